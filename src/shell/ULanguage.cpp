@@ -1,0 +1,113 @@
+#include "shell/ULanguage.h"
+
+#include "framework/SysUtils.h"
+#include "framework/TextFiles.h"
+#include "framework/Files.h"
+#include "shell/Globals.h"
+
+namespace {
+
+constexpr Char Pilcrow = u'\u00B6';
+const String Comment_Mark = u"/#/";
+
+// A decimal whole number with an optional sign that fits 32 bits.
+bool Read_Decimal(const String& s, int& value) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == u'-' || s[i] == u'+')) {
+        negative = s[i] == u'-';
+        ++i;
+    }
+    if (i == s.size())
+        return false;
+    long long v = 0;
+    for (; i < s.size(); ++i) {
+        if (s[i] < u'0' || s[i] > u'9')
+            return false;
+        v = v * 10 + (s[i] - u'0');
+        if (v > 2147483648LL)
+            return false;
+    }
+    if (negative)
+        v = -v;
+    if (v > 2147483647LL)
+        return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+}  // namespace
+
+void Load_Default_Texts() {
+    Lang_Table.Clear();
+    for (const char16_t* text : Default_Texts)
+        Lang_Table.Add(text);
+    Lang_Table_Size = Default_Texts_Count;
+}
+
+bool Parse_Lang_Line(const String& line, int tableSize, int& index, String& text) {
+    const String s = Trim(line);
+    if (s.rfind(u"STR", 0) != 0)
+        return false;
+    // The index lies between "STR" and the character just before the first
+    // "=": that character is taken as the separator whatever it is, so
+    // "STR12=abc" names entry 1.
+    const std::size_t eq = s.find(u'=');
+    if (eq == String::npos || eq < 5)
+        return false;
+    int n = 0;
+    if (!Read_Decimal(Trim(s.substr(3, eq - 4)), n) || n < 0 || n >= tableSize)
+        return false;
+    String t = Trim(s.substr(eq + 1));
+    if (t.empty())
+        return false;
+    const std::size_t comment = t.find(Comment_Mark);
+    if (comment != String::npos) {
+        t = Trim(t.substr(0, comment));
+        if (t.empty())
+            return false;
+    }
+    if (t[0] == Pilcrow)
+        t.erase(0, 1);
+    const std::size_t end = t.find(Pilcrow);
+    if (end != String::npos)
+        t.erase(end);
+    index = n;
+    text = std::move(t);
+    return true;
+}
+
+void Apply_Lang_Lines(const std::vector<String>& lines) {
+    int index = 0;
+    String text;
+    for (const String& line : lines)
+        if (Parse_Lang_Line(line, Lang_Table_Size, index, text))
+            Lang_Table.Set(index, text);
+}
+
+bool Load_Lang_File(const String& path) {
+    // Without a byte-order mark the file is Windows-1252 (0xB6 is the pilcrow).
+    std::vector<String> lines;
+    try {
+        lines = ReadTextLines(path);
+    } catch (const Exception&) {
+        // An unreadable language file must not stop the start or the language
+        // change: the texts loaded so far stay.
+        return false;
+    }
+    Apply_Lang_Lines(lines);
+    return true;
+}
+
+void Load_Language() {
+    Load_Default_Texts();
+    const String file = PathJoin(Language_Dir, Language_Name + u".lng");
+    if (!Language_Name.empty() && FileExists(file)) {
+        Load_Lang_File(file);
+        return;
+    }
+    Language_Name = u"English";
+    const String english = PathJoin(Language_Dir, u"English.lng");
+    if (FileExists(english))
+        Load_Lang_File(english);
+}

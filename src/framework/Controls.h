@@ -1,0 +1,536 @@
+#pragma once
+// Controls: visual components with a parent, a position in pixels and a
+// message handler. Every message a control receives goes through WndProc,
+// which passes it to Dispatch; Dispatch calls the virtual handler for the
+// message number (WMLButtonDown, CMMouseEnter, CNKeyDown, ...), and a
+// handler that does not deal with a message calls its base class's handler,
+// which ends in DefaultHandler (the windowing system's own behaviour). A
+// derived control overrides the handlers it cares about, and Dispatch for
+// message numbers that have no handler here (its own or registered ones).
+//
+// TWinControl has a window of its own; TGraphicControl has none and is
+// painted on, and gets its mouse input through, its parent's window;
+// TCustomControl is a window that paints itself through Canvas into a back
+// buffer, which the window shows.
+
+#include "framework/Components.h"
+#include "framework/Graphics.h"
+#include "framework/Messages.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TWinControl;
+class TCustomForm;
+class TPopupMenu;
+struct TWinControlHandle;
+
+// A window handle: a number that names a live window, 0 for none. A handle
+// whose window is gone names nothing (messages posted to it are dropped).
+using HWND = std::uintptr_t;
+// The control of a handle, or nil when it is gone.
+TWinControl* FindControl(HWND Handle);
+
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+enum TAnchorKind { akLeft, akTop, akRight, akBottom };
+using TAnchors = TSet<TAnchorKind>;
+
+enum TControlStyleValue {
+    csAcceptsControls, csCaptureMouse, csDesignInteractive, csClickEvents, csFramed, csSetCaption,
+    csOpaque, csDoubleClicks, csFixedWidth, csFixedHeight, csNoDesignVisible, csReplicatable,
+    csNoStdEvents, csDisplayDragImage, csReflector, csActionClient, csMenuEvents, csNeedsBorderPaint,
+    csParentBackground
+};
+using TControlStyle = TSet<TControlStyleValue>;
+
+enum TControlStateValue {
+    csLButtonDown, csClicked, csPalette, csReadingState, csAlignmentNeeded, csFocusing, csCreating,
+    csPaintCopy, csCustomPaint, csDestroyingHandle, csDocking
+};
+using TControlState = TSet<TControlStateValue>;
+
+// Cursors; the negative numbers are the stock ones.
+using TCursor = int;
+constexpr TCursor crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBeam = -4;
+constexpr TCursor crSizeNESW = -6, crSizeNS = -7, crSizeNWSE = -8, crSizeWE = -9, crUpArrow = -10;
+constexpr TCursor crHourGlass = -11, crDrag = -12, crNoDrop = -13, crHSplit = -14, crVSplit = -15;
+constexpr TCursor crMultiDrag = -16, crSQLWait = -17, crNo = -18, crAppStart = -19, crHelp = -20;
+constexpr TCursor crHandPoint = -21, crSizeAll = -22, crSize = -22;
+
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum TTextLayout { tlTop, tlCenter, tlBottom };
+
+using TModalResult = int;
+constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5;
+constexpr TModalResult mrYes = 6, mrNo = 7, mrClose = 8, mrHelp = 9, mrTryAgain = 10, mrContinue = 11;
+constexpr TModalResult mrAll = 12, mrNoToAll = 13, mrYesToAll = 14;
+
+using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+using TKeyEvent = std::function<void(TObject* Sender, Word& Key, TShiftState Shift)>;
+using TKeyPressEvent = std::function<void(TObject* Sender, Char& Key)>;
+using TMouseWheelEvent =
+    std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)>;
+using TMouseWheelUpDownEvent = std::function<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>;
+
+// What a hint is about to show; CM_HINTSHOW carries a pointer to it in
+// LParam, and the control may change it (text, position, colour) or refuse
+// the hint with a non-zero result.
+class TControl;
+struct THintInfo {
+    TControl* HintControl = nullptr;
+    int HintWindowClass = 0;
+    TPoint HintPos;  // screen
+    int HintMaxWidth = 0;
+    TColor HintColor = clInfoBk;
+    TRect CursorRect;  // client coordinates of HintControl
+    TPoint CursorPos;  // client coordinates of HintControl
+    int ReshowTimeout = 0;
+    int HideTimeout = 0;
+    String HintStr;
+    void* HintData = nullptr;
+};
+inline THintInfo* HintInfoOf(TMessage& Message) { return reinterpret_cast<THintInfo*>(Message.LParam); }
+
+// The parameters a window is created with.
+struct TCreateParams {
+    String Caption;
+    Cardinal Style = 0;
+    Cardinal ExStyle = 0;
+    int X = 0, Y = 0, Width = 0, Height = 0;
+};
+constexpr Cardinal WS_EX_TRANSPARENT = 0x00000020;
+constexpr Cardinal WS_TABSTOP = 0x00010000;
+constexpr int GWL_EXSTYLE = -20;
+constexpr int GWL_STYLE = -16;
+LPARAM GetWindowLong(HWND Handle, int Index);
+LPARAM SetWindowLong(HWND Handle, int Index, LPARAM Value);
+
+// ---------------------------------------------------------------------------
+// TControl
+// ---------------------------------------------------------------------------
+class TControl : public TComponent {
+public:
+    explicit TControl(TComponent* AOwner);
+    ~TControl() override;
+
+    // Placement, in the parent's client coordinates.
+    TWinControl* Parent() const { return FParent; }
+    virtual void SetParent(TWinControl* AParent);
+    int Left() const { return FLeft; }
+    int Top() const { return FTop; }
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+    void SetLeft(int Value) { SetBounds(Value, FTop, FWidth, FHeight); }
+    void SetTop(int Value) { SetBounds(FLeft, Value, FWidth, FHeight); }
+    void SetWidth(int Value) { SetBounds(FLeft, FTop, Value, FHeight); }
+    void SetHeight(int Value) { SetBounds(FLeft, FTop, FWidth, Value); }
+    virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+    TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
+    void SetBoundsRect(const TRect& R) { SetBounds(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top); }
+    virtual TRect ClientRect() const;
+    int ClientWidth() const { return ClientRect().Right; }
+    int ClientHeight() const { return ClientRect().Bottom; }
+    virtual void SetClientWidth(int Value);
+    virtual void SetClientHeight(int Value);
+    // Screen position of the client area's top-left corner.
+    virtual TPoint ClientOrigin() const;
+    TPoint ClientToScreen(const TPoint& Point) const;
+    TPoint ScreenToClient(const TPoint& Point) const;
+    TAlign Align() const { return FAlign; }
+    void SetAlign(TAlign Value);
+    TAnchors Anchors() const { return FAnchors; }
+    void SetAnchors(TAnchors Value) { FAnchors = Value; }
+
+    bool Visible() const { return FVisible; }
+    virtual void SetVisible(bool Value);
+    void Show() { SetVisible(true); }
+    void Hide() { SetVisible(false); }
+    // Visible, and every parent up to the form visible too.
+    virtual bool Showing() const;
+    bool Enabled() const { return FEnabled; }
+    virtual void SetEnabled(bool Value);
+
+    TColor Color() const { return FColor; }
+    virtual void SetColor(TColor Value);
+    bool ParentColor() const { return FParentColor; }
+    void SetParentColor(bool Value);
+    TFont& Font() { return *FFont; }
+    const TFont& Font() const { return *FFont; }
+    void SetFont(const TFont& Value) { FFont->Assign(&Value); }
+    bool ParentFont() const { return FParentFont; }
+    void SetParentFont(bool Value);
+
+    // The control's text: its caption for labels, buttons and forms, the
+    // edited text for edit fields.
+    virtual String Text() const;
+    virtual void SetText(const String& Value);
+    String Caption() const { return Text(); }
+    virtual void SetCaption(const String& Value) { SetText(Value); }
+
+    const String& Hint() const { return FHint; }
+    void SetHint(const String& Value) { FHint = Value; }
+    bool ShowHint() const { return FShowHint; }
+    void SetShowHint(bool Value);
+    bool ParentShowHint() const { return FParentShowHint; }
+    void SetParentShowHint(bool Value);
+    TCursor Cursor() const { return FCursor; }
+    void SetCursor(TCursor Value);
+    TPopupMenu* PopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(TPopupMenu* Value);
+
+    TControlStyle ControlStyle() const { return FControlStyle; }
+    void SetControlStyle(TControlStyle Value) { FControlStyle = Value; }
+    TControlState ControlState() const { return FControlState; }
+    void SetControlState(TControlState Value) { FControlState = Value; }
+
+    virtual void Invalidate();
+    // Paints at once.
+    virtual void Repaint();
+    // Paints what is invalid at once.
+    virtual void Update();
+    void Refresh() { Repaint(); }
+    void BringToFront();
+    void SendToBack();
+
+    // Sends a message to this control's WndProc and returns its result.
+    LRESULT Perform(Cardinal Msg, WPARAM WParam = 0, LPARAM LParam = 0);
+    virtual void WndProc(TMessage& Message);
+    virtual void Dispatch(TMessage& Message);
+    virtual void DefaultHandler(TMessage& Message);
+
+    // The mouse goes to this control (whatever lies under it) while set.
+    bool MouseCapture() const;
+    void SetMouseCapture(bool Value);
+
+    virtual void Click();
+    virtual void DblClick();
+
+    // Paints this control (and, for windows, its children) into Canvas with
+    // its top-left corner at X, Y.
+    void PaintTo(TCanvas& Canvas, int X, int Y);
+
+    String ClassName() const override { return TComponent::ClassName(); }
+
+    TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
+    TMouseEvent OnMouseDown;
+    TMouseEvent OnMouseUp;
+    TMouseMoveEvent OnMouseMove;
+    TNotifyEvent OnMouseEnter;
+    TNotifyEvent OnMouseLeave;
+    TNotifyEvent OnResize;
+    TMouseWheelEvent OnMouseWheel;
+    TMouseWheelUpDownEvent OnMouseWheelDown;
+    TMouseWheelUpDownEvent OnMouseWheelUp;
+
+protected:
+    friend class TWinControl;
+    friend struct TControlAccess;
+
+    virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void MouseMove(TShiftState Shift, int X, int Y);
+    virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos);
+    virtual bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos);
+    virtual bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos);
+    virtual void Resize();
+    virtual void Changed();
+    // Placement without the window: stores and notifies.
+    virtual void BoundsChanged();
+    // The control's text as stored here (TWinControl standard controls keep
+    // it in their window instead and override Text/SetText).
+    String FText;
+
+    // Message handlers.
+    virtual void WMLButtonDown(TWMMouse& Message);
+    virtual void WMLButtonUp(TWMMouse& Message);
+    virtual void WMLButtonDblClk(TWMMouse& Message);
+    virtual void WMRButtonDown(TWMMouse& Message);
+    virtual void WMRButtonUp(TWMMouse& Message);
+    virtual void WMRButtonDblClk(TWMMouse& Message);
+    virtual void WMMButtonDown(TWMMouse& Message);
+    virtual void WMMButtonUp(TWMMouse& Message);
+    virtual void WMMButtonDblClk(TWMMouse& Message);
+    virtual void WMMouseMove(TWMMouse& Message);
+    virtual void WMMouseWheel(TWMMouseWheel& Message);
+    virtual void WMCancelMode(TMessage& Message);
+    virtual void CMMouseEnter(TMessage& Message);
+    virtual void CMMouseLeave(TMessage& Message);
+    virtual void CMMouseWheel(TMessage& Message);
+    virtual void CMEnabledChanged(TMessage& Message);
+    virtual void CMVisibleChanged(TMessage& Message);
+    virtual void CMFontChanged(TMessage& Message);
+    virtual void CMColorChanged(TMessage& Message);
+    virtual void CMTextChanged(TMessage& Message);
+    virtual void CMParentFontChanged(TMessage& Message);
+    virtual void CMParentColorChanged(TMessage& Message);
+    virtual void CMParentShowHintChanged(TMessage& Message);
+    virtual void CMHintShow(TMessage& Message);
+    virtual void CMSysColorChange(TMessage& Message);
+    virtual void CMDialogKey(TCMDialogKey& Message);
+    virtual void CMDialogChar(TCMDialogChar& Message);
+    virtual void CMFocusChanged(TMessage& Message);
+    virtual void CMCursorChanged(TMessage& Message);
+
+    // Painting of windowless controls, on the parent's canvas.
+    virtual void PaintControl(TCanvas& Canvas) {}
+
+    TWinControl* FParent = nullptr;
+    int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
+    TAlign FAlign = alNone;
+    TAnchors FAnchors{akLeft, akTop};
+    bool FVisible = true;
+    bool FEnabled = true;
+    TColor FColor = clBtnFace;
+    bool FParentColor = false;
+    std::unique_ptr<TFont> FFont;
+    bool FParentFont = true;
+    String FHint;
+    bool FShowHint = false;
+    bool FParentShowHint = true;
+    TCursor FCursor = crDefault;
+    TPopupMenu* FPopupMenu = nullptr;
+    TControlStyle FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+    TControlState FControlState;
+    // Anchoring: the distances kept from the parent's right and bottom edges.
+    int FAnchorRight = 0, FAnchorBottom = 0;
+    bool FAnchorsKnown = false;
+
+private:
+    void FontChanged(TObject*);
+    void DoMouseDown(TWMMouse& Message, TMouseButton Button, TShiftState Shift);
+    void DoMouseUp(TWMMouse& Message, TMouseButton Button);
+    bool FInFontChange = false;
+};
+
+// ---------------------------------------------------------------------------
+// TWinControl
+// ---------------------------------------------------------------------------
+class TWinControl : public TControl {
+public:
+    explicit TWinControl(TComponent* AOwner);
+    ~TWinControl() override;
+
+    // The window; it is made on first use.
+    HWND Handle();
+    bool HandleAllocated() const;
+    void HandleNeeded() { (void)Handle(); }
+    // Makes the window anew (after a change of creation parameters);
+    // children and contents stay.
+    virtual void RecreateWnd();
+
+    int ControlCount() const { return int(FControls.size()); }
+    TControl* Controls(int Index) const;
+    void InsertControl(TControl* AControl);
+    void RemoveControl(TControl* AControl);
+    bool ContainsControl(const TControl* Control) const;
+    // The child at Pos (client coordinates), topmost first; windowed
+    // children only when AllowWinControls.
+    TControl* ControlAtPos(const TPoint& Pos, bool AllowDisabled, bool AllowWinControls = false) const;
+    // Sends Message to each child until one gives a non-zero result.
+    void Broadcast(TMessage& Message);
+    void NotifyControls(Cardinal Msg);
+
+    bool TabStop() const { return FTabStop; }
+    void SetTabStop(bool Value);
+    // Position among the parent's windowed children in tab order (-1: none).
+    int TabOrder() const;
+    void SetTabOrder(int Value);
+    void GetTabOrderList(std::vector<TWinControl*>& List) const;
+    TWinControl* FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop, bool CheckParent) const;
+    void SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop);
+    void SelectFirst();
+
+    virtual void SetFocus();
+    virtual bool Focused() const;
+    virtual bool CanFocus() const;
+    bool Showing() const override;
+
+    void DisableAlign() { ++FAlignLevel; }
+    void EnableAlign();
+    void Realign();
+
+    void Invalidate() override;
+    void Repaint() override;
+    void Update() override;
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+    TRect ClientRect() const override;
+    TPoint ClientOrigin() const override;
+    void SetVisible(bool Value) override;
+    void SetText(const String& Value) override;
+
+    bool DoubleBuffered() const { return FDoubleBuffered; }
+    void SetDoubleBuffered(bool Value) { FDoubleBuffered = Value; }
+    TBrush& Brush() { return FBrush; }
+
+    TNotifyEvent OnEnter;
+    TNotifyEvent OnExit;
+    TKeyEvent OnKeyDown;
+    TKeyPressEvent OnKeyPress;
+    TKeyEvent OnKeyUp;
+
+    // Framework internal: the window's implementation.
+    TWinControlHandle* HandleImpl() const { return FHandleImpl.get(); }
+
+protected:
+    friend struct TWinControlHandle;
+    friend class TCustomForm;
+    friend class TControl;
+
+    virtual void CreateParams(TCreateParams& Params);
+    // Makes the window: standard controls make their own kind of window.
+    virtual void CreateWnd();
+    virtual void DestroyWnd();
+    // Called once the window exists, to give it this control's state.
+    virtual void InitializeWnd() {}
+    // The keys the window itself wants (WM_GETDLGCODE's default answer).
+    virtual LRESULT NativeDlgCode() const { return 0; }
+
+    virtual void KeyDown(Word& Key, TShiftState Shift);
+    virtual void KeyUp(Word& Key, TShiftState Shift);
+    virtual void KeyPress(Char& Key);
+    bool DoKeyDown(TWMKey& Message);
+    bool DoKeyUp(TWMKey& Message);
+    bool DoKeyPress(TWMKey& Message);
+    virtual void DoEnter();
+    virtual void DoExit();
+    virtual void AlignControls(TControl* AControl, TRect& Rect);
+    // Paints the windowless children on Canvas (origin at this client's top-left).
+    void PaintControls(TCanvas& Canvas, TControl* First = nullptr);
+    void BoundsChanged() override;
+
+    void WMSetFocus(TWMSetFocus& Message);
+    void WMKillFocus(TWMKillFocus& Message);
+    virtual void WMKeyDown(TWMKey& Message);
+    virtual void WMKeyUp(TWMKey& Message);
+    virtual void WMSysKeyDown(TWMKey& Message);
+    virtual void WMSysKeyUp(TWMKey& Message);
+    virtual void WMChar(TWMKey& Message);
+    virtual void WMSysChar(TWMKey& Message);
+    virtual void WMSize(TWMSize& Message);
+    virtual void WMMove(TWMMove& Message);
+    virtual void WMPaint(TMessage& Message);
+    virtual void WMEraseBkgnd(TMessage& Message);
+    virtual void WMNCPaint(TMessage& Message);
+    virtual void WMTimer(TWMTimer& Message);
+    virtual void WMGetDlgCode(TMessage& Message);
+    virtual void WMSetCursor(TMessage& Message);
+    virtual void WMSetRedraw(TMessage& Message);
+    virtual void WMCommand(TWMCommand& Message);
+    virtual void WMNotify(TMessage& Message);
+    virtual void WMHScroll(TWMScroll& Message);
+    virtual void WMVScroll(TWMScroll& Message);
+    virtual void CNKeyDown(TWMKey& Message);
+    virtual void CNKeyUp(TWMKey& Message);
+    virtual void CNChar(TWMKey& Message);
+    virtual void CNSysKeyDown(TWMKey& Message);
+    virtual void CNSysChar(TWMKey& Message);
+    virtual void CNCommand(TWMCommand& Message);
+    virtual void CNNotify(TMessage& Message);
+    virtual void CNHScroll(TWMScroll& Message);
+    virtual void CNVScroll(TWMScroll& Message);
+    void CMDialogKey(TCMDialogKey& Message) override;
+    void CMDialogChar(TCMDialogChar& Message) override;
+    virtual void CMWantSpecialKey(TCMWantSpecialKey& Message);
+    void CMFocusChanged(TMessage& Message) override;
+    virtual void CMEnter(TMessage& Message);
+    virtual void CMExit(TMessage& Message);
+    virtual void CMShowingChanged(TMessage& Message);
+    void CMEnabledChanged(TMessage& Message) override;
+    void CMFontChanged(TMessage& Message) override;
+    void CMColorChanged(TMessage& Message) override;
+    void CMVisibleChanged(TMessage& Message) override;
+    void CMCursorChanged(TMessage& Message) override;
+
+public:
+    void Dispatch(TMessage& Message) override;
+    void DefaultHandler(TMessage& Message) override;
+
+protected:
+    std::vector<TControl*> FControls;     // z-order, bottom first
+    std::vector<TWinControl*> FTabList;   // windowed children in tab order
+    bool FTabStop = false;
+    bool FDoubleBuffered = false;
+    int FAlignLevel = 0;
+    TBrush FBrush;
+    TCreateParams FCreateParams;
+    std::unique_ptr<TWinControlHandle> FHandleImpl;
+};
+
+// ---------------------------------------------------------------------------
+// TGraphicControl, TCustomControl
+// ---------------------------------------------------------------------------
+class TGraphicControl : public TControl {
+public:
+    explicit TGraphicControl(TComponent* AOwner);
+    ~TGraphicControl() override;
+    TCanvas& Canvas() { return *FCanvas; }
+
+protected:
+    // Draws the control through Canvas, with the origin at its top-left.
+    virtual void Paint() {}
+    void PaintControl(TCanvas& Canvas) override;
+
+private:
+    std::unique_ptr<TCanvas> FCanvas;
+};
+
+class TCustomControl : public TWinControl {
+public:
+    explicit TCustomControl(TComponent* AOwner);
+    ~TCustomControl() override;
+    // The back buffer's canvas: what Paint draws shows in the window.
+    TCanvas& Canvas();
+    // The back buffer, the size of the client area.
+    TBitmap& BackBuffer();
+
+protected:
+    virtual void Paint();
+    void WMPaint(TMessage& Message) override;
+    void CreateWnd() override;
+
+private:
+    std::unique_ptr<TBitmap> FBuffer;
+};
+
+// ---------------------------------------------------------------------------
+// Free functions of the control layer
+// ---------------------------------------------------------------------------
+// The form a control is on (its topmost parent when that is a form).
+TCustomForm* GetParentForm(const TControl* Control);
+// True when Str shows VK as its accelerator ("&x", case ignored; "&&" is a plain "&").
+bool IsAccel(Word VK, const String& Str);
+// Str without its accelerator marks.
+String StripHotkey(const String& Str);
+// Position of the mouse on the screen.
+TPoint GetCursorPos();
+void SetCaptureControl(TControl* Control);
+TControl* GetCaptureControl();
+void ReleaseCapture();
+HWND SetCapture(HWND Handle);
+HWND GetCapture();
+// The focused window's control, or nil.
+TWinControl* FindFocusedControl();
+
+// Messages to windows by handle. SendMessage runs the handler at once (from
+// another thread it waits for the user-interface thread); PostMessage adds
+// the message to the queue of the user-interface thread, which handles it
+// after the input it is working on. Messages to a handle that is gone are
+// dropped; PostMessage then returns false.
+LRESULT SendMessage(HWND Handle, Cardinal Msg, WPARAM WParam = 0, LPARAM LParam = 0);
+bool PostMessage(HWND Handle, Cardinal Msg, WPARAM WParam = 0, LPARAM LParam = 0);
+// A per-window timer: WM_TIMER with WParam = ID every Elapse milliseconds,
+// until KillTimer. Setting an existing ID again restarts it.
+std::uintptr_t SetTimer(HWND Handle, std::uintptr_t ID, Cardinal Elapse);
+bool KillTimer(HWND Handle, std::uintptr_t ID);
+// The cursor shown while the mouse is over the window that got WM_SETCURSOR.
+void SetCursor(TCursor Cursor);
+
+// Renders a control (a window with all its children, or a windowless
+// control) into Bitmap, sized to the control; works without a screen.
+void RenderControlToBitmap(TControl* Control, TBitmap& Bitmap);
+// Renders and writes a PNG file.
+void SaveControlToPng(TControl* Control, const String& FileName);

@@ -1268,7 +1268,7 @@ const char16_t* const Default_Texts[Default_Texts_Count] = {
     /* 1260 */ u" ",
     /* 1261 */ u" ",
     /* 1262 */ u"The SDO server object 0x%1 has a row at sub-index 0 and rows at other sub-indexes; in such an object sub-index 0 holds the number of entries. Move that row to a free sub-index. The EDS file was not written.",
-    /* 1263 */ u" ",
+    /* 1263 */ u"Value not valid",
     /* 1264 */ u" ",
     /* 1265 */ u" ",
     /* 1266 */ u" ",

@@ -178,6 +178,18 @@ void Check_Unique_Objects() {
     for (const SDO_Index& sdo : EDS_SDO_List) claim(sdo.Index, Lang_Table[1179]);
 }
 
+// Sub-index 0 of an object with further sub-indexes is the UNSIGNED8 count
+// that the sheet writes itself; a row of the tables there would vanish from
+// the sheet, so such tables are refused instead.
+void Check_Sub_Index_Zero() {
+    for (const SDO_Index& sdo : EDS_SDO_List) {
+        const auto& subs = sdo.Sub_Indexs;
+        const bool zero = std::any_of(subs.begin(), subs.end(), [](const SDO_Sub_Type& s) { return s.Sub == 0; });
+        if (zero && subs.size() > 1)
+            throw EDescFileError(Lang_Message(1262, {H4(sdo.Index)}));
+    }
+}
+
 }  // namespace
 
 void Read_PDO_CANopen() {
@@ -242,6 +254,7 @@ std::vector<String> Build_EDS_Lines(TDateTime now) {
     Read_SDO_Server_CANopen();
     Sort_SDO_Sub_Indexs();
     Check_Unique_Objects();
+    Check_Sub_Index_Zero();
 
     const String date = EDS_Date_Text(now);
     const String time = EDS_Time_Text(now);
@@ -371,16 +384,14 @@ std::vector<String> Build_EDS_Lines(TDateTime now) {
             application_variable(subs.front());
             continue;
         }
-        // Otherwise sub-index 0 is the count, whatever a row at sub-index 0
-        // said: a CANopen master reads the number of entries there.
-        const int entries = int(std::count_if(subs.begin(), subs.end(), [](const SDO_Sub_Type& s) { return s.Sub != 0; }));
+        // Otherwise a record, whose sub-index 0 (no row holds it, see
+        // Check_Sub_Index_Zero) is the count a CANopen master reads.
         l.push_back(u"[" + H4(sdo.Index) + u"]");
-        l.push_back(u"SubNumber=" + IntToStr(entries + 1));
+        l.push_back(u"SubNumber=" + IntToStr(subs.size() + 1));
         add({u"ParameterName=App Vars", u"ObjectType=0x9", B});
         add({u"[" + Sub_Section(sdo.Index, 0) + u"]", u"ParameterName=Largest Sub-Index supported", u"ObjectType=0x7",
              u"DataType=0x0005", u"AccessType=ro", u"DefaultValue=0x" + H2(subs.back().Sub), u"PDOMapping=0", B});
         for (const SDO_Sub_Type& s : subs) {
-            if (s.Sub == 0) continue;
             add({u"[" + Sub_Section(sdo.Index, s.Sub) + u"]", u"ParameterName=Application Variable"});
             application_variable(s);
         }

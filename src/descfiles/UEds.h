@@ -45,8 +45,9 @@ extern String EDS_Order_Code;
 // by one reading of the clock (Now), to FileName (Windows-1252, CR LF),
 // replacing it. Raises EDescFileError for an
 // SDO row whose Index, SubIndex or NByte does not read, a PDO Dimension
-// outside 1..8, a table file without its table elements, or two objects of
-// the same index; EXmlError for a malformed table file; EFCreateError when
+// outside 1..8, a table file without its table elements, two objects of the
+// same index, or an object with a row at sub-index 0 beside rows at other
+// sub-indexes (sub-index 0 is then the count of entries); EXmlError for a malformed table file; EFCreateError when
 // the file cannot be written. Nothing is written then.
 void Write_EDS_File(const String& FileName);
 

@@ -25,8 +25,9 @@ constexpr Word No_Type = 65535;      // type_data of a VIF without a class
 
 const String Text_Not_Analysable = u"Non analizabile";
 // A value the meter itself marks as not valid: a time point with its invalid
-// bit, or BCD digits A to F, which the meters send for their error states.
-const String Text_Not_Valid = u"Valore non valido";
+// bit or a year past 99, or BCD digits A to F, which the meters send for
+// their error states. Read when a record needs it, in the user's language.
+constexpr int Lang_Not_Valid = 1263;
 
 // The fixed data structure: CI 0x73, least significant byte first, or 0x77,
 // most significant byte first. Its header and two counters follow the CI.
@@ -364,10 +365,13 @@ String Type_I(const Byte* d) {
     return s + Date_Text(d[3], d[4]) + u' ' + Type_J(d);
 }
 
-// Type G has no bit to spare: a date with every bit set is the one it
+// The year field has 7 bits but counts only 0 to 99: a larger year is no
+// date. Type G has no bit to spare: a date with every bit set is the one it
 // cannot be. Type F carries an invalid bit at the top of its minute byte.
-bool Invalid_G(const Byte* d) { return d[0] == 0xFF && d[1] == 0xFF; }
-bool Invalid_F(const Byte* d) { return (d[0] & 0x80) != 0; }
+bool Invalid_Year(Byte dayByte, Byte monthByte) { return Year_Of(dayByte, monthByte) > 99; }
+bool Invalid_G(const Byte* d) { return (d[0] == 0xFF && d[1] == 0xFF) || Invalid_Year(d[0], d[1]); }
+bool Invalid_F(const Byte* d) { return (d[0] & 0x80) != 0 || Invalid_Year(d[2], d[3]); }
+bool Invalid_I(const Byte* d) { return Invalid_Year(d[3], d[4]); }
 bool Never_Invalid(const Byte*) { return false; }
 
 struct TTime_Point_Type {
@@ -381,7 +385,7 @@ constexpr TTime_Point_Type Time_Point_Types[] = {
     {0x2, u"Time Point Date (Type G)", true, Type_G, Invalid_G},
     {0x4, u"Time Point Date and Time (Type F)", true, Type_F, Invalid_F},
     {0x3, u"Time Point Extended Time Point (Type J)", false, Type_J, Never_Invalid},
-    {0x6, u"Time Point Extended Date and Time Point (Type I)", false, Type_I, Never_Invalid},
+    {0x6, u"Time Point Extended Date and Time Point (Type I)", false, Type_I, Invalid_I},
 };
 
 const TTime_Point_Type* Find_Time_Point_Type(Byte dataField, bool forDateVIFE) {
@@ -395,7 +399,7 @@ const TTime_Point_Type* Find_Time_Point_Type(Byte dataField, bool forDateVIFE) {
 void Set_Value_Text(TVariable_MBus& record, const TRaw_Value& raw, int exponent, String date) {
     if (raw.Not_Valid && !record.errata) {
         record.errata = true;
-        record.sterror = Text_Not_Valid;
+        record.sterror = Lang_Table[Lang_Not_Valid];
     }
     if (record.errata) record.ValueStr = record.sterror;
     else if (!date.empty()) record.ValueStr = std::move(date);
@@ -707,6 +711,9 @@ void TMBusDecoder::Decode_VIF(Byte VIF, Byte First_VIFE, Byte Data_Field, Byte L
                 const TTime_Point_Type* t = Find_Time_Point_Type(Data_Field, true);
                 valueText = t ? Date_Of(*t) : String();
             }
+            // The VIFEs after this one are the manufacturer's, whose meaning
+            // the standard's table does not give: its text says so for them.
+            if (row.Kind == TMBus_Code_Kind::Manufacturer) break;
         }
         if (!(handled & 0x80)) break;
         ++i;

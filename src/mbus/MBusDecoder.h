@@ -7,9 +7,10 @@
 // The input comes from meters and radios: nothing is read outside the data
 // area a caller names. A record that cannot be read whole ends the walk; it is
 // kept, marked with errata and "Non analizabile", after the records before it.
-// A value the meter marks as not valid (a time point with its invalid bit,
-// BCD digits A to F) is marked with errata and "Valore non valido"; a marked
-// record shows its error text as its value.
+// A value the meter marks as not valid (a time point with its invalid bit or
+// a year past 99, BCD digits A to F) is marked with errata and the text
+// table's "Value not valid"; a marked record shows its error text as its
+// value.
 
 #include "mbus/MBusRecords.h"
 

@@ -5,6 +5,7 @@ constexpr auto Time_Point = TMBus_Code_Kind::Time_Point;
 constexpr auto Plain_Text = TMBus_Code_Kind::Plain_Text;
 constexpr auto Date = TMBus_Code_Kind::Date;
 constexpr auto Phase = TMBus_Code_Kind::Phase;
+constexpr auto Manufacturer = TMBus_Code_Kind::Manufacturer;
 constexpr auto Plain = TMBus_Code_Kind::Plain;
 constexpr bool Stepped = true;
 }  // namespace
@@ -383,7 +384,7 @@ constexpr TMBus_Code_Range VIFE_Table[] = {
     {0x7C, 0x7C, -1, {}, No_Scale, Phase},
     {0x7D, 0x7D, 105, {u" - Multiplicative Cerrection Factor: 10^(3)"}, Pow10_Of(0, 3)},
     {0x7E, 0x7E, 106, {u" - Future Value"}},
-    {0x7F, 0x7F, 107, {u" - Next VIFEs and Data of This Block Are Manufacturer Specific"}},
+    {0x7F, 0x7F, 107, {u" - Next VIFEs and Data of This Block Are Manufacturer Specific"}, No_Scale, Manufacturer},
 };
 
 }  // namespace

@@ -93,6 +93,7 @@ enum class TMBus_Code_Kind : Byte {
     Plain_Text,  // primary 0x7C: the value is the data as characters
     Date,        // VIFE: the value text becomes the date (types G and F)
     Phase,       // VIFE 0x7C: the next VIFE selects a phase text
+    Manufacturer,  // VIFE 0x7F: the VIFEs after it are the manufacturer's
 };
 
 constexpr int MBus_Max_Texts = 17;

@@ -117,16 +117,31 @@ TEST_F(EDS, RepeatedSubIndexMakesOneEntryReadWriteWhenEitherWrites) {
     EXPECT_EQ(u"ro", ini.ReadString(u"2000sub2", u"AccessType", u""));
 }
 
-TEST_F(EDS, ARowAtSubIndexZeroBesideOthersGivesWayToTheCount) {
-    SDO(Sdo("0x2100", "0", "4") + Sdo("0x2100", "2", "2"), Sdo("0x2100", "1", "1"));
+TEST_F(EDS, ARowAtSubIndexZeroBesideOthersIsRefusedNamingTheObject) {
+    // Sub-index 0 of a record is the count the sheet writes itself: the row
+    // there would be lost. Whichever table holds it, in whatever order.
+    const std::vector<std::pair<std::string, std::string>> tables = {
+        {Sdo("0x2003", "0", "4") + Sdo("0x2003", "1", "2"), ""},
+        {Sdo("0x2003", "1", "2"), Sdo("0x2003", "0", "1")},
+        {Sdo("0x2000", "1", "1") + Sdo("0x2003", "5", "4"), Sdo("0x2003", "0", "4") + Sdo("0x2003", "0", "4")},
+    };
+    for (const auto& [read, write] : tables) {
+        SDO(read, write);
+        try {
+            Generate();
+            ADD_FAILURE() << read << write;
+        } catch (const EDescFileError& e) {
+            EXPECT_EQ(Lang_Message(1262, {u"2003"}), e.Message()) << read << write;
+            EXPECT_NE(String::npos, e.Message().find(u"0x2003"));
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out.eds"))) << read << write;
+    }
+    // Sub-index 0 alone stays a plain variable, a row twice at 0 included.
+    SDO(Sdo("0x2003", "0", "4"), Sdo("0x2003", "0", "4"));
     const std::string actual = Generate();
     TIniFile ini(P("out.eds"));
-    EXPECT_EQ(u"3", ini.ReadString(u"2100", u"SubNumber", u""));
-    EXPECT_EQ(u"Largest Sub-Index supported", ini.ReadString(u"2100sub0", u"ParameterName", u""));
-    EXPECT_EQ(u"0x0005", ini.ReadString(u"2100sub0", u"DataType", u""));
-    EXPECT_EQ(u"ro", ini.ReadString(u"2100sub0", u"AccessType", u""));
-    EXPECT_EQ(u"0x02", ini.ReadString(u"2100sub0", u"DefaultValue", u""));
-    EXPECT_EQ(u"rw", ini.ReadString(u"2100sub1", u"AccessType", u""));
+    EXPECT_EQ(u"0x7", ini.ReadString(u"2003", u"ObjectType", u""));
+    EXPECT_EQ(u"rw", ini.ReadString(u"2003", u"AccessType", u""));
     EXPECT_EQ(std::vector<std::string>{}, eds_rules::Violations(actual));
 }
 
@@ -145,9 +160,9 @@ TEST_F(EDS, EveryModelsSheetWithFullTablesKeepsTheFormatsRules) {
         const std::string size = std::to_string(i % 3 == 0 ? 1 : i % 3 == 1 ? 2 : 4);
         switch (i % 4) {
         case 0: read += Sdo(index, "0", size); break;                               // a variable alone
-        case 1: read += Sdo(index, "0", size) + Sdo(index, "3", size); break;       // count and entries
-        case 2: write += Sdo(index, "1", size) + Sdo(index, "254", "4"); break;     // no row at 0
-        default: read += Sdo(index, "5", size); write += Sdo(index, "0", size) + Sdo(index, "5", "2"); break;
+        case 1: read += Sdo(index, "1", size) + Sdo(index, "3", size); break;       // entries from 1
+        case 2: write += Sdo(index, "1", size) + Sdo(index, "254", "4"); break;     // a wide gap
+        default: read += Sdo(index, "5", size); write += Sdo(index, "7", size) + Sdo(index, "5", "2"); break;
         }
     }
     SDO(read, write);

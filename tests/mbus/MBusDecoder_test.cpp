@@ -30,6 +30,8 @@ TVariable_MBus Value_Of(Byte vif, const TBytes& vifes, Byte dataField, const TBy
 
 const TBytes Int_12345 = {0x39, 0x30, 0x00, 0x00};
 
+constexpr int Lang_Not_Valid_Index = 1263;
+
 }  // namespace
 
 TEST_F(MBusDecoder, ExampleLongFrameGivesItsMeterAndThreeRecords) {
@@ -462,12 +464,20 @@ TEST_F(MBusDecoder, ValuesTheMeterMarksNotValidShowTheErrorText) {
         {"error state EE", 0x13, {}, 0xA, {0xEE, 0xEE}, u"Volume m3"},
         {"variable-length BCD", 0x13, {}, 0xD, {0x1A, 0x00}, u"Volume m3", 0xC2},
         {"variable-length BCD with a sign nibble", 0x13, {}, 0xD, {0x01, 0xF0}, u"Volume m3", 0xD2},
+        // The year field has room for 127 but counts to 99.
+        {"type F, year 127", 0x6D, {}, 0x4, {0x00, 0x00, 0xE1, 0xF1}, u"Time Point Date and Time (Type F)"},
+        {"type F, year 100", 0x6D, {}, 0x4, {0x1E, 0x0C, 0x8F, 0xC3}, u"Time Point Date and Time (Type F)"},
+        {"type G, year 100", 0x6C, {}, 0x2, {0x8F, 0xC3}, u"Time Point Date (Type G)"},
+        {"type I, year 120", 0x6D, {}, 0x6, {0x05, 0x1E, 0x0C, 0x01, 0xF1, 0x00},
+         u"Time Point Extended Date and Time Point (Type I)"},
+        {"date VIFE over type F, year 127", 0x83, {0x6A}, 0x4, {0x00, 0x00, 0xE1, 0xF1},
+         u"Energy Wh - Date(/Time) of Begin of First"},
     };
     for (const TCase& c : not_valid) {
         const TVariable_MBus v = Value_Of(c.VIF, c.VIFEs, c.Field, c.Data, c.LVAR);
         EXPECT_TRUE(v.errata) << c.What;
-        EXPECT_EQ(v.sterror, u"Valore non valido") << c.What;
-        EXPECT_EQ(v.ValueStr, u"Valore non valido") << c.What;
+        EXPECT_EQ(v.sterror, u"Value not valid") << c.What;
+        EXPECT_EQ(v.ValueStr, u"Value not valid") << c.What;
         EXPECT_EQ(v.Desc_Type_Data, c.Desc) << c.What;
     }
 
@@ -476,6 +486,8 @@ TEST_F(MBusDecoder, ValuesTheMeterMarksNotValidShowTheErrorText) {
     const TCase valid[] = {
         {"type F, summer time", 0x6D, {}, 0x4, {0x1E, 0x8C, 0x8F, 0x33}, u"15/03/28 12:30"},
         {"type G", 0x6C, {}, 0x2, {0x8F, 0x33}, u"15/03/28"},
+        {"type F, year 99", 0x6D, {}, 0x4, {0x1E, 0x0C, 0x6F, 0xC3}, u"15/03/99 12:30"},
+        {"type F, year 0", 0x6D, {}, 0x4, {0x1E, 0x0C, 0x0F, 0x03}, u"15/03/00 12:30"},
         {"negative BCD", 0x03, {}, 0xC, {0x78, 0x56, 0x34, 0xF2}, u"-2345678"},
         {"negative variable-length BCD", 0x03, {}, 0xD, {0x34, 0x12}, u"-1234", 0xD2},
     };
@@ -489,10 +501,16 @@ TEST_F(MBusDecoder, ValuesTheMeterMarksNotValidShowTheErrorText) {
     const TWalk w = Walk({0x04, 0x6D, 0x9E, 0x0C, 0x8F, 0x33, 0x0C, 0x13, 0x78, 0x56, 0x3A, 0x12, 0x04, 0x13, 0x39,
                           0x30, 0x00, 0x00});
     ASSERT_EQ(w.List.size(), 3u);
-    EXPECT_EQ(w[0].ValueStr, u"Valore non valido");
-    EXPECT_EQ(w[1].ValueStr, u"Valore non valido");
+    EXPECT_EQ(w[0].ValueStr, u"Value not valid");
+    EXPECT_EQ(w[1].ValueStr, u"Value not valid");
     EXPECT_FALSE(w[2].errata);
     EXPECT_EQ(w[2].ValueStr, u"12.345");
+
+    // The text is the user's language's, not a fixed one.
+    Lang_Table.Set(Lang_Not_Valid_Index, u"Valore non valido");
+    const TVariable_MBus italian = Value_Of(0x13, {}, 0xA, {0xEE, 0xEE});
+    EXPECT_EQ(italian.sterror, u"Valore non valido");
+    EXPECT_EQ(italian.ValueStr, u"Valore non valido");
 }
 
 TEST_F(MBusDecoder, FixedDataStructureGivesItsHeaderAndTwoCounters) {
@@ -530,7 +548,7 @@ TEST_F(MBusDecoder, FixedDataStructureGivesItsHeaderAndTwoCounters) {
         {"binary", fixed(0x73, 0x01, {0x39, 0x30, 0x00, 0x00}, {0xE8, 0x03, 0x00, 0x00}), u"32 Bit Integer", u"12.345",
          u"1"},
         {"BCD error state", fixed(0x73, 0x00, {0x45, 0x23, 0x01, 0x00}, {0xEE, 0xEE, 0xEE, 0xEE}), u"8 Digit BCD",
-         u"12.345", u"Valore non valido"},
+         u"12.345", u"Value not valid"},
     };
     TMBusDecoder decoder;
     for (const TCase& c : cases) {
@@ -786,6 +804,18 @@ TEST_F(MBusDecoder, VIFEsAppendTheirTextsTheFirstCodeWinsAndMultipliersScale) {
         {0x83, {0x5F}, 0, 100, u"Energy Wh - Duration 03 of Last Upper Limit Exceed", u"12345"},
         {0x83, {0x6C}, 0, 149, u"Energy Wh - Value During Upper Limit Exceed", u"12345"},
         {0x83, {0x7F}, 0, 107, u"Energy Wh - Next VIFEs and Data of This Block Are Manufacturer Specific", u"12345"},
+        // The VIFEs after 0xFF are the manufacturer's: no text, code, scale
+        // or date of the standard's table comes from them.
+        {0x83, {0xFF, 0x01}, 0, 107, u"Energy Wh - Next VIFEs and Data of This Block Are Manufacturer Specific",
+         u"12345"},
+        {0x83, {0xFF, 0xF3, 0xEA, 0x3B}, 0, 107,
+         u"Energy Wh - Next VIFEs and Data of This Block Are Manufacturer Specific", u"12345"},
+        {0x83, {0x90, 0xFF, 0x22}, 0, 107,
+         u"Energy Wh - Reserved - Next VIFEs and Data of This Block Are Manufacturer Specific", u"12345"},
+        {0x83, {0xA2, 0xFF, 0x01}, 0, 72,
+         u"Energy Wh - Per Hour - Next VIFEs and Data of This Block Are Manufacturer Specific", u"12345"},
+        {0xFD, {0x97, 0xFF, 0x01}, 19, 18, u"Error Flag (Binary) - Next VIFEs and Data of This Block Are Manufacturer Specific",
+         u"12345"},
         // VIFE 0x7C takes the next one as a phase.
         {0x83, {0xFC, 0x01}, 0, 0, u"Energy Wh - At Phase L1", u"12345"},
         {0x83, {0xFC, 0x02}, 0, 0, u"Energy Wh - At Phase L2", u"12345"},
@@ -829,6 +859,16 @@ TEST_F(MBusDecoder, VIFEsAppendTheirTextsTheFirstCodeWinsAndMultipliersScale) {
         EXPECT_EQ(v.Desc_Type_Data, c.Desc);
         EXPECT_EQ(v.ValueStr, c.Value);
     }
+
+    // In a frame the manufacturer's VIFEs stay with their record, and the
+    // walk reads the next record after them.
+    const TWalk w = Walk({0x04, 0x83, 0xFF, 0x81, 0x01, 0x39, 0x30, 0x00, 0x00, 0x04, 0x13, 0x39, 0x30, 0x00, 0x00});
+    ASSERT_EQ(w.List.size(), 2u);
+    EXPECT_EQ(w[0].VIFE, u"$FF $81 $01 ");
+    EXPECT_EQ(w[0].Desc_Type_Data, u"Energy Wh - Next VIFEs and Data of This Block Are Manufacturer Specific");
+    EXPECT_EQ(w[0].ValueStr, u"12345");
+    EXPECT_EQ(w[1].Desc_Type_Data, u"Volume m3");
+    EXPECT_EQ(w[1].ValueStr, u"12.345");
 }
 
 TEST_F(MBusDecoder, TimePointsAndDateVIFEsWriteTheDateByTheDataField) {
@@ -846,8 +886,8 @@ TEST_F(MBusDecoder, TimePointsAndDateVIFEsWriteTheDateByTheDataField) {
          u"Monday 15/03/28 12:30:05"},
         {0x6D, {}, 0x6, {0x05, 0x1E, 0xEC, 0x8F, 0x33, 0x00}, u"Time Point Extended Date and Time Point (Type I)",
          u"Sunday 15/03/28 12:30:05"},
-        {0x6D, {}, 0x6, {0x05, 0x1E, 0x0C, 0x01, 0xF1, 0x00}, u"Time Point Extended Date and Time Point (Type I)",
-         u"01/01/120 12:30:05"},
+        {0x6D, {}, 0x6, {0x05, 0x1E, 0x0C, 0x61, 0xC1, 0x00}, u"Time Point Extended Date and Time Point (Type I)",
+         u"01/01/99 12:30:05"},
         {0x6D, {}, 0x1, {0x05}, u"", u"5"},
         {0x83, {0x6A}, 0x4, {0x1E, 0x0C, 0x8F, 0x33}, u"Energy Wh - Date(/Time) of Begin of First", u"15/03/28 12:30"},
         {0x83, {0x42}, 0x2, {0x8F, 0x33}, u"Energy Wh - Date(/Time) of Begin of First Lower Limit Exceed",

@@ -6,6 +6,7 @@
 #include "framework/SysUtils.h"
 #include "mbus/MBusDecoder.h"
 #include "shell/Globals.h"
+#include "shell/ULanguage.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,9 @@ inline const std::string Example_Network_Xml =
     "ModScale=\"0\" BCDtoINT=\"1\" SWAP=\"0\"/>"
     "</Nodo></M-Bus_Network>\r\n";
 
+// What a record shows when its meter marks the value as not valid.
+inline String Not_Valid_Text() { return Lang_Table[1263]; }
+
 struct TWalk {
     TVar_List List;
     bool Result = true;
@@ -110,10 +114,11 @@ inline TWalk Walk(const TBytes& area, TMBusType type = mtWired) {
     return Walk(decoder, area);
 }
 
-// Fixed clock and format settings; the wired list emptied after each test.
+// Fixed clock, format settings and the English texts; the wired list emptied
+// after each test.
 class TMBusTest : public testing::Test {
 protected:
-    TMBusTest() : clock_(EncodeDateTime(2026, 12, 10, 9, 5, 7, 0)), settings_(TFormatSettings{}) {}
+    TMBusTest() : clock_(EncodeDateTime(2026, 12, 10, 9, 5, 7, 0)), settings_(TFormatSettings{}) { Load_Default_Texts(); }
     void TearDown() override { Cancel_MBus_Slave_List(); }
 
 private:

@@ -188,11 +188,11 @@ TEST_F(MBusScan, TheResultFileShowsEachRecordAsTheMeterCodedIt) {
                          {u"54.1", u"Vif in following String [%RH] - Moltiplicative Correction Factor: 10^(-1)"},
                          {u"G0017591208205814", u"Fabrication No"},
                          {u"0x0F0E0D0C0B0A09080706050403020100", u"Security Key"},
-                         {u"Valore non valido", u"Time Point Date and Time (Type F)"},
+                         {u"Value not valid", u"Time Point Date and Time (Type F)"},
                          {u"12.345", u"Volume m3"},
                      }));
     EXPECT_EQ(node.Child(2).Child(3).Text(), u"Variable Length - Binary Number with 16 Bytes");
-    EXPECT_EQ(node.Child(3).Child(6).Text(), u"Valore non valido");
+    EXPECT_EQ(node.Child(3).Child(6).Text(), u"Value not valid");
 
     // A result file that cannot be written leaves the scan's result and says why.
     Cancel_MBus_Slave_List();

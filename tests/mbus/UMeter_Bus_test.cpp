@@ -588,3 +588,88 @@ TEST_F(MeterBus, TheMouseSelectsInTheTreeAndItsMenuActs) {
     EXPECT_EQ(ed->L_MBus_NumByte->Caption(), u"Bytes Used : 1");
     ed->Hide();
 }
+
+namespace {
+
+// The box of the dark (text) pixels of a bitmap inside R.
+TRect Ink_Box(TBitmap& b, const TRect& r) {
+    TRect box{r.Right, r.Bottom, r.Left - 1, r.Top - 1};
+    for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Right; ++x) {
+            const TColor c = ColorToRGB(b.Canvas().Pixels(x, y));
+            if ((c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF) >= 384) continue;
+            box.Left = std::min(box.Left, x);
+            box.Top = std::min(box.Top, y);
+            box.Right = std::max(box.Right, x + 1);
+            box.Bottom = std::max(box.Bottom, y + 1);
+        }
+    return box;
+}
+
+// The ink of Text written level in Font: its length and its thickness.
+std::pair<int, int> Level_Ink(const TFont& font, const String& text) {
+    TBitmap b;
+    b.SetSize(300, 60);
+    b.Canvas().Brush().SetColor(clWhite);
+    b.Canvas().FillRect(Rect(0, 0, 300, 60));
+    b.Canvas().SetFont(font);
+    b.Canvas().TextOut(10, 10, text);
+    const TRect ink = Ink_Box(b, Rect(0, 0, 300, 60));
+    return {ink.Right - ink.Left, ink.Bottom - ink.Top};
+}
+
+}  // namespace
+
+TEST_F(MeterBus, RenderedTabsTakeTheWindowColourAndTheirOwnFont) {
+    // The window rendered offscreen: the tab strip runs down the left edge of
+    // the page control, the active tab sky blue, the others, the strip below
+    // them and the pages in the window's colour; the captions, written
+    // upward, in the 13-pixel tab font, not the window's smaller one.
+    const TColor page_colour = TColor(0xEDF7F8);
+    Show();
+    TExPageControl& pc = *ed->PC_Edit;
+    const int ox = pc.Left(), oy = pc.Top();
+    TFont window_font, tab_font;
+    window_font.Assign(&ed->Font());
+    tab_font.SetName(u"Verdana");
+    tab_font.SetHeight(-13);
+    const auto window_ink = Level_Ink(window_font, u"Variables");
+    const auto tab_ink = Level_Ink(tab_font, u"Variables");
+    ASSERT_GE(tab_ink.first - window_ink.first, 3) << "the two fonts must tell apart";
+
+    for (TExTabSheet* active : {ed->TS_Nodes, ed->TS_Variables}) {
+        pc.SetActivePage(active);
+        TBitmap bmp;
+        RenderControlToBitmap(ed.get(), bmp);
+        // Share of the pixels of R (page control coordinates) in colour C.
+        auto share = [&](const TRect& r, TColor c) {
+            int n = 0;
+            for (int y = r.Top; y < r.Bottom; ++y)
+                for (int x = r.Left; x < r.Right; ++x) n += ColorToRGB(bmp.Canvas().Pixels(ox + x, oy + y)) == c;
+            return double(n) / ((r.Right - r.Left) * (r.Bottom - r.Top));
+        };
+        int strip_top = 0;
+        for (TExTabSheet* page : {ed->TS_Nodes, ed->TS_Variables}) {
+            const TRect tab = pc.GetPageTabRect(page);
+            strip_top = std::max(strip_top, tab.Bottom);
+            const String caption = Trim(page->Caption());
+            SCOPED_TRACE(StringToUtf8(caption) + (page == active ? " active" : ""));
+            const TRect face = Rect(tab.Left + 2, tab.Top + 2, tab.Right - 2, tab.Bottom - 4);
+            if (page == active) {
+                EXPECT_GT(share(face, ColorToRGB(clSkyBlue)), 0.6);
+            } else {
+                EXPECT_GT(share(face, page_colour), 0.6);
+                EXPECT_EQ(share(face, ColorToRGB(clBtnFace)), 0.0);
+            }
+            const auto level = Level_Ink(tab_font, caption);
+            const TRect ink = Ink_Box(bmp, Rect(ox + face.Left, oy + face.Top, ox + face.Right, oy + face.Bottom));
+            EXPECT_NEAR(ink.Bottom - ink.Top, level.first, 2) << "caption length";
+            EXPECT_NEAR(ink.Right - ink.Left, level.second, 1) << "caption height";
+        }
+        const TRect tabs = pc.GetPageTabRect(ed->TS_Nodes);
+        EXPECT_EQ(share(Rect(tabs.Left, strip_top + 4, tabs.Right - 1, pc.Height() - 4), page_colour), 1.0)
+            << "the strip below the tabs";
+        EXPECT_EQ(share(Rect(tabs.Right + 8, pc.Height() - 40, pc.Width() - 8, pc.Height() - 8), page_colour), 1.0)
+            << "the foot of the page";
+    }
+}

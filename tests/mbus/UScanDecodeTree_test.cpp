@@ -137,7 +137,7 @@ TEST_F(ScanWindow, ScannedValuesOfTheCurrentCodingReachTheTreeAndTheNetwork) {
             u"Value = 54.1 - Type = Vif in following String [%RH] - Moltiplicative Correction Factor: 10^(-1) (U0S0T0)",
             u"Value = G0017591208205814 - Type = Fabrication No (U0S0T0)",
             u"Value = 0x0F0E0D0C0B0A09080706050403020100 - Type = Security Key (U0S0T0)",
-            u"Value = Valore non valido - Type = Time Point Date and Time (Type F) (U0S0T0)",
+            u"Value = Value not valid - Type = Time Point Date and Time (Type F) (U0S0T0)",
             u"Value = 12.345 - Type = Volume m3 (U0S0T0)",
         };
         for (std::size_t i = 0; i < std::size(records); ++i) {

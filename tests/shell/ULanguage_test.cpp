@@ -43,8 +43,8 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
     for (int i = 0; i < 2000; ++i)
         if (Lang_Table[i] != u" ")
             ++listed;
-    EXPECT_EQ(listed, 1356);
-    EXPECT_EQ(Texts_Hash(), 0xc00e0a04d4a0108fULL);
+    EXPECT_EQ(listed, 1358);
+    EXPECT_EQ(Texts_Hash(), 0xad702d8d46192875ULL);
 
     const struct {
         int index;
@@ -82,6 +82,14 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
         {1195, "The diagnostics port %1 is not open."},
         {1198, "The table element \"%1\" is missing."},
         {1199, " "},
+        // The data sheet's sub-index 0 refusal and the M-Bus value a meter
+        // marks as not valid, past the scan window's texts.
+        {1261, " "},
+        {1262, "The SDO server object 0x%1 has a row at sub-index 0 and rows at other sub-indexes; in such an object "
+               "sub-index 0 holds the number of entries. Move that row to a free sub-index. The EDS file was not "
+               "written."},
+        {1263, "Value not valid"},
+        {1264, " "},
         {1934, "!! Community Name is not correct (allowed characters are \"a\"..\"z\", \"A\"..\"Z\" and \"0\"..\"9\")"},
         {1938, "Error!! The Descriptions must be all differents"},
         {1999, " "},

@@ -17,7 +17,7 @@ void Expect_Fault_Only_Last(const TWalk& w, const std::string& what) {
     for (std::size_t i = 0; i < w.List.size(); ++i) {
         if (!w[i].errata) continue;
         const bool last = i + 1 == w.List.size();
-        if (w[i].sterror != u"Valore non valido") {
+        if (w[i].sterror != Not_Valid_Text()) {
             EXPECT_TRUE(last && w[i].sterror == u"Non analizabile") << what << " record " << i;
         }
         EXPECT_EQ(w[i].ValueStr, w[i].sterror) << what << " record " << i;

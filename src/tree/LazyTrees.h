@@ -1160,7 +1160,8 @@ public:
     using TLTScrollBarShowEvent = std::function<void(TBaseLazyTree* Sender, int Bar, bool Show)>;
     TLTScrollBarShowEvent OnShowScrollBar;
     virtual bool ScrollIntoView(PLazyNode Node, bool Center, bool Horizontally = false);
-    virtual void PlaceEditor() {}
+    // Lays the open editor over the edited cell: its text rectangle, at least one row high.
+    virtual void PlaceEditor();
     int OffsetX() const { return FOffsetX; }
     int OffsetY() const { return FOffsetY; }
     // The horizontal scroll position as the scroll bar shows it: -OffsetX left to right; right to
@@ -1463,7 +1464,8 @@ public:
     virtual bool DoFocusChanging(PLazyNode OldNode, PLazyNode NewNode, TColumnIndex OldColumn, TColumnIndex NewColumn);
     virtual void DoFocusChanged(PLazyNode Node, TColumnIndex Column);
     virtual int DoIncrementalSearch(PLazyNode Node, const String& Text);
-    virtual bool DoEditing(PLazyNode Node, TColumnIndex Column);
+    // Lets OnEditing overrule the tree's own answer.
+    virtual void DoEditing(PLazyNode Node, TColumnIndex Column, bool& Allowed);
     virtual std::shared_ptr<ILTEditLink> DoCreateEditor(PLazyNode Node, TColumnIndex Column);
     virtual void InitializeNode(PLazyNode Node);
     virtual void InitializeChildren(PLazyNode Node);
@@ -2454,8 +2456,6 @@ protected:
 public:
     // A TStringEditLink unless OnCreateEditor gives a link.
     std::shared_ptr<ILTEditLink> DoCreateEditor(PLazyNode Node, TColumnIndex Column) override;
-    // Lays the editor over the edited node's text.
-    void PlaceEditor() override;
     // The font (after OnPaintText), the text and its rectangle, centred on one text line.
     void GetTextInfo(PLazyNode Node, TColumnIndex Column, TFont& AFont, TRect& R, String& Text) override;
 

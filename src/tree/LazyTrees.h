@@ -575,7 +575,7 @@ private:
     TLTFixedAreaConstraints FFixedAreaConstraints{this};
 };
 
-class TCustomLazyTreeOptions {
+class TCustomLazyTreeOptions : public TPersistent {
 public:
     explicit TCustomLazyTreeOptions(TBaseLazyTree* AOwner);
     virtual ~TCustomLazyTreeOptions() = default;
@@ -606,7 +606,7 @@ private:
 };
 
 enum TScrollBarStyle { sbmRegular, sbm3D };
-class TScrollBarOptions {
+class TScrollBarOptions : public TPersistent {
 public:
     explicit TScrollBarOptions(TBaseLazyTree* AOwner) : FOwner(AOwner) {}
     bool AlwaysVisible() const { return FAlwaysVisible; }
@@ -625,7 +625,7 @@ private:
     TScrollBarStyle FScrollBarStyle = sbmRegular;
 };
 
-class TLTColors {
+class TLTColors : public TPersistent {
 public:
     enum Index {
         DisabledColor, DropMarkColor, DropTargetColor, FocusedSelectionColor, GridLineColor,
@@ -1199,6 +1199,8 @@ public:
     void SetIndent(Cardinal Value);
     int Margin() const { return FMargin; }
     int TextMargin() const { return FTextMargin; }
+    void SetMargin(int Value);
+    void SetTextMargin(int Value);
     TImageList* Images() const { return FImages; }
     // The lists are watched: a list freed elsewhere is dropped from the tree.
     void SetImages(TImageList* Value);

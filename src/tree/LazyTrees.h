@@ -575,7 +575,7 @@ private:
     TLTFixedAreaConstraints FFixedAreaConstraints{this};
 };
 
-class TCustomLazyTreeOptions {
+class TCustomLazyTreeOptions : public TPersistent {
 public:
     explicit TCustomLazyTreeOptions(TBaseLazyTree* AOwner);
     virtual ~TCustomLazyTreeOptions() = default;
@@ -606,7 +606,7 @@ private:
 };
 
 enum TScrollBarStyle { sbmRegular, sbm3D };
-class TScrollBarOptions {
+class TScrollBarOptions : public TPersistent {
 public:
     explicit TScrollBarOptions(TBaseLazyTree* AOwner) : FOwner(AOwner) {}
     bool AlwaysVisible() const { return FAlwaysVisible; }
@@ -625,7 +625,7 @@ private:
     TScrollBarStyle FScrollBarStyle = sbmRegular;
 };
 
-class TLTColors {
+class TLTColors : public TPersistent {
 public:
     enum Index {
         DisabledColor, DropMarkColor, DropTargetColor, FocusedSelectionColor, GridLineColor,
@@ -1160,7 +1160,8 @@ public:
     using TLTScrollBarShowEvent = std::function<void(TBaseLazyTree* Sender, int Bar, bool Show)>;
     TLTScrollBarShowEvent OnShowScrollBar;
     virtual bool ScrollIntoView(PLazyNode Node, bool Center, bool Horizontally = false);
-    virtual void PlaceEditor() {}
+    // Lays the open editor over the edited cell: its text rectangle, at least one row high.
+    virtual void PlaceEditor();
     int OffsetX() const { return FOffsetX; }
     int OffsetY() const { return FOffsetY; }
     // The horizontal scroll position as the scroll bar shows it: -OffsetX left to right; right to
@@ -1198,6 +1199,8 @@ public:
     void SetIndent(Cardinal Value);
     int Margin() const { return FMargin; }
     int TextMargin() const { return FTextMargin; }
+    void SetMargin(int Value);
+    void SetTextMargin(int Value);
     TImageList* Images() const { return FImages; }
     // The lists are watched: a list freed elsewhere is dropped from the tree.
     void SetImages(TImageList* Value);
@@ -1463,7 +1466,8 @@ public:
     virtual bool DoFocusChanging(PLazyNode OldNode, PLazyNode NewNode, TColumnIndex OldColumn, TColumnIndex NewColumn);
     virtual void DoFocusChanged(PLazyNode Node, TColumnIndex Column);
     virtual int DoIncrementalSearch(PLazyNode Node, const String& Text);
-    virtual bool DoEditing(PLazyNode Node, TColumnIndex Column);
+    // Lets OnEditing overrule the tree's own answer.
+    virtual void DoEditing(PLazyNode Node, TColumnIndex Column, bool& Allowed);
     virtual std::shared_ptr<ILTEditLink> DoCreateEditor(PLazyNode Node, TColumnIndex Column);
     virtual void InitializeNode(PLazyNode Node);
     virtual void InitializeChildren(PLazyNode Node);
@@ -2454,8 +2458,6 @@ protected:
 public:
     // A TStringEditLink unless OnCreateEditor gives a link.
     std::shared_ptr<ILTEditLink> DoCreateEditor(PLazyNode Node, TColumnIndex Column) override;
-    // Lays the editor over the edited node's text.
-    void PlaceEditor() override;
     // The font (after OnPaintText), the text and its rectangle, centred on one text line.
     void GetTextInfo(PLazyNode Node, TColumnIndex Column, TFont& AFont, TRect& R, String& Text) override;
 

@@ -30,17 +30,11 @@ void TCustomLazyStringTree::GetTextInfo(PLazyNode Node, TColumnIndex Column, TFo
     TTextMetric Metric{};
     C.GetTextMetrics(Metric);
     Text = GetText(Node, Column);
-    R = GetDisplayRect(Node, Column, true);
+    R = GetDisplayRect(Node, Column, true, !GetMultiline(Node));
     if (FOptions->PaintOptions().Contains(toShowHorzGridLines)) --R.Bottom;
     const int Grow = (int(Metric.tmHeight) - (R.Bottom - R.Top)) / 2;
     R.Top -= Grow;
     R.Bottom += Grow;
-}
-
-void TCustomLazyStringTree::PlaceEditor() {
-    if (!FEditLink || !FEditNode) return;
-    TRect R = GetDisplayRect(FEditNode, true);
-    FEditLink->SetBounds(R);
 }
 
 // ---------------------------------------------------------------------------

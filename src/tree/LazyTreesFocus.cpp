@@ -165,13 +165,38 @@ void TBaseLazyTree::WMCancelMode(TMessage& Message) {
 // Editing
 // ---------------------------------------------------------------------------
 
-bool TBaseLazyTree::DoEditing(PLazyNode Node, TColumnIndex Column) {
-    bool Allowed = FOptions->MiscOptions().Contains(toEditable) && Enabled() && !ReadOnly() && Column < 0;
+void TBaseLazyTree::DoEditing(PLazyNode Node, TColumnIndex Column, bool& Allowed) {
     if (OnEditing) OnEditing(this, Node, Column, Allowed);
+}
+
+bool TBaseLazyTree::CanEdit(PLazyNode Node, TColumnIndex Column) {
+    // Without columns the one cell is the row; a real column must be marked editable.
+    const TLazyTreeColumns& Columns = FHeader->Columns();
+    const bool ColumnEditable =
+        Column < 0 || (Columns.IsValidColumn(Column) && Columns[Column]->Options().Contains(coEditable));
+    bool Allowed = FOptions->MiscOptions().Contains(toEditable) && Enabled() && !ReadOnly() && ColumnEditable;
+    DoEditing(Node, Column, Allowed);
     return Allowed;
 }
 
-bool TBaseLazyTree::CanEdit(PLazyNode Node, TColumnIndex Column) { return DoEditing(Node, Column); }
+void TBaseLazyTree::PlaceEditor() {
+    if (!FStates.Contains(tsEditing) || !FEditLink || !FFocusedNode || FEditColumn >= FHeader->ColumnCount() ||
+        !IsMainThread())
+        return;
+    // A single line may run past its cell while it is typed; a multi-line text stays inside it.
+    const bool Multiline = GetMultiline(FFocusedNode);
+    TRect R = GetDisplayRect(FFocusedNode, FEditColumn, true, !Multiline);
+    if (FOptions->MiscOptions().Contains(toGridExtensions)) {
+        // The box fills its cell from the text to the far edge, as a grid's editor does.
+        int Left = 0, Right = 0;
+        FHeader->Columns().GetColumnBounds(FEditColumn, Left, Right);
+        if (CellDisplayAlignment(FEditColumn) == taLeftJustify) R.Right = Right;
+        else R.Left = Left;
+    }
+    if (FOptions->PaintOptions().Contains(toShowHorzGridLines)) --R.Bottom;
+    R.Bottom = std::max(R.Bottom, R.Top + int(FFocusedNode->NodeHeight));
+    FEditLink->SetBounds(R);
+}
 
 std::shared_ptr<ILTEditLink> TBaseLazyTree::DoCreateEditor(PLazyNode Node, TColumnIndex Column) {
     std::shared_ptr<ILTEditLink> Link;

@@ -386,6 +386,18 @@ void TBaseLazyTree::SetIndent(Cardinal Value) {
     InvalidateTree();
 }
 
+void TBaseLazyTree::SetMargin(int Value) {
+    if (FMargin == Value) return;
+    FMargin = Value;
+    InvalidateTree();
+}
+
+void TBaseLazyTree::SetTextMargin(int Value) {
+    if (FTextMargin == Value) return;
+    FTextMargin = Value;
+    InvalidateTree();
+}
+
 void TBaseLazyTree::CreateParams(TCreateParams& Params) {
     TCustomControl::CreateParams(Params);
     Params.Style &= ~WS_BORDER;

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -159,6 +160,115 @@ TEST(LazyTreeEditor, LeavingTheBoxAcceptsOrCancelsByTheOption) {
         EXPECT_EQ(F.Text(0), Accept ? "left" : "alpha");
         EXPECT_EQ(F.log, Accept ? "new 0;" : "cancelled;");
     }
+}
+
+// The fixture's tree with a visible header of two columns, 150 pixels each.
+void GiveTwoColumns(EditFixture& F) {
+    F.form.SetBounds(50, 50, 450, 200);
+    F.tree->SetBounds(0, 0, 400, 150);
+    for (int I = 0; I < 2; ++I) F.tree->Header().Columns().Add()->SetWidth(150);
+    F.tree->Header().SetOptions(F.tree->Header().Options + THeaderOptions{hoVisible});
+}
+
+TEST(LazyTreeEditor, ACellOfAColumnIsEditableByTheColumnsOwnOption) {
+    EditFixture F;
+    GiveTwoColumns(F);
+    PLazyNode Node = F.Node(0);
+    EXPECT_TRUE(F.tree->CanEdit(Node, 1)) << "columns are editable from the start";
+    EXPECT_TRUE(F.tree->CanEdit(Node, NoColumn));
+    TLazyTreeColumn& Second = *F.tree->Header().Columns()[1];
+    Second.SetOptions(Second.Options() - TLTColumnOptions{coEditable});
+    EXPECT_FALSE(F.tree->CanEdit(Node, 1));
+    EXPECT_TRUE(F.tree->CanEdit(Node, 0));
+    EXPECT_FALSE(F.tree->EditNode(Node, 1));
+    EXPECT_FALSE(F.tree->IsEditing());
+
+    // The owner has the last word, both ways; the tree's own answer comes first.
+    std::vector<bool> Asked;
+    F.tree->OnEditing = [&](TBaseLazyTree*, PLazyNode, TColumnIndex Column, bool& Allowed) {
+        Asked.push_back(Allowed);
+        Allowed = Column == 1;
+    };
+    EXPECT_TRUE(F.tree->CanEdit(Node, 1));
+    EXPECT_FALSE(F.tree->CanEdit(Node, 0));
+    EXPECT_EQ(Asked, (std::vector<bool>{false, true}));
+    F.tree->OnEditing = nullptr;
+
+    // Without the tree's editable option no column is editable.
+    F.tree->TreeOptions().SetMiscOptions({});
+    EXPECT_FALSE(F.tree->CanEdit(Node, 0));
+}
+
+TEST(LazyTreeEditor, TheBoxLiesOverTheEditedColumnsCell) {
+    EditFixture F;
+    GiveTwoColumns(F);
+    TLazyTreeColumn& Second = *F.tree->Header().Columns()[1];
+    const int Margin = F.tree->Margin();
+    struct Case {
+        const char* Name;
+        TAlignment Alignment;
+        bool GridExtensions;
+        int Left;   // -1: the text's own rectangle decides
+        int Right;  // likewise
+    };
+    const Case Cases[] = {
+        {"left-justified, fitted to its text", taLeftJustify, false, 150 + Margin, -1},
+        {"right-justified, fitted to its text", taRightJustify, false, -1, 299},
+        {"left-justified, reaching the column's right edge", taLeftJustify, true, 150 + Margin, 300},
+        {"right-justified, reaching the column's left edge", taRightJustify, true, 150, 299},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Second.SetAlignment(C.Alignment);
+        F.tree->TreeOptions().SetMiscOptions(C.GridExtensions ? TLTMiscOptions{toEditable, toGridExtensions}
+                                                              : TLTMiscOptions{toEditable});
+        PLazyNode Node = F.Node(1);
+        ASSERT_TRUE(F.tree->EditNode(Node, 1));
+        const TRect Box = F.tree->EditLink()->GetBounds();
+        const TRect Text = F.tree->GetDisplayRect(Node, 1, true, true);
+        EXPECT_EQ(Box.Left, C.Left < 0 ? Box.Right - F.Edit()->Width() : C.Left);
+        EXPECT_EQ(Box.Right, C.Right < 0 ? Box.Left + F.Edit()->Width() : C.Right);
+        EXPECT_GE(Box.Left, 150) << "never over the first column";
+        EXPECT_LE(Box.Right, 300);
+        if (C.Alignment == taLeftJustify) EXPECT_EQ(Box.Left, Text.Left);
+        else EXPECT_EQ(Box.Right, Text.Right);
+        EXPECT_EQ(Box.Top, Text.Top);
+        // A fitted box may grow taller to its text; the tree gives it the row's height.
+        if (C.GridExtensions) EXPECT_EQ(Box.Bottom - Box.Top, int(Node->NodeHeight));
+        else EXPECT_GE(Box.Bottom - Box.Top, int(Node->NodeHeight));
+        F.tree->CancelEditNode();
+    }
+}
+
+TEST(LazyTreeEditor, TheBoxFollowsItsColumnAndKeepsTheRowsHeight) {
+    EditFixture F;
+    GiveTwoColumns(F);
+    F.tree->TreeOptions().SetMiscOptions({toEditable, toGridExtensions});
+    F.tree->TreeOptions().SetPaintOptions(F.tree->TreeOptions().PaintOptions() + TLTPaintOptions{toShowHorzGridLines});
+    PLazyNode Node = F.Node(2);
+    F.tree->SetNodeHeight(Node, 30);
+    ASSERT_TRUE(F.tree->EditNode(Node, 1));
+    TRect Box = F.tree->EditLink()->GetBounds();
+    EXPECT_EQ(Box.Left, 150 + F.tree->Margin());
+    EXPECT_EQ(Box.Right, 300);
+    EXPECT_EQ(Box.Top, F.tree->GetDisplayRect(Node, 1, false).Top);
+    EXPECT_EQ(Box.Bottom - Box.Top, 30) << "the grid line does not make the box lower than its row";
+
+    // The first column narrows: the edited cell moves left, and the box with it.
+    F.tree->Header().Columns()[0]->SetWidth(100);
+    Box = F.tree->EditLink()->GetBounds();
+    EXPECT_EQ(Box.Left, 100 + F.tree->Margin());
+    EXPECT_EQ(Box.Right, 250);
+    F.tree->CancelEditNode();
+
+    // A multi-line cell keeps the box inside its column.
+    F.tree->TreeOptions().SetMiscOptions({toEditable});
+    F.tree->SetMultiline(Node, true);
+    ASSERT_TRUE(F.tree->EditNode(Node, 1));
+    Box = F.tree->EditLink()->GetBounds();
+    EXPECT_EQ(Box.Left, 100 + F.tree->Margin());
+    EXPECT_EQ(Box.Right, 249);
+    F.tree->CancelEditNode();
 }
 
 TEST(LazyTreeEditor, ALinkWithoutAStringTreeIsRefused) {

@@ -342,7 +342,8 @@ TEST(LazyTreesHint, TextInfoGivesTheCellTextInItsFontCentredOnOneLine) {
             Measure.Canvas().SetFont(Got);
             TTextMetric Metric{};
             Measure.Canvas().GetTextMetrics(Metric);
-            const TRect Cell = t.GetDisplayRect(Node, -1, true);
+            // A single-line text may run past its cell, as its editor does.
+            const TRect Cell = t.GetDisplayRect(Node, -1, true, true);
             const int Bottom = Cell.Bottom - (GridLines ? 1 : 0);
             EXPECT_EQ(R.Left, Cell.Left);
             EXPECT_EQ(R.Right, Cell.Right);

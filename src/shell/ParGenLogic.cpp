@@ -225,7 +225,8 @@ void TParGenLogic::Load(const TParGenFile& file) {
         else if (c.Kind == TPGKind::List) c.ItemIndex = StrToIntDef(m, 0);
     }
 
-    // Loading sets the controls as the user would, in the file's order: a box
+    // Loading sets the controls as the user would, in the model's element
+    // order (not the file's, so a hand-reordered file reads the same): a box
     // or button it switches runs its click handler. Of those only the byte
     // calculation and the working mode change values here (the byte count
     // from "M_Bus.xml", and the two are never on together); the edits' and

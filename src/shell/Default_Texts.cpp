@@ -1092,7 +1092,7 @@ const char16_t* const Default_Texts[Default_Texts_Count] = {
     /* 1084 */ u"Select the Data Conversion from Int to Float",
     /* 1085 */ u"!! [SNMP Read] Conversion must be selected",
     /* 1086 */ u"!! [SNMP Write] Conversion must be selected",
-    /* 1087 */ u" ",
+    /* 1087 */ u"COB ID %1, Byte %2: the value %3 read from the file is out of range; it has to be between 0 and %4 or none.",
     /* 1088 */ u" ",
     /* 1089 */ u" ",
     /* 1090 */ u" ",

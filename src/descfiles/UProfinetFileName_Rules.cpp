@@ -2,6 +2,7 @@
 
 #include "descfiles/DescFile_Text.h"
 #include "framework/SysUtils.h"
+#include "shell/ULanguage.h"
 
 namespace {
 
@@ -33,8 +34,7 @@ bool Compose_GSDML_File_Name(const String& prefix, const String& user, const Str
     // character into a name no tool shows properly.
     for (Char c : user) {
         if (c == u'/' || c == u'\\' || c < 0x20 || c == 0x7F) {
-            error = u"The user part of the file name must not contain \"/\", \"\\\" or control characters (found " +
-                    Describe_Char(c) + u").";
+            error = Lang_Message(1199, {Describe_Char(c)});
             return false;
         }
     }

@@ -21,6 +21,10 @@ namespace {
 
 // The flags are filled with the lists; a list filled elsewhere reads as text.
 bool Is_Int(const std::vector<bool>& flags, size_t i) { return i < flags.size() && flags[i]; }
+// Refusals name a map and a row as the SNMP map editor shows them: its tab's
+// caption and the number in its column N, which counts enabled rows only
+// (and so is also the row's position in the module).
+String Map_Caption(bool write) { return Lang_Table[write ? 1009 : 1008]; }
 
 TXmlNode Map_Element(const TXmlNode& root, const char16_t* name) {
     TXmlNode table = root.ChildNode(name);
@@ -36,32 +40,29 @@ constexpr size_t Max_Descriptor = 64;
 // lower-case letter first, then letters and digits) and the length of a
 // descriptor. A hand-edited file that breaks it is refused by its row, for
 // strict MIB compilers reject the module. Rule_Text: the editor's text.
-void Check_Object_Name(const String& description, int row, const char16_t* table, int rule_text) {
+void Check_Object_Name(const String& description, int row, bool write, int rule_text) {
     if (description.empty()) return;  // the object takes a name of the module's own
     int rule = 0;
     if (Check_Name_Chars(description, 1) != 0) rule = rule_text;
     else if (description.size() > Max_Descriptor) rule = 1107;
     if (rule != 0)
-        throw EDescFileError(Lang_Message(1106, {IntToStr(row), table, description, Lang_Table[rule]}));
+        throw EDescFileError(Lang_Message(1106, {IntToStr(row), Map_Caption(write), description, Lang_Table[rule]}));
 }
 
-void Read_Map(const TXmlNode& table, const char16_t* name, int rule_text, std::vector<String>& list,
-              std::vector<bool>& is_int) {
-    int row_number = 0;
+void Read_Map(const TXmlNode& table, bool write, int rule_text, std::vector<String>& list, std::vector<bool>& is_int) {
     for (const TXmlNode& row : table.Children()) {
-        ++row_number;
         if (UpperCase(row.AttributeOr(u"Enable", String())) != u"Y") continue;
         const String description = row.AttributeOr(u"Description", String());
-        Check_Object_Name(description, row_number, name, rule_text);
+        Check_Object_Name(description, int(list.size()) + 1, write, rule_text);
         list.push_back(description);
         is_int.push_back(UpperCase(row.AttributeOr(u"Type", String())) == u"INT");
     }
 }
 
-void Check_Description(const String& e, const String& map, size_t p) {
+void Check_Description(const String& e, const String& map, const String& row) {
     for (Char c : e) {
         if (c == u'"' || c < 0x20 || c == 0x7F)
-            throw EDescFileError(Lang_Message(1182, {IntToStr(p), map, Describe_Char(c)}));
+            throw EDescFileError(Lang_Message(1182, {row, map, Describe_Char(c)}));
     }
 }
 
@@ -76,17 +77,18 @@ const char16_t* const Fixed_Names[] = {
 const char16_t* const Numbered_Names[] = {u"bufferinblk", u"bufferoutblk", u"bufferinval", u"bufferoutval", u"trapval"};
 
 void Add_Objects(std::vector<String>& l, const std::vector<String>& list, const std::vector<bool>& is_int,
-                 const String& parent, const String& access, const String& map, std::vector<String>& taken) {
+                 const String& parent, const String& access, bool write, std::vector<String>& taken) {
+    const String map = Map_Caption(write);
     for (size_t i = 0; i < list.size(); ++i) {
         const String& e = list[i];
         const String p = IntToStr(i + 1);
-        Check_Description(e, map, i + 1);
+        Check_Description(e, map, p);
         if (!e.empty()) {
             String why = MIB_Name_Clash(e);
             if (why.empty() && std::find(taken.begin(), taken.end(), UpperCase(e)) != taken.end())
                 why = Lang_Table[1186];
             if (!why.empty())
-                throw EDescFileError(Lang_Message(1183, {e, IntToStr(i + 1), map, why}));
+                throw EDescFileError(Lang_Message(1183, {e, p, map, why}));
             taken.push_back(UpperCase(e));
         }
         const String name = e.empty() ? parent + p : e;
@@ -122,11 +124,10 @@ void Read_SNMP_Trap_For_MIB() {
     doc.LoadFromFile(Path_SNMP_Trap);
     TXmlNode root = doc.DocumentElement();
     // The editor's texts of its description rule, for the read and the write map.
-    Read_Map(Map_Element(root, u"SNMP_Trap_Read"), u"SNMP_Trap_Read", 1077, SNMP_MIB_Read_List, MIB_Read_Is_Int);
+    Read_Map(Map_Element(root, u"SNMP_Trap_Read"), false, 1077, SNMP_MIB_Read_List, MIB_Read_Is_Int);
     // The M-Bus master / SNMP agent has no write map.
     if (Model_Code != 21)
-        Read_Map(Map_Element(root, u"SNMP_Trap_Write"), u"SNMP_Trap_Write", 1079, SNMP_MIB_Write_List,
-                 MIB_Write_Is_Int);
+        Read_Map(Map_Element(root, u"SNMP_Trap_Write"), true, 1079, SNMP_MIB_Write_List, MIB_Write_Is_Int);
 }
 
 std::vector<String> Build_MIB_Lines() {
@@ -169,13 +170,13 @@ std::vector<String> Build_MIB_Lines() {
                     IntToStr(b) + u"\" ::= { bufferin " + IntToStr(b) + u" }");
     l.push_back(u" bufferinval OBJECT IDENTIFIER::= { bufferin 9 }");
     std::vector<String> taken;  // the descriptions named so far, upper-cased
-    Add_Objects(l, SNMP_MIB_Read_List, MIB_Read_Is_Int, u"bufferinval", u"read-only", Lang_Table[1184], taken);
+    Add_Objects(l, SNMP_MIB_Read_List, MIB_Read_Is_Int, u"bufferinval", u"read-only", false, taken);
     l.push_back(u"bufferout OBJECT IDENTIFIER::= { data 5 }");
     for (int b = 1; b <= 8; ++b)
         l.push_back(u"bufferoutblk" + IntToStr(b) + u" OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-write STATUS current DESCRIPTION \"data block n." +
                     IntToStr(b) + u"\" ::= { bufferout " + IntToStr(b) + u" }");
     l.push_back(u" bufferoutval OBJECT IDENTIFIER::= { bufferout 9 }");
-    Add_Objects(l, SNMP_MIB_Write_List, MIB_Write_Is_Int, u"bufferoutval", u"read-write", Lang_Table[1185], taken);
+    Add_Objects(l, SNMP_MIB_Write_List, MIB_Write_Is_Int, u"bufferoutval", u"read-write", true, taken);
     l.push_back(u"traps OBJECT IDENTIFIER::= { application 2 }");
     l.push_back(u" trapsval OBJECT IDENTIFIER::= { traps 1 }");
     // Each notification carries the read object of its row.

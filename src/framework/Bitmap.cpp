@@ -1,6 +1,7 @@
 // Raster graphics: the graphic base, bitmaps with their BMP codec, icons,
 // decoded pictures and the picture holder.
 
+#include "Files.h"
 #include "Graphics_p.h"
 #include "QtApp_p.h"
 #include "Streams.h"
@@ -25,23 +26,6 @@ ByteString ReadWholeFile(const String& fileName) {
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();
-}
-
-// Written to a temporary file first, so a failed write leaves the old file.
-void WriteWholeFile(const String& fileName, const ByteString& data) {
-    std::string path = StringToUtf8(fileName), tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            throw EFCreateError(u"Cannot create file \"" + fileName + u"\".");
-        out.write(data.data(), static_cast<std::streamsize>(data.size()));
-        if (!out)
-            throw EWriteError(u"Cannot write file \"" + fileName + u"\".");
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        throw EFCreateError(u"Cannot create file \"" + fileName + u"\".");
-    }
 }
 
 String LowerExt(const String& fileName) {
@@ -190,7 +174,7 @@ void TGraphic::Changed() {
 }
 ByteString TGraphic::SaveToBytes() const { throw EInvalidGraphic(u"Cannot save a " + ClassName()); }
 void TGraphic::LoadFromFile(const String& fileName) { LoadFromBytes(ReadWholeFile(fileName)); }
-void TGraphic::SaveToFile(const String& fileName) const { WriteWholeFile(fileName, SaveToBytes()); }
+void TGraphic::SaveToFile(const String& fileName) const { WriteFileAtomic(fileName, SaveToBytes()); }
 static ByteString RestOf(TStream& stream) {
     const Int64 left = stream.Size() - stream.Position();
     if (left <= 0)

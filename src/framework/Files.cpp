@@ -52,17 +52,6 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// The file a write must replace: the target of a symbolic link, so that the
-// link stays a link.
-std::string ResolveTarget(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char buf[PATH_MAX];
-        if (::realpath(path.c_str(), buf)) return buf;
-    }
-    return path;
-}
-
 }  // namespace
 
 String ExeDir() {
@@ -120,6 +109,11 @@ String ChangeFileExt(const String& fileName, const String& extension) {
 bool FileExists(const String& fileName) {
     struct stat st {};
     return !fileName.empty() && StatOf(fileName, st) && !S_ISDIR(st.st_mode);
+}
+
+bool PathEntryExists(const String& name) {
+    struct stat st {};
+    return !name.empty() && ::lstat(Native(name).c_str(), &st) == 0;
 }
 
 bool DirectoryExists(const String& dir) {
@@ -224,12 +218,15 @@ ByteString ReadFileBytes(const String& fileName) {
 
 void WriteFileAtomic(const String& fileName, std::string_view bytes) {
     static std::atomic<unsigned> counter{0};
-    const std::string target = ResolveTarget(Native(fileName));
+    // A symbolic link at the name is replaced by the file, never written
+    // through: a project or program folder cannot be made to overwrite a
+    // file elsewhere.
+    const std::string target = Native(fileName);
     const std::size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
 
     struct stat old {};
-    const bool hadOld = ::stat(target.c_str(), &old) == 0;
+    const bool hadOld = ::lstat(target.c_str(), &old) == 0 && !S_ISLNK(old.st_mode);
     if (hadOld && S_ISDIR(old.st_mode)) RaiseCreate(fileName, EISDIR);
 
     // The temporary name sits beside the target so the rename never crosses

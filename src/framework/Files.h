@@ -31,6 +31,10 @@ String ChangeFileExt(const String& fileName, const String& extension);
 // Both follow symbolic links.
 bool FileExists(const String& fileName);
 bool DirectoryExists(const String& dir);
+// Anything stands at the name: a file, a folder, a symbolic link (even one
+// to nothing). A reader that takes a missing file as "no data" uses it, so
+// that what stands there but cannot be read is reported, not passed over.
+bool PathEntryExists(const String& name);
 // One level; false when it exists already or cannot be made.
 bool CreateDir(const String& dir);
 // Every missing level; true when the folder exists afterwards.
@@ -58,7 +62,8 @@ bool CopyFile(const String& src, const String& dst, bool failIfExists);
 // The whole file. EFOpenError: Cannot open file "<path>". <reason>
 ByteString ReadFileBytes(const String& fileName);
 // Replaces the file whole: the bytes go to a temporary file in the same
-// folder, are flushed to the disk and renamed over the target. On any
+// folder, are flushed to the disk and renamed over the target. A symbolic
+// link at the name is itself replaced, never written through. On any
 // failure the temporary file is removed, the old file stays as it was, and
 // EFCreateError is raised: Cannot create file "<path>". <reason>
 void WriteFileAtomic(const String& fileName, std::string_view bytes);

@@ -33,7 +33,7 @@ TCAN_Frame_Entry Frame_Entry(const TTableRow& row) {
     TCAN_Frame_Entry e;
     e.Identifier = static_cast<Cardinal>(row.Number(u"Cob_Id"));
     if (Required_Text(row, u"Type") == u"2.0B (29 bits)") e.Identifier += Extended_Identifier;
-    e.Data_Length = static_cast<Byte>(row.Number(u"Dimension"));
+    e.Data_Length = static_cast<Byte>(row.Number(u"Dimension", U8_Field));
     return e;
 }
 

@@ -55,19 +55,19 @@ void Read_SDO_Table(const TTableFile& file, const char16_t* name, int t, bool cl
         TTableRow row = rows.Row(i);
         TLeBytes e = Next_Entry(tables, t, file);
         e.Fill(0, CANopen_Entry_Size, 0);
-        e.PutU16(4, static_cast<Cardinal>(row.Number(u"Index")));
-        e.PutU8(6, static_cast<Cardinal>(row.Number(u"SubIndex")));
+        e.PutU16(4, static_cast<Cardinal>(row.Number(u"Index", U16_Field)));
+        e.PutU8(6, static_cast<Cardinal>(row.Number(u"SubIndex", U8_Field)));
         if (client) {
-            e.PutU8(7, static_cast<Cardinal>(row.Number(u"Device_ID")));
+            e.PutU8(7, static_cast<Cardinal>(row.Number(u"Device_ID", U8_Field)));
             e.PutU32(8, static_cast<Cardinal>(row.Number(u"Poll_Time")));
         }
         const int bytes = row.Number(u"NByte");
         e.PutU8(28, static_cast<Cardinal>(bytes));
-        e.PutU16(20, static_cast<Cardinal>(row.Number(u"Address_B1")));
-        if (bytes >= 2) e.PutU16(22, static_cast<Cardinal>(row.Number(u"Address_B2")));
+        e.PutU16(20, static_cast<Cardinal>(row.Number(u"Address_B1", U16_Field)));
+        if (bytes >= 2) e.PutU16(22, static_cast<Cardinal>(row.Number(u"Address_B2", U16_Field)));
         if (bytes >= 4) {
-            e.PutU16(24, static_cast<Cardinal>(row.Number(u"Address_B3")));
-            e.PutU16(26, static_cast<Cardinal>(row.Number(u"Address_B4")));
+            e.PutU16(24, static_cast<Cardinal>(row.Number(u"Address_B3", U16_Field)));
+            e.PutU16(26, static_cast<Cardinal>(row.Number(u"Address_B4", U16_Field)));
         }
         Byte f = flags;
         if (sendOnChange && row.Flag(u"On_Change", TFlagFold::Exact)) f |= 0x02;
@@ -87,11 +87,11 @@ void Read_PDO_Table(const TTableFile& file, const char16_t* name, int t, const c
         e.PutU32(8, static_cast<Cardinal>(row.Number(timeAttribute)));
         const int dimension = row.Number(u"Dimension");
         e.PutU8(28, static_cast<Cardinal>(dimension));
-        e.PutU16(12, static_cast<Cardinal>(row.Number(u"Address_B1")));
+        e.PutU16(12, static_cast<Cardinal>(row.Number(u"Address_B1", U16_Field)));
         for (int n = 2; n <= 8; ++n) {
             if (dimension < n) continue;
             const String attribute = S("Address_B") + static_cast<Char>(u'0' + n);
-            e.PutU16(12 + 2 * (n - 1), static_cast<Cardinal>(row.Number(attribute.c_str())));
+            e.PutU16(12 + 2 * (n - 1), static_cast<Cardinal>(row.Number(attribute.c_str(), U16_Field)));
         }
         if (transmit) e.PutU8(29, row.Flag(u"On_Change", TFlagFold::Exact) ? 3 : 1);
     }

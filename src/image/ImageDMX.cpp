@@ -65,7 +65,7 @@ void Read_DMX_Default_Values(const String& path, TDMX_Channel_Defaults& channels
     TTable rows = file->Root_Rows();
     int n = std::min(rows.Count(), DMX_Channels);  // the editor's further rows have no channel
     for (int i = 0; i < n; ++i)
-        channels[static_cast<std::size_t>(i)] = static_cast<Byte>(rows.Row(i).Number(u"Default_Value", 0));
+        channels[static_cast<std::size_t>(i)] = static_cast<Byte>(rows.Row(i).Number(u"Default_Value", 0, U8_Field));
 }
 
 std::size_t Save_DMX_Param_Block(const TDMX_Param_Block& block, std::size_t pos, TLeBytes dst) {

@@ -55,8 +55,8 @@ void Read_DNETM_Net(const String& path, TDeviceNet_Tables& t) {
             row.Fail(Lang_Message(1139, {IntToStr(id)}));
         TNode_Record n;
         n.Address = static_cast<Byte>(id);
-        n.Input_Size = static_cast<Word>(row.Number(u"NB_IN"));
-        n.Output_Size = static_cast<Word>(row.Number(u"NB_OUT"));
+        n.Input_Size = static_cast<Word>(row.Number(u"NB_IN", U16_Field));
+        n.Output_Size = static_cast<Word>(row.Number(u"NB_OUT", U16_Field));
         if (row.Flag(u"Reset_DeviceNet", TFlagFold::Trim_Upper)) n.Reset_Flags |= 0x01;
         if (row.Flag(u"Reset_PROFINET", TFlagFold::Trim_Upper)) n.Reset_Flags |= 0x02;
         n.Input_Start = inputStart;
@@ -152,7 +152,7 @@ void Read_ParGen_DeviceNet_Master(TDeviceImage& image, const TParGenImage* pg) {
     mb.PutU32(MB::NB_Out, pg->Number(u"PROFINET_NB_OUT", 1438));
     if (auto diagnostic = Read_Enabled_Address(*pg, u"PROFINET_ENABLE_DIAGNOSTIC", u"PROFINET_DIAGNOSTIC_ADDRESS"))
         mb.PutU32(MB::Diagnostic_Address, *diagnostic);
-    mb.PutU8(MB::DNet_Master_ID, pg->Number(u"DNETM_ID_DEV", 0));
+    mb.PutU8(MB::DNet_Master_ID, pg->Number(u"DNETM_ID_DEV", 0, U8_Field));
     mb.PutU32(MB::Bus_Baud_Rate,
               Read_List_Choice(*pg, u"DNETM_BAUDRATE", Master_Baud_Rates, Default_Baud_Index, Master_Baud_Rates[2]));
 }

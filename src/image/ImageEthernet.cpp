@@ -44,8 +44,8 @@ void Read_ParGen_Ethernet(TEthernet_Param_Block& block, const TParGenImage* pg) 
     TAddressSet ethernet = Read_Address_Set(*pg, u"Ethernet_", Ethernet_Side_Address);
     ethernet.Address = pg->Octets(u"Ethernet_IP", Ethernet_Side_Address);
     Put_Address_Set(b, EB_IP_Address_2, EB_Subnet_Mask_2, EB_Gateway_2, ethernet);
-    b.PutU16(EB_TCP_Port, static_cast<Cardinal>(pg->Number(u"Ethernet_TCP_Port", Ethernet_Default_Port)));
-    b.PutU16(EB_UDP_Port, static_cast<Cardinal>(pg->Number(u"Ethernet_UDP_Port", Ethernet_Default_Port)));
+    b.PutU16(EB_TCP_Port, static_cast<Cardinal>(pg->Number(u"Ethernet_TCP_Port", Ethernet_Default_Port, U16_Field)));
+    b.PutU16(EB_UDP_Port, static_cast<Cardinal>(pg->Number(u"Ethernet_UDP_Port", Ethernet_Default_Port, U16_Field)));
 }
 
 std::size_t Save_Ethernet_Param_Block(TEthernet_Param_Block& block, std::size_t pos, TLeBytes dst) {

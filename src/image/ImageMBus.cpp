@@ -339,7 +339,7 @@ TMBus_Project Read_MBus_Project(int model, const TParGenImage* pg, const String&
         // Refused before the network is read: without them the converter cannot poll.
         for (const char16_t* key : {u"Meter_Baud", u"Meter_Par", u"Meter_Req_Delay"}) Required_Key(*pg, key);
     }
-    if (!mbusPath.empty() && FileExists(mbusPath)) {
+    if (PathEntryExists(mbusPath)) {  // a folder or a broken link is reported
         String fileName = File_Name(mbusPath);
         TXmlDocument doc;
         try {

@@ -208,9 +208,9 @@ std::vector<TModbus_Request> Read_ModbusM_SetAccess(TDeviceImage& image, const S
     const bool snmpTypes = image.Model_Code == 18 && image.SNMP_Map_Type == 0;  // the fixed map names the types
     return Read_Modbus_Request_File(image, path, Max_Requests, [&](const TTableRow& row, bool write) {
         TModbus_Request r;
-        r.Slave_Address = static_cast<Byte>(row.Number(u"Slave_ID"));
-        r.Start_Address = static_cast<Word>(row.Number(u"Address"));
-        r.Point_Count = static_cast<Word>(row.Number(u"NPoint"));
+        r.Slave_Address = static_cast<Byte>(row.Number(u"Slave_ID", U8_Field));
+        r.Start_Address = static_cast<Word>(row.Number(u"Address", U16_Field));
+        r.Point_Count = static_cast<Word>(row.Number(u"NPoint", U16_Field));
         const String type = UpperCase(Trim(row.Text(u"Type").value_or(String())));
         if (write) {
             const bool single = r.Point_Count == 1;
@@ -230,8 +230,8 @@ std::vector<TModbus_Request> Read_ModbusM_SetAccess(TDeviceImage& image, const S
         r.Poll_Time = static_cast<Cardinal>(row.Number(u"PollTime"));
         if (write && row.Flag(u"OnChange", TFlagFold::Trim_Upper)) r.Flags = Request_Flag_On_Change;
         r.Error_Limit = static_cast<Cardinal>(row.Number(u"MaxError"));
-        r.Position = static_cast<Word>(row.Number(u"Position"));
-        if (Is_Bit_Function(r.Function_Code)) r.Start_Bit = static_cast<Word>(row.Number(u"Bit"));
+        r.Position = static_cast<Word>(row.Number(u"Position", U16_Field));
+        if (Is_Bit_Function(r.Function_Code)) r.Start_Bit = static_cast<Word>(row.Number(u"Bit", U16_Field));
         r.Byte_Count = Modbus_Byte_Count(r.Function_Code, r.Point_Count);
         if (row.Flag(u"Swap", TFlagFold::Exact)) r.Flags |= Request_Flag_Swap;
         if (row.Flag(u"Swap_Word", TFlagFold::Exact)) r.Flags |= Request_Flag_Swap_Word;

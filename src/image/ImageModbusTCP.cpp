@@ -135,18 +135,18 @@ std::vector<TModbus_Request> Read_ModbusTCPM_SetAccess(TDeviceImage& image, cons
     return Read_Modbus_Request_File(image, path, Modbus_TCP_Table_Entries, [&](const TTableRow& row, bool write) {
         TModbus_Request r;
         r.IP_Address = Read_IP_Address(row);
-        r.TCP_Port = static_cast<Word>(row.Number(u"Port", Default_Modbus_TCP_Port));
-        r.Slave_Address = static_cast<Byte>(row.Number(u"Slave_ID"));
+        r.TCP_Port = static_cast<Word>(row.Number(u"Port", Default_Modbus_TCP_Port, U16_Field));
+        r.Slave_Address = static_cast<Byte>(row.Number(u"Slave_ID", U8_Field));
         const String type = UpperCase(row.Text(u"Type").value_or(String()));  // not trimmed
-        r.Point_Count = static_cast<Word>(row.Number(u"NPoint"));
+        r.Point_Count = static_cast<Word>(row.Number(u"NPoint", U16_Field));
         r.Function_Code = Read_Function(type, write, r.Point_Count);
         r.Byte_Count = Modbus_Byte_Count(r.Function_Code, r.Point_Count);
-        r.Start_Address = static_cast<Word>(row.Number(u"Address"));
+        r.Start_Address = static_cast<Word>(row.Number(u"Address", U16_Field));
         r.Poll_Time = static_cast<Cardinal>(row.Number(u"PollTime"));
         r.Error_Limit = static_cast<Cardinal>(row.Number(u"MaxError"));
         if (write && row.Flag(u"OnChange", TFlagFold::Upper)) r.Flags = Request_Flag_On_Change;
-        r.Position = static_cast<Word>(row.Number(u"Position"));
-        r.Start_Bit = static_cast<Word>(row.Number(u"Bit"));
+        r.Position = static_cast<Word>(row.Number(u"Position", U16_Field));
+        r.Start_Bit = static_cast<Word>(row.Number(u"Bit", U16_Field));
         if (row.Flag(u"Swap", TFlagFold::Exact)) r.Flags |= Request_Flag_Swap;
         if (row.Flag(u"Swap_Word", TFlagFold::Exact)) r.Flags |= Request_Flag_Swap_Word;
         if (snmpTypes) r.SNMP_Data_Type = static_cast<Byte>(Data_Type_Code(row.Text(u"Format_SNMP").value_or(String())));
@@ -200,7 +200,7 @@ void Read_ParGen_Modbus_TCP_Slave(TDeviceImage& image, const TParGenImage* pg) {
         Put_Main_And_CPU2(mb, MB::NB_Out, cb, C2_NB_Out, pg->Number(u"MODBUS_TCP_Slave_NB_OUT", 512));
     }
     Read_Modbus_TCP_Side(*pg, mb, cb, u"Modbus_TCP_Slave_");
-    const int port = pg->Number(u"Modbus_TCP_Slave_Port", Default_Modbus_TCP_Port);
+    const int port = pg->Number(u"Modbus_TCP_Slave_Port", Default_Modbus_TCP_Port, U16_Field);
     mb.PutU16(MB::Aux_Port_1, port);
     cb.PutU16(C2_Aux_Port_1, port);
     // The second processor's bit 6 is the inverse of the main block's "read input registers" bit.

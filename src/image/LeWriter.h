@@ -9,6 +9,15 @@
 
 #include <cstddef>
 
+// The values a field of the layout holds. A number read from a project file
+// for such a field is checked against it, since the Put functions keep only
+// the low bits and would store another value silently.
+struct TField_Range {
+    int Low, High;
+};
+constexpr TField_Range U8_Field{0, 0xFF};
+constexpr TField_Range U16_Field{0, 0xFFFF};
+
 // A view of a fixed-size buffer addressed by offset.
 class TLeBytes {
 public:

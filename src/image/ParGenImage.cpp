@@ -8,13 +8,13 @@
 #include "shell/ULanguage.h"
 
 std::optional<TParGenImage> TParGenImage::Load(const String& path) {
-    if (path.empty() || !FileExists(path)) return std::nullopt;
+    // Only a file that is not there at all gives the defaults; a folder or a
+    // broken link in its place is reported like an unreadable file.
+    if (!PathEntryExists(path)) return std::nullopt;
     try {
-        return TParGenImage(TParGenFile::Load(path));
+        return TParGenImage(TParGenFile::Load(path), ExtractFileName(path));
     } catch (const Exception& e) {
-        std::size_t slash = path.find_last_of(u'/');
-        String name = slash == String::npos ? path : path.substr(slash + 1);
-        throw EImageError(Lang_Message(1114, {Lang_Message(1144, {name, e.Message()})}));
+        throw EImageError(Lang_Message(1114, {Lang_Message(1144, {ExtractFileName(path), e.Message()})}));
     }
 }
 
@@ -22,6 +22,14 @@ int TParGenImage::Number(const char16_t* key, int missingDefault, int notNumberD
     std::optional<String> text = file_.Raw(key);
     if (!text) return missingDefault;
     return StrToIntDef(*text, notNumberDefault);  // the same rule as the form that wrote it
+}
+
+int TParGenImage::Number(const char16_t* key, int missingDefault, int notNumberDefault, TField_Range field) const {
+    const int value = Number(key, missingDefault, notNumberDefault);
+    if (value < field.Low || value > field.High)
+        throw EImageError(Lang_Message(1114, {Lang_Message(1089, {file_name_, key, IntToStr(value), IntToStr(field.Low),
+                                                                   IntToStr(field.High)})}));
+    return value;
 }
 
 bool TParGenImage::Flag(const char16_t* key) const {
@@ -45,7 +53,7 @@ std::array<Byte, 4> TParGenImage::Octets(const String& prefix, const std::array<
     std::array<Byte, 4> octets{};
     for (int i = 0; i < 4; ++i) {
         String key = prefix + static_cast<Char>(u'1' + i);
-        octets[i] = static_cast<Byte>(Number(key.c_str(), missingDefault[i], notNumberDefault[i]));
+        octets[i] = static_cast<Byte>(Number(key.c_str(), missingDefault[i], notNumberDefault[i], U8_Field));
     }
     return octets;
 }
@@ -71,7 +79,7 @@ constexpr int Reserved_Ports[] = {34962, 34963, 34964, 10000};
 }  // namespace
 
 Word Read_Profinet_Port(const TParGenImage& pg, Word familyDefault) {
-    int port = pg.Number(u"PROFINET_PORT", familyDefault);
+    int port = pg.Number(u"PROFINET_PORT", familyDefault, U16_Field);
     for (int reserved : Reserved_Ports)
         if (port == reserved) return familyDefault;
     return static_cast<Word>(port);

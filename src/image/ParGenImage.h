@@ -16,16 +16,24 @@ class TParGenImage {
 public:
     // An empty file: every key is missing.
     TParGenImage() = default;
-    explicit TParGenImage(TParGenFile file) : file_(std::move(file)) {}
+    explicit TParGenImage(TParGenFile file, String fileName = u"ParGen.xml")
+        : file_(std::move(file)), file_name_(std::move(fileName)) {}
 
-    // Reads path; nullopt when the file does not exist (the readers then keep
-    // the block defaults). A file that exists but cannot be read or is not a
-    // well-formed document raises EImageError naming it.
+    // Reads path; nullopt when nothing stands at the name (the readers then
+    // keep the block defaults). Anything else that cannot be read as a
+    // well-formed document (a folder, a broken link, an unreadable or empty
+    // file) raises EImageError naming it.
     static std::optional<TParGenImage> Load(const String& path);
 
     std::optional<String> Raw(const char16_t* key) const { return file_.Raw(key); }
     int Number(const char16_t* key, int defaultValue) const { return Number(key, defaultValue, defaultValue); }
     int Number(const char16_t* key, int missingDefault, int notNumberDefault) const;
+    // The same for a field of the image: a number outside it raises
+    // EImageError naming the file, the key and the value.
+    int Number(const char16_t* key, int defaultValue, TField_Range field) const {
+        return Number(key, defaultValue, defaultValue, field);
+    }
+    int Number(const char16_t* key, int missingDefault, int notNumberDefault, TField_Range field) const;
     bool Flag(const char16_t* key) const;
 
     // The key's text into a field of fieldSize bytes, cut to maxChars; a
@@ -34,8 +42,9 @@ public:
     bool Put_Text(const char16_t* key, TLeBytes dst, std::size_t offset, std::size_t fieldSize,
                   std::size_t maxChars, const char16_t* defaultText = nullptr) const;
 
-    // Four octet keys prefix + "1".."4", each stored as the low 8 bits of
-    // its number, with per-octet defaults for missing and non-numeric text.
+    // Four octet keys prefix + "1".."4", each a byte (one outside 0 to 255
+    // is refused as Number does), with per-octet defaults for missing and
+    // non-numeric text.
     std::array<Byte, 4> Octets(const String& prefix, const std::array<int, 4>& missingDefault,
                                const std::array<int, 4>& notNumberDefault) const;
     std::array<Byte, 4> Octets(const String& prefix, const std::array<int, 4>& defaults) const {
@@ -44,6 +53,7 @@ public:
 
 private:
     TParGenFile file_;
+    String file_name_;
 };
 
 // The defaults every reader of a network port uses for its address set.
@@ -89,7 +99,8 @@ void Put_Address_Set(TLeBytes dst, std::size_t address, std::size_t mask, std::s
 // "PROFINET_PORT": the user's port, familyDefault when missing or no number.
 // The PROFINET ports 34962 to 34964 and the converter's own 10000 are taken
 // by the converter, so they too become familyDefault (10001 for the Modbus
-// RTU master, 2000 for CAN, 10002 for CANopen). Stored as the low 16 bits.
+// RTU master, 2000 for CAN, 10002 for CANopen). A number outside 0 to 65535
+// is refused (EImageError).
 Word Read_Profinet_Port(const TParGenImage& pg, Word familyDefault);
 
 // An "enable flag, then address" pair such as "PROFINET_ENABLE_DIAGNOSTIC" /

@@ -190,7 +190,7 @@ void Read_SNMP_Trap(int model, const String& path, TSNMP_Trap_Tables& tables, TM
     tables.Read_Address = p.Read_Address;
     tables.Write_Address = p.Write_Address;
 
-    if (!path.empty() && FileExists(path)) {
+    if (PathEntryExists(path)) {  // a folder or a broken link is reported
         TXmlDocument doc;
         try {
             doc.LoadFromFile(path);

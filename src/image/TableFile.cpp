@@ -53,6 +53,26 @@ int TTableRow::Number(const char16_t* attribute, int defaultValue) const {
     return Table_Number(*text).value_or(defaultValue);
 }
 
+namespace {
+
+String Range_Text(int value, const char16_t* attribute, TField_Range field) {
+    return Lang_Message(1088, {attribute, IntToStr(value), IntToStr(field.Low), IntToStr(field.High)});
+}
+
+}  // namespace
+
+int TTableRow::Number(const char16_t* attribute, TField_Range field) const {
+    const int value = Number(attribute);
+    if (value < field.Low || value > field.High) Fail(Range_Text(value, attribute, field));
+    return value;
+}
+
+int TTableRow::Number(const char16_t* attribute, int defaultValue, TField_Range field) const {
+    const int value = Number(attribute, defaultValue);
+    if (value < field.Low || value > field.High) Fail(Range_Text(value, attribute, field));
+    return value;
+}
+
 bool TTableRow::Flag(const char16_t* attribute, TFlagFold fold) const {
     std::optional<String> text = node_.Attribute(attribute);
     if (!text) return false;
@@ -78,7 +98,7 @@ void TTableRow::Fail(const String& what) const {
 }
 
 std::optional<TTableFile> TTableFile::Load(const String& path) {
-    if (path.empty() || !FileExists(path)) return std::nullopt;
+    if (!PathEntryExists(path)) return std::nullopt;  // a folder or a broken link is reported
     auto context = std::make_shared<TContext>();
     std::size_t slash = path.find_last_of(u"/\\");
     context->File_Name = slash == String::npos ? path : path.substr(slash + 1);

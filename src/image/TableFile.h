@@ -36,6 +36,7 @@
 
 #include "framework/System.h"
 #include "framework/XmlDoc.h"
+#include "image/LeWriter.h"
 
 #include <cstddef>
 #include <memory>
@@ -65,6 +66,12 @@ public:
     int Number(const char16_t* attribute) const;
     // An optional number: missing or no number gives defaultValue.
     int Number(const char16_t* attribute, int defaultValue) const;
+    // The same for a field of the image: a number outside it raises
+    // EImageError naming the row, the attribute and the value, e.g.
+    // "ModbusM_SetAccess.xml": row 3 of "Modbus_Read" has 99999 in
+    // "Position", but the converter's field holds 0 to 65535.
+    int Number(const char16_t* attribute, TField_Range field) const;
+    int Number(const char16_t* attribute, int defaultValue, TField_Range field) const;
     // True when the folded text is "Y"; a missing attribute is not "Y".
     bool Flag(const char16_t* attribute, TFlagFold fold) const;
     // The text as written; nullopt when the attribute is missing.
@@ -109,9 +116,10 @@ private:
 
 class TTableFile {
 public:
-    // Reads path; nullopt when path is empty or the file does not exist (the
-    // builders then fill no rows). Raises EImageError for a file that cannot
-    // be read or is not a well-formed document.
+    // Reads path; nullopt when path is empty or nothing stands at the name
+    // (the builders then fill no rows). Raises EImageError for anything else
+    // that cannot be read or is not a well-formed document (a folder, a
+    // broken link included).
     static std::optional<TTableFile> Load(const String& path);
 
     // The root's child element of that name as a table; raises EImageError

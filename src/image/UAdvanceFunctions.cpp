@@ -255,9 +255,9 @@ TExColumnGrid* Make_Diag_Grid(TForm* owner, TWinControl* parent, const char16_t*
         column->SetWidth(columns[i].Width);
         column->SetReadOnly(columns[i].Read_Only);
     }
-    // Each row is numbered like the rows of every table, so that the poll
-    // number that command B6 asks for can be read off the grid.
-    for (int row = 1; row <= Diag_Polls; ++row) grid->SetCellEx(0, row, IntToStr(row));
+    // Each row shows the converter's number of its poll (row r is poll r - 1),
+    // the number that command B6 takes, so it can be copied from the grid.
+    for (int row = 1; row <= Diag_Polls; ++row) grid->SetCellEx(0, row, IntToStr(row - 1));
     return grid;
 }
 

@@ -121,8 +121,10 @@ bool TParGenLogic::FormShow() {
         files_being_read = {Path_CAN_Rec_Frames, Path_CAN_Send_Frames};
         Read_Number_CAN_Polls();
         files_being_read = {Path_ParGen};
-        if (File_Exists(Path_ParGen)) Load(TParGenFile::Load(Path_ParGen));
+        bool mended = false;
+        if (File_Exists(Path_ParGen)) mended = Load(TParGenFile::Load(Path_ParGen));
         else Set_New_Project_Defaults();
+        Is_Change = mended;
     } catch (const Exception& e) {
         // Nothing of an earlier showing may stay in the form: it is not shown.
         String message = e.Message();
@@ -133,7 +135,6 @@ bool TParGenLogic::FormShow() {
         if (Show_Error) Show_Error(message);
         return false;
     }
-    Is_Change = false;
     Move_GroupBoxs();
     return true;
 }
@@ -171,6 +172,24 @@ namespace {
 bool Is_Dmx_Model(int model) { return model == 22 || model == 29; }
 constexpr const char16_t* Dmx_Default_Channels = u"512";
 
+// A tunnelling port the converter can open: not one it keeps for itself.
+bool Tunnel_Port_Ok(const String& text) {
+    const int p = StrToIntDef(text, -1);
+    return p >= 1 && p <= 65535 && !In(p, {5000, 10000, 10001, 34962, 34963, 34964});
+}
+
+// Values that the validation checks although the model's layout hides their
+// control, so the user can neither see nor mend them.
+struct THidden_Value {
+    int Model;
+    const char16_t* Control;
+    const char16_t* Element;
+    bool (*Valid)(const String& text);
+};
+const THidden_Value Hidden_Values[] = {
+    {2004, u"E_PORT", u"PROFINET_PORT", Tunnel_Port_Ok},
+};
+
 }  // namespace
 
 void TParGenLogic::Set_New_Project_Defaults() {
@@ -202,7 +221,7 @@ void TParGenLogic::Set_New_Project_Defaults() {
     C(u"E_NB_OUT_PROFINET").Enabled = !C(u"CB_Auto_Calc_Bytes").Checked;
 }
 
-void TParGenLogic::Load(const TParGenFile& file) {
+bool TParGenLogic::Load(const TParGenFile& file) {
     // Everything starts from the "missing" defaults, so no value of an earlier
     // showing or another project survives; the version list starts at "3".
     Reset_Values();
@@ -225,7 +244,8 @@ void TParGenLogic::Load(const TParGenFile& file) {
         else if (c.Kind == TPGKind::List) c.ItemIndex = StrToIntDef(m, 0);
     }
 
-    // Loading sets the controls as the user would, in the file's order: a box
+    // Loading sets the controls as the user would, in the model's element
+    // order (not the file's, so a hand-reordered file reads the same): a box
     // or button it switches runs its click handler. Of those only the byte
     // calculation and the working mode change values here (the byte count
     // from "M_Bus.xml", and the two are never on together); the edits' and
@@ -277,6 +297,16 @@ void TParGenLogic::Load(const TParGenFile& file) {
         C(u"E_DMX_Num_Channel").Text = file.Raw(out ? u"PROFINET_NB_IN" : u"PROFINET_NB_OUT").value_or(Dmx_Default_Channels);
     }
     C(u"E_NB_OUT_PROFINET").Enabled = !C(u"CB_Auto_Calc_Bytes").Checked;
+
+    bool mended = false;
+    for (const THidden_Value& h : Hidden_Values) {
+        if (h.Model != Model_Code) continue;
+        TPGControl& c = C(h.Control);
+        if (h.Valid(c.Text)) continue;
+        c.Text = ParGen_Model_Item(Model_Code, h.Element)->Missing;
+        mended = true;
+    }
+    return mended;
 }
 
 TParGenFile TParGenLogic::To_File() const {
@@ -424,10 +454,7 @@ bool TParGenLogic::Controllo_Dati() {
     // 3. The port of the top box; model 2004 checks it too, though its layout
     // hides it.
     {
-        auto tunnel_port_ok = [&] {
-            const int p = n(u"E_PORT");
-            return p >= 1 && p <= 65535 && !In(p, {5000, 10000, 10001, 34962, 34963, 34964});
-        };
+        auto tunnel_port_ok = [&] { return Tunnel_Port_Ok(C(u"E_PORT").Text); };
         if (In(model, {0, 4, 8, 24, 25, 27, 2004})) {
             if (!tunnel_port_ok()) return Error(164), false;
         } else if (In(model, {15, 34})) {

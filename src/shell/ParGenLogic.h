@@ -70,7 +70,11 @@ public:
     void Read_Number_Modbus_Polls();
     void Read_Number_CAN_Polls();
     void Set_New_Project_Defaults();
-    void Load(const TParGenFile& file);
+    // True when a stored value that the model's layout hides was not valid
+    // and took its default instead (the user could neither see nor mend it,
+    // and OK would refuse it): the showing then marks the form changed, so
+    // that the mended file is saved.
+    bool Load(const TParGenFile& file);
     TParGenFile To_File() const;
     // Validate, write, and true when the dialog closes with OK.
     bool Btn_OK_Click();

@@ -5,6 +5,7 @@
 #include "framework/SysUtils.h"
 #include "framework/XmlDoc.h"
 #include "shell/Globals.h"
+#include "shell/ULanguage.h"
 #include "tables/CAN_Frame_Editor.h"
 
 #include <algorithm>
@@ -80,16 +81,21 @@ void Byte_Map_Load(const String& path, TByte_Map& map) {
     }
 }
 
-bool Byte_Map_Check_Range(const TByte_Map_Desc& d, const TByte_Map& map, int size, int& badFrame) {
+std::optional<TByte_Map_Range_Fault> Byte_Map_Check_Range(const TByte_Map& map, int size) {
     for (std::size_t f = 0; f < map.Data_arr.size(); ++f)
         for (int n = 0; n < CAN_Frame_Bytes; ++n) {
             const int pos = map.Data_arr[f].PosB[n];
             if (pos == No_Position || pos < size) continue;
-            badFrame = static_cast<int>(f);
-            Error_Box(Lang_Table[d.Range_Text + n + 1] + IntToStr(size - 1) + Lang_Table[d.Range_End_Text]);
-            return false;
+            return TByte_Map_Range_Fault{static_cast<int>(f), n, pos};
         }
-    return true;
+    return std::nullopt;
+}
+
+String Byte_Map_Range_Message(const TByte_Map& map, const TByte_Map_Range_Fault& fault, int size) {
+    // The field shows the value only when its frame is selected, and a file
+    // may hold several frames: the message names both.
+    return Lang_Message(1087, {map.Cob_ID[static_cast<std::size_t>(fault.Frame)], IntToStr(fault.Byte + 1),
+                               IntToStr(fault.Value), IntToStr(size - 1)});
 }
 
 bool Byte_Map_Check_Duplicates(const TByte_Map_Desc& d, const TByte_Map& map) {
@@ -270,10 +276,11 @@ void TByte_Map_Form::bitbtn1Click(TObject*) {
     if (n < 0) n = pending_;
     pending_ = -1;
     if (n >= 0 && !Take_Over(n)) return;
-    int bad = -1;
-    if (!Byte_Map_Check_Range(desc_, Map, Num_Byte_Max, bad)) {
-        ListBox1->SetItemIndex(bad);
+    if (const auto fault = Byte_Map_Check_Range(Map, Num_Byte_Max)) {
+        // The frame comes into view first, so the box stands beside its fields.
+        ListBox1->SetItemIndex(fault->Frame);
         ListBox1Click(nullptr);
+        Error_Box(Byte_Map_Range_Message(Map, *fault, Num_Byte_Max));
         return;
     }
     if (Check_And_Save(

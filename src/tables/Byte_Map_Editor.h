@@ -10,6 +10,7 @@
 #include "tables/Table_Window.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class TXmlDocument;
@@ -64,9 +65,16 @@ void Byte_Map_Load_Frames(const TByte_Map_Desc& d, const String& framesPath, TBy
 // the positions read before stay.
 void Byte_Map_Load(const String& path, TByte_Map& map);
 
-// Every stored position lies in 0 .. size - 1; else shows the range message
-// of the first bad byte, sets badFrame to its frame and gives false.
-bool Byte_Map_Check_Range(const TByte_Map_Desc& d, const TByte_Map& map, int size, int& badFrame);
+// A stored position outside the image: its frame, its byte (from 0) and the value.
+struct TByte_Map_Range_Fault {
+    int Frame = -1;
+    int Byte = -1;
+    int Value = 0;
+};
+// Every stored position lies in 0 .. size - 1; else gives the first bad one.
+std::optional<TByte_Map_Range_Fault> Byte_Map_Check_Range(const TByte_Map& map, int size);
+// Its message: the frame's COB-ID, the byte, the value and the range.
+String Byte_Map_Range_Message(const TByte_Map& map, const TByte_Map_Range_Fault& fault, int size);
 // No image position is used twice; else shows who uses it and gives false.
 bool Byte_Map_Check_Duplicates(const TByte_Map_Desc& d, const TByte_Map& map);
 

@@ -66,8 +66,10 @@ void TBaseLazyTree::SaveToStream(TStream& Stream, PLazyNode Node) {
 }
 
 void TBaseLazyTree::SaveToFile(const String& FileName) {
-    TFileStream File(FileName, fmCreate);
-    SaveToStream(File, nullptr);
+    // Built in memory and written whole, so a failure leaves the old file.
+    TMemoryStream Bytes;
+    SaveToStream(Bytes, nullptr);
+    Bytes.SaveToFile(FileName);
 }
 
 void TBaseLazyTree::WriteNodeRecord(TStream& Stream, PLazyNode Node) {

@@ -1,6 +1,8 @@
 #include "descfiles/UProfinetFileName_Rules.h"
 
 #include "framework/DateUtils.h"
+#include "shell/Globals.h"
+#include "shell/ULanguage.h"
 
 #include <gtest/gtest.h>
 
@@ -28,13 +30,27 @@ TEST(ProfinetFileName, NameFromItsParts) {
     }
 }
 
-TEST(ProfinetFileName, SeparatorsAndControlCharactersAreRefused) {
-    for (const String& user : {String(u"a/b"), String(u"..\\x"), String(u"tab\there"), String(1, Char(0x7F))}) {
+TEST(ProfinetFileName, SeparatorsAndControlCharactersAreRefusedInTheLanguage) {
+    Load_Default_Texts();
+    const struct {
+        String user;
+        const char16_t* found;
+    } cases[] = {{u"a/b", u"\"/\" (U+002F)"}, {u"..\\x", u"\"\\\" (U+005C)"}, {u"tab\there", u"U+0009"},
+                 {String(1, Char(0x7F)), u"U+007F"}};
+    for (const auto& c : cases) {
         String name = u"unchanged", error;
-        EXPECT_FALSE(Compose_GSDML_File_Name(u"P", user, Suffix, name, error));
+        EXPECT_FALSE(Compose_GSDML_File_Name(u"P", c.user, Suffix, name, error));
         EXPECT_EQ(u"unchanged", name);
-        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(u"The user part of the file name must not contain \"/\", \"\\\" or control characters (found " +
+                      String(c.found) + u").",
+                  error);
     }
+    // A language file's text takes the place of the English one.
+    Lang_Table.Set(1199, u"Nom refusé : %1");
+    String name, error;
+    EXPECT_FALSE(Compose_GSDML_File_Name(u"P", u"x/y", Suffix, name, error));
+    EXPECT_EQ(u"Nom refusé : \"/\" (U+002F)", error);
+    Load_Default_Texts();
 }
 
 TEST(ProfinetFileName, Prefixes) {

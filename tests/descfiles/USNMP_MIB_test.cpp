@@ -124,12 +124,12 @@ TEST_F(MIB, DescriptionsThatAreNoObjectNamesAreRefusedByRowAndRule) {
     struct Case {
         std::string read, write, row, table, description, rule;
     } cases[] = {
-        {ok + Row("Y", "Boiler temp", "Int"), "", "2", "SNMP_Trap_Read", "Boiler temp", chars_read},
-        {off + Row("Y", "Flow_Rate", "Int"), "", "2", "SNMP_Trap_Read", "Flow_Rate", chars_read},
-        {"", ok + Row("Y", "2nd", "Int"), "2", "SNMP_Trap_Write", "2nd", chars_write},
-        {Row("Y", "temp\xE2\x84\x83", "Int"), "", "1", "SNMP_Trap_Read", "temp\xE2\x84\x83", chars_read},
-        {Row("Y", "a-b", "Int"), "", "1", "SNMP_Trap_Read", "a-b", chars_read},
-        {Row("Y", "a" + std::string(64, 'b'), "Int"), "", "1", "SNMP_Trap_Read", "a" + std::string(64, 'b'), longer},
+        {ok + Row("Y", "Boiler temp", "Int"), "", "2", "SNMP Read", "Boiler temp", chars_read},
+        {off + Row("Y", "Flow_Rate", "Int"), "", "1", "SNMP Read", "Flow_Rate", chars_read},
+        {"", ok + Row("Y", "2nd", "Int"), "2", "SNMP Write", "2nd", chars_write},
+        {Row("Y", "temp\xE2\x84\x83", "Int"), "", "1", "SNMP Read", "temp\xE2\x84\x83", chars_read},
+        {Row("Y", "a-b", "Int"), "", "1", "SNMP Read", "a-b", chars_read},
+        {Row("Y", "a" + std::string(64, 'b'), "Int"), "", "1", "SNMP Read", "a" + std::string(64, 'b'), longer},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
@@ -139,7 +139,7 @@ TEST_F(MIB, DescriptionsThatAreNoObjectNamesAreRefusedByRowAndRule) {
             Generate();
             ADD_FAILURE() << "no refusal";
         } catch (const EDescFileError& e) {
-            EXPECT_EQ("Error row " + c.row + " of " + c.table + ", description \"" + c.description + "\": " + c.rule +
+            EXPECT_EQ("Error row " + c.row + " of the " + c.table + " map, description \"" + c.description + "\": " + c.rule +
                           ". The MIB file was not written.",
                       StringToUtf8(e.Message()));
         }
@@ -148,6 +148,49 @@ TEST_F(MIB, DescriptionsThatAreNoObjectNamesAreRefusedByRowAndRule) {
     // Disabled rows, empty descriptions and the longest descriptor pass.
     Maps(off + Row("Y", "", "Int") + Row("Y", "a" + std::string(63, 'B'), "Int"), "");
     EXPECT_NO_THROW(Generate());
+}
+
+// Every refusal names the row and the map as the SNMP map editor shows them:
+// the number in its column N, which counts enabled rows only, and the tab's
+// caption.
+TEST_F(MIB, EveryRefusalNamesTheRowAndMapTheEditorShows) {
+    Model_Code = 15;
+    const std::string off = Row("N", "skipped", "Int");
+    const std::string ok = Row("Y", "ok", "Int");
+    const std::string taken = "the module uses the name \"data\" itself";
+    struct {
+        std::string read, write, message;
+    } cases[] = {
+        {off + off + Row("Y", "bad name", "Int"), "",
+         "Error row 1 of the SNMP Read map, description \"bad name\""},
+        {off + ok + Row("Y", "data", "Int"), "",
+         "The description \"data\" of row 2 of the SNMP Read map cannot name its object: " + taken},
+        {ok, off + off + off + Row("Y", "ok", "Int"), "The description \"ok\" of row 1 of the SNMP Write map cannot name its object"},
+        {off + Row("Y", "", "Int") + off + Row("Y", "a&quot;b", "Int"), "",
+         "Error row 2 of the SNMP Read map, description \"a\"b\""},
+        {"", off + Row("Y", "x&#10;y", "Int"), "Error row 1 of the SNMP Write map, description \"x\ny\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        Maps(c.read, c.write);
+        try {
+            Generate();
+            ADD_FAILURE() << "no refusal";
+        } catch (const EDescFileError& e) {
+            const std::string m = StringToUtf8(e.Message());
+            EXPECT_EQ(0u, m.find(c.message)) << m;
+        }
+    }
+    // A language's captions of the editor's tabs name the maps.
+    Lang_Table.Set(1009, u"Scrittura SNMP");
+    Maps("", off + Row("Y", "data", "Int"));
+    try {
+        Generate();
+        ADD_FAILURE() << "no refusal";
+    } catch (const EDescFileError& e) {
+        EXPECT_NE(std::string::npos, StringToUtf8(e.Message()).find("of row 1 of the Scrittura SNMP map")) << StringToUtf8(e.Message());
+    }
+    Load_Default_Texts();
 }
 
 TEST_F(MIB, DescriptionsThatAreTheModulesOwnNamesAreRefused) {

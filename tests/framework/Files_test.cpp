@@ -1,4 +1,7 @@
 #include "framework/Files.h"
+#include "framework/Streams.h"
+#include "framework/TextFiles.h"
+#include "framework/XmlDoc.h"
 
 #include "support/TempDir.h"
 
@@ -6,6 +9,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -118,6 +122,46 @@ TEST(Files, AtomicWriteReplacesWholeAndKeepsPermissions) {
     ::stat(tmp.file("bank.bin").c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(ListDirectory(P(tmp.path())).size(), 1u);  // no temporary file left
+}
+
+// A symbolic link at the name, pointing anywhere (a file outside the folder,
+// a missing file), is replaced by the new file; what it pointed to stays
+// untouched. Every way the program saves a file goes through this.
+TEST(Files, EverySaveReplacesASymbolicLinkInsteadOfWritingThroughIt) {
+    const struct {
+        const char* name;
+        std::function<void(const String&)> save;
+        std::string content;
+    } savers[] = {
+        {"WriteFileAtomic", [](const String& f) { WriteFileAtomic(f, "bytes"); }, "bytes"},
+        {"TXmlDocument", [](const String& f) {
+             TXmlDocument doc;
+             doc.CreateRoot(u"Job");
+             doc.SaveToFile(f);
+         }, "<Job"},
+        {"TMemoryStream", [](const String& f) {
+             TMemoryStream m;
+             m.WriteBuffer("abc", 3);
+             m.SaveToFile(f);
+         }, "abc"},
+        {"WriteTextFile", [](const String& f) { WriteTextFile(f, u"text", TTextEncoding::Utf8); }, "text"},
+    };
+    for (const auto& s : savers) {
+        SCOPED_TRACE(s.name);
+        TempDir folder, elsewhere;
+        elsewhere.write("precious.txt", "keep me");
+        std::filesystem::create_symlink(elsewhere.file("precious.txt"), folder.file("Ethernet_Update.xml"));
+        std::filesystem::create_symlink(elsewhere.file("missing.txt"), folder.file("dangling.xml"));
+        for (const char* name : {"Ethernet_Update.xml", "dangling.xml"}) {
+            s.save(P(folder.file(name)));
+            EXPECT_FALSE(std::filesystem::is_symlink(folder.file(name))) << name;
+            EXPECT_EQ(folder.read(name).rfind(s.content, 0), 0u) << name;
+        }
+        EXPECT_EQ(elsewhere.read("precious.txt"), "keep me");
+        EXPECT_FALSE(std::filesystem::exists(elsewhere.file("missing.txt")));
+        EXPECT_EQ(ListDirectory(P(folder.path())).size(), 2u);  // no temporary file left
+        EXPECT_EQ(ListDirectory(P(elsewhere.path())).size(), 1u);
+    }
 }
 
 TEST(Files, FailedAtomicWriteLeavesTheOldFileAndNoLeftovers) {

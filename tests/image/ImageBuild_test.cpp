@@ -446,3 +446,72 @@ TEST(ImageBuild, EveryModelCodeWritesItsFilesWithValidBlocks) {
         }
     }
 }
+
+// Project folders broken by hand: a number that the converter's field cannot
+// hold is refused by file, field and value instead of wrapping into the
+// image, and a file that stands there but cannot be opened is an error, not
+// an absent file. Either way no bank file changes.
+TEST(ImageBuild, HandBrokenProjectFoldersAreRefusedByFileFieldAndValue) {
+    struct TCase {
+        const char* What;
+        int Model;
+        std::function<void(const TProjectFixture&)> Write;
+        std::string Message;  // the start of the message
+    };
+    const std::string r = R"(Slave_ID="1" Address="0" NPoint="2" PollTime="0" MaxError="0" Position="0")";
+    const std::string tcp = R"(Slave_ID="1" Address="0" NPoint="2" PollTime="0" MaxError="0" Bit="0" IP_Address="1.2.3.4")";
+    const std::string field16 = ", but the converter's field holds 0 to 65535.";
+    const std::string field8 = ", but the converter's field holds 0 to 255.";
+    const std::string general = "\"ParGen.xml\" have ";
+    const TCase cases[] = {
+        {"negative port", 4, [](auto& p) { p.ParGen({{"PROFINET_PORT", "-70000"}}); },
+         "the general parameters " + general + "-70000 in \"PROFINET_PORT\"" + field16},
+        {"port beyond 16 bits", 27, [](auto& p) { p.ParGen({{"PROFINET_PORT", "65536"}}); },
+         "the general parameters " + general + "65536 in \"PROFINET_PORT\"" + field16},
+        {"address octet 300", 4, [](auto& p) { p.ParGen({{"PROFINET_IP1", "300"}}); },
+         "the general parameters " + general + "300 in \"PROFINET_IP1\"" + field8},
+        {"Modbus TCP slave port", 17, [](auto& p) { p.ParGen({{"Modbus_TCP_Slave_Port", "99999"}}); },
+         "the general parameters " + general + "99999 in \"Modbus_TCP_Slave_Port\"" + field16},
+        {"Ethernet UDP port", 31, [](auto& p) { p.ParGen({{"Ethernet_UDP_Port", "-1"}}); },
+         "the general parameters " + general + "-1 in \"Ethernet_UDP_Port\"" + field16},
+        {"table position 99999", 4,
+         [&](auto& p) {
+             p.ModbusM_SetAccess({r, R"(Slave_ID="1" Address="0" NPoint="2" PollTime="0" MaxError="0" Position="99999")"}, {});
+         },
+         "\"ModbusM_SetAccess.xml\": row 2 of \"Modbus_Read\" has 99999 in \"Position\"" + field16},
+        {"slave 256", 25, [&](auto& p) { p.ModbusM_SetAccess({}, {R"(Slave_ID="256" Address="0" NPoint="1" PollTime="0" MaxError="0" Position="0")"}); },
+         "\"ModbusM_SetAccess.xml\": row 1 of \"Modbus_Write\" has 256 in \"Slave_ID\"" + field8},
+        {"TCP request port", 11, [&](auto& p) { p.ModbusTCPM_SetAccess({tcp + R"( Position="0" Port="70000")"}, {}); },
+         "\"ModbusTCPM_SetAccess.xml\": row 1 of \"Modbus_Read\" has 70000 in \"Port\"" + field16},
+        {"channel default 256", 22, [](auto& p) { p.Raw_File("DMX_Default_Values.xml", "<DMX_Default_Values><row Default_Value='1'/><row Default_Value='256'/></DMX_Default_Values>"); },
+         "\"DMX_Default_Values.xml\": row 2 of \"DMX_Default_Values\" has 256 in \"Default_Value\"" + field8},
+        {"slave input size", 1, [](auto& p) { p.DNETM_Net({R"(ID="1" NB_IN="-2" NB_OUT="1")"}); },
+         "\"DNETM_Net.xml\": row 1 of \"DNET_Net\" has -2 in \"NB_IN\"" + field16},
+        {"ParGen.xml a folder", 4, [](auto& p) { p.Raw_File("ParGen.xml/x", ""); },
+         "the general parameters \"ParGen.xml\" cannot be read: "},
+        {"ParGen.xml a broken link", 4,
+         [](auto& p) { std::filesystem::create_symlink(p.Dir().file("gone.xml"), p.Project() + "/ParGen.xml"); },
+         "the general parameters \"ParGen.xml\" cannot be read: "},
+        {"ParGen.xml empty", 4, [](auto& p) { p.Raw_File("ParGen.xml", ""); },
+         "the general parameters \"ParGen.xml\" cannot be read: "},
+        {"request table a broken link", 4,
+         [](auto& p) { std::filesystem::create_symlink("nowhere.xml", p.Project() + "/ModbusM_SetAccess.xml"); },
+         "\"ModbusM_SetAccess.xml\" cannot be read: "},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TProjectFixture p(c.Model);
+        for (const auto& file : Find_Image_Family(c.Model)->Files)
+            p.Dir().write("proj/bin/" + StringToUtf8(file.Name), "earlier " + StringToUtf8(file.Name));
+        c.Write(p);
+        const std::string message = Message_Of([&] { Build_And_Write(p); });
+        EXPECT_EQ(message.rfind("The image cannot be built: " + c.Message, 0), 0u) << message;
+        for (const auto& file : Find_Image_Family(c.Model)->Files)
+            EXPECT_EQ(p.Read_Bin(StringToUtf8(file.Name)), "earlier " + StringToUtf8(file.Name));
+    }
+    // The limits themselves are taken.
+    TProjectFixture p(4);
+    p.ParGen({{"PROFINET_PORT", "65535"}, {"PROFINET_IP1", "255"}});
+    p.ModbusM_SetAccess({R"(Slave_ID="255" Address="65535" NPoint="1" PollTime="0" MaxError="0" Position="65535")"}, {});
+    EXPECT_EQ(Message_Of([&] { Build_And_Write(p); }), "(no error)");
+}

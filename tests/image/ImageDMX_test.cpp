@@ -74,19 +74,19 @@ TEST(ImageDMX, ChannelDefaultsComeFromTheFirst512Rows) {
     for (TCase c : {TCase{600, 512}, TCase{10, 10}}) {
         TProjectFixture p(29);
         std::vector<std::string> rows;
-        for (int i = 0; i < c.Rows; ++i) rows.push_back("Default_Value=\"" + std::to_string(i + 1) + "\"");
+        for (int i = 0; i < c.Rows; ++i) rows.push_back("Default_Value=\"" + std::to_string(i % 255 + 1) + "\"");
         DMX_Default_Values(p, rows);
         Build_And_Write(p);
         EXPECT_EQ(p.Read_Bin("bank1.bin"), DMX_Block().Close());
         std::string channels = p.Read_Bin("bank2.bin");
         ASSERT_EQ(channels.size(), 512u);
         for (std::size_t i = 0; i < 512; ++i)
-            EXPECT_EQ(std::uint8_t(channels[i]), i < c.Set ? std::uint8_t(i + 1) : 0) << c.Rows << " channel " << i + 1;
+            EXPECT_EQ(std::uint8_t(channels[i]), i < c.Set ? std::uint8_t(i % 255 + 1) : 0) << c.Rows << " channel " << i + 1;
     }
 
-    // Odd values: the low 8 bits of a number, 0 for no number or no attribute.
+    // Odd values: hexadecimal as the number rule reads it, 0 for no number or no attribute.
     TProjectFixture odd(22);
-    DMX_Default_Values(odd, {R"(Default_Value="255")", R"(Default_Value="257")", R"(Default_Value="abc")", "",
+    DMX_Default_Values(odd, {R"(Default_Value="255")", R"(Default_Value="$01")", R"(Default_Value="abc")", "",
                              R"(Default_Value="$7F")"});
     Build_And_Write(odd);
     EXPECT_EQ(odd.Read_Bin("bank.bin").substr(2048, 6), std::string("\xFF\x01\x00\x00\x7F\x00", 6));

@@ -35,11 +35,11 @@ TEST(ImageEthernet, Model31BuildsItsOwnBlock) {
                  {"PROFINET_NAME_STA", "eth-31"}, {"PROFINET_NB_IN", "100"}, {"PROFINET_NB_OUT", "200"},
                  {"Ethernet_IP1", "172"}, {"Ethernet_IP2", "16"}, {"Ethernet_IP3", "1"}, {"Ethernet_IP4", "2"},
                  {"Ethernet_SM3", "0"}, {"Ethernet_GAT4", "254"}, {"Ethernet_EN_GAT", "1"},
-                 {"Ethernet_TCP_Port", "502"}, {"Ethernet_UDP_Port", "70000"}});
+                 {"Ethernet_TCP_Port", "502"}, {"Ethernet_UDP_Port", "65535"}});
     Build_And_Write(full);
     TExpectedBlock f = Ethernet_Defaults();
     f.Bytes(40, {10, 0, 0, 9, 255, 255, 255, 0, 255, 255, 255, 255}).Text(80, "eth-31").U32(116, 200).U32(120, 100);
-    f.U16(54, 502).U16(104, 70000 & 0xFFFF).Bytes(304, {172, 16, 1, 2, 255, 255, 0, 0, 192, 168, 0, 254});
+    f.U16(54, 502).U16(104, 65535).Bytes(304, {172, 16, 1, 2, 255, 255, 0, 0, 192, 168, 0, 254});
     EXPECT_EQ(full.Read_Bin("bank.bin"), f.Close());
 }
 

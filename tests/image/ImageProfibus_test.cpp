@@ -34,7 +34,7 @@ TEST(ImageProfibus, Model3ReadsItsKeys) {
         TKeys Keys;
         TExpectedBlock Expected;
     };
-    const TKeys address = {{"PROFINET_IP1", "10"}, {"PROFINET_IP2", "1"}, {"PROFINET_IP3", "2"}, {"PROFINET_IP4", "300"},
+    const TKeys address = {{"PROFINET_IP1", "10"}, {"PROFINET_IP2", "1"}, {"PROFINET_IP3", "2"}, {"PROFINET_IP4", "44"},
                            {"PROFINET_GAT1", "192"}, {"PROFINET_GAT2", "168"}, {"PROFINET_GAT3", "0"}, {"PROFINET_GAT4", "254"}};
     auto with = [&](TKeys extra) {
         TKeys keys = address;

@@ -34,7 +34,7 @@ struct TFieldCase {
 TEST(ParGenFields, ValuesLandInTheirFields) {
     const std::string long16 = "0123456789ABCDEFGHIJ";
     const TFieldCase cases[] = {
-        {"octets as typed", 20, {{"PROFINET_IP1", "10"}, {"PROFINET_IP2", " 20"}, {"PROFINET_IP3", "$1F"}, {"PROFINET_IP4", "300"}}, 40, {10, 20, 31, 44}},
+        {"octets as typed", 20, {{"PROFINET_IP1", "10"}, {"PROFINET_IP2", " 20"}, {"PROFINET_IP3", "$1F"}, {"PROFINET_IP4", "255"}}, 40, {10, 20, 31, 255}},
         {"octets not numbers take the defaults", 20, {{"PROFINET_IP1", "1.5"}, {"PROFINET_IP2", "20 "}, {"PROFINET_IP3", ""}}, 40, {192, 168, 0, 5}},
         {"second port: last octet 10 when missing", 20, {}, 304, {192, 168, 0, 10}},
         {"second port: last octet 5 when no number", 20, {{"SNMP_IP4", "x"}}, 304, {192, 168, 0, 5}},

@@ -137,9 +137,9 @@ TEST_F(DiagnosticsWindow, LaysOutItsPagesAndGridsInTheLanguage) {
     }
     for (TExColumnGrid* grid : {win->ACG, win->ACG2}) {
         EXPECT_EQ(grid->RowCount(), 1025);
-        // Rows are numbered, the first poll in row 1.
-        EXPECT_EQ(grid->GetCellEx(0, 1), u"1");
-        EXPECT_EQ(grid->GetCellEx(0, 1024), u"1024");
+        // Each row shows its poll's number as the converter counts it, from 0.
+        EXPECT_EQ(grid->GetCellEx(0, 1), u"0");
+        EXPECT_EQ(grid->GetCellEx(0, 1024), u"1023");
     }
     EXPECT_EQ(win->ACG->ColCount(), 4);
     EXPECT_EQ(win->ACG2->ColCount(), 3);
@@ -211,6 +211,29 @@ TEST_F(DiagnosticsWindow, ItsButtonsTalkToTheConverterThroughTheGrids) {
     EXPECT_EQ(result, mrOk);
     EXPECT_FALSE(win->Functions.Listening());
     EXPECT_EQ(sim.Received().size(), 6u);
+}
+
+// The number in column N is the one command B6 takes: the poll disabled by
+// B6 with the number copied from a row reads back as disabled in that row.
+TEST_F(DiagnosticsWindow, ColumnNGivesThePollNumberThatB6Takes) {
+    Show([&] {
+        for (int row : {1, 7, 200}) {
+            SCOPED_TRACE(row);
+            win->E_B6_NumPoll->SetText(Acg(0, row));
+            win->CB_B6_EnableDisable->SetItemIndex(1);
+            const std::size_t sent = sim.Received().size();
+            win->Btn_B6_Write->Click();
+            ASSERT_EQ(Received(sent + 1), Bytes({0xB6, row - 1, 0x01}));
+            ASSERT_TRUE(Click_And_Await(win->Btn_Read_Status));
+            EXPECT_EQ(Acg(1, row), u"Disable");
+            EXPECT_EQ(Acg(1, row + 1), u"Enable");
+            if (row > 1) EXPECT_EQ(Acg(1, row - 1), u"Enable");
+            win->CB_B6_EnableDisable->SetItemIndex(0);
+            win->Btn_B6_Write->Click();
+            ASSERT_TRUE(sim.WaitForReceived(sent + 3));
+        }
+    });
+    EXPECT_TRUE(dialogs.Shown.empty());
 }
 
 // A user's choice in the Write Status list, by mouse on row 1 and by keys on

@@ -288,6 +288,19 @@ TEST(UpdateJob, AJobThatCannotBeWrittenIsAnError) {
     EXPECT_FALSE(std::filesystem::exists(exe + "/missing-folder"));
 }
 
+// A link put in the job's place is replaced by the job; the file it pointed
+// to, outside the program's folder, stays as it was.
+TEST(UpdateJob, TheJobReplacesALinkInItsPlaceAndNotWhatItPointsTo) {
+    TUpdateFixture f(35);
+    const std::string exe = f.Project.Dir().file("exe");
+    f.Project.Dir().write("outside/precious.cfg", "keep me");
+    std::filesystem::create_symlink(f.Project.Dir().file("outside/precious.cfg"), exe + "/Ethernet_Update.xml");
+    Write_Update_Job(f.Ctx);
+    EXPECT_FALSE(std::filesystem::is_symlink(exe + "/Ethernet_Update.xml"));
+    EXPECT_EQ(f.Project.Dir().read("exe/Ethernet_Update.xml"), Update_Job_Text(f.Ctx));
+    EXPECT_EQ(f.Project.Dir().read("outside/precious.cfg"), "keep me");
+}
+
 TEST(UpdateJob, MapTypeOfTheSNMPModels) {
     TProjectFixture p(16);
     String path = p.Sources().Path_ParGen;

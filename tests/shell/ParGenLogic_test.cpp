@@ -829,3 +829,42 @@ TEST_F(ParGenForm, LayoutArithmeticOfFurtherModels) {
         EXPECT_EQ(f->ClientHeight, t.Client_Height) << t.Model;
     }
 }
+
+// Model 2004's layout hides the port but OK checks it: a stored port that OK
+// would refuse takes its default on loading, and the form counts as changed
+// so that the mended file is saved (Cancel asks first).
+TEST_F(ParGenForm, AnInvalidHiddenPortTakesItsDefaultAndIsSaved) {
+    const struct {
+        int model;
+        const char* stored;
+        const char16_t* shown;
+        bool changed;
+    } cases[] = {
+        {2004, "-70000", u"2000", true}, {2004, "34964", u"2000", true}, {2004, "abc", u"2000", true},
+        {2004, "5000", u"2000", true},   {2004, "4711", u"4711", false},
+        // A port the user sees stays as stored, for the user to mend.
+        {4, "34964", u"34964", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + " model " + std::to_string(c.model));
+        std::string file = Golden(c.model);
+        const std::string port = "<PROFINET_PORT>2000<";
+        const auto at = file.find(port);
+        ASSERT_NE(at, std::string::npos);
+        file.replace(at, port.size(), std::string("<PROFINET_PORT>") + c.stored + "<");
+        dir_.write("ParGen.xml", file);
+        errors_.clear();
+        questions_.clear();
+        answer_ = false;
+        auto f = Open(c.model);
+        EXPECT_EQ(f->C(u"E_PORT").Text, c.shown);
+        EXPECT_EQ(f->Is_Change, c.changed);
+        EXPECT_EQ(f->Btn_Cancel_Click(), !c.changed);
+        EXPECT_EQ(questions_.size(), c.changed ? 1u : 0u);
+        if (c.model != 2004) continue;
+        EXPECT_TRUE(f->Btn_OK_Click()) << (errors_.empty() ? "" : StringToUtf8(errors_[0]));
+        EXPECT_EQ(dir_.read("ParGen.xml"), c.changed ? Golden(2004) : file);
+        // Shown again, the saved file is valid and nothing is changed.
+        EXPECT_FALSE(Open(2004)->Is_Change);
+    }
+}

@@ -43,8 +43,8 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
     for (int i = 0; i < 2000; ++i)
         if (Lang_Table[i] != u" ")
             ++listed;
-    EXPECT_EQ(listed, 1358);
-    EXPECT_EQ(Texts_Hash(), 0xad702d8d46192875ULL);
+    EXPECT_EQ(listed, 1360);
+    EXPECT_EQ(Texts_Hash(), 0x5cc5c0a19e1ca4b4ULL);
 
     const struct {
         int index;
@@ -81,7 +81,9 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
         {1171, "The file \"%1\" has no element \"%2\"; the EDS file was not written."},
         {1195, "The diagnostics port %1 is not open."},
         {1198, "The table element \"%1\" is missing."},
-        {1199, " "},
+        {1199, "The user part of the file name must not contain \"/\", \"\\\" or control characters (found %1)."},
+        {1088, "has %2 in \"%1\", but the converter's field holds %3 to %4"},
+        {1184, " "},
         // The data sheet's sub-index 0 refusal and the M-Bus value a meter
         // marks as not valid, past the scan window's texts.
         {1261, " "},

@@ -246,23 +246,56 @@ TEST_F(ByteMapWindows, DuplicatesAreRefusedOnlyInTheReceiveMap) {
     EXPECT_NE(dir.read("CAN_Send_Info.xml").find("<row B1=\"7\" B2=\"5\""), std::string::npos);
 }
 
-TEST_F(ByteMapWindows, AHandEditedPositionIsRefusedAtOk) {
-    dir.write("ParGen.xml", "<Par_Gen><PROFINET_NB_IN>200</PROFINET_NB_IN></Par_Gen>");
-    dir.write("CAN_Send_Frames.xml", Frames_File(true, {{"0x100", "1"}, {"0x200", "2"}}));
-    const std::string map = "<Send_Frames_Info><row B1='1'/><row B1='2' B2='5000'/></Send_Frames_Info>";
-    dir.write("CAN_Send_Info.xml", map);
-    auto w = Make_Window<TF_Sen_Info>();
-    dialogs.OnModalForm = [&](TCustomForm*) {
-        EXPECT_EQ(w->ListBox1->ItemIndex(), 0);
-        w->Btn_OK->Click();
-        EXPECT_EQ(w->ListBox1->ItemIndex(), 1);
-        EXPECT_EQ(w->Edit[1]->Text(), u"5000");
-        w->Btn_Cancel->Click();
-    };
-    EXPECT_EQ(w->ShowModal(), mrCancel);
-    ASSERT_EQ(dialogs.Shown.size(), 1u);
-    EXPECT_EQ(dialogs.Shown[0].Text, u"Error Byte 2!! Value have to be between 0 to 199 or none");
-    EXPECT_EQ(dir.read("CAN_Send_Info.xml"), map);
+// Records, with each box, the frame the window shows at that moment.
+class TFrameAtBox : public TScriptedDialogService {
+public:
+    TByte_Map_Form* Window = nullptr;
+    std::vector<int> Frames;
+    std::vector<String> Fields;  // the text of byte 2's field
+    int MessageBox(const TMessageBoxRequest& Request) override {
+        Frames.push_back(Window->ListBox1->ItemIndex());
+        Fields.push_back(Window->Edit[1]->Text());
+        return TScriptedDialogService::MessageBox(Request);
+    }
+};
+
+// A position beyond the image, stored by hand in the file, is refused at OK
+// beside its own frame, by a message that names the frame and the value.
+TEST_F(ByteMapWindows, AHandEditedPositionIsRefusedAtOkBesideItsFrame) {
+    struct {
+        bool send;
+        const char* size_key;
+    } cases[] = {{false, "PROFINET_NB_OUT"}, {true, "PROFINET_NB_IN"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.send);
+        dir.write("ParGen.xml", std::string("<Par_Gen><") + c.size_key + ">200</" + c.size_key + "></Par_Gen>");
+        dir.write(c.send ? "CAN_Send_Frames.xml" : "CAN_Rec_Frames.xml",
+                  Frames_File(c.send, {{"0x100", "2"}, {"0x200", "2"}, {"0x300", "2"}}));
+        const std::string root = c.send ? "Send_Frames_Info" : "Receive_Frames_Info";
+        const std::string map = "<" + root + "><row B1='1' B2='3'/><row B1='2' B2='5000'/><row B1='4' B2='900'/></" +
+                                root + ">";
+        const char* file = c.send ? "CAN_Send_Info.xml" : "CAN_Rec_Info.xml";
+        dir.write(file, map);
+        std::unique_ptr<TByte_Map_Form> w;
+        if (c.send) w = Make_Window<TF_Sen_Info>();
+        else w = Make_Window<TF_Rec_Info>();
+        TFrameAtBox boxes;
+        boxes.Window = w.get();
+        boxes.OnModalForm = [&](TCustomForm*) {
+            EXPECT_EQ(w->ListBox1->ItemIndex(), 0);
+            w->Btn_OK->Click();
+            w->Btn_Cancel->Click();
+        };
+        EXPECT_EQ(w->ShowModal(), mrCancel);
+        ASSERT_EQ(boxes.Shown.size(), 1u);
+        EXPECT_EQ(boxes.Shown[0].Text,
+                  u"COB ID 0x200, Byte 2: the value 5000 read from the file is out of range; it has to be between 0 "
+                  u"and 199 or none.");
+        // The frame holding the value is in view while the box is.
+        EXPECT_EQ(boxes.Frames[0], 1);
+        EXPECT_EQ(boxes.Fields[0], u"5000");
+        EXPECT_EQ(dir.read(file), map);
+    }
 }
 
 TEST_F(ByteMapWindows, MapRowsBelongToFramesByPositionAlone) {

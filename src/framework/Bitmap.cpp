@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -146,6 +147,47 @@ void SetRowPixel(unsigned char* row, int x, int bits, const std::vector<QRgb>& p
 
 unsigned U16(const ByteString& d, size_t o) { return static_cast<Byte>(d[o]) | (static_cast<Byte>(d[o + 1]) << 8); }
 unsigned U32(const ByteString& d, size_t o) { return U16(d, o) | (U16(d, o + 2) << 16); }
+unsigned BE32(const ByteString& d, size_t o) {
+    return static_cast<unsigned>(static_cast<Byte>(d[o])) << 24 | static_cast<Byte>(d[o + 1]) << 16 |
+           static_cast<Byte>(d[o + 2]) << 8 | static_cast<Byte>(d[o + 3]);
+}
+
+// Whether every image an icon file holds declares a size within the limit,
+// read from the image's own header (a PNG's or a DIB's) before the platform
+// decoder sees it. An entry whose data lies beyond the file is left to the
+// decoder, which cannot read it either.
+bool IconSizesAllowed(const ByteString& d) {
+    const unsigned count = U16(d, 4);
+    for (unsigned i = 0; i < count && 6 + (i + 1) * 16 <= d.size(); ++i) {
+        const size_t at = U32(d, 6 + i * 16 + 12);
+        if (at > d.size() || d.size() - at < 24) continue;
+        long long w, h;
+        if (d.compare(at, 8, "\x89PNG\r\n\x1a\n") == 0) {
+            w = BE32(d, at + 16);
+            h = BE32(d, at + 20);
+        } else {
+            // A DIB's height counts its colour rows and its mask rows.
+            w = static_cast<int32_t>(U32(d, at + 4));
+            h = std::abs(static_cast<long long>(static_cast<int32_t>(U32(d, at + 8)))) / 2;
+        }
+        if (!PictureSizeAllowed(w, h)) return false;
+    }
+    return true;
+}
+
+// A picture through the platform decoder, its declared size judged first.
+QImage DecodeChecked(const ByteString& data, const char* format) {
+    QByteArray bytes = QByteArray::fromRawData(data.data(), static_cast<qsizetype>(data.size()));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    const QSize declared = reader.size();
+    if (declared.isValid() && !PictureSizeAllowed(declared.width(), declared.height())) return {};
+    QImage img = reader.read();
+    if (!img.isNull() && !PictureSizeAllowed(img.width(), img.height())) return {};
+    return img;
+}
+
 void Put16(ByteString& d, unsigned v) {
     d += static_cast<char>(v & 0xFF);
     d += static_cast<char>((v >> 8) & 0xFF);
@@ -438,8 +480,10 @@ void TBitmap::LoadFromBytes(const ByteString& data) {
         BadBitmap();
     }
     const bool topDown = h < 0;
+    if (h == std::numeric_limits<int32_t>::min())
+        BadBitmap();
     h = std::abs(h);
-    if (w <= 0 || h <= 0 || w > 32768 || h > 32768 || static_cast<long long>(w) * h > (1LL << 26))
+    if (!PictureSizeAllowed(w, h))
         BadBitmap();
     bool is565 = false;
     if (compression == 3 /* bit fields */ && bits == 16) {
@@ -596,8 +640,9 @@ void TIcon::Assign(const TPersistent* Source) {
 void TIcon::LoadFromBytes(const ByteString& data) {
     EnsureQtApplication();
     QImage img;
-    if (data.size() >= 6 && data[0] == 0 && data[1] == 0 && (data[2] == 1 || data[2] == 2) && data[3] == 0)
-        img = QImage::fromData(reinterpret_cast<const uchar*>(data.data()), static_cast<int>(data.size()), "ICO");
+    if (data.size() >= 6 && data[0] == 0 && data[1] == 0 && (data[2] == 1 || data[2] == 2) && data[3] == 0 &&
+        IconSizesAllowed(data))
+        img = DecodeChecked(data, "ICO");
     if (img.isNull())
         throw EInvalidGraphic("Icon image is not valid");
     d_->image = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -658,9 +703,10 @@ ByteString TRasterPicture::SaveToBytes() const {
 
 void TGIFImage::Decode(const ByteString& data, TImageData& into) {
     EnsureQtApplication();
-    if (data.size() < 6 || data.compare(0, 4, "GIF8") != 0)
+    // The decoder makes room for the whole logical screen of the header.
+    if (data.size() < 10 || data.compare(0, 4, "GIF8") != 0 || !PictureSizeAllowed(U16(data, 6), U16(data, 8)))
         throw EInvalidGraphic("GIF image is not valid");
-    QImage img = QImage::fromData(reinterpret_cast<const uchar*>(data.data()), static_cast<int>(data.size()), "GIF");
+    QImage img = DecodeChecked(data, "GIF");
     if (img.isNull())
         throw EInvalidGraphic("GIF image is not valid");
     into.image = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);

@@ -29,6 +29,17 @@ struct TImageData {
     bool shadowCurrent = false;
 };
 
+// The largest picture read from a file or a stream: 16 million pixels
+// (4096 x 4096), no side above 16384. The program shows its pictures in
+// cells, lists, logos and backgrounds on a screen, far smaller; a header
+// that declares more is damage, refused before any pixel is made room for.
+constexpr long long MaxPicturePixels = 1LL << 24;
+constexpr long long MaxPictureSide = 16384;
+inline bool PictureSizeAllowed(long long Width, long long Height) {
+    return Width > 0 && Height > 0 && Width <= MaxPictureSide && Height <= MaxPictureSide &&
+           Width * Height <= MaxPicturePixels;
+}
+
 inline QString QStr(const String& s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
 inline String FromQStr(const QString& s) { return String(reinterpret_cast<const Char*>(s.utf16()), static_cast<size_t>(s.size())); }
 

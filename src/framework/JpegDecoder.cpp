@@ -37,8 +37,6 @@ void OnJpegMessage(j_common_ptr cinfo, int level) {
     }
 }
 
-constexpr long long MaxPixels = 1LL << 26;  // 8192 x 8192
-
 // Decodes into malloc'ed RGB bytes (3 per pixel); false with a message on failure.
 bool DecodeJpegRgb(const unsigned char* data, unsigned long size, unsigned char** pixels, int* width, int* height,
                    char* message) {
@@ -60,13 +58,19 @@ bool DecodeJpegRgb(const unsigned char* data, unsigned long size, unsigned char*
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, data, size);
     jpeg_read_header(&cinfo, TRUE);
+    // The declared size is judged before the decoder makes room for a row.
+    if (!PictureSizeAllowed(cinfo.image_width, cinfo.image_height)) {
+        std::snprintf(message, JMSG_LENGTH_MAX, "bad size");
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
     err.wholeData = true;
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = cmyk ? JCS_CMYK : (cinfo.num_components == 1 ? JCS_GRAYSCALE : JCS_RGB);
     jpeg_start_decompress(&cinfo);
     const long long w = cinfo.output_width, h = cinfo.output_height;
     const int comps = cinfo.output_components;
-    if (w <= 0 || h <= 0 || w * h > MaxPixels) {
+    if (!PictureSizeAllowed(w, h)) {
         std::snprintf(message, JMSG_LENGTH_MAX, "bad size");
         jpeg_destroy_decompress(&cinfo);
         return false;

@@ -16,7 +16,6 @@ namespace {
 [[noreturn]] void Bad(const char* why) { throw EInvalidGraphic(std::string("PNG image is not valid: ") + why); }
 
 constexpr unsigned char Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-constexpr long long MaxPixels = 1LL << 26;  // 8192 x 8192: larger pictures are refused, not allocated
 
 unsigned BE32(const unsigned char* p) { return (unsigned(p[0]) << 24) | (unsigned(p[1]) << 16) | (unsigned(p[2]) << 8) | p[3]; }
 
@@ -214,7 +213,7 @@ void TPngImage::Decode(const ByteString& data, TImageData& into) {
             h.interlace = body[12];
             if (body[10] != 0 || body[11] != 0 || h.interlace > 1)
                 Bad("unknown compression, filter or interlace method");
-            if (h.width <= 0 || h.height <= 0 || static_cast<long long>(h.width) * h.height > MaxPixels)
+            if (!PictureSizeAllowed(h.width, h.height))
                 Bad("bad size");
             if (!ValidDepth(h.colorType, h.depth))
                 Bad("unsupported colour type or bit depth");

@@ -2,6 +2,8 @@
 
 #include "framework/Posix_p.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -32,8 +34,9 @@ void ReapInBackground(int pid) {
 }
 
 // Starts a program; search tells whether PATH is searched. Returns the pid or
-// raises EOSError.
-int Spawn(const String& program, const std::vector<String>& arguments, bool search) {
+// raises EOSError. With an output descriptor the program's standard output
+// goes there, its input comes from /dev/null and its diagnostics go nowhere.
+int Spawn(const String& program, const std::vector<String>& arguments, bool search, int output = -1) {
     const std::string path = StringToUtf8(program);
     if (path.empty()) throw EOSError("Cannot start a program: no program named");
     std::vector<std::string> args;
@@ -54,9 +57,17 @@ int Spawn(const String& program, const std::vector<String>& arguments, bool sear
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setsigdefault(&attr, &all);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    if (output >= 0) {
+        posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&files, output, 1);
+        posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+    }
     pid_t pid = -1;
-    const int rc = search ? ::posix_spawnp(&pid, path.c_str(), nullptr, &attr, argv.data(), environ)
-                          : ::posix_spawn(&pid, path.c_str(), nullptr, &attr, argv.data(), environ);
+    const int rc = search ? ::posix_spawnp(&pid, path.c_str(), &files, &attr, argv.data(), environ)
+                          : ::posix_spawn(&pid, path.c_str(), &files, &attr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
     posix_spawnattr_destroy(&attr);
     if (rc != 0) posix::RaiseOSError("Cannot start \"" + path + "\"", rc);
     return pid;
@@ -162,6 +173,66 @@ int TProcess::ExitCode() {
     std::lock_guard lock(mutex_);
     Poll();
     return ended_ ? exitCode_ : -1;
+}
+
+TProgramOutput RunForOutput(const String& program, const std::vector<String>& arguments, int TimeoutMs,
+                            std::size_t MaxOutput) {
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) posix::RaiseOSError("Cannot start \"" + StringToUtf8(program) + "\"", errno);
+    int readEnd = pipeFds[0], writeEnd = pipeFds[1];
+    int pid = -1;
+    try {
+        pid = Spawn(program, arguments, false, writeEnd);
+    } catch (...) {
+        posix::CloseFd(readEnd);
+        posix::CloseFd(writeEnd);
+        throw;
+    }
+    posix::CloseFd(writeEnd);  // the end of the output shows once the program's copy is closed
+
+    TProgramOutput result;
+    const std::int64_t deadline = posix::NowMs() + std::max(TimeoutMs, 0);
+    char buffer[64 * 1024];
+    for (;;) {
+        const int left = posix::MsLeft(deadline);
+        if (left == 0) {
+            result.Stopped = true;
+            break;
+        }
+        pollfd p{readEnd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, left);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) continue;  // the deadline is checked above
+        const ssize_t n = ::read(readEnd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;  // the end of the output (or a broken pipe: the same for the reader)
+        if (result.Output.size() + std::size_t(n) > MaxOutput) {
+            result.Stopped = true;
+            break;
+        }
+        result.Output.append(buffer, std::size_t(n));
+    }
+    posix::CloseFd(readEnd);
+    if (result.Stopped) ::kill(pid, SIGKILL);
+    // A program that closed its output but runs on is given the rest of the time.
+    int status = 0;
+    bool reaped = false;
+    for (;;) {
+        const pid_t rc = ::waitpid(pid, &status, WNOHANG);
+        if (rc == pid) {
+            reaped = true;
+            break;
+        }
+        if (rc < 0 && errno == EINTR) continue;
+        if (rc < 0) break;  // reaped by a handler of the whole process: nothing to tell
+        if (!result.Stopped && posix::MsLeft(deadline) == 0) {
+            result.Stopped = true;
+            ::kill(pid, SIGKILL);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    }
+    result.ExitCode = reaped ? StatusToExitCode(status) : -1;
+    return result;
 }
 
 void OpenInDefaultProgram(const String& target) {

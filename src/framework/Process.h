@@ -60,6 +60,25 @@ private:
     int exitCode_ = -1;
 };
 
+// What a program wrote on its standard output, and how it ended.
+struct TProgramOutput {
+    ByteString Output;
+    // As TProcess::ExitCode: the exit code, or 128 plus the signal that
+    // ended it (128 + 9 when it was stopped here).
+    int ExitCode = -1;
+    // It ran past the time or wrote past the size allowed, and was stopped.
+    bool Stopped = false;
+};
+
+// Runs program (a path, as TProcess::Start) with an empty standard input
+// and its diagnostics discarded, and collects its standard output. A program
+// that runs longer than TimeoutMs or writes more than MaxOutput bytes is
+// stopped (killed) and reaped. Raises EOSError when it cannot be started.
+// For a helper that must not share the caller's fate: whatever it does, the
+// caller sees only bytes and an exit status.
+TProgramOutput RunForOutput(const String& program, const std::vector<String>& arguments, int TimeoutMs,
+                            std::size_t MaxOutput);
+
 // Opens a link ("http://...") or a file in the desktop's default program with
 // xdg-open, without waiting for it. Raises EOSError when xdg-open cannot be
 // started (it is looked up on PATH).

@@ -317,7 +317,11 @@ private:
             size_t ps = i_;
             if (s_[i_] == '-') ++i_;
             while (i_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[i_]))) ++i_;
-            param = std::strtol(s_.substr(ps, i_ - ps).c_str(), nullptr, 10);
+            const long v = std::strtol(s_.substr(ps, i_ - ps).c_str(), nullptr, 10);
+            // RTF's parameters are signed 16-bit: a larger one is clamped
+            // before any word scales it. A character code beyond 32767 is
+            // written unsigned by some writers: it is the same character.
+            param = word == "u" ? long(Char(v)) : std::clamp(v, -32768L, 32767L);
             hasParam = i_ > ps + (s_[ps] == '-' ? 1 : 0);
         }
         if (i_ < s_.size() && s_[i_] == ' ') ++i_;  // the delimiter

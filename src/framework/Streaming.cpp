@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -177,11 +178,13 @@ private:
     TStream& FSource;
 };
 
-Cardinal ReadCount(TReader& r) {
+// A count of Width-byte units (bytes, UTF-16 characters). A count beyond
+// what the stream holds is damage, not a reason to allocate.
+Cardinal ReadCount(TReader& r, int Width = 1) {
     const Cardinal n = r.Stream().ReadDWord();
-    // A count beyond what the stream holds is damage, not a reason to allocate.
     const Int64 left = r.Stream().Size() - r.Stream().Position();
-    if (left >= 0 && n > left) throw EReadError(u"Stream read error");
+    if (n > std::numeric_limits<int>::max() / Width || (left >= 0 && Int64(n) * Width > left))
+        throw EReadError(u"Stream read error");
     return n;
 }
 
@@ -212,12 +215,7 @@ void SkipValue(TReader& r, int depth = 0) {
     case vaBinary:
     case vaLString:
     case vaUTF8String: s.ReadBytes(static_cast<int>(ReadCount(r))); return;
-    case vaWString: {
-        const Cardinal n = s.ReadDWord();
-        if (n > 0x3FFFFFFF) InvalidFormat();
-        s.ReadBytes(static_cast<int>(n * 2));
-        return;
-    }
+    case vaWString: s.ReadBytes(static_cast<int>(ReadCount(r, 2) * 2)); return;
     case vaSet:
         while (!r.ReadShortStr().empty()) {
         }
@@ -941,11 +939,7 @@ String TReader::ReadString() {
     case vaString: return Windows1252ToString(FStream.ReadBytes(FStream.ReadByte()));
     case vaLString: return Windows1252ToString(FStream.ReadBytes(static_cast<int>(ReadCount(*this))));
     case vaUTF8String: return Utf8ToString(FStream.ReadBytes(static_cast<int>(ReadCount(*this))));
-    case vaWString: {
-        const Cardinal n = FStream.ReadDWord();
-        if (n > 0x3FFFFFFF) InvalidFormat();
-        return Utf16LEToString(FStream.ReadBytes(static_cast<int>(n * 2)));
-    }
+    case vaWString: return Utf16LEToString(FStream.ReadBytes(static_cast<int>(ReadCount(*this, 2) * 2)));
     default: InvalidValue();
     }
 }

@@ -77,6 +77,13 @@ Int64 TStream::ReadInt64() {
 }
 
 ByteString TStream::ReadBytes(int count) {
+    // A large count read from damaged input is checked against what the
+    // stream holds before room is made for it; small ones are not worth the seeks.
+    constexpr int kCheckedFrom = 64 * 1024;
+    if (count > kCheckedFrom) {
+        const Int64 left = Size() - Position();
+        if (left >= 0 && count > left) throw EReadError("Stream read error");
+    }
     ByteString bytes(static_cast<size_t>(std::max(count, 0)), '\0');
     ReadBuffer(bytes.data(), count);
     return bytes;

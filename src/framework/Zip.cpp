@@ -4,6 +4,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -83,29 +84,30 @@ ByteString TZipReader::Read(const String& name) const {
     if (entry.Size > MaxZipEntrySize) impl_->Fail(name, kTooLarge);
     zip_file_t* zf = zip_fopen_index(impl_->za, static_cast<zip_uint64_t>(index), 0);
     if (!zf) impl_->Fail(name, ReasonOf(impl_->za));
-    ByteString data(static_cast<std::size_t>(entry.Size), '\0');
-    std::size_t got = 0;
+    // The entry's stated size is a claim of its header: room grows with the
+    // data read, so that a small damaged file cannot make a large allocation.
+    const std::size_t stated = static_cast<std::size_t>(entry.Size);
+    ByteString data;
+    data.reserve(std::min<std::size_t>(stated, 1 << 20));
     String failure;
     // Read to the end even when the size is reached: the checksum is
     // checked only there.
     for (;;) {
-        char spill[1];
-        char* at = got < data.size() ? data.data() + got : spill;
-        const zip_uint64_t room = got < data.size() ? data.size() - got : 1;
-        const zip_int64_t n = zip_fread(zf, at, room);
+        char chunk[64 * 1024];
+        const zip_int64_t n = zip_fread(zf, chunk, sizeof chunk);
         if (n < 0) {
             failure = ReasonOf(zf);
             break;
         }
         if (n == 0) break;
-        if (at == spill) {
+        if (static_cast<std::size_t>(n) > stated - data.size()) {
             failure = u"the entry is longer than its stated size";
             break;
         }
-        got += static_cast<std::size_t>(n);
+        data.append(chunk, static_cast<std::size_t>(n));
     }
     zip_fclose(zf);
-    if (failure.empty() && got != data.size()) failure = u"the entry is shorter than its stated size";
+    if (failure.empty() && data.size() != stated) failure = u"the entry is shorter than its stated size";
     if (!failure.empty()) impl_->Fail(name, failure);
     return data;
 }

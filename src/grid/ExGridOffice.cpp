@@ -5,6 +5,7 @@
 // byte, and the new package replaces the file whole or not at all.
 
 #include "grid/ExGrid.h"
+#include "grid/ExGridLegacyBook.h"
 #include "grid/ExGridTools.h"
 
 #include "framework/Database.h"
@@ -14,10 +15,7 @@
 #include "framework/XmlDoc.h"
 #include "framework/Zip.h"
 
-#include <freexl.h>
-
 #include <algorithm>
-#include <charconv>
 #include <fstream>
 #include <map>
 #include <set>
@@ -249,80 +247,33 @@ const char16_t* const LegacyWorkbookNotWritten =
     u"Workbooks in the old binary format (.xls) are read but not written: ";
 const char16_t* const LegacyDocumentNotWritten = u"Documents in the old binary format (.doc) are not written: ";
 
-// An old binary workbook, read through the library; every failure of it is
-// an incorrect file.
+// An old binary workbook, read by the helper (ExGridLegacyBook.h); every
+// failure of it is an incorrect file.
 class TLegacyBook {
 public:
-    explicit TLegacyBook(const String& FileName) {
-        unsigned int count = 0;
-        if (freexl_open(StringToUtf8(FileName).c_str(), &FHandle) != FREEXL_OK ||
-            freexl_get_info(FHandle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK || count == 0) {
-            Close();
-            throw Exception(u"Incorrect XLS file");
-        }
-        for (unsigned short i = 0; i < count; ++i) {
-            const char* name = nullptr;
-            if (freexl_get_worksheet_name(FHandle, i, &name) != FREEXL_OK) {
-                Close();
-                throw Exception(u"Incorrect XLS file");
-            }
-            Sheets.push_back(Utf8ToString(name ? name : ""));
-        }
-    }
-    ~TLegacyBook() { Close(); }
-    TLegacyBook(const TLegacyBook&) = delete;
-    TLegacyBook& operator=(const TLegacyBook&) = delete;
+    explicit TLegacyBook(const String& FileName) : Sheets(ReadLegacyBook(FileName, -1).Sheets), FFileName(FileName) {}
 
-    std::vector<String> Sheets;
+    const std::vector<String> Sheets;
 
     // The values of sheet Index by (row, column), 1-based, and the range they span.
     TSheetData Read(int Index) const {
+        TLegacyBookData b = ReadLegacyBook(FFileName, Index);
+        // The workbook changed between the runs: not the one whose sheet was picked.
+        if (b.Sheets != Sheets) throw Exception(u"Incorrect XLS file");
         TSheetData d;
-        unsigned int rows = 0;
-        unsigned short cols = 0;
-        if (freexl_select_active_worksheet(FHandle, static_cast<unsigned short>(Index)) != FREEXL_OK ||
-            freexl_worksheet_dimensions(FHandle, &rows, &cols) != FREEXL_OK)
-            throw Exception(u"Incorrect XLS file");
+        d.Cells = std::move(b.Cells);
         int c1 = 1 << 20, c2 = 0, r1 = 1 << 20, r2 = 0;
-        for (unsigned int r = 0; r < rows; ++r)
-            for (unsigned short c = 0; c < cols; ++c) {
-                FreeXL_CellValue v;
-                if (freexl_get_cell_value(FHandle, r, c, &v) != FREEXL_OK) throw Exception(u"Incorrect XLS file");
-                const String s = CellText(v);
-                if (s.empty()) continue;
-                d.Cells[{int(r) + 1, int(c) + 1}] = s;
-                r1 = std::min(r1, int(r) + 1), r2 = std::max(r2, int(r) + 1);
-                c1 = std::min(c1, int(c) + 1), c2 = std::max(c2, int(c) + 1);
-            }
+        for (const auto& [at, text] : d.Cells) {
+            r1 = std::min(r1, at.first), r2 = std::max(r2, at.first);
+            c1 = std::min(c1, at.second), c2 = std::max(c2, at.second);
+        }
         if (c2) d.Dimension = TExGridTools::XLSColumnLetters(c1) + IntToStr(r1) + u":" +
                               TExGridTools::XLSColumnLetters(c2) + IntToStr(r2);
         return d;
     }
 
 private:
-    static String CellText(const FreeXL_CellValue& V) {
-        switch (V.type) {
-        case FREEXL_CELL_INT: return IntToStr(V.value.int_value);
-        case FREEXL_CELL_DOUBLE: {
-            // The shortest text that reads back as the same number, as the
-            // newer workbooks store their numbers.
-            char buf[32];
-            const auto r = std::to_chars(buf, buf + sizeof buf, V.value.double_value);
-            return Utf8ToString(std::string(buf, r.ptr));
-        }
-        case FREEXL_CELL_TEXT:
-        case FREEXL_CELL_SST_TEXT:
-        case FREEXL_CELL_DATE:
-        case FREEXL_CELL_DATETIME:
-        case FREEXL_CELL_TIME: return Utf8ToString(V.value.text_value ? V.value.text_value : "");
-        default: return String();
-        }
-    }
-    void Close() {
-        if (FHandle) freexl_close(FHandle);
-        FHandle = nullptr;
-    }
-    const void* FHandle = nullptr;
+    String FFileName;
 };
 
 TSheetData ReadSheet(const TBook& B, const TSheetRef& Sheet) {

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -251,6 +253,76 @@ TEST(GraphicsPictures, HugeClaimedSizesAreRefusedWithoutAllocating) {
     info[14] = 24;
     TBitmap b;
     EXPECT_THROW(b.LoadFromBytes(bmp + info), EInvalidGraphic);
+}
+
+std::string Le16(unsigned v) { return std::string{char(v), char(v >> 8)}; }
+std::string Le32(unsigned v) { return Le16(v) + Le16(v >> 16); }
+
+// A GIF's header and one tiny frame: the logical screen is what the decoder makes room for.
+std::string GifClaiming(unsigned w, unsigned h) {
+    return "GIF89a" + Le16(w) + Le16(h) + std::string{'\0', '\0', '\0'} + "," + Le16(0) + Le16(0) + Le16(1) +
+           Le16(1) + std::string{'\0', '\2', '\2', 'L', '\1', '\0', ';'};
+}
+
+// An icon whose one image is a DIB claiming a size (its height counts the mask rows too).
+std::string IconClaiming(unsigned w, unsigned h) {
+    const std::string dib = Le32(40) + Le32(w) + Le32(2 * h) + Le16(1) + Le16(32) + std::string(24, '\0');
+    return Le16(0) + Le16(1) + Le16(1) + std::string{0, 0, 0, 0} + Le16(1) + Le16(32) + Le32(unsigned(dib.size())) +
+           Le32(22) + dib;
+}
+
+String MessageOf(TGraphic& Picture, const std::string& Bytes) {
+    try {
+        Picture.LoadFromBytes(Bytes);
+    } catch (const EInvalidGraphic& e) {
+        return e.Message();
+    }
+    return u"read";
+}
+
+// Every format is judged by the size it declares before any pixel is made
+// room for: beyond 16 million pixels, or a side beyond 16384, it is refused
+// with the format's picture error, however little data follows.
+TEST(GraphicsPictures, PicturesBeyondTheLimitAreRefusedByTheirDeclaredSizeInEveryFormat) {
+    // A JPEG whose frame header is made to claim more.
+    auto jpegClaiming = [](unsigned w, unsigned h) {
+        TBitmap small(8, 8);
+        TJPEGImage jpeg;
+        jpeg.Assign(&small);
+        std::string bytes = jpeg.SaveToBytes();
+        const std::size_t sof = bytes.find("\xFF\xC0");
+        bytes[sof + 5] = char(h >> 8), bytes[sof + 6] = char(h);
+        bytes[sof + 7] = char(w >> 8), bytes[sof + 8] = char(w);
+        return bytes;
+    };
+    // Found by fuzzing: 49 bytes that cost 256 MB and most of a second.
+    const std::string gifFound = std::string("GIF8\0\4\0\x08\x61\x39\x81\0\0\xFF\0\0\0\0\xFF\xFF\xFF\xFF\0\xFF\0,", 26) +
+                                 std::string("\0\0\0\0\0\x08\0\4\0\0\2\x09\x84\x11\x29\x87\x19\xEC\xDE\x89\5\0;", 23);
+    const struct {
+        const char* what;
+        std::function<std::unique_ptr<TGraphic>()> make;
+        std::string bytes;
+        const char16_t* message;
+    } cases[] = {
+        {"GIF found by fuzzing", [] { return std::make_unique<TGIFImage>(); }, gifFound, u"GIF image is not valid"},
+        {"GIF of 4097 x 4097", [] { return std::make_unique<TGIFImage>(); }, GifClaiming(4097, 4097), u"GIF image is not valid"},
+        {"GIF of 16385 x 1", [] { return std::make_unique<TGIFImage>(); }, GifClaiming(16385, 1), u"GIF image is not valid"},
+        {"PNG of 4097 x 4097", [] { return std::make_unique<TPngImage>(); }, PngClaiming(4097, 4097), u"PNG image is not valid: bad size"},
+        {"PNG of 1 x 16385", [] { return std::make_unique<TPngImage>(); }, PngClaiming(1, 16385), u"PNG image is not valid: bad size"},
+        {"JPEG of 5000 x 5000", [] { return std::make_unique<TJPEGImage>(); }, jpegClaiming(5000, 5000), u"JPEG image is not valid: bad size"},
+        {"icon of 5000 x 5000", [] { return std::make_unique<TIcon>(); }, IconClaiming(5000, 5000), u"Icon image is not valid"},
+        // At the limit the size passes; these fail later, for want of data.
+        {"PNG of 4096 x 4096", [] { return std::make_unique<TPngImage>(); }, PngClaiming(4096, 4096), u"PNG image is not valid: the image data is too short"},
+        {"PNG of 16384 x 1024", [] { return std::make_unique<TPngImage>(); }, PngClaiming(16384, 1024), u"PNG image is not valid: the image data is too short"},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<TGraphic> g = c.make();
+        EXPECT_EQ(MessageOf(*g, c.bytes), String(c.message)) << c.what;
+    }
+    // Small pictures of the same making are read.
+    TGIFImage gif;
+    EXPECT_EQ(MessageOf(gif, GifClaiming(3, 2)), u"read");
+    EXPECT_EQ(gif.Width(), 3);
 }
 }  // namespace
 

@@ -171,3 +171,34 @@ TEST(Process, OpenInDefaultProgramHandsTheLinkToXdgOpenWithoutWaiting) {
     EXPECT_THROW(OpenInDefaultProgram(u"http://example.invalid/"), EOSError);
     ::setenv("PATH", oldPath.c_str(), 1);
 }
+
+// A helper's answer is what it wrote on its output, with its exit code; one
+// that overstays its time or writes past the size allowed is stopped, also
+// when it closed its output and runs on.
+TEST(Process, RunForOutputCollectsTheOutputAndStopsAHelperThatOverstays) {
+    const String helper = U(Helper("proc_helper_output"));
+    const struct {
+        const char* what;
+        std::vector<String> args;
+        std::size_t maxOutput;
+        std::size_t bytes;
+        int exitCode;
+        bool stopped;
+        long long atMostMs;
+    } cases[] = {
+        {"answers and ends", {u"100000", u"0", u"0"}, 1 << 20, 100000, 0, false, 4000},
+        {"ends with a code", {u"5", u"0", u"7"}, 1 << 20, 5, 7, false, 4000},
+        {"writes too much", {u"300000", u"10000", u"0"}, 200000, 0, 128 + SIGKILL, true, 4000},
+        {"runs too long", {u"3", u"10000", u"0"}, 1 << 20, 3, 128 + SIGKILL, true, 4000},
+        {"runs too long with its output closed", {u"3", u"10000", u"0", u"1"}, 1 << 20, 3, 128 + SIGKILL, true, 4000},
+    };
+    for (const auto& c : cases) {
+        const auto t0 = Clock::now();
+        const TProgramOutput out = RunForOutput(helper, c.args, 1000, c.maxOutput);
+        EXPECT_LE(MsSince(t0), c.atMostMs) << c.what;
+        EXPECT_EQ(out.Stopped, c.stopped) << c.what;
+        EXPECT_EQ(out.ExitCode, c.exitCode) << c.what;
+        if (!c.stopped || c.bytes) EXPECT_EQ(out.Output, std::string(c.bytes, 'x')) << c.what;
+    }
+    EXPECT_THROW(RunForOutput(U(Helper("no_such_helper")), {}, 1000, 100), EOSError);
+}

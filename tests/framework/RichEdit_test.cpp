@@ -119,6 +119,32 @@ TEST(RichEdit, ReadsOtherRtfKeepingItsText) {
     EXPECT_EQ(ReadRTF("{\\rtf1 open {group \\b").PlainText(), u"open group ");
 }
 
+// A parameter is a signed 16-bit number: a larger one counts as the largest,
+// so that a word scaling it stays in range; a character code is taken
+// modulo 2^16, as writers put codes above 32767 either way.
+TEST(RichEdit, ParametersBeyondSixteenBitsAreClamped) {
+    const struct {
+        const char* rtf;
+        int offset, size;
+        const char16_t* text;
+    } cases[] = {
+        {"{\\rtf1\\up300000000 x}", 327670, 12, u"x"},
+        {"{\\rtf1\\dn99999999999999999999 x}", -327670, 12, u"x"},
+        {"{\\rtf1\\dn-300000000 x}", 327680, 12, u"x"},
+        {"{\\rtf1\\fs4000000000 x}", 0, 16383, u"x"},
+        {"{\\rtf1\\fs-4000000000\\up-7 x}", -70, -16384, u"x"},
+        {"{\\rtf1\\uc0\\u40000\\u-3913\\u65601 x}", 0, 12, u"\u9C40\uF0B7Ax"},
+    };
+    for (const auto& c : cases) {
+        const TRichDocument d = ReadRTF(c.rtf);
+        ASSERT_EQ(d.Paragraphs.size(), 1u) << c.rtf;
+        ASSERT_EQ(d.Paragraphs[0].Runs.size(), 1u) << c.rtf;
+        EXPECT_EQ(d.Paragraphs[0].Runs[0].Format.Offset, c.offset) << c.rtf;
+        EXPECT_EQ(d.Paragraphs[0].Runs[0].Format.Size, c.size) << c.rtf;
+        EXPECT_EQ(d.PlainText(), c.text) << c.rtf;
+    }
+}
+
 TEST(RichEdit, SelectionFormatSizeRequestAndDrawing) {
     TForm form(nullptr);
     form.SetBounds(0, 0, 400, 300);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -633,4 +634,55 @@ TEST(Streaming, DamagedImagesInMemoryReadAsFromAnyStream) {
     // Both kinds of outcome are met.
     EXPECT_GT(raised, 100);
     EXPECT_LT(raised, 2900);
+}
+
+namespace {
+
+// Remembers the largest read asked of it: what a reader made room for.
+class TReadWatch : public TStream {
+public:
+    explicit TReadWatch(const ByteString& Bytes) : FInner(Bytes) {}
+    int Read(void* buffer, int count) override {
+        Largest = std::max(Largest, count);
+        return FInner.Read(buffer, count);
+    }
+    int Write(const void* buffer, int count) override { return FInner.Write(buffer, count); }
+    Int64 Seek(Int64 offset, TSeekOrigin origin) override { return FInner.Seek(offset, origin); }
+    int Largest = 0;
+
+private:
+    TStringStream FInner;
+};
+
+}  // namespace
+
+// A count of characters or bytes beyond the end of the image is damage: the
+// read fails as a short stream does, before any room is made for the count.
+TEST(Streaming, ACountBeyondTheEndIsRefusedBeforeRoomIsMadeForIt) {
+    RegisterCarriers();
+    const ByteString head = "TPF0" + Str("TCarrierIO") + Str("Named");
+    const struct {
+        const char* what;
+        ByteString value;
+    } cases[] = {
+        {"wide string of 2^30-1 characters", Str("Cell") + B({vaWString, 0xFF, 0xFF, 0xFF, 0x3F})},
+        {"wide string of 2^32-1 characters", Str("Cell") + B({vaWString, 0xFF, 0xFF, 0xFF, 0xFF})},
+        {"long string", Str("Cell") + B({vaLString, 0xFF, 0xFF, 0xFF, 0x7F})},
+        {"UTF-8 string", Str("Cell") + B({vaUTF8String, 0xFF, 0xFF, 0xFF, 0xFF})},
+        {"binary data", Str("Look.Data") + B({vaBinary, 0xFF, 0xFF, 0xFF, 0x7F})},
+        {"wide string in a list", Str("Look.Items.Strings") + B({vaList, vaWString, 0xFF, 0xFF, 0xFF, 0x3F})},
+    };
+    for (const auto& c : cases) {
+        const ByteString image = head + c.value + "ab" + B({0, 0});
+        TReadWatch in(image);
+        TCarrier target;
+        target.Cell = u"kept";
+        EXPECT_THROW(ReadComponentImage(in, target), EReadError) << c.what;
+        EXPECT_EQ(target.Cell, u"kept") << c.what;
+        EXPECT_LE(in.Largest, int(image.size())) << c.what;
+        // From memory too, where a failed read is retried through the stream.
+        TStringStream memory(image);
+        EXPECT_THROW(ReadComponentImage(memory, target), EReadError) << c.what;
+        EXPECT_EQ(memory.Position(), 0) << c.what;
+    }
 }

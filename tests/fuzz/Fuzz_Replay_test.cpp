@@ -3,6 +3,7 @@
 // again crashes here, and the sanitizer build names the fault.
 
 #include "Fuzz_Targets.h"
+#include "framework/RichEdit.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,30 @@ TEST_P(FuzzReplay, EveryInputOfTheCorpusIsReadWithoutHarm) {
         std::ifstream file(input, std::ios::binary);
         const std::string bytes{std::istreambuf_iterator<char>(file), {}};
         Fuzz_Run(target, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    }
+}
+
+// Reproducers found in readers that have no target here yet: each folder of
+// the corpus is read by the reader itself (the input's first byte selects
+// nothing), until a target of that name takes it over.
+struct TUntargeted {
+    const char* Name;
+    void (*Read)(const std::string& Input);
+};
+
+const TUntargeted Untargeted[] = {
+    {"rtf", [](const std::string& Input) { ReadRTF(Input.substr(std::min<std::size_t>(Input.size(), 1))); }},
+};
+
+TEST(FuzzReplay, ReproducersOfReadersWithoutATargetAreReadWithoutHarm) {
+    for (const TUntargeted& reader : Untargeted) {
+        if (Find_Fuzz_Target(reader.Name)) continue;
+        const std::filesystem::path dir = std::filesystem::path(FUZZ_CORPUS_DIR) / reader.Name;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            SCOPED_TRACE(entry.path().string());
+            std::ifstream file(entry.path(), std::ios::binary);
+            reader.Read(std::string{std::istreambuf_iterator<char>(file), {}});
+        }
     }
 }
 

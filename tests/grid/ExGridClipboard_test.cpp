@@ -167,19 +167,25 @@ TEST_F(ExGridClipboard, PrivateFormatCarriesCellsAndTellsItsOrigin) {
     EXPECT_FALSE(c.CellPropsAssigned(1, 1));
 }
 
+// Any program may put the grid's format on the clipboard: a clip cut short,
+// or one whose wide string claims a billion characters that are not there,
+// fails as a short stream before anything is made room for or changed.
 TEST_F(ExGridClipboard, DamagedPrivateClipLeavesTheGridAlone) {
-    auto data = std::make_shared<TDataObject>();
-    data->SetBytes(GridCellsClipboardFormat(), "TPF0\x0bTGridPropIO\x00\x08" "ColCount\x02");
-    data->SetText(u"text");
-    OleSetClipboard(data);
-    TExStringGrid g(nullptr);
-    Fill(g, 3, 3);
-    Editable(g);
-    g.Navigation().SetAllowFmtClipboard(true);
-    int rows = 0, cols = 0;
-    EXPECT_THROW(g.Tools().PasteFromClipboardAt(1, 1, rows, cols), EReadError);
-    EXPECT_EQ(g.GetCellEx(1, 1), u"1.1");
-    EXPECT_EQ(g.ColCount(), 3);
+    const std::string head = std::string("TPF0\x0bTGridPropIO\x00\x08" "ColCount", 26);
+    for (const std::string& clip : {head + "\x02", head + std::string("\x12\xff\xff\xff\x3f\x00\x00", 7)}) {
+        auto data = std::make_shared<TDataObject>();
+        data->SetBytes(GridCellsClipboardFormat(), clip);
+        data->SetText(u"text");
+        OleSetClipboard(data);
+        TExStringGrid g(nullptr);
+        Fill(g, 3, 3);
+        Editable(g);
+        g.Navigation().SetAllowFmtClipboard(true);
+        int rows = 0, cols = 0;
+        EXPECT_THROW(g.Tools().PasteFromClipboardAt(1, 1, rows, cols), EReadError);
+        EXPECT_EQ(g.GetCellEx(1, 1), u"1.1");
+        EXPECT_EQ(g.ColCount(), 3);
+    }
 }
 
 TEST_F(ExGridClipboard, SmartPasteFillsTheSelection) {

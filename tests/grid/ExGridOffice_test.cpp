@@ -1,4 +1,5 @@
 #include "grid/ExGrid.h"
+#include "grid/ExGridLegacyBook.h"
 
 #include "framework/Classes.h"
 #include "framework/Files.h"
@@ -465,6 +466,61 @@ TEST(ExGridOffice, OldBinaryWorkbooksAreReadAndNeverWritten) {
     t.write("broken.xls", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(600, '\x07'));
     EXPECT_EQ(MessageOf([&] { g.Tools().LoadFromXLS(P(t, "broken.xls")); }), u"Exception: Incorrect XLS file");
     EXPECT_EQ(MessageOf([&] { g.Tools().GetXLSSheets(P(t, "broken.xls")); }), u"Exception: Incorrect XLS file");
+}
+
+// A damaged old workbook that makes the workbook library read far past a
+// buffer of its own: the library runs in the helper, and the program sees an
+// incorrect file, its grid as it was.
+TEST(ExGridOffice, AnOldWorkbookThatBreaksTheLibraryIsAnIncorrectFile) {
+    EXPECT_TRUE(FileExists(LegacyBookReader())) << StringToUtf8(LegacyBookReader());
+    TempDir t;
+    {
+        std::ifstream in(TestDataDir() + "/legacy_damaged.xls", std::ios::binary);
+        // Taken as an old workbook by its content, whatever its name.
+        t.write("book.dat", std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    TExStringGrid g(nullptr);
+    g.SetColCount(2);
+    g.SetRowCount(2);
+    g.SetCells(1, 1, u"kept");
+    EXPECT_EQ(MessageOf([&] { g.Tools().GetXLSSheets(P(t, "book.dat")); }), u"Exception: Incorrect XLS file");
+    EXPECT_EQ(MessageOf([&] { g.Tools().LoadFromXLS(P(t, "book.dat")); }), u"Exception: Incorrect XLS file");
+    EXPECT_EQ(g.Cells(1, 1), u"kept");
+    EXPECT_EQ(g.ColCount(), 2);
+}
+
+// The helper's answer is read defensively: anything but its form to the end
+// is an incorrect file.
+TEST(ExGridOffice, TheWorkbookHelpersAnswerIsTakenOnlyWhole) {
+    auto num = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    auto text = [&](const std::string& s) { return num(std::uint32_t(s.size())) + s; };
+    const std::string sheets = "S" + text("One") + "S" + text("\xCE\xA9");
+    const std::string good = sheets + "C" + num(2) + num(3) + text("x") + "C" + num(1048576) + num(16384) + text("y") + "E";
+    const TLegacyBookData d = ParseLegacyBookOutput(good);
+    EXPECT_EQ(d.Sheets, (std::vector<String>{u"One", u"\u03A9"}));
+    EXPECT_EQ(d.Cells, (std::map<std::pair<int, int>, String>{{{2, 3}, u"x"}, {{1048576, 16384}, u"y"}}));
+
+    const struct {
+        const char* what;
+        std::string output;
+    } bad[] = {
+        {"nothing", ""},
+        {"no end", sheets},
+        {"no sheet", "E"},
+        {"a cell before the sheets", "C" + num(1) + num(1) + text("x") + sheets + "E"},
+        {"a sheet after the cells", sheets + "C" + num(1) + num(1) + text("x") + sheets + "E"},
+        {"a text past the end", "S" + num(1000) + "abc" + "E"},
+        {"a text of 4 GiB", "S" + num(0xFFFFFFFF) + "E"},
+        {"a number cut short", sheets + "C" + num(1) + "\x01\x00"},
+        {"row 0", sheets + "C" + num(0) + num(1) + text("x") + "E"},
+        {"column 0", sheets + "C" + num(1) + num(0) + text("x") + "E"},
+        {"a row beyond any sheet", sheets + "C" + num(1048577) + num(1) + text("x") + "E"},
+        {"a column beyond any sheet", sheets + "C" + num(1) + num(16385) + text("x") + "E"},
+        {"an unknown tag", sheets + "X" + "E"},
+        {"bytes after the end", sheets + "E" + "S"},
+    };
+    for (const auto& c : bad)
+        EXPECT_EQ(MessageOf([&] { ParseLegacyBookOutput(c.output); }), u"Exception: Incorrect XLS file") << c.what;
 }
 
 // Without CreateNewSheet the workbook in the file takes the block in its

@@ -1,0 +1,86 @@
+#include "grid/ExGridLegacyBook.h"
+
+#include "grid/xls_reader/LegacyBookFormat.h"
+
+#include "framework/Files.h"
+#include "framework/Process.h"
+#include "framework/SysUtils.h"
+
+namespace {
+
+// An old workbook is at most a few megabytes; its cells as text stay far
+// below this, and the library reads one in well under this time.
+constexpr std::size_t kMaxOutput = 256u * 1024 * 1024;
+constexpr int kTimeoutMs = 30000;
+// The largest sheet of any workbook format.
+constexpr std::uint32_t kMaxRow = 1048576, kMaxColumn = 16384;
+
+[[noreturn]] void Incorrect() { throw Exception(u"Incorrect XLS file"); }
+
+class TOutputReader {
+public:
+    explicit TOutputReader(std::string_view Bytes) : FRest(Bytes) {}
+    bool Empty() const { return FRest.empty(); }
+    char Tag() {
+        if (FRest.empty()) Incorrect();
+        const char c = FRest.front();
+        FRest.remove_prefix(1);
+        return c;
+    }
+    std::uint32_t Number() {
+        if (FRest.size() < 4) Incorrect();
+        std::uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(FRest[std::size_t(i)]);
+        FRest.remove_prefix(4);
+        return v;
+    }
+    String Text() {
+        const std::uint32_t n = Number();
+        if (n > FRest.size()) Incorrect();
+        const String s = Utf8ToString(FRest.substr(0, n));
+        FRest.remove_prefix(n);
+        return s;
+    }
+
+private:
+    std::string_view FRest;
+};
+
+}  // namespace
+
+TLegacyBookData ParseLegacyBookOutput(std::string_view Output) {
+    using namespace LegacyBookFormat;
+    TLegacyBookData d;
+    TOutputReader in(Output);
+    for (;;) {
+        const char tag = in.Tag();
+        if (tag == EndTag) break;
+        if (tag == SheetTag && d.Cells.empty()) {
+            d.Sheets.push_back(in.Text());
+        } else if (tag == CellTag && !d.Sheets.empty()) {
+            const std::uint32_t row = in.Number(), col = in.Number();
+            if (row < 1 || row > kMaxRow || col < 1 || col > kMaxColumn) Incorrect();
+            d.Cells[{int(row), int(col)}] = in.Text();
+        } else {
+            Incorrect();
+        }
+    }
+    if (!in.Empty() || d.Sheets.empty()) Incorrect();
+    return d;
+}
+
+String LegacyBookReader() {
+    const String beside = PathJoin(ExeDir(), u"xls_reader");
+    if (FileExists(beside)) return beside;
+    return Utf8ToString(XLS_READER_BUILT_AT);
+}
+
+TLegacyBookData ReadLegacyBook(const String& FileName, int Sheet) {
+    std::vector<String> args{FileName};
+    if (Sheet >= 0) args.push_back(IntToStr(Sheet));
+    const TProgramOutput run = RunForOutput(LegacyBookReader(), args, kTimeoutMs, kMaxOutput);
+    if (run.Stopped || run.ExitCode != 0) Incorrect();
+    TLegacyBookData d = ParseLegacyBookOutput(run.Output);
+    if (Sheet >= int(d.Sheets.size()) || (Sheet < 0 && !d.Cells.empty())) Incorrect();
+    return d;
+}

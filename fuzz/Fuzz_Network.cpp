@@ -197,7 +197,14 @@ void Wired_Scan_Target(const std::uint8_t* Data, std::size_t Size, bool Serial) 
     std::uint8_t how = in.Byte();
     how = Serial ? how | 0x10 : how & ~0x10;
     const std::uint8_t parity = in.Byte();
-    Fuzz_Wired_Scan(how, parity, in.Byte(), Answers_Of(in));
+    // An answer on the line that is no long frame ends only after a real
+    // pause: a few dozen answers keep a serial input within the fuzzer's time.
+    int left = Serial ? 40 : 1 << 30;
+    const TFuzzAnswer from_input = Answers_Of(in);
+    Fuzz_Wired_Scan(how, parity, in.Byte(), [&](const ByteString& request) -> std::optional<std::string> {
+        if (left-- <= 0) return std::nullopt;
+        return from_input(request);
+    });
 }
 
 }  // namespace

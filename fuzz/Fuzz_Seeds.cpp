@@ -195,6 +195,9 @@ void Image_Seeds() {
         }
         if (m.Code == 10 || m.Code == 21) input += Project_File("M_Bus.xml", MBus_Network_Of(m.Code));
         Seed("image_builder", "model_" + std::to_string(m.Code), input);
+        // The description-file writers read the same project: GSDML, GSD, EDS, MIB.
+        for (int writer = 0; writer < 4; ++writer)
+            Seed("desc_files", "writer_" + std::to_string(writer) + "_model_" + std::to_string(m.Code), B(writer) + input);
     }
 }
 
@@ -614,12 +617,27 @@ void Markup_Seeds() {
         Seed("markup", "text_" + std::to_string(t), input);
     }
     for (const auto& [name, bytes] : pictures) Seed("markup", "picture_" + name, B(0) + Piece("<IMG SRC=\"p0\">") + Piece(bytes));
+    // Each picture to its own decoder (the selector of the pictures target),
+    // and to the decoder that tells the kinds apart by their content.
+    for (const auto& [name, bytes] : pictures) {
+        const std::string kind = name.find("bmp") != std::string::npos   ? "bmp"
+                                 : name.find("ico") != std::string::npos ? "ico"
+                                 : name.find("png") != std::string::npos ? "png"
+                                 : name.find("jp") != std::string::npos  ? "jpeg"
+                                                                         : "gif";
+        const int selector = kind == "bmp" ? 0 : kind == "ico" ? 1 : kind == "png" ? 2 : kind == "jpeg" ? 3 : 4;
+        Seed("pictures", name, B(selector) + bytes);
+        Seed("pictures", "by_content_" + name, B(5) + bytes);
+    }
 }
 
 }  // namespace
 
 // In a unit of its own: the tree's and the grid's headers share names.
 void Tree_Seeds(std::string (*B)(int));
+void Tree_Clipboard_Seeds(std::string (*B)(int), std::string (*Piece)(std::string_view));
+// In a unit of its own too: the readers of outside bytes.
+void Reader_Seeds(std::string (*B)(int), std::string (*Piece)(std::string_view));
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -642,5 +660,7 @@ int main(int argc, char** argv) {
     Grid_Seeds();
     Tree_Seeds(B);
     Markup_Seeds();
+    Tree_Clipboard_Seeds(B, Piece);
+    Reader_Seeds(B, Piece);
     return 0;
 }

@@ -1,6 +1,8 @@
 // The tree's part of the seed corpus: node streams of a plain tree with
 // node data and of a string tree with captions, and a header's column layout.
 
+#include "Fuzz_Clipboard.h"
+#include "framework/DataTransfer.h"
 #include "framework/Streams.h"
 #include "framework/SysUtils.h"
 #include "tree/LazyTrees.h"
@@ -64,3 +66,34 @@ void Tree_Seeds(std::string (*B)(int)) {
     }
 }
 
+
+// What a string tree copies, in the clipboard target's layout: a byte for
+// the clipboard, a byte for the receiver (2: the tree pastes, 3: it takes a
+// drop), then each format the copy offers as a byte naming it and a piece.
+void Tree_Clipboard_Seeds(std::string (*B)(int), std::string (*Piece)(std::string_view)) {
+    UseMemoryClipboard(true);
+    TLazyStringTree t(nullptr);
+    t.SetBounds(0, 0, 200, 100);
+    t.OnGetText = [](TBaseLazyTree*, PLazyNode n, TColumnIndex, TLSTTextType, String& Text) {
+        Text = u"node " + IntToStr(int(n->Index));
+    };
+    PLazyNode first = t.AddChild(nullptr);
+    t.AddChild(first);
+    t.AddChild(nullptr);
+    t.SelectAll(false);
+    t.CopyToClipboard();
+    std::shared_ptr<IDataObject> data;
+    std::string formats;
+    const std::vector<CLIPFORMAT> known = Fuzz_Clipboard_Formats();
+    if (OleGetClipboard(data) == S_OK && data)
+        for (std::size_t i = 0; i < known.size(); ++i) {
+            ByteString bytes;
+            if (GetFormatBytes(*data, known[i], bytes)) formats += B(int(i)) + Piece(bytes);
+        }
+    OleSetClipboard(nullptr);
+    UseMemoryClipboard(false);
+    for (int receiver : {2, 3})
+        for (int desktop : {0, 1})
+            Seed("clipboard", "tree_nodes_" + std::to_string(receiver) + (desktop ? "_desktop" : "_own"),
+                 B(desktop) + B(receiver) + formats);
+}

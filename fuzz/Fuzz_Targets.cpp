@@ -24,6 +24,17 @@ const TFuzzTarget Targets[] = {
     {"grid_workbook", Fuzz_Grid_Workbook},
     {"tree_stream", Fuzz_Tree_Stream},
     {"markup", Fuzz_Markup},
+    {"pictures", Fuzz_Pictures},
+    {"legacy_xls", Fuzz_Legacy_Xls},
+    {"rtf", Fuzz_RTF},
+    {"clipboard", Fuzz_Clipboard},
+    {"diag_udp", Fuzz_Diag_UDP},
+    {"version_http", Fuzz_Version_HTTP},
+    {"icmp_reply", Fuzz_ICMP_Reply},
+    {"mbus_scan_wired", Fuzz_MBus_Scan_Wired},
+    {"mbus_serial", Fuzz_MBus_Serial},
+    {"mbus_scan_wireless", Fuzz_MBus_Scan_Wireless},
+    {"desc_files", Fuzz_DescFiles},
 };
 
 }  // namespace

@@ -266,6 +266,11 @@ THttpResponse Exchange(const std::string& url, int fd, const Url& u, int timeout
 
 }  // namespace
 
+THttpResponse HttpGetOver(int socket, const String& urlText, int timeoutMs) {
+    const std::string url = StringToUtf8(urlText);
+    return Exchange(url, socket, ParseUrl(url), timeoutMs < 1 ? 1 : timeoutMs);
+}
+
 THttpResponse HttpGet(const String& urlText, int timeoutMs) {
     const std::string url = StringToUtf8(urlText);
     const Url u = ParseUrl(url);

@@ -24,3 +24,7 @@ inline constexpr int kHttpDefaultTimeoutMs = 10000;
 // once connected. Redirections are not followed (returned as their status).
 // Resolving a host name is left to the system's resolver and its own limits.
 THttpResponse HttpGet(const String& url, int timeoutMs = kHttpDefaultTimeoutMs);
+
+// The same GET over a stream socket already connected to the server, which
+// stays open: the request is written to it and the reply read from it.
+THttpResponse HttpGetOver(int socket, const String& url, int timeoutMs = kHttpDefaultTimeoutMs);

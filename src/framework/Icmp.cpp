@@ -75,6 +75,23 @@ bool IsReplyTo(const unsigned char* icmp, std::size_t size, const Echo& echo, bo
     return std::string(reinterpret_cast<const char*>(icmp + kIcmpHeader), size - kIcmpHeader) == echo.data;
 }
 
+}  // namespace
+
+bool IsEchoReply(std::string_view datagram, bool raw, std::uint16_t id, std::uint16_t sequence, std::string_view data) {
+    const auto* icmp = reinterpret_cast<const unsigned char*>(datagram.data());
+    std::size_t size = datagram.size();
+    if (raw) {  // a raw socket hands over the IP header too
+        if (size < 20) return false;
+        const std::size_t ipHeader = (icmp[0] & 0x0F) * 4u;
+        if (ipHeader < 20 || ipHeader > size) return false;
+        icmp += ipHeader;
+        size -= ipHeader;
+    }
+    return IsReplyTo(icmp, size, Echo{id, sequence, std::string(data)}, raw);
+}
+
+namespace {
+
 Echo NewEcho(const String& address) {
     Echo echo;
     const std::uint16_t seq = ++g_sequence;
@@ -119,16 +136,8 @@ TPingResult Exchange(int fd, const sockaddr_in& to, const Echo& echo, int timeou
             posix::RaiseOSError("Cannot receive echo replies", errno);
         }
         if (from.sin_addr.s_addr != to.sin_addr.s_addr) continue;
-        const unsigned char* icmp = buf.data();
-        std::size_t size = static_cast<std::size_t>(got);
-        if (raw) {  // a raw socket hands over the IP header too
-            if (size < 20) continue;
-            const std::size_t ipHeader = (buf[0] & 0x0F) * 4u;
-            if (ipHeader < 20 || ipHeader > size) continue;
-            icmp += ipHeader;
-            size -= ipHeader;
-        }
-        if (!IsReplyTo(icmp, size, echo, raw)) continue;
+        const std::string_view datagram(reinterpret_cast<const char*>(buf.data()), static_cast<std::size_t>(got));
+        if (!IsEchoReply(datagram, raw, echo.id, echo.sequence, echo.data)) continue;
         result.Answered = true;
         result.RoundTripMs = static_cast<int>(posix::NowMs() - start);
         return result;

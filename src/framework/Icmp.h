@@ -4,6 +4,9 @@
 
 #include "framework/System.h"
 
+#include <cstdint>
+#include <string_view>
+
 struct TPingResult {
     bool Answered = false;
     int RoundTripMs = -1;  // when answered
@@ -23,3 +26,9 @@ enum class TPingMethod { Automatic, RawSocket, DatagramSocket, PingProgram };
 // Raises EOSError for an address text that names no IPv4 address, and when no
 // method can be used (or the method asked for cannot).
 TPingResult Ping(const String& address, int timeoutMs, TPingMethod method = TPingMethod::Automatic);
+
+// Whether a datagram received on the ICMP socket is the reply to the echo
+// with this identifier, sequence number and data; a raw socket's datagram
+// starts with the IP header. The identifier is not checked on a datagram
+// socket, where the system chose it.
+bool IsEchoReply(std::string_view datagram, bool raw, std::uint16_t id, std::uint16_t sequence, std::string_view data);

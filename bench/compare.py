@@ -36,7 +36,10 @@ PAIRS = [
 def run(folder, binary, name):
     """The benchmark's time in milliseconds (its mean over its iterations)."""
     out = subprocess.run(
-        [os.path.join(folder, binary), "--benchmark_filter=^" + name, "--benchmark_format=json"],
+        # A short minimum time: a round is a few iterations of each, as the
+        # peer's setups (an untimed fill of two seconds) would take minutes.
+        [os.path.join(folder, binary), "--benchmark_filter=^" + name, "--benchmark_format=json",
+         "--benchmark_min_time=0.05"],
         capture_output=True, text=True, check=True,
         env=dict(os.environ, QT_QPA_PLATFORM="offscreen")).stdout
     runs = [b for b in json.loads(out)["benchmarks"] if b.get("run_type", "iteration") == "iteration"]

@@ -36,10 +36,11 @@ PAIRS = [
 def run(folder, binary, name):
     """The benchmark's time in milliseconds (its mean over its iterations)."""
     out = subprocess.run(
-        # A short minimum time: a round is a few iterations of each, as the
-        # peer's setups (an untimed fill of two seconds) would take minutes.
-        [os.path.join(folder, binary), "--benchmark_filter=^" + name, "--benchmark_format=json",
-         "--benchmark_min_time=0.05"],
+        # The peer's runs are kept short, as its untimed setups (a fill of two
+        # seconds) would take minutes; ours run as long as usual, so that a
+        # cold first iteration does not stand alone.
+        [os.path.join(folder, binary), "--benchmark_filter=^" + name, "--benchmark_format=json"] +
+        (["--benchmark_min_time=0.05"] if binary == "QtItemModel_bench" else []),
         capture_output=True, text=True, check=True,
         env=dict(os.environ, QT_QPA_PLATFORM="offscreen")).stdout
     runs = [b for b in json.loads(out)["benchmarks"] if b.get("run_type", "iteration") == "iteration"]

@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <cstdlib>
 
 namespace {
@@ -20,10 +22,20 @@ void MakeTree(TBaseLazyTree& Tree) {
     Tree.SetRootNodeCount(1000);
 }
 
+// Page faults of the process so far: a tree's first touch of fresh memory
+// costs more than its own work on a busy virtual machine.
+long MinorFaults() {
+    rusage Usage{};
+    getrusage(RUSAGE_SELF, &Usage);
+    return Usage.ru_minflt;
+}
+
 void BM_BuildAndFullExpandMillionNodes(benchmark::State& State) {
+    long Faults = 0;
     for (auto _ : State) {
         State.PauseTiming();
         auto Tree = std::make_unique<TBaseLazyTree>(nullptr);
+        const long Before = MinorFaults();
         State.ResumeTiming();
         MakeTree(*Tree);
         Tree->BeginUpdate();
@@ -31,9 +43,11 @@ void BM_BuildAndFullExpandMillionNodes(benchmark::State& State) {
         Tree->EndUpdate();
         benchmark::DoNotOptimize(Tree->RootNode()->TotalCount);
         State.PauseTiming();
+        Faults += MinorFaults() - Before;
         Tree.reset();
         State.ResumeTiming();
     }
+    State.counters["faults"] = benchmark::Counter(double(Faults), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_BuildAndFullExpandMillionNodes)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -46,6 +48,14 @@ const std::vector<QString>& Texts() {
     return texts;
 }
 
+// Page faults of the process so far: reported per iteration beside the time,
+// as LazyTrees_bench reports its own.
+long MinorFaults() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
+}
+
 void Fill(QStandardItemModel& m) {
     const std::vector<QString>& t = Texts();
     for (int r = 0; r < kFillRows; ++r)
@@ -68,6 +78,30 @@ void BM_QtModel_Fill(benchmark::State& state) {
 }
 BENCHMARK(BM_QtModel_Fill)->Name("BM_QtModel_Fill_100000x20")->Unit(benchmark::kMillisecond);
 
+// Qt's fastest way to fill a table model: each row's items made first and
+// added as one row, instead of one setItem per cell of a sized model.
+void BM_QtModel_FillByRows(benchmark::State& state) {
+    App();
+    const std::vector<QString>& t = Texts();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto m = std::make_unique<QStandardItemModel>(0, kFillCols);
+        state.ResumeTiming();
+        QList<QStandardItem*> row;
+        for (int r = 0; r < kFillRows; ++r) {
+            row.clear();
+            row.reserve(kFillCols);
+            for (int c = 0; c < kFillCols; ++c) row.append(new QStandardItem(t[size_t(r) * kFillCols + c]));
+            m->appendRow(row);
+        }
+        benchmark::DoNotOptimize(m->item(kFillRows - 1, kFillCols - 1));
+        state.PauseTiming();
+        m.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_QtModel_FillByRows)->Name("BM_QtModel_FillByRows_100000x20")->Unit(benchmark::kMillisecond);
+
 void BM_QtModel_RemoveRows(benchmark::State& state) {
     App();
     for (auto _ : state) {
@@ -85,8 +119,9 @@ void BM_QtModel_RemoveRows(benchmark::State& state) {
 BENCHMARK(BM_QtModel_RemoveRows)->Name("BM_QtModel_RemoveRows_1000")->Unit(benchmark::kMillisecond);
 
 // The numbers of ExGridTools_bench's sort column: the same generator and
-// draws. Qt sorts numbers when they are stored as numbers, so they are.
-void BM_QtModel_SortNumeric(benchmark::State& state) {
+// draws, held as numbers (Qt then compares them as numbers, its fastest
+// numeric sort) or as their decimal texts (compared as texts by Qt).
+void QtModelSort(benchmark::State& state, bool AsNumbers) {
     App();
     std::mt19937 gen(1);
     for (auto _ : state) {
@@ -96,7 +131,9 @@ void BM_QtModel_SortNumeric(benchmark::State& state) {
         for (int r = 0; r < kSortRows; ++r)
             for (int c = 1; c < kSortCols; ++c) {
                 auto* item = new QStandardItem;
-                item->setData(pick(gen), Qt::DisplayRole);
+                const int v = pick(gen);
+                if (AsNumbers) item->setData(v, Qt::DisplayRole);
+                else item->setText(QString::number(v));
                 m->setItem(r, c, item);
             }
         state.ResumeTiming();
@@ -110,28 +147,55 @@ void BM_QtModel_SortNumeric(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
+void BM_QtModel_SortNumeric(benchmark::State& state) { QtModelSort(state, true); }
 BENCHMARK(BM_QtModel_SortNumeric)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_QtModel_SortNumbersAsText(benchmark::State& state) { QtModelSort(state, false); }
+BENCHMARK(BM_QtModel_SortNumbersAsText)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// 1,000 top-level items with 999 children each, as LazyTrees_bench's tree,
-// added one by one as a model is usually filled.
-void BM_QtModel_BuildMillionNodeTree(benchmark::State& state) {
+// 1,000 top-level items with 999 children each, as LazyTrees_bench's tree:
+// added one by one as a model is usually filled, or in bulk, Qt's fastest
+// way: each parent's children in one appendRows before the parent joins the
+// model, then all parents in one appendRows.
+void QtModelTree(benchmark::State& state, bool Bulk) {
     App();
+    long faults = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto m = std::make_unique<QStandardItemModel>();
+        const long before = MinorFaults();
         state.ResumeTiming();
         QStandardItem* root = m->invisibleRootItem();
-        for (int i = 0; i < 1000; ++i) {
-            auto* parent = new QStandardItem;
-            root->appendRow(parent);
-            for (int k = 0; k < 999; ++k) parent->appendRow(new QStandardItem);
+        if (Bulk) {
+            QList<QStandardItem*> parents;
+            parents.reserve(1000);
+            QList<QStandardItem*> children;
+            for (int i = 0; i < 1000; ++i) {
+                auto* parent = new QStandardItem;
+                children.clear();
+                children.reserve(999);
+                for (int k = 0; k < 999; ++k) children.append(new QStandardItem);
+                parent->appendRows(children);
+                parents.append(parent);
+            }
+            root->appendRows(parents);
+        } else {
+            for (int i = 0; i < 1000; ++i) {
+                auto* parent = new QStandardItem;
+                root->appendRow(parent);
+                for (int k = 0; k < 999; ++k) parent->appendRow(new QStandardItem);
+            }
         }
         benchmark::DoNotOptimize(m->rowCount());
         state.PauseTiming();
+        faults += MinorFaults() - before;
         m.reset();
         state.ResumeTiming();
     }
+    state.counters["faults"] = benchmark::Counter(double(faults), benchmark::Counter::kAvgIterations);
 }
+void BM_QtModel_BuildMillionNodeTree(benchmark::State& state) { QtModelTree(state, false); }
 BENCHMARK(BM_QtModel_BuildMillionNodeTree)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_QtModel_BuildMillionNodeTreeBulk(benchmark::State& state) { QtModelTree(state, true); }
+BENCHMARK(BM_QtModel_BuildMillionNodeTreeBulk)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "tree/LazyTrees_p.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <mutex>
 #include <new>
 #include <typeinfo>
 
@@ -32,12 +34,76 @@ void TLazyNode::SetData(std::shared_ptr<void> UserData) {
 // Block pool
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// The mapped chunks that trees have given up, for the next tree: their pages
+// have been touched once already, and touching fresh pages is what costs
+// most in building a large tree. Up to KeptChunks are kept for the process;
+// the system may take their pages back under memory pressure meanwhile.
+class TSpareChunks {
+public:
+    static constexpr std::size_t KeptChunks = 64;  // 128 MiB
+
+    std::byte* Take() {
+        std::lock_guard<std::mutex> Lock(FMutex);
+        if (FChunks.empty()) return nullptr;
+        std::byte* Data = FChunks.back();
+        FChunks.pop_back();
+        return Data;
+    }
+    // False when the keeper is full: the caller unmaps the chunk.
+    bool Keep(std::byte* Data, std::size_t Bytes) {
+        std::lock_guard<std::mutex> Lock(FMutex);
+        if (FChunks.size() >= KeptChunks) return false;
+#ifdef MADV_FREE
+        ::madvise(Data, Bytes, MADV_FREE);
+#else
+        (void)Bytes;
+#endif
+        FChunks.push_back(Data);
+        return true;
+    }
+
+private:
+    std::mutex FMutex;
+    std::vector<std::byte*> FChunks;
+};
+
+// Never destroyed: trees may be freed during the program's exit.
+TSpareChunks& SpareChunks() {
+    static TSpareChunks* Spare = new TSpareChunks;
+    return *Spare;
+}
+
+// A fresh zeroed chunk of Bytes aligned to Bytes (a power of two), nil when
+// the system has none.
+std::byte* MapAlignedChunk(std::size_t Bytes) {
+    void* Raw = ::mmap(nullptr, 2 * Bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (Raw == MAP_FAILED) return nullptr;
+    const auto Start = reinterpret_cast<std::uintptr_t>(Raw);
+    const std::uintptr_t Aligned = (Start + Bytes - 1) & ~(std::uintptr_t(Bytes) - 1);
+    if (Aligned > Start) ::munmap(Raw, Aligned - Start);
+    if (const std::uintptr_t Tail = Start + 2 * Bytes - (Aligned + Bytes); Tail > 0)
+        ::munmap(reinterpret_cast<void*>(Aligned + Bytes), Tail);
+    auto* Data = reinterpret_cast<std::byte*>(Aligned);
+#ifdef MADV_HUGEPAGE
+    ::madvise(Data, Bytes, MADV_HUGEPAGE);
+#endif
+    return Data;
+}
+
+}  // namespace
+
 void TBaseLazyTree::TNodePool::AddChunk(std::size_t Bytes) {
     Chunks.reserve(Chunks.size() + 1);
-    if (Bytes >= MappedChunkBytes) {
-        void* Data = ::mmap(nullptr, Bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (Data != MAP_FAILED) {
-            Chunks.push_back({static_cast<std::byte*>(Data), Bytes, true});
+    if (Bytes == MappedChunkBytes) {
+        if (std::byte* Data = SpareChunks().Take()) {
+            Chunks.push_back({Data, Bytes, true});
+            ChunkZeroed = false;
+            return;
+        }
+        if (std::byte* Data = MapAlignedChunk(Bytes)) {
+            Chunks.push_back({Data, Bytes, true});
             ChunkZeroed = true;
             return;
         }
@@ -48,8 +114,8 @@ void TBaseLazyTree::TNodePool::AddChunk(std::size_t Bytes) {
 
 void TBaseLazyTree::TNodePool::ReleaseChunks() {
     for (const TChunk& Chunk : Chunks)
-        if (Chunk.Mapped) ::munmap(Chunk.Data, Chunk.Bytes);
-        else delete[] Chunk.Data;
+        if (!Chunk.Mapped) delete[] Chunk.Data;
+        else if (!SpareChunks().Keep(Chunk.Data, Chunk.Bytes)) ::munmap(Chunk.Data, Chunk.Bytes);
     Chunks.clear();
 }
 
@@ -83,8 +149,17 @@ std::size_t TBaseLazyTree::NodeBlockSize() {
 }
 
 inline PLazyNode TBaseLazyTree::NewNodeBlockOfSize(std::size_t Size) {
-    // The block comes zeroed: only the fields that do not start at zero are set.
-    PLazyNode Node = new (FPool->Allocate(Size)) TLazyNode;
+    bool Zeroed;
+    void* Block = FPool->Allocate(Size, Zeroed);
+    if (!Zeroed) {
+        // Used memory is written once, record and zeroed areas in one pass,
+        // rather than cleared first and then written again.
+        new (Block) TLazyNode;
+        auto* Rest = reinterpret_cast<std::uint64_t*>(static_cast<std::byte*>(Block) + sizeof(TLazyNode));
+        for (std::size_t I = 0, N = (Size - sizeof(TLazyNode)) / sizeof(std::uint64_t); I < N; ++I) Rest[I] = 0;
+    }
+    // A zeroed block needs only the fields that do not start at zero.
+    PLazyNode Node = static_cast<PLazyNode>(Block);
     Node->TotalCount = 1;
     Node->TotalHeight = FDefaultNodeHeight;
     Node->NodeHeight = Word(std::min<Cardinal>(FDefaultNodeHeight, 65535));

@@ -41,33 +41,50 @@ struct TBaseLazyTree::TNodePool {
     TNodePool& operator=(const TNodePool&) = delete;
     ~TNodePool() { ReleaseChunks(); }
 
-    // Chunks from this size on are mapped: the allocator would hand back used memory.
-    static constexpr std::size_t MappedChunkBytes = std::size_t(1) << 20;
+    // A pool that would take a chunk of this size or more (where the
+    // allocator would map fresh memory for it and unmap it again) takes
+    // whole mapped chunks of MappedChunkBytes instead: aligned to their
+    // size, so that the system can back each with one large page (one
+    // fault instead of hundreds), and all of one size, so that a chunk
+    // given up by one tree serves the next tree, of any block size,
+    // without faulting again.
+    static constexpr std::size_t LargeChunkBytes = std::size_t(128) << 10;
+    static constexpr std::size_t MappedChunkBytes = std::size_t(2) << 20;
     void AddChunk(std::size_t Bytes);
     void ReleaseChunks();
+    void Reset() {
+        ReleaseChunks();
+        FreeList = nullptr;
+        ChunkBlocks = UsedInChunk = 0;
+    }
 
-    void* Allocate(std::size_t Size) {
+    // A block of Size bytes; Zeroed tells whether it holds zeros (else it
+    // holds what an earlier block left, for the caller to write whole).
+    void* Allocate(std::size_t Size, bool& Zeroed) {
         if (Size != BlockSize) {
             // Only ever changed while no block is in use (NodeDataSize and
             // internal areas are fixed while nodes exist).
-            ReleaseChunks();
-            FreeList = nullptr;
-            ChunkBlocks = UsedInChunk = 0;
+            Reset();
             BlockSize = Size;
         }
         void* Block;
         if (FreeList) {
             Block = FreeList;
             FreeList = *static_cast<void**>(FreeList);
-            std::memset(Block, 0, BlockSize);
+            Zeroed = false;
         } else {
             if (Chunks.empty() || UsedInChunk == ChunkBlocks) {
                 ChunkBlocks = ChunkBlocks == 0 ? 64 : std::min<std::size_t>(ChunkBlocks * 2, 16384);
-                AddChunk(Lead + ChunkBlocks * BlockSize);
+                std::size_t Bytes = Lead + ChunkBlocks * BlockSize;
+                if (Bytes >= LargeChunkBytes && Lead + BlockSize <= MappedChunkBytes) {
+                    Bytes = MappedChunkBytes;
+                    ChunkBlocks = (Bytes - Lead) / BlockSize;
+                }
+                AddChunk(Bytes);
                 UsedInChunk = 0;
             }
             Block = Chunks.back().Data + Lead + UsedInChunk++ * BlockSize;
-            if (!ChunkZeroed) std::memset(Block, 0, BlockSize);
+            Zeroed = ChunkZeroed;
         }
         ++Live;
         return Block;

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,50 @@ TEST(LazyTreeNodes, DataAreasAlignedZeroedAndApartInEveryBlock) {
         for (PLazyNode N = OldLast->NextSibling; N; N = N->NextSibling) CheckFresh(N);
         ExpectConsistent(Tree);
         EXPECT_EQ(Tree.RootNode()->TotalCount, 3001u);
+    }
+}
+
+// A large tree's memory, left dirty by its nodes, serves the next large
+// trees (of other block sizes too) once it is freed; their nodes still start
+// as new: zeroed data, no check box, no children, consistent totals.
+TEST(LazyTreeNodes, MemoryOfAFreedTreeServesTheNextAsNew) {
+    constexpr Cardinal Count = 60000;
+    constexpr std::uintptr_t Chunk = std::uintptr_t(2) << 20;
+    std::set<std::uintptr_t> OldChunks;
+    {
+        TBaseLazyTree Old(nullptr);
+        Old.SetNodeDataSize(40);
+        Old.SetRootNodeCount(Count);
+        for (PLazyNode N = Old.GetFirstNoInit(); N; N = Old.GetNextNoInit(N)) {
+            auto* Data = static_cast<unsigned char*>(Old.GetNodeData(N));
+            std::fill(Data, Data + 40, 0xFF);
+            N->CheckType = ctCheckBox;
+            N->CheckState = csCheckedNormal;
+            N->Dummy = 0xFF;
+            OldChunks.insert(reinterpret_cast<std::uintptr_t>(N) & ~(Chunk - 1));
+        }
+    }
+    for (int DataSize : {8, 40, 100}) {
+        SCOPED_TRACE(DataSize);
+        TBaseLazyTree Tree(nullptr);
+        Tree.SetNodeDataSize(DataSize);
+        Tree.SetRootNodeCount(Count);
+        int Reused = 0;
+        for (PLazyNode N = Tree.GetFirstNoInit(); N; N = Tree.GetNextNoInit(N)) {
+            Reused += OldChunks.count(reinterpret_cast<std::uintptr_t>(N) & ~(Chunk - 1)) ? 1 : 0;
+            auto* Data = static_cast<unsigned char*>(Tree.GetNodeData(N));
+            ASSERT_EQ(std::count(Data, Data + DataSize, 0), DataSize);
+            ASSERT_EQ(N->CheckType, ctNone);
+            ASSERT_EQ(N->CheckState, csUncheckedNormal);
+            ASSERT_EQ(N->Dummy, 0);
+            ASSERT_EQ(N->ChildCount, 0u);
+            ASSERT_EQ(N->FirstChild, nullptr);
+            ASSERT_EQ(N->TotalCount, 1u);
+            ASSERT_EQ(N->NodeHeight, Tree.DefaultNodeHeight());
+        }
+        EXPECT_GT(Reused, 0);
+        ExpectConsistent(Tree);
+        EXPECT_EQ(Tree.RootNode()->TotalCount, Count + 1);
     }
 }
 

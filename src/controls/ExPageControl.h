@@ -292,6 +292,28 @@ protected:
 private:
     enum TCloseLook { CloseRest, CloseHot, CloseDown };
     void DrawCloseBox(TCanvas& Canvas, const TRect& R, TCloseLook Look, bool Lowered);
+
+    // The steps of PaintTabs, in the order they paint.
+    struct TTabArea;
+    void EraseTabs(TTabArea& a);
+    void PaintScrollArrowRoom(TTabArea& a);
+    void PaintStripBackground(TTabArea& a);
+    void PaintPageBands(TTabArea& a);
+    void PaintPageFrame(TTabArea& a);
+    void PaintOpenEdge(TTabArea& a);
+    void PaintTab(TTabArea& a, int PageIndex);
+    void PaintTabFace(TTabArea& a, int PageIndex, TRect& R, int& y);
+    void PaintDotNetTabBorder(TTabArea& a, TExTabSheet* Page, bool Active, const TRect& R);
+    void PaintActiveTabBorder(TTabArea& a, const TRect& R);
+    void PaintRestingTabBorder(TTabArea& a, const TRect& R, int& y);
+    void PaintTabBitmap(TTabArea& a, bool Active, const TRect& R, int& x, int& y);
+    int TabBitmapLength(const TTabArea& a, const TRect& R) const;
+    static void SetTabCaptionDirection(const TTabArea& a, TFont& Font);
+    void PaintTabContent(TTabArea& a, TExTabSheet* Page, bool Active, const TRect& TabR, const TRect& R, int x, int y,
+                         int Overlap);
+    void PaintTabCaption(TTabArea& a, TExTabSheet* Page, bool Active, const TRect& R, int x, int y);
+    void PaintDeferredActiveTab(TTabArea& a);
+    void PaintHoverBorder(TTabArea& a);
     TCustomImageList* StripImageList() { return TCustomTabControl::Images(); }
 
     std::vector<TExTabSheet*> FPages;

@@ -1,0 +1,87 @@
+#pragma once
+// The grid's collection items (hidden rows kept out of the grid) and its
+// validation companion.
+#include "grid/ExGridTypes.h"
+
+// A hidden row while it is out of the grid: its cell texts with their
+// objects by real column (Items), its height, its real index (for a row-list
+// hiding its displayed index of then) and the hide level of a row-list hiding
+// (0 for other hidings).
+class TGridItem : public TCollectionItem {
+public:
+    explicit TGridItem(TCollection* Collection) : TCollectionItem(Collection) {}
+    int Idx = 0;
+    int Height = 0;
+    int Level = 0;
+    TStringList& Items() {
+        Unpack();
+        return FItems;
+    }
+    const TStringList& Items() const {
+        Unpack();
+        return FItems;
+    }
+    void SetItems(const TStringList& Value) { Items().Assign(Value); }
+    // Empty and nil past the saved columns.
+    String Text(int ACol) const { return ACol >= 0 && ACol < Items().Count() ? FItems[ACol] : String(); }
+    TObject* Object(int ACol) const { return ACol >= 0 && ACol < Items().Count() ? FItems.Objects(ACol) : nullptr; }
+    // Room for the columns 0 .. Count - 1.
+    void Grow(int Count) {
+        while (Items().Count() < Count) FItems.Add(String());
+    }
+    // Keeps the first Count cells of a row taken from the grid's store; they
+    // become the string list when it is first asked for, so that hiding
+    // many rows neither copies nor frees their cells.
+    void TakeCells(TGridCells::TTakenRow&& Row, int Count);
+    String DisplayName() const override { return u"TGridItem"; }
+
+private:
+    void Unpack() const;
+    mutable TStringList FItems;
+    mutable TGridCells::TTakenRow FRow;
+    mutable int FRowCells = -1;  // the cells of FRow still to unpack; -1 when there is no row
+};
+
+// The hidden-row store: one TGridItem per hidden row.
+class TGridItems : public TCollection {
+public:
+    TGridItems() : TCollection([](TCollection* C) { return new TGridItem(C); }) {}
+    TGridItem& operator[](int Index) const { return *ItemsAs<TGridItem>(Index); }
+    TGridItem* Add() { return static_cast<TGridItem*>(TCollection::Add()); }
+    TGridItem* Insert(int Index) { return static_cast<TGridItem*>(TCollection::Insert(Index)); }
+    bool Empty() const { return Count() == 0; }
+    class Iterator {
+    public:
+        Iterator(const TGridItems* Owner, int Index) : FOwner(Owner), FIndex(Index) {}
+        TGridItem& operator*() const { return (*FOwner)[FIndex]; }
+        Iterator& operator++() {
+            ++FIndex;
+            return *this;
+        }
+        bool operator!=(const Iterator& Other) const { return FIndex != Other.FIndex; }
+
+    private:
+        const TGridItems* FOwner;
+        int FIndex;
+    };
+    Iterator begin() const { return {this, 0}; }
+    Iterator end() const { return {this, Count()}; }
+    String ClassName() const override { return u"TGridItems"; }
+};
+
+// Corrects and marks cell values on validation; the base leaves them as they are.
+class TExStringGridCheck : public TComponent {
+public:
+    explicit TExStringGridCheck(TComponent* AOwner) : TComponent(AOwner) {}
+    bool AutoCorrect = false;
+    bool AutoMarkError = false;
+    // ----- used by the grid's checking of ranges
+    bool GotoCell = false;
+    bool UseCorrect = false;
+    bool UseMarkError = false;
+    virtual void StartCheck() {}
+    virtual void StopCheck() {}
+    // -----
+    virtual String Correct(TExStringGrid* Grid, int ACol, int ARow, const String& Value);
+    virtual String MarkError(TExStringGrid* Grid, int ACol, int ARow, const String& Value);
+};

@@ -2,6 +2,7 @@
 // The graphics cells carry: the record of a cell's graphic with its
 // alignment and stretching, objects that paint a cell themselves, and the
 // look of the styled progress bar.
+
 #include "grid/ExGridTypes.h"
 
 enum TProgressStyle { psXP, psClassic };

@@ -1,5 +1,6 @@
 #pragma once
 // The grid's event types and its own cursors.
+
 #include "grid/ExGridCellGraphic.h"
 #include "grid/ExGridServices.h"
 #include "grid/ExGridTypes.h"

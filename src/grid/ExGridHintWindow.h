@@ -1,5 +1,6 @@
 #pragma once
 // The grid's hint window.
+
 #include "grid/ExGrid.h"
 
 // The grid's hint window: markup hints drawn by the grid's markup renderer,

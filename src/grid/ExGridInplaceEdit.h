@@ -1,5 +1,6 @@
 #pragma once
 // The grid's in-place editors of the text and combo kinds.
+
 #include "grid/ExGrid.h"
 
 // The grid's editor for the text kinds: filters typed characters by the

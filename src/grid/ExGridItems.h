@@ -1,6 +1,7 @@
 #pragma once
 // The grid's collection items (hidden rows kept out of the grid) and its
 // validation companion.
+
 #include "grid/ExGridTypes.h"
 
 // A hidden row while it is out of the grid: its cell texts with their

@@ -1,6 +1,7 @@
 #pragma once
 // The grid's small option objects: sizing while typing, saved column
 // sizes and the marker of modified rows.
+
 #include "grid/ExGridTypes.h"
 
 // While the user types in the text editor the column, or the row, grows to fit the text.

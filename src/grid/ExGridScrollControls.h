@@ -1,6 +1,7 @@
 #pragma once
 // The grid's child windows of scrolling and dragging: the metro look's slim
 // scroll bar and the header button that follows a dragged column or row.
+
 #include "grid/ExGrid.h"
 
 // The slim scroll bar of the metro look, a child of its grid: the thumb

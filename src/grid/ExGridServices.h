@@ -1,6 +1,7 @@
 #pragma once
 // The types of the grid's sorting, moving and range services: sort keys and
 // formats, selection and change listeners, and scrolling while dragging.
+
 #include "grid/ExGridTypes.h"
 
 // ===== Sorting, moving and range services: types

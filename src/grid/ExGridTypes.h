@@ -1,6 +1,7 @@
 #pragma once
 // The grid's basic types: its error, cell kinds, the enumerations of its
 // looks and behaviours, scroll settings and the looks of in-cell controls.
+
 #include "grid/GridDataTools.h"
 #include "grid/foundation/BaseGrid.h"
 #include "grid/foundation/CellIndicators.h"

@@ -36,47 +36,69 @@
 #include "tables/U_Rec_Info.h"
 #include "tables/U_Sen_Info.h"
 
+#include <vector>
+
 String Start_Folder;
 
+namespace {
+
+// Every window, in the start order.
+template <class Each>
+void Each_Program_Window(Each&& each) {
+    each(FBridgeformeFirmWare);
+    each(FNew_Project);
+    each(FOpenConf);
+    each(FAbout);
+    each(FParGen);
+    each(FBootTCP);
+    each(F_Rec_Info);
+    each(F_Sen_Info);
+    each(FCAN_Rec_Frames);
+    each(FCAN_Send_Frame);
+    each(FDefOffset);
+    each(FDNet);
+    each(FProfinetFileName);
+    each(FSetAccess);
+    each(FReceiveNMEA);
+    each(FTransmitNMEA);
+    each(FReceiveJ1939);
+    each(FTransmitJ1939);
+    each(FSet_PDO_Access);
+    each(FSet_SDO_Client_Access);
+    each(FSet_SDO_Server_Access);
+    each(FMeter_Bus);
+    each(FNewIDNode);
+    each(FSoftOptions);
+    each(FModbus_TCP_Master_Set_Access);
+    each(FAdvanceFunctions);
+    each(FDMXDefVal);
+    each(FSNMP_Trap_Access);
+    each(FInsertKeyWireless);
+    each(FModbusStartAdd_SD);
+    each(FScanDecode);
+    each(FScanModbusStart);
+    each(FReStart_Devices);
+    each(FNodeGuard);
+    each(FSNMP_Trap_Access_MBus);
+}
+
+}  // namespace
+
 void Create_Program_Windows() {
-    Application->CreateForm(FBridgeformeFirmWare);
-    Application->CreateForm(FNew_Project);
-    Application->CreateForm(FOpenConf);
-    Application->CreateForm(FAbout);
-    Application->CreateForm(FParGen);
-    Application->CreateForm(FBootTCP);
-    Application->CreateForm(F_Rec_Info);
-    Application->CreateForm(F_Sen_Info);
-    Application->CreateForm(FCAN_Rec_Frames);
-    Application->CreateForm(FCAN_Send_Frame);
-    Application->CreateForm(FDefOffset);
-    Application->CreateForm(FDNet);
-    Application->CreateForm(FProfinetFileName);
-    Application->CreateForm(FSetAccess);
-    Application->CreateForm(FReceiveNMEA);
-    Application->CreateForm(FTransmitNMEA);
-    Application->CreateForm(FReceiveJ1939);
-    Application->CreateForm(FTransmitJ1939);
-    Application->CreateForm(FSet_PDO_Access);
-    Application->CreateForm(FSet_SDO_Client_Access);
-    Application->CreateForm(FSet_SDO_Server_Access);
-    Application->CreateForm(FMeter_Bus);
-    Application->CreateForm(FNewIDNode);
-    Application->CreateForm(FSoftOptions);
-    Application->CreateForm(FModbus_TCP_Master_Set_Access);
-    Application->CreateForm(FAdvanceFunctions);
-    Application->CreateForm(FDMXDefVal);
-    Application->CreateForm(FSNMP_Trap_Access);
-    Application->CreateForm(FInsertKeyWireless);
-    Application->CreateForm(FModbusStartAdd_SD);
-    Application->CreateForm(FScanDecode);
-    Application->CreateForm(FScanModbusStart);
-    Application->CreateForm(FReStart_Devices);
-    Application->CreateForm(FNodeGuard);
-    Application->CreateForm(FSNMP_Trap_Access_MBus);
+    Each_Program_Window([](auto*& form) { Application->CreateForm(form); });
     FMeter_Bus->Edit_SNMP_Map = [](std::vector<TSNMP_Row>& Rows) {
         return FSNMP_Trap_Access_MBus->Edit_Rows(Rows);
     };
     FSoftOptions->Change_Language = [] { FBridgeformeFirmWare->Change_Language(); };
     FSoftOptions->Show_Advance_Functions = [] { FAdvanceFunctions->ShowModal(); };
+}
+
+void Free_Program_Windows() {
+    // Later windows may hold on to earlier ones: they go first.
+    std::vector<TCustomForm*> forms;
+    Each_Program_Window([&](auto*& form) {
+        forms.push_back(form);
+        form = nullptr;
+    });
+    for (auto f = forms.rbegin(); f != forms.rend(); ++f) delete *f;
 }

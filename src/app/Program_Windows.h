@@ -13,3 +13,7 @@ extern String Start_Folder;
 // Creates the 35 windows in the start order and joins what they need of one
 // another (the Options dialog's language change and diagnostics window).
 void Create_Program_Windows();
+
+// Frees the windows that Create_Program_Windows made and clears their
+// references, so that one process can start the program again (the tests).
+void Free_Program_Windows();

@@ -30,6 +30,7 @@ TApplication* TApplicationRef::operator->() const {
     return TheApplication;
 }
 TApplicationRef::operator TApplication*() const { return operator->(); }
+bool TApplicationRef::Made() const { return TheApplication != nullptr; }
 
 TScreen* TScreenRef::operator->() const {
     if (!TheScreen) TheScreen = new TScreen;

@@ -351,6 +351,8 @@ private:
 struct TApplicationRef {
     TApplication* operator->() const;
     operator TApplication*() const;
+    // Whether the first use came, without making it.
+    bool Made() const;
 };
 struct TScreenRef {
     TScreen* operator->() const;

@@ -43,7 +43,8 @@
 
 namespace {
 
-// Each test is its own process, so the windows are created once per test.
+// The windows are created once per test and freed at its end, as the
+// program's start and end would.
 class ProgramTest : public ::testing::Test {
 protected:
     void Start(int model) {
@@ -51,6 +52,9 @@ protected:
         Start_Folder = Utf8ToString(dir.path());
         Create_Program_Windows();
         w = FBridgeformeFirmWare;
+    }
+    void TearDown() override {
+        if (w) Free_Program_Windows();
     }
     TempDir dir;
     TScriptedDialogService dialogs;

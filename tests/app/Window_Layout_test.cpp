@@ -273,6 +273,9 @@ protected:
         dir.write("Bridgeform.xml",
                   "<Conf_Settings><lastproj><projectname>Layout</projectname></lastproj></Conf_Settings>");
     }
+    void TearDown() override {
+        if (FBridgeformeFirmWare) Free_Program_Windows();
+    }
     TempDir dir;
     TScriptedDialogService dialogs;
 };

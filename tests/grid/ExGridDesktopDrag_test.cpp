@@ -70,10 +70,15 @@ TEST(ExGridRealDisplayDesktopDrag, FilesTextAndLinksFromAnotherProgramLandInTheG
     f.g->SetOptions(f.g->Options() + TGridOptions{goEditing});  // text is pasted where it may be edited
     f.g->DragDropSettings().SetOleDropTarget(true);
     ASSERT_TRUE(f.g->Tools().OleDropTargetAssigned());
+    // Drops that reached the grid: the other program's drag may end before.
+    int drops = 0;
     std::vector<std::string> files;
     f.g->Tools().OnOleDropFile = [&](TObject*, int, int, const String& Name, bool&) {
+        ++drops;
         files.push_back(StringToUtf8(Name));
     };
+    f.g->Tools().OnOleDrop = [&](TObject*, int, int, const String&, bool&) { ++drops; };
+    f.g->Tools().OnOleDropURL = [&](TObject*, int, int, const String&, bool&) { ++drops; };
     std::vector<std::string> errors;
     Application->OnException = [&](TObject*, const Exception& E) { errors.push_back(StringToUtf8(E.Message())); };
     struct Restore {
@@ -129,12 +134,13 @@ TEST(ExGridRealDisplayDesktopDrag, FilesTextAndLinksFromAnotherProgramLandInTheG
         f.g->SetColCount(6);
         f.g->SetRowCount(8);
         f.overs = 0;
+        drops = 0;
         errors.clear();
         peer.Clear();
         const TPoint to = f.Screen(c.col, c.row);
         int failed = -1;
         // Pressed in the other program, moved over the grid until the grid
-        // has heard of the drag, released there.
+        // has heard of the drag, released there until the drop reached it.
         ASSERT_TRUE(RunXSteps({{XMoveTo(peer.Band(c.band)), {}},
                                {{"mousedown", "1"}, {}},
                                {XMoveTo(Plus(peer.Band(c.band), 40, 0)), {}},
@@ -142,7 +148,7 @@ TEST(ExGridRealDisplayDesktopDrag, FilesTextAndLinksFromAnotherProgramLandInTheG
                                {XMoveTo(Plus(to, 2, 2)), {}},
                                {{}, [&] { return f.overs > 0; }},
                                {{"mouseup", "1"}, {}},
-                               {{}, [&] { return peer.Has("done"); }}},
+                               {{}, [&] { return peer.Has("done") && drops > 0; }}},
                               &failed))
             << "step " << failed;
         c.check();

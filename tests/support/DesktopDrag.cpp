@@ -30,7 +30,8 @@ TDragPeer::TDragPeer(const std::string& Mode, TPoint At, const std::vector<std::
     std::vector<String> args{S(Mode), S(FRecord), S(std::to_string(At.X)), S(std::to_string(At.Y))};
     for (const std::string& i : Items) args.push_back(S(i));
     FProcess.Start(S(DRAG_PEER_PATH), args);
-    PumpEvents(500, [&] { return Has("ready") || FProcess.Ended(); });
+    // A first start on a fresh machine (font caches, a sanitizer build) is slow.
+    PumpEvents(3000, [&] { return Has("ready") || FProcess.Ended(); });
     std::istringstream ready(Last("ready"));
     int x = 0, y = 0, w = 0, h = 0;
     if (ready >> x >> y >> w >> h) FBounds = {x, y, x + w, y + h};
@@ -78,7 +79,8 @@ bool RunXSteps(const std::vector<TXStep>& Steps, int* Failed) {
     std::size_t at = 0;
     bool failed = false;
     std::unique_ptr<TProcess> input;
-    Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
+    const auto limit = std::chrono::seconds(30);
+    Clock::time_point deadline = Clock::now() + limit;
     const std::string xdotool = OnPath("xdotool");
     // A timer, so that the steps go on inside a drag's own loop as well.
     TTimer timer(nullptr);
@@ -101,7 +103,7 @@ bool RunXSteps(const std::vector<TXStep>& Steps, int* Failed) {
             }
             if (failed) break;
             ++at;
-            deadline = Clock::now() + std::chrono::seconds(10);
+            deadline = Clock::now() + limit;
         }
         if (Clock::now() > deadline) failed = true;
         if (failed) {

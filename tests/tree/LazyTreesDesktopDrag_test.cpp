@@ -63,6 +63,7 @@ TEST(LazyTreesRealDisplayDesktopDrag, TextAndFilesFromAnotherProgramReachTheDrop
         Accept = true;
     };
     struct Drop {
+        bool done = false;
         bool fromOutside = false;
         bool text = false, files = false;
         String content;
@@ -82,6 +83,7 @@ TEST(LazyTreesRealDisplayDesktopDrag, TextAndFilesFromAnotherProgramReachTheDrop
         } else {
             GetTextData(*Data, got.content);
         }
+        got.done = true;
     };
     TDragPeer peer("source", {400, 40}, {"text:first\nsecond", "file:" + dir.file("nodes.csv")});
     ASSERT_TRUE(peer.Ready());
@@ -106,7 +108,8 @@ TEST(LazyTreesRealDisplayDesktopDrag, TextAndFilesFromAnotherProgramReachTheDrop
                                {XMoveTo(Plus(to, 2, 1)), {}},
                                {{}, [&] { return overs > 0; }},
                                {{"mouseup", "1"}, {}},
-                               {{}, [&] { return peer.Has("done"); }}},
+                               // The other program's drag may end before the drop reaches the tree.
+                               {{}, [&] { return peer.Has("done") && got.done; }}},
                               &failed))
             << "step " << failed;
         EXPECT_TRUE(got.fromOutside);
@@ -134,6 +137,7 @@ TEST(LazyTreesRealDisplayDesktopDrag, NodesDraggedOutReachAnotherProgramAsText) 
                            {XMoveTo(peer.Middle()), {}},
                            {{}, [&] { return peer.Has("over"); }},
                            {{"mouseup", "1"}, {}},
+                           // The other program records its drop once it has fetched the data from here.
                            {{}, [&] { return peer.Has("drop") && !f.t->Dragging(); }}},
                           &failed))
         << "step " << failed;

@@ -12,7 +12,8 @@
 //     Takes every drop with the action offered. Records "ready ...", "over"
 //     the first time a drag moves over it, and for a drop "drop <action>",
 //     "formats <type>|<type>...", "text <text>" (tabs and line ends as \t,
-//     \r, \n) and "urls <url> <url>...".
+//     \r, \n) and "urls <url> <url>...": all in one piece once the drop's
+//     data has come, so that a reader who sees "drop" sees the rest too.
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -30,10 +31,11 @@ constexpr int kBand = 40;
 
 QString g_record;
 
-void Record(const QString& line) {
+// One write per call: a reader sees the lines whole or not at all.
+void Record(const QString& lines) {
     QFile f(g_record);
-    if (!f.open(QIODevice::Append | QIODevice::Text)) return;
-    f.write(line.toUtf8() + '\n');
+    if (!f.open(QIODevice::Append | QIODevice::Text | QIODevice::Unbuffered)) return;
+    f.write(lines.toUtf8() + '\n');
 }
 
 QString ActionName(Qt::DropAction a) {
@@ -101,12 +103,13 @@ protected:
     void dropEvent(QDropEvent* e) override {
         e->acceptProposedAction();
         const QMimeData* m = e->mimeData();
-        Record("drop " + ActionName(e->dropAction()));
-        Record("formats " + m->formats().join('|'));
-        if (m->hasText()) Record("text " + Escaped(m->text()));
+        // Each format is fetched from the source program, which may be slow.
+        QStringList lines{"drop " + ActionName(e->dropAction()), "formats " + m->formats().join('|')};
+        if (m->hasText()) lines << "text " + Escaped(m->text());
         QStringList urls;
         for (const QUrl& u : m->urls()) urls << u.toString();
-        if (!urls.isEmpty()) Record("urls " + urls.join(' '));
+        if (!urls.isEmpty()) lines << "urls " + urls.join(' ');
+        Record(lines.join('\n'));
     }
 
 private:

@@ -258,9 +258,9 @@ TEST_F(ExGridClipboard, PastedRowsAreMarkedModified) {
         return rows;
     };
     auto textAt = [](TExStringGrid& g, int c, int r, const String& text) {
-        g.SetSelection(R(c, r, c, r));
         Clipboard().SetAsText(text);
-        g.Tools().PasteFromClipboard();
+        int rows = 0, cols = 0;
+        g.Tools().PasteFromClipboardAt(c, r, rows, cols);
     };
     struct Case {
         const char* Name;

@@ -840,15 +840,16 @@ void TExPageControl::DoRemoveDockClient(TControl* Client) {
 }
 
 void TExPageControl::CMDockNotification(TControl* Client, Cardinal Msg) {
-    TExTabSheet* page = GetPageFromDockClient(Client);
-    if (!page) return;
-    if (Msg == CM_TEXTCHANGED) {
-        // The first line of the docked control's text names the tab.
-        const String text = Client->Text();
-        page->SetCaption(text.substr(0, text.find_first_of(u"\r\n")));
-    } else if (Msg == CM_VISIBLECHANGED) {
-        page->SetTabVisible(Client->Visible());
+    if (TExTabSheet* page = GetPageFromDockClient(Client)) {
+        if (Msg == CM_TEXTCHANGED) {
+            // The first line of the docked control's text names the tab.
+            const String text = Client->Text();
+            page->SetCaption(text.substr(0, text.find_first_of(u"\r\n")));
+        } else if (Msg == CM_VISIBLECHANGED) {
+            page->SetTabVisible(Client->Visible());
+        }
     }
+    TCustomTabControl::CMDockNotification(Client, Msg);
 }
 
 void TExPageControl::WMLButtonDown(TWMMouse& Message) {

@@ -625,10 +625,11 @@ protected:
 
     // Docking: the dropped client comes in (by default it becomes a child at
     // its dock rectangle), a client is about to leave, a client's text or
-    // visibility changed (Msg CM_TEXTCHANGED or CM_VISIBLECHANGED).
+    // visibility changed (Msg CM_TEXTCHANGED or CM_VISIBLECHANGED); the
+    // latter ends in DefaultHandler with a CM_DOCKNOTIFICATION message.
     virtual void CMDockClient(TDragDockObject& Source);
     virtual void CMUnDockClient(TWinControl* NewTarget, TControl* Client);
-    virtual void CMDockNotification(TControl* Client, Cardinal Msg) {}
+    virtual void CMDockNotification(TControl* Client, Cardinal Msg);
     // The client is placed here (ARect on the screen) / has left.
     virtual void DoAddDockClient(TControl* Client, const TRect& ARect);
     virtual void DoRemoveDockClient(TControl* Client) {}

@@ -86,6 +86,14 @@ void TControl::NotifyHostDockSite(TMessage& Message) {
     if (FHostDockSite) FHostDockSite->CMDockNotification(this, Message.Msg);
 }
 
+void TWinControl::CMDockNotification(TControl* Client, Cardinal Msg) {
+    TMessage m;
+    m.Msg = CM_DOCKNOTIFICATION;
+    m.WParam = WPARAM(Msg);
+    m.LParam = LPARAM(Client);
+    DefaultHandler(m);
+}
+
 void TControl::LeaveDockSite() {
     if (FHostDockSite) {
         auto& c = FHostDockSite->FDockClients;

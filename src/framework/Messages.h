@@ -164,6 +164,10 @@ constexpr Cardinal CM_BIDIMODECHANGED = CM_BASE + 60;
 constexpr Cardinal CM_PARENTBIDIMODECHANGED = CM_BASE + 61;
 constexpr Cardinal CM_DRAG = CM_BASE + 47;
 constexpr Cardinal CM_SYSFONTCHANGED = CM_BASE + 53;
+// A docked client's text or visibility changed, as its dock site's default
+// handling receives it: WParam is that message (CM_TEXTCHANGED or
+// CM_VISIBLECHANGED), LParam the client (TControl*).
+constexpr Cardinal CM_DOCKNOTIFICATION = CM_BASE + 71;
 // Before a hint's pause starts: WParam is 1 when a hint was showing, LParam
 // points to the pause in milliseconds, which the control may change.
 constexpr Cardinal CM_HINTSHOWPAUSE = CM_BASE + 82;

@@ -44,6 +44,7 @@ constexpr unsigned long kSetTermios2 = _IOW('T', 0x2B, KernelTermios2);
 constexpr tcflag_t kBaudOther = 0010000;  // BOTHER: the rate is in c_ospeed
 constexpr int kInputBaudShift = 16;       // IBSHIFT: the input rate's field lies above the output one's
 constexpr int kLinePollMs = 20;           // how often the event thread looks at the modem lines
+constexpr int kOutputPollMs = 2;          // and at the output queue while written bytes go out
 constexpr std::size_t kEventReadSize = 4096;
 
 std::string Dev(const std::string& device) { return "serial port " + device; }
@@ -91,6 +92,22 @@ bool ReadModemLines(int fd, TModemLines& lines) {
     return true;
 }
 
+// The UART's counters; false (errno set) when the device keeps none.
+bool ReadCounters(int fd, TSerialCounters& c) {
+    serial_icounter_struct k{};
+    if (Ioctl(fd, TIOCGICOUNT, &k) != 0) return false;
+    c.CTS = unsigned(k.cts);
+    c.DSR = unsigned(k.dsr);
+    c.RING = unsigned(k.rng);
+    c.CD = unsigned(k.dcd);
+    c.Break = unsigned(k.brk);
+    c.Frame = unsigned(k.frame);
+    c.Parity = unsigned(k.parity);
+    c.Overrun = unsigned(k.overrun);
+    c.BufferOverrun = unsigned(k.buf_overrun);
+    return true;
+}
+
 // "ttyUSB12" -> ("ttyUSB", 12); -1 when the name is not prefix + digits.
 long NumberAfter(const std::string& name, const std::string& prefix) {
     if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return -1;
@@ -116,6 +133,20 @@ bool IsRealUart(const std::string& devPath, const std::string& sysRoot, const st
 }  // namespace
 
 // ---------------------------------------------------------------------------
+
+void CompareSerialCounters(const TSerialCounters& Before, const TSerialCounters& Now, TModemLines& Changed,
+                           TSerialLineErrors& Errors) {
+    // The counters wrap; a difference of unsigned values is right across the wrap too.
+    Changed.CTS = Now.CTS != Before.CTS;
+    Changed.DSR = Now.DSR != Before.DSR;
+    Changed.RING = Now.RING != Before.RING;
+    Changed.CD = Now.CD != Before.CD;
+    Errors.Break = Now.Break - Before.Break;
+    Errors.Frame = Now.Frame - Before.Frame;
+    Errors.Parity = Now.Parity - Before.Parity;
+    Errors.Overrun = Now.Overrun - Before.Overrun;
+    Errors.BufferOverrun = Now.BufferOverrun - Before.BufferOverrun;
+}
 
 std::vector<TSerialPortEntry> EnumerateSerialPorts(const std::string& devRoot, const std::string& sysRoot) {
     static const char* const kGroups[] = {"ttyS", "ttyUSB", "ttyACM"};
@@ -265,6 +296,8 @@ void TSerialPort::Configure(const TSerialSettings& s) {
     t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL | ICANON | ISIG | IEXTEN);
     t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
+    t.c_cc[VSTART] = cc_t(s.XonChar);
+    t.c_cc[VSTOP] = cc_t(s.XoffChar);
 
     t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS | CBAUD | CIBAUD);
     static const tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
@@ -318,6 +351,8 @@ TSerialSettings TSerialPort::Settings() const {
     else if (t.c_cflag & CMSPAR) s.Parity = (t.c_cflag & PARODD) ? TSerialParity::Mark : TSerialParity::Space;
     else s.Parity = (t.c_cflag & PARODD) ? TSerialParity::Odd : TSerialParity::Even;
     s.StopBits = (t.c_cflag & CSTOPB) ? TSerialStopBits::Two : TSerialStopBits::One;
+    s.XonChar = char(t.c_cc[VSTART]);
+    s.XoffChar = char(t.c_cc[VSTOP]);
     s.FlowControl = (t.c_cflag & CRTSCTS)  ? TSerialFlowControl::RtsCts
                     : (t.c_iflag & IXON) ? TSerialFlowControl::XonXoff
                                            : TSerialFlowControl::None;
@@ -358,6 +393,11 @@ std::size_t TSerialPort::Write(const ByteString& data, int timeoutMs) {
         const ssize_t n = ::write(fd_, data.data() + done, data.size() - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
+            if (!outputPending_.exchange(true)) {
+                // The event thread watches the queue from now on.
+                const int wake = wakeFd_;
+                if (wake >= 0) eventfd_write(wake, 1);
+            }
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
@@ -454,9 +494,11 @@ void TSerialPort::StartEvents(TSerialEvents events) {
     RequireOpen("watch the serial port");
     StopEvents();
     events_ = std::move(events);
-    wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (wakeFd_ < 0) posix::RaiseOSError("Cannot watch " + Dev(deviceUtf8_), errno);
+    const int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wake < 0) posix::RaiseOSError("Cannot watch " + Dev(deviceUtf8_), errno);
+    wakeFd_ = wake;
     stopping_ = false;
+    outputPending_ = false;
     thread_ = std::thread([this] { RunEvents(); });
 }
 
@@ -467,7 +509,8 @@ void TSerialPort::StopEvents() {
     stopping_ = true;
     eventfd_write(wakeFd_, 1);
     thread_.join();
-    posix::CloseFd(wakeFd_);
+    int wake = wakeFd_.exchange(-1);
+    posix::CloseFd(wake);
 }
 
 namespace {
@@ -498,22 +541,35 @@ void Guarded(const TSerialEvents& events, Call call) {
 }  // namespace
 
 void TSerialPort::RunEvents() {
-    bool watchLines = bool(events_.OnLinesChanged) && HasModemLines();
+    // Where the UART counts, its counters tell every line change (even one
+    // that went and came back between two looks) and every error received;
+    // elsewhere the lines are compared from look to look. TIOCMIWAIT would
+    // wait for a change instead of looking, but nothing ends that wait when
+    // the port is to close.
+    const bool wantLines = bool(events_.OnLinesChanged);
+    TSerialCounters lastCounts;
+    bool watchCounts = (wantLines || events_.OnLineErrors) && ReadCounters(fd_, lastCounts);
     TModemLines last;
-    watchLines = watchLines && ReadModemLines(fd_, last);
+    bool watchLines = wantLines && ReadModemLines(fd_, last);
     auto fail = [&](const std::string& why) {
         if (events_.OnError) Guarded(TSerialEvents{}, [&] { events_.OnError(Utf8ToString(Dev(deviceUtf8_) + ": " + why)); });
     };
     std::string buf(kEventReadSize, '\0');
     while (!stopping_) {
+        const bool watchOutput = events_.OnOutputEmpty && outputPending_;
+        const int timeout = watchOutput ? kOutputPollMs : (watchLines || watchCounts) ? kLinePollMs : -1;
         pollfd p[2] = {{fd_, static_cast<short>(events_.OnReceive ? POLLIN : 0), 0}, {wakeFd_, POLLIN, 0}};
-        const int rc = ::poll(p, 2, watchLines ? kLinePollMs : -1);
+        const int rc = ::poll(p, 2, timeout);
         if (rc < 0) {
             if (errno == EINTR) continue;
             fail(posix::ErrnoText(errno));
             return;
         }
-        if (stopping_ || (p[1].revents & POLLIN)) return;
+        if (stopping_) return;
+        if (p[1].revents & POLLIN) {
+            eventfd_t wakes = 0;
+            eventfd_read(wakeFd_, &wakes);  // a write to watch: the timeout is chosen anew
+        }
         if (p[0].revents & POLLIN) {
             const ssize_t got = ::read(fd_, buf.data(), buf.size());
             if (got > 0) {
@@ -526,16 +582,36 @@ void TSerialPort::RunEvents() {
             fail("the device went away");
             return;
         }
+        TModemLines changed;
+        TSerialLineErrors errors;
+        if (watchCounts) {
+            TSerialCounters now;
+            if (ReadCounters(fd_, now)) {
+                CompareSerialCounters(lastCounts, now, changed, errors);
+                lastCounts = now;
+            } else {
+                watchCounts = false;
+            }
+        }
         if (watchLines) {
             TModemLines now;
-            if (!ReadModemLines(fd_, now)) {
-                watchLines = false;
-                continue;
-            }
-            if (!(now == last)) {
+            if (ReadModemLines(fd_, now)) {
+                changed.CTS = changed.CTS || now.CTS != last.CTS;
+                changed.DSR = changed.DSR || now.DSR != last.DSR;
+                changed.RING = changed.RING || now.RING != last.RING;
+                changed.CD = changed.CD || now.CD != last.CD;
                 last = now;
-                Guarded(events_, [&] { events_.OnLinesChanged(now); });
+            } else {
+                watchLines = false;
             }
+        }
+        if (wantLines && !(changed == TModemLines{})) Guarded(events_, [&] { events_.OnLinesChanged(last, changed); });
+        if (errors.Any() && events_.OnLineErrors) Guarded(events_, [&] { events_.OnLineErrors(errors); });
+        if (events_.OnOutputEmpty && outputPending_.exchange(false)) {
+            if (OutQueCount() > 0)
+                outputPending_ = true;  // still going out: looked at again shortly
+            else
+                Guarded(events_, [&] { events_.OnOutputEmpty(); });
         }
     }
 }

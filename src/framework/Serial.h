@@ -60,6 +60,9 @@ struct TSerialSettings {
     TSerialParity Parity = TSerialParity::None;
     TSerialStopBits StopBits = TSerialStopBits::One;
     TSerialFlowControl FlowControl = TSerialFlowControl::None;
+    // The characters that stop and restart output under XonXoff flow control.
+    char XonChar = 17;
+    char XoffChar = 19;
     bool operator==(const TSerialSettings&) const = default;
 };
 
@@ -71,6 +74,25 @@ struct TModemLines {
     bool operator==(const TModemLines&) const = default;
 };
 
+// The counters a UART keeps (TIOCGICOUNT): transitions of the input lines
+// and errors received. Pseudo-terminals and some adapters keep none.
+struct TSerialCounters {
+    unsigned CTS = 0, DSR = 0, RING = 0, CD = 0;
+    unsigned Break = 0, Frame = 0, Parity = 0, Overrun = 0, BufferOverrun = 0;
+};
+
+// Errors received since the last report: breaks, framing and parity errors,
+// characters lost by the UART (Overrun) and by the driver (BufferOverrun).
+struct TSerialLineErrors {
+    unsigned Break = 0, Frame = 0, Parity = 0, Overrun = 0, BufferOverrun = 0;
+    bool Any() const { return Break || Frame || Parity || Overrun || BufferOverrun; }
+};
+
+// Between two readings of the counters: the lines that changed (a line that
+// went and came back counts) and the errors received.
+void CompareSerialCounters(const TSerialCounters& Before, const TSerialCounters& Now, TModemLines& Changed,
+                           TSerialLineErrors& Errors);
+
 // Callbacks of the event thread; they run on that thread and must hand work
 // for windows over to the user-interface thread themselves. Empty ones are
 // skipped. An exception escaping OnReceive or OnLinesChanged goes to OnError
@@ -79,8 +101,13 @@ struct TSerialEvents {
     // Bytes received; while this is set the event thread reads the input, so
     // Read is not used at the same time.
     std::function<void(const ByteString& bytes)> OnReceive;
-    // CTS, DSR, RING or CD changed (not on devices without modem lines).
-    std::function<void(const TModemLines& lines)> OnLinesChanged;
+    // CTS, DSR, RING or CD changed (not on devices without modem lines);
+    // changed says which.
+    std::function<void(const TModemLines& lines, const TModemLines& changed)> OnLinesChanged;
+    // Breaks or errors were received (only on devices that count them).
+    std::function<void(const TSerialLineErrors& errors)> OnLineErrors;
+    // What Write gave the port has all left its output queue.
+    std::function<void()> OnOutputEmpty;
     // The device failed or went away; the event thread ends after it.
     std::function<void(const String& message)> OnError;
 };
@@ -151,6 +178,7 @@ private:
     bool pseudoTerminal_ = false;
     TSerialEvents events_;
     std::thread thread_;
-    int wakeFd_ = -1;
+    std::atomic<int> wakeFd_{-1};
     std::atomic<bool> stopping_{false};
+    std::atomic<bool> outputPending_{false};  // written, not yet reported empty
 };

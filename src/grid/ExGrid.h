@@ -1303,7 +1303,8 @@ protected:
     virtual bool MatchFilter(int ARow);
     virtual void BeforePaste(int, int) {}
     virtual void AfterPaste(int, int) {}
-    virtual void MarkPastedRows(int, int) {}
+    // With ShowModified on, the rows of R (displayed rows) are marked modified.
+    virtual void MarkPastedRows(TPoint FromPoint, TGridRect R, TClipOperation Operation);
     virtual String GetCalcCell(int ACol, int ARow) { return GetCellEx(ACol, ARow); }
     // The text saves and exports write: the displayed text with SaveVirtCells,
     // else the stored one; an empty check-box cell gives its check text,

@@ -239,7 +239,7 @@ String TExGridTools::GetSelectionAsText() {
 void TExGridTools::MarkPastedRows(TPoint FromPoint, TGridRect R, TClipOperation Operation) {
     FPasteOrigin = FromPoint;
     FPasteOperation = Operation;
-    FGrid.MarkPastedRows(R.Top, R.Bottom);
+    FGrid.MarkPastedRows(FromPoint, R, Operation);
 }
 
 void TExGridTools::GetClipTextSize(const String& Text, int& Cols, int& Rows) {

@@ -314,6 +314,12 @@ void TExStringGrid::MarkRowModifiedByToggle(int ARow) {
     if (FShowModified.Enabled()) SetRowModified(RealRowIndex(ARow), true);
 }
 
+void TExStringGrid::MarkPastedRows(TPoint, TGridRect R, TClipOperation) {
+    if (!FShowModified.Enabled()) return;
+    // A private clip may reach past the rows it could not grow.
+    for (int r = std::max(R.Top, 0); r <= std::min(R.Bottom, RowCount() - 1); ++r) SetRowModified(RealRowIndex(r), true);
+}
+
 // ---------------------------------------------------------------------------
 // Lists that follow the rows. The row flags of a persistent selection, the
 // modified marks and the hidden rows' places count real rows; the plain row

@@ -151,8 +151,8 @@ void TExGridTools::LoadPrintSettings(const String& Key, const String& Section) {
         const String k = f.Prefix;
         font.SetName(ini.ReadString(Section, k + u"Name", u"Arial"));
         font.SetSize(ini.ReadInteger(Section, k + u"Size", 10));
-        // The stored style replaces the current one, so a plain style can clear bold.
-        font.SetStyle(BitsStyle(ini.ReadInteger(Section, k + u"Style", 0)));
+        // The stored style bits add to the font's own: a bold font stays bold.
+        font.SetStyle(font.Style() + BitsStyle(ini.ReadInteger(Section, k + u"Style", 0)));
         font.SetColor(TColor(ini.ReadInteger(Section, k + u"Color", 0)));
     }
     P.PageNumSep = ini.ReadString(Section, u"PageNumSep", String());

@@ -147,16 +147,13 @@ void TCustomComm::Open() {
         std::lock_guard lock(FInMutex);
         FInBuf.clear();
     }
+    FErrors = 0;
     TSerialEvents events;
-    events.OnReceive = [this](const ByteString& bytes) {
-        {
-            std::lock_guard lock(FInMutex);
-            FInBuf += bytes;
-        }
-        Signal(EV_RXCHAR);
-    };
-    events.OnLinesChanged = [this](const TModemLines&) { Signal(EV_CTS | EV_DSR | EV_RING | EV_RLSD); };
-    events.OnError = [this](const String&) { Signal(EV_ERR); };
+    events.OnReceive = [this](const ByteString& bytes) { PortReceived(bytes); };
+    events.OnLinesChanged = [this](const TModemLines&, const TModemLines& changed) { PortLinesChanged(changed); };
+    events.OnLineErrors = [this](const TSerialLineErrors& errors) { PortLineErrors(errors); };
+    events.OnError = [this](const String&) { PortFailed(); };
+    events.OnOutputEmpty = [this] { PortOutputEmpty(); };
     FPort.StartEvents(std::move(events));
     // The time-outs need nothing here: a read takes what has arrived, and the
     // queues are the driver's own.
@@ -171,16 +168,54 @@ void TCustomComm::Signal(Cardinal Status) {
     TThread::Synchronize(nullptr, [this, Status] { HandleCommEvent(Status); });
 }
 
+void TCustomComm::PortReceived(const ByteString& Bytes) {
+    {
+        std::lock_guard lock(FInMutex);
+        FInBuf += Bytes;
+    }
+    Signal(Bytes.find(FPortEvtChar.load()) != ByteString::npos ? EV_RXCHAR | EV_RXFLAG : EV_RXCHAR);
+}
+
+void TCustomComm::PortLinesChanged(const TModemLines& Changed) {
+    Signal((Changed.CTS ? EV_CTS : 0) | (Changed.DSR ? EV_DSR : 0) | (Changed.RING ? EV_RING : 0) |
+           (Changed.CD ? EV_RLSD : 0));
+}
+
+void TCustomComm::PortLineErrors(const TSerialLineErrors& Errors) {
+    const Cardinal flags = (Errors.BufferOverrun ? CE_RXOVER : 0) | (Errors.Overrun ? CE_OVERRUN : 0) |
+                           (Errors.Parity ? CE_RXPARITY : 0) | (Errors.Frame ? CE_FRAME : 0) |
+                           (Errors.Break ? CE_BREAK : 0);
+    FErrors |= flags;
+    Signal((Errors.Break ? EV_BREAK : 0) | ((flags & ~CE_BREAK) ? EV_ERR : 0));
+}
+
+void TCustomComm::PortFailed() {
+    FErrors |= CE_IOE;
+    Signal(EV_ERR);
+}
+
+void TCustomComm::PortOutputEmpty() { Signal(EV_TXEMPTY); }
+
+int TCustomComm::ClearCommError(Cardinal& Errors) {
+    Errors = FErrors.exchange(0);
+    std::lock_guard lock(FInMutex);
+    return int(FInBuf.size()) + std::max(FPort.InQueCount(), 0);
+}
+
 void TCustomComm::HandleCommEvent(Cardinal Status) {
     // A pass that was waiting while the port closed reaches no handler.
     if (FClosing || !Enabled()) return;
-    const int inCount = InQueCount();
+    Cardinal errors = 0;
+    const int inCount = ClearCommError(errors);
+    if ((Status & EV_BREAK) && OnBreak) OnBreak(this);
     if ((Status & EV_CTS) && OnCts) OnCts(this);
     if ((Status & EV_DSR) && OnDsr) OnDsr(this);
-    if ((Status & EV_ERR) && OnError) OnError(this, 0x0400);  // an input/output error of the device
+    if ((Status & EV_ERR) && OnError) OnError(this, int(errors));
     if ((Status & EV_RING) && OnRing) OnRing(this);
     if ((Status & EV_RLSD) && OnRlsd) OnRlsd(this);
     if ((Status & EV_RXCHAR) && OnRxChar && inCount > 0) OnRxChar(this, inCount);
+    if ((Status & EV_RXFLAG) && OnRxFlag) OnRxFlag(this);
+    if ((Status & EV_TXEMPTY) && OnTxEmpty) OnTxEmpty(this);
 }
 
 void TCustomComm::Close() {
@@ -240,11 +275,15 @@ int TCustomComm::Read(void* Buf, Cardinal Count) {
 
 int TCustomComm::InQueCount() {
     if (!Enabled()) return -1;
-    std::lock_guard lock(FInMutex);
-    return int(FInBuf.size()) + std::max(FPort.InQueCount(), 0);
+    Cardinal errors = 0;
+    return ClearCommError(errors);
 }
 
-int TCustomComm::OutQueCount() { return Enabled() ? FPort.OutQueCount() : -1; }
+int TCustomComm::OutQueCount() {
+    if (!Enabled()) return -1;
+    FErrors = 0;  // the query clears the port's error state, as the input count's does
+    return FPort.OutQueCount();
+}
 
 void TCustomComm::PurgeIn() {
     if (!Enabled()) return;
@@ -339,6 +378,8 @@ void TCustomComm::UpdateDataControlBlock() {
     s.Parity = parities[FParity];
     const TSerialStopBits stops[] = {TSerialStopBits::One, TSerialStopBits::OneAndHalf, TSerialStopBits::Two};
     s.StopBits = stops[FStopbits];
+    s.XonChar = FDCB.XonChar;
+    s.XoffChar = FDCB.XoffChar;
     if (FDCB.Flags & (fOutxCtsFlow | fRtsHandshake))
         s.FlowControl = TSerialFlowControl::RtsCts;
     else if (FDCB.Flags & (fOutX | fInX))
@@ -350,6 +391,7 @@ void TCustomComm::UpdateDataControlBlock() {
         RaiseCommError(u"Error updating DataControlBlock", LastSystemError());
     }
     FPortFlags = FDCB.Flags;
+    FPortEvtChar = FDCB.EvtChar;
 }
 
 void TCustomComm::SetDeviceName(const String& Value) {

@@ -5,9 +5,11 @@
 // whose events are handed to the user-interface thread, where the On...
 // handlers run while the event thread waits.
 //
-// It sits on the framework's TSerialPort. Settings that Linux has no
-// counterpart for (DTR handshake, the event characters, the Xon/Xoff limits,
-// the error-character and null-strip options, the queue sizes) are kept as
+// It sits on the framework's TSerialPort. The XON and XOFF characters go to
+// the terminal's start and stop characters; the event character raises
+// EV_RXFLAG as it arrives. Settings that Linux has no counterpart for (DTR
+// handshake, the error and end-of-file characters, the Xon/Xoff limits, the
+// error-character and null-strip options, the queue sizes) are kept as
 // properties and have no effect. The hold flags (CtsHold, DsrHold, RlsdHold,
 // XoffHold, XOffSent) read false: Linux does not report them.
 //
@@ -90,6 +92,11 @@ constexpr TCommEventTypes AllCommEvents = 0x1FF;
 // The event bits of a signalled pass, as the event mask numbers them.
 constexpr Cardinal EV_RXCHAR = 0x01, EV_RXFLAG = 0x02, EV_TXEMPTY = 0x04, EV_CTS = 0x08, EV_DSR = 0x10,
                    EV_RLSD = 0x20, EV_BREAK = 0x40, EV_ERR = 0x80, EV_RING = 0x100;
+
+// The port's error flags that OnError receives: input lost by the driver,
+// by the UART, a parity error, a framing error, a break, a device failure.
+constexpr Cardinal CE_RXOVER = 0x0001, CE_OVERRUN = 0x0002, CE_RXPARITY = 0x0004, CE_FRAME = 0x0008,
+                   CE_BREAK = 0x0010, CE_IOE = 0x0400;
 
 // The number of baud of each TBaudrate.
 Cardinal BaudrateValue(TBaudrate B);
@@ -192,10 +199,20 @@ public:
 protected:
     virtual void CreateHandle();
     void DestroyHandle();
+    // What the port's event thread reports, turned into event bits and error
+    // flags and handed to the handlers; called on that thread.
+    void PortReceived(const ByteString& Bytes);
+    void PortLinesChanged(const TModemLines& Changed);
+    void PortLineErrors(const TSerialLineErrors& Errors);
+    void PortFailed();
+    void PortOutputEmpty();
 
 private:
     void CheckClosed() const;
     void HandleCommEvent(Cardinal Status);
+    // The input count; the error flags gathered since the last call, which
+    // it clears.
+    int ClearCommError(Cardinal& Errors);
     void Signal(Cardinal Status);
     bool GetModemState(int Index);
     bool GetComState(int Index) const;
@@ -220,6 +237,8 @@ private:
     std::mutex FInMutex;
     ByteString FInBuf;  // received by the event thread, not yet read
     std::atomic<bool> FClosing{false};
+    std::atomic<Cardinal> FErrors{0};  // error flags not yet taken
+    std::atomic<char> FPortEvtChar{0};  // the event character as the port last took it
 };
 
 class TComm : public TCustomComm {

@@ -447,11 +447,13 @@ void TFMeter_Bus::Show_Var(const TVariabile& v) {
 
 void TFMeter_Bus::Aggiorna_Label() {
     if (IND_NODO < 0) {
-        // Nothing selected: the pages offer a new node, without the values of one shown before.
+        // Nothing selected: the pages offer a new node; the fields typed or
+        // shown before stay, to start the new node from.
         btn_Add_Node->SetCaption(Lang_Table[Text_Add_Node]);
         btn_Add_Var->SetCaption(Lang_Table[Text_Add_Var]);
-        Reset_Node_Page();
-        Reset_Var_Page();
+        for (TCheckBox* c : {CB_SND_NKE, CB_Reset_App, CB_Node_State, CB_Ident_Num, CB_BCDtoINT_IN})
+            c->SetChecked(false);
+        CB_Enable_Node->SetChecked(true);
     } else {
         const TNodo& n = *Nodi_List[IND_NODO];
         Show_Node(n);

@@ -191,6 +191,9 @@ void TFMeter_Bus::Btn_ImportNetClick(TObject* Sender) {
         return;
     }
     FormShow(Sender);
+    // Nothing of the network that was replaced is left on the pages.
+    Reset_Node_Page();
+    Reset_Var_Page();
 }
 
 void TFMeter_Bus::Btn_SNMPClick(TObject*) {

@@ -607,6 +607,51 @@ TEST_F(Docking, ADockedControlGetsAPageOfItsOwnNamedAfterItsForm) {
     EXPECT_TRUE(own->TabVisible());
 }
 
+namespace {
+
+// A page control that records the docking notifications reaching its default handling.
+struct TRecordingPageControl : TExPageControl {
+    using TExPageControl::TExPageControl;
+    using TExPageControl::CMDockNotification;
+    std::vector<std::pair<Cardinal, TControl*>> notes;
+    void DefaultHandler(TMessage& Message) override {
+        if (Message.Msg == CM_DOCKNOTIFICATION)
+            notes.push_back({Cardinal(Message.WParam), reinterpret_cast<TControl*>(Message.LParam)});
+        TExPageControl::DefaultHandler(Message);
+    }
+};
+
+}  // namespace
+
+// After naming or showing the tab, the notification goes on to the default handling.
+TEST(PageControlDocking, NotificationsGoOnToTheDefaultHandling) {
+    TForm form(nullptr);
+    form.SetBounds(40, 40, 400, 300);
+    auto* pc = new TRecordingPageControl(&form);
+    pc->SetParent(&form);
+    pc->SetBounds(0, 0, 300, 200);
+    pc->SetDockSite(true);
+    auto* panel = new TWinControl(&form);
+    panel->SetParent(&form);
+    ASSERT_TRUE(panel->ManualDock(pc));
+    TExTabSheet* page = pc->GetPageFromDockClient(panel);
+    ASSERT_NE(page, nullptr);
+    pc->notes.clear();
+
+    panel->SetText(u"Meters\r\nmore");
+    panel->SetVisible(false);
+    EXPECT_EQ(page->Caption(), u"Meters");
+    EXPECT_FALSE(page->TabVisible());
+    using Note = std::pair<Cardinal, TControl*>;
+    EXPECT_EQ(pc->notes, (std::vector<Note>{{CM_TEXTCHANGED, panel}, {CM_VISIBLECHANGED, panel}}));
+
+    // A client that has no page of its own here is passed on all the same.
+    pc->notes.clear();
+    TWinControl loose(nullptr);
+    pc->CMDockNotification(&loose, CM_TEXTCHANGED);
+    EXPECT_EQ(pc->notes, (std::vector<Note>{{CM_TEXTCHANGED, &loose}}));
+}
+
 TEST_F(Docking, UndockingFreesThePageAndTheControlFloats) {
     tool->ManualDock(e.pc);
     bool allow = false;

@@ -392,3 +392,34 @@ TEST(SerialPorts, ListingThisMachineWorks) {
         EXPECT_EQ(p.Device.rfind(u"/dev/", 0), 0u);
     }
 }
+
+// Two readings of a UART's counters give the lines that moved and the errors received.
+TEST(SerialCounters, ComparedReadingsTellChangedLinesAndNewErrors) {
+    struct Case {
+        const char* Name;
+        TSerialCounters Before, Now;
+        TModemLines Changed;
+        unsigned Break, Frame, Parity, Overrun, Lost;
+    } cases[] = {
+        {"nothing", {1, 2, 3, 4, 5, 6, 7, 8, 9}, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {}, 0, 0, 0, 0, 0},
+        {"CTS", {}, {1, 0, 0, 0}, {true, false, false, false}, 0, 0, 0, 0, 0},
+        // A line that went and came back between the readings changed all the same.
+        {"DSR there and back", {0, 4}, {0, 6}, {false, true, false, false}, 0, 0, 0, 0, 0},
+        {"ring and carrier", {}, {0, 0, 1, 1}, {false, false, true, true}, 0, 0, 0, 0, 0},
+        {"errors", {0, 0, 0, 0, 1, 1, 1, 1, 1}, {0, 0, 0, 0, 2, 4, 1, 2, 5}, {}, 1, 3, 0, 1, 4},
+        {"across the wrap", {0, 0, 0, 0, 0xFFFFFFFFu}, {0, 0, 0, 0, 1}, {}, 2, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TModemLines changed;
+        TSerialLineErrors errors;
+        CompareSerialCounters(c.Before, c.Now, changed, errors);
+        EXPECT_EQ(changed, c.Changed);
+        EXPECT_EQ(errors.Break, c.Break);
+        EXPECT_EQ(errors.Frame, c.Frame);
+        EXPECT_EQ(errors.Parity, c.Parity);
+        EXPECT_EQ(errors.Overrun, c.Overrun);
+        EXPECT_EQ(errors.BufferOverrun, c.Lost);
+        EXPECT_EQ(errors.Any(), c.Break + c.Frame + c.Parity + c.Overrun + c.Lost > 0);
+    }
+}

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -251,4 +252,64 @@ TEST_F(ExGridClipboard, CutEmptiesOnlyWritableCellsAndHTMLCopy) {
     EXPECT_EQ(html.rfind("Version:1.0", 0), 0u);
     EXPECT_NE(html.find("<TD class=\"c"), std::string::npos);
     EXPECT_EQ(Clipboard().AsText().rfind(u"0.0\t1.0\t2.0\r\n", 0), 0u);
+}
+
+// With ShowModified on, a paste of any kind marks the rows it wrote (the
+// real rows under hidden ones), and only those; with it off, none.
+TEST_F(ExGridClipboard, PastedRowsAreMarkedModified) {
+    auto modified = [](const TExStringGrid& g) {
+        std::vector<int> rows;
+        for (int r = 0; r < 8; ++r)
+            if (g.RowModified(r)) rows.push_back(r);
+        return rows;
+    };
+    auto textAt = [](TExStringGrid& g, int c, int r, const String& text) {
+        Clipboard().SetAsText(text);
+        int rows = 0, cols = 0;
+        g.Tools().PasteFromClipboardAt(c, r, rows, cols);
+    };
+    struct Case {
+        const char* Name;
+        bool Show;
+        std::function<void(TExStringGrid&)> Paste;
+        std::vector<int> Want;
+    } cases[] = {
+        {"text", true, [&](TExStringGrid& g) { textAt(g, 1, 2, u"a\tb\r\nc\td"); }, {2, 3}},
+        {"text, marks off", false, [&](TExStringGrid& g) { textAt(g, 1, 2, u"a\tb\r\nc\td"); }, {}},
+        {"under a hidden row", true,
+         [&](TExStringGrid& g) {
+             g.HideRow(2);
+             textAt(g, 1, 2, u"a\r\nb");
+         },
+         {3, 4}},
+        {"private clip of another grid", true,
+         [&](TExStringGrid& g) {
+             TExStringGrid other(nullptr);
+             Fill(other, 3, 3);
+             other.Navigation().SetAllowFmtClipboard(true);
+             other.SetSelection(R(0, 0, 1, 1));
+             other.Tools().CopySelectionToClipboard();
+             g.Navigation().SetAllowFmtClipboard(true);
+             int rows = 0, cols = 0;
+             g.Tools().PasteFromClipboardAt(1, 4, rows, cols);
+         },
+         {4, 5}},
+        {"smart fill of one value", true,
+         [&](TExStringGrid& g) {
+             g.Navigation().SetAllowSmartClipboard(true);
+             g.SetSelection(R(1, 1, 2, 3));
+             Clipboard().SetAsText(u"v");
+             g.Tools().PasteSelectionFromClipboard();
+         },
+         {1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TExStringGrid g(nullptr);
+        Fill(g, 4, 8);
+        Editable(g);
+        g.ShowModified().SetEnabled(c.Show);
+        c.Paste(g);
+        EXPECT_EQ(modified(g), c.Want);
+    }
 }

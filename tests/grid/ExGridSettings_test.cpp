@@ -53,6 +53,7 @@ TEST(ExGridPrintSettingsFile, GoldenFileAndReadBack) {
 
     TExStringGrid h(nullptr);
     TPrintSettings& q = h.PrintSettings();
+    q.Font().SetStyle({fsItalic});
     q.HeaderFont().SetStyle({fsBold});
     h.Tools().LoadPrintSettings(ini, u"Print");
     EXPECT_EQ(q.ColumnSpacing, 30);
@@ -66,9 +67,10 @@ TEST(ExGridPrintSettingsFile, GoldenFileAndReadBack) {
     EXPECT_EQ(q.FitToPage, fpShrink);
     EXPECT_EQ(q.Font().Name(), u"Courier");
     EXPECT_EQ(q.Font().Size(), 12);
-    EXPECT_EQ(q.Font().Style(), (TFontStyles{fsBold, fsUnderline}));
+    EXPECT_EQ(q.Font().Style(), (TFontStyles{fsBold, fsItalic, fsUnderline}));
     EXPECT_EQ(q.Font().Color(), TColor(0x0000FF));
-    EXPECT_TRUE(q.HeaderFont().Style().Empty());  // a stored plain style clears bold
+    // The stored plain style adds nothing: the bold header font stays bold.
+    EXPECT_EQ(q.HeaderFont().Style(), TFontStyles{fsBold});
     EXPECT_EQ(q.Orientation, poLandscape);
     EXPECT_EQ(q.TitleLines().Count(), 2);
     EXPECT_EQ(q.TitleLines()[1], u"second");

@@ -7,9 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -171,4 +175,159 @@ TEST(Comm, EventWaitsEndSignalledOrAtTheirTimeOut) {
     EXPECT_EQ(automatic.WaitFor(0), CommSync::wrSignaled);
     EXPECT_EQ(automatic.WaitFor(0), CommSync::wrTimeout);  // it let one waiter through
     EXPECT_EQ(automatic.LastError(), 0);
+}
+
+// Over a pseudo-terminal: the event character raises OnRxFlag, and OnTxEmpty
+// follows once written bytes have left the port.
+TEST(Comm, EventCharacterAndEmptyOutputReachTheirHandlers) {
+    MBusPty pty;
+    TComm comm(nullptr);
+    comm.SetDeviceName(Utf8ToString(pty.slave));
+    int flags = 0, empties = 0;
+    std::string got;
+    comm.OnRxChar = [&](TObject*, int count) {
+        std::string buf(std::size_t(count), '\0');
+        buf.resize(std::size_t(comm.Read(buf.data(), Cardinal(count))));
+        got += buf;
+    };
+    comm.OnRxFlag = [&](TObject* sender) {
+        EXPECT_EQ(sender, &comm);
+        ++flags;
+    };
+    comm.OnTxEmpty = [&](TObject* sender) {
+        EXPECT_EQ(sender, &comm);
+        ++empties;
+    };
+    comm.EventChars().SetEventChar(5, 0x16);  // on a closed port it waits for Open
+    comm.Open();
+    pty.Write("\x68\x03");
+    ASSERT_TRUE(PumpUntil([&] { return got.size() >= 2; }));
+    EXPECT_EQ(flags, 0);
+    pty.Write("\x10\x16");
+    ASSERT_TRUE(PumpUntil([&] { return flags == 1; }));
+    EXPECT_EQ(got, "\x68\x03\x10\x16");
+    EXPECT_EQ(empties, 0);
+
+    EXPECT_EQ(comm.Write("\x10\x5B\x16", 3), 3);
+    EXPECT_EQ(pty.Read(3), "\x10\x5B\x16");
+    EXPECT_TRUE(PumpUntil([&] { return empties == 1; }));
+    EXPECT_EQ(comm.Write("\x10\x7B\x16", 3), 3);
+    EXPECT_EQ(pty.Read(3), "\x10\x7B\x16");
+    EXPECT_TRUE(PumpUntil([&] { return empties == 2; }));
+    comm.Close();
+}
+
+// The XON and XOFF characters chosen reach the port: under software flow
+// control the other side's XOFF holds the output back and its XON lets it go;
+// the usual characters are then plain data.
+TEST(Comm, ChosenXonAndXoffCharactersSteerTheOutput) {
+    MBusPty pty;
+    TComm comm(nullptr);
+    comm.SetDeviceName(Utf8ToString(pty.slave));
+    comm.SetFlowControl(fcSoftware);
+    comm.EventChars().SetEventChar(1, 0x02);
+    comm.EventChars().SetEventChar(2, 0x01);
+    std::string got;
+    comm.OnRxChar = [&](TObject*, int count) {
+        std::string buf(std::size_t(count), '\0');
+        buf.resize(std::size_t(comm.Read(buf.data(), Cardinal(count))));
+        got += buf;
+    };
+    comm.Open();
+    comm.WriteTimeout = 100;
+    pty.Write("\x11\x13");
+    ASSERT_TRUE(PumpUntil([&] { return got.size() >= 2; }));
+    EXPECT_EQ(got, "\x11\x13");
+    EXPECT_EQ(comm.Write("\x10\x40", 2), 2);
+    EXPECT_EQ(pty.Read(2), "\x10\x40");
+
+    pty.Write("\x01");  // XOFF
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // let it arrive
+    EXPECT_EQ(comm.Write("\x10\x41", 2), -1);
+    pollfd line{pty.master, POLLIN, 0};
+    EXPECT_EQ(::poll(&line, 1, 100), 0);
+    pty.Write("\x02");  // XON
+    const auto t0 = std::chrono::steady_clock::now();
+    int written = -1;
+    while (written != 2 && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(2))
+        written = comm.Write("\x5B\x16", 2);
+    EXPECT_EQ(written, 2);
+    EXPECT_EQ(pty.Read(2), "\x5B\x16");
+    EXPECT_EQ(got, "\x11\x13");  // the flow characters were taken, not received
+    comm.Close();
+}
+
+namespace {
+
+// The component with its port's reports open to the test, which plays the
+// port's event thread: a pseudo-terminal has no modem lines and no errors.
+struct TFedComm : TComm {
+    using TComm::TComm;
+    using TCustomComm::PortFailed;
+    using TCustomComm::PortLineErrors;
+    using TCustomComm::PortLinesChanged;
+};
+
+}  // namespace
+
+TEST(Comm, EachChangeOfThePortReachesItsOwnHandler) {
+    MBusPty pty;
+    TFedComm comm(nullptr);
+    comm.SetDeviceName(Utf8ToString(pty.slave));
+    std::vector<std::string> log;
+    auto note = [&](const char* what) { return [&log, what](TObject*) { log.push_back(what); }; };
+    comm.OnCts = note("cts");
+    comm.OnDsr = note("dsr");
+    comm.OnRing = note("ring");
+    comm.OnRlsd = note("rlsd");
+    comm.OnBreak = note("break");
+    comm.OnError = [&](TObject*, int errors) { log.push_back("error " + std::to_string(errors)); };
+    comm.Open();
+    auto lines = [](bool cts, bool dsr, bool ring, bool cd) {
+        TModemLines l;
+        l.CTS = cts;
+        l.DSR = dsr;
+        l.RING = ring;
+        l.CD = cd;
+        return l;
+    };
+    auto errors = [](unsigned brk, unsigned frame, unsigned parity, unsigned overrun, unsigned lost) {
+        TSerialLineErrors e;
+        e.Break = brk;
+        e.Frame = frame;
+        e.Parity = parity;
+        e.Overrun = overrun;
+        e.BufferOverrun = lost;
+        return e;
+    };
+    struct Case {
+        const char* Name;
+        std::function<void()> Feed;
+        std::vector<std::string> Want;
+    } cases[] = {
+        {"CTS", [&] { comm.PortLinesChanged(lines(true, false, false, false)); }, {"cts"}},
+        {"DSR", [&] { comm.PortLinesChanged(lines(false, true, false, false)); }, {"dsr"}},
+        {"ring", [&] { comm.PortLinesChanged(lines(false, false, true, false)); }, {"ring"}},
+        {"carrier", [&] { comm.PortLinesChanged(lines(false, false, false, true)); }, {"rlsd"}},
+        {"CTS and carrier", [&] { comm.PortLinesChanged(lines(true, false, false, true)); }, {"cts", "rlsd"}},
+        {"break", [&] { comm.PortLineErrors(errors(1, 0, 0, 0, 0)); }, {"break"}},
+        {"framing", [&] { comm.PortLineErrors(errors(0, 2, 0, 0, 0)); }, {"error 8"}},
+        {"parity and overrun", [&] { comm.PortLineErrors(errors(0, 0, 1, 1, 0)); }, {"error 6"}},
+        {"driver overflow", [&] { comm.PortLineErrors(errors(0, 0, 0, 0, 3)); }, {"error 1"}},
+        {"break and framing", [&] { comm.PortLineErrors(errors(1, 1, 0, 0, 0)); }, {"break", "error 24"}},
+        {"device failure", [&] { comm.PortFailed(); }, {"error 1024"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        log.clear();
+        std::atomic<bool> done{false};
+        std::thread port([&] {
+            c.Feed();
+            done = true;
+        });
+        EXPECT_TRUE(PumpUntil([&] { return done.load(); }));
+        port.join();
+        EXPECT_EQ(log, c.Want);
+    }
+    comm.Close();
 }

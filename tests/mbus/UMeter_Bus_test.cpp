@@ -216,8 +216,9 @@ TEST_F(MeterBus, NodeAndVariablePagesValidateAddAndModify) {
     EXPECT_EQ(ed->PC_Edit->ActivePage(), ed->TS_Variables);
 }
 
-// With nothing selected (the root, or after a network was imported) the
-// pages offer a new node and show nothing of the node selected before.
+// With nothing selected the pages offer a new node: selecting the root
+// clears the node's flags and keeps the other fields; an imported network
+// leaves nothing of the one it replaced on the pages.
 TEST_F(MeterBus, WithNothingSelectedThePagesOfferANewNode) {
     TNodi_List net;
     net.push_back(Node(7, u"first", 1, 1));
@@ -235,7 +236,8 @@ TEST_F(MeterBus, WithNothingSelectedThePagesOfferANewNode) {
     Select(Item(0, 0));
     EXPECT_EQ(pages(), "ADD NODE|first|7|Y|MODIFY VARIABLE|v|3");
     Select(ed->NODE_ORIG);
-    EXPECT_EQ(pages(), "ADD NODE||1|N|ADD VARIABLE||0");
+    EXPECT_EQ(pages(), "ADD NODE|first|7|N|ADD VARIABLE|v|3");
+    EXPECT_TRUE(ed->CB_Enable_Node->Checked());
     Select(Item(0));
     EXPECT_EQ(pages(), "MODIFY NODE|first|7|Y|ADD VARIABLE||0");
     dialogs.AnswerFile(Utf8ToString(dir.file("other.xml")));

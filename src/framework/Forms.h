@@ -221,6 +221,9 @@ public:
     void HandleMessage();
     void Terminate();
     bool Terminated() const { return FTerminated; }
+    // Lets the message loop run again after Terminate: a process that starts
+    // the program's windows anew (the tests do) begins as a fresh run would.
+    void ClearTerminated() { FTerminated = false; }
 
     TCustomForm* MainForm() const { return FMainForm; }
     void SetMainForm(TCustomForm* Form) { FMainForm = Form; }

@@ -55,6 +55,8 @@ protected:
     }
     void TearDown() override {
         if (w) Free_Program_Windows();
+        // A case that closes the main window ends the run; the next case starts a new one.
+        Application->ClearTerminated();
     }
     TempDir dir;
     TScriptedDialogService dialogs;

@@ -185,12 +185,21 @@ bool TExGridTools::ClipboardWritable(int ACol, int ARow) {
     return FGrid.Navigation().AllowClipboardAlways() || FGrid.IsEditable(FGrid.RealColIndex(ACol), ARow);
 }
 
+// A cut changes the rows it empties: with ShowModified on they are marked as
+// an edit would mark them.
+void TExGridTools::MarkCutRows(int FromRow, int ToRow) {
+    if (!FGrid.ShowModified().Enabled()) return;
+    for (int r = std::max(FromRow, 0); r <= std::min(ToRow, FGrid.RowCount() - 1); ++r)
+        FGrid.SetRowModified(FGrid.RealRowIndex(r), true);
+}
+
 void TExGridTools::CutToClipboard() {
     const TGridRect r = SaveRange();
     CopyRectToClipboard(r, false);
     for (int row = r.Top; row <= r.Bottom; ++row)
         for (int c = r.Left; c <= r.Right; ++c)
             if (ClipboardWritable(c, row)) FGrid.SetCellEx(c, row, String());
+    MarkCutRows(r.Top, r.Bottom);
     FClipLastOp = coCut;
 }
 
@@ -199,7 +208,13 @@ void TExGridTools::CutSelectionToClipboard() {
     CopySelectionToClipboard();
     if (FGrid.MouseActions().DisjunctRowSelect()) {
         for (int r = FGrid.FixedRows(); r < FGrid.RowCount(); ++r)
-            if (FGrid.RowSelect(r)) FGrid.ClearRows(r, 1);
+            if (FGrid.RowSelect(r)) {
+                FGrid.ClearRows(r, 1);
+                MarkCutRows(r, r);
+            }
+    } else if (FGrid.MouseActions().DisjunctColSelect()) {
+        for (int c = FGrid.FixedCols(); c < FGrid.ColCount(); ++c)
+            if (FGrid.ColSelect(c)) FGrid.ClearCols(c, 1);
     } else {
         const TGridRect s = FGrid.Selection();
         TExGridUndoRedo* undo = FGrid.UndoRedo();
@@ -212,6 +227,7 @@ void TExGridTools::CutSelectionToClipboard() {
                 FGrid.SetCellEx(rc, r, String());
             }
         if (undo) undo->StopSequence();
+        MarkCutRows(s.Top, s.Bottom);
         if (FGrid.AllowFmtClipboard()) FGrid.FreeCellPropsRect(s.Left, s.Top, s.Right, s.Bottom);
     }
     FClipLastOp = coCut;

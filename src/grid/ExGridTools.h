@@ -746,6 +746,7 @@ private:
     TGridRect SaveRange();
     bool ClipboardWritable(int ACol, int ARow);
     void MarkPastedRows(TPoint FromPoint, TGridRect R, TClipOperation Operation);
+    void MarkCutRows(int FromRow, int ToRow);
     bool SmartPut(int ACol, int ARow, String Value, bool First);
     void SmartSeries(const TGridRect& S, int N);
     TPoint FClipTopLeft{0, 0};

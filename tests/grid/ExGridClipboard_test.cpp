@@ -302,6 +302,21 @@ TEST_F(ExGridClipboard, PastedRowsAreMarkedModified) {
              g.Tools().PasteSelectionFromClipboard();
          },
          {1, 2, 3}},
+        // A cut empties its rows: they are marked as pasted ones are.
+        {"cut of the save range (the whole grid)", true, [&](TExStringGrid& g) { g.Tools().CutToClipboard(); },
+         {0, 1, 2, 3, 4, 5, 6, 7}},
+        {"cut of the selection", true,
+         [&](TExStringGrid& g) {
+             g.SetSelection(R(2, 3, 3, 4));
+             g.Tools().CutSelectionToClipboard();
+         },
+         {3, 4}},
+        {"cut, marks off", false,
+         [&](TExStringGrid& g) {
+             g.SetSelection(R(2, 3, 3, 4));
+             g.Tools().CutSelectionToClipboard();
+         },
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

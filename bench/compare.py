@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Runs our benchmarks and Qt's peer interleaved for several rounds and prints
-the best time of each and the ratio of each pair (peer time / our time).
+the best time of each, the ratio of each pair (peer time / our time) and
+the lowest ratio of any single round.
 
     bench/compare.py [--build build-rel/bench] [--rounds 3]
 
@@ -32,6 +33,11 @@ PAIRS = [
      "QtItemModel_bench", "BM_QtModel_SortNumbersAsText"),
 ]
 
+# (work, our binary, our benchmark): timed in the same rounds, with no peer.
+SINGLES = [
+    ("model 0's general parameters, click to shown", "ParGen_bench", "BM_ParGenModel0ClickToShown"),
+]
+
 
 def run(folder, binary, name):
     """The benchmark's time in milliseconds (its mean over its iterations)."""
@@ -57,20 +63,27 @@ def main():
     ap.add_argument("--rounds", type=int, default=3)
     args = ap.parse_args()
     best = {}
+    rounds = []
     for r in range(args.rounds):
         print(f"round {r + 1} of {args.rounds}", file=sys.stderr)
-        done = set()
-        for pair in PAIRS:
+        done = {}
+        for pair in PAIRS + [(w, b, n, None, None) for w, b, n in SINGLES]:
             for binary, name in ((pair[1], pair[2]), (pair[3], pair[4])):
-                if (binary, name) in done:
+                if binary is None or (binary, name) in done:
                     continue
-                done.add((binary, name))
                 t = run(args.build, binary, name)
+                done[(binary, name)] = t
                 best[(binary, name)] = min(t, best.get((binary, name), t))
-    print(f"{'work':44} {'ours':>10} {'peer':>10} {'ratio':>7}")
+        rounds.append(done)
+    # The worst round tells whether a ratio holds in every run, not only in the best one.
+    print(f"{'work':44} {'ours':>10} {'peer':>10} {'ratio':>7} {'worst round':>12}")
     for work, ob, on, pb, pn in PAIRS:
         ours, peer = best[(ob, on)], best[(pb, pn)]
-        print(f"{work:44} {ours:8.1f}ms {peer:8.1f}ms {peer / ours:6.1f}x")
+        worst = min(r[(pb, pn)] / r[(ob, on)] for r in rounds)
+        print(f"{work:44} {ours:8.1f}ms {peer:8.1f}ms {peer / ours:6.1f}x {worst:11.1f}x")
+    for work, ob, on in SINGLES:
+        slowest = max(r[(ob, on)] for r in rounds)
+        print(f"{work:44} {best[(ob, on)]:8.1f}ms (slowest round {slowest:.1f} ms)")
 
 
 if __name__ == "__main__":

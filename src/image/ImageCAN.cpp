@@ -68,7 +68,7 @@ void Read_Direction(const String& framesPath, const char16_t* tableName, const S
         for (int n = 1; n <= 8; ++n) {
             if (n > e.Data_Length) continue;  // bytes beyond the frame stay unmapped
             const String attribute = S("B") + static_cast<Char>(u'0' + n);
-            e.Byte_Map[n - 1] = static_cast<SmallInt>(row.Number(attribute.c_str()));
+            e.Byte_Map[n - 1] = static_cast<SmallInt>(row.Number(attribute.c_str(), Any16_Field));
         }
     }
 }

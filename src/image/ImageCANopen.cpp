@@ -61,7 +61,7 @@ void Read_SDO_Table(const TTableFile& file, const char16_t* name, int t, bool cl
             e.PutU8(7, static_cast<Cardinal>(row.Number(u"Device_ID", U8_Field)));
             e.PutU32(8, static_cast<Cardinal>(row.Number(u"Poll_Time")));
         }
-        const int bytes = row.Number(u"NByte");
+        const int bytes = row.Number(u"NByte", U8_Field);
         e.PutU8(28, static_cast<Cardinal>(bytes));
         e.PutU16(20, static_cast<Cardinal>(row.Number(u"Address_B1", U16_Field)));
         if (bytes >= 2) e.PutU16(22, static_cast<Cardinal>(row.Number(u"Address_B2", U16_Field)));
@@ -85,7 +85,7 @@ void Read_PDO_Table(const TTableFile& file, const char16_t* name, int t, const c
         e.Fill(0, CANopen_Entry_Size, 0);
         e.PutU32(0, static_cast<Cardinal>(row.Number(u"COB-ID")));
         e.PutU32(8, static_cast<Cardinal>(row.Number(timeAttribute)));
-        const int dimension = row.Number(u"Dimension");
+        const int dimension = row.Number(u"Dimension", U8_Field);
         e.PutU8(28, static_cast<Cardinal>(dimension));
         e.PutU16(12, static_cast<Cardinal>(row.Number(u"Address_B1", U16_Field)));
         for (int n = 2; n <= 8; ++n) {

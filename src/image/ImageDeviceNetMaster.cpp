@@ -6,6 +6,7 @@
 #include "shell/ULanguage.h"
 
 #include <array>
+#include <climits>
 #include <vector>
 
 namespace {
@@ -75,7 +76,8 @@ void Read_Byte_Map(const TTableFile& file, const TTableRow& node, const char16_t
     TTable bytes = node.Table(name);
     for (int k = 0; k < bytes.Count() && k < size; ++k) {
         TTableRow row = bytes.Row(k);
-        const int offset = row.Number(u"Offset", -1);
+        // Negative offsets map nothing; a positive one must fit the map's 16 bits.
+        const int offset = row.Number(u"Offset", -1, TField_Range{INT_MIN, 0xFFFF});
         if (offset < 0) continue;
         if (k >= Key_Bytes_Per_Slave)
             row.Fail(Lang_Message(1140, {IntToStr(k)}));

@@ -73,12 +73,16 @@ Cardinal Read_Receive(TFamily family, const String& path, bool peerToPeer, TPGN_
         e.PutU16(12, p);
         if (multiFrame) {
             e.PutU16(28, 1);
-            e.PutU16(14, Optional(row, u"TP_Start", 0));
-            e.PutU16(16, Optional(row, u"TP_NByte", 0));
+            e.PutU16(14, static_cast<Cardinal>(row.Number(u"TP_Start", 0, U16_Field)));
+            e.PutU16(16, static_cast<Cardinal>(row.Number(u"TP_NByte", 0, U16_Field)));
         } else {
             e.PutU16(28, 0);
             const int start = row.Number(u"TP_Start", -1), bytes = row.Number(u"TP_NByte", -1);
             const bool given = start != -1 && bytes != -1;
+            if (given) {  // now that both are there, each must fit its field
+                row.Number(u"TP_Start", U16_Field);
+                row.Number(u"TP_NByte", U16_Field);
+            }
             e.PutU16(14, given ? static_cast<Cardinal>(start) : 0);
             e.PutU16(16, given ? static_cast<Cardinal>(bytes) : Single_Frame_Bytes);
         }
@@ -139,7 +143,7 @@ Cardinal Read_Transmit(TFamily family, const String& path, TPGN_Tables& tables, 
         const bool fastPacket = family == TFamily::NMEA2000 && row.Flag(u"FP", TFlagFold::Exact);
         // A fast packet's length cannot be guessed: its row must give it.
         if (fastPacket && !row.Text(u"TP_NByte")) row.Fail(Lang_Message(1120, {u"TP_NByte"}));
-        const int n = row.Number(u"TP_NByte", Single_Frame_Bytes);
+        const int n = row.Number(u"TP_NByte", Single_Frame_Bytes, U16_Field);
         bool multiFrame = n > Single_Frame_Bytes;
         if (family == TFamily::NMEA2000) {
             if (fastPacket) {
@@ -225,7 +229,7 @@ void Read_ParGen_J1939(TDeviceImage& image, const TParGenImage* pg, TPGN_Tables&
     Put_U32_Both(image, MB::Node_ID, C2_Node_ID, static_cast<Cardinal>(pg->Number(u"J1939_ID", 0)));
     mb.PutU8(MB::Cancel_Data_Value, 255);
     if (pg->Flag(u"J1939_EN_NOT_STANDARD_CANCEL_DATA"))
-        mb.PutU8(MB::Cancel_Data_Value, static_cast<Cardinal>(pg->Number(u"J1939_NOT_STANDARD_CANCEL_DATA_VALUE", 255)));
+        mb.PutU8(MB::Cancel_Data_Value, static_cast<Cardinal>(pg->Number(u"J1939_NOT_STANDARD_CANCEL_DATA_VALUE", 255, U8_Field)));
     cb.PutU8(C2_Cancel_Data_Value, mb.GetU8(MB::Cancel_Data_Value));
 }
 

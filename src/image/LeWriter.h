@@ -17,6 +17,8 @@ struct TField_Range {
 };
 constexpr TField_Range U8_Field{0, 0xFF};
 constexpr TField_Range U16_Field{0, 0xFFFF};
+// 16 bits given signed or unsigned alike: -1 and 65535 both write FFFF.
+constexpr TField_Range Any16_Field{-0x8000, 0xFFFF};
 
 // A view of a fixed-size buffer addressed by offset.
 class TLeBytes {

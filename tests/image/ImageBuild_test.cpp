@@ -2,6 +2,7 @@
 // a build or none, and never an image of an earlier or failed build.
 #include "ImageFixture.h"
 #include "MBusImageFixture.h"
+#include "TableFixture.h"
 #include "image/ImageBuild.h"
 #include "shell/Globals.h"
 
@@ -487,6 +488,36 @@ TEST(ImageBuild, HandBrokenProjectFoldersAreRefusedByFileFieldAndValue) {
          "\"DMX_Default_Values.xml\": row 2 of \"DMX_Default_Values\" has 256 in \"Default_Value\"" + field8},
         {"slave input size", 1, [](auto& p) { p.DNETM_Net({R"(ID="1" NB_IN="-2" NB_OUT="1")"}); },
          "\"DNETM_Net.xml\": row 1 of \"DNET_Net\" has -2 in \"NB_IN\"" + field16},
+        {"Profibus address 261", 3, [](auto& p) { p.ParGen({{"PROFIBUS_SLAVE_ID_DEV", "261"}}); },
+         "the general parameters " + general + "261 in \"PROFIBUS_SLAVE_ID_DEV\"" + field8},
+        {"CAN byte map 70000", 27,
+         [](auto& p) {
+             Table_File(p, "CAN_Rec_Frames.xml", "CAN_Rec_Frames", {{"Receive_Frames", {R"(Cob_Id="1" Type="x" Dimension="2" TimeOut="0")"}}});
+             Row_File(p, "CAN_Rec_Info.xml", "CAN_Rec_Info", {R"(B1="1" B2="70000")"});
+         },
+         "\"CAN_Rec_Info.xml\": row 1 of \"CAN_Rec_Info\" has 70000 in \"B2\", but the converter's field holds -32768 to 65535."},
+        {"CANopen 300 data bytes", 24,
+         [](auto& p) {
+             Table_File(p, "SDO_Server_CANopen.xml", "SDO_Server",
+                        {{"SDO_Read", {R"(Index="1" SubIndex="0" NByte="300" Address_B1="5")"}}, {"SDO_Write", {}}});
+         },
+         "\"SDO_Server_CANopen.xml\": row 1 of \"SDO_Read\" has 300 in \"NByte\"" + field8},
+        {"PDO dimension -1", 24,
+         [](auto& p) {
+             Table_File(p, "PDO_CANopen.xml", "PDO_CANopen",
+                        {{"Receive_PDO", {R"(COB-ID="513" TimeOut="100" Dimension="-1" Address_B1="1")"}}, {"Transmit_PDO", {}}});
+         },
+         "\"PDO_CANopen.xml\": row 1 of \"Receive_PDO\" has -1 in \"Dimension\"" + field8},
+        {"J1939 transmit of 70000 bytes", 14,
+         [](auto& p) {
+             Row_File(p, "J1939_Send_Frames.xml", "J1939_Frames", {R"(Priority="3" DP="0" PGN="2" SA="1" TP_NByte="70000")"});
+         },
+         "\"J1939_Send_Frames.xml\": row 1 of \"J1939_Frames\" has 70000 in \"TP_NByte\"" + field16},
+        {"J1939 receive start -5", 14,
+         [](auto& p) {
+             Row_File(p, "J1939_Rec_Frames.xml", "J1939_Frames", {R"(DP="0" PGN="65265" SA="0" TP="N" TP_Start="-5" TP_NByte="2")"});
+         },
+         "\"J1939_Rec_Frames.xml\": row 1 of \"J1939_Frames\" has -5 in \"TP_Start\"" + field16},
         {"ParGen.xml a folder", 4, [](auto& p) { p.Raw_File("ParGen.xml/x", ""); },
          "the general parameters \"ParGen.xml\" cannot be read: "},
         {"ParGen.xml a broken link", 4,

@@ -50,7 +50,7 @@ TEST(ImageProfibus, Model3ReadsItsKeys) {
         {with({{"PROFINET_EN_GAT", "1"}, {"PROFIBUS_SLAVE_RESET_DATA", "1"}}), expected({192, 168, 0, 254}, 0x60)},
         {with({{"PROFINET_EN_GAT", "0"}, {"PROFIBUS_SLAVE_RESET_DATA", "0"}}), expected({255, 255, 255, 255}, 0x20)},
         {with({}), expected({255, 255, 255, 255}, 0x20)},
-        {with({{"PROFIBUS_SLAVE_ID_DEV", "261"}, {"PROFIBUS_SLAVE_NB_IN", "100"}, {"PROFIBUS_SLAVE_NB_OUT", "50"},
+        {with({{"PROFIBUS_SLAVE_ID_DEV", "5"}, {"PROFIBUS_SLAVE_NB_IN", "100"}, {"PROFIBUS_SLAVE_NB_OUT", "50"},
                {"PROFINET_NAME_STA", "a-station-name-longer-than-its-field"}}),
          [&] {
              TExpectedBlock e = expected({255, 255, 255, 255}, 0x20);

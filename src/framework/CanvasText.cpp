@@ -337,6 +337,21 @@ int TCanvas::DrawText(const String& text, TRect& r, unsigned flags) {
     // Ellipsis for lines wider than the rectangle.
     if (flags & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) {
         const QString dots = QStringLiteral("...");
+        // The longest prefix of at most hi characters that fits with what
+        // follows it (0 when none does). Widths grow with the prefix, so a
+        // binary search finds it; measuring every prefix from the end took
+        // seconds on a line of a few thousand characters.
+        auto longestFit = [&](const QString& s, int hi, const QString& after) {
+            int lo = 0;
+            while (lo < hi) {
+                const int mid = lo + (hi - lo + 1) / 2;
+                if (width(s.left(mid) + after) <= maxWidth)
+                    lo = mid;
+                else
+                    hi = mid - 1;
+            }
+            return lo;
+        };
         for (TextLine& l : lines) {
             if (width(l.text) <= maxWidth)
                 continue;
@@ -344,18 +359,14 @@ int TCanvas::DrawText(const String& text, TRect& r, unsigned flags) {
             if (sep > 0) {
                 // Path: the end from the last separator stays; the front loses characters.
                 TextLine tail = Mid(l, sep);
-                int k = sep;
-                while (k > 0 && width(l.text.left(k) + dots + tail.text) > maxWidth)
-                    --k;
+                const int k = longestFit(l.text, sep, dots + tail.text);
                 TextLine res = Mid(l, 0, k);
                 res.text += dots + tail.text;
                 res.mark.insert(res.mark.end(), 3, false);
                 res.mark.insert(res.mark.end(), tail.mark.begin(), tail.mark.end());
                 l = std::move(res);
             } else {
-                int k = l.text.size();
-                while (k > 0 && width(l.text.left(k) + dots) > maxWidth)
-                    --k;
+                const int k = longestFit(l.text, l.text.size(), dots);
                 TextLine res = Mid(l, 0, k);
                 res.text += dots;
                 res.mark.insert(res.mark.end(), 3, false);

@@ -862,6 +862,12 @@ void SimulateWheel(TControl* Control, int X, int Y, int WheelDelta, TShiftState 
 
 void SimulateMouseLeave() { Guarded([] { UpdateMouseControl(nullptr); }); }
 
+void SimulateLetGo() {
+    HeldButtons = {};
+    for (int vk = 1; vk <= 255; ++vk)
+        if (GetKeyState(vk) < 0) SetKeyDown(vk, false);
+}
+
 void SimulateCloseBox(TCustomForm* Form) {
     QCloseEvent ev;
     QCoreApplication::sendEvent(WidgetOf(Form), &ev);

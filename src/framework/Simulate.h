@@ -25,6 +25,10 @@ void SimulateDblClick(TControl* Control, int X, int Y);
 void SimulateWheel(TControl* Control, int X, int Y, int WheelDelta, TShiftState Shift = {});
 // The mouse leaves every window of the program.
 void SimulateMouseLeave();
+// The person lets go of every mouse button and key that simulated input
+// still holds down. No window hears of it: those the presses went to may be
+// gone. A later press then comes alone, as a person's next click does.
+void SimulateLetGo();
 // The close box in the title bar of Form is used.
 class TCustomForm;
 void SimulateCloseBox(TCustomForm* Form);

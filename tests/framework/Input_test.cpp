@@ -243,3 +243,28 @@ TEST(Hints, HintWindowsUseTheScreensHintFont) {
     EXPECT_EQ(w.Font().Size(), Screen->HintFont().Size());
     EXPECT_EQ(w.Font().Color(), clInfoText);
 }
+
+// A button or key that simulated input left down stays down, as a person's
+// would, until it is let go: a scroll bar refuses a click while another
+// button is held.
+TEST(SimulatedInput, WhatIsLeftHeldIsLetGoAndTheNextClickComesAlone) {
+    TForm form{nullptr};
+    form.SetBounds(40, 40, 300, 200);
+    auto* bar = Place<TScrollBar>(&form, 10, 10, 17, 120);
+    bar->SetKind(sbVertical);
+    auto* panel = Place<TPanel>(&form, 100, 10, 80, 40);
+    form.Show();
+    const int lowerArrowY = bar->Height() - 4;
+
+    SimulateMouseDown(panel, mbMiddle, 5, 5);
+    SimulateClick(bar, bar->Width() / 2, lowerArrowY);
+    EXPECT_EQ(bar->Position(), 0);
+    SimulateKeyDown(VK_LSHIFT, {ssShift});
+    ASSERT_LT(GetKeyState(VK_SHIFT), 0);
+
+    SimulateLetGo();
+    EXPECT_GE(GetKeyState(VK_LSHIFT), 0);
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+    SimulateClick(bar, bar->Width() / 2, lowerArrowY);
+    EXPECT_EQ(bar->Position(), 1);
+}

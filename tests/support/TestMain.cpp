@@ -1,4 +1,5 @@
 #include "framework/Forms.h"
+#include "framework/Simulate.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,13 @@ class TFreedWindowsGo : public testing::EmptyTestEventListener {
     }
 };
 
+// A case may end with a simulated button or key still down (a press whose
+// release it had no need of); the next case's clicks would come with it
+// held, and a control refuses a press while another button is down.
+class TInputLetGo : public testing::EmptyTestEventListener {
+    void OnTestEnd(const testing::TestInfo&) override { SimulateLetGo(); }
+};
+
 }  // namespace
 
 // Every test runs without a display unless the caller chose a platform.
@@ -23,5 +31,6 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new TFreedWindowsGo);
+    testing::UnitTest::GetInstance()->listeners().Append(new TInputLetGo);
     return RUN_ALL_TESTS();
 }

@@ -152,7 +152,22 @@ unsigned BE32(const ByteString& d, size_t o) {
            static_cast<Byte>(d[o + 2]) << 8 | static_cast<Byte>(d[o + 3]);
 }
 
-// Whether every image an icon file holds declares a size within the limit,
+// Whether the chunks of the PNG at `at` lie within the file. The platform
+// decoder makes room for a chunk by the length it declares before reading it:
+// a text chunk declaring 128 MiB in a file of 200 bytes cost seconds.
+bool PngChunksWithin(const ByteString& d, size_t at) {
+    size_t pos = at + 8;
+    while (d.size() - pos >= 12) {
+        const size_t len = BE32(d, pos);
+        if (len > d.size() - pos - 12) return false;
+        if (d.compare(pos + 4, 4, "IEND") == 0) break;
+        pos += 12 + len;
+    }
+    return true;  // an end cut short is the decoder's to refuse
+}
+
+// Whether every image an icon file holds declares a size within the limit
+// (and a PNG one has its chunks within the file),
 // read from the image's own header (a PNG's or a DIB's) before the platform
 // decoder sees it. An entry whose data lies beyond the file is left to the
 // decoder, which cannot read it either.
@@ -163,6 +178,7 @@ bool IconSizesAllowed(const ByteString& d) {
         if (at > d.size() || d.size() - at < 24) continue;
         long long w, h;
         if (d.compare(at, 8, "\x89PNG\r\n\x1a\n") == 0) {
+            if (!PngChunksWithin(d, at)) return false;
             w = BE32(d, at + 16);
             h = BE32(d, at + 20);
         } else {

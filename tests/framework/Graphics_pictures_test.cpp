@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -298,12 +300,21 @@ TEST(GraphicsPictures, PicturesBeyondTheLimitAreRefusedByTheirDeclaredSizeInEver
     // Found by fuzzing: 49 bytes that cost 256 MB and most of a second.
     const std::string gifFound = std::string("GIF8\0\4\0\x08\x61\x39\x81\0\0\xFF\0\0\0\0\xFF\xFF\xFF\xFF\0\xFF\0,", 26) +
                                  std::string("\0\0\0\0\0\x08\0\4\0\0\2\x09\x84\x11\x29\x87\x19\xEC\xDE\x89\5\0;", 23);
+    // Found by fuzzing too: an icon's PNG whose text chunk claims 128 MiB,
+    // which the platform decoder made room for before finding the file short.
+    auto iconHolding = [](const std::string& png) {
+        return Le16(0) + Le16(1) + Le16(1) + std::string{2, 2, 0, 0} + Le16(1) + Le16(32) + Le32(unsigned(png.size())) +
+               Le32(22) + png;
+    };
+    std::string longChunk = PngClaiming(2, 2);
+    longChunk.insert(33, std::string("\x08\0\0\0tEXtComment", 15));
     const struct {
         const char* what;
         std::function<std::unique_ptr<TGraphic>()> make;
         std::string bytes;
         const char16_t* message;
     } cases[] = {
+        {"icon whose PNG claims a chunk of 128 MiB", [] { return std::make_unique<TIcon>(); }, iconHolding(longChunk), u"Icon image is not valid"},
         {"GIF found by fuzzing", [] { return std::make_unique<TGIFImage>(); }, gifFound, u"GIF image is not valid"},
         {"GIF of 4097 x 4097", [] { return std::make_unique<TGIFImage>(); }, GifClaiming(4097, 4097), u"GIF image is not valid"},
         {"GIF of 16385 x 1", [] { return std::make_unique<TGIFImage>(); }, GifClaiming(16385, 1), u"GIF image is not valid"},
@@ -315,14 +326,25 @@ TEST(GraphicsPictures, PicturesBeyondTheLimitAreRefusedByTheirDeclaredSizeInEver
         {"PNG of 4096 x 4096", [] { return std::make_unique<TPngImage>(); }, PngClaiming(4096, 4096), u"PNG image is not valid: the image data is too short"},
         {"PNG of 16384 x 1024", [] { return std::make_unique<TPngImage>(); }, PngClaiming(16384, 1024), u"PNG image is not valid: the image data is too short"},
     };
+    auto peakKiB = [] {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return u.ru_maxrss;
+    };
+    const long peakBefore = peakKiB();
     for (const auto& c : cases) {
         std::unique_ptr<TGraphic> g = c.make();
         EXPECT_EQ(MessageOf(*g, c.bytes), String(c.message)) << c.what;
     }
+    // None was made room for: the process's peak grew by far less than one such picture.
+    EXPECT_LT(peakKiB() - peakBefore, 64 * 1024);
     // Small pictures of the same making are read.
     TGIFImage gif;
     EXPECT_EQ(MessageOf(gif, GifClaiming(3, 2)), u"read");
     EXPECT_EQ(gif.Width(), 3);
+    TIcon icon;
+    EXPECT_EQ(MessageOf(icon, iconHolding(PngClaiming(2, 2))), u"read");
+    EXPECT_EQ(icon.Width(), 2);
 }
 }  // namespace
 

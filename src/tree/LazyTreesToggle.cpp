@@ -443,7 +443,17 @@ void TBaseLazyTree::FullExpand(PLazyNode Node) {
             while (Run != FRoot && !Run->NextSibling) Run = Run->Parent;
             Next = Run == FRoot ? nullptr : Run->NextSibling;
         }
-        if (Next && !Next->States.Contains(vsInitialized)) TBaseLazyTree::InitializeNode(Next);
+        if (Next && !Next->States.Contains(vsInitialized)) {
+            // InitializeNode as the library has it.
+            Next->States.Include(vsInitializing);
+            try {
+                InitializeNodeUnguarded(Next);
+            } catch (...) {
+                Next->States.Exclude(vsInitializing);
+                throw;
+            }
+            Next->States.Exclude(vsInitializing);
+        }
         Run = Next;
     }
 }

@@ -712,15 +712,7 @@ void TBaseLazyTree::DoFreeNode(PLazyNode Node) {
 // ---------------------------------------------------------------------------
 
 void TBaseLazyTree::InitializeNode(PLazyNode Node) {
-    Node->States.Include(vsInitializing);
-    // Every node passes here once: a try block rather than a guard object (see ToggleNode).
-    try {
-        InitializeNodeUnguarded(Node);
-    } catch (...) {
-        Node->States.Exclude(vsInitializing);
-        throw;
-    }
-    Node->States.Exclude(vsInitializing);
+    WithInitializingMark(Node, [&] { InitializeNodeUnguarded(Node); });
 }
 
 void TBaseLazyTree::InitializeChildren(PLazyNode Node) {

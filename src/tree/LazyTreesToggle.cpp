@@ -443,17 +443,9 @@ void TBaseLazyTree::FullExpand(PLazyNode Node) {
             while (Run != FRoot && !Run->NextSibling) Run = Run->Parent;
             Next = Run == FRoot ? nullptr : Run->NextSibling;
         }
-        if (Next && !Next->States.Contains(vsInitialized)) {
-            // InitializeNode as the library has it.
-            Next->States.Include(vsInitializing);
-            try {
-                InitializeNodeUnguarded(Next);
-            } catch (...) {
-                Next->States.Exclude(vsInitializing);
-                throw;
-            }
-            Next->States.Exclude(vsInitializing);
-        }
+        // InitializeNode as the library has it.
+        if (Next && !Next->States.Contains(vsInitialized))
+            WithInitializingMark(Next, [&] { InitializeNodeUnguarded(Next); });
         Run = Next;
     }
 }

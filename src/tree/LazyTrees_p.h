@@ -107,6 +107,22 @@ inline constexpr TLazyNodeStates PersistentNodeStates{vsInitialized, vsDisabled,
                                                       vsHasChildren, vsVisible, vsSelected,
                                                       vsMultiline, vsFiltered};
 
+// Runs Init with Node marked as being initialised, the mark undone also
+// when a handler raises: InitializeNode's guard, shared with the walks that
+// take the initialisation inline. Every node passes here once: a try block
+// rather than a guard object (see ToggleNode).
+template <class F>
+inline void WithInitializingMark(PLazyNode Node, F&& Init) {
+    Node->States.Include(vsInitializing);
+    try {
+        Init();
+    } catch (...) {
+        Node->States.Exclude(vsInitializing);
+        throw;
+    }
+    Node->States.Exclude(vsInitializing);
+}
+
 // The work of InitializeNode; inline for the walks that initialise node after node.
 inline void TBaseLazyTree::InitializeNodeUnguarded(PLazyNode Node) {
     TLazyNodeInitStates InitStates;

@@ -30,17 +30,28 @@ long MinorFaults() {
     return Usage.ru_minflt;
 }
 
-void BM_BuildAndFullExpandMillionNodes(benchmark::State& State) {
+void BuildAndFullExpand(TBaseLazyTree& Tree) {
+    MakeTree(Tree);
+    Tree.BeginUpdate();
+    Tree.FullExpand();
+    Tree.EndUpdate();
+}
+
+// Warm: one tree is built and freed before the clock, so that every timed
+// tree reuses memory that the process has touched already, as the peer's
+// allocator does in its own warm case.
+void BuildAndFullExpandMillionNodes(benchmark::State& State, bool Warm) {
+    if (Warm) {
+        auto First = std::make_unique<TBaseLazyTree>(nullptr);
+        BuildAndFullExpand(*First);
+    }
     long Faults = 0;
     for (auto _ : State) {
         State.PauseTiming();
         auto Tree = std::make_unique<TBaseLazyTree>(nullptr);
         const long Before = MinorFaults();
         State.ResumeTiming();
-        MakeTree(*Tree);
-        Tree->BeginUpdate();
-        Tree->FullExpand();
-        Tree->EndUpdate();
+        BuildAndFullExpand(*Tree);
         benchmark::DoNotOptimize(Tree->RootNode()->TotalCount);
         State.PauseTiming();
         Faults += MinorFaults() - Before;
@@ -49,16 +60,16 @@ void BM_BuildAndFullExpandMillionNodes(benchmark::State& State) {
     }
     State.counters["faults"] = benchmark::Counter(double(Faults), benchmark::Counter::kAvgIterations);
 }
+void BM_BuildAndFullExpandMillionNodes(benchmark::State& State) { BuildAndFullExpandMillionNodes(State, false); }
 BENCHMARK(BM_BuildAndFullExpandMillionNodes)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_BuildAndFullExpandMillionNodesWarm(benchmark::State& State) { BuildAndFullExpandMillionNodes(State, true); }
+BENCHMARK(BM_BuildAndFullExpandMillionNodesWarm)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ClearMillionNodes(benchmark::State& State) {
     for (auto _ : State) {
         State.PauseTiming();
         auto Tree = std::make_unique<TBaseLazyTree>(nullptr);
-        MakeTree(*Tree);
-        Tree->BeginUpdate();
-        Tree->FullExpand();
-        Tree->EndUpdate();
+        BuildAndFullExpand(*Tree);
         State.ResumeTiming();
         Tree->Clear();
         benchmark::DoNotOptimize(Tree->RootNode()->TotalCount);

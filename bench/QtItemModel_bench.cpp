@@ -156,35 +156,45 @@ BENCHMARK(BM_QtModel_SortNumbersAsText)->Unit(benchmark::kMillisecond)->Iteratio
 // added one by one as a model is usually filled, or in bulk, Qt's fastest
 // way: each parent's children in one appendRows before the parent joins the
 // model, then all parents in one appendRows.
-void QtModelTree(benchmark::State& state, bool Bulk) {
+void BuildTree(QStandardItemModel& m, bool Bulk) {
+    QStandardItem* root = m.invisibleRootItem();
+    if (Bulk) {
+        QList<QStandardItem*> parents;
+        parents.reserve(1000);
+        QList<QStandardItem*> children;
+        for (int i = 0; i < 1000; ++i) {
+            auto* parent = new QStandardItem;
+            children.clear();
+            children.reserve(999);
+            for (int k = 0; k < 999; ++k) children.append(new QStandardItem);
+            parent->appendRows(children);
+            parents.append(parent);
+        }
+        root->appendRows(parents);
+    } else {
+        for (int i = 0; i < 1000; ++i) {
+            auto* parent = new QStandardItem;
+            root->appendRow(parent);
+            for (int k = 0; k < 999; ++k) parent->appendRow(new QStandardItem);
+        }
+    }
+}
+
+// Warm: one model is built and freed before the clock, so that the timed
+// ones reuse memory the allocator holds already, as LazyTrees_bench's warm case.
+void QtModelTree(benchmark::State& state, bool Bulk, bool Warm = false) {
     App();
+    if (Warm) {
+        auto m = std::make_unique<QStandardItemModel>();
+        BuildTree(*m, Bulk);
+    }
     long faults = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto m = std::make_unique<QStandardItemModel>();
         const long before = MinorFaults();
         state.ResumeTiming();
-        QStandardItem* root = m->invisibleRootItem();
-        if (Bulk) {
-            QList<QStandardItem*> parents;
-            parents.reserve(1000);
-            QList<QStandardItem*> children;
-            for (int i = 0; i < 1000; ++i) {
-                auto* parent = new QStandardItem;
-                children.clear();
-                children.reserve(999);
-                for (int k = 0; k < 999; ++k) children.append(new QStandardItem);
-                parent->appendRows(children);
-                parents.append(parent);
-            }
-            root->appendRows(parents);
-        } else {
-            for (int i = 0; i < 1000; ++i) {
-                auto* parent = new QStandardItem;
-                root->appendRow(parent);
-                for (int k = 0; k < 999; ++k) parent->appendRow(new QStandardItem);
-            }
-        }
+        BuildTree(*m, Bulk);
         benchmark::DoNotOptimize(m->rowCount());
         state.PauseTiming();
         faults += MinorFaults() - before;
@@ -197,5 +207,7 @@ void BM_QtModel_BuildMillionNodeTree(benchmark::State& state) { QtModelTree(stat
 BENCHMARK(BM_QtModel_BuildMillionNodeTree)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_QtModel_BuildMillionNodeTreeBulk(benchmark::State& state) { QtModelTree(state, true); }
 BENCHMARK(BM_QtModel_BuildMillionNodeTreeBulk)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_QtModel_BuildMillionNodeTreeBulkWarm(benchmark::State& state) { QtModelTree(state, true, true); }
+BENCHMARK(BM_QtModel_BuildMillionNodeTreeBulkWarm)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

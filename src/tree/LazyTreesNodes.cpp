@@ -712,44 +712,7 @@ void TBaseLazyTree::DoFreeNode(PLazyNode Node) {
 // ---------------------------------------------------------------------------
 
 void TBaseLazyTree::InitializeNode(PLazyNode Node) {
-    Node->States.Include(vsInitializing);
-    // Every node passes here once: a try block rather than a guard object (see ToggleNode).
-    try {
-        InitializeNodeUnguarded(Node);
-    } catch (...) {
-        Node->States.Exclude(vsInitializing);
-        throw;
-    }
-    Node->States.Exclude(vsInitializing);
-}
-
-void TBaseLazyTree::InitializeNodeUnguarded(PLazyNode Node) {
-    TLazyNodeInitStates InitStates;
-    bool WasFiltered = Node->States.Contains(vsFiltered);
-    if (Node->States.Contains(vsInitialized)) InitStates.Include(ivsReInit);
-    Node->States.Include(vsInitialized);
-    DoInitNode(Node->Parent == FRoot ? nullptr : Node->Parent, Node, InitStates);
-    // Most nodes are answered with no state at all.
-    if (InitStates.Empty() && !Node->States.Contains(vsExpanded)) return;
-    if (InitStates.Contains(ivsDisabled)) Node->States.Include(vsDisabled);
-    if (InitStates.Contains(ivsHasChildren)) Node->States.Include(vsHasChildren);
-    if (InitStates.Contains(ivsSelected)) {
-        TNodeArray One{Node};
-        AddToSelection(One, 1, false);
-    }
-    if (InitStates.Contains(ivsMultiline)) Node->States.Include(vsMultiline);
-    if (InitStates.Contains(ivsFiltered) && !WasFiltered) {
-        Node->States.Include(vsFiltered);
-        if (!FOptions->PaintOptions().Contains(toShowFilteredNodes)) {
-            AddToTotalHeight(Node, -Int64(Node->NodeHeight), true);
-            if (GetFullyVisible(Node)) --FVisibleCount;
-            if (FUpdateCount == 0) UpdateScrollBars(true);
-        }
-    }
-    if (Node->States.Contains(vsExpanded) != InitStates.Contains(ivsExpanded)) {
-        if (InitStates.Contains(ivsExpanded)) ToggleNode(Node);
-        else if (Node->States.Contains(vsHasChildren)) InitializeChildren(Node);
-    }
+    WithInitializingMark(Node, [&] { InitializeNodeUnguarded(Node); });
 }
 
 void TBaseLazyTree::InitializeChildren(PLazyNode Node) {

@@ -113,6 +113,7 @@ void TBaseLazyTree::ToggleNodeUnguarded(PLazyNode Node) {
     TRect NodeRect;
     bool FitsWithChildren = false, ChildrenFitBelow = false;
     Int64 Change = 0;
+    Cardinal Shown = 0;
     if (Node->States.Contains(vsExpanded)) {
         Allowed = DoCollapsing(Node);
         if (Allowed) {
@@ -137,12 +138,32 @@ void TBaseLazyTree::ToggleNodeUnguarded(PLazyNode Node) {
             if (Node->ChildCount > 0 && !Node->States.Contains(vsExpanded)) {
                 // Fetched once: fetching fits the back buffer to the window.
                 TCanvas& Target = Canvas();
-                for (PLazyNode Run = Node->FirstChild; Run; Run = Run->NextSibling)
-                    if (Run->States.Contains(vsVisible)) {
-                        MeasureItemHeight(&Target, Run);
-                        Change += Run->TotalHeight;
-                    }
+                // With fixed heights the library's own classes measure a row by
+                // marking it, and the rows the children show are counted in the
+                // same pass; no handler runs in it.
+                const bool Marking =
+                    !FOptions->MiscOptions().Contains(toVariableNodeHeight) && HasLibraryEventOperations();
+                if (Marking) {
+                    const bool ShowFiltered = FOptions->PaintOptions().Contains(toShowFilteredNodes);
+                    for (PLazyNode Run = Node->FirstChild; Run; Run = Run->NextSibling)
+                        if (Run->States.Contains(vsVisible)) {
+                            Run->States.Include(vsHeightMeasured);
+                            Change += Run->TotalHeight;
+                            if (Run->States.Contains(vsExpanded)) Shown += CountShownChildren(Run);
+                            if (ShowFiltered || !Run->States.Contains(vsFiltered)) ++Shown;
+                        }
+                } else {
+                    for (PLazyNode Run = Node->FirstChild; Run; Run = Run->NextSibling)
+                        if (Run->States.Contains(vsVisible)) {
+                            MeasureItemHeight(&Target, Run);
+                            Change += Run->TotalHeight;
+                        }
+                }
+                // Until a handler may run (the display rectangle, the animation,
+                // sorting) the count made above still holds.
+                bool ShownHolds = Marking && FUpdateCount > 0;
                 if (HandleAllocated() && GetFullyVisible(Node) && !GetEffectivelyFiltered(Node)) {
+                    ShownHolds = false;
                     NodeRect = GetDisplayRect(Node, NoColumn, false);
                     FitsWithChildren = (NodeRect.Bottom - NodeRect.Top) + Change <= ClientHeight();
                     ChildrenFitBelow = NodeRect.Bottom + Change <= ClientHeight();
@@ -155,7 +176,7 @@ void TBaseLazyTree::ToggleNodeUnguarded(PLazyNode Node) {
                 }
                 Node->States.Include(vsExpanded);
                 AddToTotalHeight(Node, Change, true);
-                if (GetFullyVisible(Node)) FVisibleCount += CountShownChildren(Node);
+                if (GetFullyVisible(Node)) FVisibleCount += ShownHolds ? Shown : CountShownChildren(Node);
                 DoExpanded(Node);
                 Expanded = true;
             }
@@ -404,10 +425,28 @@ void TBaseLazyTree::FullExpand(PLazyNode Node) {
     } else {
         Run = GetFirst();
     }
-    const bool PlainEvents = HasLibraryEventOperations();
+    if (!HasLibraryEventOperations()) {
+        while (Run && Run != Stop && !OperationCanceled()) {
+            if (!Run->States.Contains(vsExpanded)) ToggleNode(Run);
+            Run = GetNext(Run);
+        }
+        return;
+    }
+    // The library's own classes keep InitializeNode as it is, so the step to
+    // the next node (GetNext in tree order) is taken here, with a direct call
+    // for the initialisation: it runs once per node.
     while (Run && Run != Stop && !OperationCanceled()) {
-        if (!Run->States.Contains(vsExpanded) && !(PlainEvents && ToggleWouldShowNothing(Run))) ToggleNode(Run);
-        Run = GetNext(Run);
+        if (!Run->States.Contains(vsExpanded) && !ToggleWouldShowNothing(Run)) ToggleNode(Run);
+        if (Run->States.Contains(vsHasChildren) && Run->ChildCount == 0) InitializeChildren(Run);
+        PLazyNode Next = Run->FirstChild;
+        if (!Next) {
+            while (Run != FRoot && !Run->NextSibling) Run = Run->Parent;
+            Next = Run == FRoot ? nullptr : Run->NextSibling;
+        }
+        // InitializeNode as the library has it.
+        if (Next && !Next->States.Contains(vsInitialized))
+            WithInitializingMark(Next, [&] { InitializeNodeUnguarded(Next); });
+        Run = Next;
     }
 }
 
@@ -521,9 +560,62 @@ void TBaseLazyTree::SortTree(TColumnIndex Column, TSortDirection Direction, bool
             bool AutoSort = FOptions->AutoOptions().Contains(toAutoSort);
             StartOperation(okSortTree);
             TFinally End{[&] { EndOperation(okSortTree); }};
+            // The library's own classes keep Sort as it is: it is taken here,
+            // so that one pass over the children both initialises them and
+            // finds those to descend into.
+            const bool OwnSort = DoInit && HasLibraryEventOperations();
+            // Sort(Node, Column, Direction, true); true when the loop of SortLevel
+            // would find nothing to do: no handler may have run, and no child
+            // is to be descended into.
+            const auto SortAndValidate = [&](PLazyNode Node) -> bool {
+                StopCacheValidation();
+                bool Quiet = true;
+                if (FStates.Contains(tsEditPending)) {
+                    Quiet = false;
+                    StopTimer(2);
+                    DoStateChange({}, {tsEditPending});
+                }
+                if (FStates.Contains(tsEditing)) {
+                    Quiet = false;
+                    if (!EndEditNode()) return false;
+                }
+                if (!Node->States.Contains(vsHasChildren)) return false;
+                if (Node->ChildCount == 0) {
+                    Quiet = false;
+                    InitializeChildren(Node);
+                }
+                bool Descend = false;
+                for (PLazyNode Run = Node->FirstChild; Run; Run = Run->NextSibling) {
+                    if (!Run->States.Contains(vsInitialized)) {
+                        Quiet = false;
+                        InitializeNode(Run);
+                    } else if (!AutoSort || Run->States.Contains(vsExpanded)) {
+                        Descend = true;
+                    }
+                }
+                if (Node->ChildCount > 1 && HasComparison()) {
+                    Quiet = false;
+                    StartOperation(okSortNode);
+                    TFinally End{[&] { EndOperation(okSortNode); }};
+                    SortChildrenList(Node, Column, Direction);
+                    InvalidatePositionCache();
+                }
+                if (FUpdateCount == 0) {
+                    Quiet = false;
+                    RevalidatePositionCache();
+                    InvalidateTree();
+                }
+                return Quiet && !Descend;
+            };
             // Called directly rather than through a function object: it runs once per node.
             const auto SortLevel = [&](const auto& Self, PLazyNode Node) -> void {
-                Sort(Node, Column, Direction, DoInit);
+                if (OwnSort) {
+                    // Whether the loop below would find nothing to do: no
+                    // handler ran, and no child is to be descended into.
+                    if (SortAndValidate(Node)) return;
+                } else {
+                    Sort(Node, Column, Direction, DoInit);
+                }
                 for (PLazyNode Run = Node->FirstChild; Run && !OperationCanceled(); Run = Run->NextSibling) {
                     if (DoInit && !Run->States.Contains(vsInitialized)) InitializeNode(Run);
                     if (Run->States.Contains(vsInitialized) && (!AutoSort || Run->States.Contains(vsExpanded)))

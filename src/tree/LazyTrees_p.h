@@ -107,6 +107,52 @@ inline constexpr TLazyNodeStates PersistentNodeStates{vsInitialized, vsDisabled,
                                                       vsHasChildren, vsVisible, vsSelected,
                                                       vsMultiline, vsFiltered};
 
+// Runs Init with Node marked as being initialised, the mark undone also
+// when a handler raises: InitializeNode's guard, shared with the walks that
+// take the initialisation inline. Every node passes here once: a try block
+// rather than a guard object (see ToggleNode).
+template <class F>
+inline void WithInitializingMark(PLazyNode Node, F&& Init) {
+    Node->States.Include(vsInitializing);
+    try {
+        Init();
+    } catch (...) {
+        Node->States.Exclude(vsInitializing);
+        throw;
+    }
+    Node->States.Exclude(vsInitializing);
+}
+
+// The work of InitializeNode; inline for the walks that initialise node after node.
+inline void TBaseLazyTree::InitializeNodeUnguarded(PLazyNode Node) {
+    TLazyNodeInitStates InitStates;
+    bool WasFiltered = Node->States.Contains(vsFiltered);
+    if (Node->States.Contains(vsInitialized)) InitStates.Include(ivsReInit);
+    Node->States.Include(vsInitialized);
+    DoInitNode(Node->Parent == FRoot ? nullptr : Node->Parent, Node, InitStates);
+    // Most nodes are answered with no state at all.
+    if (InitStates.Empty() && !Node->States.Contains(vsExpanded)) return;
+    if (InitStates.Contains(ivsDisabled)) Node->States.Include(vsDisabled);
+    if (InitStates.Contains(ivsHasChildren)) Node->States.Include(vsHasChildren);
+    if (InitStates.Contains(ivsSelected)) {
+        TNodeArray One{Node};
+        AddToSelection(One, 1, false);
+    }
+    if (InitStates.Contains(ivsMultiline)) Node->States.Include(vsMultiline);
+    if (InitStates.Contains(ivsFiltered) && !WasFiltered) {
+        Node->States.Include(vsFiltered);
+        if (!FOptions->PaintOptions().Contains(toShowFilteredNodes)) {
+            AddToTotalHeight(Node, -Int64(Node->NodeHeight), true);
+            if (GetFullyVisible(Node)) --FVisibleCount;
+            if (FUpdateCount == 0) UpdateScrollBars(true);
+        }
+    }
+    if (Node->States.Contains(vsExpanded) != InitStates.Contains(ivsExpanded)) {
+        if (InitStates.Contains(ivsExpanded)) ToggleNode(Node);
+        else if (Node->States.Contains(vsHasChildren)) InitializeChildren(Node);
+    }
+}
+
 // Runs a step on leaving a scope, also when a handler raised. A second
 // failure while the first one travels is dropped: the first one counts.
 template <class F>

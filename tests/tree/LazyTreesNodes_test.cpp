@@ -438,6 +438,118 @@ TEST(LazyTreeNodes, FullExpandEqualsTogglingEveryNodeInTreeOrder) {
     }
 }
 
+// The library's own classes take expanding, the counts of an expansion and
+// the sort that ends an update by shorter roads than a descendant, whose
+// overrides must be heard. A descendant that overrides Sort, DoInitNode and
+// CountShownChildren only to pass them on walks the general roads: on the
+// same seeded trees (nodes with children, claimed children that are not
+// there, filtered, hidden and pre-expanded nodes, uninitialised nodes left
+// for the closing sort, a comparison that a handler switches on midway,
+// collapsing and expanding again) both kinds of tree fire the same events in
+// the same order and end with the same nodes, totals and visible counts.
+class TPassingOnTree : public TBaseLazyTree {
+public:
+    using TBaseLazyTree::TBaseLazyTree;
+    void Sort(PLazyNode Node, TColumnIndex Column, TSortDirection Direction, bool DoInit) override {
+        TBaseLazyTree::Sort(Node, Column, Direction, DoInit);
+    }
+    Cardinal CountShownChildren(PLazyNode Node) const override { return TBaseLazyTree::CountShownChildren(Node); }
+
+protected:
+    void DoInitNode(PLazyNode Parent, PLazyNode Node, TLazyNodeInitStates& States) override {
+        TBaseLazyTree::DoInitNode(Parent, Node, States);
+    }
+};
+
+TEST(LazyTreeNodes, LibraryTreesExpandCountAndSortAsADescendantThatPassesEverythingOn) {
+    struct TRun {
+        std::vector<std::string> Nodes, Events;
+        Cardinal Visible = 0, RootHeight = 0;
+    };
+    auto Build = [](unsigned Seed, bool Descendant) {
+        std::mt19937 Random(Seed);
+        TRun Run;
+        std::unique_ptr<TBaseLazyTree> Owned;
+        if (Descendant) Owned = std::make_unique<TPassingOnTree>(nullptr);
+        else Owned = std::make_unique<TBaseLazyTree>(nullptr);
+        TBaseLazyTree& Tree = *Owned;
+        if (Seed % 2) {
+            TLTPaintOptions Paint = Tree.TreeOptions().PaintOptions();
+            Paint.Include(toShowFilteredNodes);
+            Tree.TreeOptions().SetPaintOptions(Paint);
+        }
+        auto Path = [](PLazyNode N) {
+            std::string P;
+            for (; N->NextSibling != N; N = N->Parent) P = std::to_string(N->Index) + "." + P;  // up to the root
+            return P;
+        };
+        auto Key = [&Path, Seed](PLazyNode N) {
+            unsigned K = Seed;
+            for (char C : Path(N)) K = K * 31 + unsigned(C);
+            return K * 2654435761u >> 8;
+        };
+        Tree.OnInitNode = [&](TBaseLazyTree* T, PLazyNode, PLazyNode Node, TLazyNodeInitStates& States) {
+            const unsigned K = Key(Node);
+            if (K % 3 == 0) States.Include(ivsHasChildren);
+            if (K % 7 == 1) States.Include(ivsFiltered);
+            if (K % 13 == 2) States.Include(ivsExpanded);
+            Run.Events.push_back("init " + Path(Node));
+            // Midway a comparison comes in: later groups are sorted.
+            if (K % 29 == 5 && !T->OnCompareNodes)
+                T->OnCompareNodes = [&](TBaseLazyTree*, PLazyNode A, PLazyNode B, TColumnIndex, int& Result) {
+                    Result = int(Key(A) % 5) - int(Key(B) % 5);
+                };
+        };
+        Tree.OnInitChildren = [&](TBaseLazyTree*, PLazyNode Node, Cardinal& Count) {
+            Count = Key(Node) % 5;  // 0: claimed children that are not there
+            Run.Events.push_back("children " + Path(Node) + " " + std::to_string(Count));
+        };
+        Tree.OnExpanded = [&](TBaseLazyTree*, PLazyNode Node) { Run.Events.push_back("expanded " + Path(Node)); };
+        Tree.OnCollapsed = [&](TBaseLazyTree*, PLazyNode Node) { Run.Events.push_back("collapsed " + Path(Node)); };
+        Tree.SetRootNodeCount(2 + Random() % 5);
+        Tree.BeginUpdate();
+        // A part expanded, some rows hidden, nodes added that only the closing sort will initialise.
+        Tree.FullExpand(Tree.RootNode()->FirstChild);
+        for (PLazyNode N = Tree.GetFirstNoInit(); N; N = Tree.GetNextNoInit(N))
+            if (Random() % 9 == 0) Tree.SetVisible(N, false);
+        for (PLazyNode N = Tree.RootNode()->FirstChild; N; N = N->NextSibling)
+            if (Random() % 2) Tree.SetChildCount(N, N->ChildCount + 1 + Random() % 3);
+        Tree.EndUpdate();
+        ExpectConsistent(Tree);
+        // Collapsed and expanded again: the children counted anew, grandchildren expanded or not.
+        Tree.FullExpand();
+        ExpectConsistent(Tree);
+        PLazyNode First = Tree.RootNode()->FirstChild;
+        Tree.ToggleNode(First);
+        Tree.BeginUpdate();
+        Tree.ToggleNode(First);
+        Tree.EndUpdate();
+        ExpectConsistent(Tree);
+        // Sorting a whole tree without automatic sorting descends into every initialised node.
+        TLTAutoOptions Auto = Tree.TreeOptions().AutoOptions();
+        Auto.Exclude(toAutoSort);
+        Tree.TreeOptions().SetAutoOptions(Auto);
+        Tree.SetChildCount(Tree.RootNode()->LastChild, Tree.RootNode()->LastChild->ChildCount + 2);
+        Tree.SortTree(NoColumn, sdDescending, true);
+        ExpectConsistent(Tree);
+        for (PLazyNode N = Tree.GetFirstNoInit(); N; N = Tree.GetNextNoInit(N))
+            Run.Nodes.push_back(Path(N) + " " + std::to_string(N->ChildCount) + " " + std::to_string(N->States.Bits()) +
+                                " " + std::to_string(N->TotalCount) + " " + std::to_string(N->TotalHeight));
+        Run.Visible = Tree.VisibleCount();
+        Run.RootHeight = Tree.RootNode()->TotalHeight;
+        return Run;
+    };
+    for (unsigned Seed = 1; Seed <= 40; ++Seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << Seed);
+        const TRun Expected = Build(Seed, true);
+        const TRun Got = Build(Seed, false);
+        EXPECT_EQ(Got.Events, Expected.Events);
+        EXPECT_EQ(Got.Nodes, Expected.Nodes);
+        EXPECT_EQ(Got.Visible, Expected.Visible);
+        EXPECT_EQ(Got.RootHeight, Expected.RootHeight);
+    }
+}
+
 TEST(LazyTreeNodes, SortIsStableAndARaisingComparisonLeavesTheSiblings) {
     TBaseLazyTree Tree(nullptr);
     Tree.SetNodeDataSize(int(sizeof(int)));

@@ -20,7 +20,9 @@ PAIRS = [
     ("1,000,000-node tree, Qt in bulk", "LazyTrees_bench", "BM_BuildAndFullExpandMillionNodes",
      "QtItemModel_bench", "BM_QtModel_BuildMillionNodeTreeBulk"),
     ("1,000,000-node tree, Qt row by row", "LazyTrees_bench", "BM_BuildAndFullExpandMillionNodes",
-     "QtItemModel_bench", "BM_QtModel_BuildMillionNodeTree/"),
+     "QtItemModel_bench", "BM_QtModel_BuildMillionNodeTree"),
+    ("1,000,000-node tree, memory reused", "LazyTrees_bench", "BM_BuildAndFullExpandMillionNodesWarm",
+     "QtItemModel_bench", "BM_QtModel_BuildMillionNodeTreeBulkWarm"),
     ("fill 100,000 x 20, Qt by cell", "ColumnGrid_bench", "BM_ColumnGrid_SetCellEx_100000x20",
      "QtItemModel_bench", "BM_QtModel_Fill_100000x20"),
     ("fill 100,000 x 20, Qt by row", "ColumnGrid_bench", "BM_ColumnGrid_SetCellEx_100000x20",
@@ -45,7 +47,7 @@ def run(folder, binary, name):
         # The peer's runs are kept short, as its untimed setups (a fill of two
         # seconds) would take minutes; ours run as long as usual, so that a
         # cold first iteration does not stand alone.
-        [os.path.join(folder, binary), "--benchmark_filter=^" + name, "--benchmark_format=json"] +
+        [os.path.join(folder, binary), "--benchmark_filter=^" + name + "(/|$)", "--benchmark_format=json"] +
         (["--benchmark_min_time=0.05"] if binary == "QtItemModel_bench" else []),
         capture_output=True, text=True, check=True,
         env=dict(os.environ, QT_QPA_PLATFORM="offscreen")).stdout

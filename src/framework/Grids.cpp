@@ -1299,7 +1299,8 @@ void TDrawGrid::RowMoved(int FromIndex, int ToIndex) {
 
 void TStringGrid::CellChanged(int ACol, int ARow) {
     if (ACol == Col() && ARow == Row() && FEditUpdate == 0) InvalidateEditor();
-    InvalidateCell(ACol, ARow);
+    // InvalidateCell without its extra call: a fill comes here for every cell.
+    InvalidateGridRect({ACol, ARow, ACol, ARow});
 }
 
 void TStringGrid::SetCells(int ACol, int ARow, const String& Value) {

@@ -148,37 +148,52 @@ public:
 
 private:
     struct Row {
-        // A row filled from left to right keeps its texts in one buffer
-        // (packed, with each cell's end in ends), sparing an allocation per
-        // short text; the first other use turns them into single Strings
-        // (texts), which readers get by reference.
-        // The buffer is our own: a string would clear what it grows by
-        // before each text is copied in.
-        bool isPacked = true;
-        std::unique_ptr<Char[]> packed;
+        // A row is one block: this header and, while the row is filled from
+        // left to right, the end of each cell's text (Ends) and the texts
+        // packed one after another (Chars), so that a row costs one
+        // allocation however many short texts it holds. The first other use
+        // turns them into single Strings (texts), which readers get by
+        // reference, and the row moves to a block of its header alone.
+        // The room after the header is not cleared: a string or vector
+        // would clear what it grows by before each text is copied in.
+        int endCount = 0, endCap = 0;
         int packedLen = 0, packedCap = 0;
-        std::vector<int> ends;
+        bool isPacked = true;
         std::vector<String> texts;
         std::vector<TObject*> objects;
+
+        Row() = default;
+        Row(const Row&) = delete;
+        Row& operator=(const Row&) = delete;
         bool Empty() const;
-        int TextCount() const { return static_cast<int>(isPacked ? ends.size() : texts.size()); }
-        std::u16string_view Packed() const { return {packed.get(), size_t(packedLen)}; }
-        void Reserve(int Chars);
-        void AppendPacked(const String& Text);
-        void Unpack();
+        int TextCount() const { return isPacked ? endCount : static_cast<int>(texts.size()); }
+        int* Ends() { return reinterpret_cast<int*>(this + 1); }
+        const int* Ends() const { return reinterpret_cast<const int*>(this + 1); }
+        Char* Chars() { return reinterpret_cast<Char*>(Ends() + endCap); }
+        const Char* Chars() const { return reinterpret_cast<const Char*>(Ends() + endCap); }
+        std::u16string_view Packed() const { return {Chars(), size_t(packedLen)}; }
+        // A block with room for EndCap cells and CharCap characters.
+        static Row* Make(int EndCap, int CharCap);
+        static void Free(Row* R);
+        // The ones below may move the row to another block: R follows it.
+        // Room for at least Ends cells and Chars characters.
+        static void Reserve(Row*& R, int Ends, int Chars);
+        static void AppendPacked(Row*& R, const String& Text);
+        static void Unpack(Row*& R);
     };
     Row* RowAt(int ARow) const {
         return ARow < 0 || ARow >= static_cast<int>(rows_.size()) ? nullptr : rows_[ARow];
     }
-    Row& RowFor(int ARow);
+    Row*& RowFor(int ARow);
     // SetText for what is not the next cell of a row filled from left to right.
     void SetTextElsewhere(int ACol, int ARow, const String& Value);
-    Row& NewRow(int ARow);
+    Row*& NewRow(int ARow);
     void Trim();
     void FreeRow(int ARow);
     // Owned rows, nil for a row that holds nothing; plain pointers so that
-    // deleting and moving rows moves memory in one block.
-    std::vector<Row*> rows_;
+    // deleting and moving rows moves memory in one block. Mutable: reading
+    // a row's text as a String unpacks the row, which moves it (see Text).
+    mutable std::vector<Row*> rows_;
 };
 
 // ---------------------------------------------------------------------------

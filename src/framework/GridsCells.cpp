@@ -2,6 +2,8 @@
 #include "framework/Grids.h"
 
 #include <algorithm>
+#include <climits>
+#include <new>
 #include <type_traits>
 
 namespace {
@@ -23,22 +25,47 @@ void MoveItem(std::vector<T>& v, int FromIndex, int ToIndex) {
 
 }  // namespace
 
-void TGridCells::Row::Reserve(int Chars) {
-    if (Chars <= packedCap) return;
-    auto grown = std::make_unique_for_overwrite<Char[]>(size_t(Chars));
-    std::copy_n(packed.get(), packedLen, grown.get());
-    packed = std::move(grown);
-    packedCap = Chars;
+TGridCells::Row* TGridCells::Row::Make(int EndCap, int CharCap) {
+    void* block = ::operator new(sizeof(Row) + size_t(EndCap) * sizeof(int) + size_t(CharCap) * sizeof(Char));
+    Row* r = new (block) Row;
+    r->endCap = EndCap;
+    r->packedCap = CharCap;
+    return r;
+}
+
+void TGridCells::Row::Free(Row* R) {
+    if (!R) return;
+    R->~Row();
+    ::operator delete(R);
+}
+
+void TGridCells::Row::Reserve(Row*& R, int Ends, int Chars) {
+    if (Ends <= R->endCap && Chars <= R->packedCap) return;
+    // Doubling what runs short keeps a row that keeps growing at a few moves.
+    const auto grow = [](int Need, int Cap, int Least) {
+        if (Need <= Cap) return Cap;
+        const long long doubled = std::max(2LL * Cap, static_cast<long long>(Least));
+        return static_cast<int>(std::clamp<long long>(doubled, Need, INT_MAX));
+    };
+    Row* grown = Make(grow(Ends, R->endCap, 4), grow(Chars, R->packedCap, 16));
+    grown->endCount = R->endCount;
+    grown->packedLen = R->packedLen;
+    grown->objects = std::move(R->objects);
+    std::copy_n(R->Ends(), R->endCount, grown->Ends());
+    std::copy_n(R->Chars(), R->packedLen, grown->Chars());
+    Free(R);
+    R = grown;
 }
 
 // Short texts are copied here in two overlapping pieces and not by the
 // library's block copy: on processors with wide vector registers that copy
 // slows down the plain code run after it, which a fill does for every cell
 // (filling 100,000 x 20 cells took twice the time).
-inline void TGridCells::Row::AppendPacked(const String& Text) {
+inline void TGridCells::Row::AppendPacked(Row*& R, const String& Text) {
     const int n = static_cast<int>(Text.size());
-    if (packedLen + n > packedCap) Reserve(std::max({packedLen + n, 2 * packedCap, 16}));
-    Char* d = packed.get() + packedLen;
+    if (R->endCount == R->endCap || R->packedLen + n > R->packedCap) Reserve(R, R->endCount + 1, R->packedLen + n);
+    Row& r = *R;
+    Char* d = r.Chars() + r.packedLen;
     const Char* s = Text.data();
     const auto piece = [&]<int Chars>(std::integral_constant<int, Chars>) {
         __builtin_memcpy(d, s, Chars * sizeof(Char));
@@ -49,13 +76,14 @@ inline void TGridCells::Row::AppendPacked(const String& Text) {
     else if (n >= 4) piece(std::integral_constant<int, 4>());
     else if (n >= 2) piece(std::integral_constant<int, 2>());
     else if (n == 1) d[0] = s[0];
-    packedLen += n;
+    r.packedLen += n;
+    r.Ends()[r.endCount++] = r.packedLen;
 }
 
 TGridCells::~TGridCells() { Clear(); }
 
 void TGridCells::FreeRow(int ARow) {
-    delete rows_[ARow];
+    Row::Free(rows_[ARow]);
     rows_[ARow] = nullptr;
 }
 
@@ -65,49 +93,48 @@ bool TGridCells::Row::Empty() const {
     return noText && std::all_of(objects.begin(), objects.end(), [](TObject* o) { return o == nullptr; });
 }
 
-void TGridCells::Row::Unpack() {
-    if (!isPacked) return;
-    texts.resize(ends.size());
+void TGridCells::Row::Unpack(Row*& R) {
+    if (!R->isPacked) return;
+    std::vector<String> texts(size_t(R->endCount));
     int start = 0;
-    for (size_t i = 0; i < ends.size(); ++i) {
-        texts[i].assign(packed.get() + start, size_t(ends[i] - start));
-        start = ends[i];
+    for (int i = 0; i < R->endCount; ++i) {
+        const int end = R->Ends()[i];
+        texts[size_t(i)].assign(R->Chars() + start, size_t(end - start));
+        start = end;
     }
-    packed.reset();
-    packedLen = packedCap = 0;
-    std::vector<int>().swap(ends);
-    isPacked = false;
+    Row* single = Make(0, 0);
+    single->isPacked = false;
+    single->texts = std::move(texts);
+    single->objects = std::move(R->objects);
+    Free(R);
+    R = single;
 }
 
-inline TGridCells::Row& TGridCells::RowFor(int ARow) {
-    if (ARow < static_cast<int>(rows_.size()) && rows_[ARow]) return *rows_[ARow];
+inline TGridCells::Row*& TGridCells::RowFor(int ARow) {
+    if (ARow < static_cast<int>(rows_.size()) && rows_[ARow]) return rows_[ARow];
     return NewRow(ARow);
 }
 
-TGridCells::Row& TGridCells::NewRow(int ARow) {
+TGridCells::Row*& TGridCells::NewRow(int ARow) {
     if (ARow >= static_cast<int>(rows_.size())) rows_.resize(ARow + 1, nullptr);
     if (!rows_[ARow]) {
-        rows_[ARow] = new Row;
         // Rows are mostly filled one after another and as wide as the one
         // above: taking its width at once spares growing cell by cell.
+        int ends = 0, chars = 0;
         if (ARow > 0 && rows_[ARow - 1]) {
             const Row& above = *rows_[ARow - 1];
-            Row& r = *rows_[ARow];
-            if (above.isPacked) {
-                r.Reserve(above.packedLen);
-                r.ends.reserve(above.ends.size());
-            } else {
-                r.ends.reserve(above.texts.size());
-            }
+            ends = above.TextCount();
+            if (above.isPacked) chars = above.packedLen;
         }
+        rows_[ARow] = Row::Make(ends, chars);
     }
-    return *rows_[ARow];
+    return rows_[ARow];
 }
 
 // Rows at the end that hold nothing are given back.
 void TGridCells::Trim() {
     while (!rows_.empty() && (!rows_.back() || rows_.back()->Empty())) {
-        delete rows_.back();
+        Row::Free(rows_.back());
         rows_.pop_back();
     }
 }
@@ -115,29 +142,29 @@ void TGridCells::Trim() {
 const String& TGridCells::Text(int ACol, int ARow) const {
     Row* r = RowAt(ARow);
     if (!r || ACol < 0 || ACol >= r->TextCount()) return kEmpty;
-    r->Unpack();
-    return r->texts[ACol];
+    Row::Unpack(rows_[size_t(ARow)]);
+    return rows_[size_t(ARow)]->texts[size_t(ACol)];
 }
 
 std::u16string_view TGridCells::TTakenRow::ViewOf(const Row* r, int ACol) {
     if (!r || ACol < 0 || ACol >= r->TextCount()) return {};
     if (!r->isPacked) return r->texts[size_t(ACol)];
-    const int start = ACol == 0 ? 0 : r->ends[size_t(ACol - 1)];
-    return r->Packed().substr(size_t(start), size_t(r->ends[size_t(ACol)] - start));
+    const int start = ACol == 0 ? 0 : r->Ends()[ACol - 1];
+    return r->Packed().substr(size_t(start), size_t(r->Ends()[ACol] - start));
 }
 
 std::u16string_view TGridCells::TextView(int ACol, int ARow) const { return TTakenRow::ViewOf(RowAt(ARow), ACol); }
 
 TGridCells::TTakenRow& TGridCells::TTakenRow::operator=(TTakenRow&& Other) noexcept {
     if (this != &Other) {
-        delete row_;
+        Row::Free(row_);
         row_ = Other.row_;
         Other.row_ = nullptr;
     }
     return *this;
 }
 
-TGridCells::TTakenRow::~TTakenRow() { delete row_; }
+TGridCells::TTakenRow::~TTakenRow() { Row::Free(row_); }
 
 std::u16string_view TGridCells::TTakenRow::TextView(int ACol) const { return ViewOf(row_, ACol); }
 
@@ -154,41 +181,47 @@ TGridCells::TTakenRow TGridCells::TakeRow(int ARow) {
 }
 
 void TGridCells::SetText(int ACol, int ARow, const String& Value) {
-    CheckIndex(ACol, ARow);
-    if (!Value.empty()) {
-        // A row filled from left to right takes the text at the end of its buffer.
-        Row& r = RowFor(ARow);
-        if (r.isPacked && ACol == r.TextCount()) {
-            r.AppendPacked(Value);
-            r.ends.push_back(r.packedLen);
-            return;
-        }
+    // The next cell of a row filled from left to right, with room left in
+    // its block: nearly every cell of a fill, so this way makes no call.
+    // Negative indexes never come this way (no row, no such next cell).
+    if (Row* r = RowAt(ARow); r && r->isPacked && ACol == r->endCount && !Value.empty() && r->endCount < r->endCap &&
+                              r->packedLen + static_cast<int>(Value.size()) <= r->packedCap) {
+        Row::AppendPacked(rows_[size_t(ARow)], Value);
+        return;
     }
+    CheckIndex(ACol, ARow);
     SetTextElsewhere(ACol, ARow, Value);
 }
 
+// Also the next cell of a row filled from left to right when its block is
+// full or the row is new.
 void TGridCells::SetTextElsewhere(int ACol, int ARow, const String& Value) {
     if (Value.empty()) {
-        Row* r = RowAt(ARow);
-        if (!r || ACol >= r->TextCount()) return;
-        r->Unpack();
+        if (!RowAt(ARow) || ACol >= RowAt(ARow)->TextCount()) return;
+        Row*& r = rows_[size_t(ARow)];
+        Row::Unpack(r);
         r->texts[ACol].clear();
         while (!r->texts.empty() && r->texts.back().empty()) r->texts.pop_back();
         if (r->Empty()) FreeRow(ARow);
         Trim();
         return;
     }
-    Row& r = RowFor(ARow);
-    if (r.isPacked && ACol >= r.TextCount()) {
+    Row*& r = RowFor(ARow);
+    if (r->isPacked && ACol >= r->endCount) {
         // The cells skipped stay empty.
-        if (ACol > r.TextCount()) r.ends.resize(ACol, r.packedLen);
-        r.AppendPacked(Value);
-        r.ends.push_back(r.packedLen);
+        if (ACol > r->endCount) {
+            // A row holds at most INT_MAX cells (its extent is an int).
+            if (ACol == INT_MAX) throw EInvalidGridOperation("Grid index out of range");
+            Row::Reserve(r, ACol + 1, r->packedLen + static_cast<int>(Value.size()));
+            std::fill(r->Ends() + r->endCount, r->Ends() + ACol, r->packedLen);
+            r->endCount = ACol;
+        }
+        Row::AppendPacked(r, Value);
         return;
     }
-    r.Unpack();
-    if (ACol >= static_cast<int>(r.texts.size())) r.texts.resize(ACol + 1);
-    r.texts[ACol] = Value;
+    Row::Unpack(r);
+    if (ACol >= static_cast<int>(r->texts.size())) r->texts.resize(ACol + 1);
+    r->texts[ACol] = Value;
 }
 
 void TGridCells::SetObject(int ACol, int ARow, TObject* Value) {
@@ -202,7 +235,7 @@ void TGridCells::SetObject(int ACol, int ARow, TObject* Value) {
         Trim();
         return;
     }
-    Row& r = RowFor(ARow);
+    Row& r = *RowFor(ARow);
     if (ACol >= static_cast<int>(r.objects.size())) r.objects.resize(ACol + 1, nullptr);
     r.objects[ACol] = Value;
 }
@@ -244,7 +277,7 @@ void TGridCells::InsertColumn(int ACol) {
     if (ACol < 0) return;
     for (auto& r : rows_) {
         if (!r) continue;
-        r->Unpack();
+        Row::Unpack(r);
         if (ACol < static_cast<int>(r->texts.size())) r->texts.insert(r->texts.begin() + ACol, String());
         if (ACol < static_cast<int>(r->objects.size())) r->objects.insert(r->objects.begin() + ACol, nullptr);
     }
@@ -254,13 +287,13 @@ void TGridCells::DeleteColumn(int ACol) {
     if (ACol < 0) return;
     for (auto& r : rows_) {
         if (!r) continue;
-        r->Unpack();
+        Row::Unpack(r);
         if (ACol < static_cast<int>(r->texts.size())) r->texts.erase(r->texts.begin() + ACol);
         if (ACol < static_cast<int>(r->objects.size())) r->objects.erase(r->objects.begin() + ACol);
         while (!r->texts.empty() && r->texts.back().empty()) r->texts.pop_back();
         while (!r->objects.empty() && !r->objects.back()) r->objects.pop_back();
         if (r->Empty()) {
-            delete r;
+            Row::Free(r);
             r = nullptr;
         }
     }
@@ -272,7 +305,7 @@ void TGridCells::MoveColumn(int FromIndex, int ToIndex) {
     const int need = std::max(FromIndex, ToIndex) + 1;
     for (auto& r : rows_) {
         if (!r) continue;
-        r->Unpack();
+        Row::Unpack(r);
         if (static_cast<int>(r->texts.size()) > std::min(FromIndex, ToIndex)) {
             if (static_cast<int>(r->texts.size()) < need) r->texts.resize(need);
             MoveItem(r->texts, FromIndex, ToIndex);
@@ -288,7 +321,7 @@ void TGridCells::MoveColumn(int FromIndex, int ToIndex) {
 
 void TGridCells::ClearRowsFrom(int ARow) {
     ARow = std::max(ARow, 0);
-    for (int i = ARow; i < static_cast<int>(rows_.size()); ++i) delete rows_[i];
+    for (int i = ARow; i < static_cast<int>(rows_.size()); ++i) Row::Free(rows_[i]);
     if (ARow < static_cast<int>(rows_.size())) rows_.resize(ARow);
     Trim();
 }
@@ -297,11 +330,11 @@ void TGridCells::ClearColumnsFrom(int ACol) {
     ACol = std::max(ACol, 0);
     for (auto& r : rows_) {
         if (!r) continue;
-        r->Unpack();
+        Row::Unpack(r);
         if (static_cast<int>(r->texts.size()) > ACol) r->texts.resize(ACol);
         if (static_cast<int>(r->objects.size()) > ACol) r->objects.resize(ACol);
         if (r->Empty()) {
-            delete r;
+            Row::Free(r);
             r = nullptr;
         }
     }
@@ -309,7 +342,7 @@ void TGridCells::ClearColumnsFrom(int ACol) {
 }
 
 void TGridCells::Clear() {
-    for (Row* r : rows_) delete r;
+    for (Row* r : rows_) Row::Free(r);
     rows_.clear();
 }
 

@@ -647,6 +647,60 @@ TEST(Grids, CellStoreMatchesAPlainModelUnderMixedOperations) {
     check(-1);
 }
 
+// A row filled from left to right lives in one block sized after the row
+// above; texts longer or more than that move it to a larger block, and
+// reading a text as a String moves it to a block of its own again. Its
+// objects and every text must come along each time.
+TEST(Grids, APackedRowKeepsItsCellsWhenItOutgrowsItsRoomOrIsUnpacked) {
+    TGridCells cells;
+    TObject first, second;
+    cells.SetText(0, 0, u"ab");
+    cells.SetText(1, 0, u"cd");
+    // Row 1 starts with room for two short texts, its object written first.
+    cells.SetObject(4, 1, &first);
+    cells.SetText(0, 1, u"x");
+    cells.SetText(1, 1, u"yz");
+    const String longText(100, u'\u00e9');
+    cells.SetText(2, 1, longText);       // more characters than the room
+    cells.SetText(3, 1, u"w");           // more cells than the room
+    cells.SetText(9, 1, u"far");         // cells skipped past the room
+    EXPECT_EQ(cells.TextView(0, 1), u"x");
+    EXPECT_EQ(cells.TextView(2, 1), longText);
+    EXPECT_EQ(cells.TextView(3, 1), u"w");
+    EXPECT_EQ(cells.TextView(5, 1), u"");
+    EXPECT_EQ(cells.TextView(9, 1), u"far");
+    EXPECT_EQ(cells.TextExtent(1), 10);
+    EXPECT_EQ(cells.Object(4, 1), &first);
+    EXPECT_EQ(cells.SlotsInUse(), 2 + 10 + 5);
+
+    // Read as a String: the row is unpacked, and written on in that form.
+    EXPECT_EQ(cells.Text(1, 1), u"yz");
+    cells.SetObject(6, 1, &second);
+    cells.SetText(1, 1, u"");
+    cells.SetText(10, 1, u"end");
+    EXPECT_EQ(cells.TextView(0, 1), u"x");
+    EXPECT_EQ(cells.TextView(1, 1), u"");
+    EXPECT_EQ(cells.Text(9, 1), u"far");
+    EXPECT_EQ(cells.Text(10, 1), u"end");
+    EXPECT_EQ(cells.Object(4, 1), &first);
+    EXPECT_EQ(cells.Object(6, 1), &second);
+
+    // A row below an unpacked one, and a packed row that grew, taken out whole.
+    cells.SetText(0, 2, u"below");
+    cells.SetText(1, 2, longText + u"+");
+    cells.SetObject(0, 2, &second);
+    TGridCells::TTakenRow grown = cells.TakeRow(2);
+    TGridCells::TTakenRow single = cells.TakeRow(1);
+    EXPECT_EQ(grown.TextView(0), u"below");
+    EXPECT_EQ(grown.TextView(1), longText + u"+");
+    EXPECT_EQ(grown.Object(0), &second);
+    EXPECT_EQ(single.TextView(2), longText);
+    EXPECT_EQ(single.TextView(10), u"end");
+    EXPECT_EQ(single.Object(4), &first);
+    EXPECT_EQ(cells.RowExtent(), 1);
+    EXPECT_EQ(cells.Text(1, 0), u"cd");
+}
+
 TEST(Grids, SwapRowsExchangesWholeRowsAndKeepsTheStoreTight) {
     TGridCells cells;
     TObject tag;

@@ -1,10 +1,11 @@
 #pragma once
 // The lazy tree: one compact record per node followed by the owner's data
-// area, filled on demand through events. This unit holds the tree class
+// area, filled on demand through events. This header holds the tree class
 // with its update bracket and change notification, navigation, check
 // states, expanding, sorting, the node stream, selection and focus. The
 // window parts (painting, scrolling, mouse, header drawing) build on it.
-// The string and draw trees derive from it in headers of their own.
+// The string and draw trees derive from it in headers of their own, so
+// that a change to them leaves the sources of the base tree alone.
 
 #include "tree/LazyTreesDragDrop.h"
 #include "tree/LazyTreesEvents.h"

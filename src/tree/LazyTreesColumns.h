@@ -1,6 +1,9 @@
 #pragma once
 // The tree's columns: one column with its options, and the collection
 // that lays them out, finds them by position and paints the header band.
+// A column has an index (its place in the collection, the TColumnIndex
+// everywhere) and a position (its place on screen). Without columns the
+// whole client width is the one main column -1.
 
 #include "tree/LazyTreesTypes.h"
 
@@ -10,12 +13,6 @@
 
 #include <cstdint>
 #include <vector>
-
-// ---------------------------------------------------------------------------
-// Columns and the header. A column has an index (its place in the collection,
-// the TColumnIndex everywhere) and a position (its place on screen). Without
-// columns the whole client width is the one main column -1.
-// ---------------------------------------------------------------------------
 
 enum TLTColumnOption {
     coAllowClick, coDraggable, coEnabled, coParentBidiMode, coParentColor, coResizable, coShowDropMark,

@@ -1,11 +1,10 @@
 #pragma once
-// The draw tree: a lazy tree whose owner paints each cell's content.
+// The draw tree: the owner paints each node's content and tells its width.
 
 #include "tree/LazyTreesBase.h"
 
 #include <functional>
 
-// The draw tree: the owner paints each node's content and tells its width.
 using TLTDrawNodeEvent = std::function<void(TBaseLazyTree* Sender, const TLTPaintInfo& PaintInfo)>;
 using TLTGetNodeWidthEvent = std::function<void(TBaseLazyTree* Sender, TCanvas* HintCanvas, PLazyNode Node,
                                                 TColumnIndex Column, int& NodeWidth)>;

@@ -1,7 +1,7 @@
 #pragma once
-// The string tree: a lazy tree whose cells show texts the owner hands
-// out through events, with its in-place editor's link and the exports
-// of its content.
+// The string tree: texts come from the owner through events, nothing is
+// kept. With it come its text and export types and its events; it
+// exports its content as text, HTML and rich text.
 
 #include "tree/LazyTreesBase.h"
 
@@ -9,9 +9,6 @@
 #include <memory>
 #include <set>
 
-// ---------------------------------------------------------------------------
-// The string tree: texts come from the owner through events, nothing is kept.
-// ---------------------------------------------------------------------------
 enum TLSTTextType { ttNormal, ttStatic };
 enum TLTStringOption { toSaveCaptions, toShowStaticText, toAutoAcceptEditChange };
 using TLTStringOptions = TSet<TLTStringOption>;

@@ -303,7 +303,7 @@ protected:
         const TPoint p = GetCursorPos();
         TExGridTools& t = FGrid.Tools();
         if (FGrid.DragDropSettings().ShowCells()) {
-            if (t.FOleDrag->MoveForm) t.FOleDrag->MoveForm->SetBounds(p.X + 4, p.Y + 4, t.FOleDrag->MoveForm->Width(), t.FOleDrag->MoveForm->Height());
+            if (TCustomForm* f = t.FOleDrag->MoveForm) f->SetBounds(p.X + 4, p.Y + 4, f->Width(), f->Height());
         } else if (FGrid.MoveButton() && FGrid.MoveButton()->Visible()) {
             const TPoint c = FGrid.ScreenToClient(p);
             FGrid.MoveButton()->SetBounds(c.X, c.Y - FGrid.MoveButton()->Height(), FGrid.MoveButton()->Width(),
@@ -442,13 +442,14 @@ void TExGridTools::OleDragStart(int ACol, int ARow, int X, int Y) {
         const HRESULT r =
             BeginTextDragDrop(source, text, rtf, effect, DROPEFFECT_COPY | DROPEFFECT_MOVE, stream.get());
         if (r != DRAGDROP_S_CANCEL && effect == DROPEFFECT_MOVE && !s.OleCopyAlways()) {
+            const TGridRect& d = FOleDrag->DropSelection;
             if (s.OleRemoveRows() && FGrid.Options().Contains(goRowSelect)) {
                 if (disjunct) FGrid.RemoveSelectedRows();
-                else FGrid.RemoveRows(FOleDrag->DropSelection.Top, FOleDrag->DropSelection.Bottom - FOleDrag->DropSelection.Top + 1);
+                else FGrid.RemoveRows(d.Top, d.Bottom - d.Top + 1);
             } else if (disjunct) {
                 FGrid.ClearSelection();
             } else {
-                FGrid.ClearRect(FOleDrag->DropSelection.Left, FOleDrag->DropSelection.Top, FOleDrag->DropSelection.Right, FOleDrag->DropSelection.Bottom);
+                FGrid.ClearRect(d.Left, d.Top, d.Right, d.Bottom);
             }
         }
         if (r != DRAGDROP_S_CANCEL && OnOleDragStop) OnOleDragStop(&FGrid, effect);

@@ -597,7 +597,8 @@ int TExGridTools::PrintRowHeight(TPrintRun& Run, int ARow) {
     } else if (ps.UseFixedHeight) {
         h = ps.FixedHeight;
     } else {
-        for (int c = FPrint->Rect.Left; c <= FPrint->Rect.Right; ++c) h = std::max(h, PrintCellHeight(Run, c, ARow, nullptr));
+        for (int c = FPrint->Rect.Left; c <= FPrint->Rect.Right; ++c)
+            h = std::max(h, PrintCellHeight(Run, c, ARow, nullptr));
         h += h / 8;
         if (OnPrintSetRowHeight) OnPrintSetRowHeight(&FGrid, ARow, h);
     }
@@ -791,7 +792,8 @@ int TExGridTools::PrintPages(TCanvas& C, int Mode, int Total) {
         run.W = FPrint->PrevRect.Right - FPrint->PrevRect.Left;
         run.H = -(FPrint->PrevRect.Bottom - FPrint->PrevRect.Top);
     } else {
-        TPoint pts[2] = {TPoint{FPrint->PrevRect.Left, FPrint->PrevRect.Top}, TPoint{FPrint->PrevRect.Right, FPrint->PrevRect.Bottom}};
+        const TRect& pr = FPrint->PrevRect;
+        TPoint pts[2] = {TPoint{pr.Left, pr.Top}, TPoint{pr.Right, pr.Bottom}};
         if (!FPrint->Printer) C.DPtoLP(pts, 2);
         run.W = std::abs(pts[1].X - pts[0].X);
         run.H = -std::abs(pts[1].Y - pts[0].Y);
@@ -824,7 +826,8 @@ int TExGridTools::PrintPages(TCanvas& C, int Mode, int Total) {
         }
     }
     if (OnPrintSetColumnWidth)
-        for (int c = FPrint->Rect.Left; c <= FPrint->Rect.Right; ++c) OnPrintSetColumnWidth(&FGrid, c, FPrint->MaxWidths[size_t(c)]);
+        for (int c = FPrint->Rect.Left; c <= FPrint->Rect.Right; ++c)
+            OnPrintSetColumnWidth(&FGrid, c, FPrint->MaxWidths[size_t(c)]);
     auto isHeader = [](TPrintPosition P) { return P >= ppTopLeft && P <= ppTopCenter; };
     auto isFooter = [](TPrintPosition P) { return P >= ppBottomLeft; };
     bool anyHeader = isHeader(ps.Time) || isHeader(ps.Date) || isHeader(ps.PageNr) || isHeader(ps.Title);
@@ -845,8 +848,9 @@ int TExGridTools::PrintPages(TCanvas& C, int Mode, int Total) {
     int fixedCols = FGrid.FixedCols();
     int pageIndex = 0;
     bool cancel = false;
-    const bool wholeGrid = FPrint->Rect.Left == 0 && FPrint->Rect.Top == 0 && FPrint->Rect.Right == FGrid.ColCount() - 1 &&
-                           FPrint->Rect.Bottom == FGrid.RowCount() - 1;
+    const TGridRect& pr = FPrint->Rect;
+    const bool wholeGrid =
+        pr.Left == 0 && pr.Top == 0 && pr.Right == FGrid.ColCount() - 1 && pr.Bottom == FGrid.RowCount() - 1;
     for (int colStart = FPrint->Rect.Left; colStart <= FPrint->Rect.Right && !cancel; ++run.Strip) {
         run.RepeatCols = ps.RepeatFixedCols && fixedCols > 0 && (run.Strip > 1 || FPrint->Rect.Left > fixedCols);
         int running = 0;
@@ -958,7 +962,7 @@ void TExGridTools::PrintRect(TGridRect R) {
     TPrinter* pr = Printer();
     if (!ps.UseDefaultOrientation) pr->SetOrientation(ps.Orientation);
     FPrint->PrevRect = Rect(0, 0, int(std::lround(254.0 / pr->XResolution() * pr->PageWidth())),
-                     int(std::lround(254.0 / pr->YResolution() * pr->PageHeight())));
+                            int(std::lround(254.0 / pr->YResolution() * pr->PageHeight())));
     pr->SetTitle(ps.JobName);
     pr->BeginDoc();
     FPrint->Printer = pr;

@@ -3,7 +3,7 @@
 // the smart paste that fills a selection from a small clip.
 
 #include "grid/ExGrid.h"
-#include "grid/ExGridTools.h"
+#include "grid/ExGridTools_p.h"
 #include "grid/ExgDD.h"
 #include "grid/foundation/CellCodecs.h"
 #include "grid/foundation/GridText.h"
@@ -94,6 +94,9 @@ void TExStringGrid::PasteCell(int ACol, int ARow, const String& Value) {
 // ---------------------------------------------------------------------------
 // Copying
 
+TPoint TExGridTools::ClipTopLeft() const { return FPaste->ClipTopLeft; }
+TClipOperation TExGridTools::ClipLastOp() const { return FPaste->ClipLastOp; }
+
 void TExGridTools::ExpandSelectionToMerged() {
     TGridRect s = FGrid.Selection();
     TGridRect n = s;
@@ -108,7 +111,7 @@ void TExGridTools::ExpandSelectionToMerged() {
 }
 
 String TExGridTools::GetRectAsText(TGridRect R, bool Disjunct) {
-    FClipTopLeft = TPoint{R.Left, R.Top};
+    FPaste->ClipTopLeft = TPoint{R.Left, R.Top};
     FGrid.ExportNotification(0);
     const bool skipRows = Disjunct && FGrid.MouseActions().DisjunctRowSelect() && !FGrid.MouseActions().DisjunctColSelect();
     String text;
@@ -173,12 +176,12 @@ void TExGridTools::CopySelectionToClipboard() {
     } else {
         CopyRectToClipboard(FGrid.Selection(), false);
     }
-    FClipLastOp = coCopy;
+    FPaste->ClipLastOp = coCopy;
 }
 
 void TExGridTools::CopyToClipBoard() {
     CopyRectToClipboard(SaveRange(), false);
-    FClipLastOp = coCopy;
+    FPaste->ClipLastOp = coCopy;
 }
 
 bool TExGridTools::ClipboardWritable(int ACol, int ARow) {
@@ -200,7 +203,7 @@ void TExGridTools::CutToClipboard() {
         for (int c = r.Left; c <= r.Right; ++c)
             if (ClipboardWritable(c, row)) FGrid.SetCellEx(c, row, String());
     MarkCutRows(r.Top, r.Bottom);
-    FClipLastOp = coCut;
+    FPaste->ClipLastOp = coCut;
 }
 
 void TExGridTools::CutSelectionToClipboard() {
@@ -230,7 +233,7 @@ void TExGridTools::CutSelectionToClipboard() {
         MarkCutRows(s.Top, s.Bottom);
         if (FGrid.AllowFmtClipboard()) FGrid.FreeCellPropsRect(s.Left, s.Top, s.Right, s.Bottom);
     }
-    FClipLastOp = coCut;
+    FPaste->ClipLastOp = coCut;
     FGrid.DoCellsChanged(Rect(sel.Left, sel.Top, sel.Right, sel.Bottom));
     if (FGrid.NumHiddenColumns() > 0) FGrid.Invalidate();
 }
@@ -252,9 +255,11 @@ String TExGridTools::GetSelectionAsText() {
 // ---------------------------------------------------------------------------
 // Pasting
 
+TPoint TExGridTools::PasteOrigin() const { return FPaste->Origin; }
+
 void TExGridTools::MarkPastedRows(TPoint FromPoint, TGridRect R, TClipOperation Operation) {
-    FPasteOrigin = FromPoint;
-    FPasteOperation = Operation;
+    FPaste->Origin = FromPoint;
+    FPaste->Operation = Operation;
     FGrid.MarkPastedRows(FromPoint, R, Operation);
 }
 
@@ -282,7 +287,7 @@ int TExGridTools::PasteText(int ACol, int ARow, int& Rows, int& Cols, const Stri
         const String& line = lines[li];
         const bool more = li + 1 < lines.size();
         ++Rows;
-        FGrid.ImportNotification(FPasteAll ? 1 : 3, r);
+        FGrid.ImportNotification(FPaste->All ? 1 : 3, r);
         if (insert && !line.empty()) FGrid.InsertRows(r, 1, true);
         Cols = 1;
         int c = ACol;
@@ -331,7 +336,7 @@ int TExGridTools::PasteText(int ACol, int ARow, int& Rows, int& Cols, const Stri
     pastedRect.Top = ARow;
     pastedRect.Right = maxC;
     pastedRect.Bottom = maxR;
-    MarkPastedRows(FClipTopLeft, pastedRect, FClipLastOp);
+    MarkPastedRows(FPaste->ClipTopLeft, pastedRect, FPaste->ClipLastOp);
     FGrid.DoCellsChanged(Rect(FGrid.RealColIndex(ACol), ARow, FGrid.RealColIndex(maxC), maxR));
     return processed;
 }
@@ -365,7 +370,7 @@ int TExGridTools::PasteFromClipboardAt(int ACol, int ARow, int& Rows, int& Cols)
         r.Right = ACol + hCols - 1;
         r.Bottom = ARow + hRows - 1;
         const bool own = id == int(std::uint32_t(FGrid.Handle()));
-        MarkPastedRows(own ? FClipTopLeft : TPoint{-1, -1}, r, FClipLastOp);
+        MarkPastedRows(own ? FPaste->ClipTopLeft : TPoint{-1, -1}, r, FPaste->ClipLastOp);
         FGrid.AfterPaste(ACol, ARow);
         return hCols * hRows;
     }
@@ -384,15 +389,15 @@ int TExGridTools::PasteFromClipboardAt(int ACol, int ARow, int& Rows, int& Cols)
 
 void TExGridTools::PasteFromClipboard() {
     FGrid.ImportNotification(0);
-    FPasteAll = true;
+    FPaste->All = true;
     int rows = 0, cols = 0;
     try {
         PasteFromClipboardAt(SaveStartCol(), SaveStartRow(), rows, cols);
     } catch (...) {
-        FPasteAll = false;
+        FPaste->All = false;
         throw;
     }
-    FPasteAll = false;
+    FPaste->All = false;
     FGrid.ImportNotification(2);
     FGrid.RecalcFooter(-1);
 }
@@ -408,7 +413,7 @@ bool TExGridTools::SmartPut(int ACol, int ARow, String Value, bool First) {
     TGridRect r;
     r.Left = r.Right = ACol;
     r.Top = r.Bottom = ARow;
-    MarkPastedRows(FClipTopLeft, r, coCopy);
+    MarkPastedRows(FPaste->ClipTopLeft, r, coCopy);
     return true;
 }
 
@@ -489,7 +494,7 @@ void TExGridTools::SmartSeries(const TGridRect& S, int N) {
 
 void TExGridTools::PasteSelectionFromClipboard() {
     FGrid.ImportNotification(0);
-    FPasteAll = false;
+    FPaste->All = false;
     ExpandSelectionToMerged();
     const TGridRect sel = FGrid.Selection();
     int rows = 0, cols = 0;

@@ -3,7 +3,7 @@
 // the drags the grid starts.
 
 #include "grid/ExGrid.h"
-#include "grid/ExGridTools.h"
+#include "grid/ExGridTools_p.h"
 #include "grid/ExgDD.h"
 
 #include "framework/StdCtrls.h"
@@ -174,9 +174,9 @@ void TGridDropTarget::DropText(TPoint P, const String& Text) {
     if (allow && acol >= 0 && arow >= 0) {
         // A move inside the grid removes its rows afterwards: they moved down by the rows inserted
         // (the chosen-row flags move with the inserted rows by themselves). Rows pasted over stay put.
-        if (s.OleRemoveRows() && s.OleInsertRows() && FTools.FDropSelection.Top >= arow) {
-            FTools.FDropSelection.Top += n;
-            FTools.FDropSelection.Bottom += n;
+        if (s.OleRemoveRows() && s.OleInsertRows() && FTools.FOleDrag->DropSelection.Top >= arow) {
+            FTools.FOleDrag->DropSelection.Top += n;
+            FTools.FOleDrag->DropSelection.Bottom += n;
         }
         if (arow == 0 && FGrid.RowCount() == 1 && FGrid.FixedRowAlways()) arow = 1;
         if (s.OleInsertRows()) {
@@ -262,20 +262,20 @@ void TGridDropTarget::DropCol(TPoint P, int Col) {
     HideArrows();
     if (FGrid.MoveButton()) FGrid.MoveButton()->SetVisible(false);
     const bool enh = FGrid.EnhRowColMove();
-    if (FTools.FOleDragCol != -1) {
+    if (FTools.FOleDrag->Col != -1) {
         // A column brought from a list box: shown again where it was dropped.
-        if (FTools.FOleDragList && FTools.FOleDragIndex >= 0 &&
-            FTools.FOleDragIndex < FTools.FOleDragList->Items().Count())
-            FTools.FOleDragList->Items().Delete(FTools.FOleDragIndex);
+        if (FTools.FOleDrag->List && FTools.FOleDrag->Index >= 0 &&
+            FTools.FOleDrag->Index < FTools.FOleDrag->List->Items().Count())
+            FTools.FOleDrag->List->Items().Delete(FTools.FOleDrag->Index);
         const std::vector<int>& order = FGrid.ColumnOrder();
-        const auto it = std::find(order.begin(), order.end(), FTools.FOleDragCol);
+        const auto it = std::find(order.begin(), order.end(), FTools.FOleDrag->Col);
         const int pos = it == order.end() ? 0 : int(it - order.begin());
         FGrid.UnHideColumn(pos);
         FGrid.SetEnhRowColMove(true);
         const int to = std::min(cell.X, FGrid.ColCount() - 1);
         if (FGrid.DisplColIndex(pos) != to) FGrid.MoveColumn(FGrid.DisplColIndex(pos), to);
         FGrid.SetEnhRowColMove(enh);
-        FTools.FOleDragCol = -1;
+        FTools.FOleDrag->Col = -1;
     } else if (FGrid.DragDropSettings().OleColumnReorder()) {
         cell.X = std::min(cell.X, FGrid.ColCount() - 1);
         const int from = FGrid.DisplColIndex(Col);
@@ -303,7 +303,7 @@ protected:
         const TPoint p = GetCursorPos();
         TExGridTools& t = FGrid.Tools();
         if (FGrid.DragDropSettings().ShowCells()) {
-            if (t.FMoveForm) t.FMoveForm->SetBounds(p.X + 4, p.Y + 4, t.FMoveForm->Width(), t.FMoveForm->Height());
+            if (TCustomForm* f = t.FOleDrag->MoveForm) f->SetBounds(p.X + 4, p.Y + 4, f->Width(), f->Height());
         } else if (FGrid.MoveButton() && FGrid.MoveButton()->Visible()) {
             const TPoint c = FGrid.ScreenToClient(p);
             FGrid.MoveButton()->SetBounds(c.X, c.Y - FGrid.MoveButton()->Height(), FGrid.MoveButton()->Width(),
@@ -312,9 +312,9 @@ protected:
     }
     void DragDropStop() override {
         TExGridTools& t = FGrid.Tools();
-        if (FGrid.DragDropSettings().ShowCells() && t.FMoveForm) {
-            delete t.FMoveForm;
-            t.FMoveForm = nullptr;
+        if (FGrid.DragDropSettings().ShowCells() && t.FOleDrag->MoveForm) {
+            delete t.FOleDrag->MoveForm;
+            t.FOleDrag->MoveForm = nullptr;
         }
     }
 
@@ -336,23 +336,26 @@ void TDragDropSettings::SetOleDropTarget(bool Value) {
 
 void TExGridTools::SetOleDropTargetRegistered(bool Value) {
     if (Value) {
-        FGridDropTarget = std::make_shared<TGridDropTarget>(FGrid);
-        FOleDropTargetAssigned = SUCCEEDED(RegisterDragDrop(&FGrid, FGridDropTarget));
-        if (FOleDropTargetAssigned) DropTargetLoaded();
-    } else if (FOleDropTargetAssigned) {
+        FOleDrag->DropTarget = std::make_shared<TGridDropTarget>(FGrid);
+        FOleDrag->DropTargetAssigned = SUCCEEDED(RegisterDragDrop(&FGrid, FOleDrag->DropTarget));
+        if (FOleDrag->DropTargetAssigned) DropTargetLoaded();
+    } else if (FOleDrag->DropTargetAssigned) {
         RevokeDragDrop(&FGrid);
-        FOleDropTargetAssigned = false;
+        FOleDrag->DropTargetAssigned = false;
     }
 }
 
-IDropTarget* TExGridTools::GridDropTarget() const { return FGridDropTarget.get(); }
+IDropTarget* TExGridTools::GridDropTarget() const { return FOleDrag->DropTarget.get(); }
+bool TExGridTools::OleDropTargetAssigned() const { return FOleDrag->DropTargetAssigned; }
+TGridRect TExGridTools::DropSelection() const { return FOleDrag->DropSelection; }
+void TExGridTools::SetDropSelection(const TGridRect& Value) { FOleDrag->DropSelection = Value; }
 
 void TExGridTools::DropTargetLoaded() {
-    if (!FOleDropTargetAssigned || !FGridDropTarget) return;
+    if (!FOleDrag->DropTargetAssigned || !FOleDrag->DropTarget) return;
     const TDragDropSettings& s = FGrid.DragDropSettings();
-    FGridDropTarget->AcceptText = s.OleAcceptText();
-    FGridDropTarget->AcceptFiles = s.OleAcceptFiles();
-    FGridDropTarget->AcceptURLs = s.OleAcceptURLs();
+    FOleDrag->DropTarget->AcceptText = s.OleAcceptText();
+    FOleDrag->DropTarget->AcceptFiles = s.OleAcceptFiles();
+    FOleDrag->DropTarget->AcceptURLs = s.OleAcceptURLs();
 }
 
 bool TExGridTools::HorzScrollTick() {
@@ -362,20 +365,20 @@ bool TExGridTools::HorzScrollTick() {
 }
 
 void TExGridTools::OleArm(int ACol, int ARow, int X, int Y) {
-    FOleArmed = ACol >= 0 && ARow >= 0 && FGrid.DragDropSettings().OleDropSource();
-    FOleDown = {X, Y};
+    FOleDrag->Armed = ACol >= 0 && ARow >= 0 && FGrid.DragDropSettings().OleDropSource();
+    FOleDrag->Down = {X, Y};
 }
 
 bool TExGridTools::OleDragMove(int ACol, int ARow, int X, int Y, TShiftState Shift) {
-    if (!FOleArmed) return false;
+    if (!FOleDrag->Armed) return false;
     if (!Shift.Contains(ssLeft) || !FGrid.DragDropSettings().OleDropSource()) {
-        FOleArmed = false;
+        FOleDrag->Armed = false;
         return false;
     }
     const TGridState state = FGrid.GridState();
     if (ACol < 0 || ARow < 0 || state == gsColSizing || state == gsRowSizing) return false;
-    if (std::abs(X - FOleDown.X) <= 3 && std::abs(Y - FOleDown.Y) <= 3) return false;
-    FOleArmed = false;
+    if (std::abs(X - FOleDrag->Down.X) <= 3 && std::abs(Y - FOleDrag->Down.Y) <= 3) return false;
+    FOleDrag->Armed = false;
     // The drag loop takes the mouse: the press's selecting ends here.
     FGrid.SetGridState(gsNormal);
     OleDragStart(ACol, ARow, X, Y);
@@ -383,9 +386,9 @@ bool TExGridTools::OleDragMove(int ACol, int ARow, int X, int Y, TShiftState Shi
 }
 
 void TExGridTools::OleColumnDragStart(int ACol, int AIndex, TListBox* AList) {
-    FOleDragCol = ACol;
-    FOleDragIndex = AIndex;
-    FOleDragList = AList;
+    FOleDrag->Col = ACol;
+    FOleDrag->Index = AIndex;
+    FOleDrag->List = AList;
 }
 
 void TExGridTools::OleDragStart(int ACol, int ARow, int X, int Y) {
@@ -405,10 +408,10 @@ void TExGridTools::OleDragStart(int ACol, int ARow, int X, int Y) {
         TGridRect shown = columnDrag ? TGridRect{ACol, FGrid.TopRow(), ACol, FGrid.RowCount() - 1} : sel;
         shown.Top = std::max(shown.Top, FGrid.TopRow());
         shown.Bottom = std::min(shown.Bottom, FGrid.TopRow() + FGrid.VisibleRowCount());
-        if (shown.Top <= shown.Bottom) FMoveForm = SelectionToForm(shown);
-        if (FMoveForm) {
+        if (shown.Top <= shown.Bottom) FOleDrag->MoveForm = SelectionToForm(shown);
+        if (FOleDrag->MoveForm) {
             const TPoint at = FGrid.ClientToScreen({X, Y});
-            FMoveForm->SetBounds(at.X, at.Y, FMoveForm->Width(), FMoveForm->Height());
+            FOleDrag->MoveForm->SetBounds(at.X, at.Y, FOleDrag->MoveForm->Width(), FOleDrag->MoveForm->Height());
         }
     }
     Cardinal effect = DROPEFFECT_NONE;
@@ -424,7 +427,7 @@ void TExGridTools::OleDragStart(int ACol, int ARow, int X, int Y) {
         if (FGrid.MoveButton()) FGrid.MoveButton()->SetVisible(false);
         for (TArrowDirection d : {arrUp, arrDown, arrLeft, arrRight}) FGrid.Arrow(d)->SetVisible(false);
     } else {
-        FDropSelection = sel;
+        FOleDrag->DropSelection = sel;
         const bool rows = FGrid.Options().Contains(goRowSelect) && s.OleEntireRows();
         std::unique_ptr<TMemoryStream> stream;
         if (FGrid.AllowFmtClipboard()) {
@@ -439,17 +442,18 @@ void TExGridTools::OleDragStart(int ACol, int ARow, int X, int Y) {
         const HRESULT r =
             BeginTextDragDrop(source, text, rtf, effect, DROPEFFECT_COPY | DROPEFFECT_MOVE, stream.get());
         if (r != DRAGDROP_S_CANCEL && effect == DROPEFFECT_MOVE && !s.OleCopyAlways()) {
+            const TGridRect& d = FOleDrag->DropSelection;
             if (s.OleRemoveRows() && FGrid.Options().Contains(goRowSelect)) {
                 if (disjunct) FGrid.RemoveSelectedRows();
-                else FGrid.RemoveRows(FDropSelection.Top, FDropSelection.Bottom - FDropSelection.Top + 1);
+                else FGrid.RemoveRows(d.Top, d.Bottom - d.Top + 1);
             } else if (disjunct) {
                 FGrid.ClearSelection();
             } else {
-                FGrid.ClearRect(FDropSelection.Left, FDropSelection.Top, FDropSelection.Right, FDropSelection.Bottom);
+                FGrid.ClearRect(d.Left, d.Top, d.Right, d.Bottom);
             }
         }
         if (r != DRAGDROP_S_CANCEL && OnOleDragStop) OnOleDragStop(&FGrid, effect);
     }
-    delete FMoveForm;
-    FMoveForm = nullptr;
+    delete FOleDrag->MoveForm;
+    FOleDrag->MoveForm = nullptr;
 }

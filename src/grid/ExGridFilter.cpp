@@ -2,6 +2,7 @@
 // fail the conditions among those still shown; levels come back last first.
 // The header's filter buttons open lists of a column's values to choose from.
 #include "grid/ExGrid.h"
+#include "grid/ExGridTools_p.h"
 
 #include "grid/foundation/CellCodecs.h"
 #include "grid/foundation/FilterMatch.h"
@@ -44,7 +45,7 @@ std::u16string_view TrimView(std::u16string_view S) {
 bool TExGridTools::MatchFilter(int ARow) {
     bool result = true;
     TFilter& filter = FGrid.Filter();
-    if (int(FFilterExpressions.size()) < filter.Count()) FFilterExpressions.resize(size_t(filter.Count()));
+    if (int(FFilter->Expressions.size()) < filter.Count()) FFilter->Expressions.resize(size_t(filter.Count()));
     for (int i = 0; i < filter.Count(); ++i) {
         TFilterData* f = filter.Items(i);
         int col = f->Column();
@@ -95,7 +96,7 @@ bool TExGridTools::MatchFilter(int ARow) {
                 } else if (f->Method() == fmLiteral) {
                     match = text == condition;
                 } else {
-                    TFilterExpression& e = FFilterExpressions[size_t(i)];
+                    TFilterExpression& e = FFilter->Expressions[size_t(i)];
                     if (e.Condition() != condition || e.CaseSensitive() != f->CaseSensitive())
                         e = TFilterExpression(condition, f->CaseSensitive());
                     match = e.Match(text);
@@ -128,7 +129,7 @@ short Percent(int Done, int Total) { return short(std::nearbyint(double(Done) / 
 }  // namespace
 
 void TExGridTools::ApplyFilter() {
-    FFilterFixedRows = FGrid.FixedRows();
+    FFilter->FixedRows = FGrid.FixedRows();
     int from = FGrid.FixedRows(), to = FGrid.RowCount() - FGrid.FixedFooters() - 1;
     int total = FGrid.RowCount() - FGrid.FixedFooters() - FGrid.FixedRows();
     std::vector<int> fail;
@@ -146,7 +147,7 @@ void TExGridTools::ApplyFilter() {
 void TExGridTools::RemoveFilter() {
     if (FGrid.FFilterLevel <= 0) return;
     FGrid.UnHideRowList();
-    FGrid.SetFixedRows(FFilterFixedRows);
+    FGrid.SetFixedRows(FFilter->FixedRows);
 }
 
 void TExGridTools::FilterRow(int ARow) {
@@ -188,10 +189,10 @@ void TExGridTools::NarrowDown(const String& ACondition, int AColumn) {
         f->SetColumn(AColumn);
         ApplyFilter();
     };
-    bool grown = !FLastFilter.empty() && ACondition.size() == FLastFilter.size() + 1 &&
-                 ACondition.compare(0, FLastFilter.size(), FLastFilter) == 0;
-    bool shrunk = !ACondition.empty() && ACondition.size() + 1 == FLastFilter.size() &&
-                  FLastFilter.compare(0, ACondition.size(), ACondition) == 0;
+    bool grown = !FFilter->Last.empty() && ACondition.size() == FFilter->Last.size() + 1 &&
+                 ACondition.compare(0, FFilter->Last.size(), FFilter->Last) == 0;
+    bool shrunk = !ACondition.empty() && ACondition.size() + 1 == FFilter->Last.size() &&
+                  FFilter->Last.compare(0, ACondition.size(), ACondition) == 0;
     if (grown) {
         narrow();
     } else if (shrunk) {
@@ -202,7 +203,7 @@ void TExGridTools::NarrowDown(const String& ACondition, int AColumn) {
     }
     // With the text gone every filter level is released; rows of contracted
     // nodes and rows hidden one by one stay where they are.
-    FLastFilter = ACondition;
+    FFilter->Last = ACondition;
 }
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // Grouping builds its header and summary rows on them. The tools object is
 // made and torn down here too.
 #include "grid/ExGrid.h"
+#include "grid/ExGridTools_p.h"
 
 #include "grid/foundation/GridColors.h"
 #include "grid/foundation/GridOptions.h"
@@ -23,7 +24,10 @@ public:
 // Rows hidden by contracting carry this level: no filter level releases them.
 static constexpr int NodeHideLevel = -1;
 
-TExGridTools::TExGridTools(TExStringGrid& AGrid) : TGridDataTools(AGrid) {
+TExGridTools::TExGridTools(TExStringGrid& AGrid)
+    : TGridDataTools(AGrid), FPrint(std::make_unique<TPrintState>()), FGroup(std::make_unique<TGroupState>()),
+      FSort(std::make_unique<TSortState>()), FFilter(std::make_unique<TFilterState>()),
+      FOleDrag(std::make_unique<TOleDragState>()), FPaste(std::make_unique<TPasteState>()) {
     CreateSearchPanel();
     CreateFilterLists();
     FFooterPanel = new TFooterPanel(&FGrid);
@@ -409,6 +413,8 @@ void MergeRow(TExStringGrid& G, int ARow, TColor Color, TColor ColorTo, TColor T
 
 }  // namespace
 
+bool TExGridTools::IsGrouping() const { return FGroup->Active; }
+
 // Column 0 holds the node marks: grouping by it could not be undone.
 void TExGridTools::Group(int Colindex) {
     if (Colindex < FGrid.FixedCols() || Colindex <= 0 || Colindex >= FGrid.ColCount()) return;
@@ -417,13 +423,13 @@ void TExGridTools::Group(int Colindex) {
     TGrouping& gr = FGrid.Grouping();
     bool summary = gr.Summary();
     FGrid.BeginUpdate();
-    FIsGrouping = true;
+    FGroup->Active = true;
     try {
         int c = Colindex;
         GroupColumn = c;
-        FGroupWidth = FGrid.ColWidths(c);
-        FGroupCaption = FGrid.FixedRows() > 0 ? FGrid.GetGridCell(c, 0) : String();
-        FGroupFooter = FGrid.FixedFooters() > 0 ? FGrid.GetGridCell(c, FGrid.RowCount() - 1) : String();
+        FGroup->Width = FGrid.ColWidths(c);
+        FGroup->Caption = FGrid.FixedRows() > 0 ? FGrid.GetGridCell(c, 0) : String();
+        FGroup->Footer = FGrid.FixedFooters() > 0 ? FGrid.GetGridCell(c, FGrid.RowCount() - 1) : String();
         if (FGrid.SortSettings().AutoSortForGrouping()) {
             FGrid.SortSettings().SetColumn(c);
             QSort();
@@ -491,11 +497,11 @@ void TExGridTools::Group(int Colindex) {
         if (FGrid.Col() >= FGrid.ColCount()) FGrid.SetCol(FGrid.FixedCols());
         if (FGrid.RowCount() > FGrid.FixedRows()) FGrid.SetRow(FGrid.FixedRows());
     } catch (...) {
-        FIsGrouping = false;
+        FGroup->Active = false;
         FGrid.EndUpdate();
         throw;
     }
-    FIsGrouping = false;
+    FGroup->Active = false;
     FGrid.EndUpdate();
 }
 
@@ -508,11 +514,11 @@ void TExGridTools::UnGroup() {
     ExpandAll();
     int c = GroupColumn;
     FGrid.InsertCols(c, 1);
-    FGrid.SetColWidths(c, FGroupWidth);
-    if (FGrid.FixedRows() > 0) FGrid.SetCellEx(c, 0, FGroupCaption);
-    if (FGrid.FixedFooters() > 0) FGrid.SetCellEx(c, FGrid.RowCount() - 1, FGroupFooter);
+    FGrid.SetColWidths(c, FGroup->Width);
+    if (FGrid.FixedRows() > 0) FGrid.SetCellEx(c, 0, FGroup->Caption);
+    if (FGrid.FixedFooters() > 0) FGrid.SetCellEx(c, FGrid.RowCount() - 1, FGroup->Footer);
     int valueCol = c == 1 ? 2 : 1;
-    FIsGrouping = true;
+    FGroup->Active = true;
     String value;
     int r = FGrid.FixedRows();
     while (r <= FGrid.RowCount() - FGrid.FixedFooters() - 1) {
@@ -540,7 +546,7 @@ void TExGridTools::UnGroup() {
         PlainLook(FGrid, r);
         FGrid.RemoveRows(r, 1);
     }
-    FIsGrouping = false;
+    FGroup->Active = false;
     GroupColumn = -1;
     FCellNode.SetExpandOne(one);
     FGrid.EndUpdate();
@@ -621,9 +627,9 @@ void TExGridTools::SubGroup(int Colindex) {
     TGrouping& gr = FGrid.Grouping();
     FGrid.BeginUpdate();
     GroupColumn = c;
-    FGroupWidth = FGrid.ColWidths(c);
-    FGroupCaption = FGrid.FixedRows() > 0 ? FGrid.GetCellEx(c, 0) : String();
-    FGroupFooter = FGrid.FixedFooters() > 0 ? FGrid.GetCellEx(c, FGrid.RowCount() - 1) : String();
+    FGroup->Width = FGrid.ColWidths(c);
+    FGroup->Caption = FGrid.FixedRows() > 0 ? FGrid.GetCellEx(c, 0) : String();
+    FGroup->Footer = FGrid.FixedFooters() > 0 ? FGrid.GetCellEx(c, FGrid.RowCount() - 1) : String();
     auto headerLook = [&](int r) {
         if (gr.MergeHeader()) MergeRow(FGrid, r, gr.HeaderColor(), gr.HeaderColorTo(), gr.HeaderTextColor());
         else HeaderLook(FGrid, r);

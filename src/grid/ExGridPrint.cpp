@@ -2,6 +2,7 @@
 // (rotated text placement, page-number texts, header and footer texts per
 // position) and the page engine behind printing, preview and drawing.
 #include "grid/ExGrid.h"
+#include "grid/ExGridTools_p.h"
 #include "grid/ExRichEdit.h"
 
 #include "grid/foundation/GridText.h"
@@ -159,7 +160,19 @@ struct TExGridTools::TPrintRun {
     int LineHeight[2] = {-1, -1};  // "gh" in each print font
 };
 
-int TExGridTools::MapFontHeight(int PointSize) const { return -int(PointSize * 254.0 / 72 * FFontScale); }
+int TExGridTools::MapFontHeight(int PointSize) const { return -int(PointSize * 254.0 / 72 * FPrint->FontScale); }
+
+void TExGridTools::SetPreviewPage(int Page) { FPrint->PageFrom = FPrint->PageTo = Page; }
+int TExGridTools::PrintNrOfPages() const { return FPrint->PageNum; }
+TRect TExGridTools::PrintPageRect() const { return FPrint->PageRect; }
+int TExGridTools::PrintColStart() const { return FPrint->ColStart; }
+int TExGridTools::PrintColEnd() const { return FPrint->ColEnd; }
+int TExGridTools::PrintPageWidth() const { return FPrint->PageWidth; }
+bool TExGridTools::IsPrintPreview() const { return FPrint->IsPreview; }
+const std::vector<int>& TExGridTools::MaxWidths() const { return FPrint->MaxWidths; }
+const std::vector<int>& TExGridTools::Indents() const { return FPrint->Indents; }
+TRect TExGridTools::PrevRect() const { return FPrint->PrevRect; }
+double TExGridTools::Fontscalefactor() const { return FPrint->FontScale; }
 
 // The canvas keeps the print font between cells of the same kind.
 const TFont& TExGridTools::PrintBaseFont(bool Fixed) {
@@ -295,7 +308,7 @@ int TExGridTools::PrintMarkupText(TPrintRun& Run, TFont& source, const String& T
     in.MeasureOnly = !Draw;
     in.ImageScale = double(c.PixelsPerInch()) / ScreenPixelsPerInch;
     TMarkupDrawResult out;
-    PrintInDeviceUnits(Run, R, source, std::max(1, int(source.Size() * FFontScale)),
+    PrintInDeviceUnits(Run, R, source, std::max(1, int(source.Size() * FPrint->FontScale)),
                        [&](TRect D) {
                            THiLightColorsScope hi(FGrid.HighlightColor(), FGrid.HighlightTextColor());
                            DrawHTMLText(c, Text, D, in, out);
@@ -332,7 +345,7 @@ void TExGridTools::PrintRich(TPrintRun& Run, int ACol, int ARow, TRect R) {
     TCanvas& c = *Run.C;
     TPoint p[3] = {TPoint{R.Left, R.Top}, TPoint{R.Right, R.Bottom}, TPoint{R.Left + 1000, R.Top}};
     c.LPtoDP(p, 3);
-    const double zoom = std::abs(p[2].X - p[0].X) / 1000.0 * Run.L * FFontScale;
+    const double zoom = std::abs(p[2].X - p[0].X) / 1000.0 * Run.L * FPrint->FontScale;
     if (zoom <= 0) return;
     auto twips = [&](int Device) { return int(std::lround(Device / zoom * 1440 / 96)); };
     TExRichEdit* re = FGrid.RichEdit();
@@ -558,18 +571,18 @@ void TExGridTools::PrintGraphic(TPrintRun& Run, int ACol, int ARow, TRect Cell, 
 
 void TExGridTools::PrintColumnWidths(TPrintRun& Run) {
     TPrintSettings& ps = FPrintSettings;
-    FMaxWidths.assign(size_t(std::max(FGrid.ColCount(), FPrintRect.Right + 1)), 0);
-    for (int c = FPrintRect.Left; c <= FPrintRect.Right; ++c) {
+    FPrint->MaxWidths.assign(size_t(std::max(FGrid.ColCount(), FPrint->Rect.Right + 1)), 0);
+    for (int c = FPrint->Rect.Left; c <= FPrint->Rect.Right; ++c) {
         if (ps.NoAutoSize) {
-            FMaxWidths[size_t(c)] = int(std::lround(FGrid.ColWidths(c) * Run.L));
+            FPrint->MaxWidths[size_t(c)] = int(std::lround(FGrid.ColWidths(c) * Run.L));
             continue;
         }
         auto measure = [&](int r) {
             int w = ps.FixedWidth;
             if (!ps.UseFixedWidth) PrintCellHeight(Run, c, r, &w);
-            FMaxWidths[size_t(c)] = std::max(FMaxWidths[size_t(c)], w);
+            FPrint->MaxWidths[size_t(c)] = std::max(FPrint->MaxWidths[size_t(c)], w);
         };
-        for (int r = FPrintRect.Top; r <= FPrintRect.Bottom; ++r) measure(r);
+        for (int r = FPrint->Rect.Top; r <= FPrint->Rect.Bottom; ++r) measure(r);
         if (ps.RepeatFixedRows)
             for (int r = 0; r < FGrid.FixedRows(); ++r) measure(r);
     }
@@ -584,7 +597,8 @@ int TExGridTools::PrintRowHeight(TPrintRun& Run, int ARow) {
     } else if (ps.UseFixedHeight) {
         h = ps.FixedHeight;
     } else {
-        for (int c = FPrintRect.Left; c <= FPrintRect.Right; ++c) h = std::max(h, PrintCellHeight(Run, c, ARow, nullptr));
+        for (int c = FPrint->Rect.Left; c <= FPrint->Rect.Right; ++c)
+            h = std::max(h, PrintCellHeight(Run, c, ARow, nullptr));
         h += h / 8;
         if (OnPrintSetRowHeight) OnPrintSetRowHeight(&FGrid, ARow, h);
     }
@@ -602,7 +616,7 @@ void TExGridTools::PrintDrawRow(TPrintRun& Run, int Y, int ARow, bool FixedPart)
     TCanvas& c = *Run.C;
     int h = PrintRowDrawn(Run, ARow);
     auto drawCell = [&](int col) {
-        int left = FIndents[size_t(col)], right = left + FMaxWidths[size_t(col)] + Run.s;
+        int left = FPrint->Indents[size_t(col)], right = left + FPrint->MaxWidths[size_t(col)] + Run.s;
         // The cell borders in the vocabulary of the screen's (TCellBorder).
         TSet<int> flags;
         switch (ps.Borders) {
@@ -684,7 +698,7 @@ void TExGridTools::PrintDrawRow(TPrintRun& Run, int Y, int ARow, bool FixedPart)
         }
         if (FGrid.OnCustomCellDraw) PrintCustomCellDraw(Run, real, ARow, fixed, cell);
         c.Pen().Assign(&pen);
-        if (FPrinter) c.Pen().SetWidth(int(std::lround(pen.Width() * Run.L)));
+        if (FPrint->Printer) c.Pen().SetWidth(int(std::lround(pen.Width() * Run.L)));
         int bottom = Y - h;
         if (flags.Contains(cbLeft)) {
             c.MoveTo(left, Y);
@@ -705,7 +719,7 @@ void TExGridTools::PrintDrawRow(TPrintRun& Run, int Y, int ARow, bool FixedPart)
     };
     if (FixedPart)
         for (int col = 0; col < FGrid.FixedCols(); ++col) drawCell(col);
-    for (int col = FPrintColStart; col <= FPrintColEnd; ++col)
+    for (int col = FPrint->ColStart; col <= FPrint->ColEnd; ++col)
         if (PrintColWanted(col)) drawCell(col);
 }
 
@@ -761,7 +775,7 @@ int TExGridTools::PrintPages(TCanvas& C, int Mode, int Total) {
     run.C = &C;
     run.Mode = Mode;
     run.Total = Total;
-    FFontScale = 1.0;
+    FPrint->FontScale = 1.0;
     C.Pen().SetColor(clBlack);
     C.Pen().SetStyle(ps.BorderStyle);
     C.Pen().SetWidth(ps.Borders == pbDouble ? 10 : 2);
@@ -775,26 +789,27 @@ int TExGridTools::PrintPages(TCanvas& C, int Mode, int Total) {
     run.p = run.LineHeight[0] / 8;
     run.g2 = C.TextWidth(u"g") / 2;
     if (Mode == 2) {
-        run.W = FPrevRect.Right - FPrevRect.Left;
-        run.H = -(FPrevRect.Bottom - FPrevRect.Top);
+        run.W = FPrint->PrevRect.Right - FPrint->PrevRect.Left;
+        run.H = -(FPrint->PrevRect.Bottom - FPrint->PrevRect.Top);
     } else {
-        TPoint pts[2] = {TPoint{FPrevRect.Left, FPrevRect.Top}, TPoint{FPrevRect.Right, FPrevRect.Bottom}};
-        if (!FPrinter) C.DPtoLP(pts, 2);
+        const TRect& pr = FPrint->PrevRect;
+        TPoint pts[2] = {TPoint{pr.Left, pr.Top}, TPoint{pr.Right, pr.Bottom}};
+        if (!FPrint->Printer) C.DPtoLP(pts, 2);
         run.W = std::abs(pts[1].X - pts[0].X);
         run.H = -std::abs(pts[1].Y - pts[0].Y);
     }
-    FPrintPageRect = Rect(0, 0, run.W, run.H);
+    FPrint->PageRect = Rect(0, 0, run.W, run.H);
     run.s = ps.UseFixedWidth ? 0 : ps.ColumnSpacing + 20;
     // The drawing pass after a count measures nothing new: the cells are the same.
-    if (FReuseWidths && FRawWidths.size() == FMaxWidths.size() && !FRawWidths.empty()) {
-        FMaxWidths = FRawWidths;
+    if (FPrint->ReuseWidths && FPrint->RawWidths.size() == FPrint->MaxWidths.size() && !FPrint->RawWidths.empty()) {
+        FPrint->MaxWidths = FPrint->RawWidths;
     } else {
         PrintColumnWidths(run);
-        FRawWidths = FMaxWidths;
+        FPrint->RawWidths = FPrint->MaxWidths;
     }
-    FIndents.assign(FMaxWidths.size() + 1, 0);
-    int sum = 0, n = FPrintRect.Right - FPrintRect.Left + 1;
-    for (int c = FPrintRect.Left; c <= FPrintRect.Right; ++c) sum += FMaxWidths[size_t(c)] + run.s;
+    FPrint->Indents.assign(FPrint->MaxWidths.size() + 1, 0);
+    int sum = 0, n = FPrint->Rect.Right - FPrint->Rect.Left + 1;
+    for (int c = FPrint->Rect.Left; c <= FPrint->Rect.Right; ++c) sum += FPrint->MaxWidths[size_t(c)] + run.s;
     if (ps.FitToPage != fpNever) {
         int v = n * run.s;
         double r = sum != v ? double(run.W - ps.RightSize - ps.LeftSize - v) / (sum - v) : 1;
@@ -805,13 +820,14 @@ int TExGridTools::PrintPages(TCanvas& C, int Mode, int Total) {
             if (OnFitToPage) OnFitToPage(&FGrid, r, keep);
         }
         if (keep && r != 1) {
-            for (int c = FPrintRect.Left; c <= FPrintRect.Right; ++c)
-                FMaxWidths[size_t(c)] = int(FMaxWidths[size_t(c)] * r);
-            FFontScale = r;
+            for (int c = FPrint->Rect.Left; c <= FPrint->Rect.Right; ++c)
+                FPrint->MaxWidths[size_t(c)] = int(FPrint->MaxWidths[size_t(c)] * r);
+            FPrint->FontScale = r;
         }
     }
     if (OnPrintSetColumnWidth)
-        for (int c = FPrintRect.Left; c <= FPrintRect.Right; ++c) OnPrintSetColumnWidth(&FGrid, c, FMaxWidths[size_t(c)]);
+        for (int c = FPrint->Rect.Left; c <= FPrint->Rect.Right; ++c)
+            OnPrintSetColumnWidth(&FGrid, c, FPrint->MaxWidths[size_t(c)]);
     auto isHeader = [](TPrintPosition P) { return P >= ppTopLeft && P <= ppTopCenter; };
     auto isFooter = [](TPrintPosition P) { return P >= ppBottomLeft; };
     bool anyHeader = isHeader(ps.Time) || isHeader(ps.Date) || isHeader(ps.PageNr) || isHeader(ps.Title);
@@ -832,57 +848,58 @@ int TExGridTools::PrintPages(TCanvas& C, int Mode, int Total) {
     int fixedCols = FGrid.FixedCols();
     int pageIndex = 0;
     bool cancel = false;
-    const bool wholeGrid = FPrintRect.Left == 0 && FPrintRect.Top == 0 && FPrintRect.Right == FGrid.ColCount() - 1 &&
-                           FPrintRect.Bottom == FGrid.RowCount() - 1;
-    for (int colStart = FPrintRect.Left; colStart <= FPrintRect.Right && !cancel; ++run.Strip) {
-        run.RepeatCols = ps.RepeatFixedCols && fixedCols > 0 && (run.Strip > 1 || FPrintRect.Left > fixedCols);
+    const TGridRect& pr = FPrint->Rect;
+    const bool wholeGrid =
+        pr.Left == 0 && pr.Top == 0 && pr.Right == FGrid.ColCount() - 1 && pr.Bottom == FGrid.RowCount() - 1;
+    for (int colStart = FPrint->Rect.Left; colStart <= FPrint->Rect.Right && !cancel; ++run.Strip) {
+        run.RepeatCols = ps.RepeatFixedCols && fixedCols > 0 && (run.Strip > 1 || FPrint->Rect.Left > fixedCols);
         int running = 0;
         if (run.RepeatCols)
-            for (int c = 0; c < fixedCols; ++c) running += FMaxWidths[size_t(c)] + run.s;
+            for (int c = 0; c < fixedCols; ++c) running += FPrint->MaxWidths[size_t(c)] + run.s;
         int colEnd = colStart - 1;
-        for (int c = colStart; c <= FPrintRect.Right; ++c) {
-            if (running + FMaxWidths[size_t(c)] + run.s > run.W - ps.RightSize) break;
-            running += FMaxWidths[size_t(c)] + run.s;
+        for (int c = colStart; c <= FPrint->Rect.Right; ++c) {
+            if (running + FPrint->MaxWidths[size_t(c)] + run.s > run.W - ps.RightSize) break;
+            running += FPrint->MaxWidths[size_t(c)] + run.s;
             colEnd = c;
         }
-        if (colEnd - colStart + 1 < 2) colEnd = std::min(colStart + 1, FPrintRect.Right);
-        if (colEnd < FPrintRect.Right) run.MultiStrip = true;
-        FPrintColStart = colStart;
-        FPrintColEnd = colEnd;
-        FPrintPageWidth = running;
+        if (colEnd - colStart + 1 < 2) colEnd = std::min(colStart + 1, FPrint->Rect.Right);
+        if (colEnd < FPrint->Rect.Right) run.MultiStrip = true;
+        FPrint->ColStart = colStart;
+        FPrint->ColEnd = colEnd;
+        FPrint->PageWidth = running;
         int x = ps.Centered ? 0 : ps.LeftSize;
         if (ps.Centered && running < run.W) x += (run.W - running) / 2;
         if (run.RepeatCols)
             for (int c = 0; c < fixedCols; ++c) {
-                FIndents[size_t(c)] = x;
-                x += FMaxWidths[size_t(c)] + run.s;
+                FPrint->Indents[size_t(c)] = x;
+                x += FPrint->MaxWidths[size_t(c)] + run.s;
             }
         for (int c = colStart; c <= colEnd; ++c) {
-            FIndents[size_t(c)] = x;
-            if (PrintColWanted(c)) x += FMaxWidths[size_t(c)] + run.s;
+            FPrint->Indents[size_t(c)] = x;
+            if (PrintColWanted(c)) x += FPrint->MaxWidths[size_t(c)] + run.s;
         }
-        int row = FPrintRect.Top;
+        int row = FPrint->Rect.Top;
         int pageInStrip = 0;
         auto skipLeftOut = [&] {
-            while (row <= FPrintRect.Bottom && !PrintRowWanted(row)) ++row;
+            while (row <= FPrint->Rect.Bottom && !PrintRowWanted(row)) ++row;
         };
         skipLeftOut();
-        while (row <= FPrintRect.Bottom && !cancel) {
+        while (row <= FPrint->Rect.Bottom && !cancel) {
             int pageNr = pageIndex + 1;
-            bool out = run.Drawing() && pageNr >= FPrintPageFrom && pageNr <= FPrintPageTo;
+            bool out = run.Drawing() && pageNr >= FPrint->PageFrom && pageNr <= FPrint->PageTo;
             if (out) {
-                if (FPrinter && FPageOutput) {
-                    FPrinter->NewPage();
+                if (FPrint->Printer && FPrint->PageOutput) {
+                    FPrint->Printer->NewPage();
                     C.SetMapMode(MM_LOMETRIC);
                 }
-                FPageOutput = true;
+                FPrint->PageOutput = true;
                 if (OnPrintPage) OnPrintPage(&FGrid, C, pageNr, run.W, run.H);
                 PrintHeaderFooter(run, pageIndex, pageInStrip);
             }
             int top = -run.E - ps.TitleSpacing;
             int y = top;
             if (row > 0 && ps.RepeatFixedRows && FGrid.FixedRows() > 0 &&
-                (pageInStrip > 0 || FPrintRect.Top >= FGrid.FixedRows()))
+                (pageInStrip > 0 || FPrint->Rect.Top >= FGrid.FixedRows()))
                 for (int r = 0; r < FGrid.FixedRows(); ++r) {
                     if (out) PrintDrawRow(run, y, r, run.RepeatCols);
                     y -= PrintRowDrawn(run, r);
@@ -900,7 +917,7 @@ int TExGridTools::PrintPages(TCanvas& C, int Mode, int Total) {
                 placed = true;
                 ++row;
                 skipLeftOut();
-                if (row > FPrintRect.Bottom) break;
+                if (row > FPrint->Rect.Bottom) break;
                 bool newPage = false;
                 if (OnPrintNewPage) OnPrintNewPage(&FGrid, row, newPage);
                 if (newPage) break;
@@ -909,7 +926,7 @@ int TExGridTools::PrintPages(TCanvas& C, int Mode, int Total) {
                 if (OnPrintPageDone) OnPrintPageDone(&FGrid, C, row, y, pageNr, run.W, run.H);
                 if (OnPrintCancel) OnPrintCancel(&FGrid, pageNr, cancel);
                 int bottom = y + run.p / 2;
-                int x0 = FIndents[size_t(run.RepeatCols ? 0 : colStart)], x1 = x;
+                int x0 = FPrint->Indents[size_t(run.RepeatCols ? 0 : colStart)], x1 = x;
                 C.Pen().SetColor(clBlack);
                 C.Pen().SetStyle(ps.BorderStyle);
                 C.Pen().SetWidth(ps.Borders == pbDouble ? 10 : 2);
@@ -927,7 +944,7 @@ int TExGridTools::PrintPages(TCanvas& C, int Mode, int Total) {
             }
             ++pageIndex;
             ++pageInStrip;
-            if (FastPrint && pageIndex > FPrintPageFrom) break;
+            if (FastPrint && pageIndex > FPrint->PageFrom) break;
         }
         colStart = colEnd + 1;
     }
@@ -941,15 +958,15 @@ void TExGridTools::Print() {
 // The page size comes from the printer; the count runs on its canvas first.
 void TExGridTools::PrintRect(TGridRect R) {
     TPrintSettings& ps = FPrintSettings;
-    FPrintRect = R;
+    FPrint->Rect = R;
     TPrinter* pr = Printer();
     if (!ps.UseDefaultOrientation) pr->SetOrientation(ps.Orientation);
-    FPrevRect = Rect(0, 0, int(std::lround(254.0 / pr->XResolution() * pr->PageWidth())),
-                     int(std::lround(254.0 / pr->YResolution() * pr->PageHeight())));
+    FPrint->PrevRect = Rect(0, 0, int(std::lround(254.0 / pr->XResolution() * pr->PageWidth())),
+                            int(std::lround(254.0 / pr->YResolution() * pr->PageHeight())));
     pr->SetTitle(ps.JobName);
     pr->BeginDoc();
-    FPrinter = pr;
-    FPageOutput = false;
+    FPrint->Printer = pr;
+    FPrint->PageOutput = false;
     int count = std::numeric_limits<int>::max();
     try {
         if (!FastPrint) {
@@ -957,67 +974,67 @@ void TExGridTools::PrintRect(TGridRect R) {
             count = PrintPages(pr->Canvas(), 2, -1);
         }
     } catch (...) {
-        FPrinter = nullptr;
+        FPrint->Printer = nullptr;
         pr->Abort();
         throw;
     }
     int from = 1, to = count;
-    FPrintPageNum = count;
+    FPrint->PageNum = count;
     if (OnPrintStart) {
         pr->Abort();
         OnPrintStart(&FGrid, count, from, to);
         if (from == 0 || to == 0 || from > to) {
-            FPrinter = nullptr;
+            FPrint->Printer = nullptr;
             return;
         }
         pr->BeginDoc();
     }
-    FPrintPageFrom = from;
-    FPrintPageTo = to;
-    FPrintPageNum = to;
-    FReuseWidths = !FastPrint;
+    FPrint->PageFrom = from;
+    FPrint->PageTo = to;
+    FPrint->PageNum = to;
+    FPrint->ReuseWidths = !FastPrint;
     try {
         pr->Canvas().SetMapMode(MM_LOMETRIC);
         PrintPages(pr->Canvas(), 1, count);
     } catch (...) {
-        FReuseWidths = false;
-        FPrinter = nullptr;
+        FPrint->ReuseWidths = false;
+        FPrint->Printer = nullptr;
         pr->EndDoc();
         throw;
     }
-    FReuseWidths = false;
-    FPrinter = nullptr;
+    FPrint->ReuseWidths = false;
+    FPrint->Printer = nullptr;
     pr->EndDoc();
 }
 
 void TExGridTools::PreviewRun(TCanvas& Canvas, TRect R, TGridRect G, bool DrawOnly) {
-    FPrintRect = G;
+    FPrint->Rect = G;
     int saved = Canvas.SaveDC();
     Canvas.SetMapMode(MM_LOMETRIC);
     Canvas.SetViewportOrg(R.Left, R.Top);
-    FPrevRect = R;  // the target itself; the page starts at its top-left corner (the viewport origin)
+    FPrint->PrevRect = R;  // the target itself; the page starts at its top-left corner (the viewport origin)
     try {
         if (DrawOnly) {
-            FPrintPageFrom = FPrintPageTo = 1;
-            FPrintPageNum = 1;
+            FPrint->PageFrom = FPrint->PageTo = 1;
+            FPrint->PageNum = 1;
             PrintPages(Canvas, 1, 1);
         } else {
             int count = FastPrint ? 1 : PrintPages(Canvas, 3, -1);
-            FPrintPageNum = count;
-            FIsPrintPreview = true;
+            FPrint->PageNum = count;
+            FPrint->IsPreview = true;
             int from = 1, to = count;
             if (OnPrintStart) OnPrintStart(&FGrid, count, from, to);
-            FReuseWidths = !FastPrint;
+            FPrint->ReuseWidths = !FastPrint;
             if (from > 0 && to > 0 && to >= from) PrintPages(Canvas, 0, count);
-            FReuseWidths = false;
+            FPrint->ReuseWidths = false;
         }
     } catch (...) {
-        FReuseWidths = false;
-        FIsPrintPreview = false;
+        FPrint->ReuseWidths = false;
+        FPrint->IsPreview = false;
         Canvas.RestoreDC(saved);
         throw;
     }
-    FIsPrintPreview = false;
+    FPrint->IsPreview = false;
     Canvas.RestoreDC(saved);
 }
 
@@ -1038,7 +1055,7 @@ void TExGridTools::PrintSelection() { PrintRect(FGrid.Selection()); }
 void TExGridTools::PrintPreviewSelection(TCanvas& Canvas, TRect R) { PrintPreviewRect(Canvas, R, FGrid.Selection()); }
 
 bool TExGridTools::PrintRowWanted(int ARow) {
-    if (!FPrintChosenRows) return true;
+    if (!FPrint->ChosenRows) return true;
     if (FPrintSettings.FixedCellsAlways && ARow < FGrid.FixedRows()) return true;
     if (FGrid.MouseActions().DisjunctRowSelect()) return FGrid.RowSelect(FGrid.RowSelectIndex(ARow));
     const TGridRect s = FGrid.Selection();
@@ -1046,7 +1063,7 @@ bool TExGridTools::PrintRowWanted(int ARow) {
 }
 
 bool TExGridTools::PrintColWanted(int ACol) {
-    if (!FPrintChosenCols) return true;
+    if (!FPrint->ChosenCols) return true;
     if (FPrintSettings.FixedCellsAlways && ACol < FGrid.FixedCols()) return true;
     if (FGrid.MouseActions().DisjunctRowSelect()) return true;
     if (FGrid.MouseActions().DisjunctColSelect()) return FGrid.ColSelect(ACol);
@@ -1055,15 +1072,15 @@ bool TExGridTools::PrintColWanted(int ACol) {
 }
 
 void TExGridTools::PrintChosen(bool Rows, TCanvas* Canvas, TRect R) {
-    (Rows ? FPrintChosenRows : FPrintChosenCols) = true;
+    (Rows ? FPrint->ChosenRows : FPrint->ChosenCols) = true;
     try {
         if (Canvas) PrintPreview(*Canvas, R);
         else Print();
     } catch (...) {
-        FPrintChosenRows = FPrintChosenCols = false;
+        FPrint->ChosenRows = FPrint->ChosenCols = false;
         throw;
     }
-    FPrintChosenRows = FPrintChosenCols = false;
+    FPrint->ChosenRows = FPrint->ChosenCols = false;
 }
 
 void TExGridTools::PrintSelectedRows() { PrintChosen(true, nullptr, {}); }

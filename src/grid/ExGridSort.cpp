@@ -6,6 +6,7 @@
 // cell store, which carries hidden columns along, and every swap is
 // recorded in the cross-reference that the unsort reads.
 #include "grid/ExGrid.h"
+#include "grid/ExGridTools_p.h"
 
 #include "framework/SysUtils.h"
 #include "framework/Threads.h"
@@ -170,8 +171,8 @@ void TExGridTools::SortRows(int FromRow, int ToRow, bool Indexed) {
     if (ToRow <= FromRow) return;
     TSortSettings& ss = FGrid.SortSettings();
     int keyCol = Indexed ? SortIndexes.GetSortColumns(0) : ss.Column();
-    FSortDir = ss.Direction() == sdDescending ? -1 : 1;
-    const int keyDir = Indexed ? (SortIndexes.GetSortDirections(0) ? 1 : -1) : FSortDir;
+    FSort->Dir = ss.Direction() == sdDescending ? -1 : 1;
+    const int keyDir = Indexed ? (SortIndexes.GetSortDirections(0) ? 1 : -1) : FSort->Dir;
     const TSortDirection keyDirection = keyDir < 0 ? sdDescending : sdAscending;
     const bool full = ss.Full();
     const bool keyIgnored = IgnoreColumns.HasValue(keyCol);
@@ -182,7 +183,7 @@ void TExGridTools::SortRows(int FromRow, int ToRow, bool Indexed) {
     std::vector<std::pair<int, int>> ties;
     if (full) {
         if (!Indexed)
-            for (int c = keyCol + 1; c < total; ++c) ties.push_back({c, FSortDir});
+            for (int c = keyCol + 1; c < total; ++c) ties.push_back({c, FSort->Dir});
         else
             for (int k = 1; k < SortIndexes.Count(); ++k)
                 if (const int c = SortIndexes.GetSortColumns(k); c < total)
@@ -256,7 +257,7 @@ void TExGridTools::SortRows(int FromRow, int ToRow, bool Indexed) {
             }
             return 0;
         }
-        if (!Indexed) return keyCol + 1 < total ? CompareRows(A, B, keyCol + 1, FSortDir, true) : 0;
+        if (!Indexed) return keyCol + 1 < total ? CompareRows(A, B, keyCol + 1, FSort->Dir, true) : 0;
         for (int k = 1; k < SortIndexes.Count(); ++k) {
             res = CompareRows(A, B, SortIndexes.GetSortColumns(k), SortIndexes.GetSortDirections(k) ? 1 : -1, false);
             if (res != 0) return res;
@@ -319,24 +320,28 @@ void TExGridTools::ApplyOrder(int FromRow, const std::vector<int>& Order) {
 // ---------------------------------------------------------------------------
 // The sorts
 
+const std::vector<int>& TExGridTools::SortRowXRef() const { return FSort->RowXRef; }
+int TExGridTools::SortRow() const { return FSort->Row; }
+void TExGridTools::SetSortRow(int Value) { FSort->Row = Value; }
+
 void TExGridTools::SortRowsSwapped(int A, int B) {
-    const int n = int(FSortRowXRef.size());
-    if (A >= 0 && A < n && B >= 0 && B < n) std::swap(FSortRowXRef[size_t(A)], FSortRowXRef[size_t(B)]);
-    if (FSortRow == A) FSortRow = B;
-    else if (FSortRow == B) FSortRow = A;
+    const int n = int(FSort->RowXRef.size());
+    if (A >= 0 && A < n && B >= 0 && B < n) std::swap(FSort->RowXRef[size_t(A)], FSort->RowXRef[size_t(B)]);
+    if (FSort->Row == A) FSort->Row = B;
+    else if (FSort->Row == B) FSort->Row = A;
     ++Swaps;
 }
 
 void TExGridTools::InitSortXRef() {
-    FSortRowXRef.resize(size_t(FGrid.RowCount()));
-    for (int i = 0; i < FGrid.RowCount(); ++i) FSortRowXRef[size_t(i)] = i;
+    FSort->RowXRef.resize(size_t(FGrid.RowCount()));
+    for (int i = 0; i < FGrid.RowCount(); ++i) FSort->RowXRef[size_t(i)] = i;
 }
 
 void TExGridTools::RunSort(bool Indexed, bool Group) {
     TSortSettings& ss = FGrid.SortSettings();
     if (Indexed && FGrid.SortIndexes().Count() == 0) throw EExGridError(u"No indexes specified for indexed sort");
     if (!Indexed && ss.Column() < 0) return;
-    if (int(FSortRowXRef.size()) != FGrid.RowCount()) InitSortXRef();
+    if (int(FSort->RowXRef.size()) != FGrid.RowCount()) InitSortXRef();
     if (!Indexed && !Group) FGrid.SortIndexes().Clear();
     bool keepCol0 = ss.NormalCellsOnly() && FGrid.FixedCols() > 0;
     std::vector<String> col0;
@@ -365,7 +370,7 @@ void TExGridTools::RunSort(bool Indexed, bool Group) {
     };
     try {
         if (!Group && !Indexed) ff.SetVisible(false);
-        FSortRow = row;
+        FSort->Row = row;
         if (!Group) {
             SortRows(FGrid.FixedRows(), FGrid.RowCount() - fixedFooters - 1, Indexed);
         } else {
@@ -377,7 +382,7 @@ void TExGridTools::RunSort(bool Indexed, bool Group) {
                     SortRows(r + 1, std::min(r + GetNodeSpan(r) - 1, FGrid.RowCount() - fixedFooters - 1), Indexed);
         }
         bool disjunct = FGrid.MouseActions().DisjunctRowSelect();
-        if (moveRow && (Indexed || Group || !disjunct)) row = FSortRow;
+        if (moveRow && (Indexed || Group || !disjunct)) row = FSort->Row;
         if (row >= 0 && row < FGrid.RowCount() && row != FGrid.Row()) FGrid.SetRow(row);
         if (!Indexed && !Group && !moveRow && FGrid.OnRowChanged) FGrid.OnRowChanged(&FGrid, oldRow, FGrid.Row());
     } catch (...) {
@@ -396,8 +401,8 @@ void TExGridTools::QSortGroup() { RunSort(false, true); }
 void TExGridTools::QSortGroupIndexed() { RunSort(true, true); }
 
 void TExGridTools::QUnSort() {
-    if (FSortRowXRef.empty()) return;
-    std::vector<int> xref = FSortRowXRef;
+    if (FSort->RowXRef.empty()) return;
+    std::vector<int> xref = FSort->RowXRef;
     int n = std::min(int(xref.size()), FGrid.RowCount());
     TSortSettings& ss = FGrid.SortSettings();
     bool keepCol0 = ss.NormalCellsOnly() && FGrid.FixedCols() > 0;
@@ -433,11 +438,11 @@ void TExGridTools::SortByColumn(int Col) {
 }
 
 int TExGridTools::SortedRowIndex(int ARow) {
-    for (int i = 0; i < int(FSortRowXRef.size()); ++i)
-        if (FSortRowXRef[size_t(i)] == ARow) return i;
+    for (int i = 0; i < int(FSort->RowXRef.size()); ++i)
+        if (FSort->RowXRef[size_t(i)] == ARow) return i;
     return ARow;
 }
 
 int TExGridTools::UnSortedRowIndex(int ARow) {
-    return ARow >= 0 && ARow < int(FSortRowXRef.size()) ? FSortRowXRef[size_t(ARow)] : ARow;
+    return ARow >= 0 && ARow < int(FSort->RowXRef.size()) ? FSort->RowXRef[size_t(ARow)] : ARow;
 }

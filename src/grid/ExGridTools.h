@@ -133,7 +133,7 @@ public:
     void GroupCustomCalc(int Colindex) { GroupCalc(Colindex, 6); }
     void GroupDistinct(int Colindex) { GroupCalc(Colindex, 7); }
     void GroupStdDev(int Colindex) { GroupCalc(Colindex, 8); }
-    bool IsGrouping() const { return FIsGrouping; }
+    bool IsGrouping() const;
     TGroupCalcEvent OnGroupCalc;
 
     // ===== Calculations
@@ -169,10 +169,10 @@ public:
     void QUnSort() override;
     void InitSortXRef() override;
     // Where each row's data stood when the cross-reference was last reset.
-    const std::vector<int>& SortRowXRef() const { return FSortRowXRef; }
+    const std::vector<int>& SortRowXRef() const;
     // The row a sort follows through its swaps.
-    int SortRow() const { return FSortRow; }
-    void SetSortRow(int Value) { FSortRow = Value; }
+    int SortRow() const;
+    void SetSortRow(int Value);
     // Rows A and B changed places in a sort: their entries, the followed row and the count follow.
     void SortRowsSwapped(int A, int B);
     void Sort(int Column, TSortDirection Direction);
@@ -276,25 +276,25 @@ public:
     void PrintSelectedCols();
     void PrintPreviewSelectedRows(TCanvas& Canvas, TRect R);
     void PrintPreviewSelectedCols(TCanvas& Canvas, TRect R);
-    void SetPreviewPage(int Page) { FPrintPageFrom = FPrintPageTo = Page; }
-    int PrintNrOfPages() const { return FPrintPageNum; }
-    TRect PrintPageRect() const { return FPrintPageRect; }
-    int PrintColStart() const { return FPrintColStart; }
-    int PrintColEnd() const { return FPrintColEnd; }
-    int PrintPageWidth() const { return FPrintPageWidth; }
-    bool IsPrintPreview() const { return FIsPrintPreview; }
+    void SetPreviewPage(int Page);
+    int PrintNrOfPages() const;
+    TRect PrintPageRect() const;
+    int PrintColStart() const;
+    int PrintColEnd() const;
+    int PrintPageWidth() const;
+    bool IsPrintPreview() const;
     int MapFontHeight(int PointSize) const;
     static int MapFontSize(int Height) { return Height * 72 / 254; }
     // Print widths of the columns (real index) of the last run.
-    const std::vector<int>& MaxWidths() const { return FMaxWidths; }
+    const std::vector<int>& MaxWidths() const;
     // The left edge of each column on the last page strip, in print units.
-    const std::vector<int>& Indents() const { return FIndents; }
+    const std::vector<int>& Indents() const;
     // The page rectangle of the last run: the printable page in 0.1 mm when
     // printing, the target rectangle of a preview or direct drawing.
-    TRect PrevRect() const { return FPrevRect; }
+    TRect PrevRect() const;
     // The factor MapFontHeight applies: the fit-to-page ratio while rows and
     // headers are drawn, 1.0 otherwise; it keeps the last page's value.
-    double Fontscalefactor() const { return FFontScale; }
+    double Fontscalefactor() const;
     bool FastPrint = false;
     TPrintStartEvent OnPrintStart;
     TPrintPageEvent OnPrintPage;
@@ -461,42 +461,24 @@ private:
     TPopupMenu* FLookMenu = nullptr;  // owned by the grid as a component
     TFooterPanel* FFooterPanel = nullptr;  // owned by the grid as a component
     TPrintSettings FPrintSettings{&FGrid};
-    TGridRect FPrintRect{};
-    TRect FPrevRect;
-    int FPrintPageFrom = 1;
-    int FPrintPageTo = 1;
-    int FPrintPageNum = 0;
-    TRect FPrintPageRect;
-    int FPrintColStart = 0;
-    int FPrintColEnd = 0;
-    int FPrintPageWidth = 0;
-    bool FIsPrintPreview = false;
-    double FFontScale = 1.0;
-    std::vector<int> FMaxWidths;
-    std::vector<int> FRawWidths;  // as measured, before fitting and the width event
-    bool FReuseWidths = false;
-    std::vector<int> FIndents;
-    TPrinter* FPrinter = nullptr;  // set while a run goes to the printer
-    bool FPageOutput = false;
-    bool FPrintChosenRows = false;  // only the selected rows print
-    bool FPrintChosenCols = false;  // only the selected columns print
+    // Each tool's own state, laid out in ExGridTools_p.h: only the tool's
+    // source (and the constructor) reads it, so a change to it recompiles
+    // those and not every user of the grid.
+    struct TPrintState;
+    struct TGroupState;
+    struct TSortState;
+    struct TFilterState;
+    struct TOleDragState;
+    struct TPasteState;
+    std::unique_ptr<TPrintState> FPrint;
     TDropList* FDropList = nullptr;  // both lists owned by the grid as components
     TDropCheckList* FDropCheckList = nullptr;
     TBalloonTip* FBalloonTip = nullptr;  // owned by the grid as a component
     bool FForceReal = false;  // the footer counts hidden rows: read by real row
-    bool FIsGrouping = false;
-    String FGroupCaption;
-    String FGroupFooter;
-    int FGroupWidth = 0;
-    // The grid keeps the cross reference: its row swaps keep it in step too.
-    std::vector<int> FSortRowXRef;
-    int FFilterFixedRows = 0;
-    String FLastFilter;
-    // The conditions of Filter's items as last prepared, by item.
-    std::vector<TFilterExpression> FFilterExpressions;
+    std::unique_ptr<TGroupState> FGroup;
+    std::unique_ptr<TSortState> FSort;
+    std::unique_ptr<TFilterState> FFilter;
     TFindParams FFindParams;
-    int FSortDir = 1;
-    int FSortRow = -1;  // the current row, followed through the swaps
 
     // ===== Exchange with files, streams and the clipboard
 public:
@@ -640,7 +622,7 @@ public:
     // ----- drag and drop with other windows and programs (DragDropSettings)
     // Registers the grid's window as a drop target, or revokes it.
     void SetOleDropTargetRegistered(bool Value);
-    bool OleDropTargetAssigned() const { return FOleDropTargetAssigned; }
+    bool OleDropTargetAssigned() const;
     // The registered target (nil before OleDropTarget is first set).
     IDropTarget* GridDropTarget() const;
     // After loading: the registered target takes the accept settings.
@@ -661,8 +643,8 @@ public:
     // for the hidden grid column ACol.
     void OleColumnDragStart(int ACol, int AIndex, TListBox* AList);
     // The selection of the last drag started from the grid.
-    TGridRect DropSelection() const { return FDropSelection; }
-    void SetDropSelection(const TGridRect& Value) { FDropSelection = Value; }
+    TGridRect DropSelection() const;
+    void SetDropSelection(const TGridRect& Value);
     std::function<void(TObject* Sender, int ARow, int ACol, const String& Data, bool& Allow)> OnOleDrag;
     std::function<void(TObject* Sender, int ARow, int ACol)> OnOleDragStart;
     std::function<void(TObject* Sender, Cardinal OLEEffect)> OnOleDragStop;
@@ -698,11 +680,11 @@ public:
     // The widest line's field count and the number of non-empty lines minus one.
     static void GetClipTextSize(const String& Text, int& Cols, int& Rows);
     void ExpandSelectionToMerged();
-    TPoint ClipTopLeft() const { return FClipTopLeft; }
-    TClipOperation ClipLastOp() const { return FClipLastOp; }
+    TPoint ClipTopLeft() const;
+    TClipOperation ClipLastOp() const;
     // Where the rows marked by the last paste came from: the copied origin
     // for a clip of this grid, (-1, -1) for another's.
-    TPoint PasteOrigin() const { return FPasteOrigin; }
+    TPoint PasteOrigin() const;
     TClipboardPasteCellEvent OnClipboardBeforePasteCell;
     TClipboardAfterPasteCellEvent OnClipboardAfterPasteCell;
     TClipboardPasteCellEvent OnClipboardBeforePasteWideCell;
@@ -730,15 +712,7 @@ private:
     void WriteDOC(const String& FileName, const String* Bookmark, bool NewDocument);
     friend class TGridDropTarget;
     friend class TGridDropSource;
-    std::shared_ptr<TGridDropTarget> FGridDropTarget;
-    bool FOleDropTargetAssigned = false;
-    TGridRect FDropSelection{};
-    int FOleDragCol = -1;
-    int FOleDragIndex = -1;
-    TListBox* FOleDragList = nullptr;
-    TCustomForm* FMoveForm = nullptr;  // the drag's picture of the cells, while a drag runs
-    bool FOleArmed = false;
-    TPoint FOleDown{0, 0};
+    std::unique_ptr<TOleDragState> FOleDrag;
     // At most one sideways scroll per tick of the grid's timer.
     bool HorzScrollTick();
     // The column and row counts and writer's ID of a binary cell stream's header.
@@ -749,9 +723,5 @@ private:
     void MarkCutRows(int FromRow, int ToRow);
     bool SmartPut(int ACol, int ARow, String Value, bool First);
     void SmartSeries(const TGridRect& S, int N);
-    TPoint FClipTopLeft{0, 0};
-    TClipOperation FClipLastOp = coCopy;
-    TPoint FPasteOrigin{-1, -1};
-    TClipOperation FPasteOperation = coCopy;
-    bool FPasteAll = false;
+    std::unique_ptr<TPasteState> FPaste;
 };

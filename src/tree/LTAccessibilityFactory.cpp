@@ -1,6 +1,6 @@
 #include "tree/LTAccessibilityFactory.h"
 
-#include "tree/LazyTrees.h"
+#include "tree/LazyTreesBase.h"
 
 #include "framework/Messages.h"
 

@@ -3,7 +3,7 @@
 #include "tree/LazyTrees.ClipboardFormats.h"
 
 #include "framework/SysUtils.h"
-#include "tree/LazyTrees.h"
+#include "tree/LazyTreesString.h"
 
 #include <algorithm>
 

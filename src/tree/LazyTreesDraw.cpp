@@ -2,6 +2,7 @@
 // base; the content and its width come from the owner.
 
 #include "tree/LazyTrees_p.h"
+#include "tree/LazyTreesDraw.h"
 
 int TCustomLazyDrawTree::QueryCellTextWidth(PLazyNode Node, TColumnIndex Column, TCanvas* Canvas) {
     int Width = 2 * FTextMargin;

@@ -4,6 +4,7 @@
 // is exported as its one main column.
 
 #include "tree/LazyTrees_p.h"
+#include "tree/LazyTreesString.h"
 
 #include "framework/Encoding.h"
 #include "framework/SysUtils.h"

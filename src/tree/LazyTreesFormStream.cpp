@@ -6,6 +6,7 @@
 // and "StringOptions".
 
 #include "tree/LazyTrees_p.h"
+#include "tree/LazyTreesString.h"
 
 #include "framework/Streaming.h"
 #include "tree/LazyTrees.ClipboardFormats.h"

@@ -4,6 +4,7 @@
 // through the tree's timed animation loop.
 
 #include "tree/LazyTrees_p.h"
+#include "tree/LazyTreesString.h"
 
 #include "framework/Forms.h"
 #include "framework/Messages.h"

@@ -2,6 +2,7 @@
 // after the images, measured for selection and scrolling, written as CSV.
 
 #include "tree/LazyTrees_p.h"
+#include "tree/LazyTreesString.h"
 
 #include "framework/Encoding.h"
 #include "framework/Files.h"

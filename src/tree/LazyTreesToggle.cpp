@@ -1,6 +1,8 @@
 // Expanding, collapsing and sorting.
 
 #include "tree/LazyTrees_p.h"
+#include "tree/LazyTreesDraw.h"
+#include "tree/LazyTreesString.h"
 
 #include "framework/Forms.h"
 #include "framework/Threads.h"

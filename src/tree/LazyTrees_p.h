@@ -1,7 +1,7 @@
 #pragma once
 // Shared by the LazyTrees*.cpp files: the node block pool and small helpers.
 
-#include "tree/LazyTrees.h"
+#include "tree/LazyTreesBase.h"
 
 #include "framework/SysUtils.h"
 

@@ -87,6 +87,20 @@ int Nearest(const std::vector<QRgb>& pal, QRgb c) {
     }
     return best;
 }
+// Nearest, remembered for the next pixel: pictures hold runs of one colour,
+// and searching the palette for every pixel of a large one took seconds.
+struct TNearestMemo {
+    const std::vector<QRgb>& pal;
+    QRgb last = 0;
+    int index = -1;
+    int operator()(QRgb c) {
+        if (index < 0 || c != last) {
+            last = c;
+            index = Nearest(pal, c);
+        }
+        return index;
+    }
+};
 int Stride(int width, int bits) { return (width * bits + 7) / 8; }
 
 // Reads pixel x of a packed row.
@@ -106,10 +120,12 @@ QRgb RowPixel(const unsigned char* row, int x, int bits, const std::vector<QRgb>
     default: return qRgb(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
     }
 }
-void SetRowPixel(unsigned char* row, int x, int bits, const std::vector<QRgb>& pal, bool is565, QRgb c) {
+void SetRowPixel(unsigned char* row, int x, int bits, const std::vector<QRgb>& pal, bool is565, QRgb c,
+                 TNearestMemo* memo = nullptr) {
+    const auto nearest = [&] { return memo ? (*memo)(c) : Nearest(pal, c); };
     switch (bits) {
     case 1: {
-        int i = Nearest(pal, c);
+        int i = nearest();
         if (i)
             row[x >> 3] |= 0x80 >> (x & 7);
         else
@@ -117,11 +133,11 @@ void SetRowPixel(unsigned char* row, int x, int bits, const std::vector<QRgb>& p
         break;
     }
     case 4: {
-        int i = Nearest(pal, c);
+        int i = nearest();
         row[x >> 1] = (x & 1) ? ((row[x >> 1] & 0xF0) | i) : ((row[x >> 1] & 0x0F) | (i << 4));
         break;
     }
-    case 8: row[x] = static_cast<unsigned char>(Nearest(pal, c)); break;
+    case 8: row[x] = static_cast<unsigned char>(nearest()); break;
     case 16: {
         unsigned v = is565 ? ((qRed(c) >> 3) << 11) | ((qGreen(c) >> 2) << 5) | (qBlue(c) >> 3)
                            : ((qRed(c) >> 3) << 10) | ((qGreen(c) >> 3) << 5) | (qBlue(c) >> 3);
@@ -390,11 +406,12 @@ void* TBitmap::ScanLine(int y) {
     if (!d.shadowCurrent) {
         d.shadowStride = Stride(d.width, bits);
         d.shadow.assign(static_cast<size_t>(d.shadowStride) * d.height, 0);
+        TNearestMemo memo{d.palette};
         for (int yy = 0; yy < d.height; ++yy) {
             const QRgb* in = reinterpret_cast<const QRgb*>(d.image.constScanLine(yy));
             unsigned char* row = d.shadow.data() + static_cast<size_t>(yy) * d.shadowStride;
             for (int x = 0; x < d.width; ++x)
-                SetRowPixel(row, x, bits, d.palette, pixelFormat_ == pf16bit, in[x]);
+                SetRowPixel(row, x, bits, d.palette, pixelFormat_ == pf16bit, in[x], &memo);
         }
         d.shadowCurrent = true;
     }
@@ -606,11 +623,12 @@ ByteString TBitmap::SaveToBytes() const {
         Put32(out, 0x001F);
     }
     std::vector<unsigned char> row(stride);
+    TNearestMemo memo{pal};
     for (int y = h - 1; y >= 0; --y) {
         std::fill(row.begin(), row.end(), 0);
         const QRgb* in = reinterpret_cast<const QRgb*>(d.image.constScanLine(y));
         for (int x = 0; x < w; ++x)
-            SetRowPixel(row.data(), x, bits, pal, is565, in[x]);
+            SetRowPixel(row.data(), x, bits, pal, is565, in[x], &memo);
         out.append(reinterpret_cast<const char*>(row.data()), stride);
     }
     return out;

@@ -29,11 +29,12 @@ struct TImageData {
     bool shadowCurrent = false;
 };
 
-// The largest picture read from a file or a stream: 16 million pixels
-// (4096 x 4096), no side above 16384. The program shows its pictures in
+// The largest picture read from a file or a stream: 4 million pixels
+// (2048 x 2048), no side above 16384. The program shows its pictures in
 // cells, lists, logos and backgrounds on a screen, far smaller; a header
-// that declares more is damage, refused before any pixel is made room for.
-constexpr long long MaxPicturePixels = 1LL << 24;
+// that declares more is damage, refused before any pixel is made room for
+// (a picture near 16 million pixels took seconds to read, draw and save).
+constexpr long long MaxPicturePixels = 1LL << 22;
 constexpr long long MaxPictureSide = 16384;
 inline bool PictureSizeAllowed(long long Width, long long Height) {
     return Width > 0 && Height > 0 && Width <= MaxPictureSide && Height <= MaxPictureSide &&

@@ -283,7 +283,7 @@ String MessageOf(TGraphic& Picture, const std::string& Bytes) {
 }
 
 // Every format is judged by the size it declares before any pixel is made
-// room for: beyond 16 million pixels, or a side beyond 16384, it is refused
+// room for: beyond 4 million pixels, or a side beyond 16384, it is refused
 // with the format's picture error, however little data follows.
 TEST(GraphicsPictures, PicturesBeyondTheLimitAreRefusedByTheirDeclaredSizeInEveryFormat) {
     // A JPEG whose frame header is made to claim more.
@@ -316,15 +316,15 @@ TEST(GraphicsPictures, PicturesBeyondTheLimitAreRefusedByTheirDeclaredSizeInEver
     } cases[] = {
         {"icon whose PNG claims a chunk of 128 MiB", [] { return std::make_unique<TIcon>(); }, iconHolding(longChunk), u"Icon image is not valid"},
         {"GIF found by fuzzing", [] { return std::make_unique<TGIFImage>(); }, gifFound, u"GIF image is not valid"},
-        {"GIF of 4097 x 4097", [] { return std::make_unique<TGIFImage>(); }, GifClaiming(4097, 4097), u"GIF image is not valid"},
+        {"GIF of 2049 x 2049", [] { return std::make_unique<TGIFImage>(); }, GifClaiming(2049, 2049), u"GIF image is not valid"},
         {"GIF of 16385 x 1", [] { return std::make_unique<TGIFImage>(); }, GifClaiming(16385, 1), u"GIF image is not valid"},
-        {"PNG of 4097 x 4097", [] { return std::make_unique<TPngImage>(); }, PngClaiming(4097, 4097), u"PNG image is not valid: bad size"},
+        {"PNG of 2049 x 2049", [] { return std::make_unique<TPngImage>(); }, PngClaiming(2049, 2049), u"PNG image is not valid: bad size"},
         {"PNG of 1 x 16385", [] { return std::make_unique<TPngImage>(); }, PngClaiming(1, 16385), u"PNG image is not valid: bad size"},
         {"JPEG of 5000 x 5000", [] { return std::make_unique<TJPEGImage>(); }, jpegClaiming(5000, 5000), u"JPEG image is not valid: bad size"},
         {"icon of 5000 x 5000", [] { return std::make_unique<TIcon>(); }, IconClaiming(5000, 5000), u"Icon image is not valid"},
         // At the limit the size passes; these fail later, for want of data.
-        {"PNG of 4096 x 4096", [] { return std::make_unique<TPngImage>(); }, PngClaiming(4096, 4096), u"PNG image is not valid: the image data is too short"},
-        {"PNG of 16384 x 1024", [] { return std::make_unique<TPngImage>(); }, PngClaiming(16384, 1024), u"PNG image is not valid: the image data is too short"},
+        {"PNG of 2048 x 2048", [] { return std::make_unique<TPngImage>(); }, PngClaiming(2048, 2048), u"PNG image is not valid: the image data is too short"},
+        {"PNG of 16384 x 256", [] { return std::make_unique<TPngImage>(); }, PngClaiming(16384, 256), u"PNG image is not valid: the image data is too short"},
     };
     auto peakKiB = [] {
         rusage u{};

@@ -212,8 +212,10 @@ TProgramOutput RunForOutput(const String& program, const std::vector<String>& ar
         }
         result.Output.append(buffer, std::size_t(n));
     }
-    posix::CloseFd(readEnd);
+    // Stopped before its output is closed: a program writing on would die of
+    // the broken pipe first, and tell another end than the one it was given.
     if (result.Stopped) ::kill(pid, SIGKILL);
+    posix::CloseFd(readEnd);
     // A program that closed its output but runs on is given the rest of the time.
     int status = 0;
     bool reaped = false;

@@ -801,6 +801,9 @@ protected:
     // Whether anything compares nodes (a descendant overriding DoCompareNodes says so here).
     virtual bool HasComparison() const;
     void SortChildrenList(PLazyNode Node, TColumnIndex Column, TSortDirection Direction);
+    // Sort's work on Node's children; with AutoSort, a tree sort's one-pass
+    // form that tells whether anything is left below (see the source).
+    bool SortChildren(PLazyNode Node, TColumnIndex Column, TSortDirection Direction, bool DoInit, const bool* AutoSort);
     // The bands a toggle of Node scrolls while its children (ChildrenHeight pixels) appear or go,
     // and the animation of them; on the window as it stands before the toggle.
     void AnimateToggle(PLazyNode Node, bool Expanding, int ChildrenHeight);

@@ -528,29 +528,62 @@ void TBaseLazyTree::SortChildrenList(PLazyNode Node, TColumnIndex Column, TSortD
 }
 
 void TBaseLazyTree::Sort(PLazyNode Node, TColumnIndex Column, TSortDirection Direction, bool DoInit) {
+    SortChildren(Node ? Node : FRoot, Column, Direction, DoInit, nullptr);
+}
+
+// Sort's work. With AutoSort (a tree's sort by the library's own classes) the
+// children are initialised in one pass that also finds those to descend into
+// (no child with AutoSort but expanded ones); the answer is true when nothing
+// is left for the caller: no handler may have run and no child is to be
+// descended into.
+bool TBaseLazyTree::SortChildren(PLazyNode Node, TColumnIndex Column, TSortDirection Direction, bool DoInit,
+                                 const bool* AutoSort) {
     StopCacheValidation();
+    bool Quiet = true;
     if (FStates.Contains(tsEditPending)) {
+        Quiet = false;
         StopTimer(2);
         DoStateChange({}, {tsEditPending});
     }
-    if (FStates.Contains(tsEditing) && !EndEditNode()) return;
-    if (!Node) Node = FRoot;
-    if (!Node->States.Contains(vsHasChildren)) return;
+    if (FStates.Contains(tsEditing)) {
+        Quiet = false;
+        if (!EndEditNode()) return false;
+    }
+    if (!Node->States.Contains(vsHasChildren)) return false;
+    bool Descend = false;
     if (DoInit) {
-        if (Node->ChildCount == 0) InitializeChildren(Node);
-        ValidateChildren(Node, false);
+        if (Node->ChildCount == 0) {
+            Quiet = false;
+            InitializeChildren(Node);
+        }
+        if (!AutoSort) {
+            Quiet = false;
+            ValidateChildren(Node, false);
+        } else {
+            for (PLazyNode Run = Node->FirstChild; Run; Run = Run->NextSibling) {
+                if (!Run->States.Contains(vsInitialized)) {
+                    Quiet = false;
+                    InitializeNode(Run);
+                } else if (!*AutoSort || Run->States.Contains(vsExpanded)) {
+                    Descend = true;
+                }
+            }
+        }
     }
     // Without any comparison every order stays: skip the merge altogether.
     if (Node->ChildCount > 1 && HasComparison()) {
+        Quiet = false;
         StartOperation(okSortNode);
         TFinally End{[&] { EndOperation(okSortNode); }};
         SortChildrenList(Node, Column, Direction);
         InvalidatePositionCache();
     }
     if (FUpdateCount == 0) {
+        Quiet = false;
         RevalidatePositionCache();
         InvalidateTree();
     }
+    return Quiet && !Descend;
 }
 
 void TBaseLazyTree::SortTree(TColumnIndex Column, TSortDirection Direction, bool DoInit) {
@@ -562,59 +595,16 @@ void TBaseLazyTree::SortTree(TColumnIndex Column, TSortDirection Direction, bool
             bool AutoSort = FOptions->AutoOptions().Contains(toAutoSort);
             StartOperation(okSortTree);
             TFinally End{[&] { EndOperation(okSortTree); }};
-            // The library's own classes keep Sort as it is: it is taken here,
-            // so that one pass over the children both initialises them and
-            // finds those to descend into.
+            // The library's own classes keep Sort as it is: its work is done
+            // here with one pass over the children that both initialises
+            // them and finds those to descend into.
             const bool OwnSort = DoInit && HasLibraryEventOperations();
-            // Sort(Node, Column, Direction, true); true when the loop of SortLevel
-            // would find nothing to do: no handler may have run, and no child
-            // is to be descended into.
-            const auto SortAndValidate = [&](PLazyNode Node) -> bool {
-                StopCacheValidation();
-                bool Quiet = true;
-                if (FStates.Contains(tsEditPending)) {
-                    Quiet = false;
-                    StopTimer(2);
-                    DoStateChange({}, {tsEditPending});
-                }
-                if (FStates.Contains(tsEditing)) {
-                    Quiet = false;
-                    if (!EndEditNode()) return false;
-                }
-                if (!Node->States.Contains(vsHasChildren)) return false;
-                if (Node->ChildCount == 0) {
-                    Quiet = false;
-                    InitializeChildren(Node);
-                }
-                bool Descend = false;
-                for (PLazyNode Run = Node->FirstChild; Run; Run = Run->NextSibling) {
-                    if (!Run->States.Contains(vsInitialized)) {
-                        Quiet = false;
-                        InitializeNode(Run);
-                    } else if (!AutoSort || Run->States.Contains(vsExpanded)) {
-                        Descend = true;
-                    }
-                }
-                if (Node->ChildCount > 1 && HasComparison()) {
-                    Quiet = false;
-                    StartOperation(okSortNode);
-                    TFinally End{[&] { EndOperation(okSortNode); }};
-                    SortChildrenList(Node, Column, Direction);
-                    InvalidatePositionCache();
-                }
-                if (FUpdateCount == 0) {
-                    Quiet = false;
-                    RevalidatePositionCache();
-                    InvalidateTree();
-                }
-                return Quiet && !Descend;
-            };
             // Called directly rather than through a function object: it runs once per node.
             const auto SortLevel = [&](const auto& Self, PLazyNode Node) -> void {
                 if (OwnSort) {
                     // Whether the loop below would find nothing to do: no
                     // handler ran, and no child is to be descended into.
-                    if (SortAndValidate(Node)) return;
+                    if (SortChildren(Node, Column, Direction, true, &AutoSort)) return;
                 } else {
                     Sort(Node, Column, Direction, DoInit);
                 }

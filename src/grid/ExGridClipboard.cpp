@@ -114,11 +114,18 @@ String TExGridTools::GetRectAsText(TGridRect R, bool Disjunct) {
     FPaste->ClipTopLeft = TPoint{R.Left, R.Top};
     FGrid.ExportNotification(0);
     const bool skipRows = Disjunct && FGrid.MouseActions().DisjunctRowSelect() && !FGrid.MouseActions().DisjunctColSelect();
+    const bool skipCols = Disjunct && FGrid.MouseActions().DisjunctColSelect();
     String text;
     for (int r = R.Top; r <= R.Bottom; ++r) {
         if (skipRows && !FGrid.RowSelect(r)) continue;
         FGrid.ExportNotification(1, r);
+        bool first = true;
         for (int c = R.Left; c <= R.Right; ++c) {
+            if (skipCols && !FGrid.ColSelect(c)) continue;
+            // Fields are separated, not ended, by a TAB: a TAB left behind by
+            // an unselected last column would paste as one more, empty, field.
+            if (!first) text += u'\t';
+            first = false;
             String s = FGrid.SaveCell(FGrid.RealColIndex(c), r);
             if (IsWide(s)) s = DecodeWideCellText(s);
             if (s.find(u'\r') != String::npos) s = u"\"" + CRToLF(s) + u"\"";
@@ -128,7 +135,6 @@ String TExGridTools::GetRectAsText(TGridRect R, bool Disjunct) {
                 s = RichToPlainText(s);
             if (FGrid.ExcelClipboardFormat() && CountTextLines(s, Multilinecells) > 1) QuoteMultiLine(s);
             text += s;
-            if (c < R.Right) text += u'\t';
         }
         if (R.Bottom > R.Top) text += CRLF;
     }
@@ -140,7 +146,7 @@ void TExGridTools::CopyRectToClipboard(TGridRect R, bool Disjunct) {
     auto data = std::make_shared<TDataObject>();
     data->SetText(GetRectAsText(R, Disjunct));
     if (FGrid.Navigation().AllowRTFClipboard()) {
-        const String rich = FGrid.GetCellEx(R.Left, R.Top);
+        const String rich = FGrid.GetCellEx(FGrid.RealColIndex(R.Left), R.Top);
         // 8-bit, as every reader of the format expects it.
         if (rich.find(u"{\\") != String::npos) data->SetBytes(CF_RTF(), StringToWindows1252(rich) + '\0');
     }
@@ -196,12 +202,14 @@ void TExGridTools::MarkCutRows(int FromRow, int ToRow) {
         FGrid.SetRowModified(FGrid.RealRowIndex(r), true);
 }
 
+// The range is in displayed columns, the cells are kept by real column: a
+// hidden column lies between them and keeps its texts.
 void TExGridTools::CutToClipboard() {
     const TGridRect r = SaveRange();
     CopyRectToClipboard(r, false);
     for (int row = r.Top; row <= r.Bottom; ++row)
         for (int c = r.Left; c <= r.Right; ++c)
-            if (ClipboardWritable(c, row)) FGrid.SetCellEx(c, row, String());
+            if (ClipboardWritable(c, row)) FGrid.SetCellEx(FGrid.RealColIndex(c), row, String());
     MarkCutRows(r.Top, r.Bottom);
     FPaste->ClipLastOp = coCut;
 }
@@ -216,8 +224,9 @@ void TExGridTools::CutSelectionToClipboard() {
                 MarkCutRows(r, r);
             }
     } else if (FGrid.MouseActions().DisjunctColSelect()) {
+        // Selection flags are kept by displayed column, cells by real column.
         for (int c = FGrid.FixedCols(); c < FGrid.ColCount(); ++c)
-            if (FGrid.ColSelect(c)) FGrid.ClearCols(c, 1);
+            if (FGrid.ColSelect(c)) FGrid.ClearCols(FGrid.RealColIndex(c), 1);
     } else {
         const TGridRect s = FGrid.Selection();
         TExGridUndoRedo* undo = FGrid.UndoRedo();
@@ -225,13 +234,18 @@ void TExGridTools::CutSelectionToClipboard() {
         for (int r = s.Top; r <= s.Bottom; ++r)
             for (int c = s.Left; c <= s.Right; ++c) {
                 if (!ClipboardWritable(c, r)) continue;
+                // Logged by real column too: the undo list writes back where it read.
                 const int rc = FGrid.RealColIndex(c);
-                if (undo) undo->RegisterChange(c, r, FGrid.GetCellEx(rc, r), String());
+                if (undo) undo->RegisterChange(rc, r, FGrid.GetCellEx(rc, r), String());
                 FGrid.SetCellEx(rc, r, String());
             }
         if (undo) undo->StopSequence();
         MarkCutRows(s.Top, s.Bottom);
-        if (FGrid.AllowFmtClipboard()) FGrid.FreeCellPropsRect(s.Left, s.Top, s.Right, s.Bottom);
+        if (FGrid.AllowFmtClipboard())
+            for (int c = s.Left; c <= s.Right; ++c) {
+                const int rc = FGrid.RealColIndex(c);
+                FGrid.FreeCellPropsRect(rc, s.Top, rc, s.Bottom);
+            }
     }
     FPaste->ClipLastOp = coCut;
     FGrid.DoCellsChanged(Rect(sel.Left, sel.Top, sel.Right, sel.Bottom));

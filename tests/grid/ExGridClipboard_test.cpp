@@ -1,5 +1,6 @@
 #include "grid/ExGrid.h"
 #include "grid/foundation/CellCodecs.h"
+#include "grid/foundation/GridUndoRedo.h"
 
 #include "framework/Clipboard.h"
 #include "framework/DataTransfer.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -327,4 +329,149 @@ TEST_F(ExGridClipboard, PastedRowsAreMarkedModified) {
         c.Paste(g);
         EXPECT_EQ(modified(g), c.Want);
     }
+}
+
+namespace {
+
+// Every real column's texts of rows from .. to, hidden columns included.
+std::vector<std::vector<String>> RealColumns(TExStringGrid& g, int cols, int from, int to) {
+    std::vector<std::vector<String>> v;
+    for (int c = 0; c < cols; ++c) v.push_back(Column(g, c, from, to));
+    return v;
+}
+
+// What a grid filled by Fill holds in rows from .. to after the real columns in Emptied lost them.
+std::vector<std::vector<String>> FilledExcept(int cols, const std::vector<int>& Emptied, int from, int to) {
+    std::vector<std::vector<String>> v;
+    for (int c = 0; c < cols; ++c) {
+        const bool gone = std::find(Emptied.begin(), Emptied.end(), c) != Emptied.end();
+        std::vector<String> col;
+        for (int r = from; r <= to; ++r) col.push_back(gone ? String() : IntToStr(c) + u"." + IntToStr(r));
+        v.push_back(col);
+    }
+    return v;
+}
+
+}  // namespace
+
+// Cells are kept by real column: a cut copies what is shown and empties the
+// very cells it copied, never a hidden column's.
+TEST_F(ExGridClipboard, CutWithHiddenColumnsEmptiesTheCopiedCells) {
+    struct Case {
+        const char* Name;
+        std::vector<int> Hidden;                     // real columns
+        std::function<void(TExStringGrid&)> Cut;
+        String Text;
+        std::vector<int> Emptied;                    // real columns
+    } cases[] = {
+        {"save range, nothing hidden", {}, [](TExStringGrid& g) { g.Tools().CutToClipboard(); },
+         u"0.0\t1.0\t2.0\t3.0\t4.0\r\n0.1\t1.1\t2.1\t3.1\t4.1\r\n0.2\t1.2\t2.2\t3.2\t4.2\r\n", {0, 1, 2, 3, 4}},
+        {"save range, column 1 hidden", {1}, [](TExStringGrid& g) { g.Tools().CutToClipboard(); },
+         u"0.0\t2.0\t3.0\t4.0\r\n0.1\t2.1\t3.1\t4.1\r\n0.2\t2.2\t3.2\t4.2\r\n", {0, 2, 3, 4}},
+        {"save range, columns 1 and 2 hidden", {1, 2}, [](TExStringGrid& g) { g.Tools().CutToClipboard(); },
+         u"0.0\t3.0\t4.0\r\n0.1\t3.1\t4.1\r\n0.2\t3.2\t4.2\r\n", {0, 3, 4}},
+        {"save range, column 3 hidden", {3}, [](TExStringGrid& g) { g.Tools().CutToClipboard(); },
+         u"0.0\t1.0\t2.0\t4.0\r\n0.1\t1.1\t2.1\t4.1\r\n0.2\t1.2\t2.2\t4.2\r\n", {0, 1, 2, 4}},
+        {"save range, last column hidden", {4}, [](TExStringGrid& g) { g.Tools().CutToClipboard(); },
+         u"0.0\t1.0\t2.0\t3.0\r\n0.1\t1.1\t2.1\t3.1\r\n0.2\t1.2\t2.2\t3.2\r\n", {0, 1, 2, 3}},
+        {"selection, column 1 hidden", {1},
+         [](TExStringGrid& g) {
+             g.SetSelection(R(1, 0, 2, 2));
+             g.Tools().CutSelectionToClipboard();
+         },
+         u"2.0\t3.0\r\n2.1\t3.1\r\n2.2\t3.2\r\n", {2, 3}},
+        {"disjunct columns, column 1 hidden", {1},
+         [](TExStringGrid& g) {
+             g.MouseActions().SetDisjunctColSelect(true);
+             g.SetColSelect(1, true);
+             g.SetColSelect(3, true);
+             g.Tools().CutSelectionToClipboard();
+         },
+         u"2.0\t4.0\r\n2.1\t4.1\r\n2.2\t4.2\r\n", {2, 4}},
+        {"disjunct columns, nothing hidden", {},
+         [](TExStringGrid& g) {
+             g.MouseActions().SetDisjunctColSelect(true);
+             g.SetColSelect(2, true);
+             g.Tools().CutSelectionToClipboard();
+         },
+         u"2.0\r\n2.1\r\n2.2\r\n", {2}},
+        {"disjunct columns, first and last, column 2 hidden", {2},
+         [](TExStringGrid& g) {
+             g.MouseActions().SetDisjunctColSelect(true);
+             g.SetColSelect(1, true);
+             g.SetColSelect(3, true);
+             g.Tools().CutSelectionToClipboard();
+         },
+         u"1.0\t4.0\r\n1.1\t4.1\r\n1.2\t4.2\r\n", {1, 4}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Name);
+        TExStringGrid g(nullptr);
+        Fill(g, 5, 3);
+        g.SetFixedCols(0);
+        g.SetFixedRows(0);
+        Editable(g);
+        for (int c : k.Hidden) g.HideColumn(c);
+        k.Cut(g);
+        EXPECT_EQ(Clipboard().AsText(), k.Text);
+        EXPECT_EQ(RealColumns(g, 5, 0, 2), FilledExcept(5, k.Emptied, 0, 2));
+    }
+}
+
+// A copy of disjunct columns holds only the selected ones, whichever column
+// is hidden; unselected columns leave no empty field behind.
+TEST_F(ExGridClipboard, DisjunctColumnCopyLeavesOutUnselectedColumns) {
+    struct Case {
+        const char* Name;
+        std::vector<int> Hidden;
+        std::vector<int> Selected;  // displayed columns
+        String Text;
+    } cases[] = {
+        {"one column", {}, {1}, u"1.0\r\n1.1\r\n"},
+        {"two apart", {}, {0, 3}, u"0.0\t3.0\r\n0.1\t3.1\r\n"},
+        {"the last", {}, {4}, u"4.0\r\n4.1\r\n"},
+        {"behind a hidden column", {1}, {1, 2}, u"2.0\t3.0\r\n2.1\t3.1\r\n"},
+        {"none", {}, {}, u"\r\n\r\n"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Name);
+        TExStringGrid g(nullptr);
+        Fill(g, 5, 2);
+        g.SetFixedCols(0);
+        g.SetFixedRows(0);
+        for (int c : k.Hidden) g.HideColumn(c);
+        g.MouseActions().SetDisjunctColSelect(true);
+        for (int c : k.Selected) g.SetColSelect(c, true);
+        g.Tools().CopySelectionToClipboard();
+        EXPECT_EQ(Clipboard().AsText(), k.Text);
+        EXPECT_EQ(RealColumns(g, 5, 0, 1), FilledExcept(5, {}, 0, 1));
+    }
+}
+
+// The cut of a selection is logged by real column, so that undoing it
+// brings back the cut cells and leaves a hidden column as it was; with the
+// private format on, the cut cells' properties go, a hidden cell's stay.
+TEST_F(ExGridClipboard, SelectionCutUndoesAndFreesByRealColumn) {
+    TExGridUndoRedo undo(nullptr);
+    TExStringGrid g(nullptr);
+    Fill(g, 5, 3);
+    g.SetFixedCols(0);
+    g.SetFixedRows(0);
+    Editable(g);
+    g.SetUndoRedo(&undo);
+    g.GetCellProperties(1, 1)->SetBrushColor(clAqua);
+    g.GetCellProperties(2, 1)->SetBrushColor(clLime);
+    g.Navigation().SetAllowFmtClipboard(true);
+    g.HideColumn(1);
+    g.SetSelection(R(1, 0, 2, 2));  // real columns 2 and 3
+    g.Tools().CutSelectionToClipboard();
+    EXPECT_EQ(RealColumns(g, 5, 0, 2), FilledExcept(5, {2, 3}, 0, 2));
+    EXPECT_TRUE(g.CellPropsAssigned(1, 1));
+    EXPECT_EQ(g.GetCellProperties(1, 1)->BrushColor(), clAqua);
+    EXPECT_FALSE(g.CellPropsAssigned(2, 1));
+    undo.Undo();
+    EXPECT_EQ(RealColumns(g, 5, 0, 2), FilledExcept(5, {}, 0, 2));
+    undo.Redo();
+    EXPECT_EQ(RealColumns(g, 5, 0, 2), FilledExcept(5, {2, 3}, 0, 2));
+    g.SetUndoRedo(nullptr);
 }

@@ -399,6 +399,17 @@ bool TExStringGrid::SetCheckBoxStateEx(int ACol, int ARow, bool State) {
     return true;
 }
 
+namespace {
+
+// A three-state box is logged by its check texts; its grey state, which has
+// none, by an empty text, so that undo and redo bring back each of the three
+// (with an empty check-false text, grey comes back as unchecked).
+String TriStateUndoText(TCheckBoxState State, const String& On, const String& Off) {
+    return State == cbChecked ? On : State == cbUnchecked ? Off : String();
+}
+
+}  // namespace
+
 bool TExStringGrid::ToggleCellCheck(int ACol, int ARow, bool User) {
     TCellGraphic* g = GetCellGraphic(ACol, ARow);
     if (!g || !IsCheckBoxKind(g->CellType)) return false;
@@ -407,37 +418,44 @@ bool TExStringGrid::ToggleCellCheck(int ACol, int ARow, bool User) {
         CellEditable(ACol, ARow, canEdit);
         if (!canEdit) return false;
     }
+    const String on = DoGetCheckTrue(ACol, ARow), off = DoGetCheckFalse(ACol, ARow);
+    // The change as the undo list keeps it: the cell's check text before and after.
+    String before, after;
     bool state = false;
     if (g->CellType == ctCheckBox) {
         g->CellBoolean = !g->CellBoolean;
         state = g->CellBoolean;
+        before = state ? off : on;
+        after = state ? on : off;
     } else if (g->CellType == ctTriStateCheckBox) {
+        before = TriStateUndoText(g->CellCheckBoxState, on, off);
         state = ToggleTriState(*g, ARow);
+        after = TriStateUndoText(g->CellCheckBoxState, on, off);
     } else {
-        String old = GetCellEx(ACol, ARow);
-        state = old != DoGetCheckTrue(ACol, ARow);
-        String now = state ? DoGetCheckTrue(ACol, ARow) : DoGetCheckFalse(ACol, ARow);
-        SetCellEx(ACol, ARow, now);
-        if (UndoRedo()) UndoRedo()->RegisterChange(ACol, ARow, old, now);
+        before = GetCellEx(ACol, ARow);
+        state = before != on;
+        after = state ? on : off;
+        SetCellEx(ACol, ARow, after);
     }
     RepaintDisplCell(ACol, ARow);
     DoCheckBoxChange(ACol, ARow, state);
     FTools->AutoCheckGroupToggle(ACol, ARow, state);
-    // A plain box is logged by its check texts; a three-state box is not, as
-    // two texts cannot bring back its grey state.
-    if (g->CellType == ctCheckBox && UndoRedo()) {
-        const String on = DoGetCheckTrue(ACol, ARow), off = DoGetCheckFalse(ACol, ARow);
-        if (g->CellBoolean) UndoRedo()->RegisterChange(ACol, ARow, off, on);
-        else UndoRedo()->RegisterChange(ACol, ARow, on, off);
-    }
+    if (UndoRedo()) UndoRedo()->RegisterChange(ACol, ARow, before, after);
     return true;
 }
 
+// Boxes that keep their state outside the cell text take a logged check
+// text back as a state; the text of the cell stays as it is.
 void TExStringGrid::UndoWriteCell(int ACol, int ARow, const String& Value) {
     TCellGraphic* g = GetCellGraphic(ACol, ARow);
-    if (g && g->CellType == ctCheckBox) {
-        const String on = DoGetCheckTrue(ACol, ARow);
-        if (Value == on || Value == DoGetCheckFalse(ACol, ARow)) {
+    if (g && (g->CellType == ctCheckBox || g->CellType == ctTriStateCheckBox)) {
+        const String on = DoGetCheckTrue(ACol, ARow), off = DoGetCheckFalse(ACol, ARow);
+        if (g->CellType == ctTriStateCheckBox) {
+            g->CellCheckBoxState = Value == on ? cbChecked : Value == off ? cbUnchecked : cbGrayed;
+            RepaintDisplCell(ACol, ARow);
+            return;
+        }
+        if (Value == on || Value == off) {
             g->CellBoolean = Value == on;
             RepaintDisplCell(ACol, ARow);
             return;

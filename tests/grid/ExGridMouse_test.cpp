@@ -895,7 +895,8 @@ namespace {
 
 // Clicked boxes go into the undo list: a plain box by its check texts, and
 // undoing or redoing it sets the box without writing a text into its cell;
-// a data box by its cell text; a three-state box not at all.
+// a data box by its cell text; a three-state box by its check texts too,
+// grey by an empty text.
 TEST(ExGridMouse, ClickedCheckBoxesUndoAndRedo) {
     TExGridUndoRedo undo(nullptr);
     GridOnForm<> f;
@@ -919,12 +920,18 @@ TEST(ExGridMouse, ClickedCheckBoxesUndoAndRedo) {
     click(1);
     click(2);
     click(3);
-    ASSERT_EQ(undo.Items().Count(), 2);
+    ASSERT_EQ(undo.Items().Count(), 3);
     EXPECT_EQ(undo.Items().Item(0)->OrigValue, u"N");
     EXPECT_EQ(undo.Items().Item(0)->Value, u"Y");
-    TCheckBoxState grey = cbUnchecked;
-    g->GetCheckBoxState(3, 1, grey);
-    EXPECT_EQ(grey, cbGrayed);
+    EXPECT_EQ(undo.Items().Item(2)->OrigValue, u"N");
+    EXPECT_EQ(undo.Items().Item(2)->Value, u"");
+    TCheckBoxState three = cbUnchecked;
+    g->GetCheckBoxState(3, 1, three);
+    EXPECT_EQ(three, cbGrayed);
+    undo.Undo();
+    g->GetCheckBoxState(3, 1, three);
+    EXPECT_EQ(three, cbUnchecked);
+    EXPECT_EQ(g->GetCellEx(3, 1), u"");
     struct Step {
         const char* name;
         std::function<void()> act;

@@ -1,4 +1,5 @@
 #include "grid/ExGrid.h"
+#include "grid/foundation/GridUndoRedo.h"
 
 #include "framework/Simulate.h"
 #include "framework/Streams.h"
@@ -9,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -293,6 +297,84 @@ TEST_F(NestedBoxes, StatesTravelDownToHiddenRowsAndUpThroughEveryHeader) {
     EXPECT_EQ(g->RowCount(), 10);
     ClickBox(8);  // a sub-group header also speaks for its group
     EXPECT_EQ(Boxes(), u"......xxx");
+}
+
+// Every toggle of every kind of box goes into the undo list, described by
+// the check texts, and undo and redo walk its states back and forth, grey
+// included; a box that keeps its state outside the text leaves its cell's
+// text alone.
+TEST(ExGridTriState, EveryToggleUndoesAndRedoes) {
+    auto read = [](TExStringGrid& g, int c, int r) {
+        TCheckBoxState s = cbUnchecked;
+        EXPECT_TRUE(g.GetCheckBoxState(c, g.RealRowIndex(r), s));
+        return s == cbChecked ? String(u"on") : s == cbGrayed ? String(u"grey") : String(u"off");
+    };
+    struct Case {
+        const char* Name;
+        std::function<void(TExStringGrid&)> Arrange;  // the box at (1, 1), or the group header at (2, 1)
+        int Col;
+        int Toggles;
+        std::vector<String> States;  // before the first toggle and after each
+        std::vector<std::pair<String, String>> Logged;
+        String Text;  // the cell's text throughout, for a box whose state is not its text
+    } cases[] = {
+        {"plain box", [](TExStringGrid& g) { g.AddCheckBox(1, 1, false); }, 1, 3,
+         {u"off", u"on", u"off", u"on"}, {{u"N", u"Y"}, {u"Y", u"N"}, {u"N", u"Y"}}, u"label"},
+        {"data box", [](TExStringGrid& g) { g.AddCheckBox(1, 1, true, true); }, 1, 2,
+         {u"on", u"off", u"on"}, {{u"Y", u"N"}, {u"N", u"Y"}}, String()},
+        {"three-state box", [](TExStringGrid& g) { g.AddCheckBox(1, 1, cbUnchecked); }, 1, 4,
+         {u"off", u"grey", u"on", u"off", u"grey"}, {{u"N", u""}, {u"", u"Y"}, {u"Y", u"N"}, {u"N", u""}}, u"label"},
+        {"three-state box, own check texts",
+         [](TExStringGrid& g) {
+             g.SetCheckTrue(u"yes");
+             g.SetCheckFalse(u"no");
+             g.AddCheckBox(1, 1, cbGrayed);
+         },
+         1, 2, {u"grey", u"on", u"off"}, {{u"", u"yes"}, {u"yes", u"no"}}, u"label"},
+        {"grey group header",
+         [](TExStringGrid& g) {
+             GroupSixRowsInTwo(&g);
+             g.AddCheckBoxColumn(2);
+             g.Grouping().SetAutoCheckGroup(true);
+             g.SetCheckBoxState(2, 1, cbGrayed);
+         },
+         2, 3, {u"grey", u"on", u"off", u"on"}, {{u"", u"Y"}, {u"Y", u"N"}, {u"N", u"Y"}}, String()},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Name);
+        TExGridUndoRedo undo(nullptr);
+        TExStringGrid g(nullptr);
+        g.SetColCount(4);
+        g.SetRowCount(4);
+        g.SetCellEx(1, 1, u"label");
+        k.Arrange(g);
+        g.SetUndoRedo(&undo);
+        ASSERT_EQ(read(g, k.Col, 1), k.States[0]);
+        for (int i = 1; i <= k.Toggles; ++i) {
+            ASSERT_TRUE(g.ToggleCheckBox(k.Col, 1));
+            EXPECT_EQ(read(g, k.Col, 1), k.States[size_t(i)]) << "toggle " << i;
+        }
+        ASSERT_EQ(undo.Items().Count(), k.Toggles);
+        for (int i = 0; i < k.Toggles; ++i) {
+            EXPECT_EQ(undo.Items().Item(i)->OrigValue, k.Logged[size_t(i)].first) << i;
+            EXPECT_EQ(undo.Items().Item(i)->Value, k.Logged[size_t(i)].second) << i;
+        }
+        for (int i = k.Toggles - 1; i >= 0; --i) {
+            undo.Undo();
+            EXPECT_EQ(read(g, k.Col, 1), k.States[size_t(i)]) << "undo to " << i;
+            if (!k.Text.empty()) {
+                EXPECT_EQ(g.GetCellEx(k.Col, 1), k.Text);
+            }
+        }
+        for (int i = 1; i <= k.Toggles; ++i) {
+            undo.Redo();
+            EXPECT_EQ(read(g, k.Col, 1), k.States[size_t(i)]) << "redo to " << i;
+            if (!k.Text.empty()) {
+                EXPECT_EQ(g.GetCellEx(k.Col, 1), k.Text);
+            }
+        }
+        g.SetUndoRedo(nullptr);
+    }
 }
 
 }  // namespace

@@ -14,6 +14,12 @@ void CheckIndex(int ACol, int ARow) {
     if (ACol < 0 || ARow < 0) throw EInvalidGridOperation("Grid index out of range");
 }
 
+// A row holds at most INT_MAX cells (its extent is an int): a cell stored at
+// INT_MAX would make it one longer.
+void CheckStoredColumn(int ACol) {
+    if (ACol == INT_MAX) throw EInvalidGridOperation("Grid index out of range");
+}
+
 // Moves the item at FromIndex of v to ToIndex, the ones between shifting by one.
 template <class T>
 void MoveItem(std::vector<T>& v, int FromIndex, int ToIndex) {
@@ -206,12 +212,11 @@ void TGridCells::SetTextElsewhere(int ACol, int ARow, const String& Value) {
         Trim();
         return;
     }
+    CheckStoredColumn(ACol);
     Row*& r = RowFor(ARow);
     if (r->isPacked && ACol >= r->endCount) {
         // The cells skipped stay empty.
         if (ACol > r->endCount) {
-            // A row holds at most INT_MAX cells (its extent is an int).
-            if (ACol == INT_MAX) throw EInvalidGridOperation("Grid index out of range");
             Row::Reserve(r, ACol + 1, r->packedLen + static_cast<int>(Value.size()));
             std::fill(r->Ends() + r->endCount, r->Ends() + ACol, r->packedLen);
             r->endCount = ACol;
@@ -235,6 +240,7 @@ void TGridCells::SetObject(int ACol, int ARow, TObject* Value) {
         Trim();
         return;
     }
+    CheckStoredColumn(ACol);
     Row& r = *RowFor(ARow);
     if (ACol >= static_cast<int>(r.objects.size())) r.objects.resize(ACol + 1, nullptr);
     r.objects[ACol] = Value;

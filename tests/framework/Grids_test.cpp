@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -496,6 +497,59 @@ TEST(Grids, CellStoreIsProportionalToTheCellsInUse) {
     cells.DeleteColumn(30);
     cells.DeleteRow(8);
     EXPECT_EQ(cells.RowExtent(), 0);
+}
+
+// A row's extent is an int: a cell at column INT_MAX, text or object, is
+// refused before anything changes, in every form a row is kept in; a cell
+// far out that fits is kept as any other.
+TEST(Grids, CellStoreRefusesTheLastColumnAndKeepsFarOnes) {
+    TObject marker;
+    struct Case {
+        const char* Name;
+        int Col;
+        bool Object;
+        bool Refused;
+    } cases[] = {
+        {"object at INT_MAX", INT_MAX, true, true},
+        {"text at INT_MAX", INT_MAX, false, true},
+        {"object far out", 70000, true, false},
+        {"text far out", 70000, false, false},
+    };
+    // Row 0 filled from the left, row 1 written out of order, row 2 new.
+    const int rows[] = {0, 1, 2};
+    for (const Case& k : cases)
+        for (int r : rows) {
+            SCOPED_TRACE(std::string(k.Name) + ", row " + std::to_string(r));
+            TGridCells cells;
+            cells.SetText(0, 0, u"a");
+            cells.SetText(1, 0, u"b");
+            cells.SetText(1, 1, u"d");
+            cells.SetText(0, 1, u"c");
+            const long long slots = cells.SlotsInUse();
+            auto write = [&] {
+                if (k.Object) cells.SetObject(k.Col, r, &marker);
+                else cells.SetText(k.Col, r, u"far");
+            };
+            if (k.Refused) {
+                EXPECT_THROW(write(), EInvalidGridOperation);
+                EXPECT_EQ(cells.SlotsInUse(), slots);
+                EXPECT_EQ(cells.RowExtent(), 2);
+                // Clearing such a cell has nothing to clear.
+                cells.SetObject(k.Col, r, nullptr);
+                cells.SetText(k.Col, r, u"");
+            } else {
+                write();
+                if (k.Object) {
+                    EXPECT_EQ(cells.Object(k.Col, r), &marker);
+                } else {
+                    EXPECT_EQ(cells.Text(k.Col, r), u"far");
+                }
+            }
+            EXPECT_EQ(cells.Text(0, 0), u"a");
+            EXPECT_EQ(cells.Text(1, 0), u"b");
+            EXPECT_EQ(cells.Text(0, 1), u"c");
+            EXPECT_EQ(cells.Text(1, 1), u"d");
+        }
 }
 
 TEST(Grids, ATakenRowKeepsItsCellsAndLeavesAnEmptyRowBehind) {

@@ -2036,7 +2036,7 @@ void PaintHostWidget(TWinControl* Control, QWidget* Widget, QPaintEvent* Event,
         AttachCanvas(canvas, {});
         if (!FindControl(handle)) return;
         p.save();
-        p.setClipRegion(QRegion(Widget->rect()) - QRegion(clientArea) & (h->HasRegion ? h->Region : QRegion(Widget->rect())));
+        p.setClipRegion((QRegion(Widget->rect()) - QRegion(clientArea)) & (h->HasRegion ? h->Region : QRegion(Widget->rect())));
         p.drawImage(0, 0, frame);
         p.restore();
     }

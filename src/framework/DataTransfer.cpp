@@ -67,7 +67,7 @@ CLIPFORMAT RegisterClipboardFormat(const String& Name) {
 
 int GetClipboardFormatName(CLIPFORMAT Format, String& Name) {
     std::lock_guard lock(g_formatsMutex);
-    if (Format < kFirstRegistered || Format - kFirstRegistered >= g_formatNames.size()) return 0;
+    if (Format < kFirstRegistered || size_t(Format - kFirstRegistered) >= g_formatNames.size()) return 0;
     Name = g_formatNames[Format - kFirstRegistered];
     return static_cast<int>(Name.size());
 }

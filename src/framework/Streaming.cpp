@@ -183,7 +183,7 @@ private:
 Cardinal ReadCount(TReader& r, int Width = 1) {
     const Cardinal n = r.Stream().ReadDWord();
     const Int64 left = r.Stream().Size() - r.Stream().Position();
-    if (n > std::numeric_limits<int>::max() / Width || (left >= 0 && Int64(n) * Width > left))
+    if (n > Cardinal(std::numeric_limits<int>::max() / Width) || (left >= 0 && Int64(n) * Width > left))
         throw EReadError(u"Stream read error");
     return n;
 }

@@ -349,11 +349,6 @@ bool IsTopLevel(TWinControl* c) {
     return IsPopupWindow(c) || dynamic_cast<TCustomForm*>(c) != nullptr || !c->Parent();
 }
 
-TWinControl* TopLevelOf(TWinControl* c) {
-    while (c && !IsTopLevel(c)) c = c->Parent();
-    return c;
-}
-
 // Whether the window covers a screen point (its region too). Windows the
 // system delivered input to count as shown (input is simulated on hidden
 // forms too).

@@ -48,12 +48,6 @@ void TExStringGrid::AppendRowOnArrowDown() {
 void TExStringGrid::AutoRowKey(Word Key, TShiftState Shift, bool BeforeMove) {
     const bool footer = FFloatingFooter.Visible();
     const bool alt = Shift.Contains(ssAlt);
-    auto clearRow = [this](int ARow) {
-        for (int c = 0; c < ColCount(); ++c) {
-            SetCells(c, ARow, String());
-            SetObjects(c, ARow, nullptr);
-        }
-    };
     // Filtered rows are put back around the change so that they keep their places.
     auto unfiltered = [this](auto Change) {
         const bool filtered = FilterActive();

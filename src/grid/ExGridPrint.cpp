@@ -211,7 +211,6 @@ void TExGridTools::PrintCustomCellDraw(TPrintRun& Run, int ACol, int ARow, bool 
 }
 
 void TExGridTools::PrintFont(TPrintRun& Run, int ACol, int ARow) {
-    TPrintSettings& ps = FPrintSettings;
     int kind = ACol < FGrid.FixedCols() || ARow < FGrid.FixedRows() ? 1 : 0;
     if (Run.FontKind == kind) return;
     const TFont& f = PrintBaseFont(kind != 0);

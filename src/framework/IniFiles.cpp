@@ -357,7 +357,7 @@ struct TRegistryStore::ChangeWatch {
 
     ChangeWatch(const String& fileName)
         : dir(StringToUtf8(ExtractFileDir(fileName))), name(StringToUtf8(ExtractFileName(fileName))) {
-        if (dir.empty()) dir = ".";
+        if (dir.empty()) dir.push_back('.');  // assigning "." draws a false -Wrestrict from GCC 12
         inotifyFd = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
         stopFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
         if (inotifyFd < 0 || stopFd < 0 ||

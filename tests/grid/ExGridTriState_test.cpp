@@ -1,3 +1,4 @@
+#include "grid/ExCGrid.h"
 #include "grid/ExGrid.h"
 #include "grid/foundation/GridUndoRedo.h"
 
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -317,11 +319,18 @@ TEST(ExGridTriState, EveryToggleUndoesAndRedoes) {
         std::vector<String> States;  // before the first toggle and after each
         std::vector<std::pair<String, String>> Logged;
         String Text;  // the cell's text throughout, for a box whose state is not its text
+        bool ColumnGrid = false;  // the box is a column's, drawn for its data text
     } cases[] = {
         {"plain box", [](TExStringGrid& g) { g.AddCheckBox(1, 1, false); }, 1, 3,
          {u"off", u"on", u"off", u"on"}, {{u"N", u"Y"}, {u"Y", u"N"}, {u"N", u"Y"}}, u"label"},
         {"data box", [](TExStringGrid& g) { g.AddCheckBox(1, 1, true, true); }, 1, 2,
          {u"on", u"off", u"on"}, {{u"Y", u"N"}, {u"N", u"Y"}}, String()},
+        {"column's data box",
+         [](TExStringGrid& g) {
+             static_cast<TExColumnGrid&>(g).Columns().Items(1)->SetEditor(edDataCheckBox);
+             g.SetCellEx(1, 1, u"N");
+         },
+         1, 2, {u"off", u"on", u"off"}, {{u"N", u"Y"}, {u"Y", u"N"}}, String(), true},
         {"three-state box", [](TExStringGrid& g) { g.AddCheckBox(1, 1, cbUnchecked); }, 1, 4,
          {u"off", u"grey", u"on", u"off", u"grey"}, {{u"N", u""}, {u"", u"Y"}, {u"Y", u"N"}, {u"N", u""}}, u"label"},
         {"three-state box, own check texts",
@@ -343,7 +352,8 @@ TEST(ExGridTriState, EveryToggleUndoesAndRedoes) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.Name);
         TExGridUndoRedo undo(nullptr);
-        TExStringGrid g(nullptr);
+        std::unique_ptr<TExStringGrid> grid(k.ColumnGrid ? new TExColumnGrid(nullptr) : new TExStringGrid(nullptr));
+        TExStringGrid& g = *grid;
         g.SetColCount(4);
         g.SetRowCount(4);
         g.SetCellEx(1, 1, u"label");

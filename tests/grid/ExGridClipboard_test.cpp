@@ -1,4 +1,5 @@
 #include "grid/ExGrid.h"
+#include "grid/ExgDD.h"
 #include "grid/foundation/CellCodecs.h"
 #include "grid/foundation/GridUndoRedo.h"
 
@@ -474,4 +475,23 @@ TEST_F(ExGridClipboard, SelectionCutUndoesAndFreesByRealColumn) {
     undo.Redo();
     EXPECT_EQ(RealColumns(g, 5, 0, 2), FilledExcept(5, {2, 3}, 0, 2));
     g.SetUndoRedo(nullptr);
+}
+
+// The rich-text copy is of the first copied cell, read by its real column.
+TEST_F(ExGridClipboard, RichTextCopyIsOfTheCellShownFirst) {
+    TExStringGrid g(nullptr);
+    Fill(g, 4, 2);
+    g.SetFixedCols(0);
+    g.SetFixedRows(0);
+    g.SetCellEx(1, 0, u"{\\rtf1 hidden}");
+    g.SetCellEx(2, 0, u"{\\rtf1 shown}");
+    g.HideColumn(1);
+    g.Navigation().SetAllowRTFClipboard(true);
+    g.SetSelection(R(1, 0, 1, 0));
+    g.Tools().CopySelectionToClipboard();
+    std::shared_ptr<IDataObject> data;
+    ASSERT_EQ(OleGetClipboard(data), S_OK);
+    ByteString bytes;
+    ASSERT_TRUE(GetFormatBytes(*data, CF_RTF(), bytes));
+    EXPECT_EQ(bytes, ByteString("{\\rtf1 shown}") + '\0');
 }

@@ -199,10 +199,13 @@ void TCustomComm::Open() {
     FEventMask = Event_Mask_Of(FMonitorEvents);
     TSerialEvents events;
     events.OnReceive = [this](const ByteString& bytes) { PortReceived(bytes); };
-    events.OnLinesChanged = [this](const TModemLines&, const TModemLines& changed) { PortLinesChanged(changed); };
+    // The port watches its lines and its output only for events that are
+    // monitored: what it would find there reaches no handler.
+    if (FEventMask & (EV_CTS | EV_DSR | EV_RING | EV_RLSD))
+        events.OnLinesChanged = [this](const TModemLines&, const TModemLines& changed) { PortLinesChanged(changed); };
     events.OnLineErrors = [this](const TSerialLineErrors& errors) { PortLineErrors(errors); };
     events.OnError = [this](const String&) { PortFailed(); };
-    events.OnOutputEmpty = [this] { PortOutputEmpty(); };
+    if (FEventMask & EV_TXEMPTY) events.OnOutputEmpty = [this] { PortOutputEmpty(); };
     FPort.StartEvents(std::move(events));
     // The time-outs need nothing here: a read takes what has arrived, and the
     // queues are the driver's own.
@@ -315,6 +318,8 @@ void TCustomComm::Close() {
         std::thread stopper([&] {
             FPort.StopEvents();
             stopped.SetEvent();
+            // Ends the wait for a call below at once instead of at its time-out.
+            TThread::Queue(nullptr, [] {});
         });
         while (stopped.WaitFor(0) == CommSync::wrTimeout) CheckSynchronize(5);
         stopper.join();

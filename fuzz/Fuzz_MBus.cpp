@@ -1,17 +1,13 @@
 // The M-Bus parsers: the wired long frames a meter answers, the wireless
 // telegrams of the radio module (decrypted with the keys a user typed), and
-// the project's network "M_Bus.xml" as the network editor shows it.
+// the project's network "M_Bus.xml" as the network editor reads it.
 
-#include "Fuzz_Dialogs.h"
 #include "Fuzz_Support.h"
 #include "Fuzz_Targets.h"
-#include "framework/ComCtrls.h"
 #include "mbus/MBusDecoder.h"
 #include "mbus/MBusWirelessDecode.h"
 #include "mbus/UMeter_Bus.h"
 #include "shell/Globals.h"
-
-#include <algorithm>
 
 // Frames as the wired scan reads them: a piece per frame, the first of a
 // meter creating it and the further ones adding to it while the last one
@@ -54,18 +50,30 @@ void Fuzz_MBus_Wireless(const std::uint8_t* Data, std::size_t Size) {
     Cancel_WMBus_Slave_List();
 }
 
-// A project of an M-Bus model (10 or 21, by the first byte) shown in the
-// network editor: the first nodes and variables are selected, as a user
-// clicks through the tree, and OK writes the network back.
+// A project of an M-Bus model (10 or 21, by the first byte) as the network
+// editor reads it when shown: the keys of "ParGen.xml" and the network of
+// "M_Bus.xml", the captions of its nodes and variables in the tree, the byte
+// count OK checks, the document OK writes (made in memory), the address map
+// and, for model 21, the SNMP map rows. The readers are called themselves:
+// the editor's window spends each input's time refilling its combo boxes and
+// forcing the file it writes to disk, and adds no reading of its own.
 void Fuzz_MBus_Network(const std::uint8_t* Data, std::size_t Size) {
     Fuzz_Initialize();
     TFuzzInput in(Data, Size);
     const int model = in.Byte() % 2 ? 21 : 10;
     Fuzz_Open_Project(model, in);
-    TFMeter_Bus& w = Fuzz_Window(model, Fuzz_Make<TFMeter_Bus>);
-    Fuzz_Show_Modal(w, [&] {
-        // The first items are enough to show a node and a variable of each kind read.
-        for (int i = 0; i < std::min(w.TW->Items().Count(), 8); ++i) w.TW->SetSelected(w.TW->Items().Item(i));
-        w.Btn_OK->Click();
+    Fuzz_Guarded([&] {
+        (void)Read_MBus_ParGen(Path_ParGen, model);
+        TNodi_List list;
+        (void)Read_MBus_Network(Path_M_Bus, model, list);
+        for (const auto& n : list) {
+            (void)Active_ID(*n);
+            (void)Get_Node_Desc(*n);
+            for (const auto& v : n->Var_List) (void)Get_Var_Desc(*v);
+        }
+        (void)Calcola_Byte_Usati(list);
+        (void)MBus_Network_Xml(list, model);
+        (void)Address_Map_Lines(list);
+        if (model == 21) (void)Network_SNMP_Rows(list);
     });
 }

@@ -18,9 +18,7 @@
 #include "shell/UModel_Tables.h"
 #include "shell/USoftOptions.h"
 
-#include <chrono>
 #include <map>
-#include <pty.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -106,29 +104,19 @@ struct TFuzzClock : TScanClock {
 };
 
 // The wired scan left unstarted and stepped here; each request it sends is
-// answered over UDP or written into the serial line.
+// answered over UDP or as the serial line would. On the serial road no port
+// is opened: the requests go nowhere, and the answers reach the scan's
+// gathering of serial bytes as the port's receive handler hands them over.
+// A port of its own (a pseudo-terminal, its event thread) would cost each
+// input most of its time and is no part of reading the answers.
 class TFuzzWiredScan : public TMBusScanDecode {
 public:
-    TFuzzWiredScan() : TMBusScanDecode(true, std::make_unique<TFuzzClock>()), clock_(static_cast<TFuzzClock&>(*Clock)) {
-        // Its serial input is taken here, not through the port's event
-        // thread and the user-interface thread.
-        Comm().OnRxChar = nullptr;
-        Comm().SetMonitorEvents(0);
-    }
-    ~TFuzzWiredScan() override {
-        if (line_ >= 0) ::close(line_);
-    }
+    TFuzzWiredScan() : TMBusScanDecode(true, std::make_unique<TFuzzClock>()), clock_(static_cast<TFuzzClock&>(*Clock)) {}
 
     bool Start(std::uint8_t How, std::uint8_t Parity, std::uint8_t Cut_After) {
         const bool serial = How & 0x10;
         String address = u"127.0.0.1";
-        if (serial) {
-            int device = -1;
-            char name[256] = {};
-            if (::openpty(&line_, &device, name, nullptr, nullptr) != 0) return false;
-            ::close(device);  // the component opens its own
-            address = Utf8ToString(name);
-        }
+        if (serial) address = u"/dev/ttyFuzz";
         Converter_Port = 9;  // discard: nobody answers there
         bool started = false;
         Fuzz_Guarded([&] {
@@ -156,6 +144,11 @@ public:
         }
     }
 
+protected:
+    void Open_Serial(const String&) override {}
+    void Write_Serial(const ByteString&) override {}
+    void Close_Serial() override {}
+
 private:
     void Answer_With(std::string_view answer) {
         if (answer.empty()) return;
@@ -163,24 +156,14 @@ private:
             UDP_ServerUDPRead(TUdpDatagram{ByteString(answer), u"127.0.0.1", MBus_Converter_Port});
             return;
         }
-        if (::write(line_, answer.data(), answer.size()) != ssize_t(answer.size())) return;
-        // What the line carried reaches the port's queue, then the scan.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-        int queued = 0;
-        Fuzz_Guarded([&] {
-            while ((queued = Comm().InQueCount()) < int(answer.size()) && std::chrono::steady_clock::now() < until)
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            if (queued > 0) CommRxChar(nullptr, queued);
-        });
-        // An answer that is no complete long frame ends with a pause on the line.
-        if (!Answer()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(MBus_Serial_Pause + 1));
-            Answer();
-        }
+        // An answer that is no complete long frame ends with the pause on
+        // the line, on the ticks given rather than waited for.
+        const Cardinal now = GetTickCount();
+        Serial_Received(ByteString(answer), now);
+        if (!Answer_Arrived.load()) Serial_Paused(now + MBus_Serial_Pause);
     }
 
     TFuzzClock& clock_;
-    int line_ = -1;
 };
 
 // Each answer a piece of the input; none once it is used up.
@@ -197,14 +180,7 @@ void Wired_Scan_Target(const std::uint8_t* Data, std::size_t Size, bool Serial) 
     std::uint8_t how = in.Byte();
     how = Serial ? how | 0x10 : how & ~0x10;
     const std::uint8_t parity = in.Byte();
-    // An answer on the line that is no long frame ends only after a real
-    // pause: a few dozen answers keep a serial input within the fuzzer's time.
-    int left = Serial ? 40 : 1 << 30;
-    const TFuzzAnswer from_input = Answers_Of(in);
-    Fuzz_Wired_Scan(how, parity, in.Byte(), [&](const ByteString& request) -> std::optional<std::string> {
-        if (left-- <= 0) return std::nullopt;
-        return from_input(request);
-    });
+    Fuzz_Wired_Scan(how, parity, in.Byte(), Answers_Of(in));
 }
 
 }  // namespace
@@ -222,8 +198,9 @@ void Fuzz_Wired_Scan(std::uint8_t How, std::uint8_t Parity, std::uint8_t Cut_Aft
 // piece each.
 void Fuzz_MBus_Scan_Wired(const std::uint8_t* Data, std::size_t Size) { Wired_Scan_Target(Data, Size, false); }
 
-// The same over a serial port (a pseudo-terminal): the answers come through
-// the serial component as the line carries them.
+// The same over a serial port: the answers reach the scan's gathering of
+// serial bytes as the port's receive handler hands them over, without the
+// line's real pauses.
 void Fuzz_MBus_Serial(const std::uint8_t* Data, std::size_t Size) { Wired_Scan_Target(Data, Size, true); }
 
 namespace {

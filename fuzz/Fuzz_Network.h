@@ -16,7 +16,7 @@
 using TFuzzAnswer = std::function<std::optional<std::string>(const ByteString& Request)>;
 
 // How: bit 0 secondary addresses, 1 application reset, 2 SND_NKE, 3 a fixed
-// C field, 4 over a serial port (a pseudo-terminal) instead of UDP, 5 9600
+// C field, 4 over the serial road (no port opened) instead of UDP, 5 9600
 // baud; Parity modulo 3; Cut_After the frames read after the first.
 void Fuzz_Wired_Scan(std::uint8_t How, std::uint8_t Parity, std::uint8_t Cut_After, const TFuzzAnswer& Answer);
 

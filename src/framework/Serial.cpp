@@ -288,10 +288,11 @@ void TSerialPort::Configure(const TSerialSettings& s) {
 
     KernelTermios2 t{};
     if (Ioctl(fd_, kGetTermios2, &t) != 0) posix::RaiseOSError(what, errno);
-    // Raw: no break or parity marking, no CR/LF translation, no XON/XOFF
-    // unless asked, no output processing, no echo, no line editing, no signals.
-    t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF |
-                                        IXANY | INPCK | IUCLC | IMAXBEL);
+    // Raw: no parity check or error marking, no CR/LF translation, no
+    // XON/XOFF unless asked, no output processing, no echo, no line editing,
+    // no signals; nothing received is dropped for an error (IGNPAR).
+    t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | IGNPAR | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON |
+                                        IXOFF | IXANY | INPCK | IUCLC | IMAXBEL);
     t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL | ICANON | ISIG | IEXTEN);
     t.c_cc[VMIN] = 1;
@@ -310,8 +311,11 @@ void TSerialPort::Configure(const TSerialSettings& s) {
         case TSerialParity::Space: t.c_cflag |= PARENB | CMSPAR; break;
     }
     if (s.StopBits != TSerialStopBits::One) t.c_cflag |= CSTOPB;  // 1.5 is sent as 2
-    if (s.FlowControl == TSerialFlowControl::RtsCts) t.c_cflag |= CRTSCTS;
-    if (s.FlowControl == TSerialFlowControl::XonXoff) t.c_iflag |= IXON | IXOFF;
+    if (HasFlow(s.FlowControl, TSerialFlowControl::RtsCts)) t.c_cflag |= CRTSCTS;
+    if (HasFlow(s.FlowControl, TSerialFlowControl::XonOutput)) t.c_iflag |= IXON;
+    if (HasFlow(s.FlowControl, TSerialFlowControl::XonInput)) t.c_iflag |= IXOFF;
+    // A checked byte with an error is marked rather than turned into a NUL.
+    if (s.ParityCheck) t.c_iflag |= INPCK | PARMRK;
     const tcflag_t code = RateCode(s.BaudRate);
     t.c_cflag |= code | (code << kInputBaudShift);
     t.c_ispeed = t.c_ospeed = s.BaudRate;
@@ -353,9 +357,11 @@ TSerialSettings TSerialPort::Settings() const {
     s.StopBits = (t.c_cflag & CSTOPB) ? TSerialStopBits::Two : TSerialStopBits::One;
     s.XonChar = char(t.c_cc[VSTART]);
     s.XoffChar = char(t.c_cc[VSTOP]);
-    s.FlowControl = (t.c_cflag & CRTSCTS)  ? TSerialFlowControl::RtsCts
-                    : (t.c_iflag & IXON) ? TSerialFlowControl::XonXoff
-                                           : TSerialFlowControl::None;
+    s.FlowControl = TSerialFlowControl::None;
+    if (t.c_cflag & CRTSCTS) s.FlowControl = s.FlowControl | TSerialFlowControl::RtsCts;
+    if (t.c_iflag & IXON) s.FlowControl = s.FlowControl | TSerialFlowControl::XonOutput;
+    if (t.c_iflag & IXOFF) s.FlowControl = s.FlowControl | TSerialFlowControl::XonInput;
+    s.ParityCheck = (t.c_iflag & INPCK) && (t.c_iflag & PARMRK);
     return s;
 }
 

@@ -52,7 +52,14 @@ String SerialPortDevice(const String& portName);  // with EnumerateSerialPorts()
 enum class TSerialParity { None, Odd, Even, Mark, Space };
 // Linux has no 1.5 stop bits: OneAndHalf sends two.
 enum class TSerialStopBits { One, OneAndHalf, Two };
-enum class TSerialFlowControl { None, RtsCts, XonXoff };
+// Flow control, in any combination: the RTS/CTS handshake; the other side's
+// XOFF holding back what this side sends (XonOutput); this side sending XOFF
+// while its input fills (XonInput).
+enum class TSerialFlowControl : unsigned { None = 0, RtsCts = 1, XonOutput = 2, XonInput = 4, XonXoff = 6 };
+constexpr TSerialFlowControl operator|(TSerialFlowControl a, TSerialFlowControl b) {
+    return TSerialFlowControl(unsigned(a) | unsigned(b));
+}
+constexpr bool HasFlow(TSerialFlowControl set, TSerialFlowControl kind) { return (unsigned(set) & unsigned(kind)) != 0; }
 
 struct TSerialSettings {
     Cardinal BaudRate = 9600;  // any rate the device can make, standard or not
@@ -63,6 +70,11 @@ struct TSerialSettings {
     // The characters that stop and restart output under XonXoff flow control.
     char XonChar = 17;
     char XoffChar = 19;
+    // The parity of each byte received is checked. A byte received with a
+    // parity or framing error (and a break) then reaches the input marked as
+    // 0xFF 0x00 <byte>, and a 0xFF received as 0xFF 0xFF, so that the reader
+    // can tell them apart; without the check no byte is marked.
+    bool ParityCheck = false;
     bool operator==(const TSerialSettings&) const = default;
 };
 

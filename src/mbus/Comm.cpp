@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 
@@ -23,6 +24,41 @@ constexpr Cardinal fBinary = 0x01, fOutxCtsFlow = 0x04, fOutxDsrFlow = 0x08, fDt
                    fOutX = 0x100, fInX = 0x200, fRtsHandshake = 0x2000;
 // The flag bit of each TCommOption, in declaration order.
 constexpr Cardinal Option_Flag[] = {0x02, 0x40, 0x80, 0x400, 0x800};
+// The flow-control flags a terminal holds itself: CRTSCTS is both CTS output
+// flow and the RTS handshake; IXON and IXOFF are the two XON/XOFF flows.
+constexpr Cardinal Terminal_Flow_Flags = fOutxCtsFlow | fRtsHandshake | fOutX | fInX;
+
+// The event-mask bit of each TCommEventType, in declaration order.
+constexpr Cardinal Event_Mask_Bit[] = {EV_BREAK, EV_CTS,    EV_DSR,    EV_ERR,    EV_RING,
+                                       EV_RLSD,  EV_RXCHAR, EV_RXFLAG, EV_TXEMPTY};
+
+// How the reader treats the input: the terminal marks bytes received with an
+// error (it does so while it checks parity), NUL bytes are dropped, marked
+// bytes are replaced by the error character.
+constexpr Cardinal Input_Marked = 0x1, Input_Null_Strip = 0x2, Input_Error_Char = 0x4;
+// Where the reader is within a mark: after its 0xFF, after 0xFF 0x00.
+constexpr int Mark_None = 0, Mark_After_FF = 1, Mark_Error = 2;
+
+Cardinal Event_Mask_Of(TCommEventTypes Events) {
+    Cardinal mask = 0;
+    for (int e = evBreak; e <= evTxEmpty; ++e)
+        if (Events & (1u << e)) mask |= Event_Mask_Bit[e];
+    return mask;
+}
+
+Cardinal Flow_Flags_Of(TSerialFlowControl Flow) {
+    return (HasFlow(Flow, TSerialFlowControl::RtsCts) ? fOutxCtsFlow | fRtsHandshake : 0) |
+           (HasFlow(Flow, TSerialFlowControl::XonOutput) ? fOutX : 0) |
+           (HasFlow(Flow, TSerialFlowControl::XonInput) ? fInX : 0);
+}
+
+TSerialFlowControl Flow_Of(Cardinal Flags) {
+    TSerialFlowControl flow = TSerialFlowControl::None;
+    if (Flags & (fOutxCtsFlow | fRtsHandshake)) flow = flow | TSerialFlowControl::RtsCts;
+    if (Flags & fOutX) flow = flow | TSerialFlowControl::XonOutput;
+    if (Flags & fInX) flow = flow | TSerialFlowControl::XonInput;
+    return flow;
+}
 
 // Escape functions.
 constexpr int SETXOFF = 1, SETXON = 2, SETRTS = 3, CLRRTS = 4, SETDTR = 5, CLRDTR = 6, SETBREAK = 8, CLRBREAK = 9;
@@ -125,10 +161,21 @@ void TCustomComm::CreateHandle() {
     if (fd < 0) RaiseCommError(u"Error accessing specified device", errno);
     struct stat st{};
     const bool character = ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode);
+    // The flow control the device has before the open, which the raw mode
+    // of the framework's port would otherwise drop: fcDefault keeps it.
+    termios before{};
+    const bool terminal = character && ::tcgetattr(fd, &before) == 0;
     ::close(fd);
     if (!character) RaiseCommError(u"Invalid device handle, access denied", -1);
+    FPortFlags = fBinary;
+    if (terminal) {
+        if (before.c_cflag & CRTSCTS) FPortFlags |= fOutxCtsFlow | fRtsHandshake;
+        if (before.c_iflag & IXON) FPortFlags |= fOutX;
+        if (before.c_iflag & IXOFF) FPortFlags |= fInX;
+    }
     TSerialSettings settings;
     settings.BaudRate = BaudrateValue(FBaudRate);
+    settings.FlowControl = Flow_Of(FPortFlags);
     try {
         errno = 0;
         FPort.Open(path, settings);
@@ -148,12 +195,17 @@ void TCustomComm::Open() {
         FInBuf.clear();
     }
     FErrors = 0;
+    FMarkState = Mark_None;
+    FEventMask = Event_Mask_Of(FMonitorEvents);
     TSerialEvents events;
     events.OnReceive = [this](const ByteString& bytes) { PortReceived(bytes); };
-    events.OnLinesChanged = [this](const TModemLines&, const TModemLines& changed) { PortLinesChanged(changed); };
+    // The port watches its lines and its output only for events that are
+    // monitored: what it would find there reaches no handler.
+    if (FEventMask & (EV_CTS | EV_DSR | EV_RING | EV_RLSD))
+        events.OnLinesChanged = [this](const TModemLines&, const TModemLines& changed) { PortLinesChanged(changed); };
     events.OnLineErrors = [this](const TSerialLineErrors& errors) { PortLineErrors(errors); };
     events.OnError = [this](const String&) { PortFailed(); };
-    events.OnOutputEmpty = [this] { PortOutputEmpty(); };
+    if (FEventMask & EV_TXEMPTY) events.OnOutputEmpty = [this] { PortOutputEmpty(); };
     FPort.StartEvents(std::move(events));
     // The time-outs need nothing here: a read takes what has arrived, and the
     // queues are the driver's own.
@@ -163,17 +215,55 @@ void TCustomComm::Open() {
 // On the event thread: hands the pass to the user-interface thread and waits
 // until its handlers have run.
 void TCustomComm::Signal(Cardinal Status) {
-    Status &= FMonitorEvents;
+    Status &= FEventMask;
     if (Status == 0 || FClosing) return;
     TThread::Synchronize(nullptr, [this, Status] { HandleCommEvent(Status); });
 }
 
+ByteString TCustomComm::FilterInput(const ByteString& Bytes) {
+    const Cardinal how = FPortInput;
+    ByteString out;
+    out.reserve(Bytes.size());
+    auto keep = [&](char c) {
+        if (c != '\0' || !(how & Input_Null_Strip)) out += c;
+    };
+    for (const char c : Bytes) {
+        if (FMarkState == Mark_Error) {
+            // The byte received with a parity or framing error (a break is a NUL).
+            FMarkState = Mark_None;
+            if (how & Input_Error_Char)
+                out += FPortErrorChar.load();
+            else
+                keep(c);
+            continue;
+        }
+        if (FMarkState == Mark_After_FF) {
+            FMarkState = Mark_None;
+            if (c == '\0') {
+                FMarkState = Mark_Error;
+                continue;
+            }
+            keep('\xFF');
+            if (c == '\xFF') continue;  // 0xFF 0xFF is one 0xFF received
+            // Any other byte: the marking was just switched off; both count as they came.
+        }
+        if (c == '\xFF' && (how & Input_Marked))
+            FMarkState = Mark_After_FF;
+        else
+            keep(c);
+    }
+    return out;
+}
+
 void TCustomComm::PortReceived(const ByteString& Bytes) {
+    const ByteString bytes = FilterInput(Bytes);
+    // Stripped NULs and the start of a mark are nothing received yet.
+    if (bytes.empty()) return;
     {
         std::lock_guard lock(FInMutex);
-        FInBuf += Bytes;
+        FInBuf += bytes;
     }
-    Signal(Bytes.find(FPortEvtChar.load()) != ByteString::npos ? EV_RXCHAR | EV_RXFLAG : EV_RXCHAR);
+    Signal(bytes.find(FPortEvtChar.load()) != ByteString::npos ? EV_RXCHAR | EV_RXFLAG : EV_RXCHAR);
 }
 
 void TCustomComm::PortLinesChanged(const TModemLines& Changed) {
@@ -228,6 +318,8 @@ void TCustomComm::Close() {
         std::thread stopper([&] {
             FPort.StopEvents();
             stopped.SetEvent();
+            // Ends the wait for a call below at once instead of at its time-out.
+            TThread::Queue(nullptr, [] {});
         });
         while (stopped.WaitFor(0) == CommSync::wrTimeout) CheckSynchronize(5);
         stopper.join();
@@ -307,9 +399,18 @@ bool TCustomComm::GetModemState(int Index) {
     }
 }
 
-// Linux reports none of the hold flags: a terminal tells neither that its
-// output waits for CTS, DSR, RLSD or an XON, nor that it sent XOFF itself.
-bool TCustomComm::GetComState(int) const { return false; }
+// Under CTS flow control the output waits while the CTS line is off. Linux
+// reports none of the other hold flags: a terminal tells neither that its
+// output waits for an XON, nor that it sent XOFF itself, and it has no DSR
+// or RLSD flow control to wait for.
+bool TCustomComm::GetComState(int Index) const {
+    if (Index != 1 || !Enabled() || !(FPortFlags & fOutxCtsFlow)) return false;
+    try {
+        return !FPort.ModemLines().CTS;
+    } catch (const EOSError&) {
+        return false;  // a device without modem lines holds nothing for them
+    }
+}
 
 void TCustomComm::EscapeComm(int Function, bool) {
     if (!Enabled()) RaiseCommError(u"Port not open, unable to complete operation", -1);
@@ -344,7 +445,15 @@ void TCustomComm::SetBREAKState(bool State) {
 
 void TCustomComm::UpdateDataControlBlock() {
     if (!Enabled()) return;
+    // The port's block as it reports it: the flow control the terminal has,
+    // and the flags it cannot hold as the component last gave them. A port
+    // that cannot be read keeps what it last took.
     FDCB.Flags = FPortFlags;
+    try {
+        FDCB.Flags = (FPortFlags & ~Terminal_Flow_Flags) | Flow_Flags_Of(FPort.Settings().FlowControl);
+    } catch (const EOSError&) {
+        // the port could not say: the block it last took stands
+    }
     FDCB.BaudRate = BaudrateValue(FBaudRate);
     FDCB.Parity = Byte(FParity);
     FDCB.StopBits = Byte(FStopbits);
@@ -380,10 +489,8 @@ void TCustomComm::UpdateDataControlBlock() {
     s.StopBits = stops[FStopbits];
     s.XonChar = FDCB.XonChar;
     s.XoffChar = FDCB.XoffChar;
-    if (FDCB.Flags & (fOutxCtsFlow | fRtsHandshake))
-        s.FlowControl = TSerialFlowControl::RtsCts;
-    else if (FDCB.Flags & (fOutX | fInX))
-        s.FlowControl = TSerialFlowControl::XonXoff;
+    s.FlowControl = Flow_Of(FDCB.Flags);
+    s.ParityCheck = FDCB.Flags & Option_Flag[coParityCheck];
     try {
         errno = 0;
         FPort.Configure(s);
@@ -392,6 +499,9 @@ void TCustomComm::UpdateDataControlBlock() {
     }
     FPortFlags = FDCB.Flags;
     FPortEvtChar = FDCB.EvtChar;
+    FPortErrorChar = FDCB.ErrorChar;
+    FPortInput = (s.ParityCheck ? Input_Marked : 0) | (FDCB.Flags & Option_Flag[coNullStrip] ? Input_Null_Strip : 0) |
+                 (FDCB.Flags & Option_Flag[coErrorChar] ? Input_Error_Char : 0);
 }
 
 void TCustomComm::SetDeviceName(const String& Value) {

@@ -7,11 +7,14 @@
 //
 // It sits on the framework's TSerialPort. The XON and XOFF characters go to
 // the terminal's start and stop characters; the event character raises
-// EV_RXFLAG as it arrives. Settings that Linux has no counterpart for (DTR
-// handshake, the error and end-of-file characters, the Xon/Xoff limits, the
-// error-character and null-strip options, the queue sizes) are kept as
-// properties and have no effect. The hold flags (CtsHold, DsrHold, RlsdHold,
-// XoffHold, XOffSent) read false: Linux does not report them.
+// EV_RXFLAG as it arrives. The parity check is the terminal's; every byte
+// received passes the component's reader, which drops NUL bytes under
+// coNullStrip and puts ErrorChar in place of a byte received with an error
+// under coErrorChar. Settings that Linux has no counterpart for (DTR
+// handshake, the end-of-file character, the Xon/Xoff limits, the DSR
+// sensitivity, the queue sizes) are kept as properties and have no effect.
+// CtsHold follows the CTS line under CTS flow control; the other hold flags
+// read false: Linux does not report them.
 //
 // Every failure raises ECommError, whose ErrorCode is the system's errno, or
 // -1 where the failure is the component's own.
@@ -208,6 +211,9 @@ protected:
     void PortOutputEmpty();
 
 private:
+    // The bytes of a pass as the reader gives them: marks decoded, NUL bytes
+    // stripped, bytes received with an error replaced; on the event thread.
+    ByteString FilterInput(const ByteString& Bytes);
     void CheckClosed() const;
     void HandleCommEvent(Cardinal Status);
     // The input count; the error flags gathered since the last call, which
@@ -221,6 +227,7 @@ private:
     TSerialPort FPort;
     TDCB FDCB;
     Cardinal FPortFlags = 0x01;  // the flags word as the port last took it
+    Cardinal FEventMask = 0;     // the EV_ bits of MonitorEvents, while open
     String FDeviceName = u"Com2";
     int FReadBufSize = 4096;
     int FWriteBufSize = 2048;
@@ -239,6 +246,9 @@ private:
     std::atomic<bool> FClosing{false};
     std::atomic<Cardinal> FErrors{0};  // error flags not yet taken
     std::atomic<char> FPortEvtChar{0};  // the event character as the port last took it
+    std::atomic<Cardinal> FPortInput{0};  // how the reader treats the input (the Input_ bits)
+    std::atomic<char> FPortErrorChar{0};
+    int FMarkState = 0;  // the reader's place within a mark begun in an earlier pass
 };
 
 class TComm : public TCustomComm {

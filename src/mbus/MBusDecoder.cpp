@@ -25,7 +25,7 @@ constexpr Word No_Type = 65535;      // type_data of a VIF without a class
 
 const String Text_Not_Analysable = u"Non analizabile";
 // A value the meter itself marks as not valid: a time point with its invalid
-// bit or a year past 99, or BCD digits A to F, which the meters send for
+// bit or a year from 100 to 126, or BCD digits A to F, which the meters send for
 // their error states. Read when a record needs it, in the user's language.
 constexpr int Lang_Not_Valid = 1263;
 
@@ -365,10 +365,16 @@ String Type_I(const Byte* d) {
     return s + Date_Text(d[3], d[4]) + u' ' + Type_J(d);
 }
 
-// The year field has 7 bits but counts only 0 to 99: a larger year is no
-// date. Type G has no bit to spare: a date with every bit set is the one it
-// cannot be. Type F carries an invalid bit at the top of its minute byte.
-bool Invalid_Year(Byte dayByte, Byte monthByte) { return Year_Of(dayByte, monthByte) > 99; }
+// The year field has 7 bits but counts only 0 to 99, and 127 is "every year"
+// of a periodic date, shown as the number it is: 100 to 126 are no date.
+// Type G has no bit to spare: a date with every bit set is the one it cannot
+// be. Type F carries an invalid bit at the top of its minute byte.
+constexpr int Last_Year = 99;
+constexpr int Every_Year = 127;
+bool Invalid_Year(Byte dayByte, Byte monthByte) {
+    const int year = Year_Of(dayByte, monthByte);
+    return year > Last_Year && year != Every_Year;
+}
 bool Invalid_G(const Byte* d) { return (d[0] == 0xFF && d[1] == 0xFF) || Invalid_Year(d[0], d[1]); }
 bool Invalid_F(const Byte* d) { return (d[0] & 0x80) != 0 || Invalid_Year(d[2], d[3]); }
 bool Invalid_I(const Byte* d) { return Invalid_Year(d[3], d[4]); }

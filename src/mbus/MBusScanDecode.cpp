@@ -140,12 +140,11 @@ bool TMBusScanDecode::Start_Scan(TScanType Type, TSelectHard Hardware, const Str
     Fix_C_Field_Value = AFix_C_Field_Value;
     Add_TimeOut = Remote_Scan ? Remote_Add_TimeOut : 0;
     if (Select_Hardware == shSerial) {
-        Comm_->SetDeviceName(ComPort);
         try {
-            Comm_->Open();
+            Open_Serial(ComPort);
         } catch (...) {
             // An open that failed half-way must not hold the port for the next start.
-            Comm_->Close();
+            Close_Serial();
             throw;
         }
     } else if (!UDP_Server_->Active()) {
@@ -171,7 +170,7 @@ void TMBusScanDecode::Send_Command(Word Port) {
             std::lock_guard lock(Serial_Mutex);
             Serial_Pending.clear();
         }
-        Comm_->Write(Req_Array.data(), Cardinal(Req_Array.size()));
+        Write_Serial(Req_Array);
     } else {
         UDP_Server_->SendTo(IP_Address, Port, Req_Array);
     }
@@ -196,12 +195,25 @@ void TMBusScanDecode::UDP_ServerUDPRead(const TUdpDatagram& Datagram) {
     Store_Answer(reinterpret_cast<const Byte*>(Datagram.Data.data()), int(Datagram.Data.size()));
 }
 
+void TMBusScanDecode::Open_Serial(const String& Device) {
+    Comm_->SetDeviceName(Device);
+    Comm_->Open();
+}
+
+void TMBusScanDecode::Write_Serial(const ByteString& Bytes) { Comm_->Write(Bytes.data(), Cardinal(Bytes.size())); }
+
+void TMBusScanDecode::Close_Serial() { Comm_->Close(); }
+
 void TMBusScanDecode::CommRxChar(TObject*, int Count) {
     ByteString bytes(std::size_t(Count), '\0');
     bytes.resize(std::size_t(std::max(Comm_->Read(bytes.data(), Cardinal(Count)), 0)));
+    Serial_Received(bytes, GetTickCount());
+}
+
+void TMBusScanDecode::Serial_Received(const ByteString& Bytes, Cardinal Now) {
     std::lock_guard lock(Serial_Mutex);
-    Serial_Pending += bytes;
-    Serial_Last = GetTickCount();
+    Serial_Pending += Bytes;
+    Serial_Last = Now;
     // A long frame is complete with its L field plus 6 bytes.
     const std::size_t n = Serial_Pending.size();
     if (n >= 4 && Byte(Serial_Pending[0]) == 0x68) {
@@ -214,14 +226,16 @@ void TMBusScanDecode::CommRxChar(TObject*, int Count) {
 }
 
 bool TMBusScanDecode::Answer() {
-    if (Select_Hardware == shSerial) {
-        std::lock_guard lock(Serial_Mutex);
-        if (!Serial_Pending.empty() && GetTickCount() - Serial_Last >= MBus_Serial_Pause) {
-            Store_Answer(reinterpret_cast<const Byte*>(Serial_Pending.data()), int(Serial_Pending.size()));
-            Serial_Pending.clear();
-        }
-    }
+    if (Select_Hardware == shSerial) Serial_Paused(GetTickCount());
     return Answer_Arrived.load(std::memory_order_acquire);
+}
+
+void TMBusScanDecode::Serial_Paused(Cardinal Now) {
+    std::lock_guard lock(Serial_Mutex);
+    if (!Serial_Pending.empty() && Now - Serial_Last >= MBus_Serial_Pause) {
+        Store_Answer(reinterpret_cast<const Byte*>(Serial_Pending.data()), int(Serial_Pending.size()));
+        Serial_Pending.clear();
+    }
 }
 
 void TMBusScanDecode::Do_Update_Slave_List(int Phase, int Address, int Found, int Kind) {
@@ -235,7 +249,7 @@ void TMBusScanDecode::Do_Update_Slave_List(int Phase, int Address, int Found, in
 
 void TMBusScanDecode::Release_Link() {
     if (Select_Hardware == shSerial)
-        Comm_->Close();
+        Close_Serial();
     else
         UDP_Server_->Stop();
 }

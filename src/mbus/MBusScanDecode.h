@@ -132,7 +132,17 @@ protected:
     // paused long enough is completed first.
     bool Answer();
     void UDP_ServerUDPRead(const TUdpDatagram& Datagram);
+    // The serial port of the serial road: opened on the device named,
+    // written, closed. A test or fuzz target may stand in for the line.
+    virtual void Open_Serial(const String& Device);
+    virtual void Write_Serial(const ByteString& Bytes);
+    virtual void Close_Serial();
     void CommRxChar(TObject* Sender, int Count);
+    // The serial road's gathering of an answer, at the tick given: bytes
+    // received (a long frame is whole by its L field), and the pause on the
+    // line that ends any other answer.
+    void Serial_Received(const ByteString& Bytes, Cardinal Now);
+    void Serial_Paused(Cardinal Now);
     void Store_Answer(const Byte* Data, int Len);
     void Do_Update_Slave_List(int Phase, int Address, int Found, int Kind);
     // Ends a step that failed (a refused send, a port error) through the

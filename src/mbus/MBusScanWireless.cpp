@@ -24,7 +24,6 @@ ByteString Bytes(std::initializer_list<int> values) {
     for (int v : values) s.push_back(static_cast<char>(v));
     return s;
 }
-ByteString Text(const String& s) { return StringToUtf8(s); }
 
 bool Is_Ok(const ByteString& r) { return r == Ok; }
 bool Is_Prompt(const ByteString& r) { return r == Prompt; }

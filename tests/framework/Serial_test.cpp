@@ -144,6 +144,30 @@ TEST(Serial, FramingSettingsAreAcceptedAsGiven) {
     port.Configure(flow);
     EXPECT_EQ(port.Settings(), flow);
 
+    // Each kind of flow control by itself and together, and the parity check
+    // with its marking of bad bytes, reach the terminal and read back.
+    struct FlowCase {
+        TSerialFlowControl flow;
+        bool parityCheck;
+        tcflag_t iflag, cflag;  // of IXON, IXOFF, INPCK, PARMRK and of CRTSCTS
+    } flows[] = {
+        {TSerialFlowControl::None, false, 0, 0},
+        {TSerialFlowControl::XonOutput, false, IXON, 0},
+        {TSerialFlowControl::XonInput, false, IXOFF, 0},
+        {TSerialFlowControl::RtsCts, false, 0, CRTSCTS},
+        {TSerialFlowControl::RtsCts | TSerialFlowControl::XonXoff, false, IXON | IXOFF, CRTSCTS},
+        {TSerialFlowControl::None, true, INPCK | PARMRK, 0},
+    };
+    for (const auto& c : flows) {
+        flow.FlowControl = c.flow;
+        flow.ParityCheck = c.parityCheck;
+        port.Configure(flow);
+        EXPECT_EQ(port.Settings(), flow) << unsigned(c.flow);
+        const termios t = view();
+        EXPECT_EQ(t.c_iflag & (IXON | IXOFF | INPCK | PARMRK), c.iflag) << unsigned(c.flow);
+        EXPECT_EQ(t.c_cflag & CRTSCTS, c.cflag) << unsigned(c.flow);
+    }
+
     EXPECT_THROW(port.Configure(Frame(9600, 4, TSerialParity::None, TSerialStopBits::One)), EOSError);
     EXPECT_THROW(port.Configure(Frame(0, 8, TSerialParity::None, TSerialStopBits::One)), EOSError);
     ::close(other);

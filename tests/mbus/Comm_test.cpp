@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <termios.h>
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -266,7 +269,54 @@ struct TFedComm : TComm {
     using TCustomComm::PortFailed;
     using TCustomComm::PortLineErrors;
     using TCustomComm::PortLinesChanged;
+    using TCustomComm::PortReceived;
 };
+
+// Runs Feed as the port's event thread would, serving the handlers it hands
+// over until it returns: afterwards every handler it caused has run.
+void FeedAsPort(const std::function<void()>& Feed) {
+    std::atomic<bool> done{false};
+    std::thread port([&] {
+        Feed();
+        done = true;
+    });
+    EXPECT_TRUE(PumpUntil([&] { return done.load(); }));
+    port.join();
+}
+
+TModemLines Lines(bool Cts, bool Dsr, bool Ring, bool Cd) {
+    TModemLines l;
+    l.CTS = Cts;
+    l.DSR = Dsr;
+    l.RING = Ring;
+    l.CD = Cd;
+    return l;
+}
+
+TSerialLineErrors LineErrors(unsigned Break, unsigned Frame) {
+    TSerialLineErrors e;
+    e.Break = Break;
+    e.Frame = Frame;
+    return e;
+}
+
+// What a termios of the line says of flow control and input checks.
+struct TLineFlags {
+    bool Ixon, Ixoff, Crtscts, Inpck, Parmrk;
+    bool operator==(const TLineFlags&) const = default;
+};
+
+TLineFlags LineFlagsOf(int master) {
+    termios t{};
+    EXPECT_EQ(::tcgetattr(master, &t), 0);  // a master reads its slave's settings
+    return {bool(t.c_iflag & IXON), bool(t.c_iflag & IXOFF), bool(t.c_cflag & CRTSCTS), bool(t.c_iflag & INPCK),
+            bool(t.c_iflag & PARMRK)};
+}
+
+std::ostream& operator<<(std::ostream& os, const TLineFlags& f) {
+    return os << "IXON " << f.Ixon << " IXOFF " << f.Ixoff << " CRTSCTS " << f.Crtscts << " INPCK " << f.Inpck
+              << " PARMRK " << f.Parmrk;
+}
 
 }  // namespace
 
@@ -329,5 +379,217 @@ TEST(Comm, EachChangeOfThePortReachesItsOwnHandler) {
         port.join();
         EXPECT_EQ(log, c.Want);
     }
+    comm.Close();
+}
+
+// MonitorEvents is a set of event types; each chosen type lets its own
+// port event through, and only those.
+TEST(Comm, MonitorEventsLetThroughTheChosenEventsOnly) {
+    MBusPty pty;
+    struct Case {
+        const char* Name;
+        TCommEventTypes Events;
+        std::vector<std::string> Want;  // after bytes with the event character, a break, CTS and DSR, framing
+    } cases[] = {
+        {"all", AllCommEvents, {"rx 3", "flag", "break", "cts", "dsr", "error 8"}},
+        {"received bytes only", 1 << evRxChar, {"rx 3"}},
+        {"break only", 1 << evBreak, {"break"}},
+        {"event character only", 1 << evRxFlag, {"flag"}},
+        {"CTS and errors", 1 << evCts | 1 << evError, {"cts", "error 8"}},
+        {"DSR and ring", 1 << evDsr | 1 << evRing, {"dsr"}},
+        {"none", 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFedComm comm(nullptr);
+        comm.SetDeviceName(Utf8ToString(pty.slave));
+        comm.SetMonitorEvents(c.Events);
+        std::vector<std::string> log;
+        comm.OnRxChar = [&](TObject*, int count) {
+            log.push_back("rx " + std::to_string(count));
+            std::string buf(std::size_t(count), '\0');
+            comm.Read(buf.data(), Cardinal(count));
+        };
+        comm.OnRxFlag = [&](TObject*) { log.push_back("flag"); };
+        comm.OnBreak = [&](TObject*) { log.push_back("break"); };
+        comm.OnCts = [&](TObject*) { log.push_back("cts"); };
+        comm.OnDsr = [&](TObject*) { log.push_back("dsr"); };
+        comm.OnRing = [&](TObject*) { log.push_back("ring"); };
+        comm.OnError = [&](TObject*, int errors) { log.push_back("error " + std::to_string(errors)); };
+        comm.EventChars().SetEventChar(5, 0x16);
+        comm.Open();
+        FeedAsPort([&] {
+            comm.PortReceived("\x10\x5B\x16");
+            comm.PortLineErrors(LineErrors(1, 0));
+            comm.PortLinesChanged(Lines(true, true, false, false));
+            comm.PortLineErrors(LineErrors(0, 1));
+        });
+        EXPECT_EQ(log, c.Want);
+        comm.Close();
+    }
+}
+
+// Watching received bytes alone still hears the line.
+TEST(Comm, ReceivedBytesAloneReachTheReceiveHandlerOverTheLine) {
+    MBusPty pty;
+    TComm comm(nullptr);
+    comm.SetDeviceName(Utf8ToString(pty.slave));
+    comm.SetMonitorEvents(1 << evRxChar);
+    std::string got;
+    comm.OnRxChar = [&](TObject*, int count) {
+        std::string buf(std::size_t(count), '\0');
+        buf.resize(std::size_t(comm.Read(buf.data(), Cardinal(count))));
+        got += buf;
+    };
+    comm.Open();
+    pty.Write("\x68\x03\x03\x68");
+    EXPECT_TRUE(PumpUntil([&] { return got.size() >= 4; }));
+    EXPECT_EQ(got, "\x68\x03\x03\x68");
+    comm.Close();
+}
+
+// fcDefault leaves the flow control that the device had before the open,
+// through the raw mode of the open and through later changes of the block.
+TEST(Comm, DefaultFlowControlKeepsWhatTheDeviceHad) {
+    constexpr Cardinal fOutxCtsFlow = 0x04, fRtsHandshake = 0x2000, fOutX = 0x100, fInX = 0x200;
+    struct Case {
+        const char* Name;
+        tcflag_t Iflag, Cflag;
+        Cardinal Flags;  // of the block, besides fBinary
+    } cases[] = {
+        {"XON/XOFF both ways", IXON | IXOFF, 0, fOutX | fInX},
+        {"XON/XOFF on the output", IXON, 0, fOutX},
+        {"XON/XOFF on the input", IXOFF, 0, fInX},
+        {"RTS/CTS", 0, CRTSCTS, fOutxCtsFlow | fRtsHandshake},
+        {"RTS/CTS and XON/XOFF", IXON | IXOFF, CRTSCTS, fOutxCtsFlow | fRtsHandshake | fOutX | fInX},
+        {"none", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        MBusPty pty;
+        termios t{};
+        ASSERT_EQ(::tcgetattr(pty.master, &t), 0);
+        t.c_iflag |= c.Iflag;
+        t.c_cflag |= c.Cflag;
+        ASSERT_EQ(::tcsetattr(pty.master, TCSANOW, &t), 0);
+        const TLineFlags had{bool(c.Iflag & IXON), bool(c.Iflag & IXOFF), bool(c.Cflag & CRTSCTS), false, false};
+        TComm comm(nullptr);
+        comm.SetDeviceName(Utf8ToString(pty.slave));
+        comm.Open();
+        EXPECT_EQ(LineFlagsOf(pty.master), had);
+        EXPECT_EQ(comm.DCB().Flags, 0x01 | c.Flags);
+        comm.SetBaudRate(br19200);  // the block is written again
+        EXPECT_EQ(LineFlagsOf(pty.master), had);
+        EXPECT_EQ(comm.DCB().Flags, 0x01 | c.Flags);
+        comm.SetFlowControl(fcNone);
+        EXPECT_EQ(LineFlagsOf(pty.master), (TLineFlags{}));
+        comm.Close();
+    }
+}
+
+// The parity check is the terminal's; it marks the bytes received with an
+// error so that the reader can give them back or replace them.
+TEST(Comm, ParityCheckReachesTheTerminal) {
+    struct Case {
+        const char* Name;
+        TCommOptions Options;
+        TLineFlags Want;
+    } cases[] = {
+        {"none", 0, {}},
+        {"parity check", 1 << coParityCheck, {false, false, false, true, true}},
+        {"parity check and error character", 1 << coParityCheck | 1 << coErrorChar, {false, false, false, true, true}},
+        {"error character alone", 1 << coErrorChar, {}},
+        {"null strip", 1 << coNullStrip, {}},
+    };
+    MBusPty pty;
+    TComm comm(nullptr);
+    comm.SetDeviceName(Utf8ToString(pty.slave));
+    comm.Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        comm.SetOptions(c.Options);
+        EXPECT_EQ(LineFlagsOf(pty.master), c.Want);
+    }
+    comm.Close();
+}
+
+// Every byte passes the component's reader: NULs dropped under coNullStrip,
+// the terminal's marks (0xFF 0x00 before a byte received with an error, a
+// doubled 0xFF) decoded, a marked byte replaced by ErrorChar under
+// coErrorChar; a mark may be split between two passes.
+TEST(Comm, TheReaderStripsNulsAndDecodesMarkedBytes) {
+    constexpr TCommOptions Check = 1 << coParityCheck, Strip = 1 << coNullStrip, Replace = 1 << coErrorChar;
+    using S = std::string;
+    struct Case {
+        const char* Name;
+        TCommOptions Options;
+        std::vector<S> Passes;
+        S Want;
+    } cases[] = {
+        {"no option: as received", 0, {S("A\0\xFF\0\x42", 5)}, S("A\0\xFF\0\x42", 5)},
+        {"null strip", Strip, {S("\0A\0\0B\0", 6)}, "AB"},
+        {"null strip, only NULs", Strip, {S("\0\0", 2), "C"}, "C"},
+        {"parity check: a marked byte as received", Check, {S("A\xFF\0\x41\x42", 5)}, "AAB"},
+        {"parity check: a doubled 0xFF", Check, {"\xFF\xFF\x10"}, "\xFF\x10"},
+        {"error character", Check | Replace, {S("A\xFF\0\x41\x42", 5)}, "A?B"},
+        {"error character for a break", Check | Replace, {S("\xFF\0\0", 3)}, "?"},
+        {"error character, 0xFF received", Check | Replace, {"\xFF\xFF"}, "\xFF"},
+        {"error character, mark split", Check | Replace, {"A\xFF", S("\0", 1), "\x42\x43"}, "A?C"},
+        {"error character, doubled 0xFF split", Check | Replace, {"\xFF", "\xFF"}, "\xFF"},
+        {"error character without the check: no marks", Replace, {S("\xFF\0\x41", 3)}, S("\xFF\0\x41", 3)},
+        {"null strip of a marked NUL", Check | Strip, {S("\0A\xFF\0\0", 5)}, "A"},
+        {"error character kept under null strip", Check | Strip | Replace, {S("\xFF\0\0\0", 4)}, "?"},
+    };
+    MBusPty pty;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFedComm comm(nullptr);
+        comm.SetDeviceName(Utf8ToString(pty.slave));
+        comm.SetOptions(c.Options);
+        comm.EventChars().SetEventChar(3, '?');
+        std::string got;
+        comm.OnRxChar = [&](TObject*, int count) {
+            std::string buf(std::size_t(count), '\0');
+            buf.resize(std::size_t(comm.Read(buf.data(), Cardinal(count))));
+            got += buf;
+        };
+        comm.Open();
+        FeedAsPort([&] {
+            for (const S& pass : c.Passes) comm.PortReceived(pass);
+        });
+        EXPECT_EQ(got, c.Want);
+        comm.Close();
+    }
+}
+
+// Over the line itself: the terminal doubles a 0xFF received while it marks
+// errors, and the reader gives one back; NULs never reach the handler.
+TEST(Comm, MarkedAndStrippedInputOverTheLine) {
+    MBusPty pty;
+    TComm comm(nullptr);
+    comm.SetDeviceName(Utf8ToString(pty.slave));
+    comm.SetOptions(1 << coParityCheck | 1 << coErrorChar | 1 << coNullStrip);
+    std::string got;
+    comm.OnRxChar = [&](TObject*, int count) {
+        std::string buf(std::size_t(count), '\0');
+        buf.resize(std::size_t(comm.Read(buf.data(), Cardinal(count))));
+        got += buf;
+    };
+    comm.Open();
+    pty.Write(std::string("\x68\xFF\x00\x16\xFF", 5));
+    EXPECT_TRUE(PumpUntil([&] { return got.size() >= 4; }));
+    EXPECT_EQ(got, "\x68\xFF\x16\xFF");
+    comm.Close();
+}
+
+// CTS flow control holds the output while CTS is off; a device without
+// modem lines holds nothing for them.
+TEST(Comm, CtsHoldNeedsModemLines) {
+    MBusPty pty;
+    TComm comm(nullptr);
+    comm.SetDeviceName(Utf8ToString(pty.slave));
+    comm.SetFlowControl(fcCTS);
+    comm.Open();
+    EXPECT_FALSE(comm.CtsHold());
     comm.Close();
 }

@@ -464,13 +464,16 @@ TEST_F(MBusDecoder, ValuesTheMeterMarksNotValidShowTheErrorText) {
         {"error state EE", 0x13, {}, 0xA, {0xEE, 0xEE}, u"Volume m3"},
         {"variable-length BCD", 0x13, {}, 0xD, {0x1A, 0x00}, u"Volume m3", 0xC2},
         {"variable-length BCD with a sign nibble", 0x13, {}, 0xD, {0x01, 0xF0}, u"Volume m3", 0xD2},
-        // The year field has room for 127 but counts to 99.
-        {"type F, year 127", 0x6D, {}, 0x4, {0x00, 0x00, 0xE1, 0xF1}, u"Time Point Date and Time (Type F)"},
+        // The year field has room for 127 but counts to 99; 127 is "every year".
         {"type F, year 100", 0x6D, {}, 0x4, {0x1E, 0x0C, 0x8F, 0xC3}, u"Time Point Date and Time (Type F)"},
+        {"type F, year 126", 0x6D, {}, 0x4, {0x1E, 0x0C, 0xCF, 0xF3}, u"Time Point Date and Time (Type F)"},
         {"type G, year 100", 0x6C, {}, 0x2, {0x8F, 0xC3}, u"Time Point Date (Type G)"},
+        {"type G, year 126", 0x6C, {}, 0x2, {0xCF, 0xF3}, u"Time Point Date (Type G)"},
         {"type I, year 120", 0x6D, {}, 0x6, {0x05, 0x1E, 0x0C, 0x01, 0xF1, 0x00},
          u"Time Point Extended Date and Time Point (Type I)"},
-        {"date VIFE over type F, year 127", 0x83, {0x6A}, 0x4, {0x00, 0x00, 0xE1, 0xF1},
+        {"type I, year 126", 0x6D, {}, 0x6, {0x05, 0x1E, 0x0C, 0xC1, 0xF1, 0x00},
+         u"Time Point Extended Date and Time Point (Type I)"},
+        {"date VIFE over type F, year 126", 0x83, {0x6A}, 0x4, {0x00, 0x00, 0xC1, 0xF1},
          u"Energy Wh - Date(/Time) of Begin of First"},
     };
     for (const TCase& c : not_valid) {
@@ -488,6 +491,12 @@ TEST_F(MBusDecoder, ValuesTheMeterMarksNotValidShowTheErrorText) {
         {"type G", 0x6C, {}, 0x2, {0x8F, 0x33}, u"15/03/28"},
         {"type F, year 99", 0x6D, {}, 0x4, {0x1E, 0x0C, 0x6F, 0xC3}, u"15/03/99 12:30"},
         {"type F, year 0", 0x6D, {}, 0x4, {0x1E, 0x0C, 0x0F, 0x03}, u"15/03/00 12:30"},
+        // The year of a periodic date that recurs every year.
+        {"type F, every year", 0x6D, {}, 0x4, {0x00, 0x00, 0xE1, 0xF1}, u"01/01/127 00:00"},
+        {"type G, every year", 0x6C, {}, 0x2, {0xEF, 0xF3}, u"15/03/127"},
+        {"type I, every year", 0x6D, {}, 0x6, {0x05, 0x1E, 0x2C, 0xE1, 0xF1, 0x00}, u"Monday 01/01/127 12:30:05"},
+        {"date VIFE over type F, every year", 0x83, {0x6A}, 0x4, {0x00, 0x00, 0xE1, 0xF1}, u"01/01/127 00:00"},
+        {"date VIFE over type G, every year", 0x83, {0x42}, 0x2, {0xEF, 0xF3}, u"15/03/127"},
         {"negative BCD", 0x03, {}, 0xC, {0x78, 0x56, 0x34, 0xF2}, u"-2345678"},
         {"negative variable-length BCD", 0x03, {}, 0xD, {0x34, 0x12}, u"-1234", 0xD2},
     };

@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <string>
+#include <termios.h>
 #include <unistd.h>
 
 struct MBusPty {
@@ -19,6 +20,13 @@ struct MBusPty {
         char name[256] = {};
         if (::openpty(&master, &slaveFd, name, nullptr, nullptr) != 0) return;
         slave = name;
+        // The line starts raw, without the flow control a new terminal has,
+        // which the component would keep: a test that wants some sets it.
+        termios t{};
+        if (::tcgetattr(slaveFd, &t) == 0) {
+            ::cfmakeraw(&t);
+            ::tcsetattr(slaveFd, TCSANOW, &t);
+        }
         ::close(slaveFd);  // the component opens its own
     }
     ~MBusPty() {

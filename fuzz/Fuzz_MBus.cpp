@@ -2,12 +2,16 @@
 // telegrams of the radio module (decrypted with the keys a user typed), and
 // the project's network "M_Bus.xml" as the network editor reads it.
 
+#include "Fuzz_Dialogs.h"
 #include "Fuzz_Support.h"
 #include "Fuzz_Targets.h"
+#include "framework/ComCtrls.h"
 #include "mbus/MBusDecoder.h"
 #include "mbus/MBusWirelessDecode.h"
 #include "mbus/UMeter_Bus.h"
 #include "shell/Globals.h"
+
+#include <algorithm>
 
 // Frames as the wired scan reads them: a piece per frame, the first of a
 // meter creating it and the further ones adding to it while the last one
@@ -56,12 +60,24 @@ void Fuzz_MBus_Wireless(const std::uint8_t* Data, std::size_t Size) {
 // count OK checks, the document OK writes (made in memory), the address map
 // and, for model 21, the SNMP map rows. The readers are called themselves:
 // the editor's window spends each input's time refilling its combo boxes and
-// forcing the file it writes to disk, and adds no reading of its own.
+// forcing the file it writes to disk, and adds no reading of its own. The
+// window's filling of its pages from the stored codes is still reached by the
+// rare input whose first byte is 0xFE or 0xFF: the window shown, the first
+// nodes and variables selected as a user clicks through the tree, and OK.
 void Fuzz_MBus_Network(const std::uint8_t* Data, std::size_t Size) {
     Fuzz_Initialize();
     TFuzzInput in(Data, Size);
-    const int model = in.Byte() % 2 ? 21 : 10;
+    const std::uint8_t first = in.Byte();
+    const int model = first % 2 ? 21 : 10;
     Fuzz_Open_Project(model, in);
+    if (first >= 0xFE) {
+        TFMeter_Bus& w = Fuzz_Window(model, Fuzz_Make<TFMeter_Bus>);
+        Fuzz_Show_Modal(w, [&] {
+            for (int i = 0; i < std::min(w.TW->Items().Count(), 8); ++i) w.TW->SetSelected(w.TW->Items().Item(i));
+            w.Btn_OK->Click();
+        });
+        return;
+    }
     Fuzz_Guarded([&] {
         (void)Read_MBus_ParGen(Path_ParGen, model);
         TNodi_List list;

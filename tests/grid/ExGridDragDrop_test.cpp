@@ -46,7 +46,7 @@ struct TwoGrids {
     }
     static void DragTo(TExStringGrid* G, int ACol, int ARow) {
         const TPoint p = On(G, ACol, ARow);
-        SimulateDrag({{TDragInput::Move, G, p}, {TDragInput::Release, G, p}});
+        SimulateDrag({{TDragInput::Move, G, p, {}}, {TDragInput::Release, G, p, {}}});
     }
 };
 
@@ -98,7 +98,8 @@ TEST(ExGridDragDrop, CellsDraggedToAnotherGridArriveThroughTheStream) {
     // Escape ends the drag without a drop or a stop event.
     stopped = 99;
     F.b->SetCells(2, 2, u"kept");
-    SimulateDrag({{TDragInput::Move, F.b, TwoGrids::On(F.b, 2, 2)}, {TDragInput::Escape, F.b, TwoGrids::On(F.b, 2, 2)}});
+    SimulateDrag({{TDragInput::Move, F.b, TwoGrids::On(F.b, 2, 2), {}},
+                  {TDragInput::Escape, F.b, TwoGrids::On(F.b, 2, 2), {}}});
     F.a->Tools().OleDragStart(3, 3, 10, 10);
     EXPECT_EQ(stopped, 99u);
     EXPECT_EQ(F.b->Cells(2, 2), u"kept");
@@ -306,7 +307,7 @@ TEST(ExGridDragDrop, WholeRowsAppendedAndMovedWithinTheGrid) {
     data->SetText(u"n1\tn2\r\n");
     const TRect last = b->CellRect(2, 9);
     const TPoint below{(last.Left + last.Right) / 2, last.Bottom + 15};
-    SimulateDrag({{TDragInput::Move, b, below}, {TDragInput::Release, b, below}});
+    SimulateDrag({{TDragInput::Move, b, below, {}}, {TDragInput::Release, b, below, {}}});
     Cardinal effect = DROPEFFECT_NONE;
     DoDragDrop(data, std::make_shared<TEXGDropSource>(), DROPEFFECT_COPY, effect);
     ASSERT_EQ(b->RowCount(), 11);

@@ -1910,6 +1910,10 @@ private:
     friend class TExGridTools;
     friend class TFooterPanel;
     friend class TColumnSize;
+    // ClearRect's work without its repaint and notice; real columns.
+    void ClearCells(int ACol1, int ARow1, int ACol2, int ARow2);
+    // Empties a rectangle of displayed columns, each at its real column, with one notice.
+    void ClearDisplayedRect(const TGridRect& R);
     String ReadNumberText(const String& Raw);
     TCellGraphic* OwnGraphic(int ACol, int ARow);
     // The cell's own graphic, made when it has none; "Invalid cell" outside

@@ -482,13 +482,17 @@ void TExGridTools::SaveRectToBinStream(TGridRect R, TStream& Stream) {
     for (int r = R.Top; r <= R.Bottom; ++r) {
         FGrid.ExportNotification(5, r);
         for (int c = R.Left; c <= R.Right; ++c) {
+            // The rectangle is in displayed columns and so are the positions
+            // written, which keeps them side by side for the reader; the
+            // cells themselves are kept by real column, past any hidden one.
+            const int rc = FGrid.RealColIndex(c);
             cell.Col = Word(c);
             cell.Row = Word(r);
-            cell.Cell = FGrid.GetCellEx(c, r);
-            cell.HasProp = FGrid.CellPropsAssigned(c, r);
+            cell.Cell = FGrid.GetCellEx(rc, r);
+            cell.HasProp = FGrid.CellPropsAssigned(rc, r);
             WriteComponentImage(Stream, cell);
             if (!cell.HasProp) continue;
-            TCellProperties* props = FGrid.GetCellProperties(c, r);
+            TCellProperties* props = FGrid.GetCellProperties(rc, r);
             TGridCellPropIO pio;
             pio.Props.Assign(props);
             pio.Props.SetBrushColorTo(props->BrushColorTo());

@@ -83,7 +83,8 @@ void SetClipboardObject(const std::shared_ptr<TDataObject>& Data) { OleSetClipbo
 
 void TExStringGrid::PasteCell(int ACol, int ARow, const String& Value) {
     const int c = RealColIndex(ACol);
-    if (UndoRedo()) UndoRedo()->RegisterChange(ACol, ARow, GetCellEx(c, ARow), Value);
+    // Logged by real column: the undo list writes back where it read.
+    if (UndoRedo()) UndoRedo()->RegisterChange(c, ARow, GetCellEx(c, ARow), Value);
     if (HasCheckBox(c, ARow))
         SetCheckBoxStateEx(c, ARow, Value == CheckTrue());
     else

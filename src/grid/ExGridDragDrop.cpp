@@ -449,7 +449,7 @@ void TExGridTools::OleDragStart(int ACol, int ARow, int X, int Y) {
             } else if (disjunct) {
                 FGrid.ClearSelection();
             } else {
-                FGrid.ClearRect(d.Left, d.Top, d.Right, d.Bottom);
+                FGrid.ClearDisplayedRect(d);
             }
         }
         if (r != DRAGDROP_S_CANCEL && OnOleDragStop) OnOleDragStop(&FGrid, effect);

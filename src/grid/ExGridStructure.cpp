@@ -499,15 +499,37 @@ void TExStringGrid::MoveRows(int FromIndex, int ToIndex, int Count) {
     InvalidateGrid();
 }
 
-void TExStringGrid::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2) {
+void TExStringGrid::ClearCells(int ACol1, int ARow1, int ACol2, int ARow2) {
     FreeCellPropsRect(ACol1, ARow1, ACol2, ARow2);
     for (int r = ARow1; r <= ARow2; ++r)
         for (int c = ACol1; c <= ACol2; ++c) {
             SetGridCell(c, r, u"");
             SetGridObject(c, r, nullptr);
         }
+}
+
+void TExStringGrid::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2) {
+    ClearCells(ACol1, ARow1, ACol2, ARow2);
     InvalidateGrid();
-    if (!IsDestroying()) DoCellsChanged(Rect(RealColIndex(ACol1), ARow1, RealColIndex(ACol2), ARow2));
+    // The columns are real ones already (the whole-row clears reach past the
+    // shown columns): mapped once more they would name other cells.
+    if (!IsDestroying()) DoCellsChanged(Rect(ACol1, ARow1, ACol2, ARow2));
+}
+
+// A rectangle the user sees (a selection, a dragged block) is in displayed
+// columns; each is emptied at its real column, so that a hidden column
+// between them keeps its cells.
+void TExStringGrid::ClearDisplayedRect(const TGridRect& R) {
+    if (FNumHidden == 0) {
+        ClearRect(R.Left, R.Top, R.Right, R.Bottom);
+        return;
+    }
+    for (int c = R.Left; c <= R.Right; ++c) {
+        const int rc = RealColIndex(c);
+        ClearCells(rc, R.Top, rc, R.Bottom);
+    }
+    InvalidateGrid();
+    if (!IsDestroying()) DoCellsChanged(Rect(RealColIndex(R.Left), R.Top, RealColIndex(R.Right), R.Bottom));
 }
 
 void TExStringGrid::ClearNormalRows(int RowIndex, int RCount) {
@@ -685,11 +707,11 @@ void TExStringGrid::ClearSelection() {
         for (int r = FixedRows(); r < RowCount(); ++r)
             if (RowSelect(RowSelectIndex(r))) ClearRows(r, 1);
     } else if (FMouseActions.DisjunctColSelect()) {
+        // Selection flags are kept by displayed column, cells by real column.
         for (int c = FixedCols(); c < ColCount(); ++c)
-            if (ColSelect(c)) ClearCols(c, 1);
+            if (ColSelect(c)) ClearCols(RealColIndex(c), 1);
     } else {
-        const TGridRect s = Selection();
-        ClearRect(s.Left, s.Top, s.Right, s.Bottom);
+        ClearDisplayedRect(Selection());
     }
 }
 

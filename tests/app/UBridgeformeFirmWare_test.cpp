@@ -93,8 +93,9 @@ TEST_F(MainWindowTest, CaptionCodeAndWizardStepsPerModel) {
                 EXPECT_EQ(b->Top(), 112 + 44 * (row - 1)) << name;
                 EXPECT_EQ(b->Width(), 170);
                 EXPECT_EQ(b->Height(), 36);
-                if (Captions.count(name))
+                if (Captions.count(name)) {
                     EXPECT_EQ(b->Caption(), S(Captions.at(name))) << name;
+                }
                 placed.insert(S("Btn_" + name));
                 ++column;
             }
@@ -102,8 +103,9 @@ TEST_F(MainWindowTest, CaptionCodeAndWizardStepsPerModel) {
         }
         const int n = row - 1;
         for (const char* name : All_Wizard_Buttons)
-            if (!placed.count(S(name)))
+            if (!placed.count(S(name))) {
                 EXPECT_FALSE(w->Button(S(name))->Visible()) << name;
+            }
         for (int k = 1; k <= 10; ++k) {
             EXPECT_EQ(w->L_Step[k]->Visible(), k <= n) << k;
             EXPECT_EQ(w->L_Step[k]->Top(), 128 + 44 * (k - 1));

@@ -62,7 +62,7 @@ TEST_F(TextFixture, TypingIntoADecimalEdit) {
         Caret(c.caret);
         SimulateText(c.typed);
         EXPECT_EQ(dd->GetText(), String(c.expect)) << c.name;
-        if (c.caretAfter >= 0) EXPECT_EQ(dd->SelStart(), c.caretAfter) << c.name;
+        if (c.caretAfter >= 0) { EXPECT_EQ(dd->SelStart(), c.caretAfter) << c.name; }
     }
 }
 

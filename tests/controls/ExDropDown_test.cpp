@@ -254,7 +254,7 @@ TEST_F(PopupFixture, KeysInTheEditAndInThePopupControl) {
             EXPECT_EQ(dropUps[0], c.cancelled == 1) << c.name;
         }
         if (dd->DroppedDown()) dd->HideDropDown(true);
-        if (c.cancelled >= 0) EXPECT_EQ(dd->GetText(), String(c.textAfter)) << c.name;
+        if (c.cancelled >= 0) { EXPECT_EQ(dd->GetText(), String(c.textAfter)) << c.name; }
     }
 }
 

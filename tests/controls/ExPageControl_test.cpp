@@ -682,7 +682,7 @@ TEST_F(Docking, DraggingADockClientDocksItAndADoubleClickOnItsTabFloatsIt) {
         dockRect = s->DockRect;
     };
     const TPoint inside = {300, 150};
-    SimulateDrag({{TDragInput::Move, e.pc, inside}, {TDragInput::Release, e.pc, inside}});
+    SimulateDrag({{TDragInput::Move, e.pc, inside, {}}, {TDragInput::Release, e.pc, inside, {}}});
     panel->BeginDrag(true);
     EXPECT_GT(overs, 0);
     const TPoint o = e.pc->ClientToScreen({0, 0});
@@ -695,7 +695,7 @@ TEST_F(Docking, DraggingADockClientDocksItAndADoubleClickOnItsTabFloatsIt) {
     const TPoint tab = Centre(e.pc->GetPageTabRect(e.pc->Pages(2)));
     EXPECT_EQ(e.pc->GetDockClientFromPoint(tab), panel);
     EXPECT_EQ(e.pc->GetDockClientFromPoint(Centre(e.pc->GetPageTabRect(e.sheets[0]))), nullptr);
-    SimulateDrag({{TDragInput::Release, e.pc, tab}});  // the press on the tab starts a drag that goes nowhere
+    SimulateDrag({{TDragInput::Release, e.pc, tab, {}}});  // the press on the tab starts a drag that goes nowhere
     SimulateDblClick(e.pc, tab.X, tab.Y);
     EXPECT_TRUE(panel->Floating());
     EXPECT_EQ(e.pc->PageCount(), 2);

@@ -48,12 +48,12 @@ TEST_F(Drag, AnAutomaticSourceStartsPastTheThresholdAndDropsWhereItIsTaken) {
     source->SetDragMode(dmAutomatic);
     bool clicked = false;
     source->OnClick = [&](TObject*) { clicked = true; };
-    SimulateDrag({{TDragInput::Move, source, {12, 12}},  // within the threshold of the press at 10,10
-                  {TDragInput::Move, takes, {10, 10}},
-                  {TDragInput::Move, takes, {12, 14}},
-                  {TDragInput::Move, refuses, {5, 5}},
-                  {TDragInput::Move, takes, {5, 6}},
-                  {TDragInput::Release, takes, {5, 6}}});
+    SimulateDrag({{TDragInput::Move, source, {12, 12}, {}},  // within the threshold of the press at 10,10
+                  {TDragInput::Move, takes, {10, 10}, {}},
+                  {TDragInput::Move, takes, {12, 14}, {}},
+                  {TDragInput::Move, refuses, {5, 5}, {}},
+                  {TDragInput::Move, takes, {5, 6}, {}},
+                  {TDragInput::Release, takes, {5, 6}, {}}});
     SimulateMouseDown(source, mbLeft, 10, 10);
     const std::vector<std::string> expected = {
         "start",         "takes enter 10,10", "takes move 12,14", "takes leave 55,5", "refuses enter",
@@ -66,20 +66,20 @@ TEST_F(Drag, AnAutomaticSourceStartsPastTheThresholdAndDropsWhereItIsTaken) {
 
 TEST_F(Drag, ReleaseBeforeTheThresholdEscapeAndARefusingTargetDropNothing) {
     source->SetDragMode(dmAutomatic);
-    SimulateDrag({{TDragInput::Release, source, {11, 11}}});
+    SimulateDrag({{TDragInput::Release, source, {11, 11}, {}}});
     SimulateMouseDown(source, mbLeft, 10, 10);
     const TPoint at = source->ClientToScreen({11, 11});  // no target: a screen point
     EXPECT_EQ(log, (std::vector<std::string>{"start", "end nothing " + std::to_string(at.X) + "," + std::to_string(at.Y)}));
 
     log.clear();
-    SimulateDrag({{TDragInput::Move, takes, {1, 1}}, {TDragInput::Escape, takes, {1, 1}}});
+    SimulateDrag({{TDragInput::Move, takes, {1, 1}, {}}, {TDragInput::Escape, takes, {1, 1}, {}}});
     source->BeginDrag(true);
     EXPECT_EQ(log, (std::vector<std::string>{"start", "takes enter 1,1", "takes leave 1,1", "end nothing"
                                                                                           " " + std::to_string(takes->ClientToScreen({1, 1}).X) + "," +
                                                  std::to_string(takes->ClientToScreen({1, 1}).Y)}));
 
     log.clear();
-    SimulateDrag({{TDragInput::Move, refuses, {1, 1}}, {TDragInput::Release, refuses, {1, 1}}});
+    SimulateDrag({{TDragInput::Move, refuses, {1, 1}, {}}, {TDragInput::Release, refuses, {1, 1}, {}}});
     source->BeginDrag(true);
     ASSERT_EQ(log.size(), 4u);
     EXPECT_EQ(log[1], "refuses enter");

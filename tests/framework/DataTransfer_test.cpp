@@ -297,12 +297,12 @@ TEST(DataTransfer, ADragBetweenTwoWindowsOfTheProgram) {
     auto data = std::make_shared<TDataObject>();
     data->SetText(u"dragged");
     auto source = std::make_shared<TRecordingSource>(log);
-    SimulateDrag({{TDragInput::Move, left, {5, 5}},
-                  {TDragInput::Move, inner, {5, 5}},
+    SimulateDrag({{TDragInput::Move, left, {5, 5}, {}},
+                  {TDragInput::Move, inner, {5, 5}, {}},
                   {TDragInput::Move, right, {50, 80}, TShiftState{ssCtrl}},
-                  {TDragInput::Move, refuses, {5, 5}},
-                  {TDragInput::Move, right, {20, 20}},
-                  {TDragInput::Release, right, {20, 20}}});
+                  {TDragInput::Move, refuses, {5, 5}, {}},
+                  {TDragInput::Move, right, {20, 20}, {}},
+                  {TDragInput::Release, right, {20, 20}, {}}});
     Cardinal effect = 99;
     EXPECT_EQ(DoDragDrop(data, source, DROPEFFECT_COPY | DROPEFFECT_MOVE, effect), DRAGDROP_S_DROP);
     EXPECT_EQ(effect, DROPEFFECT_MOVE);
@@ -319,7 +319,7 @@ TEST(DataTransfer, ADragBetweenTwoWindowsOfTheProgram) {
 
     // Escape cancels and the target hears that the drag left.
     log.lines.clear();
-    SimulateDrag({{TDragInput::Move, right, {20, 20}}, {TDragInput::Escape, right, {20, 20}}});
+    SimulateDrag({{TDragInput::Move, right, {20, 20}, {}}, {TDragInput::Escape, right, {20, 20}, {}}});
     EXPECT_EQ(DoDragDrop(data, source, DROPEFFECT_COPY, effect), DRAGDROP_S_CANCEL);
     EXPECT_EQ(effect, DROPEFFECT_NONE);
     EXPECT_EQ(log.lines, (std::vector<std::string>{"query go on", "right enter 1", "feedback 1", "query cancel", "right leave"}));
@@ -345,7 +345,7 @@ TEST(DataTransfer, AScrollingTargetTellsTheSourceButTheDropEffectLeavesTheFlagOu
     ASSERT_EQ(RegisterDragDrop(list, std::make_shared<TRecordingTarget>(log, "list", scrolling)), S_OK);
     auto data = std::make_shared<TDataObject>();
     data->SetText(u"x");
-    SimulateDrag({{TDragInput::Move, list, {1, 95}}, {TDragInput::Release, list, {1, 95}}});
+    SimulateDrag({{TDragInput::Move, list, {1, 95}, {}}, {TDragInput::Release, list, {1, 95}, {}}});
     // The picture follows the pointer while the drag runs, and goes with it.
     struct Watcher : TRecordingSource {
         using TRecordingSource::TRecordingSource;

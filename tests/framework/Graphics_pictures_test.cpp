@@ -479,9 +479,10 @@ TEST(GraphicsPictures, ABitmapEncodesToJpegThatDecodesCloseToIt) {
         back.LoadFromBytes(data);
         TBitmap shown(32, 16);
         shown.Canvas().Draw(0, 0, back);
-        if (quality == 95)
+        if (quality == 95) {
             for (int i = 0; i < 4; ++i)
                 EXPECT_TRUE(near(shown.Canvas().Pixels(i * 8 + 4, 8), quarters[i])) << i;
+        }
     }
     EXPECT_LT(sizes[1], sizes[0]);
     TJPEGImage empty;

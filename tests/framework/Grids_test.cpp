@@ -626,7 +626,7 @@ TEST(Grids, CellStoreMatchesAPlainModelUnderMixedOperations) {
                 const String expected = at(c, r);
                 // The view first: it leaves a packed row packed.
                 ASSERT_EQ(String(cells.TextView(c, r)), expected) << "step " << step << " cell " << c << "," << r;
-                if (next(2)) ASSERT_EQ(cells.Text(c, r), expected) << "step " << step << " cell " << c << "," << r;
+                if (next(2)) { ASSERT_EQ(cells.Text(c, r), expected) << "step " << step << " cell " << c << "," << r; }
                 if (!expected.empty()) extent = r + 1;
             }
         }
@@ -1369,7 +1369,7 @@ TEST(Grids, ASingleBorderIsAClientEdgeWithThe3DLookElseALine) {
         EXPECT_EQ(g.ClientWidth(), 320 - 2 * c.inset - TCustomGrid::ScrollBarSize) << c.inset;
         TBitmap bmp;
         RenderControlToBitmap(&g, bmp);
-        if (c.inset > 0) EXPECT_EQ(bmp.Canvas().Pixels(0, 60), c.corner) << c.inset;
+        if (c.inset > 0) { EXPECT_EQ(bmp.Canvas().Pixels(0, 60), c.corner) << c.inset; }
     }
 }
 

@@ -198,7 +198,7 @@ TEST(Process, RunForOutputCollectsTheOutputAndStopsAHelperThatOverstays) {
         EXPECT_LE(MsSince(t0), c.atMostMs) << c.what;
         EXPECT_EQ(out.Stopped, c.stopped) << c.what;
         EXPECT_EQ(out.ExitCode, c.exitCode) << c.what;
-        if (!c.stopped || c.bytes) EXPECT_EQ(out.Output, std::string(c.bytes, 'x')) << c.what;
+        if (!c.stopped || c.bytes) { EXPECT_EQ(out.Output, std::string(c.bytes, 'x')) << c.what; }
     }
     EXPECT_THROW(RunForOutput(U(Helper("no_such_helper")), {}, 1000, 100), EOSError);
 }

@@ -353,7 +353,7 @@ TEST(Streaming, AReplacedTableGovernsTheNextRead) {
         ReadComponentImage(in, target);
         EXPECT_EQ(target.A, s.a) << s.property;
         EXPECT_EQ(target.B, s.b) << s.property;
-        if (String(s.innerClass) == u"TLook") EXPECT_EQ(target.Inner.Value, 7.0);
+        if (String(s.innerClass) == u"TLook") { EXPECT_EQ(target.Inner.Value, 7.0); }
     }
 }
 

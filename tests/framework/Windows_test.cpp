@@ -175,7 +175,7 @@ TEST(WindowFrame, HitTestCodesDecideWhereAPressGoes) {
         w->WindowProc = chained;
         EXPECT_TRUE(onTop.seen.empty()) << answer;
         ASSERT_EQ(beneath.seen.size(), answer == HTTRANSPARENT ? 1u : 0u) << answer;
-        if (answer == HTTRANSPARENT) EXPECT_EQ(beneath.seen[0].LParam, MakeLParam(22, 22));
+        if (answer == HTTRANSPARENT) { EXPECT_EQ(beneath.seen[0].LParam, MakeLParam(22, 22)); }
     }
 }
 

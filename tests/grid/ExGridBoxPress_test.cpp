@@ -102,7 +102,7 @@ TEST(ExGridBoxPress, TheHeaderBoxSetsTheWholeColumnWithCheckAllCheck) {
             bool state = false;
             g->GetCheckBoxState(c.col, r, state);
             EXPECT_TRUE(state) << c.rowBoxes << " row " << r;
-            if (c.rowBoxes) EXPECT_TRUE(g->RowSelect(r)) << r;
+            if (c.rowBoxes) { EXPECT_TRUE(g->RowSelect(r)) << r; }
         }
         b.Press(c.col, 0);
         for (int r = 1; r < g->RowCount(); ++r) {

@@ -93,7 +93,7 @@ TEST(ExGridCellBoxes, CheckBoxesStandByTheTextAlignmentWithTheTextBeside) {
         }
         ASSERT_GE(ink.first, 0) << "the text is drawn beside its box";
         EXPECT_GE(ink.first, c.textLeftMin);
-        if (c.textRightMax >= 0) EXPECT_LT(ink.second, c.textRightMax);
+        if (c.textRightMax >= 0) { EXPECT_LT(ink.second, c.textRightMax); }
         // Box and text do not overlap.
         if (c.align == taLeftJustify) EXPECT_GE(ink.first, c.boxLeft + 15);
         else EXPECT_LT(c.boxLeft + 15, ink.first);
@@ -183,7 +183,7 @@ TEST(ExGridCellBoxes, RadioButtonsStandBeforeTheirTextAndShowTheirState) {
         }
         const auto ink = TextInk(r, Content);
         ASSERT_GE(ink.first, 0);
-        if (c.align == taLeftJustify) EXPECT_GE(ink.first, 83 + 14);
+        if (c.align == taLeftJustify) { EXPECT_GE(ink.first, 83 + 14); }
     }
 }
 

@@ -495,3 +495,94 @@ TEST_F(ExGridClipboard, RichTextCopyIsOfTheCellShownFirst) {
     ASSERT_TRUE(GetFormatBytes(*data, CF_RTF(), bytes));
     EXPECT_EQ(bytes, ByteString("{\\rtf1 shown}") + '\0');
 }
+
+// The private format holds what is shown: a range of displayed columns is
+// read at the real columns behind it, texts and cell properties alike, and
+// pastes side by side into a grid without hidden columns.
+TEST_F(ExGridClipboard, PrivateCopyWithHiddenColumnsCarriesTheShownCells) {
+    struct Case {
+        const char* Name;
+        std::vector<int> Hidden;  // real columns
+        std::vector<int> Copied;  // the real columns behind displayed columns 1 and 2
+    } cases[] = {
+        {"nothing hidden", {}, {1, 2}},
+        {"hidden before the range", {0}, {2, 3}},
+        {"hidden inside the range", {2}, {1, 3}},
+        {"hidden after the range", {3}, {1, 2}},
+        {"hidden before and inside", {0, 2}, {3, 4}},
+    };
+    // A colour per real column tells whose properties arrived.
+    auto colour = [](int c) { return TColor(0x102030 + c); };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Name);
+        TExStringGrid a(nullptr), b(nullptr);
+        Fill(a, 5, 3);
+        a.SetFixedCols(0);
+        a.SetFixedRows(0);
+        for (int c = 0; c < 5; ++c) a.GetCellProperties(c, 1)->SetBrushColor(colour(c));
+        for (int c : k.Hidden) a.HideColumn(c);
+        a.Navigation().SetAllowFmtClipboard(true);
+        a.SetSelection(R(1, 0, 2, 1));
+        a.Tools().CopySelectionToClipboard();
+
+        b.SetColCount(3);
+        b.SetRowCount(3);
+        b.SetFixedCols(0);
+        b.SetFixedRows(0);
+        Editable(b);
+        b.Navigation().SetAllowFmtClipboard(true);
+        int rows = 0, cols = 0;
+        EXPECT_EQ(b.Tools().PasteFromClipboardAt(0, 1, rows, cols), 4);
+        for (int i = 0; i < 2; ++i) {
+            const int rc = k.Copied[std::size_t(i)];
+            EXPECT_EQ(Column(b, i, 1, 2), (std::vector<String>{IntToStr(rc) + u".0", IntToStr(rc) + u".1"}));
+            ASSERT_TRUE(b.CellPropsAssigned(i, 2));
+            EXPECT_EQ(b.GetCellProperties(i, 2)->BrushColor(), colour(rc));
+            EXPECT_FALSE(b.CellPropsAssigned(i, 1));
+        }
+        EXPECT_EQ(Column(b, 2, 0, 2), (std::vector<String>{u"", u"", u""}));
+        // The copy changed nothing in the source.
+        EXPECT_EQ(RealColumns(a, 5, 0, 2), FilledExcept(5, {}, 0, 2));
+    }
+}
+
+// A paste is logged by real column: undoing it brings every cell back,
+// the hidden ones untouched, and redoing it writes the pasted texts again
+// where they first went.
+TEST_F(ExGridClipboard, PasteUndoAndRedoKeepToTheRealColumns) {
+    struct Case {
+        const char* Name;
+        std::vector<int> Hidden;  // real columns
+        int At;                   // displayed column the paste starts at
+        std::vector<int> Pasted;  // real columns that take the clip
+    } cases[] = {
+        {"nothing hidden", {}, 1, {1, 2}},
+        {"hidden inside the range", {2}, 1, {1, 3}},
+        {"hidden before the range", {0, 1}, 0, {2, 3}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Name);
+        TExGridUndoRedo undo(nullptr);
+        TExStringGrid g(nullptr);
+        Fill(g, 5, 3);
+        g.SetFixedCols(0);
+        g.SetFixedRows(0);
+        Editable(g);
+        g.SetUndoRedo(&undo);
+        for (int c : k.Hidden) g.HideColumn(c);
+        Clipboard().SetAsText(u"a\tb\r\nc\td");
+        int rows = 0, cols = 0;
+        g.Tools().PasteFromClipboardAt(k.At, 1, rows, cols);
+        auto pasted = FilledExcept(5, {}, 0, 2);
+        pasted[std::size_t(k.Pasted[0])][1] = u"a";
+        pasted[std::size_t(k.Pasted[1])][1] = u"b";
+        pasted[std::size_t(k.Pasted[0])][2] = u"c";
+        pasted[std::size_t(k.Pasted[1])][2] = u"d";
+        EXPECT_EQ(RealColumns(g, 5, 0, 2), pasted);
+        undo.Undo();
+        EXPECT_EQ(RealColumns(g, 5, 0, 2), FilledExcept(5, {}, 0, 2));
+        undo.Redo();
+        EXPECT_EQ(RealColumns(g, 5, 0, 2), pasted);
+        g.SetUndoRedo(nullptr);
+    }
+}

@@ -299,7 +299,7 @@ TEST(GridCombo, TheListReportsOpeningAndClosingAndADirectCloseWritesThePick) {
         EXPECT_EQ(f.g->EditorMode(), !direct);
         EXPECT_EQ(c->Visible(), !direct);
         EXPECT_EQ(f.g->GetCellEx(1, 2), direct ? u"C" : u"A");
-        if (direct) EXPECT_TRUE(f.g->Focused());
+        if (direct) { EXPECT_TRUE(f.g->Focused()); }
     }
 }
 
@@ -625,7 +625,7 @@ TEST(GridCombo, ArrowsInAListComboFollowComboGetUpDown) {
             EXPECT_EQ(f.g->GetCellEx(1, 2), String(k.cell));
             EXPECT_TRUE(f.g->Focused());
         }
-        if (k.key == VK_RIGHT) EXPECT_TRUE(f.log.empty());
+        if (k.key == VK_RIGHT) { EXPECT_TRUE(f.log.empty()); }
     }
 }
 
@@ -672,6 +672,6 @@ TEST(GridCombo, EnterAdvancesWithAdvanceOnEnter) {
         EXPECT_EQ(f.g->Col(), k.col);
         EXPECT_EQ(f.g->Row(), 2);
         EXPECT_EQ(c->Visible(), k.open);
-        if (k.open) EXPECT_EQ(c->Style(), csDropDown);
+        if (k.open) { EXPECT_EQ(c->Style(), csDropDown); }
     }
 }

@@ -152,7 +152,7 @@ TEST(ExGridRealDisplayDesktopDrag, FilesTextAndLinksFromAnotherProgramLandInTheG
                               &failed))
             << "step " << failed;
         c.check();
-        if (c.action) EXPECT_EQ(peer.Last("done"), c.action);
+        if (c.action) { EXPECT_EQ(peer.Last("done"), c.action); }
         EXPECT_FALSE(f.g->Arrow(arrLeft)->Visible());
     }
 }

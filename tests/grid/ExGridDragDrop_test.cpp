@@ -46,7 +46,7 @@ struct TwoGrids {
     }
     static void DragTo(TExStringGrid* G, int ACol, int ARow) {
         const TPoint p = On(G, ACol, ARow);
-        SimulateDrag({{TDragInput::Move, G, p}, {TDragInput::Release, G, p}});
+        SimulateDrag({{TDragInput::Move, G, p, {}}, {TDragInput::Release, G, p, {}}});
     }
 };
 
@@ -98,10 +98,35 @@ TEST(ExGridDragDrop, CellsDraggedToAnotherGridArriveThroughTheStream) {
     // Escape ends the drag without a drop or a stop event.
     stopped = 99;
     F.b->SetCells(2, 2, u"kept");
-    SimulateDrag({{TDragInput::Move, F.b, TwoGrids::On(F.b, 2, 2)}, {TDragInput::Escape, F.b, TwoGrids::On(F.b, 2, 2)}});
+    SimulateDrag({{TDragInput::Move, F.b, TwoGrids::On(F.b, 2, 2), {}},
+                  {TDragInput::Escape, F.b, TwoGrids::On(F.b, 2, 2), {}}});
     F.a->Tools().OleDragStart(3, 3, 10, 10);
     EXPECT_EQ(stopped, 99u);
     EXPECT_EQ(F.b->Cells(2, 2), u"kept");
+}
+
+// A block of shown columns with a hidden column between them travels as it
+// is shown, in the cell stream and as text, and a move empties exactly the
+// cells that went: the hidden column keeps its own.
+TEST(ExGridDragDrop, MovedCellsAcrossAHiddenColumnAreTheShownOnes) {
+    for (const bool stream : {true, false}) {
+        SCOPED_TRACE(stream ? "cell stream" : "text");
+        TwoGrids F;
+        F.a->Navigation().SetAllowFmtClipboard(stream);
+        F.a->HideColumn(2);
+        F.a->SetSelection(TGridRect{1, 1, 2, 2});  // real columns 1 and 3
+        F.b->DragDropSettings().SetOleDropTarget(true);
+        F.b->SetOptions(F.b->Options() + TGridOptions{goEditing});
+        TwoGrids::DragTo(F.b, 3, 4);
+        F.a->Tools().OleDragStart(1, 1, 10, 10);
+
+        EXPECT_EQ(Row(F.b, 4), u"|b14|b24|a11|a31|b54|");
+        EXPECT_EQ(Row(F.b, 5), u"|b15|b25|a12|a32|b55|");
+        F.a->UnHideColumn(2);
+        EXPECT_EQ(Row(F.a, 1), u"||a21||a41|a51|");
+        EXPECT_EQ(Row(F.a, 2), u"||a22||a42|a52|");
+        EXPECT_EQ(Row(F.a, 3), u"|a13|a23|a33|a43|a53|");
+    }
 }
 
 TEST(ExGridDragDrop, TextDroppedWithInsertRowsInsertsAndSelects) {
@@ -282,7 +307,7 @@ TEST(ExGridDragDrop, WholeRowsAppendedAndMovedWithinTheGrid) {
     data->SetText(u"n1\tn2\r\n");
     const TRect last = b->CellRect(2, 9);
     const TPoint below{(last.Left + last.Right) / 2, last.Bottom + 15};
-    SimulateDrag({{TDragInput::Move, b, below}, {TDragInput::Release, b, below}});
+    SimulateDrag({{TDragInput::Move, b, below, {}}, {TDragInput::Release, b, below, {}}});
     Cardinal effect = DROPEFFECT_NONE;
     DoDragDrop(data, std::make_shared<TEXGDropSource>(), DROPEFFECT_COPY, effect);
     ASSERT_EQ(b->RowCount(), 11);

@@ -163,7 +163,7 @@ TEST(ExGridEdit, AGridThatAlwaysEditsWritesTypedTextOnlyIntoItsCell) {
     EXPECT_EQ(g->GetCellEx(2, 2), u"b");
     for (int r = 1; r <= 3; ++r)
         for (int c = 1; c <= 3; ++c)
-            if (!((c == 3 && r == 1) || (c == 2 && r == 2))) EXPECT_EQ(g->GetCellEx(c, r), u"") << c << "," << r;
+            if (!((c == 3 && r == 1) || (c == 2 && r == 2))) { EXPECT_EQ(g->GetCellEx(c, r), u"") << c << "," << r; }
 }
 
 namespace {

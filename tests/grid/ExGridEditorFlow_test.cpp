@@ -131,8 +131,9 @@ TEST(GridEditorFlow, EnterAndEscapeStayWithEveryEditor) {
             EXPECT_EQ(f.clicks, 0);
             // The rich text editor takes Enter as a new line and Escape as
             // nothing; the cell's button takes Enter as its press.
-            if (k.Editor != edRichEdit && !(k.Editor == edButton && key == VK_RETURN))
+            if (k.Editor != edRichEdit && !(k.Editor == edButton && key == VK_RETURN)) {
                 EXPECT_FALSE(f.g->EditorMode());
+            }
             EXPECT_EQ(f.g->GetCellEx(2, 2), u"t2");
         }
     }
@@ -159,7 +160,7 @@ TEST(GridEditorFlow, LeavingWithARefusedValueKeepsTheCell) {
             else SimulateClick(f.ok, 5, 5);
             EXPECT_EQ(f.g->GetCellEx(1, 2), k.Cell);
             // A link's control leaving for another window is the link's own concern.
-            if (tab || k.Editor != edCustom) EXPECT_FALSE(f.log.empty()) << "not validated";
+            if (tab || k.Editor != edCustom) { EXPECT_FALSE(f.log.empty()) << "not validated"; }
         }
     }
 }
@@ -184,7 +185,7 @@ TEST(GridEditorFlow, TheCharacterThatOpensAnEditorIsKept) {
             ASSERT_EQ(f.log.size(), 1u);
             EXPECT_EQ(f.log[0].substr(0, 4), "1,2 ");
             EXPECT_FALSE(f.g->EditorMode());
-            if (key == VK_TAB) EXPECT_TRUE(f.ok->Focused());
+            if (key == VK_TAB) { EXPECT_TRUE(f.ok->Focused()); }
         }
     }
 }

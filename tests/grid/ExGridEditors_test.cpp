@@ -391,7 +391,7 @@ TEST(GridEditBtn, LeftAtTheStartAndRightAtTheEndWalkToTheNeighbouringCell) {
         // The walk writes the text and opens the editor of the new cell, except on a check box.
         EXPECT_EQ(f.g->GetCellEx(c.col, 2), c.col == 1 ? u"ab" : u"cd") << what;
         EXPECT_EQ(e->Visible(), f.g->Col() != 3) << what;
-        if (e->Visible()) EXPECT_EQ(e->Text(), f.g->GetCellEx(f.g->Col(), 2)) << what;
+        if (e->Visible()) { EXPECT_EQ(e->Text(), f.g->GetCellEx(f.g->Col(), 2)) << what; }
     }
 }
 

@@ -64,7 +64,7 @@ TEST(ExGridXML, GoldenFileAndRoundTrip) {
     EXPECT_EQ(h.RowCount(), 4);
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
-            if (!(r == 2 && c == 3)) EXPECT_EQ(h.GetGridCell(c, r), g.GetGridCell(c, r)) << c << "," << r;
+            if (!(r == 2 && c == 3)) { EXPECT_EQ(h.GetGridCell(c, r), g.GetGridCell(c, r)) << c << "," << r; }
     TExStringGrid u(nullptr);
     u.Tools().LoadFromXML(P(t, "utf8.xml"), false, false);
     EXPECT_EQ(u.GetGridCell(1, 2), u"\u03A9mega \u00E9");

@@ -59,7 +59,7 @@ TEST_F(FindGrid, FindOrderFollowsTheOptions) {
         EXPECT_EQ(hits, c.hits) << StringToUtf8(c.text);
         EXPECT_FALSE(g.Tools().FindBusy);
         // After the last miss the next search starts at the beginning again.
-        if (!c.hits.empty()) EXPECT_EQ(g.FindNext(), c.hits.front());
+        if (!c.hits.empty()) { EXPECT_EQ(g.FindNext(), c.hits.front()); }
     }
 }
 
@@ -335,7 +335,7 @@ TEST(ExGridDates, NullDatesAreEmptyUnlessAskedFor) {
         g.SetCellEx(1, 1, u"old");
         g.SetDates(1, 1, c.value);
         EXPECT_EQ(g.GetCellEx(1, 1).empty(), c.empty) << c.value << " " << c.showNull;
-        if (!c.empty) EXPECT_EQ(g.GetDates(1, 1), c.value);
+        if (!c.empty) { EXPECT_EQ(g.GetDates(1, 1), c.value); }
     }
 }
 

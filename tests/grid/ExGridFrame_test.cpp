@@ -353,7 +353,7 @@ TEST(ExGridFrame, APressOnAHeadersDropDownButtonShowsItsMenuUnderTheButton) {
         const bool button = k.x > 64 && (!k.sizing || k.x < 78) && (k.menu || k.handler);
         EXPECT_EQ(asked, k.handler && button ? std::vector<int>{10} : std::vector<int>{});
         // A press that went to the button is no cell click (one at the border sizes instead).
-        if (!k.sizing) EXPECT_EQ(clicks == 0, button);
+        if (!k.sizing) { EXPECT_EQ(clicks == 0, button); }
         // The right button opens it as well.
         SimulateMouseDown(f.g, mbRight, k.x, 5);
         SimulateMouseUp(f.g, mbRight, k.x, 5);

@@ -101,9 +101,9 @@ TEST(ExGridGraphicPlace, BitmapsStandByAlignmentAndTheTextMakesRoom) {
         EXPECT_EQ(RedAt(r, Content).Y, c.at.Y);
         const Ink ink = TextInk(r, Content);
         ASSERT_GE(ink.Left, 0) << "the text is drawn";
-        if (c.textLeftMin >= 0) EXPECT_GE(ink.Left, c.textLeftMin);
-        if (c.textRightMax >= 0) EXPECT_LT(ink.Right, c.textRightMax);
-        if (c.textTopMin >= 0) EXPECT_GE(ink.Top, c.textTopMin);
+        if (c.textLeftMin >= 0) { EXPECT_GE(ink.Left, c.textLeftMin); }
+        if (c.textRightMax >= 0) { EXPECT_LT(ink.Right, c.textRightMax); }
+        if (c.textTopMin >= 0) { EXPECT_GE(ink.Top, c.textTopMin); }
     }
     // Without text a graphic after it keeps one pixel off the edge.
     f.g->SetCellEx(2, 3, u"");
@@ -137,8 +137,8 @@ TEST(ExGridGraphicPlace, ButtonsAreFoundWhereTheyArePainted) {
         EXPECT_EQ(hit.Bottom, c.hit.Bottom);
         // The face covers the middle of the hit rectangle, the cell outside it stays white.
         EXPECT_NE(At(r, (hit.Left + hit.Right) / 2, (hit.Top + hit.Bottom) / 2), clWhite);
-        if (c.ha != haFull && hit.Left > 84) EXPECT_EQ(At(r, hit.Left - 2, (hit.Top + hit.Bottom) / 2), clWhite);
-        if (c.va != vaFull && hit.Top > 64) EXPECT_EQ(At(r, (hit.Left + hit.Right) / 2, hit.Top - 2), clWhite);
+        if (c.ha != haFull && hit.Left > 84) { EXPECT_EQ(At(r, hit.Left - 2, (hit.Top + hit.Bottom) / 2), clWhite); }
+        if (c.va != vaFull && hit.Top > 64) { EXPECT_EQ(At(r, (hit.Left + hit.Right) / 2, hit.Top - 2), clWhite); }
     }
 }
 

@@ -456,12 +456,12 @@ TEST(ExInplaceEdit, ArrowsAtTheEdgeOfTheTextWalkToTheCellBeside) {
         EXPECT_EQ(f.g->Col(), c.col);
         EXPECT_EQ(f.g->Row(), 1);
         EXPECT_EQ(f.g->EditorMode(), c.editing);
-        if (!c.editing) EXPECT_TRUE(f.g->Focused());
-        if (c.editing && c.col != 2) EXPECT_EQ(f.g->InplaceEditor()->Text(), u"ab");
+        if (!c.editing) { EXPECT_TRUE(f.g->Focused()); }
+        if (c.editing && c.col != 2) { EXPECT_EQ(f.g->InplaceEditor()->Text(), u"ab"); }
         // The typed text stays in the cell it was typed in.
         EXPECT_EQ(f.g->Cells(2, 1), String(u"abx"));
-        if (c.col == 2 && c.editing) EXPECT_EQ(f.g->InplaceEditor()->Text(), u"abx");
-        if (c.refuse) EXPECT_EQ(f.log, std::vector<std::string>{"validate 2,1 abx"});
+        if (c.col == 2 && c.editing) { EXPECT_EQ(f.g->InplaceEditor()->Text(), u"abx"); }
+        if (c.refuse) { EXPECT_EQ(f.log, std::vector<std::string>{"validate 2,1 abx"}); }
     }
 }
 
@@ -982,7 +982,7 @@ TEST(ExInplaceEdit, AKeyAfterAFilledMaskAdvancesAutomatically) {
         SimulateText(u"3");
         EXPECT_EQ(f.g->Col() != 1 || f.g->Row() != 1, c.moved);
         EXPECT_EQ(f.g->GetCellEx(1, 1), String(c.left));
-        if (c.moved) EXPECT_TRUE(f.g->InplaceEditor()->Text().starts_with(u"3"));
+        if (c.moved) { EXPECT_TRUE(f.g->InplaceEditor()->Text().starts_with(u"3")); }
     }
 }
 

@@ -155,7 +155,7 @@ TEST(ExGridKeys, AnEnterAdvanceAsksWhereToGoAndPastTheLastCellAppendsARow) {
         EXPECT_EQ(f.g->RowCount(), k.rows);
         ASSERT_FALSE(log.empty());
         EXPECT_EQ(log.front().rfind("advance", 0) == 0, !(k.insert && k.canAdd));
-        if (k.insert && k.canAdd) EXPECT_EQ(log.front(), "added 5");
+        if (k.insert && k.canAdd) { EXPECT_EQ(log.front(), "added 5"); }
     }
 }
 
@@ -267,7 +267,7 @@ TEST(ExGridKeys, NavigationSettingsChangeWhereTheArrowsAndPagesGo) {
         EXPECT_EQ(g->Col(), k.toCol);
         EXPECT_EQ(g->Row(), k.toRow);
         const int top = k.top == -1 ? 1 + vis : k.top == -2 ? 30 - vis : k.top;
-        if (k.top != 22) EXPECT_EQ(g->TopRow(), top);
+        if (k.top != 22) { EXPECT_EQ(g->TopRow(), top); }
     }
 }
 
@@ -661,7 +661,7 @@ TEST(ExGridKeys, ShiftHomeAndEndSelectToTheRowsEndsAndEndStopsAboveTheFooters) {
         const TGridRect s = g->Selection();
         EXPECT_EQ(std::min(s.Left, s.Right), k.selLeft);
         EXPECT_EQ(std::max(s.Left, s.Right), k.selRight);
-        if (k.footers != 0) EXPECT_EQ(g->TopRow(), 10 - g->VisibleRowCount());
+        if (k.footers != 0) { EXPECT_EQ(g->TopRow(), 10 - g->VisibleRowCount()); }
     }
 }
 
@@ -829,7 +829,7 @@ TEST(ExGridKeys, EnterAndF2StartEditingAsTheMouseSettingsAllow) {
         EXPECT_EQ(downs, 1);
         EXPECT_EQ(g->InplaceEditor() && g->InplaceEditor()->Visible(), k.editor);
         EXPECT_EQ(g->Options().Contains(goEditing), k.editingAfter);
-        if (k.editor) EXPECT_EQ(g->InplaceEditor()->Text(), k.col == 1 ? u"one" : u"");
+        if (k.editor) { EXPECT_EQ(g->InplaceEditor()->Text(), k.col == 1 ? u"one" : u""); }
     }
 }
 
@@ -874,7 +874,7 @@ TEST(ExGridKeys, TypedCharactersStartEditingAsTheSettingsAllow) {
         EXPECT_EQ(seen, k.seen);
         const bool open = g->InplaceEditor() && g->InplaceEditor()->Visible();
         EXPECT_EQ(open, k.editor != nullptr);
-        if (open && k.editor) EXPECT_EQ(g->InplaceEditor()->Text(), String(k.editor));
+        if (open && k.editor) { EXPECT_EQ(g->InplaceEditor()->Text(), String(k.editor)); }
     }
 }
 
@@ -965,6 +965,6 @@ TEST(ExGridKeys, EnterOnACheckBoxCellAdvancesWithoutAnEditor) {
         // Advancing, the next cell is edited; the check box itself never is.
         const bool open = g->InplaceEditor() && g->InplaceEditor()->Visible();
         EXPECT_EQ(open, advance);
-        if (open) EXPECT_EQ(g->InplaceEditor()->Text(), u"next");
+        if (open) { EXPECT_EQ(g->InplaceEditor()->Text(), u"next"); }
     }
 }

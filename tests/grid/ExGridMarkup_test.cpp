@@ -169,7 +169,7 @@ TEST(ExGridMarkup, ClippedMarkupEndsInAnEllipsisOnlyWithEnhTextSize) {
                 same = same && MarkupForm::At(plain, x, y) == MarkupForm::At(ellipsis, x, y);
         EXPECT_EQ(same, !c.clipped);
         // Without the ellipsis the letters run on to the cell's edge.
-        if (c.clipped) EXPECT_GE(InkRight(plain, R), R.Right - 4);
+        if (c.clipped) { EXPECT_GE(InkRight(plain, R), R.Right - 4); }
     }
 }
 
@@ -438,9 +438,9 @@ TEST(ExGridMarkup, ProgressXPDrawsTheStylesBarForThemedControlStyles) {
             EXPECT_EQ(PaintForm::At(r, 140, 76), frame);
             EXPECT_EQ(PaintForm::At(r, 84, 70), face);
             EXPECT_EQ(PaintForm::At(r, 195, 70), face);
-            if (v.chunkEnd > 85) EXPECT_EQ(PaintForm::At(r, 85, 65), chunk);
-            if (v.chunkEnd > 85) EXPECT_EQ(PaintForm::At(r, v.chunkEnd - 1, 74), chunk);
-            if (v.chunkEnd < 195) EXPECT_EQ(PaintForm::At(r, v.chunkEnd, 70), face);
+            if (v.chunkEnd > 85) { EXPECT_EQ(PaintForm::At(r, 85, 65), chunk); }
+            if (v.chunkEnd > 85) { EXPECT_EQ(PaintForm::At(r, v.chunkEnd - 1, 74), chunk); }
+            if (v.chunkEnd < 195) { EXPECT_EQ(PaintForm::At(r, v.chunkEnd, 70), face); }
             EXPECT_EQ(PaintForm::At(r, 150, 64), face);  // above the chunk
         }
     }

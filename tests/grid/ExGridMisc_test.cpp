@@ -255,7 +255,7 @@ TEST(GridKeyUp, ClearsTheSearchTextReportsMovesAndOpensTheEditor) {
         SimulateKey(c.key);
         EXPECT_EQ(g->SearchInc.empty(), c.clears) << c.key;
         EXPECT_EQ(g->changes.size(), c.moves ? 1u : 0u) << c.key;
-        if (c.moves && !g->changes.empty()) EXPECT_EQ(g->changes[0].Left, g->Col());
+        if (c.moves && !g->changes.empty()) { EXPECT_EQ(g->changes[0].Left, g->Col()); }
     }
     EXPECT_FALSE(g->EditorMode());
     g->SetOptions(g->Options() + TGridOptions{goEditing});

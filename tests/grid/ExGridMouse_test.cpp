@@ -982,7 +982,7 @@ TEST(ExGridMouse, ARightClickOnALinkCellEditsItAndRightClicksFollowDisjunctRows)
         SimulateMouseDown(f.g, mbRight, R.Left + 5, R.Top + 5);
         SimulateMouseUp(f.g, mbRight, R.Left + 5, R.Top + 5);
         EXPECT_EQ(f.g->EditorMode(), k.editor);
-        if (k.editor) EXPECT_EQ(f.g->Row(), k.row);
+        if (k.editor) { EXPECT_EQ(f.g->Row(), k.row); }
     }
     f.g->HideInplaceEdit();
     f.g->SetURLEdit(false);
@@ -1219,7 +1219,7 @@ TEST(ExGridMouse, DirectEditOpensTheEditorWithThePressThatSelects) {
             SimulateKey(VK_RETURN);
             EXPECT_EQ(f.g->GetCellEx(3, 3), u"ab");
         }
-        if (c.refuse) EXPECT_EQ(f.g->Row(), 1);
+        if (c.refuse) { EXPECT_EQ(f.g->Row(), 1); }
     }
 }
 
@@ -1479,8 +1479,8 @@ TEST(ExGridMouse, ADoubleClickJustRightOfTheLastColumnSizesIt) {
         SimulateDblClick(f.g, R.Right + c.dx, R.Top + 5);
         EXPECT_EQ(f.g->ColWidths(last) > 100, c.sizes);
         // Otherwise a double click on the last column's header, or on nothing.
-        if (!c.sizes && !c.fixedRowAlways) EXPECT_EQ(dbl, (std::vector<std::string>{std::to_string(last) + ",0"}));
-        if (c.sizes || c.fixedRowAlways) EXPECT_TRUE(dbl.empty());
+        if (!c.sizes && !c.fixedRowAlways) { EXPECT_EQ(dbl, (std::vector<std::string>{std::to_string(last) + ",0"})); }
+        if (c.sizes || c.fixedRowAlways) { EXPECT_TRUE(dbl.empty()); }
     }
 }
 

@@ -245,7 +245,7 @@ TEST(SubGroups, HeadersInsideGroupsAndBack) {
     ASSERT_EQ(g.RowCount(), 11);
     EXPECT_EQ(g.GetNodeSpan(1), 4);
     for (int r = 0; r < g.RowCount(); ++r)
-        if (!g.IsNode(r)) EXPECT_EQ(g.GetCellEx(2, r), before[size_t(r)]) << r;
+        if (!g.IsNode(r)) { EXPECT_EQ(g.GetCellEx(2, r), before[size_t(r)]) << r; }
 }
 
 }  // namespace

@@ -206,9 +206,9 @@ TEST(ExGridSort, RowChangedReportsOnlyPlainSortsThatKeepTheRowIndex) {
             g.QSort();
         }
         EXPECT_EQ(seen, c.expected) << c.name;
-        if (c.column >= 0) EXPECT_EQ(Column(g, 1, 1, 4), (std::vector<String>{u"a", u"b", u"c", u"d"})) << c.name;
+        if (c.column >= 0) { EXPECT_EQ(Column(g, 1, 1, 4), (std::vector<String>{u"a", u"b", u"c", u"d"})) << c.name; }
         // With the row following its data, "b" stays current.
-        if (c.moveRow) EXPECT_EQ(g.GetCellEx(1, g.Row()), u"b") << c.name;
+        if (c.moveRow) { EXPECT_EQ(g.GetCellEx(1, g.Row()), u"b") << c.name; }
     }
 }
 

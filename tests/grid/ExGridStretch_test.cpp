@@ -138,7 +138,7 @@ TEST(ExGridStretch, AResizedFormCarriesTheGridItsHandlerAndTheStretchedColumn) {
             EXPECT_EQ(g->Width(), gridWidth) << formWidth;
             EXPECT_EQ(g->Height(), 200);
             // The size followed last is what the next change is measured from.
-            if (k.sizeWithForm) EXPECT_EQ(g->PrevSizeX(), formWidth == 300 ? 750 : formWidth);
+            if (k.sizeWithForm) { EXPECT_EQ(g->PrevSizeX(), formWidth == 300 ? 750 : formWidth); }
             EXPECT_EQ(seen.back(), gridWidth);
             EXPECT_EQ(g->ColWidths(last), g->ClientWidth() - others() - 1) << formWidth;
         }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -124,6 +126,62 @@ TEST(ExGridStructure, ClearingNormalRowsAndColumnsSparesTheFixedCells) {
     EXPECT_EQ(told, 1);
     EXPECT_FALSE(g.CellPropsAssigned(2, 2));
     EXPECT_EQ(g.UsedCells(), (TGridRect{0, 0, 0, 0}));
+}
+
+// Cells are kept by real column. The whole-grid and whole-row clears and
+// ClearCols take real columns and report them as they are; a selection is
+// in displayed columns and is emptied and reported at the real columns
+// behind it, a hidden column between them keeping its cells.
+TEST(ExGridStructure, ClearsWithAHiddenColumnEmptyAndReportRealColumns) {
+    struct Case {
+        const char* Name;
+        std::function<void(TExStringGrid&)> Clear;
+        std::vector<int> Cols;  // real columns emptied ...
+        int Top, Bottom;        // ... in these rows
+        TRect Told;
+    } cases[] = {
+        {"whole grid", [](TExStringGrid& g) { g.Clear(); }, {0, 1, 2, 3, 4, 5}, 0, 3, Rect(0, 0, 5, 3)},
+        {"one row", [](TExStringGrid& g) { g.ClearRows(2, 1); }, {0, 1, 2, 3, 4, 5}, 2, 2, Rect(0, 2, 5, 2)},
+        {"normal cells", [](TExStringGrid& g) { g.ClearNormalCells(); }, {1, 2, 3, 4, 5}, 1, 3, Rect(1, 1, 5, 3)},
+        {"a real column", [](TExStringGrid& g) { g.ClearCols(3, 1); }, {3}, 0, 3, Rect(3, 0, 3, 3)},
+        {"selection across the hidden column",
+         [](TExStringGrid& g) {
+             g.SetSelection(TGridRect{1, 1, 2, 2});
+             g.ClearSelection();
+         },
+         {1, 3}, 1, 2, Rect(1, 1, 3, 2)},
+        {"selection behind the hidden column",
+         [](TExStringGrid& g) {
+             g.SetSelection(TGridRect{3, 1, 4, 3});
+             g.ClearSelection();
+         },
+         {4, 5}, 1, 3, Rect(4, 1, 5, 3)},
+        {"disjunct columns",
+         [](TExStringGrid& g) {
+             g.MouseActions().SetDisjunctColSelect(true);
+             g.SetColSelect(2, true);
+             g.ClearSelection();
+         },
+         {3}, 0, 3, Rect(3, 0, 3, 3)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Name);
+        TExStringGrid g(nullptr);
+        g.SetColCount(6);
+        g.SetRowCount(4);
+        Fill(g);
+        g.HideColumn(2);
+        std::vector<TRect> told;
+        g.OnCellsChanged = [&](TObject*, TRect R) { told.push_back(R); };
+        k.Clear(g);
+        EXPECT_EQ(told, std::vector<TRect>{k.Told});
+        for (int c = 0; c < 6; ++c)
+            for (int r = 0; r < 4; ++r) {
+                const bool gone = r >= k.Top && r <= k.Bottom &&
+                                  std::find(k.Cols.begin(), k.Cols.end(), c) != k.Cols.end();
+                EXPECT_EQ(g.Cells(c, r), gone ? String() : IntToStr(c) + u"," + IntToStr(r)) << c << "," << r;
+            }
+    }
 }
 
 TEST(ExGridStructure, TrimmingAndColouringRanges) {

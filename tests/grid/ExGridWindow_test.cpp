@@ -746,7 +746,7 @@ TEST(ExGridWindow, ThumbHintsFollowTheirSettingAndASynchronousThumbScrollsAlong)
         f.g->Perform(c.Msg, WPARAM(SB_THUMBTRACK) | (WPARAM(127) << 16), 0);
         THTMLHintWindow* w = f.g->ScrollHintWindow();
         EXPECT_EQ(w && w->IsHintShowing(), c.Prefix != nullptr);
-        if (c.Prefix) EXPECT_EQ(w->Text(), String(c.Prefix) + IntToStr(last));
+        if (c.Prefix) { EXPECT_EQ(w->Text(), String(c.Prefix) + IntToStr(last)); }
         // The view follows the thumb while it is dragged only when synchronous.
         EXPECT_EQ((vert ? f.g->TopRow() : f.g->LeftCol()) == last, c.Synch);
         f.g->Perform(c.Msg, WPARAM(SB_ENDSCROLL), 0);
@@ -936,7 +936,7 @@ TEST(ExGridWindow, TheWheelAtTheEndScrollsTheLastRowClearOfTheSearchFooter) {
         FooterForm f(c.footer);
         f.g->MouseActions().SetWheelAction(c.action);
         for (int i = 0; i < 10; ++i) SimulateWheel(f.g, 50, 50, -Notch);
-        if (c.action == waMoveSelection) EXPECT_EQ(f.g->Row(), 19);
+        if (c.action == waMoveSelection) { EXPECT_EQ(f.g->Row(), 19); }
         if (c.clear) {
             EXPECT_GT(f.g->TopRow(), f.EndTop() - 1);
             EXPECT_TRUE(f.LastRowClear());
@@ -975,7 +975,7 @@ TEST(ExGridWindow, ShowingTheSearchFooterKeepsTheCurrentRowInViewClearOfIt) {
         ASSERT_TRUE(p && p->Visible());
         EXPECT_EQ(f.g->TopRow() > top, c.scrolls);
         const TRect r = f.g->CellRect(1, row);
-        if (row >= f.g->TopRow()) EXPECT_LE(r.Bottom, f.g->ClientHeight() - p->Height() + 2);
+        if (row >= f.g->TopRow()) { EXPECT_LE(r.Bottom, f.g->ClientHeight() - p->Height() + 2); }
     }
 }
 

@@ -60,7 +60,7 @@ void Expect_Same_Network(const std::string& bank, const std::string& bank2, std:
         for (std::size_t k = 0; k < 4; ++k) covered.insert(at + k);
     }
     for (std::size_t i = 0; i < copy.size(); ++i)
-        if (!covered.count(i)) EXPECT_EQ(copy[i], bank2[i]) << i;
+        if (!covered.count(i)) { EXPECT_EQ(copy[i], bank2[i]) << i; }
 }
 
 TExpectedBlock Head_Defaults(int model) {

@@ -227,7 +227,7 @@ TEST_F(DiagnosticsWindow, ColumnNGivesThePollNumberThatB6Takes) {
             ASSERT_TRUE(Click_And_Await(win->Btn_Read_Status));
             EXPECT_EQ(Acg(1, row), u"Disable");
             EXPECT_EQ(Acg(1, row + 1), u"Enable");
-            if (row > 1) EXPECT_EQ(Acg(1, row - 1), u"Enable");
+            if (row > 1) { EXPECT_EQ(Acg(1, row - 1), u"Enable"); }
             win->CB_B6_EnableDisable->SetItemIndex(0);
             win->Btn_B6_Write->Click();
             ASSERT_TRUE(sim.WaitForReceived(sent + 3));

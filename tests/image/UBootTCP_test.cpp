@@ -423,7 +423,7 @@ TEST(UpdateJob, FlashAddressesOfTheJobAgreeWithTheBlocks) {
             EXPECT_EQ(U32_At(f.Project.Read_Bin("bank1.bin"), 768), flash["bank3.bin"].first);
             EXPECT_NE(flash["bank1.bin"].second.find(flash["bank3.bin"].second), std::string::npos);  // the second processor
         }
-        if (model == 29) EXPECT_EQ(U32_At(f.Project.Read_Bin("bank1.bin"), 480), flash["bank2.bin"].first);
+        if (model == 29) { EXPECT_EQ(U32_At(f.Project.Read_Bin("bank1.bin"), 480), flash["bank2.bin"].first); }
     }
 }
 

@@ -269,8 +269,9 @@ TEST(MBusNetwork, AnUnreadableFileStopsWithAMessageKeepingWhatWasRead) {
         TNodi_List list;
         EXPECT_NE(Read_MBus_Network(Path(dir, "M_Bus.xml"), 10, list), u"");
         ASSERT_EQ(list.size(), c.nodes);
-        if (c.nodes)
+        if (c.nodes) {
             EXPECT_EQ(list.back()->Var_List.size(), c.vars_of_last);
+        }
     }
     TNodi_List none;
     TempDir dir;

@@ -1,12 +1,18 @@
 #include "framework/Zip.h"
 
 #include "framework/Files.h"
+#include "framework/Files_p.h"
+#include "framework/SysUtils.h"
 
 #include <zip.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -19,6 +25,8 @@ String ReasonOf(zip_t* za) { return Utf8ToString(zip_strerror(za)); }
 String ReasonOf(zip_file_t* zf) { return Utf8ToString(zip_file_strerror(zf)); }
 
 const String kTooLarge = u"the entry is larger than 256 MiB";
+const String kBomb = u"the entry inflates to more than " + IntToStr(int(MaxZipRatio)) +
+                     u" times its compressed size: the archive is damaged";
 
 // The 22 bytes of an archive without entries; libzip removes the file
 // instead of writing one.
@@ -32,6 +40,7 @@ struct TZipReader::Impl {
     String fileName;
     zip_t* za = nullptr;
     std::vector<TZipEntry> entries;
+    UInt64 archiveSize = 0;  // no entry's compressed data is larger
 
     ~Impl() {
         if (za) zip_discard(za);
@@ -43,15 +52,37 @@ struct TZipReader::Impl {
 
 TZipReader::TZipReader(const String& fileName) : impl_(std::make_unique<Impl>()) {
     impl_->fileName = fileName;
-    int code = 0;
-    impl_->za = zip_open(StringToUtf8(fileName).c_str(), ZIP_RDONLY, &code);
-    if (!impl_->za) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, code);
-        const String reason = ReasonOf(&error);
-        zip_error_fini(&error);
+    auto fail = [&](const String& reason) {
         throw EZipError(u"Cannot open zip file " + Quoted(fileName) + u": " + reason);
+    };
+    // Opened by us, so that a pipe or a device at the name is refused
+    // instead of blocking the open.
+    String reason;
+    const int fd = files::OpenRegularFile(fileName, O_RDONLY, reason);
+    if (fd < 0) fail(reason);
+    struct stat st {};
+    if (::fstat(fd, &st) == 0) impl_->archiveSize = static_cast<UInt64>(st.st_size);
+    FILE* file = ::fdopen(fd, "rb");
+    if (!file) {
+        reason = Utf8ToString(std::strerror(errno));
+        ::close(fd);
+        fail(reason);
     }
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_filep_create(file, 0, -1, &error);
+    if (!source) {
+        std::fclose(file);
+    } else {
+        impl_->za = zip_open_from_source(source, ZIP_RDONLY, &error);
+        if (!impl_->za) zip_source_free(source);  // closes the file
+    }
+    if (!impl_->za) {
+        reason = ReasonOf(&error);
+        zip_error_fini(&error);
+        fail(reason);
+    }
+    zip_error_fini(&error);
     const zip_int64_t n = zip_get_num_entries(impl_->za, 0);
     for (zip_int64_t i = 0; i < n; ++i) {
         zip_stat_t st;
@@ -87,6 +118,7 @@ ByteString TZipReader::Read(const String& name) const {
     // The entry's stated size is a claim of its header: room grows with the
     // data read, so that a small damaged file cannot make a large allocation.
     const std::size_t stated = static_cast<std::size_t>(entry.Size);
+    const UInt64 compressed = std::min(entry.CompressedSize, impl_->archiveSize);
     ByteString data;
     data.reserve(std::min<std::size_t>(stated, 1 << 20));
     String failure;
@@ -105,6 +137,13 @@ ByteString TZipReader::Read(const String& name) const {
             break;
         }
         data.append(chunk, static_cast<std::size_t>(n));
+        // Counted on what was inflated, not on the stated size, which a
+        // damaged header can state as it likes (its compressed size is held
+        // to the archive's).
+        if (data.size() > MinZipRatioCheckSize && data.size() / MaxZipRatio > compressed) {
+            failure = kBomb;
+            break;
+        }
     }
     zip_fclose(zf);
     if (failure.empty() && data.size() != stated) failure = u"the entry is shorter than its stated size";

@@ -157,3 +157,47 @@ TEST(Zip, ErrorsNameTheArchiveAndTheEntry) {
               u"Cannot add \"big.bin\" to zip file \"" + P(dir.file("big.zip")) + u"\": the entry is larger than 256 MiB");
     munmap(area, big);
 }
+
+namespace {
+
+// A sheet's rows as a workbook writer puts them: each cell with its
+// reference, every row the same text.
+std::string OrdinarySheetRows(std::size_t atLeast) {
+    std::string rows;
+    for (int r = 1; rows.size() < atLeast; ++r) {
+        const std::string n = std::to_string(r);
+        rows += "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"inlineStr\"><is><t>Hello world</t></is></c><c r=\"B" + n +
+                "\" t=\"inlineStr\"><is><t>Hello world</t></is></c></row>";
+    }
+    return rows;
+}
+
+}  // namespace
+
+// An entry that inflates to about a thousand times its compressed size (a
+// run of one byte, as a deflate bomb has it) is refused once it passes a few
+// MiB, counted on what was actually inflated; what ordinary packages hold,
+// even text repeated in every cell, or a run of one byte below that size,
+// reads.
+TEST(Zip, AnEntryInflatingFarBeyondItsCompressedSizeIsRefused) {
+    TempDir dir;
+    const String file = P(dir.file("book.xlsx"));
+    const std::string spaces(std::size_t(MinZipRatioCheckSize) + 1024 * 1024, ' ');
+    const std::string small(std::size_t(MinZipRatioCheckSize) - 1024 * 1024, ' ');
+    const std::string sheet = OrdinarySheetRows(std::size_t(MinZipRatioCheckSize) * 3);
+    {
+        TZipWriter w(file);
+        w.Add(u"xl/worksheets/bomb.xml", spaces);
+        w.Add(u"xl/worksheets/blank.xml", small);
+        w.Add(u"xl/worksheets/sheet1.xml", sheet);
+        w.Commit();
+    }
+    TZipReader r(file);
+    const std::string m = StringToUtf8(MessageOf<EZipError>([&] { r.Read(u"xl/worksheets/bomb.xml"); }));
+    EXPECT_EQ(m, "Cannot read \"xl/worksheets/bomb.xml\" from zip file \"" + dir.file("book.xlsx") +
+                     "\": the entry inflates to more than 500 times its compressed size: the archive is damaged");
+    EXPECT_EQ(r.Read(u"xl/worksheets/blank.xml"), small);
+    EXPECT_EQ(r.Read(u"xl/worksheets/sheet1.xml"), sheet);
+    for (const TZipEntry& e : r.Entries())
+        if (e.Name == u"xl/worksheets/sheet1.xml") EXPECT_GT(e.Size / e.CompressedSize, 10u);  // well compressed
+}

@@ -21,10 +21,11 @@ public:
 };
 
 constexpr UInt64 MaxZipEntrySize = 256ull * 1024 * 1024;
-// An entry that inflates beyond MaxZipRatio times its compressed size is
+// An entry that inflates beyond MaxZipRatio times its compressed size (the
+// compressed bytes taken so far, where the reader inflates them itself) is
 // refused as damaged once it passes MinZipRatioCheckSize: deflate reaches
 // about 1000 to 1 only on a run of one byte, while workbooks and documents,
-// even of one text repeated in every cell, stay far below.
+// even of one text or one empty row repeated throughout, stay below 400 to 1.
 constexpr UInt64 MaxZipRatio = 500;
 constexpr UInt64 MinZipRatioCheckSize = 8ull * 1024 * 1024;
 

@@ -115,6 +115,7 @@ TEST(Zip, ErrorsNameTheArchiveAndTheEntry) {
         w.Add(u"good", "fine");
         w.Add(u"bad", "a stored entry whose bytes get damaged", zcStored);
         w.Add(u"huge", "small in truth", zcStored);
+        w.Add(u"bent", Repeated("a deflated text whose checksum is bent ", 100), zcDeflated);
         w.Commit();
     }
     std::string bytes = dir.read("a.zip");
@@ -126,6 +127,10 @@ TEST(Zip, ErrorsNameTheArchiveAndTheEntry) {
     while (bytes.compare(hugeEntry + 46, 4, "huge") != 0) hugeEntry = bytes.find("PK\x01\x02", hugeEntry + 1);
     const Cardinal claimed = 300u * 1024 * 1024;
     for (int i = 0; i < 4; ++i) bytes[hugeEntry + 24 + i] = static_cast<char>(claimed >> (8 * i));
+    // and the checksum of "bent" no longer fit its data.
+    std::size_t bentEntry = central;
+    while (bytes.compare(bentEntry + 46, 4, "bent") != 0) bentEntry = bytes.find("PK\x01\x02", bentEntry + 1);
+    bytes[bentEntry + 16] = static_cast<char>(bytes[bentEntry + 16] ^ 0x5A);
     dir.write("a.zip", bytes);
     dir.write("not.zip", "plain text, no archive");
 
@@ -136,6 +141,7 @@ TEST(Zip, ErrorsNameTheArchiveAndTheEntry) {
     } cases[] = {
         {u"bad", u""},
         {u"huge", u"the entry is larger than 256 MiB"},
+        {u"bent", u"the entry's checksum does not match its data"},
         {u"absent", u"no such entry"},
     };
     for (const Case& c : cases) {

@@ -1,3 +1,4 @@
+#include "framework/Database.h"
 #include "framework/Files.h"
 #include "framework/IniFiles.h"
 #include "framework/Streams.h"
@@ -253,6 +254,7 @@ TEST(Files, APipeOrADeviceIsRefusedByEveryReaderWithoutWaiting) {
         {"TFileStream", [](const String& f) { TFileStream(f, fmOpenRead); }},
         {"TFileStream read-write", [](const String& f) { TFileStream(f, fmOpenReadWrite); }},
         {"TZipReader", [](const String& f) { TZipReader{f}; }},
+        {"TDatabase", [](const String& f) { TDatabase{f}; }},
     };
     const struct {
         const char* file;

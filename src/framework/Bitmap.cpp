@@ -20,14 +20,8 @@
 
 namespace {
 
-ByteString ReadWholeFile(const String& fileName) {
-    std::ifstream in(StringToUtf8(fileName), std::ios::binary);
-    if (!in)
-        throw EFOpenError(u"Cannot open file \"" + fileName + u"\".");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+// A pipe or a device at the name is refused, never waited on.
+ByteString ReadWholeFile(const String& fileName) { return ReadFileBytes(fileName); }
 
 String LowerExt(const String& fileName) {
     auto dot = fileName.find_last_of(u'.');

@@ -1,6 +1,7 @@
 #include "framework/Database.h"
 
 #include "framework/Files.h"
+#include "framework/Files_p.h"
 #include "framework/QtApp_p.h"
 
 #include <QDateTime>
@@ -12,6 +13,8 @@
 #include <QString>
 
 #include <atomic>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -98,6 +101,12 @@ TDatabase::TDatabase(const String& fileName) : impl_(std::make_unique<Impl>()) {
     EnsureQtApplication();
     impl_->fileName = fileName;
     if (!FileExists(fileName)) impl_->FailOpen(u"the file does not exist");
+    // The drivers open the file themselves, blocking: a pipe or a device at
+    // the name would hold the program.
+    String reason;
+    const int fd = files::OpenRegularFile(fileName, O_RDONLY, reason);
+    if (fd < 0) impl_->FailOpen(reason);
+    ::close(fd);
     const bool desktop = IsDesktopDatabase(fileName);
     // A name of its own for every open: connections of other databases,
     // open at the same time, are never touched.

@@ -1,4 +1,6 @@
 #include "framework/Files.h"
+#include "framework/Files_p.h"
+#include "framework/SysUtils.h"
 
 #include <algorithm>
 #include <atomic>
@@ -49,6 +51,18 @@ bool WriteAll(int fd, std::string_view bytes) {
         p += n;
         left -= static_cast<std::size_t>(n);
     }
+    return true;
+}
+
+// The permissions the file replacing target takes: those of the file at
+// the name, or of the file a symbolic link there points to (the link itself
+// is replaced, but the user gave the file its permissions, not the link).
+// False when nothing is to be kept: no file, or a link to no file.
+bool ModeToKeep(const std::string& target, mode_t& mode) {
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0) return false;
+    if (S_ISLNK(st.st_mode) && (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode))) return false;
+    mode = st.st_mode & 07777;
     return true;
 }
 
@@ -186,17 +200,81 @@ bool CopyFile(const String& src, const String& dst, bool failIfExists) {
     return true;
 }
 
-ByteString ReadFileBytes(const String& fileName) {
+namespace files {
+
+String SizeText(Int64 bytes) {
+    constexpr Int64 MiB = 1024 * 1024, GiB = 1024 * MiB;
+    if (bytes >= GiB && bytes % GiB == 0) return IntToStr(bytes / GiB) + u" GiB";
+    if (bytes >= MiB && bytes % MiB == 0) return IntToStr(bytes / MiB) + u" MiB";
+    return IntToStr(bytes) + u" bytes";
+}
+
+namespace {
+
+// Why what stands at the name is not a file to read, or empty when it is one.
+String NotARegularFile(const struct stat& st) {
+    if (S_ISREG(st.st_mode)) return String();
+    if (S_ISDIR(st.st_mode)) return Reason(EISDIR);
+    if (S_ISFIFO(st.st_mode)) return u"It is a pipe, not a file";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return u"It is a device, not a file";
+    if (S_ISSOCK(st.st_mode)) return u"It is a socket, not a file";
+    return u"It is not a file";
+}
+
+}  // namespace
+
+int OpenRegularFile(const String& fileName, int flags, String& reason) {
     const std::string native = Native(fileName);
-    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
-    auto fail = [&](int error) -> ByteString {
-        throw EFOpenError(u"Cannot open file \"" + fileName + u"\". " + Reason(error));
-    };
-    if (fd < 0) return fail(errno);
+    // Looked at first, so that a device is not even opened (opening some
+    // has effects of its own); looked at again on the open descriptor, in
+    // case something else was put at the name meanwhile.
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::stat(native.c_str(), &st) == 0) {
+        reason = NotARegularFile(st);
+        if (!reason.empty()) return -1;
+    }
+    // Without blocking: a pipe put at the name in between would otherwise
+    // hold the open until a writer came.
+    const int fd = ::open(native.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        reason = Reason(errno);
+        return -1;
+    }
+    if (::fstat(fd, &st) != 0) {
+        reason = Reason(errno);
         ::close(fd);
-        return fail(EISDIR);
+        return -1;
+    }
+    reason = NotARegularFile(st);
+    if (!reason.empty()) {
+        ::close(fd);
+        return -1;
+    }
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        reason = Reason(errno);
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace files
+
+ByteString ReadFileBytes(const String& fileName, Int64 maxSize) {
+    auto fail = [&](const String& reason) -> ByteString {
+        throw EFOpenError(u"Cannot open file \"" + fileName + u"\". " + reason);
+    };
+    auto tooLarge = [&] {
+        return fail(u"It is larger than " + files::SizeText(maxSize) + u", the most read of such a file");
+    };
+    String reason;
+    const int fd = files::OpenRegularFile(fileName, O_RDONLY, reason);
+    if (fd < 0) return fail(reason);
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > maxSize) {
+        ::close(fd);
+        return tooLarge();
     }
     ByteString bytes;
     if (st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
@@ -208,7 +286,12 @@ ByteString ReadFileBytes(const String& fileName) {
             if (errno == EINTR) continue;
             const int error = errno;
             ::close(fd);
-            return fail(error);
+            return fail(Reason(error));
+        }
+        // A file that grows while it is read is held to the same bound.
+        if (static_cast<Int64>(bytes.size()) + n > maxSize) {
+            ::close(fd);
+            return tooLarge();
         }
         bytes.append(buf, static_cast<std::size_t>(n));
     }
@@ -226,8 +309,9 @@ void WriteFileAtomic(const String& fileName, std::string_view bytes) {
     const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
 
     struct stat old {};
-    const bool hadOld = ::lstat(target.c_str(), &old) == 0 && !S_ISLNK(old.st_mode);
-    if (hadOld && S_ISDIR(old.st_mode)) RaiseCreate(fileName, EISDIR);
+    if (::lstat(target.c_str(), &old) == 0 && S_ISDIR(old.st_mode)) RaiseCreate(fileName, EISDIR);
+    mode_t mode = 0;
+    const bool keepMode = ModeToKeep(target, mode);
 
     // The temporary name sits beside the target so the rename never crosses
     // file systems.
@@ -245,8 +329,7 @@ void WriteFileAtomic(const String& fileName, std::string_view bytes) {
         ::unlink(temp.c_str());
         RaiseCreate(fileName, error);
     };
-    // The replacement keeps the permissions of the file it replaces.
-    if (hadOld) (void)::fchmod(fd, old.st_mode & 07777);
+    if (keepMode) (void)::fchmod(fd, mode);
     if (!WriteAll(fd, bytes)) abandon(errno);
     if (::fsync(fd) != 0) abandon(errno);
     if (::close(fd) != 0) {
@@ -265,4 +348,12 @@ void WriteFileAtomic(const String& fileName, std::string_view bytes) {
         (void)::fsync(dirFd);
         ::close(dirFd);
     }
+}
+
+bool ReplaceFile(const String& replacement, const String& fileName) {
+    const std::string from = Native(replacement);
+    const std::string to = Native(fileName);
+    mode_t mode = 0;
+    if (ModeToKeep(to, mode)) (void)::chmod(from.c_str(), mode);
+    return ::rename(from.c_str(), to.c_str()) == 0;
 }

@@ -59,11 +59,25 @@ bool RenameFile(const String& oldName, const String& newName);
 // and the answer is false.
 bool CopyFile(const String& src, const String& dst, bool failIfExists);
 
-// The whole file. EFOpenError: Cannot open file "<path>". <reason>
-ByteString ReadFileBytes(const String& fileName);
+// The most a reader takes from one file unless it names a smaller bound: the
+// largest files the program writes for itself, grids with their pictures,
+// stay far below, and the in-memory streams count in 32 bits.
+constexpr Int64 MaxReadFileSize = 1024ll * 1024 * 1024;
+
+// The whole file. Only a regular file (also behind a link) is read: a pipe,
+// a device or a socket at the name is refused without waiting on it, and a
+// file larger than maxSize is refused before it is read.
+// EFOpenError: Cannot open file "<path>". <reason>
+ByteString ReadFileBytes(const String& fileName, Int64 maxSize = MaxReadFileSize);
 // Replaces the file whole: the bytes go to a temporary file in the same
 // folder, are flushed to the disk and renamed over the target. A symbolic
-// link at the name is itself replaced, never written through. On any
-// failure the temporary file is removed, the old file stays as it was, and
-// EFCreateError is raised: Cannot create file "<path>". <reason>
+// link at the name is itself replaced, never written through; the new file
+// takes the permissions of the file it replaces, or of the file such a link
+// pointed to. On any failure the temporary file is removed, the old file
+// stays as it was, and EFCreateError is raised:
+// Cannot create file "<path>". <reason>
 void WriteFileAtomic(const String& fileName, std::string_view bytes);
+// Puts the complete file replacement (in the same folder) in the place of
+// fileName with one rename, with the same care for a link and the
+// permissions as WriteFileAtomic. False when the rename fails.
+bool ReplaceFile(const String& replacement, const String& fileName);

@@ -1,6 +1,7 @@
 #include "framework/Streams.h"
 
 #include "framework/Files.h"
+#include "framework/Files_p.h"
 #include "framework/Posix_p.h"
 
 #include <algorithm>
@@ -200,16 +201,10 @@ TFileStream::TFileStream(const String& fileName, Word mode) : fileName_(fileName
     }
     int access = mode & 0x3;
     int flags = access == fmOpenWrite ? O_WRONLY : access == fmOpenReadWrite ? O_RDWR : O_RDONLY;
-    fd_ = ::open(native.c_str(), flags | O_CLOEXEC);
-    if (fd_ >= 0) {
-        struct stat st {};
-        if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
-            posix::CloseFd(fd_);
-            errno = EISDIR;
-        }
-    }
-    if (fd_ < 0)
-        throw EFOpenError(u"Cannot open file \"" + fileName + u"\". " + Utf8ToString(posix::ErrnoText(errno)));
+    // An existing file: a pipe or a device at the name is refused, never waited on.
+    String reason;
+    fd_ = files::OpenRegularFile(fileName, flags, reason);
+    if (fd_ < 0) throw EFOpenError(u"Cannot open file \"" + fileName + u"\". " + reason);
 }
 
 TFileStream::~TFileStream() {

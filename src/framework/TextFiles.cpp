@@ -30,9 +30,11 @@ std::vector<String> SplitLines(std::u16string_view text) {
     return lines;
 }
 
-String ReadTextFile(const String& fileName) { return DecodeText(ReadFileBytes(fileName)); }
+String ReadTextFile(const String& fileName, Int64 maxSize) { return DecodeText(ReadFileBytes(fileName, maxSize)); }
 
-std::vector<String> ReadTextLines(const String& fileName) { return SplitLines(ReadTextFile(fileName)); }
+std::vector<String> ReadTextLines(const String& fileName, Int64 maxSize) {
+    return SplitLines(ReadTextFile(fileName, maxSize));
+}
 
 ByteString EncodeText(std::u16string_view text, TTextEncoding encoding) {
     switch (encoding) {

@@ -2,6 +2,7 @@
 // Whole text files: read with byte-order-mark detection, split into lines at
 // any of the three line ends, written in a stated encoding and atomically.
 
+#include "framework/Files.h"
 #include "framework/System.h"
 
 #include <string_view>
@@ -25,9 +26,10 @@ String DecodeText(std::string_view bytes);
 // gives no line and "\n" one empty line.
 std::vector<String> SplitLines(std::u16string_view text);
 
-// EFOpenError when the file cannot be read.
-String ReadTextFile(const String& fileName);
-std::vector<String> ReadTextLines(const String& fileName);
+// EFOpenError when the file cannot be read (also when it is no regular file
+// or larger than maxSize, see ReadFileBytes).
+String ReadTextFile(const String& fileName, Int64 maxSize = MaxReadFileSize);
+std::vector<String> ReadTextLines(const String& fileName, Int64 maxSize = MaxReadFileSize);
 
 // The bytes of text, with the mark of the encodings that have one.
 ByteString EncodeText(std::u16string_view text, TTextEncoding encoding);

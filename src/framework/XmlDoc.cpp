@@ -360,8 +360,8 @@ TXmlDocument::TXmlDocument() : impl_(std::make_unique<Impl>()) {}
 
 TXmlDocument::~TXmlDocument() { Invalidate(); }
 
-void TXmlDocument::LoadFromFile(const String& path) {
-    const std::string utf8 = ToUtf8(ReadFileBytes(path));
+void TXmlDocument::LoadFromFile(const String& path, Int64 maxSize) {
+    const std::string utf8 = ToUtf8(ReadFileBytes(path, maxSize));
     impl_->Parse(utf8, path);
 }
 

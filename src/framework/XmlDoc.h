@@ -8,6 +8,7 @@
 // default. Writing produces one fixed form: no declaration, no indentation,
 // UTF-8, and the file is replaced atomically.
 
+#include "framework/Files.h"
 #include "framework/System.h"
 
 #include <memory>
@@ -81,10 +82,11 @@ public:
     TXmlDocument(const TXmlDocument&) = delete;
     TXmlDocument& operator=(const TXmlDocument&) = delete;
 
-    // Loading replaces the content. A file that cannot be read raises
-    // EFOpenError; a malformed document raises EXmlError whose message names
-    // the problem and the line, also given as its Line and Code.
-    void LoadFromFile(const String& path);
+    // Loading replaces the content. A file that cannot be read (also one
+    // that is no regular file or is larger than maxSize, see ReadFileBytes)
+    // raises EFOpenError; a malformed document raises EXmlError whose message
+    // names the problem and the line, also given as its Line and Code.
+    void LoadFromFile(const String& path, Int64 maxSize = MaxReadFileSize);
     void LoadFromUtf8(std::string_view bytes);
     void LoadFromString(std::u16string_view xml);
 

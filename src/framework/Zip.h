@@ -5,7 +5,9 @@
 //
 // Every error is an EZipError whose message names the archive and, where one
 // is concerned, the entry. Entries larger than MaxZipEntrySize are refused
-// both ways, so that a crafted archive cannot make us allocate gigabytes.
+// both ways, so that a crafted archive cannot make us allocate gigabytes, and
+// an entry that inflates far beyond its compressed size is refused on reading
+// (MaxZipRatio). Only a regular file is opened for reading.
 
 #include "framework/System.h"
 
@@ -19,6 +21,13 @@ public:
 };
 
 constexpr UInt64 MaxZipEntrySize = 256ull * 1024 * 1024;
+// An entry that inflates beyond MaxZipRatio times its compressed size (the
+// compressed bytes taken so far, where the reader inflates them itself) is
+// refused as damaged once it passes MinZipRatioCheckSize: deflate reaches
+// about 1000 to 1 only on a run of one byte, while workbooks and documents,
+// even of one text or one empty row repeated throughout, stay below 400 to 1.
+constexpr UInt64 MaxZipRatio = 500;
+constexpr UInt64 MinZipRatioCheckSize = 8ull * 1024 * 1024;
 
 enum TZipCompression { zcStored, zcDeflated };
 

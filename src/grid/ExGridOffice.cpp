@@ -11,12 +11,12 @@
 #include "framework/Database.h"
 #include "framework/Files.h"
 #include "framework/Forms.h"
+#include "framework/Streams.h"
 #include "framework/SysUtils.h"
 #include "framework/XmlDoc.h"
 #include "framework/Zip.h"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <set>
 
@@ -229,9 +229,14 @@ struct TSheetData {
 // workbooks (.xls) and documents (.doc).
 bool IsCompoundFile(const String& FileName) {
     static const char Signature[8] = {'\xD0', '\xCF', '\x11', '\xE0', '\xA1', '\xB1', '\x1A', '\xE1'};
-    std::ifstream f(StringToUtf8(FileName), std::ios::binary);
-    char head[8] = {};
-    return f.read(head, 8) && std::equal(head, head + 8, Signature);
+    // A pipe or a device at the name is no compound file, and is not waited on.
+    try {
+        TFileStream f(FileName, fmOpenRead);
+        char head[8] = {};
+        return f.Read(head, 8) == 8 && std::equal(head, head + 8, Signature);
+    } catch (const EStreamError&) {
+        return false;
+    }
 }
 
 // Whether the file is, or by its name would be, in the old binary format

@@ -134,7 +134,8 @@ void Write_Device_Image(const TDeviceImage& image, const String& projectDir) {
         throw EImageError(Lang_Message(1165, {e.Message()}));
     }
     for (std::size_t i = 0; i < files.size(); ++i) {
-        if (std::rename(StringToUtf8(files[i].Temporary).c_str(), StringToUtf8(files[i].Final).c_str()) != 0) {
+        // The bank file keeps the permissions the user gave it.
+        if (!ReplaceFile(files[i].Temporary, files[i].Final)) {
             for (std::size_t j = i; j < files.size(); ++j) DeleteFile(files[j].Temporary);
             throw EImageError(Lang_Message(1166, {files[i].Final}));
         }

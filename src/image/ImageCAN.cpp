@@ -31,7 +31,7 @@ String Required_Text(const TTableRow& row, const char16_t* attribute) {
 
 TCAN_Frame_Entry Frame_Entry(const TTableRow& row) {
     TCAN_Frame_Entry e;
-    e.Identifier = static_cast<Cardinal>(row.Number(u"Cob_Id"));
+    e.Identifier = static_cast<Cardinal>(row.Number(u"Cob_Id", U32_Field));
     if (Required_Text(row, u"Type") == u"2.0B (29 bits)") e.Identifier += Extended_Identifier;
     e.Data_Length = static_cast<Byte>(row.Number(u"Dimension", U8_Field));
     return e;
@@ -50,10 +50,10 @@ void Read_Direction(const String& framesPath, const char16_t* tableName, const S
         TCAN_Frame_Entry e = Frame_Entry(row);
         if (send) {
             e.Direction = 1;
-            e.Send_Period = static_cast<Cardinal>(row.Number(u"Timer_Send"));
+            e.Send_Period = static_cast<Cardinal>(row.Number(u"Timer_Send", U32_Field));
             if (UpperCase(Required_Text(row, u"Send_Type")) == u"ON DATA CHANGE") e.Send_Period = 0;
         } else {
-            e.Receive_Timeout = static_cast<Cardinal>(row.Number(u"TimeOut"));
+            e.Receive_Timeout = static_cast<Cardinal>(row.Number(u"TimeOut", U32_Field));
         }
         table.push_back(e);
     }
@@ -106,9 +106,9 @@ void Read_ParGen_CAN(TDeviceImage& image, const TParGenImage* pg) {
         mb.PutU32(MB::NB_In, SNMP_Data_Area);
         mb.PutU32(MB::NB_Out, SNMP_Data_Area);
     } else {
-        Put_U32_Both(image, MB::NB_In, C2_NB_In, static_cast<Cardinal>(pg->Number(u"PROFINET_NB_IN", CAN_Default_Data_Area)));
+        Put_U32_Both(image, MB::NB_In, C2_NB_In, static_cast<Cardinal>(pg->Number(u"PROFINET_NB_IN", CAN_Default_Data_Area, U32_Field)));
         Put_U32_Both(image, MB::NB_Out, C2_NB_Out,
-                     static_cast<Cardinal>(pg->Number(u"PROFINET_NB_OUT", CAN_Default_Data_Area)));
+                     static_cast<Cardinal>(pg->Number(u"PROFINET_NB_OUT", CAN_Default_Data_Area, U32_Field)));
         if (auto a = Read_Enabled_Address(*pg, u"PROFINET_ENABLE_DIAGNOSTIC", u"PROFINET_DIAGNOSTIC_ADDRESS"))
             mb.PutU32(MB::Diagnostic_Address, *a);
         cb.PutU32(C2_Diagnostic_Address, mb.GetU32(MB::Diagnostic_Address));

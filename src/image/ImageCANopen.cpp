@@ -59,7 +59,7 @@ void Read_SDO_Table(const TTableFile& file, const char16_t* name, int t, bool cl
         e.PutU8(6, static_cast<Cardinal>(row.Number(u"SubIndex", U8_Field)));
         if (client) {
             e.PutU8(7, static_cast<Cardinal>(row.Number(u"Device_ID", U8_Field)));
-            e.PutU32(8, static_cast<Cardinal>(row.Number(u"Poll_Time")));
+            e.PutU32(8, static_cast<Cardinal>(row.Number(u"Poll_Time", U32_Field)));
         }
         const int bytes = row.Number(u"NByte", U8_Field);
         e.PutU8(28, static_cast<Cardinal>(bytes));
@@ -83,8 +83,8 @@ void Read_PDO_Table(const TTableFile& file, const char16_t* name, int t, const c
         TTableRow row = rows.Row(i);
         TLeBytes e = Next_Entry(tables, t, file);
         e.Fill(0, CANopen_Entry_Size, 0);
-        e.PutU32(0, static_cast<Cardinal>(row.Number(u"COB-ID")));
-        e.PutU32(8, static_cast<Cardinal>(row.Number(timeAttribute)));
+        e.PutU32(0, static_cast<Cardinal>(row.Number(u"COB-ID", U32_Field)));
+        e.PutU32(8, static_cast<Cardinal>(row.Number(timeAttribute, U32_Field)));
         const int dimension = row.Number(u"Dimension", U8_Field);
         e.PutU8(28, static_cast<Cardinal>(dimension));
         e.PutU16(12, static_cast<Cardinal>(row.Number(u"Address_B1", U16_Field)));
@@ -172,9 +172,9 @@ void Read_ParGen_CANopen(TDeviceImage& image, const TParGenImage* pg) {
         Read_SNMP_Agent_Settings(*pg, image.Main_Param_Block, nullptr);
         Read_SNMP_Contact_Location(*pg, image.Main_Param_Block, nullptr);
     }
-    Put_U32_Both(image, MB::NB_In, C2_NB_In, static_cast<Cardinal>(pg->Number(u"PROFINET_NB_IN", CANopen_Default_Data_Area)));
+    Put_U32_Both(image, MB::NB_In, C2_NB_In, static_cast<Cardinal>(pg->Number(u"PROFINET_NB_IN", CANopen_Default_Data_Area, U32_Field)));
     Put_U32_Both(image, MB::NB_Out, C2_NB_Out,
-                 static_cast<Cardinal>(pg->Number(u"PROFINET_NB_OUT", CANopen_Default_Data_Area)));
+                 static_cast<Cardinal>(pg->Number(u"PROFINET_NB_OUT", CANopen_Default_Data_Area, U32_Field)));
     if (model == 8) {
         if (auto a = Read_Enabled_Address(*pg, u"PROFINET_ENABLE_DIAGNOSTIC", u"PROFINET_DIAGNOSTIC_ADDRESS"))
             mb.PutU32(MB::Diagnostic_Address, *a);
@@ -183,7 +183,7 @@ void Read_ParGen_CANopen(TDeviceImage& image, const TParGenImage* pg) {
             mb.PutU32(MB::Command_Address, *a);
         cb.PutU32(C2_Command_Address, mb.GetU32(MB::Command_Address));
     }
-    Put_U32_Both(image, MB::CANopen_Node_ID, C2_CANopen_Node_ID, static_cast<Cardinal>(pg->Number(u"CANopen_IDDev", 1)));
+    Put_U32_Both(image, MB::CANopen_Node_ID, C2_CANopen_Node_ID, static_cast<Cardinal>(pg->Number(u"CANopen_IDDev", 1, U32_Field)));
     const Cardinal rate = Read_List_Choice(*pg, u"CANopen_BAUDRATE", CAN_Bus_Rates_9, 5, 250000);
     mb.PutU32(MB::Bus_Baud_Rate, rate);
     cb.PutU32(C2_Bus_Baud_Rate, rate);
@@ -192,20 +192,20 @@ void Read_ParGen_CANopen(TDeviceImage& image, const TParGenImage* pg) {
     Cardinal flags = 0;
     if (pg->Flag(u"CANopen_Set_Operational")) flags |= 0x01;
     if (pg->Flag(u"CANopen_Network_Start")) flags |= 0x02;
-    Put_U32_Both(image, MB::CANopen_Delay_ms, C2_CANopen_Delay_ms, Times_1000(pg->Number(u"CANopen_Delay", 0)));
+    Put_U32_Both(image, MB::CANopen_Delay_ms, C2_CANopen_Delay_ms, Times_1000(pg->Number(u"CANopen_Delay", 0, U32_Times_1000_Field)));
     Put_U32_Both(image, MB::CANopen_SDO_Timeout, C2_CANopen_SDO_Timeout,
-                 static_cast<Cardinal>(pg->Number(u"CANopen_SDO_TimeOut", 10000)));
+                 static_cast<Cardinal>(pg->Number(u"CANopen_SDO_TimeOut", 10000, U32_Field)));
     if (pg->Flag(u"CANopen_Sync_Enable")) flags |= 0x04;
-    Put_U32_Both(image, MB::CANopen_Sync_Time, C2_CANopen_Sync_Time, Times_1000(pg->Number(u"CANopen_Sync_Time", 1000)));
+    Put_U32_Both(image, MB::CANopen_Sync_Time, C2_CANopen_Sync_Time, Times_1000(pg->Number(u"CANopen_Sync_Time", 1000, U32_Times_1000_Field)));
     if (model == 8 && pg->Flag(u"CANopen_Enable_Restart")) flags |= 0x08;
     if (model == 8 && pg->Flag(u"CANopen_Enable_Reset_Data")) flags |= 0x10;
     if (pg->Flag(u"CANopen_Triggered_SDO_Enable")) flags |= 0x20;
     Put_U32_Both(image, MB::Triggered_SDO_Input_Address, C2_Triggered_SDO_Input_Address,
-                 static_cast<Cardinal>(pg->Number(u"CANopen_Triggered_SDO_Address_Input", 0)));
+                 static_cast<Cardinal>(pg->Number(u"CANopen_Triggered_SDO_Address_Input", 0, U32_Field)));
     Put_U32_Both(image, MB::Triggered_SDO_Output_Address, C2_Triggered_SDO_Output_Address,
-                 static_cast<Cardinal>(pg->Number(u"CANopen_Triggered_SDO_Address_Output", 0)));
+                 static_cast<Cardinal>(pg->Number(u"CANopen_Triggered_SDO_Address_Output", 0, U32_Field)));
     if (model == 8) {
-        const Cardinal heartbeat = static_cast<Cardinal>(pg->Number(u"CANopen_HeartBeat_Time", 1000));
+        const Cardinal heartbeat = static_cast<Cardinal>(pg->Number(u"CANopen_HeartBeat_Time", 1000, U16_Field));
         mb.PutU16(MB::Heartbeat_Time, heartbeat);
         cb.PutU16(C2_Heartbeat_Time, heartbeat);
     }

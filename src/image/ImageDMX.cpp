@@ -49,11 +49,11 @@ void Read_ParGen_DMX(TDMX_Param_Block& block, const TParGenImage* pg) {
     Put_Station_Name(*pg, b, DX_Station_Name);
     // Only the side that carries the DMX channels has a size; the other keeps one byte.
     if (pg->Number(u"DMX_TYPE", DMX_Type_Default) != 0) {
-        b.PutU32(DX_NB_In, static_cast<Cardinal>(pg->Number(u"PROFINET_NB_IN", In_Default)));
+        b.PutU32(DX_NB_In, static_cast<Cardinal>(pg->Number(u"PROFINET_NB_IN", In_Default, U32_Field)));
         b.PutU16(DX_In_Channels, b.GetU32(DX_NB_In));
         b.PutU32(DX_NB_Out, 1);
     } else {
-        b.PutU32(DX_NB_Out, static_cast<Cardinal>(pg->Number(u"PROFINET_NB_OUT", Out_Default)));
+        b.PutU32(DX_NB_Out, static_cast<Cardinal>(pg->Number(u"PROFINET_NB_OUT", Out_Default, U32_Field)));
         b.PutU16(DX_Out_Channels, b.GetU32(DX_NB_Out));
         b.PutU32(DX_NB_In, 1);
     }

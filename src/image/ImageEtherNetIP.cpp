@@ -50,15 +50,15 @@ void Read_ParGen_EtherNetIP(TDeviceImage& image, const TParGenImage* pg) {
 
     // The EtherNet/IP side sees the data areas the other way round.
     if (model == 13) {
-        Put_U32_Both(image, MB::NB_Out, C2_NB_Out, pg->Number(u"PROFINET_NB_IN", Default_Data_Area));
-        Put_U32_Both(image, MB::NB_In, C2_NB_In, pg->Number(u"PROFINET_NB_OUT", Default_Data_Area));
+        Put_U32_Both(image, MB::NB_Out, C2_NB_Out, pg->Number(u"PROFINET_NB_IN", Default_Data_Area, U32_Field));
+        Put_U32_Both(image, MB::NB_In, C2_NB_In, pg->Number(u"PROFINET_NB_OUT", Default_Data_Area, U32_Field));
     }
     TAddressSet ethernetIP = Read_Address_Set(*pg, u"EtherNetIP_", Second_Port_Missing);
     Put_Address_Set(mb, MB::IP_Address_2, MB::Subnet_Mask_2, MB::Gateway_2, ethernetIP);
     Put_Address_Set(cb, C2_IP_Address_2, C2_Subnet_Mask_2, C2_Gateway_2, ethernetIP);
     if (model == 35) {
-        Put_U32_Both(image, MB::NB_Out, C2_NB_Out, pg->Number(u"EtherNetIP_Num_Byte_In", Default_Data_Area));
-        Put_U32_Both(image, MB::NB_In, C2_NB_In, pg->Number(u"EtherNetIP_Num_Byte_Out", Default_Data_Area));
+        Put_U32_Both(image, MB::NB_Out, C2_NB_Out, pg->Number(u"EtherNetIP_Num_Byte_In", Default_Data_Area, U32_Field));
+        Put_U32_Both(image, MB::NB_In, C2_NB_In, pg->Number(u"EtherNetIP_Num_Byte_Out", Default_Data_Area, U32_Field));
     }
 }
 

@@ -38,8 +38,8 @@ void Read_ParGen_Ethernet(TEthernet_Param_Block& block, const TParGenImage* pg) 
     TLeBytes b = block.Bytes();
     Put_Address_Set(b, EB_IP_Address, EB_Subnet_Mask, EB_Gateway, Read_Address_Set(*pg, u"PROFINET_"));
     Put_Station_Name(*pg, b, EB_Station_Name);
-    b.PutU32(EB_NB_Out, static_cast<Cardinal>(pg->Number(u"PROFINET_NB_IN", Ethernet_Default_Area)));
-    b.PutU32(EB_NB_In, static_cast<Cardinal>(pg->Number(u"PROFINET_NB_OUT", Ethernet_Default_Area)));
+    b.PutU32(EB_NB_Out, static_cast<Cardinal>(pg->Number(u"PROFINET_NB_IN", Ethernet_Default_Area, U32_Field)));
+    b.PutU32(EB_NB_In, static_cast<Cardinal>(pg->Number(u"PROFINET_NB_OUT", Ethernet_Default_Area, U32_Field)));
     // The Ethernet side's address takes its own default whether the octet is missing or no number.
     TAddressSet ethernet = Read_Address_Set(*pg, u"Ethernet_", Ethernet_Side_Address);
     ethernet.Address = pg->Octets(u"Ethernet_IP", Ethernet_Side_Address);
@@ -82,8 +82,8 @@ void Read_ParGen_Serial(TDeviceImage& image, const TParGenImage* pg) {
     Put_Address_Set(cb, C2_IP_Address, C2_Subnet_Mask, C2_Gateway, profinet);
     Put_Station_Name(*pg, mb, MB::Station_Name);
     Put_Station_Name(*pg, cb, C2_Station_Name);
-    Cardinal in = static_cast<Cardinal>(pg->Number(u"PROFINET_NB_IN", Serial_Default_Area));
-    Cardinal out = static_cast<Cardinal>(pg->Number(u"PROFINET_NB_OUT", Serial_Default_Area));
+    Cardinal in = static_cast<Cardinal>(pg->Number(u"PROFINET_NB_IN", Serial_Default_Area, U32_Field));
+    Cardinal out = static_cast<Cardinal>(pg->Number(u"PROFINET_NB_OUT", Serial_Default_Area, U32_Field));
     mb.PutU32(MB::NB_In, in);
     cb.PutU32(C2_NB_In, in);
     mb.PutU32(MB::NB_Out, out);

@@ -103,9 +103,10 @@ bool Read_Send_Type(const TTableRow& row, TLeBytes e, Byte& flags) {
         e.PutU32(4, 0);
         return true;
     }
-    constexpr int No_Number = INT_MIN;
-    const int period = row.Number(u"SendTimer", No_Number);
-    if (period == No_Number) return false;
+    // Without a readable send timer the event attributes decide.
+    const std::optional<String> timer = row.Text(u"SendTimer");
+    if (!timer || !(Table_Number(*timer) || Beyond_32_Bits(*timer))) return false;
+    const int period = row.Number(u"SendTimer", U32_Field);
     flags |= PGN_On_Timer;
     e.PutU32(4, static_cast<Cardinal>(period));
     return true;
@@ -136,7 +137,7 @@ Cardinal Read_Transmit(TFamily family, const String& path, TPGN_Tables& tables, 
             if (row.Flag(u"On_Data_Change", TFlagFold::Upper)) flags |= PGN_On_Data_Change;
             if (row.Flag(u"On_Timer", TFlagFold::Upper)) {
                 flags |= PGN_On_Timer;
-                e.PutU32(4, Optional(row, u"SendTimer", 0));
+                e.PutU32(4, static_cast<Cardinal>(row.Number(u"SendTimer", 0, U32_Field)));
             }
         }
 
@@ -223,10 +224,10 @@ void Read_ParGen_J1939(TDeviceImage& image, const TParGenImage* pg, TPGN_Tables&
     mb.PutU32(MB::Bus_Baud_Rate, rate);
     cb.PutU32(C2_Bus_Baud_Rate, rate);
     cb.PutU32(C2_Bus_Baud_Rate_2, rate);
-    tables.PGN_Cancel_Timeout = static_cast<Cardinal>(pg->Number(u"J1939_TIMEOUT", 0)) * 1000u;
+    tables.PGN_Cancel_Timeout = static_cast<Cardinal>(pg->Number(u"J1939_TIMEOUT", 0, U32_Times_1000_Field)) * 1000u;
     if (pg->Flag(u"J1939_PEER_TO_PEER")) mb.PutU32(MB::PGN_Flags, mb.GetU32(MB::PGN_Flags) | PGN_Peer_To_Peer);
     cb.PutU32(C2_PGN_Flags, mb.GetU32(MB::PGN_Flags));
-    Put_U32_Both(image, MB::Node_ID, C2_Node_ID, static_cast<Cardinal>(pg->Number(u"J1939_ID", 0)));
+    Put_U32_Both(image, MB::Node_ID, C2_Node_ID, static_cast<Cardinal>(pg->Number(u"J1939_ID", 0, U32_Field)));
     mb.PutU8(MB::Cancel_Data_Value, 255);
     if (pg->Flag(u"J1939_EN_NOT_STANDARD_CANCEL_DATA"))
         mb.PutU8(MB::Cancel_Data_Value, static_cast<Cardinal>(pg->Number(u"J1939_NOT_STANDARD_CANCEL_DATA_VALUE", 255, U8_Field)));
@@ -244,7 +245,7 @@ void Read_ParGen_NMEA2000(TDeviceImage& image, const TParGenImage* pg, TPGN_Tabl
     mb.PutU32(MB::NB_In, 0);
     mb.PutU32(MB::NB_Out, 0);
     mb.PutU32(MB::Bus_Baud_Rate, Read_List_Choice(*pg, u"NMEA2000_BAUDRATE", CAN_Bus_Rates_9, 5, 250000));
-    tables.PGN_Cancel_Timeout = static_cast<Cardinal>(pg->Number(u"NMEA2000_TIMEOUT", 0)) * 1000u;
+    tables.PGN_Cancel_Timeout = static_cast<Cardinal>(pg->Number(u"NMEA2000_TIMEOUT", 0, U32_Times_1000_Field)) * 1000u;
     if (pg->Flag(u"NMEA2000_PEER_TO_PEER")) mb.PutU32(MB::PGN_Flags, mb.GetU32(MB::PGN_Flags) | PGN_Peer_To_Peer);
 }
 

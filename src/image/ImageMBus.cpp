@@ -254,7 +254,12 @@ std::vector<Byte> Parameter_Stream(const TMBus_Project& p, const TParGenImage& p
     u16(static_cast<Cardinal>(dataSize));
     u8(static_cast<Cardinal>(Required_Key(pg, u"Meter_Baud")));
     u8(static_cast<Cardinal>(Required_Key(pg, u"Meter_Par")));
-    u32(static_cast<Cardinal>(Required_Key(pg, u"Meter_Req_Delay")));
+    // A delay is unsigned: a negative one would reach the converter as about 49 days.
+    const int delay = Required_Key(pg, u"Meter_Req_Delay");
+    if (delay < U32_Field.Low)
+        Refuse(Lang_Message(1089, {u"ParGen.xml", u"Meter_Req_Delay", IntToStr(delay), IntToStr(U32_Field.Low),
+                                   IntToStr(U32_Field.High)}));
+    u32(static_cast<Cardinal>(delay));
     u8(static_cast<Cardinal>(p.Nodes.size()));
     u8(static_cast<Cardinal>(p.Working_Mode));
     u8(static_cast<Cardinal>(pg.Number(u"Meter_NS_Error_Code", 0)));

@@ -140,8 +140,8 @@ void Read_ParGen_Modbus_Master(TDeviceImage& image, const TParGenImage* pg) {
         mb.PutU32(MB::Serial2_Stop_Bits, stopBits);
         for (int port : Master_Ports) cb.PutU8(C2_Port_Stop_Bits + port, stopBits);
     }
-    const int timeout = pg->Number(u"MODBUS_MASTER_TIMEOUT", 1000);
-    const int cyclicDelay = pg->Number(u"MODBUS_MASTER_CYCLICDELAY", 100);
+    const int timeout = pg->Number(u"MODBUS_MASTER_TIMEOUT", 1000, U32_Field);
+    const int cyclicDelay = pg->Number(u"MODBUS_MASTER_CYCLICDELAY", 100, U32_Field);
     mb.PutU32(MB::Timeout, timeout);
     cb.PutU32(C2_Timeout, timeout);
     mb.PutU32(MB::Cyclic_Delay, cyclicDelay);
@@ -161,8 +161,8 @@ void Read_ParGen_Modbus_Master(TDeviceImage& image, const TParGenImage* pg) {
         // The partner builds always serve the variable map.
         image.SNMP_Map_Type = model == 18 ? pg->Number(u"SNMP_MapType", 0) : 1;
     } else {
-        const int nbIn = pg->Number(u"MODBUS_MASTER_NB_IN", 512);
-        const int nbOut = pg->Number(u"MODBUS_MASTER_NB_OUT", 512);
+        const int nbIn = pg->Number(u"MODBUS_MASTER_NB_IN", 512, U32_Field);
+        const int nbOut = pg->Number(u"MODBUS_MASTER_NB_OUT", 512, U32_Field);
         mb.PutU32(MB::NB_In, nbIn);
         cb.PutU32(C2_NB_In, nbIn);
         mb.PutU32(MB::NB_Out, nbOut);
@@ -227,9 +227,9 @@ std::vector<TModbus_Request> Read_ModbusM_SetAccess(TDeviceImage& image, const S
         } else {
             r.Function_Code = Modbus_Read_Input_Registers;
         }
-        r.Poll_Time = static_cast<Cardinal>(row.Number(u"PollTime"));
+        r.Poll_Time = static_cast<Cardinal>(row.Number(u"PollTime", U32_Field));
         if (write && row.Flag(u"OnChange", TFlagFold::Trim_Upper)) r.Flags = Request_Flag_On_Change;
-        r.Error_Limit = static_cast<Cardinal>(row.Number(u"MaxError"));
+        r.Error_Limit = static_cast<Cardinal>(row.Number(u"MaxError", U32_Field));
         r.Position = static_cast<Word>(row.Number(u"Position", U16_Field));
         if (Is_Bit_Function(r.Function_Code)) r.Start_Bit = static_cast<Word>(row.Number(u"Bit", U16_Field));
         r.Byte_Count = Modbus_Byte_Count(r.Function_Code, r.Point_Count);

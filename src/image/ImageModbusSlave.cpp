@@ -54,7 +54,7 @@ void Read_ParGen_Modbus_Slave(TDeviceImage& image, const TParGenImage* pg) {
     const int parity = pg->Number(u"MODBUS_SLAVE_PARITY", 0);
     mb.PutU16(MB::Serial_Parity, parity);
     mb.PutU16(MB::Serial2_Parity, parity);
-    mb.PutU32(MB::Slave_ID, pg->Number(u"MODBUS_SLAVE_IDDEVICE", 1));
+    mb.PutU32(MB::Slave_ID, pg->Number(u"MODBUS_SLAVE_IDDEVICE", 1, U32_Field));
     if (!snmp) {
         const int stopBits = Read_Stop_Bits(*pg, u"MODBUS_SLAVE_STOPBITS");
         mb.PutU32(MB::Serial_Stop_Bits, stopBits);
@@ -72,8 +72,8 @@ void Read_ParGen_Modbus_Slave(TDeviceImage& image, const TParGenImage* pg) {
         Read_SNMP_Contact_Location(*pg, image.Main_Param_Block, nullptr);
         image.SNMP_Map_Type = pg->Number(u"SNMP_MapType", 0);
     } else {
-        mb.PutU32(MB::NB_In, pg->Number(u"MODBUS_SLAVE_NB_IN", 512));
-        mb.PutU32(MB::NB_Out, pg->Number(u"MODBUS_SLAVE_NB_OUT", 512));
+        mb.PutU32(MB::NB_In, pg->Number(u"MODBUS_SLAVE_NB_IN", 512, U32_Field));
+        mb.PutU32(MB::NB_Out, pg->Number(u"MODBUS_SLAVE_NB_OUT", 512, U32_Field));
     }
 }
 
@@ -99,12 +99,12 @@ void Read_ParGen_DeviceNet_Slave(TDeviceImage& image, const TParGenImage* pg) {
 
     Put_Address_Set(mb, MB::IP_Address, MB::Subnet_Mask, MB::Gateway, Read_Address_Set(*pg, u"PROFINET_"));
     Put_Station_Name(*pg, mb, MB::Station_Name);
-    mb.PutU32(MB::Node_ID, pg->Number(u"DNETS_ID_DEV", 10));
+    mb.PutU32(MB::Node_ID, pg->Number(u"DNETS_ID_DEV", 10, U32_Field));
     constexpr int Default_DeviceNet_Baud_Index = 2;
     mb.PutU32(MB::Bus_Baud_Rate, Read_List_Choice(*pg, u"DNETS_BAUDRATE", DeviceNet_Baud_Rates,
                                                  Default_DeviceNet_Baud_Index, DeviceNet_Other_Baud_Rate));
-    mb.PutU32(MB::NB_In, pg->Number(u"DNETS_NB_IN", 455));
-    mb.PutU32(MB::NB_Out, pg->Number(u"DNETS_NB_OUT", 455));
+    mb.PutU32(MB::NB_In, pg->Number(u"DNETS_NB_IN", 455, U32_Field));
+    mb.PutU32(MB::NB_Out, pg->Number(u"DNETS_NB_OUT", 455, U32_Field));
 }
 
 void Build_Image_DeviceNet_Slave(TDeviceImage& image, const TImageSources& sources) {

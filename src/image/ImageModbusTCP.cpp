@@ -115,13 +115,13 @@ void Read_ParGen_Modbus_TCP_Master(TDeviceImage& image, const TParGenImage* pg) 
 
     Read_Profinet_Side(*pg, mb, cb, snmp);
     if (snmp) Read_SNMP_Agent_Settings(*pg, image.Main_Param_Block, nullptr);
-    Put_Main_And_CPU2(mb, MB::Timeout, cb, C2_Timeout, pg->Number(u"Modbus_TCP_Master_TimeOut", 1000));
-    Put_Main_And_CPU2(mb, MB::Cyclic_Delay, cb, C2_Cyclic_Delay, pg->Number(u"Modbus_TCP_Master_Cyclic", 100));
+    Put_Main_And_CPU2(mb, MB::Timeout, cb, C2_Timeout, pg->Number(u"Modbus_TCP_Master_TimeOut", 1000, U32_Field));
+    Put_Main_And_CPU2(mb, MB::Cyclic_Delay, cb, C2_Cyclic_Delay, pg->Number(u"Modbus_TCP_Master_Cyclic", 100, U32_Field));
     if (snmp) {
         Read_SNMP_Side(image, *pg, 0);
     } else {
-        Put_Main_And_CPU2(mb, MB::NB_In, cb, C2_NB_In, pg->Number(u"MODBUS_TCP_MASTER_NB_IN", 512));
-        Put_Main_And_CPU2(mb, MB::NB_Out, cb, C2_NB_Out, pg->Number(u"MODBUS_TCP_MASTER_NB_OUT", 512));
+        Put_Main_And_CPU2(mb, MB::NB_In, cb, C2_NB_In, pg->Number(u"MODBUS_TCP_MASTER_NB_IN", 512, U32_Field));
+        Put_Main_And_CPU2(mb, MB::NB_Out, cb, C2_NB_Out, pg->Number(u"MODBUS_TCP_MASTER_NB_OUT", 512, U32_Field));
     }
     Read_Modbus_TCP_Side(*pg, mb, cb, u"Modbus_TCP_Master_");
     if (!snmp) {
@@ -142,8 +142,8 @@ std::vector<TModbus_Request> Read_ModbusTCPM_SetAccess(TDeviceImage& image, cons
         r.Function_Code = Read_Function(type, write, r.Point_Count);
         r.Byte_Count = Modbus_Byte_Count(r.Function_Code, r.Point_Count);
         r.Start_Address = static_cast<Word>(row.Number(u"Address", U16_Field));
-        r.Poll_Time = static_cast<Cardinal>(row.Number(u"PollTime"));
-        r.Error_Limit = static_cast<Cardinal>(row.Number(u"MaxError"));
+        r.Poll_Time = static_cast<Cardinal>(row.Number(u"PollTime", U32_Field));
+        r.Error_Limit = static_cast<Cardinal>(row.Number(u"MaxError", U32_Field));
         if (write && row.Flag(u"OnChange", TFlagFold::Upper)) r.Flags = Request_Flag_On_Change;
         r.Position = static_cast<Word>(row.Number(u"Position", U16_Field));
         r.Start_Bit = static_cast<Word>(row.Number(u"Bit", U16_Field));
@@ -196,8 +196,8 @@ void Read_ParGen_Modbus_TCP_Slave(TDeviceImage& image, const TParGenImage* pg) {
         Read_SNMP_Side(image, *pg, 2);
         Read_SNMP_Agent_Settings(*pg, image.Main_Param_Block, nullptr);
     } else {
-        Put_Main_And_CPU2(mb, MB::NB_In, cb, C2_NB_In, pg->Number(u"MODBUS_TCP_Slave_NB_IN", 512));
-        Put_Main_And_CPU2(mb, MB::NB_Out, cb, C2_NB_Out, pg->Number(u"MODBUS_TCP_Slave_NB_OUT", 512));
+        Put_Main_And_CPU2(mb, MB::NB_In, cb, C2_NB_In, pg->Number(u"MODBUS_TCP_Slave_NB_IN", 512, U32_Field));
+        Put_Main_And_CPU2(mb, MB::NB_Out, cb, C2_NB_Out, pg->Number(u"MODBUS_TCP_Slave_NB_OUT", 512, U32_Field));
     }
     Read_Modbus_TCP_Side(*pg, mb, cb, u"Modbus_TCP_Slave_");
     const int port = pg->Number(u"Modbus_TCP_Slave_Port", Default_Modbus_TCP_Port, U16_Field);

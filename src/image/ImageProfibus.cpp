@@ -29,8 +29,8 @@ void Read_ParGen_Profibus_Block(TProfibus_Param_Block& block, const TParGenImage
     Put_Address_Set(b, PB_IP_Address, PB_Subnet_Mask, PB_Gateway, Read_Address_Set(*pg, u"PROFINET_"));
     Put_Station_Name(*pg, b, PB_Station_Name);
     b.PutU8(PB_Address, static_cast<Cardinal>(pg->Number(u"PROFIBUS_SLAVE_ID_DEV", 0, U8_Field)));
-    b.PutU32(PB_NB_In, static_cast<Cardinal>(pg->Number(u"PROFIBUS_SLAVE_NB_IN", 0)));
-    b.PutU32(PB_NB_Out, static_cast<Cardinal>(pg->Number(u"PROFIBUS_SLAVE_NB_OUT", 0)));
+    b.PutU32(PB_NB_In, static_cast<Cardinal>(pg->Number(u"PROFIBUS_SLAVE_NB_IN", 0, U32_Field)));
+    b.PutU32(PB_NB_Out, static_cast<Cardinal>(pg->Number(u"PROFIBUS_SLAVE_NB_OUT", 0, U32_Field)));
     if (pg->Flag(u"PROFIBUS_SLAVE_RESET_DATA")) b.PutU32(PB_Option_Flags, b.GetU32(PB_Option_Flags) | PB_Flag_Reset_Data);
 }
 
@@ -52,8 +52,8 @@ void Read_ParGen_Profibus_Slave(TMain_Param_Block& block, const TParGenImage* pg
     Put_Station_Name(*pg, mb, MB::Station_Name);
     mb.PutU8(MB::Profibus_Address, static_cast<Cardinal>(pg->Number(u"PROFIBUS_SLAVE_ID_DEV", Slave_Default_Address, U8_Field)));
     // The PROFINET side sees the PROFIBUS data areas the other way round.
-    mb.PutU32(MB::NB_Out, static_cast<Cardinal>(pg->Number(u"PROFIBUS_SLAVE_NB_IN", Slave_Default_Area)));
-    mb.PutU32(MB::NB_In, static_cast<Cardinal>(pg->Number(u"PROFIBUS_SLAVE_NB_OUT", Slave_Default_Area)));
+    mb.PutU32(MB::NB_Out, static_cast<Cardinal>(pg->Number(u"PROFIBUS_SLAVE_NB_IN", Slave_Default_Area, U32_Field)));
+    mb.PutU32(MB::NB_In, static_cast<Cardinal>(pg->Number(u"PROFIBUS_SLAVE_NB_OUT", Slave_Default_Area, U32_Field)));
 }
 
 void Build_Image_Profibus_Block(TDeviceImage& image, const TImageSources& sources) {

@@ -19,6 +19,14 @@ constexpr TField_Range U8_Field{0, 0xFF};
 constexpr TField_Range U16_Field{0, 0xFFFF};
 // 16 bits given signed or unsigned alike: -1 and 65535 both write FFFF.
 constexpr TField_Range Any16_Field{-0x8000, 0xFFFF};
+// Every number the rule reads (32 bits, signed).
+constexpr TField_Range Int32_Field{-0x7FFFFFFF - 1, 0x7FFFFFFF};
+// An unsigned 32-bit field (a count, a time, an identifier): the numbers
+// read are signed, so those from 0; a negative one would be stored as a
+// value near 4294967295 that nobody typed.
+constexpr TField_Range U32_Field{0, 0x7FFFFFFF};
+// A time given in seconds that the converter keeps in milliseconds, in 32 bits.
+constexpr TField_Range U32_Times_1000_Field{0, 0x7FFFFFFF / 1000};
 
 // A view of a fixed-size buffer addressed by offset.
 class TLeBytes {

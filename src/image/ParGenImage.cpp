@@ -3,6 +3,7 @@
 #include "framework/Files.h"
 #include "framework/SysUtils.h"
 #include "image/ImageError.h"
+#include "image/TableFile.h"
 #include "shell/Globals.h"
 #include "shell/ParGenSchema.h"
 #include "shell/ULanguage.h"
@@ -19,16 +20,21 @@ std::optional<TParGenImage> TParGenImage::Load(const String& path) {
 }
 
 int TParGenImage::Number(const char16_t* key, int missingDefault, int notNumberDefault) const {
-    std::optional<String> text = file_.Raw(key);
-    if (!text) return missingDefault;
-    return StrToIntDef(*text, notNumberDefault);  // the same rule as the form that wrote it
+    return Number(key, missingDefault, notNumberDefault, Int32_Field);
 }
 
 int TParGenImage::Number(const char16_t* key, int missingDefault, int notNumberDefault, TField_Range field) const {
-    const int value = Number(key, missingDefault, notNumberDefault);
-    if (value < field.Low || value > field.High)
-        throw EImageError(Lang_Message(1114, {Lang_Message(1089, {file_name_, key, IntToStr(value), IntToStr(field.Low),
+    auto refuse = [&](const String& value) {
+        throw EImageError(Lang_Message(1114, {Lang_Message(1089, {file_name_, key, value, IntToStr(field.Low),
                                                                    IntToStr(field.High)})}));
+    };
+    std::optional<String> text = file_.Raw(key);
+    // A number too large for any field is refused, not read as no number:
+    // that would put the default in its place without a word.
+    if (text && Beyond_32_Bits(*text)) refuse(Trim(*text));
+    // The same rule as the form that wrote it.
+    const int value = text ? StrToIntDef(*text, notNumberDefault) : missingDefault;
+    if (value < field.Low || value > field.High) refuse(IntToStr(value));
     return value;
 }
 

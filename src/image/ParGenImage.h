@@ -27,6 +27,9 @@ public:
 
     std::optional<String> Raw(const char16_t* key) const { return file_.Raw(key); }
     int Number(const char16_t* key, int defaultValue) const { return Number(key, defaultValue, defaultValue); }
+    // A text that is no number gives notNumberDefault, but a whole number
+    // beyond the 32-bit range (Beyond_32_Bits) raises EImageError naming the
+    // file, the key and the value.
     int Number(const char16_t* key, int missingDefault, int notNumberDefault) const;
     // The same for a field of the image: a number outside it raises
     // EImageError naming the file, the key and the value.

@@ -36,41 +36,72 @@ std::optional<int> Table_Number(const String& text) {
     return static_cast<int>(value);
 }
 
+bool Beyond_32_Bits(const String& text) {
+    if (Table_Number(text)) return false;
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n && text[i] == u' ') ++i;
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) ++i;
+    bool hex = false;
+    if (i < n && text[i] == u'$') {
+        hex = true;
+        ++i;
+    } else if (i + 1 < n && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
+        hex = true;
+        i += 2;
+    } else if (i < n && (text[i] == u'x' || text[i] == u'X')) {
+        hex = true;
+        ++i;
+    }
+    if (i >= n) return false;
+    for (; i < n; ++i) {
+        const Char c = text[i];
+        const bool digit = (c >= u'0' && c <= u'9') ||
+                           (hex && ((c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')));
+        if (!digit) return false;
+    }
+    return true;
+}
+
 TTable::TTable(std::shared_ptr<const TContext> context, String where, TXmlNode element)
     : context_(std::move(context)), name_(std::make_shared<const String>(std::move(where))), rows_(element.Children()) {}
 
-int TTableRow::Number(const char16_t* attribute) const {
-    std::optional<String> text = node_.Attribute(attribute);
-    if (!text) Fail(Lang_Message(1120, {attribute}));
-    std::optional<int> value = Table_Number(*text);
-    if (!value) Fail(Lang_Message(1121, {attribute, *text}));
-    return *value;
-}
-
-int TTableRow::Number(const char16_t* attribute, int defaultValue) const {
-    std::optional<String> text = node_.Attribute(attribute);
-    if (!text) return defaultValue;
-    return Table_Number(*text).value_or(defaultValue);
-}
-
 namespace {
 
-String Range_Text(int value, const char16_t* attribute, TField_Range field) {
-    return Lang_Message(1088, {attribute, IntToStr(value), IntToStr(field.Low), IntToStr(field.High)});
+String Range_Text(const String& value, const char16_t* attribute, TField_Range field) {
+    return Lang_Message(1088, {attribute, value, IntToStr(field.Low), IntToStr(field.High)});
 }
 
 }  // namespace
 
+// A number too large for any field is refused like one too large for its
+// own field, never read as no number: that would put the default in its place.
+int TTableRow::Number(const char16_t* attribute) const { return Number(attribute, Int32_Field); }
+
+int TTableRow::Number(const char16_t* attribute, int defaultValue) const {
+    return Number(attribute, defaultValue, Int32_Field);
+}
+
 int TTableRow::Number(const char16_t* attribute, TField_Range field) const {
-    const int value = Number(attribute);
-    if (value < field.Low || value > field.High) Fail(Range_Text(value, attribute, field));
-    return value;
+    std::optional<String> text = node_.Attribute(attribute);
+    if (!text) Fail(Lang_Message(1120, {attribute}));
+    std::optional<int> value = Table_Number(*text);
+    if (!value && Beyond_32_Bits(*text)) Fail(Range_Text(Trim(*text), attribute, field));
+    if (!value) Fail(Lang_Message(1121, {attribute, *text}));
+    if (*value < field.Low || *value > field.High) Fail(Range_Text(IntToStr(*value), attribute, field));
+    return *value;
 }
 
 int TTableRow::Number(const char16_t* attribute, int defaultValue, TField_Range field) const {
-    const int value = Number(attribute, defaultValue);
-    if (value < field.Low || value > field.High) Fail(Range_Text(value, attribute, field));
-    return value;
+    std::optional<String> text = node_.Attribute(attribute);
+    std::optional<int> value;
+    if (text) {
+        value = Table_Number(*text);
+        if (!value && Beyond_32_Bits(*text)) Fail(Range_Text(Trim(*text), attribute, field));
+    }
+    const int result = value.value_or(defaultValue);
+    if (result < field.Low || result > field.High) Fail(Range_Text(IntToStr(result), attribute, field));
+    return result;
 }
 
 bool TTableRow::Flag(const char16_t* attribute, TFlagFold fold) const {

@@ -53,6 +53,11 @@ enum class TFlagFold {
 // The number rule of every table value: StrToIntDef's, with nullopt for a
 // text that is no number (a value beyond the 32-bit range included).
 std::optional<int> Table_Number(const String& text);
+// True for a text the rule reads as a whole number but beyond the 32-bit
+// range (4294967297, "$1FFFFFFFF"): a value typed too large, refused by the
+// builders as beyond its field, where a text that is no number at all takes
+// the default.
+bool Beyond_32_Bits(const String& text);
 
 namespace table_file_detail {
 struct TContext;
@@ -65,6 +70,8 @@ public:
     // A required number: missing or no number raises EImageError.
     int Number(const char16_t* attribute) const;
     // An optional number: missing or no number gives defaultValue.
+    // Both refuse a number beyond the 32-bit range (Beyond_32_Bits) as the
+    // field variants below refuse one outside their field.
     int Number(const char16_t* attribute, int defaultValue) const;
     // The same for a field of the image: a number outside it raises
     // EImageError naming the row, the attribute and the value, e.g.

@@ -5,11 +5,15 @@
 #include "framework/TextFiles.h"
 #include "shell/Globals.h"
 #include "shell/UComon.h"
+#include "shell/UProject_Files.h"
 
 namespace {
 
 constexpr Char Pilcrow = u'\u00B6';
 const String Comment_Mark = u"/#/";
+
+// 2000 texts of a line each: a file far larger is no language file.
+constexpr Int64 Max_Lang_File_Size = 16ll * 1024 * 1024;
 
 
 }  // namespace
@@ -96,7 +100,7 @@ bool Load_Lang_File(const String& path) {
     // Without a byte-order mark the file is Windows-1252 (0xB6 is the pilcrow).
     std::vector<String> lines;
     try {
-        lines = ReadTextLines(path);
+        lines = ReadTextLines(path, Max_Lang_File_Size);
     } catch (const Exception&) {
         // An unreadable language file must not stop the start or the language
         // change: the texts loaded so far stay.
@@ -108,8 +112,11 @@ bool Load_Lang_File(const String& path) {
 
 void Load_Language() {
     Load_Default_Texts();
+    // The name comes from the settings file, which may have been edited by
+    // hand: like the project name there, it must be a plain name, so that
+    // no language file is taken from outside the language folder.
     const String file = PathJoin(Language_Dir, Language_Name + u".lng");
-    if (!Language_Name.empty() && FileExists(file)) {
+    if (Is_Plain_Project_Name(Language_Name) && FileExists(file)) {
         Load_Lang_File(file);
         return;
     }

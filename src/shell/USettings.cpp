@@ -30,6 +30,9 @@ bool Flag(const TXmlNode& root, const char16_t* leaf) {
 
 }  // namespace
 
+// A handful of short values: a file far larger is no settings file.
+constexpr Int64 Max_Settings_File_Size = 1024 * 1024;
+
 String Settings_File_Name() { return PathJoin(Exe_Dir, u"Bridgeform.xml"); }
 
 void Read_Settings() {
@@ -39,7 +42,7 @@ void Read_Settings() {
         return;
     TXmlDocument xml;
     try {
-        xml.LoadFromFile(file);
+        xml.LoadFromFile(file, Max_Settings_File_Size);
     } catch (const Exception&) {
         // A damaged or unreadable file counts as missing; it is replaced only
         // when the settings are next saved.

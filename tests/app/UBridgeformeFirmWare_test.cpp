@@ -15,9 +15,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
-#include <set>
+#include <future>
 #include <memory>
+#include <set>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -181,6 +187,33 @@ TEST_F(MainWindowTest, FirstStartMakesTheFoldersAndCloseWritesTheSettings) {
     EXPECT_EQ(w->L_Name_Conf->Caption(), u"Opened Configuration of the Converter : ");
     EXPECT_EQ(w->L_Name_Conf_L2->Caption(), u"Plant A");
     EXPECT_EQ(Path_ModbusM_SetAccess, Utf8ToString(dir.file("PROJECTS/Plant A/ModbusM_SetAccess.xml")));
+}
+
+// A settings file that is a named pipe, and a language file that is a link
+// to a device that answers without end, neither hold the start: the program
+// starts with the defaults and the next save puts a file in the pipe's place.
+TEST_F(MainWindowTest, AStartOverAPipeAndADeviceTakesTheDefaults) {
+    ASSERT_EQ(::mkfifo(dir.file("Bridgeform.xml").c_str(), 0600), 0);
+    std::filesystem::create_directories(dir.file("LANGUAGE"));
+    std::filesystem::create_symlink("/dev/zero", dir.file("LANGUAGE/English.lng"));
+    // Should the start wait on the pipe, a writer is let in after a while,
+    // so that the fault shows as a failure and not as a hang of the run.
+    std::promise<void> started;
+    std::thread guard([&, done = started.get_future()] {
+        if (done.wait_for(std::chrono::seconds(30)) == std::future_status::ready) return;
+        ADD_FAILURE() << "the start waits on the pipe";
+        const int fd = ::open(dir.file("Bridgeform.xml").c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+    });
+    TFBridgeformeFirmWare* w = Start(4);
+    started.set_value();
+    guard.join();
+    EXPECT_EQ(Last_IP_Address, u"192.168.2.205");
+    EXPECT_EQ(Language_Name, u"English");
+    EXPECT_EQ(Lang_Table[17], u"New Configuration");
+    TCloseAction action = caHide;
+    w->FormClose(w, action);
+    EXPECT_EQ(dir.read("Bridgeform.xml").rfind("<Conf_Settings>", 0), 0u);
 }
 
 TEST_F(MainWindowTest, ProjectButtonsNeedAnOpenProject) {

@@ -1,15 +1,22 @@
+#include "framework/Database.h"
 #include "framework/Files.h"
+#include "framework/IniFiles.h"
 #include "framework/Streams.h"
 #include "framework/TextFiles.h"
 #include "framework/XmlDoc.h"
+#include "framework/Zip.h"
 
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <future>
+#include <unistd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -202,4 +209,154 @@ TEST(Files, FailedAtomicWriteLeavesTheOldFileAndNoLeftovers) {
     EXPECT_TRUE(raised);
     EXPECT_EQ(tmp.read("ParGen.xml"), "old");
     EXPECT_EQ(ListDirectory(P(tmp.path())).size(), 3u);  // ParGen.xml, plain, folder.xml
+}
+
+namespace {
+
+// Runs read, which must raise EFOpenError at once. Should it wait on the
+// pipe instead, a writer is let in after a while, so that a fault shows as
+// a failure and not as a hang of the whole run.
+std::string RefusalOf(const std::string& fifo, const std::function<void()>& read) {
+    auto done = std::async(std::launch::async, [&]() -> std::string {
+        try {
+            read();
+        } catch (const Exception& e) {
+            return StringToUtf8(e.Message());
+        }
+        return "(read without error)";
+    });
+    if (done.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+        return "(waited on the pipe) " + done.get();
+    }
+    return done.get();
+}
+
+}  // namespace
+
+// A project or program file that is a named pipe would hold the open until a
+// writer came, and a device such as /dev/zero answers without end: every
+// reader refuses both at once, naming the file, also behind a link.
+TEST(Files, APipeOrADeviceIsRefusedByEveryReaderWithoutWaiting) {
+    TempDir tmp;
+    ASSERT_EQ(::mkfifo(tmp.file("ParGen.xml").c_str(), 0600), 0);
+    std::filesystem::create_symlink(tmp.file("ParGen.xml"), tmp.file("linked.xml"));
+    std::filesystem::create_symlink("/dev/zero", tmp.file("zero.xml"));
+    const struct {
+        const char* name;
+        std::function<void(const String&)> read;
+    } readers[] = {
+        {"ReadFileBytes", [](const String& f) { ReadFileBytes(f); }},
+        {"ReadTextFile", [](const String& f) { ReadTextFile(f); }},
+        {"TXmlDocument", [](const String& f) { TXmlDocument().LoadFromFile(f); }},
+        {"TMemoryStream", [](const String& f) { TMemoryStream().LoadFromFile(f); }},
+        {"TFileStream", [](const String& f) { TFileStream(f, fmOpenRead); }},
+        {"TFileStream read-write", [](const String& f) { TFileStream(f, fmOpenReadWrite); }},
+        {"TZipReader", [](const String& f) { TZipReader{f}; }},
+        {"TDatabase", [](const String& f) { TDatabase{f}; }},
+    };
+    const struct {
+        const char* file;
+        const char* why;
+    } files[] = {
+        {"ParGen.xml", "It is a pipe, not a file"},
+        {"linked.xml", "It is a pipe, not a file"},
+        {"zero.xml", "It is a device, not a file"},
+    };
+    for (const auto& r : readers)
+        for (const auto& f : files) {
+            SCOPED_TRACE(std::string(r.name) + " " + f.file);
+            const std::string message = RefusalOf(tmp.file("ParGen.xml"), [&] { r.read(P(tmp.file(f.file))); });
+            EXPECT_NE(message.find("\"" + tmp.file(f.file) + "\""), std::string::npos) << message;
+            EXPECT_NE(message.find(f.why), std::string::npos) << message;
+        }
+    // A settings store reads what it cannot open as empty, and goes on.
+    TIniFile ini(P(tmp.file("ParGen.xml")));
+    EXPECT_EQ(ini.ReadString(u"Main", u"Key", u"default"), u"default");
+}
+
+// A reader takes no more than its bound, and all of a file up to it; a file
+// far beyond the default bound (a sparse one here, quick to make) is refused
+// before a byte of it is read.
+TEST(Files, AReaderTakesAFileUpToItsBoundAndRefusesALargerOne) {
+    TempDir tmp;
+    tmp.write("Bridgeform.xml", "<Conf_Settings>" + std::string(1000, ' ') + "</Conf_Settings>");
+    const String file = P(tmp.file("Bridgeform.xml"));
+    const Int64 size = 1000 + 31;
+    EXPECT_EQ(ReadFileBytes(file, size).size(), std::size_t(size));
+    TXmlDocument doc;
+    doc.LoadFromFile(file, size);
+    EXPECT_EQ(doc.DocumentElement().NodeName(), u"Conf_Settings");
+    for (const std::function<void()>& read : std::initializer_list<std::function<void()>>{
+             [&] { ReadFileBytes(file, size - 1); }, [&] { doc.LoadFromFile(file, size - 1); },
+             [&] { ReadTextFile(file, size - 1); }}) {
+        try {
+            read();
+            ADD_FAILURE() << "read beyond its bound";
+        } catch (const EFOpenError& e) {
+            EXPECT_EQ(e.Message(), u"Cannot open file \"" + file + u"\". It is larger than 1030 bytes, the most read of such a file");
+        }
+    }
+
+    tmp.write("huge.bin", "");
+    std::filesystem::resize_file(tmp.file("huge.bin"), std::uintmax_t(MaxReadFileSize) + 1);
+    try {
+        TMemoryStream().LoadFromFile(P(tmp.file("huge.bin")));
+        ADD_FAILURE() << "a file beyond the default bound was read";
+    } catch (const EFOpenError& e) {
+        EXPECT_NE(StringToUtf8(e.Message()).find("It is larger than 1 GiB"), std::string::npos) << StringToUtf8(e.Message());
+    }
+}
+
+// A save replaces the file, or a link at its name, by a new file with the
+// permissions the user gave the file: those of the file itself, or of the
+// file the link pointed to, which itself stays as it was.
+TEST(Files, ASaveKeepsThePermissionsOfTheFileOrOfTheLinksTarget) {
+    const struct {
+        const char* name;
+        std::function<void(const String&)> save;
+    } savers[] = {
+        {"WriteFileAtomic", [](const String& f) { WriteFileAtomic(f, "bytes"); }},
+        {"TXmlDocument", [](const String& f) {
+             TXmlDocument doc;
+             doc.CreateRoot(u"Job");
+             doc.SaveToFile(f);
+         }},
+        {"WriteTextFile", [](const String& f) { WriteTextFile(f, u"text", TTextEncoding::Utf8); }},
+        {"ReplaceFile", [](const String& f) {
+             WriteFileAtomic(f + u".new", "replacement");
+             ASSERT_TRUE(ReplaceFile(f + u".new", f));
+         }},
+        {"TZipWriter", [](const String& f) {
+             TZipWriter w(f);
+             w.Add(u"entry", "data");
+             w.Commit();
+         }},
+    };
+    auto modeOf = [](const std::string& f) {
+        struct stat st {};
+        EXPECT_EQ(::stat(f.c_str(), &st), 0) << f;
+        return st.st_mode & 07777;
+    };
+    for (const auto& s : savers)
+        for (const mode_t mode : {mode_t(0640), mode_t(0600), mode_t(0664)}) {
+            SCOPED_TRACE(std::string(s.name) + " " + std::to_string(mode));
+            TempDir folder, shared;
+            folder.write("ParGen.xml", "old");
+            ::chmod(folder.file("ParGen.xml").c_str(), mode);
+            shared.write("ParGen.xml", "shared");
+            ::chmod(shared.file("ParGen.xml").c_str(), mode);
+            std::filesystem::create_symlink(shared.file("ParGen.xml"), folder.file("Linked.xml"));
+
+            for (const char* name : {"ParGen.xml", "Linked.xml"}) {
+                s.save(P(folder.file(name)));
+                EXPECT_FALSE(std::filesystem::is_symlink(folder.file(name))) << name;
+                EXPECT_NE(folder.read(name), "old") << name;
+                EXPECT_EQ(modeOf(folder.file(name)), mode) << name;
+            }
+            EXPECT_EQ(shared.read("ParGen.xml"), "shared");
+            EXPECT_EQ(modeOf(shared.file("ParGen.xml")), mode);
+            EXPECT_EQ(ListDirectory(P(folder.path())).size(), 2u);  // no temporary file left
+        }
 }

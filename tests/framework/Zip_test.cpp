@@ -115,6 +115,7 @@ TEST(Zip, ErrorsNameTheArchiveAndTheEntry) {
         w.Add(u"good", "fine");
         w.Add(u"bad", "a stored entry whose bytes get damaged", zcStored);
         w.Add(u"huge", "small in truth", zcStored);
+        w.Add(u"bent", Repeated("a deflated text whose checksum is bent ", 100), zcDeflated);
         w.Commit();
     }
     std::string bytes = dir.read("a.zip");
@@ -126,6 +127,10 @@ TEST(Zip, ErrorsNameTheArchiveAndTheEntry) {
     while (bytes.compare(hugeEntry + 46, 4, "huge") != 0) hugeEntry = bytes.find("PK\x01\x02", hugeEntry + 1);
     const Cardinal claimed = 300u * 1024 * 1024;
     for (int i = 0; i < 4; ++i) bytes[hugeEntry + 24 + i] = static_cast<char>(claimed >> (8 * i));
+    // and the checksum of "bent" no longer fit its data.
+    std::size_t bentEntry = central;
+    while (bytes.compare(bentEntry + 46, 4, "bent") != 0) bentEntry = bytes.find("PK\x01\x02", bentEntry + 1);
+    bytes[bentEntry + 16] = static_cast<char>(bytes[bentEntry + 16] ^ 0x5A);
     dir.write("a.zip", bytes);
     dir.write("not.zip", "plain text, no archive");
 
@@ -136,6 +141,7 @@ TEST(Zip, ErrorsNameTheArchiveAndTheEntry) {
     } cases[] = {
         {u"bad", u""},
         {u"huge", u"the entry is larger than 256 MiB"},
+        {u"bent", u"the entry's checksum does not match its data"},
         {u"absent", u"no such entry"},
     };
     for (const Case& c : cases) {
@@ -156,4 +162,48 @@ TEST(Zip, ErrorsNameTheArchiveAndTheEntry) {
     EXPECT_EQ(MessageOf<EZipError>([&] { w.Add(u"big.bin", std::string_view(static_cast<char*>(area), big)); }),
               u"Cannot add \"big.bin\" to zip file \"" + P(dir.file("big.zip")) + u"\": the entry is larger than 256 MiB");
     munmap(area, big);
+}
+
+namespace {
+
+// A sheet's rows as a workbook writer puts them: each cell with its
+// reference, every row the same text.
+std::string OrdinarySheetRows(std::size_t atLeast) {
+    std::string rows;
+    for (int r = 1; rows.size() < atLeast; ++r) {
+        const std::string n = std::to_string(r);
+        rows += "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"inlineStr\"><is><t>Hello world</t></is></c><c r=\"B" + n +
+                "\" t=\"inlineStr\"><is><t>Hello world</t></is></c></row>";
+    }
+    return rows;
+}
+
+}  // namespace
+
+// An entry that inflates to about a thousand times its compressed size (a
+// run of one byte, as a deflate bomb has it) is refused once it passes a few
+// MiB, counted on what was actually inflated; what ordinary packages hold,
+// even text repeated in every cell, or a run of one byte below that size,
+// reads.
+TEST(Zip, AnEntryInflatingFarBeyondItsCompressedSizeIsRefused) {
+    TempDir dir;
+    const String file = P(dir.file("book.xlsx"));
+    const std::string spaces(std::size_t(MinZipRatioCheckSize) + 1024 * 1024, ' ');
+    const std::string small(std::size_t(MinZipRatioCheckSize) - 1024 * 1024, ' ');
+    const std::string sheet = OrdinarySheetRows(std::size_t(MinZipRatioCheckSize) * 3);
+    {
+        TZipWriter w(file);
+        w.Add(u"xl/worksheets/bomb.xml", spaces);
+        w.Add(u"xl/worksheets/blank.xml", small);
+        w.Add(u"xl/worksheets/sheet1.xml", sheet);
+        w.Commit();
+    }
+    TZipReader r(file);
+    const std::string m = StringToUtf8(MessageOf<EZipError>([&] { r.Read(u"xl/worksheets/bomb.xml"); }));
+    EXPECT_EQ(m, "Cannot read \"xl/worksheets/bomb.xml\" from zip file \"" + dir.file("book.xlsx") +
+                     "\": the entry inflates to more than 500 times its compressed size: the archive is damaged");
+    EXPECT_EQ(r.Read(u"xl/worksheets/blank.xml"), small);
+    EXPECT_EQ(r.Read(u"xl/worksheets/sheet1.xml"), sheet);
+    for (const TZipEntry& e : r.Entries())
+        if (e.Name == u"xl/worksheets/sheet1.xml") EXPECT_GT(e.Size / e.CompressedSize, 10u);  // well compressed
 }

@@ -616,3 +616,62 @@ TEST(ExGridOffice, ADocumentWithoutANewDocumentTakesTheTableAtItsStart) {
     small.Tools().SaveToDOC(doc, true);
     EXPECT_EQ(Count(DocumentXml(doc), "<w:tbl>"), 1);
 }
+
+// A workbook whose sheet inflates to hundreds of MiB of blanks from a few
+// hundred KiB (a deflate bomb) is refused as an incorrect workbook once a
+// few MiB of it are inflated, and the grid keeps its cells;
+// a large workbook of ordinary, highly compressible cells (the same text in
+// every one, more than the few MiB from which the check applies) and the
+// program's own workbooks and documents of that size read back whole.
+TEST(ExGridOffice, AWorkbookThatInflatesFarBeyondItsSizeIsIncorrectAndLargeOnesLoad) {
+    TempDir t;
+    const std::string ns = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    {
+        TZipWriter w(P(t, "bomb.xlsx"));
+        w.Add(u"xl/workbook.xml", "<workbook xmlns=\"" + ns + "\" xmlns:r=\"" + rel +
+                                      "\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"a\"/></sheets></workbook>");
+        w.Add(u"xl/_rels/workbook.xml.rels",
+              "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+              "<Relationship Id=\"a\" Type=\"" + rel + "/worksheet\" Target=\"worksheets/s.xml\"/></Relationships>");
+        w.Add(u"xl/worksheets/s.xml", "<worksheet xmlns=\"" + ns + "\"><sheetData>" +
+                                          std::string(64 * 1024 * 1024, ' ') + "</sheetData></worksheet>");
+        w.Commit();
+    }
+    TExStringGrid g(nullptr);
+    FillSample(g);
+    const auto before = CellsOf(g);
+    EXPECT_EQ(MessageOf([&] { g.Tools().LoadFromXLS(P(t, "bomb.xlsx")); }), u"Exception: Incorrect XLS file");
+    EXPECT_EQ(CellsOf(g), before);
+
+    // 60000 rows of the same two texts: a sheet of about 9 MiB that deflate
+    // takes to far less than a twentieth.
+    TExStringGrid big(nullptr);
+    big.SetColCount(2);
+    big.SetRowCount(60000);
+    for (int r = 0; r < big.RowCount(); ++r) {
+        big.SetCells(0, r, u"the same text in every cell");
+        big.SetCells(1, r, u"and the same beside it");
+    }
+    big.Tools().SaveToXLS(P(t, "big.xlsx"));
+    {
+        TZipReader zip(P(t, "big.xlsx"));
+        for (const TZipEntry& e : zip.Entries())
+            if (e.Name.starts_with(u"xl/worksheets/")) EXPECT_GT(e.Size, MinZipRatioCheckSize);
+    }
+    TExStringGrid back(nullptr);
+    back.Tools().LoadFromXLS(P(t, "big.xlsx"));
+    EXPECT_EQ(CellsOf(back), CellsOf(big));
+
+    // The same grid as a document: read back whole when a table is put in front.
+    big.Tools().SaveToDOC(P(t, "big.docx"));
+    EXPECT_GT(DocumentXml(P(t, "big.docx")).size(), MinZipRatioCheckSize);
+    TExStringGrid small(nullptr);
+    small.SetColCount(1);
+    small.SetRowCount(1);
+    small.SetCellEx(0, 0, u"first");
+    small.Tools().SaveToDOC(P(t, "big.docx"), false);
+    const std::string doc = DocumentXml(P(t, "big.docx"));
+    EXPECT_EQ(Count(doc, "<w:tbl>"), 2);
+    EXPECT_EQ(Count(doc, ">the same text in every cell<"), 60000);
+}

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <sys/stat.h>
 
 namespace {
 
@@ -53,6 +54,31 @@ TEST(ImageBuild, AFailedWriteLeavesEveryOldFile) {
     EXPECT_TRUE(Contains(message, "The images cannot be written")) << message;
     for (const char* name : {"bank.bin", "bank1.bin", "bank2.bin"}) EXPECT_EQ(p.Read_Bin(name), name);
     EXPECT_FALSE(std::filesystem::exists(p.Bin(".bank.bin.new")));
+}
+
+// A new build replaces the bank files but keeps the permissions the user
+// gave them, also where a bank file was a link (to a shared copy, which
+// itself stays as it was).
+TEST(ImageBuild, ANewBuildKeepsThePermissionsOfTheBankFiles) {
+    TProjectFixture p(35);
+    TempDir shared;
+    shared.write("bank1.bin", "shared");
+    ::chmod(shared.file("bank1.bin").c_str(), 0640);
+    p.Dir().write("proj/bin/bank.bin", "old");
+    ::chmod(p.Bin("bank.bin").c_str(), 0600);
+    std::filesystem::create_symlink(shared.file("bank1.bin"), p.Bin("bank1.bin"));
+    std::unique_ptr<TDeviceImage> image = Build_Device_Image(p.Sources());
+    Write_Device_Image(*image, p.Sources().Project_Dir);
+    auto modeOf = [](const std::string& f) {
+        struct stat st {};
+        EXPECT_EQ(::stat(f.c_str(), &st), 0) << f;
+        return st.st_mode & 07777;
+    };
+    EXPECT_NE(p.Read_Bin("bank.bin"), "old");
+    EXPECT_EQ(modeOf(p.Bin("bank.bin")), 0600u);
+    EXPECT_FALSE(std::filesystem::is_symlink(p.Bin("bank1.bin")));
+    EXPECT_EQ(modeOf(p.Bin("bank1.bin")), 0640u);
+    EXPECT_EQ(shared.read("bank1.bin"), "shared");
 }
 
 TEST(ImageBuild, TheShellRoadWritesOnlyTheImageOfASuccessfulBuild) {
@@ -463,6 +489,7 @@ TEST(ImageBuild, HandBrokenProjectFoldersAreRefusedByFileFieldAndValue) {
     const std::string tcp = R"(Slave_ID="1" Address="0" NPoint="2" PollTime="0" MaxError="0" Bit="0" IP_Address="1.2.3.4")";
     const std::string field16 = ", but the converter's field holds 0 to 65535.";
     const std::string field8 = ", but the converter's field holds 0 to 255.";
+    const std::string field32 = ", but the converter's field holds 0 to 2147483647.";
     const std::string general = "\"ParGen.xml\" have ";
     const TCase cases[] = {
         {"negative port", 4, [](auto& p) { p.ParGen({{"PROFINET_PORT", "-70000"}}); },
@@ -518,6 +545,40 @@ TEST(ImageBuild, HandBrokenProjectFoldersAreRefusedByFileFieldAndValue) {
              Row_File(p, "J1939_Rec_Frames.xml", "J1939_Frames", {R"(DP="0" PGN="65265" SA="0" TP="N" TP_Start="-5" TP_NByte="2")"});
          },
          "\"J1939_Rec_Frames.xml\": row 1 of \"J1939_Frames\" has -5 in \"TP_Start\"" + field16},
+        // An unsigned 32-bit field takes no negative number, and no field a
+        // number beyond 32 bits (which the number rule would read as none).
+        {"data area -1", 4, [](auto& p) { p.ParGen({{"MODBUS_MASTER_NB_OUT", "-1"}}); },
+         "the general parameters " + general + "-1 in \"MODBUS_MASTER_NB_OUT\"" + field32},
+        {"time-out beyond 32 bits", 4, [](auto& p) { p.ParGen({{"MODBUS_MASTER_TIMEOUT", "4294967297"}}); },
+         "the general parameters " + general + "4294967297 in \"MODBUS_MASTER_TIMEOUT\"" + field32},
+        {"TCP master data area -8", 11, [](auto& p) { p.ParGen({{"MODBUS_TCP_MASTER_NB_IN", "-8"}}); },
+         "the general parameters " + general + "-8 in \"MODBUS_TCP_MASTER_NB_IN\"" + field32},
+        {"list index beyond 32 bits", 27, [](auto& p) { p.ParGen({{"CAN_BAUDRATE", "$1FFFFFFFF"}}); },
+         "the general parameters " + general + "$1FFFFFFFF in \"CAN_BAUDRATE\", but the converter's field holds "
+         "-2147483648 to 2147483647."},
+        {"CANopen delay beyond its milliseconds", 24, [](auto& p) { p.ParGen({{"CANopen_Delay", "3000000"}}); },
+         "the general parameters " + general + "3000000 in \"CANopen_Delay\", but the converter's field holds 0 to 2147483."},
+        {"CANopen heartbeat 70000", 8, [](auto& p) { p.ParGen({{"CANopen_HeartBeat_Time", "70000"}}); },
+         "the general parameters " + general + "70000 in \"CANopen_HeartBeat_Time\"" + field16},
+        {"poll time -5", 4,
+         [&](auto& p) { p.ModbusM_SetAccess({R"(Slave_ID="1" Address="0" NPoint="2" PollTime="-5" MaxError="0" Position="0")"}, {}); },
+         "\"ModbusM_SetAccess.xml\": row 1 of \"Modbus_Read\" has -5 in \"PollTime\"" + field32},
+        {"CAN identifier -1", 27,
+         [](auto& p) {
+             Table_File(p, "CAN_Rec_Frames.xml", "CAN_Rec_Frames", {{"Receive_Frames", {R"(Cob_Id="-1" Type="x" Dimension="2" TimeOut="0")"}}});
+         },
+         "\"CAN_Rec_Frames.xml\": row 1 of \"Receive_Frames\" has -1 in \"Cob_Id\"" + field32},
+        {"PDO COB-ID beyond 32 bits", 24,
+         [](auto& p) {
+             Table_File(p, "PDO_CANopen.xml", "PDO_CANopen",
+                        {{"Receive_PDO", {R"(COB-ID="4294967296" TimeOut="100" Dimension="1" Address_B1="1")"}}, {"Transmit_PDO", {}}});
+         },
+         "\"PDO_CANopen.xml\": row 1 of \"Receive_PDO\" has 4294967296 in \"COB-ID\"" + field32},
+        {"J1939 send timer -1", 14,
+         [](auto& p) {
+             Row_File(p, "J1939_Send_Frames.xml", "J1939_Frames", {R"(Priority="3" DP="0" PGN="2" SA="1" On_Timer="Y" SendTimer="-1")"});
+         },
+         "\"J1939_Send_Frames.xml\": row 1 of \"J1939_Frames\" has -1 in \"SendTimer\"" + field32},
         {"ParGen.xml a folder", 4, [](auto& p) { p.Raw_File("ParGen.xml/x", ""); },
          "the general parameters \"ParGen.xml\" cannot be read: "},
         {"ParGen.xml a broken link", 4,
@@ -542,7 +603,12 @@ TEST(ImageBuild, HandBrokenProjectFoldersAreRefusedByFileFieldAndValue) {
     }
     // The limits themselves are taken.
     TProjectFixture p(4);
-    p.ParGen({{"PROFINET_PORT", "65535"}, {"PROFINET_IP1", "255"}});
-    p.ModbusM_SetAccess({R"(Slave_ID="255" Address="65535" NPoint="1" PollTime="0" MaxError="0" Position="65535")"}, {});
+    p.ParGen({{"PROFINET_PORT", "65535"}, {"PROFINET_IP1", "255"}, {"MODBUS_MASTER_TIMEOUT", "2147483647"},
+              {"MODBUS_MASTER_NB_OUT", "0"}, {"MODBUS_MASTER_CYCLICDELAY", "$7FFFFFFF"}});
+    p.ModbusM_SetAccess({R"(Slave_ID="255" Address="65535" NPoint="1" PollTime="2147483647" MaxError="0" Position="65535")"}, {});
     EXPECT_EQ(Message_Of([&] { Build_And_Write(p); }), "(no error)");
+    // A text that is no number at all still takes the default, as before.
+    TProjectFixture q(4);
+    q.ParGen({{"MODBUS_MASTER_TIMEOUT", "1 s"}, {"MODBUS_MASTER_NB_OUT", "12345678901234567890x"}});
+    EXPECT_EQ(Message_Of([&] { Build_And_Write(q); }), "(no error)");
 }

@@ -119,16 +119,36 @@ TEST(TableFile, EveryFailureNamesTheFileAndWhatIsWrong) {
               "The image cannot be built: \"Good.xml\" holds more than 1024 requests, the most the converter holds.");
 }
 
-TEST(TableFile, NumbersBeyondTheIntegerRangeAreNoNumbers) {
+// A whole number beyond the 32-bit range is a value typed too large, refused
+// like one beyond its field, also where a missing attribute or one that is
+// no number takes a default.
+TEST(TableFile, NumbersBeyondTheIntegerRangeAreRefused) {
     TempDir dir;
-    dir.write("T.xml", "<R><T><row A=\"2147483647\" B=\"2147483648\" C=\"-2147483648\" D=\"$80000000\" E=\"7 \"/></T></R>");
+    dir.write("T.xml", "<R><T><row A=\"2147483647\" B=\"2147483648\" C=\"-2147483648\" D=\"$80000000\" E=\"7 \" "
+                       "F=\"-99999999999999999999999\"/></T></R>");
     TTable t = TTableFile::Load(Utf8ToString(dir.file("T.xml")))->Table(u"T");
     TTableRow row = t.Row(0);
     EXPECT_EQ(row.Number(u"A"), 2147483647);
-    EXPECT_EQ(row.Number(u"B", -5), -5);
     EXPECT_EQ(row.Number(u"C"), -2147483647 - 1);
-    EXPECT_EQ(row.Number(u"D", -5), -5);
     EXPECT_EQ(row.Number(u"E", -5), -5);  // a trailing blank makes no number
+    const struct {
+        std::function<void()> Read;
+        const char* Message;
+    } refused[] = {
+        {[&] { row.Number(u"B", -5); }, "has 2147483648 in \"B\", but the converter's field holds -2147483648 to 2147483647."},
+        {[&] { row.Number(u"B"); }, "has 2147483648 in \"B\", but the converter's field holds -2147483648 to 2147483647."},
+        {[&] { row.Number(u"D", -5, U32_Field); }, "has $80000000 in \"D\", but the converter's field holds 0 to 2147483647."},
+        {[&] { row.Number(u"F", 0, U16_Field); },
+         "has -99999999999999999999999 in \"F\", but the converter's field holds 0 to 65535."},
+    };
+    for (const auto& r : refused) {
+        try {
+            r.Read();
+            ADD_FAILURE() << r.Message;
+        } catch (const EImageError& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("The image cannot be built: \"T.xml\": row 1 of \"T\" ") + r.Message);
+        }
+    }
 }
 
 TEST(ParGenSharedRules, ProfinetPortAndEnabledAddresses) {

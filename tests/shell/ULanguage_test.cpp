@@ -221,3 +221,20 @@ TEST(LanguageFile, TheEnglishFileBringsEveryDefaultTextBack) {
         EXPECT_EQ(Lang_Table[i], String(Default_Texts[i])) << i;
     EXPECT_EQ(Lang_Table[9], u"None Configuration Opened ");  // the trailing blank kept
 }
+
+// The language name comes from the settings file, which may have been edited
+// by hand: like the project name there, only a plain name is taken, so no
+// language file is read from outside the language folder.
+TEST(LanguageFile, ALanguageNameThatLeavesTheLanguageFolderLoadsEnglish) {
+    ExeFolder exe;
+    exe.dir.write("outside/x.lng", "STR17 = Planted\n");
+    exe.dir.write("LANGUAGE/English.lng", "STR17 = New Project\n");
+    exe.dir.write("LANGUAGE/sub/Deutsch.lng", "STR17 = Neu\n");
+    for (const char* name : {"../outside/x", "../../outside/x", "sub/Deutsch", "..", ".", "a\\..\\..\\outside\\x"}) {
+        SCOPED_TRACE(name);
+        Language_Name = S(name);
+        Load_Language();
+        EXPECT_EQ(Language_Name, u"English");
+        EXPECT_EQ(Lang_Table[17], u"New Project");
+    }
+}

@@ -798,7 +798,8 @@ protected:
     void StartTimer(unsigned Id, Cardinal Elapse);
     void StopTimer(unsigned Id);
     bool AutoSortWanted() const;
-    // Whether anything compares nodes (a descendant overriding DoCompareNodes says so here).
+    // Whether anything may compare nodes: the handler, or a descendant's own
+    // DoCompareNodes (a descendant that keeps the inherited one may say no here).
     virtual bool HasComparison() const;
     void SortChildrenList(PLazyNode Node, TColumnIndex Column, TSortDirection Direction);
     // Sort's work on Node's children; with AutoSort, a tree sort's one-pass

@@ -453,7 +453,8 @@ void TBaseLazyTree::FullExpand(PLazyNode Node) {
 }
 
 bool TBaseLazyTree::HasLibraryEventOperations() const {
-    // The library's own classes keep DoExpanding and DoStateChange as they are.
+    // The library's own classes keep DoExpanding, DoStateChange and
+    // DoCompareNodes as they are.
     const std::type_info& Type = typeid(*this);
     return Type == typeid(TBaseLazyTree) || Type == typeid(TLazyStringTree) || Type == typeid(TLazyDrawTree) ||
            Type == typeid(TCustomLazyStringTree) || Type == typeid(TCustomLazyDrawTree);
@@ -486,7 +487,12 @@ int TBaseLazyTree::DoCompareNodes(PLazyNode Node1, PLazyNode Node2, TColumnIndex
     return Result;
 }
 
-bool TBaseLazyTree::HasComparison() const { return bool(OnCompareNodes); }
+bool TBaseLazyTree::HasComparison() const {
+    // The library's own classes compare through the handler alone. A
+    // descendant may compare in its own DoCompareNodes, which cannot be seen
+    // from here: its nodes go through the merge, which asks it.
+    return bool(OnCompareNodes) || !HasLibraryEventOperations();
+}
 
 bool TBaseLazyTree::AutoSortWanted() const {
     return FOptions->AutoOptions().Contains(toAutoSort) && FHeader->SortColumn > -2;

@@ -111,9 +111,10 @@ void TBaseLazyTree::ToggleNodeUnguarded(PLazyNode Node) {
     bool Allowed;
     bool Expanded = false;
     // How the window scrolls after an expansion: the node's place before it, and whether the node
-    // with its children fits the window, and the children below the node.
+    // with its children fits the window. (Whether the children fit below the node decides only the
+    // animation, which measures it on the window as it stands.)
     TRect NodeRect;
-    bool FitsWithChildren = false, ChildrenFitBelow = false;
+    bool FitsWithChildren = false;
     Int64 Change = 0;
     Cardinal Shown = 0;
     if (Node->States.Contains(vsExpanded)) {
@@ -168,7 +169,6 @@ void TBaseLazyTree::ToggleNodeUnguarded(PLazyNode Node) {
                     ShownHolds = false;
                     NodeRect = GetDisplayRect(Node, NoColumn, false);
                     FitsWithChildren = (NodeRect.Bottom - NodeRect.Top) + Change <= ClientHeight();
-                    ChildrenFitBelow = NodeRect.Bottom + Change <= ClientHeight();
                 }
                 if (FUpdateCount == 0) {
                     if (NodeRect.Top < ClientHeight() && Animated && !FStates.Contains(tsExpanding) &&

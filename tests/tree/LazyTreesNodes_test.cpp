@@ -680,7 +680,9 @@ TEST(LazyTreeNodes, ADescendantsOwnComparisonSortsWithOrWithoutAHandler) {
             SCOPED_TRACE(Descendant ? "descendant" : "library class");
             EXPECT_EQ(Order(Tree.RootNode()), Sorted(Tops));
             EXPECT_EQ(Order(First), C.Op == opSort ? Children : Sorted(Children)) << "the level below";
-            if (Descendant) EXPECT_GT(static_cast<TKeyedTree&>(Tree).Asked, 0);
+            if (Descendant) {
+                EXPECT_GT(static_cast<TKeyedTree&>(Tree).Asked, 0);
+            }
             EXPECT_EQ(HandlerAsked > 0, C.Handler);
         }
     }

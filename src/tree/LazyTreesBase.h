@@ -914,7 +914,8 @@ protected:
     int MainColumnOrigin() const;
     // Where x 0 of the tree canvas stands in the client area: for the scrolling part the offset
     // left to right; right to left the canvas's right end shows at offset 0 and a narrow canvas
-    // hugs the window's right edge. Fixed columns do not scroll.
+    // hugs the window's right edge. Fixed columns do not scroll. While PaintTree paints off screen
+    // both give the place in the target canvas.
     int ScrollOriginX();
     int FixedOriginX();
     // The same in the header band's coordinates (right to left the band also spans the vertical bar
@@ -924,6 +925,9 @@ protected:
     int RowLeadX();
     // FEffectiveOffsetX from FOffsetX.
     void UpdateEffectiveOffsetX();
+    // Where the client's left edge stands in tree coordinates (x 0 is the canvas's left end): what
+    // FEffectiveOffsetX holds once updated.
+    int ClientLeftInTree();
     // Whether a selected node shows its selection in a column's cell: the
     // focused column's (the main column's while none is focused), or every cell with full-row selection.
     bool CellShowsSelection(TColumnIndex Column) const;

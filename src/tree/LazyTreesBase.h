@@ -159,6 +159,7 @@ public:
     void SetDefaultNodeHeight(Cardinal Value);
     virtual void MeasureItemHeight(TCanvas* Canvas, PLazyNode Node);
     bool GetVisible(PLazyNode Node);
+    using TCustomControl::SetVisible;  // the window's own, beside the node's
     void SetVisible(PLazyNode Node, bool Value);
     bool GetFullyVisible(PLazyNode Node) const;
     void SetFullyVisible(PLazyNode Node, bool Value);
@@ -250,7 +251,7 @@ public:
     bool OperationCanceled() const { return FOperationCanceled && FOperationCount > 0; }
     virtual void StructureChanged(PLazyNode Node, TChangeReason Reason);
     virtual void Changed(PLazyNode Node);
-    void Loaded();
+    void Loaded() override;
 
     // --- Options and colours ----------------------------------------------------
     TCustomLazyTreeOptions& TreeOptions() { return *FOptions; }
@@ -260,6 +261,7 @@ public:
     TLTHeader& Header() { return *FHeader; }
     // The names of the registered formats the tree offers.
     TClipboardFormats& ClipboardFormats() { return *FClipboardFormats; }
+    using TCustomControl::Assign;
     void Assign(const TBaseLazyTree& Source);
 
     // --- Selection --------------------------------------------------------------
@@ -760,6 +762,7 @@ public:
     void TimerFired(unsigned Id);
 
 protected:
+    using TCustomControl::Changed;  // the control's own, beside a node's
     void WMTimer(TWMTimer& Message) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void WndProc(TMessage& Message) override;

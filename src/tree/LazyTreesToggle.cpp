@@ -576,13 +576,16 @@ bool TBaseLazyTree::SortChildren(PLazyNode Node, TColumnIndex Column, TSortDirec
             }
         }
     }
-    // Without any comparison every order stays: skip the merge altogether.
-    if (Node->ChildCount > 1 && HasComparison()) {
-        Quiet = false;
+    if (Node->ChildCount > 1) {
+        if (OnStartOperation || OnEndOperation) Quiet = false;
         StartOperation(okSortNode);
         TFinally End{[&] { EndOperation(okSortNode); }};
-        SortChildrenList(Node, Column, Direction);
-        InvalidatePositionCache();
+        // Without any comparison every order stays: the merge is left out.
+        if (HasComparison()) {
+            Quiet = false;
+            SortChildrenList(Node, Column, Direction);
+            InvalidatePositionCache();
+        }
     }
     if (FUpdateCount == 0) {
         Quiet = false;

@@ -591,6 +591,7 @@ TEST(LazyTreeNodes, SortIsStableAndARaisingComparisonLeavesTheSiblings) {
 // (the handler, when there is one). Sorting one node's children, the whole
 // tree and the automatic sort that closes an update, in both directions; the
 // library's own class without a handler keeps its order on the same nodes.
+// Either way every group of siblings sorted runs as one operation.
 class TKeyedTree : public TBaseLazyTree {
 public:
     using TBaseLazyTree::TBaseLazyTree;
@@ -634,6 +635,13 @@ TEST(LazyTreeNodes, ADescendantsOwnComparisonSortsWithOrWithoutAHandler) {
             Tree.Header().SortColumn = 0;
             Tree.Header().SortDirection = C.Direction;
             int HandlerAsked = 0;
+            std::vector<std::string> Operations;
+            Tree.OnStartOperation = [&](TBaseLazyTree*, TLTOperationKind Kind) {
+                Operations.push_back("start " + std::to_string(int(Kind)));
+            };
+            Tree.OnEndOperation = [&](TBaseLazyTree*, TLTOperationKind Kind) {
+                Operations.push_back("end " + std::to_string(int(Kind)));
+            };
             if (C.Handler)
                 Tree.OnCompareNodes = [&](TBaseLazyTree*, PLazyNode A, PLazyNode B, TColumnIndex, int& R) {
                     ++HandlerAsked;
@@ -653,9 +661,9 @@ TEST(LazyTreeNodes, ADescendantsOwnComparisonSortsWithOrWithoutAHandler) {
                     Tree.GetNodeData<int>(N)[0] = Keys[I][0];
                     Tree.GetNodeData<int>(N)[1] = Keys[I][1];
                 }
-            if (C.Op == opEndUpdate) Tree.EndUpdate();
-            else {
-                Tree.EndUpdate();
+            Tree.EndUpdate();
+            if (C.Op != opEndUpdate) {
+                Operations.clear();
                 if (C.Op == opSort) Tree.Sort(nullptr, 0, C.Direction);
                 else Tree.SortTree(0, C.Direction);
             }
@@ -684,6 +692,15 @@ TEST(LazyTreeNodes, ADescendantsOwnComparisonSortsWithOrWithoutAHandler) {
                 EXPECT_GT(static_cast<TKeyedTree&>(Tree).Asked, 0);
             }
             EXPECT_EQ(HandlerAsked > 0, C.Handler);
+            const std::string Node = std::to_string(int(okSortNode)), Whole = std::to_string(int(okSortTree));
+            const std::vector<std::string> Group{"start " + Node, "end " + Node};
+            std::vector<std::string> Expected = Group;
+            if (C.Op != opSort) {
+                Expected = {"start " + Whole};
+                for (int Level = 0; Level < 2; ++Level) Expected.insert(Expected.end(), Group.begin(), Group.end());
+                Expected.push_back("end " + Whole);
+            }
+            EXPECT_EQ(Operations, Expected);
         }
     }
 }

@@ -1232,7 +1232,7 @@ private:
     struct TOffscreenPaint {
         TLTInternalPaintOptions Options;
         int Width = 0;
-        int ScrollX = 0;  // the window's horizontal offset, which the background picture keeps to
+        int ShiftX = 0;  // how far every x of the window's layout moves into the target
     };
     const TOffscreenPaint* FOffscreen = nullptr;
 

@@ -21,11 +21,11 @@ void TBaseLazyTree::PaintTree(TCanvas& TargetCanvas, TRect Window, TPoint Target
                               TPixelFormat) {
     if (FStates.Contains(tsPainting)) return;
     DoStateChange({tsPainting});
-    const TOffscreenPaint Offscreen{PaintOptions, Target.X + (Window.Right - Window.Left), FOffsetX};
-    const int KeptOffsetX = FOffsetX;
-    const TOffscreenPaint* KeptOffscreen = FOffscreen;
     // Every x of the window's layout moves by Shift; right to left the offset counts the other way.
     const int Shift = Target.X - Window.Left + ClientLeftInTree();
+    const TOffscreenPaint Offscreen{PaintOptions, Target.X + (Window.Right - Window.Left), Shift};
+    const int KeptOffsetX = FOffsetX;
+    const TOffscreenPaint* KeptOffscreen = FOffscreen;
     FOffsetX = UseRightToLeftAlignment() ? FOffsetX - Shift : FOffsetX + Shift;
     FOffscreen = &Offscreen;
     TRegion KeptClip;

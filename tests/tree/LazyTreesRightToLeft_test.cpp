@@ -370,6 +370,43 @@ TEST(LazyTreesRightToLeft, APrintedTreeIsLaidOutAsTheScreenShowsIt) {
     }
 }
 
+// Painted off screen, the client's part of the canvas (the window at the effective offset) shows
+// the window's own rows, background picture included, in either direction and at either end of a
+// canvas wider than the window.
+TEST(LazyTreesRightToLeft, TheClientsPartOfTheCanvasPaintedOffScreenIsTheWindowsPicture) {
+    TBitmap Pattern;
+    Pattern.SetSize(10, 7);
+    for (int Y = 0; Y < 7; ++Y)
+        for (int X = 0; X < 10; ++X) Pattern.Canvas().SetPixels(X, Y, X < 5 ? (Y < 3 ? clYellow : clLime) : clAqua);
+    TPicture Picture;
+    Picture.Assign(&Pattern);
+    for (TBiDiMode BiDi : {bdRightToLeft, bdLeftToRight})
+        for (bool Scrolled : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (BiDi == bdLeftToRight ? "left to right" : "right to left")
+                                            << (Scrolled ? ", scrolled to the other end" : ""));
+            RtlTree f(false, S("A caption far wider than the little window"), 120, 140);
+            f.tree->ScrollBarOptions().SetScrollBars(ssHorizontal);
+            f.tree->SetBackground(Picture);
+            f.tree->TreeOptions().SetPaintOptions(f.tree->TreeOptions().PaintOptions() +
+                                                  TLTPaintOptions{toShowBackground});
+            f.tree->SetBiDiMode(BiDi);
+            if (Scrolled) f.tree->Perform(WM_HSCROLL, BiDi == bdLeftToRight ? SB_RIGHT : SB_LEFT, 0);
+            const int W = f.tree->ClientWidth(), H = f.tree->ClientHeight(), At = f.tree->EffectiveOffsetX();
+            TBitmap Screen, Offscreen;
+            RenderControlToBitmap(f.tree, Screen);
+            // Seven pixels in: the picture moves with the rows, not with the target. (The area below
+            // the rows takes the picture from its place in the target; the window cuts a cell's text
+            // a margin inside its edges.)
+            Offscreen.SetSize(W + 7, H);
+            f.tree->PaintTree(Offscreen.Canvas(), TRect{At, 0, At + W, H}, TPoint{7, 0},
+                              {poBackground, poColumnColor, poDrawFocusRect, poDrawSelection, poDrawDropMark,
+                               poGridLines});
+            const int Rows = f.tree->GetDisplayRect(f.Row(5), NoColumn, false).Bottom, Margin = f.tree->TextMargin();
+            ASSERT_LT(Rows, H);
+            EXPECT_EQ(SamePart(Offscreen, 7 + Margin, 0, Screen, Margin, 0, W - 2 * Margin, Rows), "");
+        }
+}
+
 // The picture of a drag shows the selected node around the mouse as the window shows it, in
 // either direction and at either end of a canvas wider than the window.
 TEST(LazyTreesRightToLeft, TheDragPictureShowsTheSelectedNodeAsTheWindowDoes) {

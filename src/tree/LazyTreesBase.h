@@ -159,6 +159,7 @@ public:
     void SetDefaultNodeHeight(Cardinal Value);
     virtual void MeasureItemHeight(TCanvas* Canvas, PLazyNode Node);
     bool GetVisible(PLazyNode Node);
+    using TCustomControl::SetVisible;  // the window's own, beside the node's
     void SetVisible(PLazyNode Node, bool Value);
     bool GetFullyVisible(PLazyNode Node) const;
     void SetFullyVisible(PLazyNode Node, bool Value);
@@ -250,7 +251,7 @@ public:
     bool OperationCanceled() const { return FOperationCanceled && FOperationCount > 0; }
     virtual void StructureChanged(PLazyNode Node, TChangeReason Reason);
     virtual void Changed(PLazyNode Node);
-    void Loaded();
+    void Loaded() override;
 
     // --- Options and colours ----------------------------------------------------
     TCustomLazyTreeOptions& TreeOptions() { return *FOptions; }
@@ -260,6 +261,7 @@ public:
     TLTHeader& Header() { return *FHeader; }
     // The names of the registered formats the tree offers.
     TClipboardFormats& ClipboardFormats() { return *FClipboardFormats; }
+    using TCustomControl::Assign;
     void Assign(const TBaseLazyTree& Source);
 
     // --- Selection --------------------------------------------------------------
@@ -760,6 +762,7 @@ public:
     void TimerFired(unsigned Id);
 
 protected:
+    using TCustomControl::Changed;  // the control's own, beside a node's
     void WMTimer(TWMTimer& Message) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void WndProc(TMessage& Message) override;
@@ -798,7 +801,8 @@ protected:
     void StartTimer(unsigned Id, Cardinal Elapse);
     void StopTimer(unsigned Id);
     bool AutoSortWanted() const;
-    // Whether anything compares nodes (a descendant overriding DoCompareNodes says so here).
+    // Whether anything may compare nodes: the handler, or a descendant's own
+    // DoCompareNodes (a descendant that keeps the inherited one may say no here).
     virtual bool HasComparison() const;
     void SortChildrenList(PLazyNode Node, TColumnIndex Column, TSortDirection Direction);
     // Sort's work on Node's children; with AutoSort, a tree sort's one-pass
@@ -913,7 +917,8 @@ protected:
     int MainColumnOrigin() const;
     // Where x 0 of the tree canvas stands in the client area: for the scrolling part the offset
     // left to right; right to left the canvas's right end shows at offset 0 and a narrow canvas
-    // hugs the window's right edge. Fixed columns do not scroll.
+    // hugs the window's right edge. Fixed columns do not scroll. While PaintTree paints off screen
+    // both give the place in the target canvas.
     int ScrollOriginX();
     int FixedOriginX();
     // The same in the header band's coordinates (right to left the band also spans the vertical bar
@@ -923,6 +928,9 @@ protected:
     int RowLeadX();
     // FEffectiveOffsetX from FOffsetX.
     void UpdateEffectiveOffsetX();
+    // Where the client's left edge stands in tree coordinates (x 0 is the canvas's left end): what
+    // FEffectiveOffsetX holds once updated.
+    int ClientLeftInTree();
     // Whether a selected node shows its selection in a column's cell: the
     // focused column's (the main column's while none is focused), or every cell with full-row selection.
     bool CellShowsSelection(TColumnIndex Column) const;
@@ -1224,7 +1232,7 @@ private:
     struct TOffscreenPaint {
         TLTInternalPaintOptions Options;
         int Width = 0;
-        int ScrollX = 0;  // the window's horizontal offset, which the background picture keeps to
+        int ShiftX = 0;  // how far every x of the window's layout moves into the target
     };
     const TOffscreenPaint* FOffscreen = nullptr;
 

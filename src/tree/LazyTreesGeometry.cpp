@@ -87,6 +87,8 @@ int TBaseLazyTree::ScrollOriginX() {
 }
 
 int TBaseLazyTree::FixedOriginX() {
+    // Off screen nothing scrolls: a fixed column stands at its place on the canvas.
+    if (FOffscreen) return ScrollOriginX();
     return UseRightToLeftAlignment() ? std::max(0, ClientWidth() - RangeX()) : 0;
 }
 
@@ -103,9 +105,11 @@ int TBaseLazyTree::HeaderOriginX(bool Fixed) {
 
 int TBaseLazyTree::RowLeadX() { return ClientWidth() - FOffsetX; }
 
-void TBaseLazyTree::UpdateEffectiveOffsetX() {
-    FEffectiveOffsetX = UseRightToLeftAlignment() ? std::max(0, RangeX() + FOffsetX - ClientWidth()) : -FOffsetX;
+int TBaseLazyTree::ClientLeftInTree() {
+    return UseRightToLeftAlignment() ? std::max(0, RangeX() + FOffsetX - ClientWidth()) : -FOffsetX;
 }
+
+void TBaseLazyTree::UpdateEffectiveOffsetX() { FEffectiveOffsetX = ClientLeftInTree(); }
 
 TBiDiMode TBaseLazyTree::CellBiDiMode(TColumnIndex Column) const {
     return FHeader->Columns().IsValidColumn(Column) ? TBiDiMode(FHeader->Columns()[Column]->BiDiMode()) : BiDiMode();

@@ -95,7 +95,7 @@ void TBaseLazyTree::CMHintShow(TMessage& Message) {
         return;
     Message.Result = 0;
     bool Allowed = false;
-    Info.HintStr = u" ";
+    Info.HintStr.assign(1, u' ');
     const bool OverHeader =
         FHeader->UseColumns() && FHeader->Options.Contains(hoShowHint) && FHeader->InHeader(Info.CursorPos);
     if (OverHeader) {
@@ -109,7 +109,7 @@ void TBaseLazyTree::CMHintShow(TMessage& Message) {
             FHintData.DefaultHint = FHeader->Columns()[Column]->Hint();
             Allowed = !FHintData.DefaultHint.empty();
         }
-        Hit = THitInfo{nullptr, {hiNowhere}, Column};
+        Hit = THitInfo{nullptr, {hiNowhere}, Column, TPoint{}};
     } else if (HintMode != hmDefault && Hit.HitNode && Hit.HitColumn >= -1) {
         TLTHintKind Kind = vhkText;
         DoGetHintKind(Hit.HitNode, Hit.HitColumn, Kind);

@@ -30,6 +30,9 @@ public:
     // Copies the five sets through Dest's setters; ExportMode stays.
     virtual void AssignTo(TCustomLazyTreeOptions& Dest) const;
 
+protected:
+    using TPersistent::AssignTo;
+
 private:
     TBaseLazyTree* FOwner;
     TLTPaintOptions FPaintOptions;
@@ -52,6 +55,7 @@ public:
     void SetScrollBarStyle(TScrollBarStyle Value) { FScrollBarStyle = Value; }
     Word HorizontalIncrement = 20;
     Word VerticalIncrement = 20;
+    using TPersistent::Assign;
     void Assign(const TScrollBarOptions& Source);
 private:
     bool FAlwaysVisible = false;
@@ -72,6 +76,7 @@ public:
     TColor GetColor(Index I) const { return FColors[I]; }
     void SetColor(Index I, TColor Value);
     // All 17 values at once, then one repaint.
+    using TPersistent::Assign;
     void Assign(const TLTColors& Source);
     TColor BackGroundColor() const;
     TColor NodeFontColor() const;

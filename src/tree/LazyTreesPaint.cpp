@@ -713,7 +713,7 @@ const TBitmap* TBaseLazyTree::BackgroundToShow() const {
 // On the screen the canvas is the client area; an off-screen paint moves the tree to its target,
 // while the picture stays where the window shows it.
 TPoint TBaseLazyTree::BackgroundOrigin() const {
-    return FOffscreen ? TPoint{FOffscreen->ScrollX - FOffsetX, 0} : TPoint{0, 0};
+    return FOffscreen ? TPoint{-FOffscreen->ShiftX, 0} : TPoint{0, 0};
 }
 
 void TBaseLazyTree::DrawStaticBackground(const TBitmap& Source, TCanvas& Canvas, TPoint Origin, const TRect& R) {

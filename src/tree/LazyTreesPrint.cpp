@@ -15,14 +15,18 @@ TRect TBaseLazyTree::GetTreeRect() {
 
 // The rows are painted by the screen's own row painting, shifted so that
 // Window's corner lands at Target, with what the options leave out masked.
+// Window is in tree coordinates, so right to left too the canvas is laid out
+// as the screen lays it out, mirrored from its right end.
 void TBaseLazyTree::PaintTree(TCanvas& TargetCanvas, TRect Window, TPoint Target, TLTInternalPaintOptions PaintOptions,
                               TPixelFormat) {
     if (FStates.Contains(tsPainting)) return;
     DoStateChange({tsPainting});
-    const TOffscreenPaint Offscreen{PaintOptions, Target.X + (Window.Right - Window.Left), FOffsetX};
+    // Every x of the window's layout moves by Shift; right to left the offset counts the other way.
+    const int Shift = Target.X - Window.Left + ClientLeftInTree();
+    const TOffscreenPaint Offscreen{PaintOptions, Target.X + (Window.Right - Window.Left), Shift};
     const int KeptOffsetX = FOffsetX;
     const TOffscreenPaint* KeptOffscreen = FOffscreen;
-    FOffsetX = Target.X - Window.Left;
+    FOffsetX = UseRightToLeftAlignment() ? FOffsetX - Shift : FOffsetX + Shift;
     FOffscreen = &Offscreen;
     TRegion KeptClip;
     const bool HadClip = TargetCanvas.GetClipRgn(KeptClip);
@@ -85,8 +89,12 @@ void TBaseLazyTree::Print(TPrinter* Printer, bool PrintHeader) {
     // The printed tree shows no selection and no focus on white.
     ColorChanged = true;
     SetColor(clWhite);
-    if (HeaderHeight > 0)
-        FHeader->Columns().PaintHeader(Image.Canvas(), TRect{0, 0, Image.Width(), HeaderHeight}, TPoint{0, 0});
+    if (HeaderHeight > 0) {
+        // The columns' x 0 on the canvas: right to left narrow columns hug its right end.
+        const int Origin = ScrollOriginX() + ClientLeftInTree();
+        FHeader->Columns().PaintHeader(Image.Canvas(), TRect{-Origin, 0, Image.Width() - Origin, HeaderHeight},
+                                       TPoint{0, 0});
+    }
     PaintTree(Image.Canvas(), TRect{0, 0, Image.Width(), Image.Height()}, TPoint{0, HeaderHeight}, {poGridLines},
               pf32bit);
     SetColor(KeptColor);
@@ -122,7 +130,8 @@ void TBaseLazyTree::Print(TPrinter* Printer, bool PrintHeader) {
 
 void TBaseLazyTree::PrepareDragImage(TPoint HotSpot, const std::shared_ptr<IDataObject>& DataObject) {
     if (!DragPictureWanted()) return;
-    const TPoint T{HotSpot.X - FOffsetX, HotSpot.Y - FOffsetY};
+    const int ClientLeft = ClientLeftInTree();
+    const TPoint T{HotSpot.X + ClientLeft, HotSpot.Y - FOffsetY};
     const int HW = DragWidth / 2, HH = DragHeight / 2;
     TRect ImageRect{T.X - HW, T.Y - HH, T.X + HW, T.Y + HH};
     // Clipped at the canvas's corner, so that the hot spot stays at the picture's centre.
@@ -137,7 +146,7 @@ void TBaseLazyTree::PrepareDragImage(TPoint HotSpot, const std::shared_ptr<IData
     TLTInternalPaintOptions Options{poDrawSelection, poSelectedOnly};
     if (DragImageKind == diMainColumnOnly) Options.Include(poMainOnly);
     PaintTree(Picture.Canvas(), Window, Target, Options, pfDevice);
-    const TPoint ImagePosition = ClientToScreen(TPoint{ImageRect.Left + FOffsetX, ImageRect.Top + FOffsetY});
+    const TPoint ImagePosition = ClientToScreen(TPoint{ImageRect.Left - ClientLeft, ImageRect.Top + FOffsetY});
     FDragImage->ColorKey = FColors->BackGroundColor();
     FDragImage->PrepareDrag(Picture, ImagePosition, ClientToScreen(HotSpot), DataObject);
 }

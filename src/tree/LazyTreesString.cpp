@@ -155,7 +155,8 @@ TSize TCustomLazyStringTree::MeasureCellText(TCanvas& Canvas, PLazyNode Node, TC
         // As wide as the lines laid out in the one-line width come out; the height stays one line's.
         TRect R{0, 0, Size.cx, 0};
         Canvas.DrawText(Text, R,
-                        DT_CALCRECT | MultilineFormat | DT_END_ELLIPSIS | AlignmentFormat(FAlignment));
+                        DT_CALCRECT | MultilineFormat | DT_END_ELLIPSIS | AlignmentFormat(FAlignment) |
+                            DrawTextBiDiModeFlagsReadingOnly());
         Size.cx = R.Right - R.Left;
     }
     if (OnMeasureTextWidth) OnMeasureTextWidth(this, &Canvas, Node, Column, Text, Size.cx);

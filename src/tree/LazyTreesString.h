@@ -52,6 +52,7 @@ class TCustomLazyStringTree : public TBaseLazyTree {
 public:
     explicit TCustomLazyStringTree(TComponent* AOwner);
     String GetText(PLazyNode Node, TColumnIndex Column);
+    using TBaseLazyTree::SetText;  // the window's own, beside a cell's
     void SetText(PLazyNode Node, TColumnIndex Column, const String& Value);
     String GetStaticText(PLazyNode Node, TColumnIndex Column);
     // The owner's text for a node's image, empty without one.

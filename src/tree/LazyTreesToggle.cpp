@@ -111,9 +111,10 @@ void TBaseLazyTree::ToggleNodeUnguarded(PLazyNode Node) {
     bool Allowed;
     bool Expanded = false;
     // How the window scrolls after an expansion: the node's place before it, and whether the node
-    // with its children fits the window, and the children below the node.
+    // with its children fits the window. (Whether the children fit below the node decides only the
+    // animation, which measures it on the window as it stands.)
     TRect NodeRect;
-    bool FitsWithChildren = false, ChildrenFitBelow = false;
+    bool FitsWithChildren = false;
     Int64 Change = 0;
     Cardinal Shown = 0;
     if (Node->States.Contains(vsExpanded)) {
@@ -168,7 +169,6 @@ void TBaseLazyTree::ToggleNodeUnguarded(PLazyNode Node) {
                     ShownHolds = false;
                     NodeRect = GetDisplayRect(Node, NoColumn, false);
                     FitsWithChildren = (NodeRect.Bottom - NodeRect.Top) + Change <= ClientHeight();
-                    ChildrenFitBelow = NodeRect.Bottom + Change <= ClientHeight();
                 }
                 if (FUpdateCount == 0) {
                     if (NodeRect.Top < ClientHeight() && Animated && !FStates.Contains(tsExpanding) &&
@@ -453,7 +453,8 @@ void TBaseLazyTree::FullExpand(PLazyNode Node) {
 }
 
 bool TBaseLazyTree::HasLibraryEventOperations() const {
-    // The library's own classes keep DoExpanding and DoStateChange as they are.
+    // The library's own classes keep DoExpanding, DoStateChange and
+    // DoCompareNodes as they are.
     const std::type_info& Type = typeid(*this);
     return Type == typeid(TBaseLazyTree) || Type == typeid(TLazyStringTree) || Type == typeid(TLazyDrawTree) ||
            Type == typeid(TCustomLazyStringTree) || Type == typeid(TCustomLazyDrawTree);
@@ -486,7 +487,12 @@ int TBaseLazyTree::DoCompareNodes(PLazyNode Node1, PLazyNode Node2, TColumnIndex
     return Result;
 }
 
-bool TBaseLazyTree::HasComparison() const { return bool(OnCompareNodes); }
+bool TBaseLazyTree::HasComparison() const {
+    // The library's own classes compare through the handler alone. A
+    // descendant may compare in its own DoCompareNodes, which cannot be seen
+    // from here: its nodes go through the merge, which asks it.
+    return bool(OnCompareNodes) || !HasLibraryEventOperations();
+}
 
 bool TBaseLazyTree::AutoSortWanted() const {
     return FOptions->AutoOptions().Contains(toAutoSort) && FHeader->SortColumn > -2;
@@ -570,13 +576,16 @@ bool TBaseLazyTree::SortChildren(PLazyNode Node, TColumnIndex Column, TSortDirec
             }
         }
     }
-    // Without any comparison every order stays: skip the merge altogether.
-    if (Node->ChildCount > 1 && HasComparison()) {
-        Quiet = false;
+    if (Node->ChildCount > 1) {
+        if (OnStartOperation || OnEndOperation) Quiet = false;
         StartOperation(okSortNode);
         TFinally End{[&] { EndOperation(okSortNode); }};
-        SortChildrenList(Node, Column, Direction);
-        InvalidatePositionCache();
+        // Without any comparison every order stays: the merge is left out.
+        if (HasComparison()) {
+            Quiet = false;
+            SortChildrenList(Node, Column, Direction);
+            InvalidatePositionCache();
+        }
     }
     if (FUpdateCount == 0) {
         Quiet = false;

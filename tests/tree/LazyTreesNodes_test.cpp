@@ -585,4 +585,124 @@ TEST(LazyTreeNodes, SortIsStableAndARaisingComparisonLeavesTheSiblings) {
     ExpectConsistent(Tree);
 }
 
+
+// A descendant that compares in its own DoCompareNodes is sorted without any
+// handler: by a key of its own, equal keys left to the inherited comparison
+// (the handler, when there is one). Sorting one node's children, the whole
+// tree and the automatic sort that closes an update, in both directions; the
+// library's own class without a handler keeps its order on the same nodes.
+// Either way every group of siblings sorted runs as one operation.
+class TKeyedTree : public TBaseLazyTree {
+public:
+    using TBaseLazyTree::TBaseLazyTree;
+    int Asked = 0;
+
+protected:
+    int DoCompareNodes(PLazyNode Node1, PLazyNode Node2, TColumnIndex Column) override {
+        ++Asked;
+        const int Result = GetNodeData<int>(Node1)[0] - GetNodeData<int>(Node2)[0];
+        return Result != 0 ? Result : TBaseLazyTree::DoCompareNodes(Node1, Node2, Column);
+    }
+};
+
+TEST(LazyTreeNodes, ADescendantsOwnComparisonSortsWithOrWithoutAHandler) {
+    enum TOp { opSort, opSortTree, opEndUpdate };
+    const struct {
+        TOp Op;
+        TSortDirection Direction;
+        bool Handler;
+    } Cases[] = {
+        {opSort, sdAscending, false},      {opSort, sdDescending, false},      {opSort, sdAscending, true},
+        {opSort, sdDescending, true},      {opSortTree, sdAscending, false},   {opSortTree, sdDescending, false},
+        {opSortTree, sdAscending, true},   {opSortTree, sdDescending, true},   {opEndUpdate, sdAscending, false},
+        {opEndUpdate, sdDescending, false}, {opEndUpdate, sdDescending, true},
+    };
+    // Per node: the key the descendant compares, and the one the handler breaks ties with.
+    const int Keys[][2] = {{3, 0}, {1, 2}, {3, 1}, {2, 0}, {1, 1}, {3, 2}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(testing::Message() << "operation " << int(C.Op) << ", direction " << int(C.Direction)
+                                        << (C.Handler ? ", with handler" : ", no handler"));
+        for (bool Descendant : {true, false}) {
+            std::unique_ptr<TBaseLazyTree> Owned;
+            if (Descendant) Owned = std::make_unique<TKeyedTree>(nullptr);
+            else Owned = std::make_unique<TBaseLazyTree>(nullptr);
+            TBaseLazyTree& Tree = *Owned;
+            Tree.SetNodeDataSize(int(2 * sizeof(int)));
+            TLTAutoOptions Auto = Tree.TreeOptions().AutoOptions();
+            if (C.Op == opEndUpdate) Auto.Include(toAutoSort);
+            else Auto.Exclude(toAutoSort);
+            Tree.TreeOptions().SetAutoOptions(Auto);
+            Tree.Header().SortColumn = 0;
+            Tree.Header().SortDirection = C.Direction;
+            int HandlerAsked = 0;
+            std::vector<std::string> Operations;
+            Tree.OnStartOperation = [&](TBaseLazyTree*, TLTOperationKind Kind) {
+                Operations.push_back("start " + std::to_string(int(Kind)));
+            };
+            Tree.OnEndOperation = [&](TBaseLazyTree*, TLTOperationKind Kind) {
+                Operations.push_back("end " + std::to_string(int(Kind)));
+            };
+            if (C.Handler)
+                Tree.OnCompareNodes = [&](TBaseLazyTree*, PLazyNode A, PLazyNode B, TColumnIndex, int& R) {
+                    ++HandlerAsked;
+                    R = Tree.GetNodeData<int>(A)[1] - Tree.GetNodeData<int>(B)[1];
+                };
+            // Six top-level nodes; the first has the same six keys among its children.
+            Tree.BeginUpdate();
+            Tree.SetRootNodeCount(6);
+            PLazyNode First = Tree.RootNode()->FirstChild;
+            Tree.SetChildCount(First, 6);
+            Tree.SetExpanded(First, true);
+            std::vector<PLazyNode> Tops, Children;
+            for (PLazyNode N = First; N; N = N->NextSibling) Tops.push_back(N);
+            for (PLazyNode N = First->FirstChild; N; N = N->NextSibling) Children.push_back(N);
+            for (std::size_t I = 0; I < 6; ++I)
+                for (PLazyNode N : {Tops[I], Children[I]}) {
+                    Tree.GetNodeData<int>(N)[0] = Keys[I][0];
+                    Tree.GetNodeData<int>(N)[1] = Keys[I][1];
+                }
+            Tree.EndUpdate();
+            if (C.Op != opEndUpdate) {
+                Operations.clear();
+                if (C.Op == opSort) Tree.Sort(nullptr, 0, C.Direction);
+                else Tree.SortTree(0, C.Direction);
+            }
+            ExpectConsistent(Tree);
+            // The expected order: stable by the key, ties by the handler's key when there is one.
+            auto Sorted = [&](std::vector<PLazyNode> Nodes) {
+                if (!Descendant && !C.Handler) return Nodes;
+                std::stable_sort(Nodes.begin(), Nodes.end(), [&](PLazyNode A, PLazyNode B) {
+                    const int* KA = Tree.GetNodeData<int>(A);
+                    const int* KB = Tree.GetNodeData<int>(B);
+                    int R = Descendant ? KA[0] - KB[0] : 0;
+                    if (R == 0 && C.Handler) R = KA[1] - KB[1];
+                    return C.Direction == sdAscending ? R < 0 : R > 0;
+                });
+                return Nodes;
+            };
+            auto Order = [](PLazyNode Parent) {
+                std::vector<PLazyNode> R;
+                for (PLazyNode N = Parent->FirstChild; N; N = N->NextSibling) R.push_back(N);
+                return R;
+            };
+            SCOPED_TRACE(Descendant ? "descendant" : "library class");
+            EXPECT_EQ(Order(Tree.RootNode()), Sorted(Tops));
+            EXPECT_EQ(Order(First), C.Op == opSort ? Children : Sorted(Children)) << "the level below";
+            if (Descendant) {
+                EXPECT_GT(static_cast<TKeyedTree&>(Tree).Asked, 0);
+            }
+            EXPECT_EQ(HandlerAsked > 0, C.Handler);
+            const std::string Node = std::to_string(int(okSortNode)), Whole = std::to_string(int(okSortTree));
+            const std::vector<std::string> Group{"start " + Node, "end " + Node};
+            std::vector<std::string> Expected = Group;
+            if (C.Op != opSort) {
+                Expected = {"start " + Whole};
+                for (int Level = 0; Level < 2; ++Level) Expected.insert(Expected.end(), Group.begin(), Group.end());
+                Expected.push_back("end " + Whole);
+            }
+            EXPECT_EQ(Operations, Expected);
+        }
+    }
+}
+
 }  // namespace

@@ -5,10 +5,13 @@
 #include "tree/LazyTrees.h"
 #include "tree/LazyTreesEdit.h"
 
+#include "framework/DataTransfer.h"
 #include "framework/Forms.h"
 #include "framework/Messages.h"
+#include "framework/Printers.h"
 #include "framework/Simulate.h"
 #include "framework/Themes.h"
+#include "support/TempDir.h"
 #include "tree/TreePicture.h"
 
 #include <gtest/gtest.h>
@@ -290,6 +293,159 @@ TEST(LazyTreesRightToLeft, AWideTreeShowsItsRightEndFirstAndScrollsLeft) {
     f.tree->Perform(WM_HSCROLL, SB_LEFT, 0);
     EXPECT_EQ(f.tree->EffectiveOffsetX(), 0);
     EXPECT_EQ(f.tree->OffsetX(), W - Range);
+}
+
+// Whether the W x H pixels of A at (AX, AY) are those of B at (BX, BY); the first miss, else "".
+std::string SamePart(TBitmap& A, int AX, int AY, TBitmap& B, int BX, int BY, int W, int H) {
+    for (int Y = 0; Y < H; ++Y)
+        for (int X = 0; X < W; ++X)
+            if (A.Canvas().Pixels(AX + X, AY + Y) != B.Canvas().Pixels(BX + X, BY + Y))
+                return "pixel " + std::to_string(X) + "," + std::to_string(Y);
+    return {};
+}
+
+// The tree prints its whole canvas through the screen's painting: right to left the rows hang
+// from the canvas's right end and the header hugs it too, so that the printed picture is what
+// the window shows, in either direction and scrolled to either end of a canvas wider than the
+// window (at the client's place on the canvas, the effective offset). The picture is taken where
+// the printing paints it, before it is cut into pages.
+TEST(LazyTreesRightToLeft, APrintedTreeIsLaidOutAsTheScreenShowsIt) {
+    TempDir Tmp;
+    // What the printing painted, caught as it finishes its one pass over the tree.
+    auto Print = [&](TBaseLazyTree& Tree, TBitmap& Picture) {
+        Tree.OnAfterPaint = [&Picture](TBaseLazyTree* T, TCanvas* C) {
+            const TRect R = T->GetTreeRect();
+            const int H = R.Bottom + (T->Header().Options.Contains(hoVisible) ? T->Header().Height() : 0);
+            Picture.SetSize(R.Right, H);
+            Picture.Canvas().CopyRect(TRect{0, 0, R.Right, H}, *C, TRect{0, 0, R.Right, H});
+        };
+        TPrinter Printer;
+        Printer.SetOutputFileName(S(Tmp.file("tree.pdf")));
+        Tree.Print(&Printer, true);
+        Tree.OnAfterPaint = nullptr;
+    };
+    const struct {
+        const char* Caption;
+        int Width;
+        TBiDiMode BiDi;
+    } Cases[] = {{"Meter", 200, bdRightToLeft},
+                 {"A caption far wider than the little window", 120, bdRightToLeft},
+                 {"A caption far wider than the little window", 120, bdLeftToRight}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(testing::Message() << C.Caption << (C.BiDi == bdLeftToRight ? ", left to right" : ""));
+        RtlTree f(false, S(C.Caption), C.Width, 140);
+        f.tree->ScrollBarOptions().SetScrollBars(ssHorizontal);
+        f.tree->SetBiDiMode(C.BiDi);
+        TBitmap Printed;
+        Print(*f.tree, Printed);
+        const int W = f.tree->ClientWidth(), H = f.tree->ClientHeight();
+        ASSERT_EQ(Printed.Width(), std::max(W, f.tree->RangeX()));
+        // The window cuts a cell's text a margin inside its edges; the canvas does not.
+        const int Margin = f.tree->TextMargin();
+        for (bool Scrolled : {false, true}) {
+            SCOPED_TRACE(Scrolled ? "scrolled to the other end" : "as it opens");
+            if (Scrolled) f.tree->Perform(WM_HSCROLL, C.BiDi == bdLeftToRight ? SB_RIGHT : SB_LEFT, 0);
+            const int At = f.tree->EffectiveOffsetX();
+            EXPECT_EQ(At == 0, Scrolled == (C.BiDi != bdLeftToRight) || W == Printed.Width());
+            TBitmap Screen;
+            RenderControlToBitmap(f.tree, Screen);
+            EXPECT_EQ(SamePart(Printed, At + Margin, 0, Screen, Margin, 0, W - 2 * Margin, H), "");
+        }
+    }
+    // Columns and their header, 120 pixels of them in a window of 200: right to left at the right
+    // of the page, the header above them as the window shows it. (Solid lines: a dotted line's dots
+    // keep to the rows' place in the target, which the header band moves down.)
+    for (TBiDiMode BiDi : {bdRightToLeft, bdLeftToRight}) {
+        SCOPED_TRACE(BiDi == bdLeftToRight ? "columns left to right" : "columns right to left");
+        ColumnTree f;
+        f.tree->SetLineStyle(TTree::lsSolid);
+        f.tree->SetBiDiMode(BiDi);
+        TBitmap Printed;
+        Print(*f.tree, Printed);
+        const int W = f.tree->ClientWidth(), Band = f.tree->Header().Height();
+        ASSERT_EQ(Printed.Width(), W);
+        TBitmap Screen;
+        RenderControlToBitmap(f.tree, Screen);
+        EXPECT_EQ(SamePart(Printed, 0, 0, Screen, 0, 0, W, Band + f.tree->ClientHeight()), "");
+    }
+}
+
+// Painted off screen, the client's part of the canvas (the window at the effective offset) shows
+// the window's own rows, background picture included, in either direction and at either end of a
+// canvas wider than the window.
+TEST(LazyTreesRightToLeft, TheClientsPartOfTheCanvasPaintedOffScreenIsTheWindowsPicture) {
+    TBitmap Pattern;
+    Pattern.SetSize(10, 7);
+    for (int Y = 0; Y < 7; ++Y)
+        for (int X = 0; X < 10; ++X) Pattern.Canvas().SetPixels(X, Y, X < 5 ? (Y < 3 ? clYellow : clLime) : clAqua);
+    TPicture Picture;
+    Picture.Assign(&Pattern);
+    for (TBiDiMode BiDi : {bdRightToLeft, bdLeftToRight})
+        for (bool Scrolled : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (BiDi == bdLeftToRight ? "left to right" : "right to left")
+                                            << (Scrolled ? ", scrolled to the other end" : ""));
+            RtlTree f(false, S("A caption far wider than the little window"), 120, 140);
+            f.tree->ScrollBarOptions().SetScrollBars(ssHorizontal);
+            f.tree->SetBackground(Picture);
+            f.tree->TreeOptions().SetPaintOptions(f.tree->TreeOptions().PaintOptions() +
+                                                  TLTPaintOptions{toShowBackground});
+            f.tree->SetBiDiMode(BiDi);
+            if (Scrolled) f.tree->Perform(WM_HSCROLL, BiDi == bdLeftToRight ? SB_RIGHT : SB_LEFT, 0);
+            const int W = f.tree->ClientWidth(), H = f.tree->ClientHeight(), At = f.tree->EffectiveOffsetX();
+            TBitmap Screen, Offscreen;
+            RenderControlToBitmap(f.tree, Screen);
+            // Seven pixels in: the picture moves with the rows, not with the target. (The area below
+            // the rows takes the picture from its place in the target; the window cuts a cell's text
+            // a margin inside its edges.)
+            Offscreen.SetSize(W + 7, H);
+            f.tree->PaintTree(Offscreen.Canvas(), TRect{At, 0, At + W, H}, TPoint{7, 0},
+                              {poBackground, poColumnColor, poDrawFocusRect, poDrawSelection, poDrawDropMark,
+                               poGridLines});
+            const int Rows = f.tree->GetDisplayRect(f.Row(5), NoColumn, false).Bottom, Margin = f.tree->TextMargin();
+            ASSERT_LT(Rows, H);
+            EXPECT_EQ(SamePart(Offscreen, 7 + Margin, 0, Screen, Margin, 0, W - 2 * Margin, Rows), "");
+        }
+}
+
+// The picture of a drag shows the selected node around the mouse as the window shows it, in
+// either direction and at either end of a canvas wider than the window.
+TEST(LazyTreesRightToLeft, TheDragPictureShowsTheSelectedNodeAsTheWindowDoes) {
+    for (TBiDiMode BiDi : {bdRightToLeft, bdLeftToRight})
+        for (bool Scrolled : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (BiDi == bdLeftToRight ? "left to right" : "right to left")
+                                            << (Scrolled ? ", scrolled to the other end" : ""));
+            RtlTree f(false, S("A caption far wider than the little window"), 120, 140);
+            f.tree->ScrollBarOptions().SetScrollBars(ssHorizontal);
+            f.tree->SetBiDiMode(BiDi);
+            PLazyNode Node = f.Row(2);
+            f.tree->SetSelected(Node, true);
+            const int W = f.tree->ClientWidth();
+            if (Scrolled) {
+                f.tree->Perform(WM_HSCROLL, BiDi == bdLeftToRight ? SB_RIGHT : SB_LEFT, 0);
+                ASSERT_EQ(f.tree->EffectiveOffsetX(), BiDi == bdLeftToRight ? f.tree->RangeX() - W : 0);
+            }
+            f.tree->DragWidth = 80;
+            f.tree->DragHeight = 40;
+            const TRect Row = f.tree->GetDisplayRect(Node, NoColumn, false);
+            const TRect Text = f.tree->GetDisplayRect(Node, NoColumn, true);
+            const int Left = std::max(Text.Left, 0), Right = std::min(Text.Right, W);
+            ASSERT_GT(Right - Left, 40);
+            const TPoint Hot{(Left + Right) / 2, Row.Top + 9};
+            f.tree->PrepareDragImage(Hot, std::make_shared<TDataObject>());
+            TBitmap Picture;
+            Picture.Assign(&f.tree->DragImage().SystemPicture());
+            ASSERT_EQ(Picture.Width(), 80);
+            TBitmap Screen;
+            RenderControlToBitmap(f.tree, Screen);
+            // The selected row's pixels within the picture are those of the window around the hot
+            // spot, as far as the window shows the row (it cuts a text a margin inside its edge).
+            const int From = std::max(Hot.X - 40, 0) + f.tree->TextMargin();
+            const int To = std::min(Hot.X + 40, W) - f.tree->TextMargin();
+            EXPECT_EQ(SamePart(Picture, From - Hot.X + 40, Row.Top - Hot.Y + 20, Screen, From, Row.Top, To - From,
+                               Row.Bottom - Row.Top),
+                      "");
+            f.tree->DragImage().EndDrag();
+        }
 }
 
 TEST(LazyTreesRightToLeft, TheEditorReadsRightToLeftAndGrowsLeftwards) {

@@ -177,6 +177,42 @@ TEST(LazyTreesToggle, AdvancedAnimationMovesTheNodeUpWhereAutomaticScrollingWill
     EXPECT_TRUE(RowsShow(t.BackBuffer(), 0, 78, t.Frames.back().Picture, 0));
 }
 
+// The advanced expansion moves the node up only when it stands below the
+// window's top and its children do not fit below it; automatic scrolling on
+// expand is what it prepares for. Four children take 72 of the 150 pixels.
+TEST(LazyTreesToggle, AdvancedExpansionMovesTheNodeOnlyWhenTheChildrenDoNotFitBelowIt) {
+    const struct {
+        int Bus;  // rows of 18 pixels from the top
+        bool AutoScroll;
+        const char *R1, *R2;
+        TData::TScrollMode Mode1, Mode2;
+        int Steps;
+    } Cases[] = {
+        {0, true, "0,18,200,150", "0,0,0,0", TData::tsmDown, TData::tsmNone, 72},    // at the top
+        {3, true, "0,72,200,150", "0,0,0,0", TData::tsmDown, TData::tsmNone, 72},    // 72 + 72 fit below
+        {4, true, "0,91,200,150", "0,0,200,91", TData::tsmDown, TData::tsmUp, 59},   // 90 + 72 do not
+        {4, false, "0,90,200,150", "0,0,0,0", TData::tsmDown, TData::tsmNone, 60},   // no scrolling follows
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(testing::Message() << "bus " << C.Bus << (C.AutoScroll ? " scrolling" : ""));
+        ToggleTree f(8, {toAnimatedToggle, toAdvancedAnimatedToggle});
+        TLTAutoOptions Auto = f.tree->TreeOptions().AutoOptions();
+        if (C.AutoScroll) Auto.Include(toAutoScrollOnExpand);
+        else Auto.Exclude(toAutoScrollOnExpand);
+        f.tree->TreeOptions().SetAutoOptions(Auto);
+        f.Show();
+        f.tree->SetExpanded(f.Bus(C.Bus), true);
+        const StepTree& t = *f.tree;
+        EXPECT_EQ(Describe(t.First.R1), C.R1);
+        EXPECT_EQ(t.First.Mode1, C.Mode1);
+        EXPECT_EQ(t.First.Mode2, C.Mode2);
+        if (C.Mode2 != TData::tsmNone) {
+            EXPECT_EQ(Describe(t.First.R2), C.R2);
+        }
+        EXPECT_EQ(t.AskedSteps, C.Steps);
+    }
+}
+
 TEST(LazyTreesToggle, AdvancedCollapsingOfAScrolledTreeBringsTheRowsAboveDown) {
     ToggleTree f(10, {toAnimatedToggle, toAdvancedAnimatedToggle});
     f.Open(9);

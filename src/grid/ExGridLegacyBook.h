@@ -40,9 +40,8 @@ String LegacyBookReaderIn(const String& Folder);
 
 // Runs the reading of a workbook: the helper's arguments (the file, and the
 // sheet's index when one is asked for), the time and the output allowed.
-// By default the helper through RunForOutput; a fuzz target or a test puts
-// its own in place (an empty function restores the helper). The program
-// never does.
+// By default the helper through RunForOutput; a test puts its own in place
+// (an empty function restores the helper). The program never does.
 using TLegacyBookRun =
     std::function<TProgramOutput(const std::vector<String>& Arguments, int TimeoutMs, std::size_t MaxOutput)>;
 void SetLegacyBookRunForTest(TLegacyBookRun Run);

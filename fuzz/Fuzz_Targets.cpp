@@ -58,6 +58,9 @@ void Fuzz_Initialize() {
         Fuzz_Dialogs();
         Fuzz_Folder();
         Load_Default_Texts();
+        // Pictures up to the program's limit cost a fuzz input seconds of
+        // making room and drawing; below this the decoders take the same paths.
+        SetPicturePixelLimitForTest(1LL << 22);
         return true;
     }();
     (void)done;

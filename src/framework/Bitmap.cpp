@@ -12,6 +12,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -176,41 +177,46 @@ bool PngChunksWithin(const ByteString& d, size_t at) {
     return true;  // an end cut short is the decoder's to refuse
 }
 
-// Whether every image an icon file holds declares a size within the limit
-// (and a PNG one has its chunks within the file),
-// read from the image's own header (a PNG's or a DIB's) before the platform
-// decoder sees it. An entry whose data lies beyond the file is left to the
-// decoder, which cannot read it either.
-bool IconSizesAllowed(const ByteString& d) {
+// Every image an icon file holds is judged by the size its own header (a
+// PNG's or a DIB's) declares, before the platform decoder sees it, and a PNG
+// one must have its chunks within the file. An entry whose data lies beyond
+// the file is left to the decoder, which cannot read it either.
+void CheckIconSizes(const ByteString& d) {
     const unsigned count = U16(d, 4);
     for (unsigned i = 0; i < count && 6 + (i + 1) * 16 <= d.size(); ++i) {
         const size_t at = U32(d, 6 + i * 16 + 12);
         if (at > d.size() || d.size() - at < 24) continue;
         long long w, h;
+        long long pixelsPerByte;
         if (d.compare(at, 8, "\x89PNG\r\n\x1a\n") == 0) {
-            if (!PngChunksWithin(d, at)) return false;
+            if (!PngChunksWithin(d, at)) throw EInvalidGraphic("Icon image is not valid");
             w = BE32(d, at + 16);
             h = BE32(d, at + 20);
+            pixelsPerByte = PngPixelsPerByte;
         } else {
-            // A DIB's height counts its colour rows and its mask rows.
+            // A DIB's height counts its colour rows and its mask rows; its
+            // rows are not compressed: at most 8 pixels a byte (one bit each).
             w = static_cast<int32_t>(U32(d, at + 4));
             h = std::abs(static_cast<long long>(static_cast<int32_t>(U32(d, at + 8)))) / 2;
+            pixelsPerByte = 8;
         }
-        if (!PictureSizeAllowed(w, h)) return false;
+        CheckPictureSize("Icon", w, h, d.size() - at, pixelsPerByte);
     }
-    return true;
 }
 
 // A picture through the platform decoder, its declared size judged first.
-QImage DecodeChecked(const ByteString& data, const char* format) {
+// The decoder's own allocation limit (256 MB by default) is raised to ours,
+// which the size has passed by then.
+QImage DecodeChecked(const ByteString& data, const char* format, const char* kind, long long pixelsPerByte) {
     QByteArray bytes = QByteArray::fromRawData(data.data(), static_cast<qsizetype>(data.size()));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
+    reader.setAllocationLimit(static_cast<int>(MaxPicturePixels * 8 >> 20));
     const QSize declared = reader.size();
-    if (declared.isValid() && !PictureSizeAllowed(declared.width(), declared.height())) return {};
+    if (declared.isValid()) CheckPictureSize(kind, declared.width(), declared.height(), data.size(), pixelsPerByte);
     QImage img = reader.read();
-    if (!img.isNull() && !PictureSizeAllowed(img.width(), img.height())) return {};
+    if (!img.isNull()) CheckPictureSize(kind, img.width(), img.height(), data.size(), pixelsPerByte);
     return img;
 }
 
@@ -223,7 +229,31 @@ void Put32(ByteString& d, unsigned v) {
     Put16(d, v >> 16);
 }
 
+std::atomic<long long> PixelLimit{MaxPicturePixels};
+
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The size of a picture read
+
+long long PicturePixelLimit() { return PixelLimit.load(std::memory_order_relaxed); }
+
+void SetPicturePixelLimitForTest(long long MaxPixels) {
+    PixelLimit.store(MaxPixels > 0 && MaxPixels < MaxPicturePixels ? MaxPixels : MaxPicturePixels,
+                     std::memory_order_relaxed);
+}
+
+void RefusePictureSize(const char* Kind, long long Width, long long Height) {
+    if (Width <= 0 || Height <= 0) throw EInvalidGraphic(std::string(Kind) + " image is not valid: bad size");
+    throw EInvalidGraphic(std::string(Kind) + " image is too large: " + std::to_string(Width) + " x " +
+                          std::to_string(Height) + " pixels (the limit is " + std::to_string(PicturePixelLimit()) +
+                          " pixels and " + std::to_string(MaxPictureSide) + " pixels a side)");
+}
+
+void RefusePictureData(const char* Kind, long long Width, long long Height, std::size_t Bytes) {
+    throw EInvalidGraphic(std::string(Kind) + " image is not valid: its " + std::to_string(Bytes) +
+                          " bytes cannot hold " + std::to_string(Width) + " x " + std::to_string(Height) + " pixels");
+}
 
 // ---------------------------------------------------------------------------
 // TGraphic
@@ -510,8 +540,9 @@ void TBitmap::LoadFromBytes(const ByteString& data) {
     if (h == std::numeric_limits<int32_t>::min())
         BadBitmap();
     h = std::abs(h);
-    if (!PictureSizeAllowed(w, h))
-        BadBitmap();
+    // Run-length encoded rows have no bound per byte (an end-of-picture code
+    // leaves the rest blank): the size limit alone holds for them.
+    CheckPictureSize("Bitmap", w, h, data.size(), compression == 1 || compression == 2 ? MaxPicturePixels : 8);
     bool is565 = false;
     if (compression == 3 /* bit fields */ && bits == 16) {
         if (data.size() < 14 + 40 + 12)
@@ -523,7 +554,7 @@ void TBitmap::LoadFromBytes(const ByteString& data) {
     } else if (compression != 0) {
         // Run-length encodings and embedded pictures: the platform reader.
         EnsureQtApplication();
-        QImage img = QImage::fromData(reinterpret_cast<const uchar*>(data.data()), static_cast<int>(data.size()), "BMP");
+        QImage img = DecodeChecked(data, "BMP", "Bitmap", MaxPicturePixels);
         if (img.isNull())
             BadBitmap();
         *d_ = TImageData();
@@ -548,8 +579,10 @@ void TBitmap::LoadFromBytes(const ByteString& data) {
         }
     }
     const size_t stride = (static_cast<size_t>(w) * bits + 31) / 32 * 4;
-    if (offBits > data.size() || (data.size() - offBits) < stride * h)
+    if (offBits > data.size())
         BadBitmap();
+    if ((data.size() - offBits) < stride * h)
+        RefusePictureData("Bitmap", w, h, data.size());
     QImage img(w, h, QImage::Format_RGB32);
     if (img.isNull())
         BadBitmap();
@@ -668,9 +701,10 @@ void TIcon::Assign(const TPersistent* Source) {
 void TIcon::LoadFromBytes(const ByteString& data) {
     EnsureQtApplication();
     QImage img;
-    if (data.size() >= 6 && data[0] == 0 && data[1] == 0 && (data[2] == 1 || data[2] == 2) && data[3] == 0 &&
-        IconSizesAllowed(data))
-        img = DecodeChecked(data, "ICO");
+    if (data.size() >= 6 && data[0] == 0 && data[1] == 0 && (data[2] == 1 || data[2] == 2) && data[3] == 0) {
+        CheckIconSizes(data);
+        img = DecodeChecked(data, "ICO", "Icon", PngPixelsPerByte);
+    }
     if (img.isNull())
         throw EInvalidGraphic("Icon image is not valid");
     d_->image = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -732,9 +766,10 @@ ByteString TRasterPicture::SaveToBytes() const {
 void TGIFImage::Decode(const ByteString& data, TImageData& into) {
     EnsureQtApplication();
     // The decoder makes room for the whole logical screen of the header.
-    if (data.size() < 10 || data.compare(0, 4, "GIF8") != 0 || !PictureSizeAllowed(U16(data, 6), U16(data, 8)))
+    if (data.size() < 10 || data.compare(0, 4, "GIF8") != 0)
         throw EInvalidGraphic("GIF image is not valid");
-    QImage img = DecodeChecked(data, "GIF");
+    CheckPictureSize("GIF", U16(data, 6), U16(data, 8), data.size(), GifPixelsPerByte);
+    QImage img = DecodeChecked(data, "GIF", "GIF", GifPixelsPerByte);
     if (img.isNull())
         throw EInvalidGraphic("GIF image is not valid");
     into.image = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);

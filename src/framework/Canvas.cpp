@@ -514,12 +514,24 @@ void TCanvasImpl::Blit(const QRect& dest, const QImage& srcImage, QRect srcRect,
                        const QRgb* transparentKey, const QRgb* brushKey, bool mirrorX, bool mirrorY) {
     if (dest.isEmpty() || srcRect.isEmpty())
         return;
-    // The source part is copied first so that a canvas can copy onto itself.
-    QImage src = srcImage.copy(srcRect).convertToFormat(QImage::Format_RGB32);
+    // Unscaled, only the part that shows is taken from the source: a large
+    // picture drawn into a small cell copied all its pixels on every paint.
+    QRect to = dest;
+    if (!mirrorX && !mirrorY && srcRect.size() == dest.size()) {
+        to = Visible(dest).boundingRect();
+        if (to.isEmpty())
+            return;
+        srcRect = QRect(srcRect.topLeft() + (to.topLeft() - dest.topLeft()), to.size());
+    }
+    // The source part is copied first so that a canvas can copy onto itself;
+    // another image, taken whole, is shared instead.
+    const bool onItself = img && srcImage.constBits() == img->constBits();
+    QImage src = (!onItself && srcRect == srcImage.rect() ? srcImage : srcImage.copy(srcRect))
+                     .convertToFormat(QImage::Format_RGB32);
     if (mirrorX || mirrorY)
         src = src.mirrored(mirrorX, mirrorY);
-    if (src.size() != dest.size())
-        src = src.scaled(dest.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if (src.size() != to.size())
+        src = src.scaled(to.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
     SyncBk();
     const unsigned code = (rop >> 16) & 0xFF;
     const bool usesPattern = ((code >> 4) & 0x0F) != (code & 0x0F);
@@ -528,7 +540,7 @@ void TCanvasImpl::Blit(const QRect& dest, const QImage& srcImage, QRect srcRect,
     for (const QRect& part : Visible(dest)) {
         for (int y = part.top(); y <= part.bottom(); ++y) {
             QRgb* row = reinterpret_cast<QRgb*>(img->scanLine(y));
-            const QRgb* srow = reinterpret_cast<const QRgb*>(src.constScanLine(y - dest.top())) - dest.left();
+            const QRgb* srow = reinterpret_cast<const QRgb*>(src.constScanLine(y - to.top())) - to.left();
             for (int x = part.left(); x <= part.right(); ++x) {
                 QRgb s = srow[x] & 0xFFFFFF;
                 if (transparentKey && s == keyT)

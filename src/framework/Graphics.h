@@ -845,3 +845,8 @@ private:
 
 // Decodes a picture by its content; raises EInvalidGraphic for anything else.
 std::unique_ptr<TGraphic> LoadPictureFromBytes(const ByteString& data);
+
+// Lowers the number of pixels a picture read from a file or stream may have
+// (0: the program's own limit again). For fuzz targets, which would spend
+// their time making room for large pictures; the program never calls it.
+void SetPicturePixelLimitForTest(long long MaxPixels);

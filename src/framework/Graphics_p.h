@@ -29,16 +29,50 @@ struct TImageData {
     bool shadowCurrent = false;
 };
 
-// The largest picture read from a file or a stream: 4 million pixels
-// (2048 x 2048), no side above 16384. The program shows its pictures in
-// cells, lists, logos and backgrounds on a screen, far smaller; a header
-// that declares more is damage, refused before any pixel is made room for
-// (a picture near 16 million pixels took seconds to read, draw and save).
-constexpr long long MaxPicturePixels = 1LL << 22;
-constexpr long long MaxPictureSide = 16384;
+// The largest picture read from a file or a stream: 128 Mi pixels (512 MiB
+// of pixels; a 100-megapixel camera's photo, a 4K screen, a 32767 x 4096
+// strip), no side above 32767. A header that declares more is refused before
+// any pixel is made room for, with a message that gives the limit. Below it,
+// each format also refuses a size that its data could not hold with the most
+// its compression can give per byte (PictureDataCanHold): a file of a few
+// bytes that claims the limit is damage, not a picture.
+constexpr long long MaxPicturePixels = 1LL << 27;
+constexpr long long MaxPictureSide = 32767;
+// The pixel limit in force: MaxPicturePixels, or the lower one a fuzz target
+// set (SetPicturePixelLimitForTest).
+long long PicturePixelLimit();
 inline bool PictureSizeAllowed(long long Width, long long Height) {
     return Width > 0 && Height > 0 && Width <= MaxPictureSide && Height <= MaxPictureSide &&
-           Width * Height <= MaxPicturePixels;
+           Width * Height <= PicturePixelLimit();
+}
+// Raises EInvalidGraphic "<Kind> image is too large: W x H pixels (the limit
+// is ... pixels, ... a side)".
+[[noreturn]] void RefusePictureSize(const char* Kind, long long Width, long long Height);
+// Whether Bytes of data can hold Width x Height pixels when one byte gives
+// at most PixelsPerByte of them.
+inline bool PictureDataCanHold(long long Width, long long Height, std::size_t Bytes, long long PixelsPerByte) {
+    constexpr long long Slack = 16;  // the smallest pictures' rounding
+    return Width * Height <= (static_cast<long long>(Bytes) + Slack) * PixelsPerByte;
+}
+// The most pixels one byte of a file can give in each compressed format.
+// Deflate makes at most 1032 bytes of one, and a PNG row byte holds at most
+// 8 pixels (one bit each). An LZW code gives one string of at most 4096
+// pixels, and the codes of strings that long take 12 bits: under 4096 a
+// byte in any GIF. Huffman-coded JPEG takes at least one bit per block of
+// 8 x 8 samples of one component, which 4 x 4 subsampling spreads over
+// 32 x 32 pixels: 8192 a byte. (Arithmetic coding could give more, but only
+// for a picture of one flat colour.)
+constexpr long long PngPixelsPerByte = 1032 * 8;
+constexpr long long GifPixelsPerByte = 4096;
+constexpr long long JpegPixelsPerByte = 8192;
+// Raises EInvalidGraphic "<Kind> image is not valid: its N bytes cannot hold
+// W x H pixels".
+[[noreturn]] void RefusePictureData(const char* Kind, long long Width, long long Height, std::size_t Bytes);
+// Both checks of a declared size, each with its message.
+inline void CheckPictureSize(const char* Kind, long long Width, long long Height, std::size_t Bytes,
+                             long long PixelsPerByte) {
+    if (!PictureSizeAllowed(Width, Height)) RefusePictureSize(Kind, Width, Height);
+    if (!PictureDataCanHold(Width, Height, Bytes, PixelsPerByte)) RefusePictureData(Kind, Width, Height, Bytes);
 }
 
 inline QString QStr(const String& s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }

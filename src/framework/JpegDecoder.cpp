@@ -6,6 +6,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 
 #include <jpeglib.h>
@@ -37,12 +38,21 @@ void OnJpegMessage(j_common_ptr cinfo, int level) {
     }
 }
 
-// Decodes into malloc'ed RGB bytes (3 per pixel); false with a message on failure.
-bool DecodeJpegRgb(const unsigned char* data, unsigned long size, unsigned char** pixels, int* width, int* height,
-                   char* message) {
+// How a decoding ended.
+enum class TJpegResult { Read, Failed, TooLarge, BeyondData };
+
+// Where the rows go: room for Width x Height pixels of 32 bits made by the
+// caller's function once the size is known (nullptr when there is no memory
+// for it), rows Stride bytes apart. The room belongs to the caller, outside
+// the frames the library may jump across.
+using TMakeRoom = unsigned char* (*)(void* Owner, int Width, int Height, std::size_t* Stride);
+
+// Decodes into the caller's room; on failure a message, or the declared
+// size in *width and *height when it is too large or its data cannot hold it.
+TJpegResult DecodeJpeg(const unsigned char* data, unsigned long size, TMakeRoom makeRoom, void* owner, int* width,
+                       int* height, char* message) {
     jpeg_decompress_struct cinfo;
     JpegError err;
-    unsigned char* volatile out = nullptr;
     unsigned char* volatile row = nullptr;
     cinfo.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = OnJpegError;
@@ -51,18 +61,20 @@ bool DecodeJpegRgb(const unsigned char* data, unsigned long size, unsigned char*
     if (setjmp(err.jump)) {
         std::snprintf(message, JMSG_LENGTH_MAX, "%s", err.message);
         jpeg_destroy_decompress(&cinfo);
-        std::free(out);
         std::free(row);
-        return false;
+        return TJpegResult::Failed;
     }
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, data, size);
     jpeg_read_header(&cinfo, TRUE);
     // The declared size is judged before the decoder makes room for a row.
-    if (!PictureSizeAllowed(cinfo.image_width, cinfo.image_height)) {
-        std::snprintf(message, JMSG_LENGTH_MAX, "bad size");
+    *width = static_cast<int>(cinfo.image_width);
+    *height = static_cast<int>(cinfo.image_height);
+    if (!PictureSizeAllowed(cinfo.image_width, cinfo.image_height) ||
+        !PictureDataCanHold(cinfo.image_width, cinfo.image_height, size, JpegPixelsPerByte)) {
+        const bool tooLarge = !PictureSizeAllowed(cinfo.image_width, cinfo.image_height);
         jpeg_destroy_decompress(&cinfo);
-        return false;
+        return tooLarge ? TJpegResult::TooLarge : TJpegResult::BeyondData;
     }
     err.wholeData = true;
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
@@ -70,50 +82,57 @@ bool DecodeJpegRgb(const unsigned char* data, unsigned long size, unsigned char*
     jpeg_start_decompress(&cinfo);
     const long long w = cinfo.output_width, h = cinfo.output_height;
     const int comps = cinfo.output_components;
+    *width = static_cast<int>(w);
+    *height = static_cast<int>(h);
     if (!PictureSizeAllowed(w, h)) {
-        std::snprintf(message, JMSG_LENGTH_MAX, "bad size");
         jpeg_destroy_decompress(&cinfo);
-        return false;
+        return TJpegResult::TooLarge;
     }
-    out = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(w * h * 3)));
+    std::size_t stride = 0;
+    unsigned char* out = makeRoom(owner, static_cast<int>(w), static_cast<int>(h), &stride);
     row = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(w * comps)));
     if (!out || !row) {
         std::snprintf(message, JMSG_LENGTH_MAX, "not enough memory");
         jpeg_destroy_decompress(&cinfo);
-        std::free(out);
         std::free(row);
-        return false;
+        return TJpegResult::Failed;
     }
     while (cinfo.output_scanline < cinfo.output_height) {
         JSAMPROW rows[1] = {row};
         const long long y = cinfo.output_scanline;
         jpeg_read_scanlines(&cinfo, rows, 1);
-        unsigned char* o = out + y * w * 3;
+        std::uint32_t* o = reinterpret_cast<std::uint32_t*>(out + static_cast<std::size_t>(y) * stride);
         for (long long x = 0; x < w; ++x) {
             const unsigned char* p = row + x * comps;
+            unsigned r, g, b;
             if (comps == 1) {
-                o[0] = o[1] = o[2] = p[0];
+                r = g = b = p[0];
             } else if (comps == 4) {
                 // CMYK JPEGs are stored inverted: the values are 255 - ink.
-                o[0] = static_cast<unsigned char>(p[0] * p[3] / 255);
-                o[1] = static_cast<unsigned char>(p[1] * p[3] / 255);
-                o[2] = static_cast<unsigned char>(p[2] * p[3] / 255);
+                r = p[0] * p[3] / 255;
+                g = p[1] * p[3] / 255;
+                b = p[2] * p[3] / 255;
             } else {
-                o[0] = p[0];
-                o[1] = p[1];
-                o[2] = p[2];
+                r = p[0];
+                g = p[1];
+                b = p[2];
             }
-            o += 3;
+            o[x] = 0xFF000000u | r << 16 | g << 8 | b;  // as qRgb
         }
     }
     err.wholeData = false;  // every row is there: a missing end marker does not matter
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
     std::free(row);
-    *pixels = out;
-    *width = static_cast<int>(w);
-    *height = static_cast<int>(h);
-    return true;
+    return TJpegResult::Read;
+}
+
+unsigned char* MakeImageRoom(void* Owner, int Width, int Height, std::size_t* Stride) noexcept {
+    QImage& img = *static_cast<QImage*>(Owner);
+    img = QImage(Width, Height, QImage::Format_RGB32);
+    if (img.isNull()) return nullptr;
+    *Stride = static_cast<std::size_t>(img.bytesPerLine());
+    return img.bits();
 }
 }  // namespace
 
@@ -126,23 +145,15 @@ void TJPEGImage::Decode(const ByteString& data, TImageData& into) {
     if (!hasEnd)
         ended = data + ByteString("\xFF\xD9", 2);
     const ByteString& whole = hasEnd ? data : ended;
-    unsigned char* pixels = nullptr;
+    QImage img;
     int w = 0, h = 0;
     char message[JMSG_LENGTH_MAX] = {};
-    if (!DecodeJpegRgb(reinterpret_cast<const unsigned char*>(whole.data()), static_cast<unsigned long>(whole.size()),
-                       &pixels, &w, &h, message))
-        throw EInvalidGraphic(std::string("JPEG image is not valid: ") + message);
-    QImage img(w, h, QImage::Format_RGB32);
-    if (img.isNull()) {
-        std::free(pixels);
-        throw EInvalidGraphic("JPEG image is not valid: not enough memory");
+    switch (DecodeJpeg(reinterpret_cast<const unsigned char*>(whole.data()), static_cast<unsigned long>(whole.size()),
+                       MakeImageRoom, &img, &w, &h, message)) {
+    case TJpegResult::Read: break;
+    case TJpegResult::TooLarge: RefusePictureSize("JPEG", w, h);
+    case TJpegResult::BeyondData: RefusePictureData("JPEG", w, h, data.size());
+    case TJpegResult::Failed: throw EInvalidGraphic(std::string("JPEG image is not valid: ") + message);
     }
-    for (int y = 0; y < h; ++y) {
-        const unsigned char* p = pixels + static_cast<size_t>(y) * w * 3;
-        QRgb* o = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < w; ++x, p += 3)
-            o[x] = qRgb(p[0], p[1], p[2]);
-    }
-    std::free(pixels);
     into.image = img;
 }

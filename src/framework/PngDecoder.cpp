@@ -214,7 +214,7 @@ void TPngImage::Decode(const ByteString& data, TImageData& into) {
             if (body[10] != 0 || body[11] != 0 || h.interlace > 1)
                 Bad("unknown compression, filter or interlace method");
             if (!PictureSizeAllowed(h.width, h.height))
-                Bad("bad size");
+                RefusePictureSize("PNG", BE32(body), BE32(body + 4));
             if (!ValidDepth(h.colorType, h.depth))
                 Bad("unsupported colour type or bit depth");
             seenHeader = true;
@@ -261,6 +261,10 @@ void TPngImage::Decode(const ByteString& data, TImageData& into) {
         if (pw > 0 && ph > 0)
             expected += static_cast<size_t>(ph) * (h.Stride(pw) + 1);
     }
+    // Deflate gives at most 1032 bytes per byte: data far too short for the
+    // size is refused before anything is inflated.
+    if (expected / 1032 > idat.size() + 16)
+        RefusePictureData("PNG", h.width, h.height, n);
     std::string raw = Inflate(idat, expected);
 
     const bool alpha = h.colorType == 4 || h.colorType == 6 || trns.hasKey || !trns.paletteAlpha.empty();

@@ -196,7 +196,7 @@ TProgramOutput RunForOutput(const String& program, const std::vector<String>& ar
     for (;;) {
         const int left = posix::MsLeft(deadline);
         if (left == 0) {
-            result.Stopped = true;
+            result.Stopped = result.TimedOut = true;
             break;
         }
         pollfd p{readEnd, POLLIN, 0};
@@ -207,7 +207,7 @@ TProgramOutput RunForOutput(const String& program, const std::vector<String>& ar
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;  // the end of the output (or a broken pipe: the same for the reader)
         if (result.Output.size() + std::size_t(n) > MaxOutput) {
-            result.Stopped = true;
+            result.Stopped = result.OutputTooLarge = true;
             break;
         }
         result.Output.append(buffer, std::size_t(n));
@@ -228,7 +228,7 @@ TProgramOutput RunForOutput(const String& program, const std::vector<String>& ar
         if (rc < 0 && errno == EINTR) continue;
         if (rc < 0) break;  // reaped by a handler of the whole process: nothing to tell
         if (!result.Stopped && posix::MsLeft(deadline) == 0) {
-            result.Stopped = true;
+            result.Stopped = result.TimedOut = true;
             ::kill(pid, SIGKILL);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));

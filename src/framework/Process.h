@@ -68,6 +68,9 @@ struct TProgramOutput {
     int ExitCode = -1;
     // It ran past the time or wrote past the size allowed, and was stopped.
     bool Stopped = false;
+    // Which of the two it passed, when it was stopped.
+    bool TimedOut = false;
+    bool OutputTooLarge = false;
 };
 
 // Runs program (a path, as TProcess::Start) with an empty standard input

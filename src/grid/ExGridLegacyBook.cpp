@@ -69,16 +69,38 @@ TLegacyBookData ParseLegacyBookOutput(std::string_view Output) {
     return d;
 }
 
-String LegacyBookReader() {
-    const String beside = PathJoin(ExeDir(), u"xls_reader");
-    if (FileExists(beside)) return beside;
-    return Utf8ToString(XLS_READER_BUILT_AT);
+namespace {
+TLegacyBookRun& RunHook() {
+    static TLegacyBookRun run;
+    return run;
 }
+}  // namespace
+
+void SetLegacyBookRunForTest(TLegacyBookRun Run) { RunHook() = std::move(Run); }
+
+String LegacyBookReaderIn(const String& Folder) {
+    const String beside = PathJoin(Folder, u"xls_reader");
+    if (!FileExists(beside))
+        throw EOSError(u"The XLS file cannot be read: the helper xls_reader was not found beside the program (" +
+                       beside + u")");
+    return beside;
+}
+
+String LegacyBookReader() { return LegacyBookReaderIn(ExeDir()); }
 
 TLegacyBookData ReadLegacyBook(const String& FileName, int Sheet) {
     std::vector<String> args{FileName};
     if (Sheet >= 0) args.push_back(IntToStr(Sheet));
-    const TProgramOutput run = RunForOutput(LegacyBookReader(), args, kTimeoutMs, kMaxOutput);
+    const TProgramOutput run = RunHook() ? RunHook()(args, kTimeoutMs, kMaxOutput)
+                                         : RunForOutput(LegacyBookReader(), args, kTimeoutMs, kMaxOutput);
+    // A sound workbook may be too large to read in the time or the room
+    // allowed: the message names the limit rather than blame the file.
+    if (run.TimedOut)
+        throw Exception(u"The XLS file was not read: reading it took longer than " + IntToStr(kTimeoutMs / 1000) +
+                        u" seconds");
+    if (run.OutputTooLarge)
+        throw Exception(u"The XLS file was not read: its cells come to more than " +
+                        IntToStr(int(kMaxOutput >> 20)) + u" MiB");
     if (run.Stopped || run.ExitCode != 0) Incorrect();
     TLegacyBookData d = ParseLegacyBookOutput(run.Output);
     if (Sheet >= int(d.Sheets.size()) || (Sheet < 0 && !d.Cells.empty())) Incorrect();

@@ -2,6 +2,7 @@
 // picture holder and clear errors for damaged files.
 
 #include "framework/Graphics.h"
+#include "framework/SysUtils.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -283,8 +284,10 @@ String MessageOf(TGraphic& Picture, const std::string& Bytes) {
 }
 
 // Every format is judged by the size it declares before any pixel is made
-// room for: beyond 4 million pixels, or a side beyond 16384, it is refused
-// with the format's picture error, however little data follows.
+// room for: beyond 128 Mi pixels, or a side beyond 32767, it is refused as
+// too large, with the limit; below that, a size that the file's bytes could
+// not hold with the most its compression gives per byte is refused as
+// damage, however ordinary the size.
 TEST(GraphicsPictures, PicturesBeyondTheLimitAreRefusedByTheirDeclaredSizeInEveryFormat) {
     // A JPEG whose frame header is made to claim more.
     auto jpegClaiming = [](unsigned w, unsigned h) {
@@ -297,6 +300,11 @@ TEST(GraphicsPictures, PicturesBeyondTheLimitAreRefusedByTheirDeclaredSizeInEver
         bytes[sof + 7] = char(w >> 8), bytes[sof + 8] = char(w);
         return bytes;
     };
+    // A BMP header claiming a size, with no rows.
+    auto bmpClaiming = [](unsigned w, unsigned h) {
+        return "BM" + Le32(0) + Le32(0) + Le32(54) + Le32(40) + Le32(w) + Le32(h) + Le16(1) + Le16(24) +
+               std::string(24, '\0');
+    };
     // Found by fuzzing: 49 bytes that cost 256 MB and most of a second.
     const std::string gifFound = std::string("GIF8\0\4\0\x08\x61\x39\x81\0\0\xFF\0\0\0\0\xFF\xFF\xFF\xFF\0\xFF\0,", 26) +
                                  std::string("\0\0\0\0\0\x08\0\4\0\0\2\x09\x84\x11\x29\x87\x19\xEC\xDE\x89\5\0;", 23);
@@ -308,23 +316,35 @@ TEST(GraphicsPictures, PicturesBeyondTheLimitAreRefusedByTheirDeclaredSizeInEver
     };
     std::string longChunk = PngClaiming(2, 2);
     longChunk.insert(33, std::string("\x08\0\0\0tEXtComment", 15));
+    const String limit = u" (the limit is 134217728 pixels and 32767 pixels a side)";
+    auto cannotHold = [](const char* kind, const std::string& bytes, int w, int h) {
+        return String(kind, kind + std::strlen(kind)) + u" image is not valid: its " + IntToStr(int(bytes.size())) +
+               u" bytes cannot hold " + IntToStr(w) + u" x " + IntToStr(h) + u" pixels";
+    };
     const struct {
         const char* what;
         std::function<std::unique_ptr<TGraphic>()> make;
         std::string bytes;
-        const char16_t* message;
+        String message;
     } cases[] = {
+        // Beyond the limit: too large, whatever the data.
+        {"PNG of 40000 x 1", [] { return std::make_unique<TPngImage>(); }, PngClaiming(40000, 1), u"PNG image is too large: 40000 x 1 pixels" + limit},
+        {"PNG of 12000 x 12000", [] { return std::make_unique<TPngImage>(); }, PngClaiming(12000, 12000), u"PNG image is too large: 12000 x 12000 pixels" + limit},
+        {"JPEG of 65000 x 8", [] { return std::make_unique<TJPEGImage>(); }, jpegClaiming(65000, 8), u"JPEG image is too large: 65000 x 8 pixels" + limit},
+        {"bitmap of 30000 x 30000", [] { return std::make_unique<TBitmap>(); }, bmpClaiming(30000, 30000), u"Bitmap image is too large: 30000 x 30000 pixels" + limit},
+        {"GIF of 40000 x 1", [] { return std::make_unique<TGIFImage>(); }, GifClaiming(40000, 1), u"GIF image is too large: 40000 x 1 pixels" + limit},
+        {"icon of 40000 x 40000", [] { return std::make_unique<TIcon>(); }, IconClaiming(40000, 40000), u"Icon image is too large: 40000 x 40000 pixels" + limit},
+        // Ordinary sizes that the file's few bytes cannot hold: damage.
         {"icon whose PNG claims a chunk of 128 MiB", [] { return std::make_unique<TIcon>(); }, iconHolding(longChunk), u"Icon image is not valid"},
-        {"GIF found by fuzzing", [] { return std::make_unique<TGIFImage>(); }, gifFound, u"GIF image is not valid"},
-        {"GIF of 2049 x 2049", [] { return std::make_unique<TGIFImage>(); }, GifClaiming(2049, 2049), u"GIF image is not valid"},
-        {"GIF of 16385 x 1", [] { return std::make_unique<TGIFImage>(); }, GifClaiming(16385, 1), u"GIF image is not valid"},
-        {"PNG of 2049 x 2049", [] { return std::make_unique<TPngImage>(); }, PngClaiming(2049, 2049), u"PNG image is not valid: bad size"},
-        {"PNG of 1 x 16385", [] { return std::make_unique<TPngImage>(); }, PngClaiming(1, 16385), u"PNG image is not valid: bad size"},
-        {"JPEG of 5000 x 5000", [] { return std::make_unique<TJPEGImage>(); }, jpegClaiming(5000, 5000), u"JPEG image is not valid: bad size"},
-        {"icon of 5000 x 5000", [] { return std::make_unique<TIcon>(); }, IconClaiming(5000, 5000), u"Icon image is not valid"},
-        // At the limit the size passes; these fail later, for want of data.
-        {"PNG of 2048 x 2048", [] { return std::make_unique<TPngImage>(); }, PngClaiming(2048, 2048), u"PNG image is not valid: the image data is too short"},
-        {"PNG of 16384 x 256", [] { return std::make_unique<TPngImage>(); }, PngClaiming(16384, 256), u"PNG image is not valid: the image data is too short"},
+        {"GIF found by fuzzing", [] { return std::make_unique<TGIFImage>(); }, gifFound, cannotHold("GIF", gifFound, 2048, 14689)},
+        {"GIF of 6000 x 4000", [] { return std::make_unique<TGIFImage>(); }, GifClaiming(6000, 4000), cannotHold("GIF", GifClaiming(6000, 4000), 6000, 4000)},
+        {"PNG of 2049 x 2049", [] { return std::make_unique<TPngImage>(); }, PngClaiming(2049, 2049), cannotHold("PNG", PngClaiming(2049, 2049), 2049, 2049)},
+        {"PNG of 8000 x 8000", [] { return std::make_unique<TPngImage>(); }, PngClaiming(8000, 8000), cannotHold("PNG", PngClaiming(8000, 8000), 8000, 8000)},
+        {"JPEG of 5000 x 5000", [] { return std::make_unique<TJPEGImage>(); }, jpegClaiming(5000, 5000), cannotHold("JPEG", jpegClaiming(5000, 5000), 5000, 5000)},
+        {"bitmap of 6000 x 4000", [] { return std::make_unique<TBitmap>(); }, bmpClaiming(6000, 4000), cannotHold("Bitmap", bmpClaiming(6000, 4000), 6000, 4000)},
+        {"icon of 5000 x 5000", [] { return std::make_unique<TIcon>(); }, IconClaiming(5000, 5000), cannotHold("Icon", std::string(40, ' ') /* its one DIB */, 5000, 5000)},
+        // Within both, the data itself is found short.
+        {"PNG of 64 x 64", [] { return std::make_unique<TPngImage>(); }, PngClaiming(64, 64), u"PNG image is not valid: the image data is too short"},
     };
     auto peakKiB = [] {
         rusage u{};
@@ -334,7 +354,7 @@ TEST(GraphicsPictures, PicturesBeyondTheLimitAreRefusedByTheirDeclaredSizeInEver
     const long peakBefore = peakKiB();
     for (const auto& c : cases) {
         std::unique_ptr<TGraphic> g = c.make();
-        EXPECT_EQ(MessageOf(*g, c.bytes), String(c.message)) << c.what;
+        EXPECT_EQ(MessageOf(*g, c.bytes), c.message) << c.what;
     }
     // None was made room for: the process's peak grew by far less than one such picture.
     EXPECT_LT(peakKiB() - peakBefore, 64 * 1024);
@@ -346,6 +366,110 @@ TEST(GraphicsPictures, PicturesBeyondTheLimitAreRefusedByTheirDeclaredSizeInEver
     EXPECT_EQ(MessageOf(icon, iconHolding(PngClaiming(2, 2))), u"read");
     EXPECT_EQ(icon.Width(), 2);
 }
+}  // namespace
+
+namespace {
+
+// A picture as a camera or a screen makes one: colour bands over the width,
+// a flat white block (the most a compressor can squeeze) and a marked corner.
+TBitmap& Photo(TBitmap& b, int w, int h) {
+    b.SetSize(w, h);
+    const TColor bands[] = {TColor(0x2040C0), TColor(0x30A050), TColor(0xC08020), TColor(0x606060)};
+    for (int i = 0; i < 4; ++i) {
+        b.Canvas().Brush().SetColor(bands[i]);
+        b.Canvas().FillRect(Rect(i * w / 4, h / 2, (i + 1) * w / 4, h));
+    }
+    b.Canvas().Brush().SetColor(clWhite);
+    b.Canvas().FillRect(Rect(0, 0, w, h / 2));
+    b.Canvas().Brush().SetColor(clBlack);
+    b.Canvas().FillRect(Rect(w - 8, h - 8, w, h));
+    return b;
+}
+
+// Reads the picture back through the reader of its format and compares its
+// size and a pixel of each region with the bitmap it was written from.
+void ExpectReadBack(const TBitmap& photo, TGraphic& back, const ByteString& bytes, int tol, const std::string& what) {
+    try {
+        back.LoadFromBytes(bytes);
+    } catch (const EInvalidGraphic& e) {
+        ADD_FAILURE() << what << ": " << StringToUtf8(e.Message());
+        return;
+    }
+    const int w = photo.Width(), h = photo.Height();
+    ASSERT_EQ(back.Width(), w) << what;
+    ASSERT_EQ(back.Height(), h) << what;
+    TBitmap& source = const_cast<TBitmap&>(photo);
+    for (const TPoint p : {TPoint{w / 2, h / 4}, TPoint{w / 8, 3 * h / 4}, TPoint{3 * w / 8, 3 * h / 4},
+                           TPoint{5 * w / 8, 3 * h / 4}, TPoint{7 * w / 8, 3 * h / 4}, TPoint{w - 4, h - 4}}) {
+        // The picture drawn on one pixel, shifted so that this one lands there.
+        TBitmap dot(1, 1);
+        dot.Canvas().Draw(-p.X, -p.Y, back);
+        EXPECT_TRUE(Near(dot.Canvas().Pixels(0, 0), source.Canvas().Pixels(p.X, p.Y), tol))
+            << what << " at " << p.X << "," << p.Y;
+    }
+}
+
+// What the program writes it reads back, at the sizes cameras and screens
+// make: a 24-megapixel photo and a 20000 x 50 banner, in
+// every format the program writes pictures in, the flat-coloured ones that
+// compress the most included.
+TEST(GraphicsPictures, PhotosScreenshotsAndBannersRoundTripInEveryFormatTheProgramWrites) {
+    TempDir tmp;
+    for (const TPoint size : {TPoint{6000, 4000}, TPoint{20000, 50}}) {
+        const std::string what = std::to_string(size.X) + " x " + std::to_string(size.Y);
+        TBitmap photo;
+        Photo(photo, size.X, size.Y);
+        {
+            TBitmap back;
+            ExpectReadBack(photo, back, photo.SaveToBytes(), 0, "BMP of " + what);
+        }
+        {
+            photo.SaveToPngFile(S(tmp.file("photo.png")));
+            TPngImage back;
+            ExpectReadBack(photo, back, tmp.read("photo.png"), 0, "PNG of " + what);
+        }
+        {
+            TJPEGImage jpeg;
+            jpeg.Assign(&photo);
+            TJPEGImage back;
+            ExpectReadBack(photo, back, jpeg.SaveToBytes(), 12, "JPEG of " + what);
+        }
+    }
+    // One flat colour: the most a PNG's deflate or a JPEG's Huffman coding
+    // gives per byte still reads.
+    TBitmap flat(6000, 4000);
+    flat.SaveToPngFile(S(tmp.file("flat.png")));
+    TPngImage png;
+    ExpectReadBack(flat, png, tmp.read("flat.png"), 0, "flat PNG");
+    TJPEGImage jpeg;
+    jpeg.Assign(&flat);
+    TJPEGImage back;
+    ExpectReadBack(flat, back, jpeg.SaveToBytes(), 2, "flat JPEG");
+    // An icon at its format's largest.
+    TIcon icon;
+    icon.SetSize(256, 256);
+    TIcon iconBack;
+    iconBack.LoadFromBytes(icon.SaveToBytes());
+    EXPECT_EQ(iconBack.Width(), 256);
+    EXPECT_EQ(iconBack.Height(), 256);
+}
+
+// The fuzz targets lower the limit through the test hook; the program's own
+// limit holds again once it is lifted.
+TEST(GraphicsPictures, TheTestHookLowersThePixelLimitUntilLifted) {
+    TBitmap photo;
+    Photo(photo, 2592, 1944);
+    const ByteString bytes = photo.SaveToBytes();
+    SetPicturePixelLimitForTest(1 << 22);
+    TBitmap refused;
+    EXPECT_EQ(MessageOf(refused, bytes),
+              u"Bitmap image is too large: 2592 x 1944 pixels (the limit is 4194304 pixels and 32767 pixels a side)");
+    SetPicturePixelLimitForTest(0);
+    TBitmap read;
+    EXPECT_EQ(MessageOf(read, bytes), u"read");
+    EXPECT_EQ(read.Width(), 2592);
+}
+
 }  // namespace
 
 namespace {

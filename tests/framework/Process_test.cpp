@@ -174,31 +174,35 @@ TEST(Process, OpenInDefaultProgramHandsTheLinkToXdgOpenWithoutWaiting) {
 
 // A helper's answer is what it wrote on its output, with its exit code; one
 // that overstays its time or writes past the size allowed is stopped, also
-// when it closed its output and runs on.
+// when it closed its output and runs on, and the answer tells which limit
+// it passed.
 TEST(Process, RunForOutputCollectsTheOutputAndStopsAHelperThatOverstays) {
     const String helper = U(Helper("proc_helper_output"));
+    enum Stop { None, Time, Size };
     const struct {
         const char* what;
         std::vector<String> args;
         std::size_t maxOutput;
         std::size_t bytes;
         int exitCode;
-        bool stopped;
+        Stop stop;
         long long atMostMs;
     } cases[] = {
-        {"answers and ends", {u"100000", u"0", u"0"}, 1 << 20, 100000, 0, false, 4000},
-        {"ends with a code", {u"5", u"0", u"7"}, 1 << 20, 5, 7, false, 4000},
-        {"writes too much", {u"300000", u"10000", u"0"}, 200000, 0, 128 + SIGKILL, true, 4000},
-        {"runs too long", {u"3", u"10000", u"0"}, 1 << 20, 3, 128 + SIGKILL, true, 4000},
-        {"runs too long with its output closed", {u"3", u"10000", u"0", u"1"}, 1 << 20, 3, 128 + SIGKILL, true, 4000},
+        {"answers and ends", {u"100000", u"0", u"0"}, 1 << 20, 100000, 0, None, 4000},
+        {"ends with a code", {u"5", u"0", u"7"}, 1 << 20, 5, 7, None, 4000},
+        {"writes too much", {u"300000", u"10000", u"0"}, 200000, 0, 128 + SIGKILL, Size, 4000},
+        {"runs too long", {u"3", u"10000", u"0"}, 1 << 20, 3, 128 + SIGKILL, Time, 4000},
+        {"runs too long with its output closed", {u"3", u"10000", u"0", u"1"}, 1 << 20, 3, 128 + SIGKILL, Time, 4000},
     };
     for (const auto& c : cases) {
         const auto t0 = Clock::now();
         const TProgramOutput out = RunForOutput(helper, c.args, 1000, c.maxOutput);
         EXPECT_LE(MsSince(t0), c.atMostMs) << c.what;
-        EXPECT_EQ(out.Stopped, c.stopped) << c.what;
+        EXPECT_EQ(out.Stopped, c.stop != None) << c.what;
+        EXPECT_EQ(out.TimedOut, c.stop == Time) << c.what;
+        EXPECT_EQ(out.OutputTooLarge, c.stop == Size) << c.what;
         EXPECT_EQ(out.ExitCode, c.exitCode) << c.what;
-        if (!c.stopped || c.bytes) { EXPECT_EQ(out.Output, std::string(c.bytes, 'x')) << c.what; }
+        if (c.stop == None || c.bytes) { EXPECT_EQ(out.Output, std::string(c.bytes, 'x')) << c.what; }
     }
     EXPECT_THROW(RunForOutput(U(Helper("no_such_helper")), {}, 1000, 100), EOSError);
 }

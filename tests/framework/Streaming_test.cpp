@@ -686,3 +686,42 @@ TEST(Streaming, ACountBeyondTheEndIsRefusedBeforeRoomIsMadeForIt) {
         EXPECT_EQ(memory.Position(), 0) << c.what;
     }
 }
+
+// The other side of that check: counts of any ordinary size that the image
+// holds are read whole (a wide string of 3 Mi characters, a long and a UTF-8
+// string of a few MiB, 32 MiB of binary data, more than a 4K screen's
+// bitmap); one character more than the image holds is refused.
+TEST(Streaming, CountsOfAnyOrdinarySizeThatTheImageHoldsAreRead) {
+    RegisterCarriers();
+    TCarrier source;
+    source.Cell = String(3 << 20, u'\u6F22');             // 2 UTF-8 bytes or more a character: wide
+    source.Look.FontName = String(4 << 20, u'x');         // a long string
+    String mixed;
+    for (int i = 0; i < (1 << 20); ++i) mixed += u"a\u00FC";  // 1.5 UTF-8 bytes a character
+    source.Look.Items.Add(mixed);
+    source.Look.Picture = ByteString(32 << 20, '\x5A');   // binary data
+    const ByteString image = ImageOf(source);
+    for (const bool fromMemory : {false, true}) {
+        TCarrier target;
+        TReadWatch watched(image);
+        TStringStream memory(image);
+        if (fromMemory)
+            ReadComponentImage(memory, target);
+        else
+            ReadComponentImage(watched, target);
+        EXPECT_EQ(target.Cell, source.Cell) << fromMemory;
+        EXPECT_EQ(target.Look.FontName, source.Look.FontName) << fromMemory;
+        ASSERT_EQ(target.Look.Items.Count(), 1) << fromMemory;
+        EXPECT_EQ(target.Look.Items.Strings(0), source.Look.Items.Strings(0)) << fromMemory;
+        EXPECT_EQ(target.Look.Picture, source.Look.Picture) << fromMemory;
+    }
+    // The wide string's count made one character more than the image holds.
+    ByteString claimed = image;
+    const std::size_t at = claimed.find(Str("Cell")) + 5 + 1;
+    ASSERT_EQ(static_cast<Byte>(claimed[at - 1]), vaWString);
+    const std::size_t left = (claimed.size() - at - 4) / 2 + 1;
+    for (int i = 0; i < 4; ++i) claimed[at + std::size_t(i)] = char(left >> (8 * i));
+    TStringStream in(claimed);
+    TCarrier target;
+    EXPECT_THROW(ReadComponentImage(in, target), EReadError);
+}

@@ -300,3 +300,36 @@ TEST(ExGridBinStream, CreatedBitmapsListsAndImagesTravelWithTheirCells) {
     // The lent bitmap's cell wrote its properties only.
     EXPECT_EQ(h.GetCellGraphic(3, 1), nullptr);
 }
+
+// A cell bitmap as large as a 4K screen (above what pictures were once held
+// to) saves to a binary cell file and loads back whole, with the cells
+// around it.
+TEST(ExGridBinStream, ALargeCellBitmapSavesAndLoadsBackWhole) {
+    for (const TPoint size : {TPoint{3840, 2160}}) {
+        SCOPED_TRACE(std::to_string(size.X) + " x " + std::to_string(size.Y));
+        TempDir t;
+        TExStringGrid g(nullptr);
+        g.SetColCount(3);
+        g.SetRowCount(2);
+        g.SetCellEx(1, 0, u"beside");
+        g.SetCellEx(2, 1, u"after");
+        TBitmap* bmp = g.CreateBitmap(0, 0, false, haLeft, vaTop);
+        bmp->SetSize(size.X, size.Y);
+        bmp->Canvas().Brush().SetColor(TColor(0x204080));
+        bmp->Canvas().FillRect(Rect(0, 0, size.X / 2, size.Y / 2));
+        bmp->Canvas().SetPixels(size.X - 1, size.Y - 1, TColor(0x123456));
+        const String file = Utf8ToString(t.file("photo.bin"));
+        g.Tools().SaveToBinFile(file);
+
+        TExStringGrid h(nullptr);
+        h.Tools().LoadFromBinFile(file);
+        EXPECT_EQ(CellsOf(h), CellsOf(g));
+        TBitmap* got = h.GetBitmap(0, 0);
+        ASSERT_NE(got, nullptr);
+        EXPECT_EQ(got->Width(), size.X);
+        EXPECT_EQ(got->Height(), size.Y);
+        EXPECT_EQ(ColorToRGB(got->Canvas().Pixels(1, 1)), 0x204080);
+        EXPECT_EQ(ColorToRGB(got->Canvas().Pixels(size.X / 2 + 1, 1)), ColorToRGB(clWhite));
+        EXPECT_EQ(ColorToRGB(got->Canvas().Pixels(size.X - 1, size.Y - 1)), 0x123456);
+    }
+}

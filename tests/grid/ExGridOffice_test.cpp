@@ -675,3 +675,85 @@ TEST(ExGridOffice, AWorkbookThatInflatesFarBeyondItsSizeIsIncorrectAndLargeOnesL
     EXPECT_EQ(Count(doc, "<w:tbl>"), 2);
     EXPECT_EQ(Count(doc, ">the same text in every cell<"), 60000);
 }
+
+// A workbook whose reading passes the time or the answer's size allowed is
+// sound but large: the message names the limit it passed. Below the limits
+// an answer of a few hundred thousand cells is read whole, and the helper's
+// other failures stay an incorrect file.
+TEST(ExGridOffice, AnOldWorkbookBeyondTheHelpersLimitsIsToldByTheLimitItPassed) {
+    auto num = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    auto text = [&](const std::string& s) { return num(std::uint32_t(s.size())) + s; };
+    std::string large = "S" + text("Big");
+    for (std::uint32_t r = 1; r <= 20000; ++r)
+        for (std::uint32_t c = 1; c <= 10; ++c) large += "C" + num(r) + num(c) + text(std::to_string(r * c));
+    large += "E";
+    struct TCase {
+        const char* what;
+        TProgramOutput run;
+        String message;
+    };
+    auto stopped = [](bool time) {
+        TProgramOutput o;
+        o.Stopped = true;
+        (time ? o.TimedOut : o.OutputTooLarge) = true;
+        o.ExitCode = 128 + 9;
+        return o;
+    };
+    TProgramOutput crashed;
+    crashed.ExitCode = 128 + 11;
+    TProgramOutput whole;
+    whole.ExitCode = 0;
+    whole.Output = large;
+    const TCase cases[] = {
+        {"past the time", stopped(true), u"Exception: The XLS file was not read: reading it took longer than 30 seconds"},
+        {"past the size", stopped(false), u"Exception: The XLS file was not read: its cells come to more than 256 MiB"},
+        {"crashed", crashed, u"Exception: Incorrect XLS file"},
+        {"200,000 cells", whole, u"none"},
+    };
+    TempDir t;
+    // An old workbook by its compound-file signature; the run stands in for the helper.
+    t.write("book.xls", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(600, '\0'));
+    for (const TCase& c : cases) {
+        std::vector<std::vector<String>> asked;
+        SetLegacyBookRunForTest([&](const std::vector<String>& Arguments, int TimeoutMs, std::size_t MaxOutput) {
+            EXPECT_EQ(TimeoutMs, 30000);
+            EXPECT_EQ(MaxOutput, 256u << 20);
+            asked.push_back(Arguments);
+            // Asked for the sheet names only, the helper answers them alone.
+            if (c.run.ExitCode == 0 && Arguments.size() == 1) {
+                TProgramOutput names;
+                names.ExitCode = 0;
+                names.Output = "S" + text("Big") + "E";
+                return names;
+            }
+            return c.run;
+        });
+        TExStringGrid g(nullptr);
+        EXPECT_EQ(MessageOf([&] { g.Tools().LoadFromXLS(P(t, "book.xls")); }), c.message) << c.what;
+        SetLegacyBookRunForTest(nullptr);
+        ASSERT_FALSE(asked.empty()) << c.what;
+        EXPECT_EQ(asked.front(), std::vector<String>{P(t, "book.xls")}) << c.what;
+        if (c.message == u"none") {
+            EXPECT_EQ(g.RowCount(), 20000) << c.what;
+            EXPECT_EQ(g.ColCount(), 10) << c.what;
+            EXPECT_EQ(g.Cells(9, 19999), u"200000") << c.what;
+        }
+    }
+}
+
+// The helper is looked for beside the program only: a copy of the program
+// without it says so in its own words, and never names a build folder.
+TEST(ExGridOffice, TheWorkbookHelperIsFoundBesideTheProgramOnly) {
+    EXPECT_EQ(LegacyBookReader(), PathJoin(ExeDir(), u"xls_reader"));
+    TempDir t;
+    const String folder = Utf8ToString(t.path());
+    try {
+        LegacyBookReaderIn(folder);
+        ADD_FAILURE() << "no helper, yet found";
+    } catch (const EOSError& e) {
+        EXPECT_EQ(e.Message(), u"The XLS file cannot be read: the helper xls_reader was not found beside the program (" +
+                                   PathJoin(folder, u"xls_reader") + u")");
+    }
+    t.write("xls_reader", "#!/bin/sh\n");
+    EXPECT_EQ(LegacyBookReaderIn(folder), PathJoin(folder, u"xls_reader"));
+}

@@ -327,47 +327,158 @@ bool MatchConditionCase(const String& Piece, const String& Value, bool CaseSensi
     return MatchCondition(AnsiUpperCase(Piece), AnsiUpperCase(Value));
 }
 
-bool MatchFilterExpression(const String& Condition, const String& Value, bool CaseSensitive) {
-    String C = StripUnquotedSpaces(TrimBlanks(Condition));
-    if (!C.empty() && C[0] == u'=') C.erase(0, 1);
-    bool Result = true;
-    Char Op = 0;
-    auto Combine = [&](bool Part) {
-        switch (Op) {
-            case 0: Result = Part; break;
-            case u'&': Result = Result && Part; break;
-            case u'(': break;  // the piece after a closing ")" is evaluated and ignored
-            default: Result = Result || Part; break;
-        }
-    };
-    int P = 0;
-    Char D;
-    while ((D = FindNextDelimiter(Combiners, C, P)) != 0) {
-        bool Part;
-        if (C[0] == u'(') {
-            const int E = MatchingParenPos(C);
-            if (E == 0) {
-                // Never closed: the group runs to the end of the condition.
-                Part = MatchFilterExpression(C.substr(1), Value, CaseSensitive);
-                C.clear();
-            } else {
-                Part = MatchFilterExpression(C.substr(1, size_t(E) - 2), Value, CaseSensitive);
-                C.erase(0, size_t(E));
-            }
-        } else {
-            Part = MatchConditionCase(C.substr(0, size_t(P) - 1), Value, CaseSensitive);
-            C.erase(0, size_t(P));
-        }
-        Combine(Part);
-        Op = D;
-    }
-    const bool Last = MatchConditionCase(C, Value, CaseSensitive);
+namespace {
+
+// Joins the answer of a piece or group to the answers before it in its group:
+// no combiner yet takes it, "&" ands, "(" (the text after a closing ")")
+// ignores it, ";", "^" and "|" or.
+void Combine(bool& Result, Char Op, bool Part) {
     switch (Op) {
-        case 0: return Last;
-        case u'&': return Result && Last;
-        case u'(': return Result;
-        default: return Result || Last;
+        case 0: Result = Part; break;
+        case u'&': Result = Result && Part; break;
+        case u'(': break;
+        default: Result = Result || Part; break;
     }
+}
+
+// The condition as its pieces and groups, read once and without recursion:
+// a condition comes from the user and from stored layouts, and its nesting
+// may be as deep as its length.
+//
+// The evaluator reads a group as a condition of its own: its text is trimmed,
+// its blanks outside quotes go and one leading "=" goes. The whole condition
+// has lost its unquoted blanks already, so the blanks left are those inside
+// quotes; a group whose "(" stands inside quotes by the count from the start
+// sees those blanks as unquoted and drops them all, and so do its own groups.
+// Quotes themselves are counted from where a level's text is read on, as the
+// evaluator erases what it has read.
+TFilterSteps PrepareSteps(const String& Condition, bool CaseSensitive) {
+    String S = StripUnquotedSpaces(TrimBlanks(Condition));
+    if (!S.empty() && S[0] == u'=') S.erase(0, 1);
+    const size_t N = S.size();
+    constexpr size_t None = size_t(-1);
+    // The ")" that closes each "(" (quotes do not count here), and whether
+    // an odd number of quotes stands before each position.
+    std::vector<size_t> Closing(N, None);
+    std::vector<bool> OddQuotes(N + 1, false);
+    {
+        std::vector<size_t> Open;
+        bool Odd = false;
+        for (size_t i = 0; i < N; ++i) {
+            OddQuotes[i] = Odd;
+            if (S[i] == u'"') Odd = !Odd;
+            if (S[i] == u'(') Open.push_back(i);
+            else if (S[i] == u')' && !Open.empty()) {
+                Closing[Open.back()] = i;
+                Open.pop_back();
+            }
+        }
+        OddQuotes[N] = Odd;
+    }
+    struct TLevel {
+        size_t Pos, End;  // what is left of the level's text
+        bool NoBlanks;    // the level's text has lost all its blanks
+        Char Op;          // the combiner before what comes next
+        Char JoinOp;      // how the group joins its parent
+        size_t Resume;    // where the parent reads on after the group
+    };
+    auto IsCombiner = [](Char C) { return C == u'(' || C == u';' || C == u'^' || C == u'&' || C == u'|'; };
+    TFilterSteps Result;
+    Result.Texts.reserve(N);
+    String Piece;
+    auto AddPiece = [&](const TLevel& L, size_t From, size_t To) {
+        if (L.Op == u'(') return;  // its answer would be ignored
+        Piece.clear();
+        for (size_t i = From; i < To; ++i)
+            if (!(L.NoBlanks && S[i] == u' ')) Piece += S[i];
+        const size_t Start = Result.Texts.size();
+        Result.Texts += CaseSensitive ? Piece : AnsiUpperCase(Piece);
+        Result.Steps.push_back({TFilterSteps::Piece, L.Op, unsigned(Start), unsigned(Result.Texts.size() - Start)});
+    };
+    std::vector<TLevel> Levels{{0, N, false, 0, 0, N}};
+    while (!Levels.empty()) {
+        TLevel& L = Levels.back();
+        size_t D = L.Pos;
+        bool Odd = false;
+        while (D < L.End && (Odd || !IsCombiner(S[D]))) {
+            if (S[D] == u'"') Odd = !Odd;
+            ++D;
+        }
+        if (D == L.End) {
+            AddPiece(L, L.Pos, L.End);
+            const TLevel Done = L;
+            Levels.pop_back();
+            if (!Levels.empty()) {
+                Result.Steps.push_back({TFilterSteps::Close, Done.JoinOp, 0, 0});
+                Levels.back().Pos = Done.Resume;
+            }
+            continue;
+        }
+        size_t F = L.Pos;
+        if (L.NoBlanks)
+            while (F < L.End && S[F] == u' ') ++F;
+        if (S[F] != u'(') {
+            AddPiece(L, L.Pos, D);
+            L.Op = S[D];
+            L.Pos = D + 1;
+            continue;
+        }
+        // A group; one never closed runs to the end of the level.
+        const bool Closed = Closing[F] != None && Closing[F] < L.End;
+        const size_t Resume = Closed ? Closing[F] + 1 : L.End;
+        if (L.Op == u'(') {  // its answer would be ignored
+            L.Pos = Resume;
+            continue;
+        }
+        TLevel Child{F + 1, Closed ? Closing[F] : L.End, L.NoBlanks || OddQuotes[F], 0, L.Op, Resume};
+        Result.Steps.push_back({TFilterSteps::Open, L.Op, 0, 0});
+        L.Op = u'(';
+        if (Child.NoBlanks) {
+            size_t P = Child.Pos;
+            while (P < Child.End && S[P] == u' ') ++P;
+            if (P < Child.End && S[P] == u'=') Child.Pos = P + 1;
+        } else {
+            while (Child.Pos < Child.End && S[Child.Pos] == u' ') ++Child.Pos;
+            while (Child.End > Child.Pos && S[Child.End - 1] == u' ') --Child.End;
+            if (Child.Pos < Child.End && S[Child.Pos] == u'=') ++Child.Pos;
+        }
+        Levels.push_back(Child);
+    }
+    return Result;
+}
+
+// Goes through the steps with a stack of the open groups' answers so far.
+bool RunSteps(const TFilterSteps& Prepared, const String& Value, std::vector<char>& Stack) {
+    bool Result = true;
+    Stack.clear();
+    String Piece;
+    for (const TFilterSteps::TStep& Step : Prepared.Steps) {
+        switch (Step.Kind) {
+            case TFilterSteps::Piece:
+                Piece.assign(Prepared.Texts, Step.Start, Step.Length);
+                Combine(Result, Step.Op, MatchCondition(Piece, Value));
+                break;
+            case TFilterSteps::Open:
+                Stack.push_back(Result);
+                Result = true;
+                break;
+            case TFilterSteps::Close: {
+                const bool Part = Result;
+                Result = Stack.back();
+                Stack.pop_back();
+                Combine(Result, Step.Op, Part);
+                break;
+            }
+        }
+    }
+    return Result;
+}
+
+}  // namespace
+
+bool MatchFilterExpression(const String& Condition, const String& Value, bool CaseSensitive) {
+    std::vector<char> Stack;
+    return RunSteps(PrepareSteps(Condition, CaseSensitive), CaseSensitive ? Value : AnsiUpperCase(Value), Stack);
 }
 
 namespace {
@@ -403,10 +514,11 @@ TFilterExpression::TFilterExpression(const String& Condition, bool CaseSensitive
     if (!c.empty() && c[0] == u'=') c.erase(0, 1);
     FPlainPattern = c.find_first_of(u"();^&|<>!\"") == String::npos;
     if (FPlainPattern) FPattern = CaseSensitive ? c : AnsiUpperCase(c);
+    else FSteps = PrepareSteps(Condition, CaseSensitive);
 }
 
 bool TFilterExpression::Match(std::u16string_view Value) const {
-    if (!FPlainPattern) return MatchFilterExpression(FCondition, String(Value), FCaseSensitive);
+    if (!FPlainPattern) return RunSteps(FSteps, FCaseSensitive ? String(Value) : AnsiUpperCase(String(Value)), FStack);
     if (FCaseSensitive) return MatchPlainPattern(FPattern, Value);
     FUpper.resize(Value.size());
     for (size_t i = 0; i < Value.size(); ++i) FUpper[i] = AnsiUpperChar(Value[i]);

@@ -113,61 +113,84 @@ int CompareOperand(const String& V, const String& O) {
     return R > 0 ? cmpGreater : R < 0 ? cmpLess : cmpEqual;
 }
 
-// One evaluation of a piece; the "*" tries look at suffixes of the same two
-// texts, so their results are remembered by the two positions.
+// One evaluation of a piece. A "*" hands the rest of the piece to the whole
+// of the condition again, against every later part of the value; a piece of
+// many "*" would nest as deep as it has runs of them. So the answers are
+// worked out from the last run back to the first, each run's table of
+// "matches somewhere from here on" per value position from the one after it,
+// and nothing recurses.
 class TMatcher {
 public:
-    TMatcher(const String& C, const String& V) : FC(C), FV(V) {}
+    TMatcher(const String& C, const String& V);
     bool Condition(size_t Co, size_t Vo);
 
 private:
+    enum : unsigned char { HasGT = 1, HasLT = 2, HasNot = 4, HasXor = 8, HasAnd = 16 };
     bool Wildcard(size_t Co, size_t Vo);
-    bool StarFrom(size_t Co, size_t Vo);
+    // Whether the pattern after run J matches the value from any position at or after Vo.
+    bool StarFrom(size_t J, size_t Vo);
+    void Tabulate();
     const String& FC;
     const String& FV;
-    std::unordered_map<unsigned long long, bool> FMemo;
+    std::vector<unsigned char> FFrom;  // per position of C: the operators from there on
+    std::vector<size_t> FRunAfter;     // where the pattern goes on after each run of "*"
+    std::vector<size_t> FRunOf;        // per position of C: its run's number (those of a "*")
+    bool FTabulated = false;
+    size_t FNextRun = size_t(-1);      // the run whose table FNext holds
+    std::vector<char> FNext;
 };
 
+TMatcher::TMatcher(const String& C, const String& V) : FC(C), FV(V), FFrom(C.size() + 1, 0), FRunOf(C.size(), 0) {
+    for (size_t i = C.size(); i-- > 0;) {
+        unsigned char f = FFrom[i + 1];
+        switch (C[i]) {
+            case u'>': f |= HasGT; break;
+            case u'<': f |= HasLT; break;
+            case u'!': f |= HasNot; break;
+            case u'^': f |= HasXor; break;
+            case u'&': f |= HasAnd; break;
+            default: break;
+        }
+        FFrom[i] = f;
+    }
+    for (size_t i = 0; i < C.size();) {
+        if (C[i] != u'*') {
+            ++i;
+            continue;
+        }
+        const size_t Run = FRunAfter.size();
+        while (i < C.size() && C[i] == u'*') FRunOf[i++] = Run;
+        FRunAfter.push_back(i);
+    }
+}
+
 bool TMatcher::Condition(size_t Co, size_t Vo) {
-    const unsigned long long Key = (static_cast<unsigned long long>(Co) << 32) | Vo;
-    if (auto It = FMemo.find(Key); It != FMemo.end()) return It->second;
-    // Views: most tries meet no operator and need no copies.
-    const std::u16string_view CV(FC.data() + Co, FC.size() - Co);
-    bool GT = true, LT = true, HasGT = false, HasLT = false, HasNot = false, OrEqual = false;
-    const bool HasGTChar = CV.find(u'>') != CV.npos, HasLTChar = CV.find(u'<') != CV.npos;
+    const unsigned char Ops = FFrom[Co];
+    bool GT = true, LT = true, HasGTOp = false, HasLTOp = false, OrEqual = false;
     String C, V;
-    if (HasGTChar || HasLTChar) C = String(CV), V = FV.substr(Vo);
-    if (size_t P = C.find(u'>'); HasGTChar && P != String::npos) {
-        const String O = ScanOperand(C, OperandStart(C, P, OrEqual), true);
+    if (Ops & (HasGT | HasLT)) C = FC.substr(Co), V = FV.substr(Vo);
+    if (Ops & HasGT) {
+        const String O = ScanOperand(C, OperandStart(C, C.find(u'>'), OrEqual), true);
         const int Cmp = CompareOperand(V, O);
         GT = OrEqual ? Cmp >= 0 : Cmp > 0;
-        HasGT = true;
+        HasGTOp = true;
     }
     OrEqual = false;
-    if (size_t P = C.find(u'<'); HasLTChar && P != String::npos) {
-        const String O = ScanOperand(C, OperandStart(C, P, OrEqual), false);
+    if (Ops & HasLT) {
+        const String O = ScanOperand(C, OperandStart(C, C.find(u'<'), OrEqual), false);
         const int Cmp = CompareOperand(V, O);
         LT = OrEqual ? Cmp <= 0 : Cmp < 0;
-        HasLT = true;
+        HasLTOp = true;
     }
-    if (CV.find(u'!') != CV.npos) HasNot = true;  // its operand is scanned and not used
-    if (HasNot) {
-        if (!HasGTChar) HasGT = true;
-        if (!HasLTChar) HasLT = true;
+    if (Ops & HasNot) {  // its operand is scanned and not used
+        if (!(Ops & HasGT)) HasGTOp = true;
+        if (!(Ops & HasLT)) HasLTOp = true;
     }
-    bool R;
-    if (CV.find(u'^') != CV.npos && (HasGT || HasLT))
-        R = LT || GT;
-    else if (CV.find(u'&') != CV.npos && HasGT && HasLT)
-        R = LT && GT;
-    else if (HasGTChar && GT)
-        R = true;
-    else if (HasLTChar && LT)
-        R = true;
-    else
-        R = Wildcard(Co, Vo);
-    FMemo[Key] = R;
-    return R;
+    if ((Ops & HasXor) && (HasGTOp || HasLTOp)) return LT || GT;
+    if ((Ops & HasAnd) && HasGTOp && HasLTOp) return LT && GT;
+    if ((Ops & HasGT) && GT) return true;
+    if ((Ops & HasLT) && LT) return true;
+    return Wildcard(Co, Vo);
 }
 
 bool TMatcher::Wildcard(size_t Pc, size_t Pv) {
@@ -181,8 +204,7 @@ bool TMatcher::Wildcard(size_t Pc, size_t Pv) {
         } else if (Pc < Ec && Ch == u'"') {
             ++Pc;
         } else if (Pc < Ec && Ch == u'*') {
-            while (Pc < Ec && FC[Pc] == u'*') ++Pc;
-            Res = StarFrom(Pc, Pv);
+            Res = StarFrom(FRunOf[Pc], Pv);
             if (Res) Pc = Ec, Pv = Ev;
         } else if (Pc < Ec && Ch == u'?') {
             Res = Pv < Ev;
@@ -195,26 +217,29 @@ bool TMatcher::Wildcard(size_t Pc, size_t Pv) {
     return Negate ? !Res : Res;
 }
 
-// Whether the rest of the pattern from Co matches the value from any position
-// at or after Vo; tried from the value's end backwards, remembered per position.
-bool TMatcher::StarFrom(size_t Co, size_t Vo) {
-    constexpr unsigned long long StarKey = 1ull << 63;
-    auto Key = [&](size_t V) { return StarKey | (static_cast<unsigned long long>(Co) << 32) | V; };
-    std::vector<size_t> Pending;
-    bool Any = false;
-    for (size_t V = Vo;; ++V) {
-        if (V > FV.size()) break;
-        if (auto It = FMemo.find(Key(V)); It != FMemo.end()) {
-            Any = It->second;
-            break;
+// The condition meets the runs in order: the whole piece the first, and the
+// rest after run J only run J + 1, which is what the table then holds.
+bool TMatcher::StarFrom(size_t J, size_t Vo) {
+    if (J != FNextRun) Tabulate();
+    return FNext[Vo];
+}
+
+// Tried from the value's end backwards: once the rest matches from some
+// position, it matches from every earlier one.
+void TMatcher::Tabulate() {
+    if (FTabulated) return;
+    FTabulated = true;
+    std::vector<char> Table;
+    for (size_t J = FRunAfter.size(); J-- > 0;) {
+        Table.assign(FV.size() + 1, 0);
+        bool Any = false;
+        for (size_t V = FV.size() + 1; V-- > 0;) {
+            Any = Any || Condition(FRunAfter[J], V);
+            Table[V] = Any;
         }
-        Pending.push_back(V);
+        FNext.swap(Table);
+        FNextRun = J;
     }
-    for (auto It = Pending.rbegin(); It != Pending.rend(); ++It) {
-        Any = Any || Condition(Co, *It);
-        FMemo[Key(*It)] = Any;
-    }
-    return Any;
 }
 
 }  // namespace

@@ -134,6 +134,18 @@ TEST(FilterMatch, NestingAsDeepAsTheConditionIsLong) {
     }
 }
 
+// Each run of "*" hands the rest of the piece to the whole condition again;
+// a piece of thousands of runs is worked out without nesting that deep.
+TEST(FilterMatch, PiecesOfManyStars) {
+    String pattern;
+    for (int i = 0; i < 3000; ++i) pattern += u"*a";
+    EXPECT_TRUE(MatchCondition(pattern, String(3000, u'a')));
+    EXPECT_FALSE(MatchCondition(pattern, String(2999, u'a')));
+    EXPECT_TRUE(MatchCondition(u"*>" + pattern, u"b"));          // "b" > "*a*a...": text
+    EXPECT_FALSE(MatchCondition(u"!" + pattern, String(3000, u'a')));
+    EXPECT_TRUE(MatchFilterExpression(u"x|" + pattern, String(5000, u'a'), false));
+}
+
 // A prepared expression answers as the evaluator for every condition:
 // random conditions of pattern characters, operators, quotes, groups and
 // negations against random texts, with and without case.

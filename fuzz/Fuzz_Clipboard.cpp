@@ -31,14 +31,31 @@ namespace {
 // The grid that receives: 6 x 6 cells.
 struct TFuzzGridReceiver {
     TExStringGrid Grid{nullptr};
-    TFuzzGridReceiver() {
+    explicit TFuzzGridReceiver(bool Drop) {
         Grid.SetBounds(0, 0, 300, 200);
-        Grid.SetColCount(6);
-        Grid.SetRowCount(6);
         // A dropped file is named, never opened: the name could be any file here.
         Grid.Tools().OnOleDropFile = [](TObject*, int, int, const String&, bool& Allow) { Allow = false; };
+        if (Drop) Grid.DragDropSettings().SetOleDropTarget(true);
+    }
+    // Empty again, 6 x 6: what an input pasted goes with the rows and
+    // columns it filled or added.
+    TExStringGrid& Empty() {
+        Grid.SetColCount(1);
+        Grid.SetRowCount(1);
+        Grid.ClearAll();
+        Grid.SetColCount(6);
+        Grid.SetRowCount(6);
+        return Grid;
     }
 };
+
+// The receivers are made once: a grid costs many times what the parsers
+// spend on most inputs, and was most of this target's time.
+TExStringGrid& Grid_Receiver(bool Drop) {
+    static TFuzzGridReceiver* paste = new TFuzzGridReceiver(false);
+    static TFuzzGridReceiver* drop = new TFuzzGridReceiver(true);
+    return (Drop ? drop : paste)->Empty();
+}
 
 }  // namespace
 
@@ -66,16 +83,15 @@ void Fuzz_Clipboard(const std::uint8_t* Data, std::size_t Size) {
     }
     switch (receiver % 4) {
     case 0: {
-        TFuzzGridReceiver g;
-        Fuzz_Guarded([&] { g.Grid.PasteFromClipboard(); });
-        Fuzz_Guarded([&] { g.Grid.PasteSelectionFromClipboard(); });
+        TExStringGrid& g = Grid_Receiver(false);
+        Fuzz_Guarded([&] { g.PasteFromClipboard(); });
+        Fuzz_Guarded([&] { g.PasteSelectionFromClipboard(); });
         break;
     }
     case 1: {
-        TFuzzGridReceiver g;
-        g.Grid.DragDropSettings().SetOleDropTarget(true);
-        if (IDropTarget* target = g.Grid.Tools().GridDropTarget()) {
-            const TPoint at = g.Grid.ClientToScreen(TPoint{100, 60});
+        TExStringGrid& g = Grid_Receiver(true);
+        if (IDropTarget* target = g.Tools().GridDropTarget()) {
+            const TPoint at = g.ClientToScreen(TPoint{100, 60});
             Fuzz_Guarded([&] {
                 Cardinal effect = DROPEFFECT_COPY;
                 target->DragEnter(data, 0, at, effect);

@@ -5,8 +5,14 @@
 #include "tree/LazyTrees.h"
 
 void Fuzz_Tree_Receives(const std::shared_ptr<IDataObject>& Data, bool Drop) {
-    TLazyStringTree tree(nullptr);
-    tree.SetBounds(0, 0, 300, 200);
+    // Made once, as the grids that receive: emptied, it takes the next input.
+    static TLazyStringTree* made = [] {
+        auto* t = new TLazyStringTree(nullptr);
+        t->SetBounds(0, 0, 300, 200);
+        return t;
+    }();
+    TLazyStringTree& tree = *made;
+    tree.Clear();
     for (int i = 0; i < 3; ++i) tree.AddChild(i == 2 ? tree.GetFirst() : nullptr);
     tree.SetFocusedNode(tree.GetFirst());
     Fuzz_Guarded([&] {

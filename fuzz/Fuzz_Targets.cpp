@@ -35,6 +35,10 @@ const TFuzzTarget Targets[] = {
     {"mbus_serial", Fuzz_MBus_Serial},
     {"mbus_scan_wireless", Fuzz_MBus_Scan_Wireless},
     {"desc_files", Fuzz_DescFiles},
+    {"colgrid_stream", Fuzz_ColGrid_Stream, 256 * 1024},
+    {"sort_settings", Fuzz_Sort_Settings},
+    {"grid_cell_ops", Fuzz_Grid_Cell_Ops, 256 * 1024},
+    {"grid_round_trip", Fuzz_Grid_Round_Trip, 64 * 1024},
 };
 
 }  // namespace

@@ -16,6 +16,9 @@
 struct TFuzzTarget {
     const char* Name;  // also the corpus folder: fuzz/corpus/<Name>/
     void (*Run)(const std::uint8_t* Data, std::size_t Size);
+    // The longest input the fuzzer makes, where size itself is what a
+    // parser must stand (deep nesting, many cells); 0: libFuzzer's own choice.
+    std::size_t MaxLen = 0;
 };
 
 std::span<const TFuzzTarget> Fuzz_Targets();
@@ -55,3 +58,7 @@ void Fuzz_MBus_Scan_Wired(const std::uint8_t* Data, std::size_t Size);
 void Fuzz_MBus_Serial(const std::uint8_t* Data, std::size_t Size);
 void Fuzz_MBus_Scan_Wireless(const std::uint8_t* Data, std::size_t Size);
 void Fuzz_DescFiles(const std::uint8_t* Data, std::size_t Size);
+void Fuzz_ColGrid_Stream(const std::uint8_t* Data, std::size_t Size);
+void Fuzz_Sort_Settings(const std::uint8_t* Data, std::size_t Size);
+void Fuzz_Grid_Cell_Ops(const std::uint8_t* Data, std::size_t Size);
+void Fuzz_Grid_Round_Trip(const std::uint8_t* Data, std::size_t Size);

@@ -1,6 +1,7 @@
 // The grid control: counts and sizes, geometry, the current cell and the
 // selection, scrolling, keyboard, mouse and the editor protocol.
 #include "framework/Grids.h"
+#include "framework/GridExtent.h"
 
 #include "framework/Controls_p.h"
 #include "framework/Windows.h"
@@ -310,7 +311,7 @@ void TCustomGrid::CalcFixedInfo(TGridDrawInfo& DrawInfo) {
                         std::function<int(int)> extent, int lineWidth) {
         a.EffectiveLineWidth = lines ? lineWidth : 0;
         a.FixedBoundary = 0;
-        for (int i = 0; i < fixedCount; ++i) a.FixedBoundary += extent(i) + a.EffectiveLineWidth;
+        for (int i = 0; i < fixedCount; ++i) a.FixedBoundary = GridAdvance(a.FixedBoundary, 0LL + extent(i) + a.EffectiveLineWidth);
         a.FixedCellCount = fixedCount;
         a.FirstGridCell = firstCell;
         a.GridCellCount = cellCount;
@@ -330,8 +331,8 @@ void TCustomGrid::CalcDrawInfoXY(TGridDrawInfo& DrawInfo, int UseWidth, int UseH
         a.FullVisBoundary = a.FixedBoundary;
         a.LastFullVisibleCell = a.FirstGridCell;
         for (int i = a.FirstGridCell; i < a.GridCellCount; ++i) {
-            a.GridBoundary += a.GetExtent(i) + a.EffectiveLineWidth;
-            if (a.GridBoundary > a.GridExtent + a.EffectiveLineWidth) {
+            a.GridBoundary = GridAdvance(a.GridBoundary, 0LL + a.GetExtent(i) + a.EffectiveLineWidth);
+            if (a.GridBoundary > GridAdvance(a.GridExtent, a.EffectiveLineWidth)) {
                 a.GridBoundary = a.GridExtent;
                 break;
             }
@@ -373,18 +374,18 @@ TRect TCustomGrid::LayoutCellRect(int ACol, int ARow) {
         if (index < 0 || index >= a.GridCellCount) return false;
         int pos = 0;
         if (index < a.FixedCellCount) {
-            for (int i = 0; i < index; ++i) pos += a.GetExtent(i) + a.EffectiveLineWidth;
+            for (int i = 0; i < index; ++i) pos = GridAdvance(pos, 0LL + a.GetExtent(i) + a.EffectiveLineWidth);
         } else {
             if (index < a.FirstGridCell) return false;
             pos = a.FixedBoundary;
             for (int i = a.FirstGridCell; i < index; ++i) {
-                pos += a.GetExtent(i) + a.EffectiveLineWidth;
+                pos = GridAdvance(pos, 0LL + a.GetExtent(i) + a.EffectiveLineWidth);
                 if (pos >= a.GridExtent) return false;
             }
         }
         if (pos >= a.GridExtent) return false;
         lo = pos;
-        hi = std::min(pos + a.GetExtent(index), a.GridExtent);
+        hi = std::min(GridAdvance(pos, a.GetExtent(index)), a.GridExtent);
         return hi > lo;
     };
     TRect r;
@@ -408,7 +409,7 @@ TGridCoord TCustomGrid::MouseCoord(int X, int Y) {
             line = a.FixedBoundary;
         }
         for (int i = start; i <= stop; ++i) {
-            line += a.GetExtent(i) + a.EffectiveLineWidth;
+            line = GridAdvance(line, 0LL + a.GetExtent(i) + a.EffectiveLineWidth);
             if (n < line) return i;
         }
         return -1;
@@ -432,7 +433,7 @@ TGridCoord TCustomGrid::CalcMaxTopLeft(TGridCoord Coord, const TGridDrawInfo& Dr
         int line = a.GridExtent - a.FixedBoundary;
         int i = result;
         while (i >= fixedCount) {
-            line -= a.GetExtent(i) + a.EffectiveLineWidth;
+            line = GridAdvance(line, -(0LL + a.GetExtent(i) + a.EffectiveLineWidth));
             if (line < -a.EffectiveLineWidth) break;
             result = i;
             --i;
@@ -971,7 +972,7 @@ void TCustomGrid::CalcSizingState(int X, int Y, TGridState& State, int& Index, i
             back = (range - a.EffectiveLineWidth) >> 1;
         }
         for (int i = a.FirstGridCell; i < a.GridCellCount; ++i) {
-            line += a.GetExtent(i);
+            line = GridAdvance(line, a.GetExtent(i));
             if (line > a.GridBoundary) break;
             if (pos >= line - back && pos <= line - back + range) {
                 State = newState;
@@ -980,7 +981,7 @@ void TCustomGrid::CalcSizingState(int X, int Y, TGridState& State, int& Index, i
                 Index = i;
                 return;
             }
-            line += a.EffectiveLineWidth;
+            line = GridAdvance(line, a.EffectiveLineWidth);
         }
         if (a.GridBoundary == a.GridExtent && pos >= a.GridExtent - back && pos <= a.GridExtent) {
             State = newState;
@@ -1119,8 +1120,8 @@ void TCustomGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
             CalcDrawInfo(d);
             const TGridAxisDrawInfo& a = state == gsColSizing ? d.Horz : d.Vert;
             int start = a.FixedBoundary;
-            for (int i = a.FirstGridCell; i < FSizingIndex; ++i) start += a.GetExtent(i) + a.EffectiveLineWidth;
-            const int newSize = FSizingPos - start;
+            for (int i = a.FirstGridCell; i < FSizingIndex; ++i) start = GridAdvance(start, 0LL + a.GetExtent(i) + a.EffectiveLineWidth);
+            const int newSize = GridAdvance(FSizingPos, -(0LL + start));
             if (newSize > 1 && FSizingIndex >= 0) {
                 if (state == gsColSizing && FSizingIndex < FColCount) SetColWidths(FSizingIndex, newSize);
                 else if (state == gsRowSizing && FSizingIndex < FRowCount) SetRowHeights(FSizingIndex, newSize);

@@ -1,6 +1,7 @@
 // The paint pass of the grid: every visible cell through DrawCell, the grid
 // lines, the focus rectangle and the area beyond the cells.
 #include "framework/Grids.h"
+#include "framework/GridExtent.h"
 
 #include <algorithm>
 
@@ -40,12 +41,12 @@ void TCustomGrid::Paint() {
         int pos = 0;
         for (int i = 0; i < a.FixedCellCount && pos < a.GridExtent; ++i) {
             v.push_back({i, pos, a.GetExtent(i)});
-            pos += a.GetExtent(i) + a.EffectiveLineWidth;
+            pos = GridAdvance(pos, 0LL + a.GetExtent(i) + a.EffectiveLineWidth);
         }
         pos = a.FixedBoundary;
         for (int i = a.FirstGridCell; i < a.GridCellCount && pos < a.GridExtent; ++i) {
             v.push_back({i, pos, a.GetExtent(i)});
-            pos += a.GetExtent(i) + a.EffectiveLineWidth;
+            pos = GridAdvance(pos, 0LL + a.GetExtent(i) + a.EffectiveLineWidth);
         }
         return v;
     };

@@ -1,6 +1,7 @@
 // The grid's scroll bars: the window's own bars, shown when the scrolled
 // rows (columns) do not all fit, with the thumb at 0..127.
 #include "framework/Grids.h"
+#include "framework/GridExtent.h"
 
 #include "framework/Controls_p.h"
 #include "framework/Windows.h"
@@ -17,8 +18,8 @@ template <class F>
 bool AllFit(int Count, int LineWidth, int Extent, F ExtentOf) {
     int pos = 0;
     for (int i = 0; i < Count; ++i) {
-        pos += ExtentOf(i) + LineWidth;
-        if (pos > Extent + LineWidth) return false;
+        pos = GridAdvance(pos, 0LL + ExtentOf(i) + LineWidth);
+        if (pos > GridAdvance(Extent, LineWidth)) return false;
     }
     return true;
 }

@@ -829,6 +829,18 @@ void TWriter::WriteIdent(const String& ident) {
     WriteShortStr(ident);
 }
 
+namespace {
+// UTF-8 has no form for a surrogate without its partner; UTF-16 keeps it.
+bool HasLoneSurrogate(const String& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) ++i;
+        else if (c >= 0xD800 && c < 0xE000) return true;
+    }
+    return false;
+}
+}  // namespace
+
 void TWriter::WriteString(const String& text) {
     if (text.size() < 256 && IsAscii(text)) {
         char bytes[257];
@@ -839,7 +851,7 @@ void TWriter::WriteString(const String& text) {
         return;
     }
     const std::string utf8 = StringToUtf8(text);
-    if (!text.empty() && utf8.size() >= 2 * text.size()) {
+    if (!text.empty() && (utf8.size() >= 2 * text.size() || HasLoneSurrogate(text))) {
         WriteValue(vaWString);
         PutLittle(static_cast<Cardinal>(text.size()), 4);
         PutBytes(StringToUtf16LE(text));

@@ -786,12 +786,24 @@ String PenText(const TPen& P) {
     return IntToStr(int(P.Color())) + u"|" + IntToStr(P.Width()) + u"|" + IntToStr(int(P.Style()));
 }
 
+// A stream that holds what no writer wrote.
+[[noreturn]] void InvalidColumnStream() { throw EReadError(u"Invalid column stream"); }
+
+// An enumeration is stored by its ordinal; one beyond the last would be a
+// value the type cannot hold, and painting and editing switch on it.
+template <class E>
+E StreamOrdinal(const String& S, E Last) {
+    const int Ordinal = StrToInt(S);
+    if (Ordinal < 0 || Ordinal > int(Last)) InvalidColumnStream();
+    return E(Ordinal);
+}
+
 void SetPenText(TPen& P, const String& S) {
     const size_t a = S.find(u'|'), b = a == String::npos ? a : S.find(u'|', a + 1);
     if (b == String::npos) throw EReadError(u"Invalid column pen");
     P.SetColor(TColor(StrToInt(S.substr(0, a))));
     P.SetWidth(StrToInt(S.substr(a + 1, b - a - 1)));
-    P.SetStyle(TPenStyle(StrToInt(S.substr(b + 1))));
+    P.SetStyle(StreamOrdinal(S.substr(b + 1), psInsideFrame));
 }
 
 void SetFontText(TFont& F, const String& S) {
@@ -821,6 +833,9 @@ void SetFontText(TFont& F, const String& S) {
 #define COLUMN_INT(Prop, Type)                                                        \
     {u## #Prop, [](TGridColumnItem& i) { return IntToStr(int(i.Prop())); },         \
      [](TGridColumnItem& i, const String& v) { i.Set##Prop(Type(StrToInt(v))); }}
+#define COLUMN_ENUM(Prop, Last)                                                        \
+    {u## #Prop, [](TGridColumnItem& i) { return IntToStr(int(i.Prop())); },         \
+     [](TGridColumnItem& i, const String& v) { i.Set##Prop(StreamOrdinal(v, Last)); }}
 #define COLUMN_TEXT(Prop)                                    \
     {u## #Prop, [](TGridColumnItem& i) { return i.Prop(); }, \
      [](TGridColumnItem& i, const String& v) { i.Set##Prop(v); }}
@@ -828,9 +843,9 @@ void SetFontText(TFont& F, const String& S) {
 const TColumnField ColumnFields[] = {
     COLUMN_TEXT(Header),
     COLUMN_INT(Width, int),
-    COLUMN_INT(Alignment, TAlignment),
-    COLUMN_INT(HeaderAlignment, TAlignment),
-    COLUMN_INT(Editor, TEditorType),
+    COLUMN_ENUM(Alignment, taCenter),
+    COLUMN_ENUM(HeaderAlignment, taCenter),
+    COLUMN_ENUM(Editor, edMaskEditBtn),
     {u"ComboItems", [](TGridColumnItem& i) { return i.ComboItems().CommaText(); },
      [](TGridColumnItem& i, const String& v) { i.ComboItems().SetCommaText(v); }},
     COLUMN_INT(DropDownCount, int),
@@ -853,7 +868,7 @@ const TColumnField ColumnFields[] = {
     {u"Filter", [](TGridColumnItem& i) { return i.Filter().CommaText(); },
      [](TGridColumnItem& i, const String& v) { i.Filter().SetCommaText(v); }},
     COLUMN_INT(FilterCaseSensitive, bool),
-    COLUMN_INT(SortStyle, TSortStyle),
+    COLUMN_ENUM(SortStyle, ssAlphaNumericNoCase),
     COLUMN_TEXT(SortPrefix),
     COLUMN_TEXT(SortSuffix),
     COLUMN_TEXT(FloatFormat),
@@ -874,7 +889,7 @@ const TColumnField ColumnFields[] = {
      [](TGridColumnItem& i, const String& v) { i.SetBorders(TextBorders(v)); }},
     {u"BorderPen", [](TGridColumnItem& i) { return PenText(i.BorderPen()); },
      [](TGridColumnItem& i, const String& v) { SetPenText(i.BorderPen(), v); }},
-    COLUMN_INT(ColumnPopupType, TColumnPopupType),
+    COLUMN_ENUM(ColumnPopupType, cpAllCellsLClick),
     COLUMN_TEXT(Name),
     COLUMN_INT(Tag, int),
 };
@@ -952,7 +967,9 @@ void TExColumnGrid::LoadColumnsFromStream(TStream& Stream) {
             try {
                 f->Set(*item, UnescapeValue(line.substr(eq + 1)));
             } catch (const EConvertError&) {
-                throw EReadError(u"Invalid column stream");
+                InvalidColumnStream();
+            } catch (const EReadError&) {
+                InvalidColumnStream();
             }
         }
     }

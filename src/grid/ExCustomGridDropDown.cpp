@@ -6,6 +6,7 @@
 #include "framework/ImgList.h"
 #include "framework/SysUtils.h"
 #include "framework/Windows.h"
+#include "framework/GridExtent.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -200,7 +201,7 @@ void TExColGrid::UpdateRowHeights() {
 
 int TExColGrid::GetTotalWidth() {
     int w = 2 * (BorderStyle() == bsNone ? 0 : 1);
-    for (int c = 0; c < ColCount(); ++c) w += ColWidths(c);
+    for (int c = 0; c < ColCount(); ++c) w = GridAdvance(w, ColWidths(c));
     if (VisibleRowCount() + FixedRows() < RowCount()) w += GetSystemMetrics(SM_CXVSCROLL);
     return w;
 }

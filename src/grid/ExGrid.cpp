@@ -11,6 +11,7 @@
 #include "framework/Messages.h"
 #include "framework/SysUtils.h"
 #include "framework/Windows.h"
+#include "framework/GridExtent.h"
 
 #include <algorithm>
 #include <utility>
@@ -704,7 +705,7 @@ bool TExStringGrid::ScrollBarHidden(int Bar) const {
     int total = 0, left = 0;
     if (Bar != SB_HORZ || ScrollBarKept(SB_HORZ) || !HScrollShare(e, total, left)) return false;
     int plain = 0;
-    for (int c = 0; c < ColCount(); ++c) plain += ColWidths(c);
+    for (int c = 0; c < ColCount(); ++c) plain = GridAdvance(plain, ColWidths(c));
     return plain < Width() || (ScrollBars() != ssHorizontal && ScrollBars() != ssBoth);
 }
 

@@ -25,19 +25,75 @@ String Replaced(const String& S, const String& From, const String& To) {
     return StringReplace(S, From, To, rfReplaceAll);
 }
 
-// "$amp;" keeps the text free of bare ampersands; files and peers rely on it.
-String EscapeXMLText(const String& S) {
-    String r = Replaced(S, u"&", u"$amp;");
-    r = Replaced(r, u">", u"&gt;");
-    r = Replaced(r, u"<", u"&lt;");
-    return Replaced(r, u"\"", u"&quot;");
+// Whether XML 1.0 can hold the code unit at I of S at all, even as a
+// character reference: most control characters, U+FFFE, U+FFFF and a
+// surrogate without its partner cannot.
+bool XMLCanHold(const String& S, std::size_t I) {
+    const Char c = S[I];
+    if (c < 0x20) return c == u'\t' || c == u'\n' || c == u'\r';
+    if (c >= 0xD800 && c < 0xDC00) return I + 1 < S.size() && S[I + 1] >= 0xDC00 && S[I + 1] < 0xE000;
+    if (c >= 0xDC00 && c < 0xE000) return I > 0 && S[I - 1] >= 0xD800 && S[I - 1] < 0xDC00;
+    return c != 0xFFFE && c != 0xFFFF;
 }
 
+// "$amp;" keeps the text free of bare ampersands; files and peers rely on it.
+// The text the document then holds has no ampersand of its own, so one
+// there starts a reference of the grid's ("&#" number ";") to a code unit
+// that XML cannot hold, or to the "$" of a text "$amp;", which would
+// otherwise read back as an ampersand. In the file such an ampersand is
+// "&amp;": any XML reader reads the file, and ours turns it back. A CR is a
+// character reference, which XML readers keep instead of making it a LF.
+String EscapeXMLText(const String& S) {
+    String r;
+    r.reserve(S.size());
+    for (std::size_t i = 0; i < S.size(); ++i) {
+        const Char c = S[i];
+        if (!XMLCanHold(S, i) || (c == u'$' && S.compare(i, 5, u"$amp;") == 0)) r += u"&amp;#" + IntToStr(int(c)) + u";";
+        else if (c == u'&') r += u"$amp;";
+        else if (c == u'>') r += u"&gt;";
+        else if (c == u'<') r += u"&lt;";
+        else if (c == u'"') r += u"&quot;";
+        else if (c == u'\r') r += u"&#13;";
+        else r += c;
+    }
+    return r;
+}
+
+// The XML reader has turned the standard references back; what is left of
+// the writer's escapes goes in one pass. The standard references once more
+// are for documents whose writer escaped them twice.
 String UnescapeXMLText(const String& S) {
-    String r = Replaced(S, u"$amp;", u"&");
-    r = Replaced(r, u"&gt;", u">");
-    r = Replaced(r, u"&lt;", u"<");
-    return Replaced(r, u"&quot;", u"\"");
+    static const struct {
+        const char16_t* From;
+        Char To;
+    } Named[] = {{u"$amp;", u'&'}, {u"&gt;", u'>'}, {u"&lt;", u'<'}, {u"&quot;", u'"'}};
+    String r;
+    r.reserve(S.size());
+    for (std::size_t i = 0; i < S.size();) {
+        bool done = false;
+        for (const auto& n : Named) {
+            const std::size_t len = std::char_traits<char16_t>::length(n.From);
+            if (S.compare(i, len, n.From) == 0) {
+                r += n.To;
+                i += len;
+                done = true;
+                break;
+            }
+        }
+        if (done) continue;
+        if (S[i] == u'&' && i + 2 < S.size() && S[i + 1] == u'#') {
+            std::size_t j = i + 2;
+            unsigned code = 0;
+            while (j < S.size() && j < i + 8 && S[j] >= u'0' && S[j] <= u'9') code = code * 10 + unsigned(S[j++] - u'0');
+            if (j > i + 2 && j < S.size() && S[j] == u';' && code <= 0xFFFF) {
+                r += Char(code);
+                i = j + 1;
+                continue;
+            }
+        }
+        r += S[i++];
+    }
+    return r;
 }
 
 // Characters above Latin-1 as character references, so the file holds what

@@ -4,6 +4,7 @@
 
 #include "framework/BalloonTip.h"
 #include "framework/SysUtils.h"
+#include "framework/GridExtent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +20,7 @@ constexpr int FixedBorderGrip = 3;
 bool TExStringGrid::OverFixedColBorder(int X, int& Index) {
     int border = 0;
     for (int c = 0; c < TCustomGrid::FixedCols(); ++c) {
-        border += ColWidths(c) + 1;
+        border = GridAdvance(border, ColWidths(c) + 1LL);
         if (std::abs(X - border) < FixedBorderGrip) {
             Index = c;
             return true;
@@ -31,7 +32,7 @@ bool TExStringGrid::OverFixedColBorder(int X, int& Index) {
 bool TExStringGrid::OverFixedRowBorder(int Y, int& Index) {
     int border = 0;
     for (int r = 0; r < TCustomGrid::FixedRows(); ++r) {
-        border += RowHeights(r) + 1;
+        border = GridAdvance(border, RowHeights(r) + 1LL);
         if (std::abs(Y - border) < FixedBorderGrip) {
             Index = r;
             return true;
@@ -65,8 +66,8 @@ void TExStringGrid::EndFixedRowSizing(int Y) {
     FSizeFixedR = false;
     const int row = FSizingFixedRow;
     int top = 0;
-    for (int r = 0; r < row; ++r) top += RowHeights(r);
-    const int height = Y - top;
+    for (int r = 0; r < row; ++r) top = GridAdvance(top, RowHeights(r));
+    const int height = GridAdvance(Y, -(0LL + top));
     if (height > 0) SetRowHeights(row, height);
     if (OnEndRowSize) OnEndRowSize(this, row);
     Invalidate();
@@ -109,8 +110,8 @@ void TExStringGrid::EndFixedSizing(int X) {
     FSizeFixed = false;
     const int col = FSizingFixedCol;
     int left = 0;
-    for (int c = 0; c < col; ++c) left += ColWidths(c);
-    int width = X - left;
+    for (int c = 0; c < col; ++c) left = GridAdvance(left, ColWidths(c));
+    int width = GridAdvance(X, -(0LL + left));
     if (width > 0) SetColWidths(col, width);
     if (OnEndColumnSize) OnEndColumnSize(this, col);
     if (OnUpdateColumnSize) {

@@ -72,6 +72,65 @@ std::string XmlText(const String& S) {
     return StringToUtf8(t);
 }
 
+// A cell text as the spreadsheet's string type carries it: what XML cannot
+// hold (most control characters, U+FFFE, U+FFFF, a surrogate without its
+// partner) and a CR, which XML readers make a LF, as "_x" four hex digits
+// "_"; a "_" that would read as the start of such an escape is escaped
+// itself. Other spreadsheet programs read and write the same form.
+String EscapeCellText(const String& S) {
+    auto IsHex = [](Char c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f'); };
+    auto Escaped = [](unsigned Code) {
+        static const char16_t Digits[] = u"0123456789ABCDEF";
+        String e = u"_x";
+        for (int shift = 12; shift >= 0; shift -= 4) e += Digits[(Code >> shift) & 0xF];
+        return e + u"_";
+    };
+    String t;
+    t.reserve(S.size());
+    for (std::size_t i = 0; i < S.size(); ++i) {
+        const Char c = S[i];
+        const bool high = c >= 0xD800 && c < 0xDC00, low = c >= 0xDC00 && c < 0xE000;
+        const bool paired = (high && i + 1 < S.size() && S[i + 1] >= 0xDC00 && S[i + 1] < 0xE000) ||
+                            (low && i > 0 && S[i - 1] >= 0xD800 && S[i - 1] < 0xDC00);
+        const bool unholdable = (c < 0x20 && c != u'\t' && c != u'\n') || c == 0xFFFE || c == 0xFFFF || ((high || low) && !paired);
+        const bool looksEscaped = c == u'_' && i + 6 < S.size() && S[i + 1] == u'x' && IsHex(S[i + 2]) && IsHex(S[i + 3]) &&
+                                  IsHex(S[i + 4]) && IsHex(S[i + 5]) && S[i + 6] == u'_';
+        if (unholdable || looksEscaped) t += Escaped(c);
+        else t += c;
+    }
+    return t;
+}
+
+String UnescapeCellText(const String& S) {
+    if (S.find(u"_x") == String::npos) return S;
+    auto Hex = [](Char c) -> int {
+        if (c >= u'0' && c <= u'9') return c - u'0';
+        if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+        if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+        return -1;
+    };
+    String t;
+    t.reserve(S.size());
+    for (std::size_t i = 0; i < S.size(); ++i) {
+        if (S[i] == u'_' && i + 6 < S.size() && S[i + 1] == u'x' && S[i + 6] == u'_') {
+            int code = 0;
+            bool ok = true;
+            for (std::size_t k = i + 2; k < i + 6 && ok; ++k) {
+                const int h = Hex(S[k]);
+                ok = h >= 0;
+                code = code * 16 + h;
+            }
+            if (ok) {
+                t += Char(code);
+                i += 6;
+                continue;
+            }
+        }
+        t += S[i];
+    }
+    return t;
+}
+
 String LocalName(const TXmlNode& N) {
     const String n = N.NodeName();
     const auto p = n.find(u':');
@@ -192,7 +251,7 @@ TBook OpenBook(const String& FileName) {
             TXmlDocument sst;
             sst.LoadFromUtf8(b.Zip->Read(rel.second));
             for (const TXmlNode& si : sst.DocumentElement().Children())
-                if (LocalName(si) == u"si") b.Shared.push_back(InlineText(si));
+                if (LocalName(si) == u"si") b.Shared.push_back(UnescapeCellText(InlineText(si)));
         }
         return b;
     } catch (const Exception&) {
@@ -307,7 +366,7 @@ TSheetData ReadSheet(const TBook& B, const TSheetRef& Sheet) {
                     if (i < 0 || i >= int(B.Shared.size())) throw Exception(u"bad string");
                     s = B.Shared[i];
                 } else if (t == u"inlineStr") {
-                    s = InlineText(ChildLocal(c, u"is"));
+                    s = UnescapeCellText(InlineText(ChildLocal(c, u"is")));
                 } else if (t == u"b") {
                     s = v == u"1" ? u"TRUE" : u"FALSE";
                 } else if (t == u"e") {
@@ -447,7 +506,7 @@ std::string SheetDataText(TRawSheet& Raw, const std::vector<std::vector<String>>
             if (!Raw.RowTags.count(r)) Raw.RowTags[r] = "<" + P + "row r=\"" + std::to_string(r) + "\">";
             const std::string ref = StringToUtf8(TExGridTools::XLSColumnLetters(c) + IntToStr(r));
             Raw.Cells[{r, c}] = "<" + P + "c r=\"" + ref + "\"" + (style.empty() ? "" : " s=\"" + style + "\"") +
-                                " t=\"inlineStr\"><" + P + "is><" + P + "t xml:space=\"preserve\">" + XmlText(v) + "</" +
+                                " t=\"inlineStr\"><" + P + "is><" + P + "t xml:space=\"preserve\">" + XmlText(EscapeCellText(v)) + "</" +
                                 P + "t></" + P + "is></" + P + "c>";
         }
     std::string out = "<" + P + "sheetData>";

@@ -5,6 +5,7 @@
 #include "grid/foundation/GridText.h"
 
 #include "framework/Windows.h"
+#include "framework/GridExtent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -218,7 +219,7 @@ void TExStringGrid::AutoFitColumns(bool DoFixedCells) {
     if (Options().Contains(goFixedVertLine) && DoFixedCells) lw += FixedCols() + FFixedRightCols;
     auto rangeSum = [&] {
         int sum = 0;
-        for (int c = first; c <= last; ++c) sum += ColWidths(c);
+        for (int c = first; c <= last; ++c) sum = GridAdvance(sum, ColWidths(c));
         return sum;
     };
     if (last < first) return;
@@ -249,13 +250,13 @@ void TExStringGrid::AutoFitColumns(bool DoFixedCells) {
 
 void TExStringGrid::SizeToCols() {
     int sum = 0;
-    for (int c = 0; c < ColCount(); ++c) sum += ColWidths(c);
+    for (int c = 0; c < ColCount(); ++c) sum = GridAdvance(sum, ColWidths(c));
     SetClientWidth(sum);
 }
 
 void TExStringGrid::SizeToRows() {
     int sum = 0;
-    for (int r = 0; r < RowCount(); ++r) sum += RowHeights(r);
+    for (int r = 0; r < RowCount(); ++r) sum = GridAdvance(sum, RowHeights(r));
     SetClientHeight(sum);
 }
 

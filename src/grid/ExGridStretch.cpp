@@ -3,6 +3,7 @@
 #include "grid/ExGrid.h"
 
 #include "framework/SysUtils.h"
+#include "framework/GridExtent.h"
 
 #include <cmath>
 
@@ -46,7 +47,7 @@ void TExStringGrid::ApplyColumnStretch(int Index) {
     }
     int sum = 0;
     for (int c = 0; c < ColCount(); ++c)
-        if (c != Index) sum += ColWidths(c);
+        if (c != Index) sum = GridAdvance(sum, ColWidths(c));
     if (sum < client)
         SetColWidths(Index, client - sum - 1);
     else if (LeftCol() == FixedCols())

@@ -172,6 +172,75 @@ TEST(ExCGrid, ColumnStreamRoundTrip) {
     EXPECT_EQ(h.Columns().Items(3)->Name(), u"third");
 }
 
+TMemoryStream ColumnStream(const std::string& Text) {
+    TMemoryStream s;
+    s.WriteBuffer(Text.data(), int(Text.size()));
+    s.SetPosition(0);
+    return s;
+}
+
+// An enumeration holds only its own values: one beyond them is refused as
+// a damaged stream, and the grid keeps its columns; the last value of each
+// still loads.
+TEST(ExCGrid, ColumnStreamRefusesValuesItsFieldsCannotHold) {
+    struct Case {
+        const char* Field;
+        bool Loads;
+    } cases[] = {
+        {"Alignment=2", true},         {"Alignment=77", false},         {"Alignment=-1", false},
+        {"HeaderAlignment=3", false},  {"Editor=42", true},             {"Editor=43", false},
+        {"Editor=200", false},         {"SortStyle=19", true},          {"SortStyle=20", false},
+        {"ColumnPopupType=5", true},   {"ColumnPopupType=6", false},    {"BorderPen=0|1|6", true},
+        {"BorderPen=0|1|8", false},    {"PrintBorderPen=0|1|-1", false}, {"Borders=0,9", false},
+        {"Font=Tahoma|8|0", false},    {"Width=2147483647", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Field);
+        TExColumnGrid g(nullptr);
+        g.Columns().Items(0)->SetName(u"kept");
+        TMemoryStream s = ColumnStream(std::string("TExColumnGridIO\nitem\n") + c.Field + "\nend\n");
+        if (c.Loads) {
+            g.LoadColumnsFromStream(s);
+            EXPECT_EQ(g.Columns().Count(), 1);
+            continue;
+        }
+        try {
+            g.LoadColumnsFromStream(s);
+            ADD_FAILURE() << "loaded";
+        } catch (const EReadError& e) {
+            EXPECT_EQ(e.Message(), u"Invalid column stream");
+        }
+        EXPECT_EQ(g.Columns().Count(), 5);
+        EXPECT_EQ(g.Columns().Items(0)->Name(), u"kept");
+    }
+}
+
+// A column as wide as an int holds: the columns after it lie beyond the
+// window, instead of the sum of widths wrapping round into view; and the
+// stream it writes loads again.
+TEST(ExCGrid, AColumnAsWideAsAnIntHoldsKeepsTheOthersOutOfView) {
+    TExColumnGrid g(nullptr);
+    g.SetBounds(0, 0, 300, 200);
+    TMemoryStream s = ColumnStream("TExColumnGridIO\nitem\nend\nitem\nWidth=2147483647\nend\nitem\nend\nitem\nend\n");
+    g.LoadColumnsFromStream(s);
+    ASSERT_GE(g.ColCount(), 4);
+    EXPECT_EQ(g.ColWidths(1), 2147483647);
+    EXPECT_EQ(g.VisibleColCount(), 1);
+    const TRect wide = g.CellRect(1, 1);
+    EXPECT_GT(wide.Left, 0);
+    EXPECT_GT(wide.Right, g.ClientWidth());
+    int col = -1, row = -1;
+    g.MouseToCell(wide.Left + 5, wide.Top + 2, col, row);
+    EXPECT_EQ(col, 1);
+
+    TMemoryStream again;
+    g.SaveColumnsToStream(again);
+    again.SetPosition(0);
+    TExColumnGrid h(nullptr);
+    h.LoadColumnsFromStream(again);
+    EXPECT_EQ(h.ColWidths(1), 2147483647);
+}
+
 TEST(ExCGrid, RemovingAndInsertingColumnsMovesTheItems) {
     TExColumnGrid g(nullptr);
     for (int i = 0; i < 5; ++i) g.Columns().Items(i)->SetName(u"c" + IntToStr(i));

@@ -70,6 +70,45 @@ TEST(ExGridXML, GoldenFileAndRoundTrip) {
     EXPECT_EQ(u.GetGridCell(1, 2), u"\u03A9mega \u00E9");
 }
 
+// Every text comes back from the file, in either encoding: what XML cannot
+// hold at all (U+0000 and other control characters, U+FFFF, a surrogate
+// without its partner) and the writer's own escapes as plain text. The file
+// holds nothing that XML 1.0 forbids, even as a character reference.
+TEST(ExGridXML, EveryTextComesBackAndTheFileStaysXML) {
+    const String texts[] = {
+        String(1, u'\0'), u"a\x01b\x1F", u"$amp;", u"$amp;gt;", u"&gt;", u"&#0;", u"&amp;#36;",
+        u"line\r\nbreak", u"lone\rCR", u"lone\nLF", u"\t", String(1, Char(0xD800)) + u"x",
+        String(1, Char(0xDC00)), u"\uFFFF\uFFFE", u"\U0001F600 \u00E9", u"a & b < c > \"d\"", u" "};
+    const int n = int(std::size(texts));
+    for (const char16_t* encoding : {u"ISO-8859-1", u"UTF-8"}) {
+        SCOPED_TRACE(StringToUtf8(encoding));
+        TempDir t;
+        TExStringGrid g(nullptr);
+        g.SetFixedRows(0);
+        g.SetColCount(2);
+        g.SetRowCount(n);
+        for (int r = 0; r < n; ++r) {
+            g.SetCells(0, r, IntToStr(r));
+            g.SetCells(1, r, texts[r]);
+        }
+        g.Tools().XMLEncoding = encoding;
+        g.Tools().SaveToXML(P(t, "cells.xml"), u"LIST", u"REC", nullptr, true);
+        const std::string file = t.read("cells.xml");
+        for (unsigned char b : file) EXPECT_TRUE(b >= 0x20 || b == '\t' || b == '\n' || b == '\r') << int(b);
+        for (size_t at = file.find("&#"); at != std::string::npos; at = file.find("&#", at + 2)) {
+            const unsigned long code = std::stoul(file.substr(at + 2));
+            EXPECT_TRUE(code == 9 || code == 10 || code == 13 || (code >= 0x20 && code < 0xD800) ||
+                        (code >= 0xE000 && code < 0xFFFE) || code >= 0x10000)
+                << code;
+        }
+        TExStringGrid h(nullptr);
+        h.SetFixedRows(0);
+        h.Tools().LoadFromXML(P(t, "cells.xml"), false, false);
+        ASSERT_EQ(h.RowCount(), n);
+        for (int r = 0; r < n; ++r) EXPECT_EQ(h.Cells(1, r), texts[r]) << r;
+    }
+}
+
 TEST(ExGridXML, AttributesNamesAndErrors) {
     TempDir t;
     t.write("attr.xml", "<?xml version=\"1.0\"?><LIST><R id=\"1\" name=\"a\"/><R id=\"2\" name=\"b\"/></LIST>");

@@ -386,6 +386,28 @@ TEST(ExGridOffice, DatabaseFieldNamesAndRecords) {
 }
 
 // The written files open in readers of their own.
+// Every text comes back from the workbook but its CRs: the characters XML
+// cannot hold travel in the spreadsheet's "_x" hex "_" form, and a text that
+// looks like that form is kept from being read as one.
+TEST(ExGridOffice, EveryTextComesBackFromTheWorkbook) {
+    const String texts[] = {String(1, u'\0'), u"a\x01b\x1F", u"\uFFFF\uFFFE", String(1, Char(0xD800)) + u"x",
+                            String(1, Char(0xDC00)), u"_x0041_", u"_x005F_x0041_", u"_x12G4_", u"\U0001F600",
+                            u"tab\there", u"a & b < c"};
+    const int n = int(std::size(texts));
+    TempDir t;
+    TExStringGrid g(nullptr);
+    g.SetFixedRows(0);
+    g.SetFixedCols(0);
+    g.SetColCount(1);
+    g.SetRowCount(n);
+    for (int r = 0; r < n; ++r) g.SetCells(0, r, texts[r]);
+    g.Tools().SaveToXLS(P(t, "book.xlsx"));
+    TExStringGrid h(nullptr);
+    h.Tools().LoadFromXLS(P(t, "book.xlsx"));
+    ASSERT_EQ(h.RowCount(), n);
+    for (int r = 0; r < n; ++r) EXPECT_EQ(h.Cells(0, r), texts[r]) << r;
+}
+
 TEST(ExGridOffice, IndependentReadersOpenWrittenFiles) {
     TempDir t;
     TExStringGrid g(nullptr);

@@ -4,6 +4,7 @@
 #include "grid/foundation/GridUndoRedo.h"
 
 #include "framework/Windows.h"
+#include "framework/GridExtent.h"
 
 #include <vector>
 
@@ -352,13 +353,13 @@ void TBaseGrid::SetUndoRedo(TExGridUndoRedo* Value) {
 
 int TBaseGrid::FixedColsWidth() {
     int w = 0;
-    for (int c = 0; c < FixedCols(); ++c) w += ColWidths(c);
+    for (int c = 0; c < FixedCols(); ++c) w = GridAdvance(w, ColWidths(c));
     return w;
 }
 
 int TBaseGrid::FixedRowsHeight() {
     int h = 0;
-    for (int r = 0; r < FixedRows(); ++r) h += RowHeights(r);
+    for (int r = 0; r < FixedRows(); ++r) h = GridAdvance(h, RowHeights(r));
     return h;
 }
 

@@ -3,6 +3,7 @@
 // the base), and the geometry, keyboard and wheel rules that treat the area
 // as one cell.
 #include "grid/foundation/BaseGrid.h"
+#include "framework/GridExtent.h"
 
 #include <algorithm>
 
@@ -159,15 +160,15 @@ TRect TBaseGrid::VirtualCellRect(int c, int r) {
     // the first scrolled cell starts right after the fixed ones.
     auto offset = [](int from, int to, auto extent) {
         int sum = 0;
-        for (int i = from; i < to; ++i) sum += extent(i);
-        for (int i = to; i < from; ++i) sum -= extent(i);
+        for (int i = from; i < to; ++i) sum = GridAdvance(sum, extent(i));
+        for (int i = to; i < from; ++i) sum = GridAdvance(sum, -(0LL + extent(i)));
         return sum;
     };
     auto width = [this](int i) { return ColWidths(i); };
     auto height = [this](int i) { return RowHeights(i); };
-    const int left = c >= FixedCols() ? FixedColsWidth() + offset(LeftCol(), c, width) : offset(0, c, width);
-    const int top = r >= FixedRows() ? FixedRowsHeight() + offset(TopRow(), r, height) : offset(0, r, height);
-    return {left, top, left + ColWidths(c), top + RowHeights(r)};
+    const int left = c >= FixedCols() ? GridAdvance(FixedColsWidth(), offset(LeftCol(), c, width)) : offset(0, c, width);
+    const int top = r >= FixedRows() ? GridAdvance(FixedRowsHeight(), offset(TopRow(), r, height)) : offset(0, r, height);
+    return {left, top, GridAdvance(left, ColWidths(c)), GridAdvance(top, RowHeights(r))};
 }
 
 TRect TBaseGrid::MirroredRect(const TRect& R) {
@@ -196,8 +197,8 @@ TRect TBaseGrid::CellLayoutRect(int c, int r) {
         if (p->FControl) return VirtualCellRect(c, r);
     }
     TRect rect = TStringGrid::LayoutCellRect(c, r);
-    rect.Right = rect.Left + ColWidths(c);
-    rect.Bottom = rect.Top + RowHeights(r);
+    rect.Right = GridAdvance(rect.Left, ColWidths(c));
+    rect.Bottom = GridAdvance(rect.Top, RowHeights(r));
     return rect;
 }
 

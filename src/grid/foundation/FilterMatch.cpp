@@ -113,61 +113,84 @@ int CompareOperand(const String& V, const String& O) {
     return R > 0 ? cmpGreater : R < 0 ? cmpLess : cmpEqual;
 }
 
-// One evaluation of a piece; the "*" tries look at suffixes of the same two
-// texts, so their results are remembered by the two positions.
+// One evaluation of a piece. A "*" hands the rest of the piece to the whole
+// of the condition again, against every later part of the value; a piece of
+// many "*" would nest as deep as it has runs of them. So the answers are
+// worked out from the last run back to the first, each run's table of
+// "matches somewhere from here on" per value position from the one after it,
+// and nothing recurses.
 class TMatcher {
 public:
-    TMatcher(const String& C, const String& V) : FC(C), FV(V) {}
+    TMatcher(const String& C, const String& V);
     bool Condition(size_t Co, size_t Vo);
 
 private:
+    enum : unsigned char { HasGT = 1, HasLT = 2, HasNot = 4, HasXor = 8, HasAnd = 16 };
     bool Wildcard(size_t Co, size_t Vo);
-    bool StarFrom(size_t Co, size_t Vo);
+    // Whether the pattern after run J matches the value from any position at or after Vo.
+    bool StarFrom(size_t J, size_t Vo);
+    void Tabulate();
     const String& FC;
     const String& FV;
-    std::unordered_map<unsigned long long, bool> FMemo;
+    std::vector<unsigned char> FFrom;  // per position of C: the operators from there on
+    std::vector<size_t> FRunAfter;     // where the pattern goes on after each run of "*"
+    std::vector<size_t> FRunOf;        // per position of C: its run's number (those of a "*")
+    bool FTabulated = false;
+    size_t FNextRun = size_t(-1);      // the run whose table FNext holds
+    std::vector<char> FNext;
 };
 
+TMatcher::TMatcher(const String& C, const String& V) : FC(C), FV(V), FFrom(C.size() + 1, 0), FRunOf(C.size(), 0) {
+    for (size_t i = C.size(); i-- > 0;) {
+        unsigned char f = FFrom[i + 1];
+        switch (C[i]) {
+            case u'>': f |= HasGT; break;
+            case u'<': f |= HasLT; break;
+            case u'!': f |= HasNot; break;
+            case u'^': f |= HasXor; break;
+            case u'&': f |= HasAnd; break;
+            default: break;
+        }
+        FFrom[i] = f;
+    }
+    for (size_t i = 0; i < C.size();) {
+        if (C[i] != u'*') {
+            ++i;
+            continue;
+        }
+        const size_t Run = FRunAfter.size();
+        while (i < C.size() && C[i] == u'*') FRunOf[i++] = Run;
+        FRunAfter.push_back(i);
+    }
+}
+
 bool TMatcher::Condition(size_t Co, size_t Vo) {
-    const unsigned long long Key = (static_cast<unsigned long long>(Co) << 32) | Vo;
-    if (auto It = FMemo.find(Key); It != FMemo.end()) return It->second;
-    // Views: most tries meet no operator and need no copies.
-    const std::u16string_view CV(FC.data() + Co, FC.size() - Co);
-    bool GT = true, LT = true, HasGT = false, HasLT = false, HasNot = false, OrEqual = false;
-    const bool HasGTChar = CV.find(u'>') != CV.npos, HasLTChar = CV.find(u'<') != CV.npos;
+    const unsigned char Ops = FFrom[Co];
+    bool GT = true, LT = true, HasGTOp = false, HasLTOp = false, OrEqual = false;
     String C, V;
-    if (HasGTChar || HasLTChar) C = String(CV), V = FV.substr(Vo);
-    if (size_t P = C.find(u'>'); HasGTChar && P != String::npos) {
-        const String O = ScanOperand(C, OperandStart(C, P, OrEqual), true);
+    if (Ops & (HasGT | HasLT)) C = FC.substr(Co), V = FV.substr(Vo);
+    if (Ops & HasGT) {
+        const String O = ScanOperand(C, OperandStart(C, C.find(u'>'), OrEqual), true);
         const int Cmp = CompareOperand(V, O);
         GT = OrEqual ? Cmp >= 0 : Cmp > 0;
-        HasGT = true;
+        HasGTOp = true;
     }
     OrEqual = false;
-    if (size_t P = C.find(u'<'); HasLTChar && P != String::npos) {
-        const String O = ScanOperand(C, OperandStart(C, P, OrEqual), false);
+    if (Ops & HasLT) {
+        const String O = ScanOperand(C, OperandStart(C, C.find(u'<'), OrEqual), false);
         const int Cmp = CompareOperand(V, O);
         LT = OrEqual ? Cmp <= 0 : Cmp < 0;
-        HasLT = true;
+        HasLTOp = true;
     }
-    if (CV.find(u'!') != CV.npos) HasNot = true;  // its operand is scanned and not used
-    if (HasNot) {
-        if (!HasGTChar) HasGT = true;
-        if (!HasLTChar) HasLT = true;
+    if (Ops & HasNot) {  // its operand is scanned and not used
+        if (!(Ops & HasGT)) HasGTOp = true;
+        if (!(Ops & HasLT)) HasLTOp = true;
     }
-    bool R;
-    if (CV.find(u'^') != CV.npos && (HasGT || HasLT))
-        R = LT || GT;
-    else if (CV.find(u'&') != CV.npos && HasGT && HasLT)
-        R = LT && GT;
-    else if (HasGTChar && GT)
-        R = true;
-    else if (HasLTChar && LT)
-        R = true;
-    else
-        R = Wildcard(Co, Vo);
-    FMemo[Key] = R;
-    return R;
+    if ((Ops & HasXor) && (HasGTOp || HasLTOp)) return LT || GT;
+    if ((Ops & HasAnd) && HasGTOp && HasLTOp) return LT && GT;
+    if ((Ops & HasGT) && GT) return true;
+    if ((Ops & HasLT) && LT) return true;
+    return Wildcard(Co, Vo);
 }
 
 bool TMatcher::Wildcard(size_t Pc, size_t Pv) {
@@ -181,8 +204,7 @@ bool TMatcher::Wildcard(size_t Pc, size_t Pv) {
         } else if (Pc < Ec && Ch == u'"') {
             ++Pc;
         } else if (Pc < Ec && Ch == u'*') {
-            while (Pc < Ec && FC[Pc] == u'*') ++Pc;
-            Res = StarFrom(Pc, Pv);
+            Res = StarFrom(FRunOf[Pc], Pv);
             if (Res) Pc = Ec, Pv = Ev;
         } else if (Pc < Ec && Ch == u'?') {
             Res = Pv < Ev;
@@ -195,26 +217,29 @@ bool TMatcher::Wildcard(size_t Pc, size_t Pv) {
     return Negate ? !Res : Res;
 }
 
-// Whether the rest of the pattern from Co matches the value from any position
-// at or after Vo; tried from the value's end backwards, remembered per position.
-bool TMatcher::StarFrom(size_t Co, size_t Vo) {
-    constexpr unsigned long long StarKey = 1ull << 63;
-    auto Key = [&](size_t V) { return StarKey | (static_cast<unsigned long long>(Co) << 32) | V; };
-    std::vector<size_t> Pending;
-    bool Any = false;
-    for (size_t V = Vo;; ++V) {
-        if (V > FV.size()) break;
-        if (auto It = FMemo.find(Key(V)); It != FMemo.end()) {
-            Any = It->second;
-            break;
+// The condition meets the runs in order: the whole piece the first, and the
+// rest after run J only run J + 1, which is what the table then holds.
+bool TMatcher::StarFrom(size_t J, size_t Vo) {
+    if (J != FNextRun) Tabulate();
+    return FNext[Vo];
+}
+
+// Tried from the value's end backwards: once the rest matches from some
+// position, it matches from every earlier one.
+void TMatcher::Tabulate() {
+    if (FTabulated) return;
+    FTabulated = true;
+    std::vector<char> Table;
+    for (size_t J = FRunAfter.size(); J-- > 0;) {
+        Table.assign(FV.size() + 1, 0);
+        bool Any = false;
+        for (size_t V = FV.size() + 1; V-- > 0;) {
+            Any = Any || Condition(FRunAfter[J], V);
+            Table[V] = Any;
         }
-        Pending.push_back(V);
+        FNext.swap(Table);
+        FNextRun = J;
     }
-    for (auto It = Pending.rbegin(); It != Pending.rend(); ++It) {
-        Any = Any || Condition(Co, *It);
-        FMemo[Key(*It)] = Any;
-    }
-    return Any;
 }
 
 }  // namespace
@@ -327,47 +352,158 @@ bool MatchConditionCase(const String& Piece, const String& Value, bool CaseSensi
     return MatchCondition(AnsiUpperCase(Piece), AnsiUpperCase(Value));
 }
 
-bool MatchFilterExpression(const String& Condition, const String& Value, bool CaseSensitive) {
-    String C = StripUnquotedSpaces(TrimBlanks(Condition));
-    if (!C.empty() && C[0] == u'=') C.erase(0, 1);
-    bool Result = true;
-    Char Op = 0;
-    auto Combine = [&](bool Part) {
-        switch (Op) {
-            case 0: Result = Part; break;
-            case u'&': Result = Result && Part; break;
-            case u'(': break;  // the piece after a closing ")" is evaluated and ignored
-            default: Result = Result || Part; break;
-        }
-    };
-    int P = 0;
-    Char D;
-    while ((D = FindNextDelimiter(Combiners, C, P)) != 0) {
-        bool Part;
-        if (C[0] == u'(') {
-            const int E = MatchingParenPos(C);
-            if (E == 0) {
-                // Never closed: the group runs to the end of the condition.
-                Part = MatchFilterExpression(C.substr(1), Value, CaseSensitive);
-                C.clear();
-            } else {
-                Part = MatchFilterExpression(C.substr(1, size_t(E) - 2), Value, CaseSensitive);
-                C.erase(0, size_t(E));
-            }
-        } else {
-            Part = MatchConditionCase(C.substr(0, size_t(P) - 1), Value, CaseSensitive);
-            C.erase(0, size_t(P));
-        }
-        Combine(Part);
-        Op = D;
-    }
-    const bool Last = MatchConditionCase(C, Value, CaseSensitive);
+namespace {
+
+// Joins the answer of a piece or group to the answers before it in its group:
+// no combiner yet takes it, "&" ands, "(" (the text after a closing ")")
+// ignores it, ";", "^" and "|" or.
+void Combine(bool& Result, Char Op, bool Part) {
     switch (Op) {
-        case 0: return Last;
-        case u'&': return Result && Last;
-        case u'(': return Result;
-        default: return Result || Last;
+        case 0: Result = Part; break;
+        case u'&': Result = Result && Part; break;
+        case u'(': break;
+        default: Result = Result || Part; break;
     }
+}
+
+// The condition as its pieces and groups, read once and without recursion:
+// a condition comes from the user and from stored layouts, and its nesting
+// may be as deep as its length.
+//
+// The evaluator reads a group as a condition of its own: its text is trimmed,
+// its blanks outside quotes go and one leading "=" goes. The whole condition
+// has lost its unquoted blanks already, so the blanks left are those inside
+// quotes; a group whose "(" stands inside quotes by the count from the start
+// sees those blanks as unquoted and drops them all, and so do its own groups.
+// Quotes themselves are counted from where a level's text is read on, as the
+// evaluator erases what it has read.
+TFilterSteps PrepareSteps(const String& Condition, bool CaseSensitive) {
+    String S = StripUnquotedSpaces(TrimBlanks(Condition));
+    if (!S.empty() && S[0] == u'=') S.erase(0, 1);
+    const size_t N = S.size();
+    constexpr size_t None = size_t(-1);
+    // The ")" that closes each "(" (quotes do not count here), and whether
+    // an odd number of quotes stands before each position.
+    std::vector<size_t> Closing(N, None);
+    std::vector<bool> OddQuotes(N + 1, false);
+    {
+        std::vector<size_t> Open;
+        bool Odd = false;
+        for (size_t i = 0; i < N; ++i) {
+            OddQuotes[i] = Odd;
+            if (S[i] == u'"') Odd = !Odd;
+            if (S[i] == u'(') Open.push_back(i);
+            else if (S[i] == u')' && !Open.empty()) {
+                Closing[Open.back()] = i;
+                Open.pop_back();
+            }
+        }
+        OddQuotes[N] = Odd;
+    }
+    struct TLevel {
+        size_t Pos, End;  // what is left of the level's text
+        bool NoBlanks;    // the level's text has lost all its blanks
+        Char Op;          // the combiner before what comes next
+        Char JoinOp;      // how the group joins its parent
+        size_t Resume;    // where the parent reads on after the group
+    };
+    auto IsCombiner = [](Char C) { return C == u'(' || C == u';' || C == u'^' || C == u'&' || C == u'|'; };
+    TFilterSteps Result;
+    Result.Texts.reserve(N);
+    String Piece;
+    auto AddPiece = [&](const TLevel& L, size_t From, size_t To) {
+        if (L.Op == u'(') return;  // its answer would be ignored
+        Piece.clear();
+        for (size_t i = From; i < To; ++i)
+            if (!(L.NoBlanks && S[i] == u' ')) Piece += S[i];
+        const size_t Start = Result.Texts.size();
+        Result.Texts += CaseSensitive ? Piece : AnsiUpperCase(Piece);
+        Result.Steps.push_back({TFilterSteps::Piece, L.Op, unsigned(Start), unsigned(Result.Texts.size() - Start)});
+    };
+    std::vector<TLevel> Levels{{0, N, false, 0, 0, N}};
+    while (!Levels.empty()) {
+        TLevel& L = Levels.back();
+        size_t D = L.Pos;
+        bool Odd = false;
+        while (D < L.End && (Odd || !IsCombiner(S[D]))) {
+            if (S[D] == u'"') Odd = !Odd;
+            ++D;
+        }
+        if (D == L.End) {
+            AddPiece(L, L.Pos, L.End);
+            const TLevel Done = L;
+            Levels.pop_back();
+            if (!Levels.empty()) {
+                Result.Steps.push_back({TFilterSteps::Close, Done.JoinOp, 0, 0});
+                Levels.back().Pos = Done.Resume;
+            }
+            continue;
+        }
+        size_t F = L.Pos;
+        if (L.NoBlanks)
+            while (F < L.End && S[F] == u' ') ++F;
+        if (S[F] != u'(') {
+            AddPiece(L, L.Pos, D);
+            L.Op = S[D];
+            L.Pos = D + 1;
+            continue;
+        }
+        // A group; one never closed runs to the end of the level.
+        const bool Closed = Closing[F] != None && Closing[F] < L.End;
+        const size_t Resume = Closed ? Closing[F] + 1 : L.End;
+        if (L.Op == u'(') {  // its answer would be ignored
+            L.Pos = Resume;
+            continue;
+        }
+        TLevel Child{F + 1, Closed ? Closing[F] : L.End, L.NoBlanks || OddQuotes[F], 0, L.Op, Resume};
+        Result.Steps.push_back({TFilterSteps::Open, L.Op, 0, 0});
+        L.Op = u'(';
+        if (Child.NoBlanks) {
+            size_t P = Child.Pos;
+            while (P < Child.End && S[P] == u' ') ++P;
+            if (P < Child.End && S[P] == u'=') Child.Pos = P + 1;
+        } else {
+            while (Child.Pos < Child.End && S[Child.Pos] == u' ') ++Child.Pos;
+            while (Child.End > Child.Pos && S[Child.End - 1] == u' ') --Child.End;
+            if (Child.Pos < Child.End && S[Child.Pos] == u'=') ++Child.Pos;
+        }
+        Levels.push_back(Child);
+    }
+    return Result;
+}
+
+// Goes through the steps with a stack of the open groups' answers so far.
+bool RunSteps(const TFilterSteps& Prepared, const String& Value, std::vector<char>& Stack) {
+    bool Result = true;
+    Stack.clear();
+    String Piece;
+    for (const TFilterSteps::TStep& Step : Prepared.Steps) {
+        switch (Step.Kind) {
+            case TFilterSteps::Piece:
+                Piece.assign(Prepared.Texts, Step.Start, Step.Length);
+                Combine(Result, Step.Op, MatchCondition(Piece, Value));
+                break;
+            case TFilterSteps::Open:
+                Stack.push_back(Result);
+                Result = true;
+                break;
+            case TFilterSteps::Close: {
+                const bool Part = Result;
+                Result = Stack.back();
+                Stack.pop_back();
+                Combine(Result, Step.Op, Part);
+                break;
+            }
+        }
+    }
+    return Result;
+}
+
+}  // namespace
+
+bool MatchFilterExpression(const String& Condition, const String& Value, bool CaseSensitive) {
+    std::vector<char> Stack;
+    return RunSteps(PrepareSteps(Condition, CaseSensitive), CaseSensitive ? Value : AnsiUpperCase(Value), Stack);
 }
 
 namespace {
@@ -403,10 +539,11 @@ TFilterExpression::TFilterExpression(const String& Condition, bool CaseSensitive
     if (!c.empty() && c[0] == u'=') c.erase(0, 1);
     FPlainPattern = c.find_first_of(u"();^&|<>!\"") == String::npos;
     if (FPlainPattern) FPattern = CaseSensitive ? c : AnsiUpperCase(c);
+    else FSteps = PrepareSteps(Condition, CaseSensitive);
 }
 
 bool TFilterExpression::Match(std::u16string_view Value) const {
-    if (!FPlainPattern) return MatchFilterExpression(FCondition, String(Value), FCaseSensitive);
+    if (!FPlainPattern) return RunSteps(FSteps, FCaseSensitive ? String(Value) : AnsiUpperCase(String(Value)), FStack);
     if (FCaseSensitive) return MatchPlainPattern(FPattern, Value);
     FUpper.resize(Value.size());
     for (size_t i = 0; i < Value.size(); ++i) FUpper[i] = AnsiUpperChar(Value[i]);

@@ -21,6 +21,20 @@ String NormalizeNumberText(const String& S);
 // A date with an optional time, in the order of the short date format.
 bool ParseDateByFormat(const String& S, TDateTime& Date);
 
+// A condition read once: its steps, each a piece to match (upper-cased when
+// case does not count) or the start or end of a group, and Op joining the
+// step's answer to the answers before it in its group.
+struct TFilterSteps {
+    enum TKind : unsigned char { Piece, Open, Close };
+    struct TStep {
+        TKind Kind;
+        Char Op;
+        unsigned Start, Length;  // the piece in Texts
+    };
+    std::vector<TStep> Steps;
+    String Texts;
+};
+
 // A filter expression prepared once for the many texts of a filter run. It
 // answers as MatchFilterExpression does; a condition that is one pattern of
 // plain characters, "*" and "?" (no operator, negation, quote or group)
@@ -38,5 +52,7 @@ private:
     bool FCaseSensitive = true;
     bool FPlainPattern = false;
     String FPattern;          // the pattern, upper-cased when case does not count
+    TFilterSteps FSteps;              // any other condition, read once
+    mutable std::vector<char> FStack;  // the open groups' answers, kept to spare allocations
     mutable String FUpper;    // the value upper-cased, kept to spare an allocation per value
 };

@@ -4,6 +4,7 @@
 #include "framework/SysUtils.h"
 
 #include <limits>
+#include <string_view>
 
 Char GetTimeSeparatorChar() { return FormatSettings().TimeSeparator; }
 Char GetDateSeparatorChar() { return FormatSettings().DateSeparator; }
@@ -183,13 +184,16 @@ String DisplayToFloatText(const String& Value) {
     String s = Trim(Value);
     if (s.empty()) return String();
     bool negative = s.front() == u'(' && s.back() == u')';
-    while (s.size() >= 2 && !IsNumberChar(s[0])) {
-        if (s[0] == u'-') negative = true;
-        s.erase(0, 1);
+    // The leading characters that are no number go in one step: one at a
+    // time, a long text of them took time by the square of its length.
+    size_t from = 0;
+    while (s.size() - from >= 2 && !IsNumberChar(s[from])) {
+        if (s[from] == u'-') negative = true;
+        ++from;
     }
     const Char thousand = GetThousandSeparatorChar(), decimal = GetDecimalSeparatorChar();
     String r;
-    for (Char c : s) {
+    for (Char c : std::u16string_view(s).substr(from)) {
         if (c == thousand) continue;
         if (c == decimal) r += u'.';
         else if (IsFloatTextChar(c)) r += c;

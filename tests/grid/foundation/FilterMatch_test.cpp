@@ -88,6 +88,64 @@ TEST(FilterMatch, DatesByTheShortFormat) {
     EXPECT_EQ(P, -1);
 }
 
+// A group is read as a condition of its own: trimmed, without its unquoted
+// blanks and one leading "=". A group whose "(" stands inside quotes, by the
+// count from where the text is read, loses the quoted blanks too.
+TEST(FilterMatch, GroupsAreReadAsConditionsOfTheirOwn) {
+    const TCase Cases[] = {
+        {u"(\"a b\")", u"a b", true},       {u"( = A* )", u"Ax", true},         {u"(=\"x y\")|z", u"x y", true},
+        {u"(=\"x y\")|z", u"z", true},      {u"(x\")|(a b\")", u"ab", true},   {u"(x\")|(a b\")", u"a b", false},
+        {u"(x\")|(a b\")", u"x", true},     {u"(a\")|( = b c\")", u"a", true}, {u"(a)(b)", u"b", false},
+    };
+    Check(Cases, std::size(Cases));
+}
+
+// Nesting as deep as the condition is long is read without recursion and
+// without copying the rest at each level: the innermost piece's answer comes
+// out through every group, closed or never closed, and a combiner at every
+// level joins as it does in a shallow condition.
+TEST(FilterMatch, NestingAsDeepAsTheConditionIsLong) {
+    auto nested = [](int Depth, const String& Inner, bool Closed) {
+        return String(size_t(Depth), u'(') + Inner + (Closed ? String(size_t(Depth), u')') : String());
+    };
+    // Each level "x|(", so that any "x" value matches; the innermost "A*".
+    auto chained = [](int Depth, const String& Join) {
+        String c;
+        for (int i = 0; i < Depth; ++i) c += u"*9" + Join + u"(";
+        return c + u"A*" + String(size_t(Depth), u')');
+    };
+    struct TDeep {
+        String Condition;
+        const char16_t* Value;
+        bool Expected;
+    } cases[] = {
+        {nested(1, u"1", true), u"1", true},          {nested(100, u">5", true), u"7", true},
+        {nested(100, u">5", true), u"3", false},      {nested(60000, u"1", false), u"1", true},
+        {nested(60000, u"1", false), u"2", false},    {nested(60000, u"A*|B*", true), u"Bx", true},
+        {nested(200000, u"!A*", false), u"A", false}, {nested(200000, u"!A*", true), u"B", true},
+        {chained(50000, u"|"), u"AB", true},          {chained(50000, u"|"), u"99", true},
+        {chained(50000, u"|"), u"B", false},          {chained(50000, u"&"), u"A9", true},
+        {chained(50000, u"&"), u"A8", false},
+    };
+    for (const TDeep& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Condition.size() << " / " << StringToUtf8(c.Value));
+        EXPECT_EQ(MatchFilterExpression(c.Condition, c.Value, true), c.Expected);
+        EXPECT_EQ(TFilterExpression(c.Condition, false).Match(c.Value), c.Expected);
+    }
+}
+
+// Each run of "*" hands the rest of the piece to the whole condition again;
+// a piece of thousands of runs is worked out without nesting that deep.
+TEST(FilterMatch, PiecesOfManyStars) {
+    String pattern;
+    for (int i = 0; i < 3000; ++i) pattern += u"*a";
+    EXPECT_TRUE(MatchCondition(pattern, String(3000, u'a')));
+    EXPECT_FALSE(MatchCondition(pattern, String(2999, u'a')));
+    EXPECT_TRUE(MatchCondition(u"*>" + pattern, u"b"));          // "b" > "*a*a...": text
+    EXPECT_FALSE(MatchCondition(u"!" + pattern, String(3000, u'a')));
+    EXPECT_TRUE(MatchFilterExpression(u"x|" + pattern, String(5000, u'a'), false));
+}
+
 // A prepared expression answers as the evaluator for every condition:
 // random conditions of pattern characters, operators, quotes, groups and
 // negations against random texts, with and without case.

@@ -305,4 +305,10 @@ TEST(GridTextNumbers, ClassifyAndConvertUnderTwoSeparatorSettings) {
     }
 }
 
+// A cell of a long run of characters that are no number before its digits:
+// they go at once, not one by one (a column's statistics read every cell so).
+TEST(GridText, ALongRunBeforeTheNumberIsDroppedAtOnce) {
+    EXPECT_EQ(DisplayToFloatText(String(400000, u'x') + u"-12"), u"-12");
+}
+
 }  // namespace

@@ -1,0 +1,238 @@
+// The grid where its input comes from a stored layout or a user's cells: the
+// column grid's layout stream, the sort-settings string, the grid's own
+// operations over hostile cell texts (sort keys, filter conditions, column
+// statistics), and every writer's file read back by its reader.
+
+#include "Fuzz_Support.h"
+#include "Fuzz_Targets.h"
+#include "framework/Controls.h"
+#include "framework/Files.h"
+#include "framework/Graphics.h"
+#include "framework/Streams.h"
+#include "framework/SysUtils.h"
+#include "grid/ExCGrid.h"
+#include "grid/ExGrid.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+TMemoryStream Stream_Of(std::string_view Bytes) {
+    TMemoryStream s;
+    s.WriteBytes(Bytes);
+    s.SetPosition(0);
+    return s;
+}
+
+std::string Bytes_Of(TMemoryStream& Stream) {
+    std::string bytes(size_t(Stream.Size()), '\0');
+    Stream.SetPosition(0);
+    if (!bytes.empty()) Stream.ReadBuffer(bytes.data(), int(bytes.size()));
+    return bytes;
+}
+
+// A finding that is no crash: the writer and its reader disagree.
+[[noreturn]] void Disagree(const char* What, const String& Wrote, const String& Read) {
+    std::fprintf(stderr, "%s: wrote \"%s\", read back \"%s\"\n", What, StringToUtf8(Wrote).c_str(),
+                 StringToUtf8(Read).c_str());
+    std::abort();
+}
+
+// A text of any UTF-16 code units, lone surrogates and U+0000 among them:
+// the piece's bytes taken two by two, little-endian.
+String Units_Of(std::string_view Bytes) {
+    String s;
+    for (size_t i = 0; i + 1 < Bytes.size(); i += 2)
+        s += Char(std::uint8_t(Bytes[i]) | std::uint8_t(Bytes[i + 1]) << 8);
+    return s;
+}
+
+}  // namespace
+
+// The whole input is the stream. What loads is written again, read into a
+// second grid and written once more: the two writings must agree. The grid's
+// layout is then asked where its cells lie (painting would spend the time on
+// the fonts the stream names, not on the stream).
+void Fuzz_ColGrid_Stream(const std::uint8_t* Data, std::size_t Size) {
+    Fuzz_Initialize();
+    const auto owned = std::make_unique<TExColumnGrid>(nullptr);
+    TExColumnGrid* grid = owned.get();
+    grid->SetBounds(0, 0, 300, 200);
+    TMemoryStream in = Stream_Of(std::string_view(reinterpret_cast<const char*>(Data), Size));
+    try {
+        grid->LoadColumnsFromStream(in);
+    } catch (const Exception&) {
+        return;
+    }
+    TMemoryStream first;
+    grid->SaveColumnsToStream(first);
+    TExColumnGrid again(nullptr);
+    first.SetPosition(0);
+    try {
+        again.LoadColumnsFromStream(first);
+    } catch (const Exception& e) {
+        Disagree("column stream refused on reading its own writing", Utf8ToString(Bytes_Of(first)), e.Message());
+    }
+    TMemoryStream second;
+    again.SaveColumnsToStream(second);
+    if (Bytes_Of(first) != Bytes_Of(second))
+        Disagree("column stream", Utf8ToString(Bytes_Of(first)), Utf8ToString(Bytes_Of(second)));
+    (void)grid->VisibleColCount();
+    for (int c = 0; c < grid->ColCount(); ++c) {
+        const TRect r = grid->CellRect(c, 1);
+        int col = -1, row = -1;
+        if (!IsRectEmpty(r)) grid->MouseToCell(r.Right - 1, r.Top, col, row);
+    }
+}
+
+// The string, loaded into the sort settings of a grid of 4 columns and 6
+// rows of mixed texts (LoadFromString sorts).
+void Fuzz_Sort_Settings(const std::uint8_t* Data, std::size_t Size) {
+    Fuzz_Initialize();
+    TExStringGrid grid(nullptr);
+    grid.SetColCount(4);
+    grid.SetRowCount(6);
+    const char16_t* texts[] = {u"b", u"10", u"1/2/2020", u"", u"A", u"-3.5", u"Y", u"<b>x</b>"};
+    for (int r = 1; r < 6; ++r)
+        for (int c = 0; c < 4; ++c) grid.SetCells(c, r, texts[(r * 3 + c) % std::size(texts)]);
+    const String value = Utf8ToString(std::string_view(reinterpret_cast<const char*>(Data), Size));
+    Fuzz_Guarded([&] { grid.SortSettings().LoadFromString(value); });
+    const String saved = grid.SortSettings().SaveToString();
+    TExStringGrid other(nullptr);
+    other.SetColCount(4);
+    other.SetRowCount(6);
+    Fuzz_Guarded([&] { other.SortSettings().LoadFromString(saved); });
+}
+
+// A byte of settings, a byte for the number of cells, the cells of a grid
+// of 3 columns, each a piece of UTF-16 code units, and the rest, in UTF-16
+// code units too, the filter condition. The grid is sorted by each column in
+// the sort style the settings pick, its column statistics are taken, and it
+// is filtered by the condition.
+void Fuzz_Grid_Cell_Ops(const std::uint8_t* Data, std::size_t Size) {
+    Fuzz_Initialize();
+    TFuzzInput in(Data, Size);
+    const std::uint8_t settings = in.Byte();
+    const int cells = in.Byte();
+    TExColumnGrid grid(nullptr);
+    grid.SetColCount(3);
+    grid.SetRowCount(2 + cells / 3);
+    for (int i = 0; i < cells; ++i) grid.SetCells(i % 3, 1 + i / 3, Units_Of(in.Piece()));
+    const String condition = Units_Of(in.Rest());
+    for (int c = 0; c < 3; ++c)
+        grid.Columns().Items(c)->SetSortStyle(TSortStyle((settings + c * 7) % (ssAlphaNumericNoCase + 1)));
+    grid.SortSettings().SetIgnoreBlanks(settings & 0x40);
+    grid.SortSettings().SetIgnoreCase(settings & 0x80);
+    for (int c = 0; c < 3; ++c) {
+        Fuzz_Guarded([&] { grid.Tools().Sort(c, (settings & 0x20) ? sdDescending : sdAscending); });
+        Fuzz_Guarded([&] {
+            const int last = grid.RowCount() - 1;
+            (void)grid.ColumnSum(c, 1, last);
+            (void)grid.ColumnAvg(c, 1, last);
+            (void)grid.ColumnMin(c, 1, last);
+            (void)grid.ColumnMax(c, 1, last);
+            (void)grid.ColumnDistinct(c, 1, last);
+        });
+    }
+    TFilterData* filter = grid.Filter().GetColFilter(settings % 3);
+    filter->SetCondition(condition);
+    filter->SetCaseSensitive(settings & 0x10);
+    Fuzz_Guarded([&] { grid.SetFilterActive(true); });
+    Fuzz_Guarded([&] { grid.SetFilterActive(false); });
+}
+
+namespace {
+
+// The writers and their readers, each with what its format documents that
+// it does not carry (an expected text for a written one).
+struct TRoundTrip {
+    const char* Name;
+    void (*Write)(TExStringGrid& Grid, const String& File);
+    void (*Read)(TExStringGrid& Grid, const String& File);
+    String (*Expected)(const String& Text);
+};
+
+String As_Is(const String& Text) { return Text; }
+
+const TRoundTrip RoundTrips[] = {
+    {"text file",
+     [](TExStringGrid& g, const String& f) { g.SaveToFile(f, true); },
+     [](TExStringGrid& g, const String& f) { g.LoadFromFile(f); },
+     As_Is},
+    {"text stream",
+     [](TExStringGrid& g, const String& f) {
+         TMemoryStream s;
+         g.SaveToStream(s);
+         s.SaveToFile(f);
+     },
+     [](TExStringGrid& g, const String& f) {
+         TMemoryStream s;
+         s.LoadFromFile(f);
+         s.SetPosition(0);
+         g.LoadFromStream(s);
+     },
+     As_Is},
+    {"XML",
+     [](TExStringGrid& g, const String& f) { g.SaveToXML(f, u"list", u"record", nullptr, true); },
+     [](TExStringGrid& g, const String& f) { g.LoadFromXML(f, false, false); },
+     // Two double quotes are how an empty cell is written.
+     [](const String& t) { return t == u"\"\"" ? String() : t; }},
+    {"binary stream",
+     [](TExStringGrid& g, const String& f) { g.SaveToBinFile(f); },
+     [](TExStringGrid& g, const String& f) { g.LoadFromBinFile(f); },
+     As_Is},
+    {"workbook",
+     [](TExStringGrid& g, const String& f) { g.SaveToXLS(f); },
+     [](TExStringGrid& g, const String& f) { g.LoadFromXLS(f); },
+     // The workbook is written without CRs, its line breaks are LFs.
+     [](const String& t) {
+         String r;
+         for (Char c : t)
+             if (c != u'\r') r += c;
+         return r;
+     }},
+};
+
+}  // namespace
+
+// A byte for the format (modulo their count) and the number of columns (1 +
+// the byte / 8 modulo 4), then the cells row by row, each a piece of UTF-16
+// code units. The grid is written in that format and read into a new grid of
+// the same size; every text must come back, or as its format documents.
+void Fuzz_Grid_Round_Trip(const std::uint8_t* Data, std::size_t Size) {
+    Fuzz_Initialize();
+    TFuzzInput in(Data, Size);
+    const std::uint8_t choice = in.Byte();
+    const TRoundTrip& format = RoundTrips[choice % std::size(RoundTrips)];
+    const int cols = 1 + (choice / 8) % 4;
+    std::vector<String> texts;
+    while (!in.Empty() && texts.size() < 64) texts.push_back(Units_Of(in.Piece()));
+    if (texts.empty()) return;
+    const int rows = int((texts.size() + size_t(cols) - 1) / size_t(cols));
+    auto prepare = [&](TExStringGrid& g) {
+        g.SetFixedCols(0);
+        g.SetFixedRows(0);
+        g.SetColCount(cols);
+        g.SetRowCount(rows);
+        g.SetMultilinecells(true);
+    };
+    TExStringGrid source(nullptr), target(nullptr);
+    prepare(source);
+    prepare(target);
+    for (size_t i = 0; i < texts.size(); ++i) source.SetCells(int(i) % cols, int(i) / cols, texts[i]);
+    const String file = PathJoin(Fuzz_Folder(), u"round-trip");
+    format.Write(source, file);
+    try {
+        format.Read(target, file);
+    } catch (const Exception& e) {
+        Disagree(format.Name, u"(the grid)", u"refused: " + e.Message());
+    }
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            const String wrote = source.Cells(c, r), read = target.Cells(c, r);
+            if (read != format.Expected(wrote)) Disagree(format.Name, wrote, read);
+        }
+}

@@ -7,7 +7,8 @@
 # what a loaded machine needs, and every X client call has a limit of its
 # own: a step that does not finish fails by its name, with the windows and
 # the program's output, instead of hanging the test. Each step is logged
-# with the seconds since the start as it happens.
+# with the seconds since the start as it happens. A loaded machine starts
+# processes slowly, so a wait starts as few as it can: one X client a look.
 exe="$1"
 command -v xdotool >/dev/null || { echo "missing xdotool (scripts/deps installs it)"; exit 1; }
 [ -n "${DISPLAY:-}" ] || { echo "no display: run through tests/with_x_display.sh"; exit 1; }
@@ -28,11 +29,23 @@ cleanup() {
 }
 trap cleanup EXIT
 
-now_ms() { local t="${EPOCHREALTIME/[.,]/}"; echo $((t / 1000)); }
-start_ms="$(now_ms)"
+# Sets NOW to the milliseconds of the clock.
+clock() {
+  local t="${EPOCHREALTIME/[.,]/}"
+  NOW=$((t / 1000))
+}
+clock
+start_ms="$NOW"
 step() {
-  local t=$(($(now_ms) - start_ms))
+  clock
+  local t=$((NOW - start_ms))
   printf '[%4d.%d s] %s\n' $((t / 1000)) $((t % 1000 / 100)) "$*" >&2
+}
+# Sleeps SECONDS without starting a process: a read that nothing answers.
+mkfifo "$work/nap"
+exec {nap_fd}<>"$work/nap"
+nap() {
+  read -r -t "$1" -u "$nap_fd" _ || true
 }
 
 # Fails the test with the windows mapped and the program's output. Status 2,
@@ -81,14 +94,16 @@ geometry() {
 poll() {
   local limit="$1" rc end
   shift
-  end=$(($(now_ms) + limit * 1000))
+  clock
+  end=$((NOW + limit * 1000))
   while :; do
     rc=0
     "$@" || rc=$?
     [ "$rc" = 0 ] && return 0
     pass_failure "$rc"
-    [ "$(now_ms)" -lt "$end" ] || return 1
-    sleep 0.05
+    clock
+    [ "$NOW" -lt "$end" ] || return 1
+    nap 0.05
   done
 }
 
@@ -114,11 +129,34 @@ mapped() {
 mapped_names() {
   mapped | cut -d' ' -f2-
 }
+# xdotool takes a title as a regular expression (and without regard to
+# case): this one matches TITLE alone.
+title_regex() {
+  local t="$1" out="" c i
+  for ((i = 0; i < ${#t}; ++i)); do
+    c="${t:i:1}"
+    [[ '.[]()*+?{}|^$\' == *"$c"* ]] && out+="\\"
+    out+="$c"
+  done
+  printf '^%s$' "$out"
+}
+# The ids of the mapped windows whose title is exactly TITLE.
+windows_titled() {
+  local ids="" w n
+  # 1: no window.
+  ids="$(xdo search --onlyvisible --name "$(title_regex "$1")")" || pass_failure $?
+  for w in $ids; do
+    n="$(xdo getwindowname "$w")" || { pass_failure $?; continue; }
+    [ "$n" = "$1" ] && echo "$w"
+  done
+  return 0
+}
 # The id of a mapped window whose title is exactly NAME; false when none is.
 window_named() {
-  local list
-  list="$(mapped)" || pass_failure $?
-  awk -v n="$1" '{ id = $1; sub(/^[^ ]+ /, ""); if ($0 == n) { print id; found = 1; exit } } END { exit !found }' <<<"$list"
+  local ids
+  ids="$(windows_titled "$1")" || pass_failure $?
+  [ -n "$ids" ] || return 1
+  echo "${ids%%$'\n'*}"
 }
 # The id of the mapped window whose title is exactly NAME, once it shows.
 wait_mapped() {
@@ -137,9 +175,9 @@ wait_focus() {
   poll "$wait_limit" has_focus "$1" || fail "window $1 did not get the keyboard within $wait_limit s"
 }
 is_mapped() {
-  local list
-  list="$(mapped_names)" || pass_failure $?
-  grep -qxF "$1" <<<"$list"
+  local ids
+  ids="$(windows_titled "$1")" || pass_failure $?
+  [ -n "$ids" ]
 }
 is_unmapped() {
   local rc=0
@@ -149,10 +187,13 @@ is_unmapped() {
 # Makes sure that no window titled NAME comes up within MS milliseconds
 # (default a second).
 never_mapped() {
-  local end=$(($(now_ms) + ${2:-1000}))
-  while [ "$(now_ms)" -lt "$end" ]; do
+  local end
+  clock
+  end=$((NOW + ${2:-1000}))
+  while [ "$NOW" -lt "$end" ]; do
     ! is_mapped "$1" || fail "an unexpected \"$1\" window"
-    sleep 0.05
+    nap 0.05
+    clock
   done
 }
 # Waits until no window titled NAME is mapped, then makes sure none comes
@@ -182,9 +223,10 @@ click_from_corner() {
 
 # The main window, once it is up.
 main_shown() {
-  local list
-  list="$(mapped)" || pass_failure $?
-  awk '/www.bridgeform.example - Bridgeform/ { print $1; found = 1; exit } END { exit !found }' <<<"$list"
+  local ids
+  ids="$(xdo search --onlyvisible --name 'www\.bridgeform\.example - Bridgeform')" || pass_failure $?
+  [ -n "$ids" ] || return 1
+  echo "${ids%%$'\n'*}"
 }
 main_window() {
   poll "$program_limit" main_shown >"$work/found" || fail "the main window did not appear within $program_limit s"

@@ -8,7 +8,7 @@
 # own: a step that does not finish fails by its name, with the windows and
 # the program's output, instead of hanging the test. Each step is logged
 # with the seconds since the start as it happens. A loaded machine starts
-# processes slowly, so a wait starts as few as it can: one X client a look.
+# processes slowly, so the pauses between looks start none.
 exe="$1"
 command -v xdotool >/dev/null || { echo "missing xdotool (scripts/deps installs it)"; exit 1; }
 [ -n "${DISPLAY:-}" ] || { echo "no display: run through tests/with_x_display.sh"; exit 1; }
@@ -110,7 +110,7 @@ poll() {
 # The program keeps its folders beside its executable.
 mkdir "$work/app"
 cp "$exe" "$work/app/configurator"
-(cd "$work/app" && exec ./configurator) >"$work/app.log" 2>&1 &
+(cd "$work/app" && exec ./configurator {nap_fd}>&-) >"$work/app.log" 2>&1 &
 app_pid=$!
 step "started ${exe##*/}"
 
@@ -129,27 +129,13 @@ mapped() {
 mapped_names() {
   mapped | cut -d' ' -f2-
 }
-# xdotool takes a title as a regular expression (and without regard to
-# case): this one matches TITLE alone.
-title_regex() {
-  local t="$1" out="" c i
-  for ((i = 0; i < ${#t}; ++i)); do
-    c="${t:i:1}"
-    [[ '.[]()*+?{}|^$\' == *"$c"* ]] && out+="\\"
-    out+="$c"
-  done
-  printf '^%s$' "$out"
-}
-# The ids of the mapped windows whose title is exactly TITLE.
+# The ids of the mapped windows whose title is exactly TITLE. (xdotool's
+# own search by name misses the program's untitled windows, which carry
+# their name in the newer property only.)
 windows_titled() {
-  local ids="" w n
-  # 1: no window.
-  ids="$(xdo search --onlyvisible --name "$(title_regex "$1")")" || pass_failure $?
-  for w in $ids; do
-    n="$(xdo getwindowname "$w")" || { pass_failure $?; continue; }
-    [ "$n" = "$1" ] && echo "$w"
-  done
-  return 0
+  local list
+  list="$(mapped)" || pass_failure $?
+  awk -v n="$1" '{ id = $1; sub(/^[^ ]+ /, ""); if ($0 == n) print id }' <<<"$list"
 }
 # The id of a mapped window whose title is exactly NAME; false when none is.
 window_named() {

@@ -12,10 +12,20 @@ new_btn=(165 129); open_btn=(343 129); setcomm_btn=(165 173); setacc_btn=(165 21
 
 # The mouse resting on a glyph button shows its hint (an untitled window
 # of the program, which X names after it); leaving the button takes it away.
+# The hint goes by itself after a few seconds, which a loaded machine may
+# spend between two looks: then the mouse comes to rest on the button again.
+# Once the window has the keyboard: its activation arriving later would
+# close the hint at once.
+wait_focus "$main"
 geometry "$main"
-xdo mousemove $((X + 530)) $((Y + 30))
-xdo mousemove $((X + 540)) $((Y + 33))
-wait_mapped configurator >/dev/null
+hint_shown() {
+  xdo mousemove $((X + 300)) $((Y + 400))
+  xdo mousemove $((X + 530)) $((Y + 30))
+  xdo mousemove $((X + 540)) $((Y + 33))
+  poll 5 window_named configurator >/dev/null
+}
+poll "$wait_limit" hint_shown || fail "no hint within $wait_limit s"
+step "the hint shown"
 xdo mousemove $((X + 300)) $((Y + 400))
 wait_unmapped configurator
 

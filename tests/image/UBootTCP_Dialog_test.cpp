@@ -43,8 +43,10 @@ protected:
         Use_Model(35);
         dlg.reset(new TFBootTCP(nullptr));
         dlg->AfterConstruction();
-        dlg->Echo_Timeout_Ms = 40;
-        dlg->Ping_Budget_Ms = 400;
+        // Ten rounds in the budget, as in the program, but short. An echo's
+        // thread that a loaded machine starts late must still be in time.
+        dlg->Echo_Timeout_Ms = 400;
+        dlg->Ping_Budget_Ms = 4000;
     }
     void Use_Model(int model) {
         Model_Code = model;

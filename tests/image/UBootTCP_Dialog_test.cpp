@@ -199,7 +199,8 @@ TEST_F(UpdateDialog, PingAndNextDoNothingWhileThePingRuns) {
     };
     Show([&] { dlg->Btn_Ping->Click(); });
     EXPECT_TRUE(wasPinging);
-    EXPECT_LT(nestedMs, 100u);           // a nested ping would have run its whole budget
+    // A nested ping would have run its whole budget.
+    EXPECT_LT(nestedMs, Cardinal(dlg->Ping_Budget_Ms) / 2);
     EXPECT_TRUE(dialogs.Shown.empty());  // and "Next" showed no error
     EXPECT_EQ(dlg->LPing->Caption(), u"Device Not Found!");
 }

@@ -1543,8 +1543,8 @@ TEST(ExGridMouseRealDisplay, AHeaderDoubleClickSizesTheColumnLeftOfItsBorder) {
         f.g->SetColWidths(2, 50);
         dbl.clear();
         const TRect R = f.g->CellRect(3, 0);
-        XDoubleClick(f.g->ClientToScreen({R.Left + c.dx, R.Top + 5}));
-        PumpEventsUntil([&] { return c.sizes ? f.g->ColWidths(2) > 150 : !dbl.empty(); });
+        XDoubleClickUntil(f.g->ClientToScreen({R.Left + c.dx, R.Top + 5}),
+                          [&] { return c.sizes ? f.g->ColWidths(2) > 150 : !dbl.empty(); });
         // Past the double-click time, so the next case starts afresh; a late
         // release must not undo the width either.
         PumpEvents(30);

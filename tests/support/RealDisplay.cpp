@@ -51,3 +51,11 @@ void XDoubleClick(TPoint Screen) {
     RunXCommand("xdotool mousemove --sync " + std::to_string(Screen.X) + " " + std::to_string(Screen.Y) +
                 " click --repeat 2 --delay 80 1");
 }
+
+bool XDoubleClickUntil(TPoint Screen, const std::function<bool()>& Done, int Tries) {
+    for (int i = 0; i < Tries; ++i) {
+        XDoubleClick(Screen);
+        if (PumpEventsUntil(Done, 15)) return true;
+    }
+    return false;
+}

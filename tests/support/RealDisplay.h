@@ -20,3 +20,7 @@ void RunXCommand(const std::string& Command);
 // A double click of the left button at a point of the screen, made by X
 // itself (two presses and releases), followed by the events it brings.
 void XDoubleClick(TPoint Screen);
+// The same until Done says so, handling events, for up to Tries double
+// clicks: a loaded machine may make the two presses two single clicks,
+// too far apart for the toolkit. False when Done never came.
+bool XDoubleClickUntil(TPoint Screen, const std::function<bool()>& Done, int Tries = 4);

@@ -391,8 +391,7 @@ TEST_F(SetAccessWindowRealDisplay, AHeaderDoubleClickSizesItsColumn) {
         if (!RunXSteps({XWindowShown(StringToUtf8(w->Caption()))})) ADD_FAILURE() << "the window did not show";
         before = g->ColWidths(Type);
         const TRect R = g->CellRect(Address, 0);
-        XDoubleClick(g->ClientToScreen({R.Left + 2, R.Top + 5}));
-        PumpEventsUntil([&] { return g->ColWidths(Type) != before; });
+        XDoubleClickUntil(g->ClientToScreen({R.Left + 2, R.Top + 5}), [&] { return g->ColWidths(Type) != before; });
         PumpEvents(30);
         after = g->ColWidths(Type);
         g->SetColWidths(Type, before);

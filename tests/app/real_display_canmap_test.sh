@@ -28,15 +28,15 @@ open_map() {
 # Types TEXT over the field at X,Y.
 type_over() {
   click_at "$form" "$1" "$2"
-  xdotool key ctrl+a
-  xdotool type --delay 10 "$3"
+  xdo key ctrl+a
+  xdo type --delay 10 "$3"
 }
 # One error box, closed by Enter; no second one follows.
 one_error() {
   local box
   box="$(wait_mapped "Error")"
   wait_focus "$box"
-  xdotool key Return
+  xdo key Return
   wait_unmapped "Error"
   never_mapped "Error"
   wait_focus "$form"
@@ -48,8 +48,8 @@ open_map
 type_over "${byte1[@]}" 5000
 click_at "$form" "${byte2[@]}"
 one_error
-xdotool key ctrl+a
-xdotool type --delay 10 "12"
+xdo key ctrl+a
+xdo type --delay 10 "12"
 click_at "$form" "${ok_btn[@]}"
 wait_unmapped "Receive CAN Frames Info"
 grep -q '<row B1="12" B2="65535"' "$map" || fail "the typed position was not saved: $(cat "$map" 2>/dev/null)"

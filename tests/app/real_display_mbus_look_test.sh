@@ -21,14 +21,12 @@ click_at "$main" "${mbus_btn[@]}"
 editor="$(wait_mapped "M-Bus Network")"
 wait_focus "$editor"
 # The move away from the window leaves no button hot in the picture.
-xdotool mousemove 0 0
-sleep 0.5
-eval "$(xdotool getwindowgeometry --shell "$editor")"
-xwd -root -silent >"$work/screen.xwd"
+xdo mousemove 0 0
+geometry "$editor"
 
 # The editor's client area is 780 x 650; its page control stands at 356, 96,
 # 416 x 500, its tab strip on the left.
-python3 - "$work/screen.xwd" "$X" "$Y" <<'EOF' || fail "the M-Bus network editor does not look right"
+cat >"$work/look.py" <<'EOF'
 import struct, sys
 data = open(sys.argv[1], 'rb').read()
 ox, oy = int(sys.argv[2]), int(sys.argv[3])
@@ -70,4 +68,17 @@ for f in faults:
     print(f)
 sys.exit(1 if faults else 0)
 EOF
+# The screen as it is now, checked; the faults found are in $work/faults.
+looks_right() {
+  local rc=0
+  timeout -k 2 "$x_call_limit" xwd -root -silent >"$work/screen.xwd" || rc=$?
+  [ "$rc" != 124 ] && [ "$rc" != 137 ] || fail "xwd did not answer within $x_call_limit s"
+  [ "$rc" = 0 ] || fail "xwd could not take the screen"
+  python3 "$work/look.py" "$work/screen.xwd" "$X" "$Y" >"$work/faults" 2>&1 || return 1
+}
+# The picture settles once the editor has painted and the hot button has
+# cooled: looked at until it is right, or its faults told.
+poll "$wait_limit" looks_right ||
+  fail "the M-Bus network editor does not look right within $wait_limit s: $(cat "$work/faults")"
+step "the editor looks right"
 echo "PASS"

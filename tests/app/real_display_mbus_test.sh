@@ -28,17 +28,17 @@ open_editor() {
 # A meter: its description and address typed, "Node State" ticked, added.
 open_editor
 click_at "$ed" "${desc_field[@]}"
-xdotool type --delay 10 "Water"
+xdo type --delay 10 "Water"
 click_at "$ed" "${primary_field[@]}"
-xdotool key ctrl+a
-xdotool type --delay 10 "5"
+xdo key ctrl+a
+xdo type --delay 10 "5"
 click_at "$ed" "${node_state_box[@]}"
 click_at "$ed" "${add_node_btn[@]}"
 # Its variable: the meter chosen in the tree, the variable page, a description.
 click_at "$ed" "${node_row[@]}"
 click_at "$ed" "${var_tab[@]}"
 click_at "$ed" "${desc_field[@]}"
-xdotool type --delay 10 "flow"
+xdo type --delay 10 "flow"
 click_at "$ed" "${add_var_btn[@]}"
 click_from_corner "$ed" "${ok_corner[@]}"
 wait_unmapped "M-Bus Network"
@@ -62,14 +62,14 @@ printf '<M-Bus_Network><Nodo Descrizione="a"><Variabile Desc=' >"$net"
 click_at "$main" "${mbus_btn[@]}"
 box="$(wait_mapped "Error")"
 wait_focus "$box"
-xdotool key Return
+xdo key Return
 wait_unmapped "Error"
 ed="$(wait_mapped "M-Bus Network")"
 wait_focus "$ed"
 click_from_corner "$ed" "${ok_corner[@]}"
 box="$(wait_mapped "Confirm")"
 wait_focus "$box"
-xdotool key Escape
+xdo key Escape
 wait_unmapped "Confirm"
 is_mapped "M-Bus Network" || fail "No closed the editor"
 [ "$(cat "$net")" = '<M-Bus_Network><Nodo Descrizione="a"><Variabile Desc=' ] || fail "the unread file was replaced"

@@ -12,11 +12,21 @@ new_btn=(165 129); open_btn=(343 129); setcomm_btn=(165 173); setacc_btn=(165 21
 
 # The mouse resting on a glyph button shows its hint (an untitled window
 # of the program, which X names after it); leaving the button takes it away.
-eval "$(xdotool getwindowgeometry --shell "$main")"
-xdotool mousemove $((X + 530)) $((Y + 30))
-xdotool mousemove $((X + 540)) $((Y + 33))
-wait_mapped configurator >/dev/null
-xdotool mousemove $((X + 300)) $((Y + 400))
+# The hint goes by itself after a few seconds, which a loaded machine may
+# spend between two looks: then the mouse comes to rest on the button again.
+# Once the window has the keyboard: its activation arriving later would
+# close the hint at once.
+wait_focus "$main"
+geometry "$main"
+hint_shown() {
+  xdo mousemove $((X + 300)) $((Y + 400))
+  xdo mousemove $((X + 530)) $((Y + 30))
+  xdo mousemove $((X + 540)) $((Y + 33))
+  poll 5 window_named configurator >/dev/null
+}
+poll "$wait_limit" hint_shown || fail "no hint within $wait_limit s"
+step "the hint shown"
+xdo mousemove $((X + 300)) $((Y + 400))
 wait_unmapped configurator
 
 # Without a project, "Set Communication" refuses; Enter closes the message
@@ -24,7 +34,7 @@ wait_unmapped configurator
 click_at "$main" "${setcomm_btn[@]}"
 box="$(wait_mapped "Error")"
 wait_focus "$box"
-xdotool key Return
+xdo key Return
 wait_unmapped "Error"
 
 # A project by typing its name and pressing Enter.
@@ -34,7 +44,7 @@ new_project "first"
 click_at "$main" "${new_btn[@]}"
 dlg="$(wait_mapped "Create New Configuration")"
 wait_focus "$dlg"
-xdotool type --delay 10 "second"
+xdo type --delay 10 "second"
 click_at "$dlg" 165 138
 wait_unmapped "Create New Configuration"
 [ -d "$work/app/PROJECTS/second" ] || fail "project \"second\" not created"
@@ -53,9 +63,8 @@ click_at "$form" 185 555
 # The list opens as a window of its own, titled with the program's name:
 # eleven rates, the fourth is 9600.
 popup="$(wait_mapped configurator)"
-eval "$(xdotool getwindowgeometry --shell "$popup")"
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT * 7 / 22))
-xdotool click 1
+geometry "$popup"
+xdo mousemove $((X + WIDTH / 2)) $((Y + HEIGHT * 7 / 22)) click 1
 wait_unmapped configurator
 click_at "$form" 124 810
 wait_unmapped "Set Communication"
@@ -70,20 +79,19 @@ wait_focus "$form"
 # Row 1's cells, in the form's client coordinates (below the tab strip of the page control).
 cell_y=125; slave_x=75; type_x=165; type_button_x=212; address_x=250; npoint_x=310; poll_x=372; max_x=436
 position_x=498; bit_x=558; swap_x=622
-type_cell() { click_at "$form" "$1" "$cell_y"; xdotool type --delay 10 "$2"; xdotool key Return; }
+type_cell() { click_at "$form" "$1" "$cell_y"; xdo type --delay 10 "$2"; xdo key Return; }
 type_cell "$slave_x" 5
 # F2 opens the list cell's combo; its button drops the list below the cell,
 # and a click on the third of its four items picks it.
 click_at "$form" "$type_x" "$cell_y"
-xdotool key F2
+xdo key F2
 click_at "$form" "$type_button_x" "$cell_y"
 popup="$(wait_mapped configurator)"
-eval "$(xdotool getwindowgeometry --shell "$form")"
+geometry "$form"
 form_y=$Y
-eval "$(xdotool getwindowgeometry --shell "$popup")"
+geometry "$popup"
 [ "$Y" -ge $((form_y + cell_y + 8)) ] || fail "the list does not drop below its cell (list at $Y, cell at $((form_y + cell_y)))"
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT * 5 / 8))
-xdotool click 1
+xdo mousemove $((X + WIDTH / 2)) $((Y + HEIGHT * 5 / 8)) click 1
 wait_unmapped configurator
 type_cell "$address_x" 100
 type_cell "$npoint_x" 2
@@ -91,9 +99,9 @@ type_cell "$poll_x" 1000
 type_cell "$max_x" 3
 # Keys alone choose in the other lists: Down steps to the next item.
 click_at "$form" "$position_x" "$cell_y"
-xdotool key F2 Down Return
+xdo key F2 Down Return
 click_at "$form" "$bit_x" "$cell_y"
-xdotool key F2 Return
+xdo key F2 Return
 # A click ticks the data check box; the pick of the list before stays in its
 # own cell.
 click_at "$form" "$swap_x" "$cell_y"

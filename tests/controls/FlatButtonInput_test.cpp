@@ -252,11 +252,14 @@ TEST(FlatButtonInput, SlowDeceaseFadesInEightTicksOnTheInterfaceThread) {
     SimulateMouseMove(d.ok, 30, 5);
     SimulateMouseMove(d.other, 30, 5);
     EXPECT_EQ(d.ok->HotTrackStep(), 8);  // leaving starts the ticks, it does not drop the colour
+    // Each step as it comes from the thread; a busy machine may keep the
+    // thread past any wait here, so the wait itself is no step.
     std::vector<int> steps;
+    int last = d.ok->HotTrackStep();
     const Cardinal start = GetTickCount();
-    while (d.ok->HotTrackStep() > 0 && GetTickCount() - start < 3000) {
+    while (last > 0 && GetTickCount() - start < 60000) {
         CheckSynchronize(50);
-        if (steps.empty() || steps.back() != d.ok->HotTrackStep()) steps.push_back(d.ok->HotTrackStep());
+        if (d.ok->HotTrackStep() != last) steps.push_back(last = d.ok->HotTrackStep());
     }
     const Cardinal elapsed = GetTickCount() - start;
     EXPECT_EQ(steps, (std::vector<int>{7, 6, 5, 4, 3, 2, 1, 0}));

@@ -9,6 +9,7 @@
 #include "grid/foundation/GridUndoRedo.h"
 
 #include "GridOnForm.h"
+#include "support/DesktopDrag.h"
 #include "support/RealDisplay.h"
 
 #include <gtest/gtest.h>
@@ -1537,8 +1538,8 @@ TEST(ExGridMouseRealDisplay, AHeaderDoubleClickSizesTheColumnLeftOfItsBorder) {
     f.g->SetCellEx(2, 1, u"a rather long text of this column");
     std::vector<std::string> dbl;
     f.g->OnDblClickCell = [&](TObject*, int r, int c) { dbl.push_back(std::to_string(c) + "," + std::to_string(r)); };
-    // Until the window is shown on the display.
-    PumpEvents(25);
+    f.form.SetCaption(u"grid under test");
+    ASSERT_TRUE(RunXSteps({XWindowShown("grid under test")}));
     struct Case {
         int dx;
         bool sizes;
@@ -1549,8 +1550,8 @@ TEST(ExGridMouseRealDisplay, AHeaderDoubleClickSizesTheColumnLeftOfItsBorder) {
         f.g->SetColWidths(2, 50);
         dbl.clear();
         const TRect R = f.g->CellRect(3, 0);
-        XDoubleClick(f.g->ClientToScreen({R.Left + c.dx, R.Top + 5}));
-        PumpEvents(100, [&] { return c.sizes ? f.g->ColWidths(2) > 150 : !dbl.empty(); });
+        XDoubleClickUntil(f.g->ClientToScreen({R.Left + c.dx, R.Top + 5}),
+                          [&] { return c.sizes ? f.g->ColWidths(2) > 150 : !dbl.empty(); });
         // Past the double-click time, so the next case starts afresh; a late
         // release must not undo the width either.
         PumpEvents(30);

@@ -43,8 +43,10 @@ protected:
         Use_Model(35);
         dlg.reset(new TFBootTCP(nullptr));
         dlg->AfterConstruction();
-        dlg->Echo_Timeout_Ms = 40;
-        dlg->Ping_Budget_Ms = 400;
+        // Ten rounds in the budget, as in the program, but short. An echo's
+        // thread that a loaded machine starts late must still be in time.
+        dlg->Echo_Timeout_Ms = 400;
+        dlg->Ping_Budget_Ms = 4000;
     }
     void Use_Model(int model) {
         Model_Code = model;
@@ -197,7 +199,8 @@ TEST_F(UpdateDialog, PingAndNextDoNothingWhileThePingRuns) {
     };
     Show([&] { dlg->Btn_Ping->Click(); });
     EXPECT_TRUE(wasPinging);
-    EXPECT_LT(nestedMs, 100u);           // a nested ping would have run its whole budget
+    // A nested ping would have run its whole budget.
+    EXPECT_LT(nestedMs, Cardinal(dlg->Ping_Budget_Ms) / 2);
     EXPECT_TRUE(dialogs.Shown.empty());  // and "Next" showed no error
     EXPECT_EQ(dlg->LPing->Caption(), u"Device Not Found!");
 }

@@ -6,11 +6,13 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 namespace {
 
@@ -23,6 +25,17 @@ std::string OnPath(const std::string& Program) {
     return "/usr/bin/" + Program;
 }
 
+// The longest a step of a scripted person, or the other program's start, may
+// take: far above what a loaded machine or a sanitizer build needs.
+constexpr int StepLimit = 60;
+
+std::string Described(const TXStep& Step) {
+    if (Step.Input.empty()) return "waiting for its condition";
+    std::string text = "xdotool";
+    for (const std::string& a : Step.Input) text += " " + a;
+    return text;
+}
+
 }  // namespace
 
 TDragPeer::TDragPeer(const std::string& Mode, TPoint At, const std::vector<std::string>& Items)
@@ -31,10 +44,17 @@ TDragPeer::TDragPeer(const std::string& Mode, TPoint At, const std::vector<std::
     for (const std::string& i : Items) args.push_back(S(i));
     FProcess.Start(S(DRAG_PEER_PATH), args);
     // A first start on a fresh machine (font caches, a sanitizer build) is slow.
-    PumpEvents(3000, [&] { return Has("ready") || FProcess.Ended(); });
+    PumpEventsUntil([&] { return Has("ready") || FProcess.Ended(); }, StepLimit);
     std::istringstream ready(Last("ready"));
     int x = 0, y = 0, w = 0, h = 0;
     if (ready >> x >> y >> w >> h) FBounds = {x, y, x + w, y + h};
+    if (!Ready()) {
+        if (FProcess.Ended())
+            std::fprintf(stderr, "the other program (%s) ended with %d before it showed\n", Mode.c_str(),
+                         FProcess.ExitCode());
+        else
+            std::fprintf(stderr, "the other program (%s) did not show within %d s\n", Mode.c_str(), StepLimit);
+    }
 }
 
 TDragPeer::~TDragPeer() {
@@ -67,7 +87,13 @@ std::string TDragPeer::Last(const std::string& Key) const {
 void TDragPeer::Clear() { std::ofstream(FRecord, std::ios::trunc); }
 
 TXStep XWindowShown(const std::string& Title) {
-    return {{"search", "--sync", "--onlyvisible", "--name", "^" + Title + "$"}, {}};
+    // xdotool takes the title as a regular expression.
+    std::string exact = "^";
+    for (char c : Title) {
+        if (std::string_view(".[]()*+?{}|^$\\").find(c) != std::string_view::npos) exact += '\\';
+        exact += c;
+    }
+    return {{"search", "--sync", "--onlyvisible", "--name", exact + "$"}, {}};
 }
 
 std::vector<std::string> XMoveTo(TPoint P) {
@@ -79,14 +105,15 @@ bool RunXSteps(const std::vector<TXStep>& Steps, int* Failed) {
     std::size_t at = 0;
     bool failed = false;
     std::unique_ptr<TProcess> input;
-    const auto limit = std::chrono::seconds(30);
+    const auto limit = std::chrono::seconds(StepLimit);
     Clock::time_point deadline = Clock::now() + limit;
     const std::string xdotool = OnPath("xdotool");
     // A timer, so that the steps go on inside a drag's own loop as well.
     TTimer timer(nullptr);
     timer.SetInterval(10);
     timer.OnTimer = [&](TObject*) {
-        while (at < Steps.size() && !failed) {
+        std::string why;
+        while (at < Steps.size()) {
             const TXStep& step = Steps[at];
             if (!step.Input.empty()) {
                 if (!input) {
@@ -96,19 +123,28 @@ bool RunXSteps(const std::vector<TXStep>& Steps, int* Failed) {
                     input->Start(S(xdotool), args);
                 }
                 if (!input->Ended()) break;
-                if (input->ExitCode() != 0) failed = true;
+                const int code = input->ExitCode();
                 input.reset();
+                if (code != 0) {
+                    why = "failed with " + std::to_string(code);
+                    break;
+                }
             } else if (step.Until && !step.Until()) {
                 break;
             }
-            if (failed) break;
             ++at;
             deadline = Clock::now() + limit;
         }
-        if (Clock::now() > deadline) failed = true;
-        if (failed) {
+        if (why.empty() && at < Steps.size() && Clock::now() > deadline) {
+            why = (input ? "did not end within " : "did not come true within ") + std::to_string(StepLimit) + " s";
+            if (input) ::kill(input->Pid(), SIGKILL);
+        }
+        if (!why.empty()) {
+            failed = true;
+            // Told at once, in case what follows hangs as well.
+            std::fprintf(stderr, "step %zu (%s) %s\n", at, Described(Steps[at]).c_str(), why.c_str());
             // A drag left hanging would keep this call from returning.
-            const std::string end = xdotool + " mouseup 1 key Escape";
+            const std::string end = "timeout -k 2 30 " + xdotool + " mouseup 1 key Escape";
             if (std::system(end.c_str()) != 0) {}
         }
         if (failed || at == Steps.size()) timer.SetEnabled(false);

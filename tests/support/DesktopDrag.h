@@ -47,7 +47,8 @@ struct TXStep {
 };
 // Runs the steps one after another while the program handles its events,
 // also inside the drag loops that the input starts. False (with the step's
-// number in Failed) when a step does not finish within 30 seconds.
+// number in Failed, and the step told on the standard error) when a step
+// fails or does not finish within a minute.
 bool RunXSteps(const std::vector<TXStep>& Steps, int* Failed = nullptr);
 // A step that waits until a window with the title shows on the display.
 TXStep XWindowShown(const std::string& Title);

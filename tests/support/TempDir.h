@@ -16,3 +16,9 @@ public:
 private:
     std::string path_;
 };
+
+// A fresh folder under the system's temporary folder, named after the
+// running test and left in place: for what a failed test keeps for whoever
+// looks into the failure. Each call, each run and each test gets its own, so
+// that parallel runs do not overwrite each other's evidence.
+std::string KeptTempDir();

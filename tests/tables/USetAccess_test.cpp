@@ -4,6 +4,7 @@
 #include "framework/SysUtils.h"
 #include "shell/Globals.h"
 #include "shell/ULanguage.h"
+#include "support/DesktopDrag.h"
 #include "support/RealDisplay.h"
 #include "support/StandInRowGrid.h"
 #include "support/TempDir.h"
@@ -387,11 +388,10 @@ TEST_F(SetAccessWindowRealDisplay, AHeaderDoubleClickSizesItsColumn) {
     int before = 0, after = 0, fitted = 0;
     dialogs.OnModalForm = [&](TCustomForm*) {
         TExColumnGrid* g = w->ACG_Modbus_Read;
-        PumpEvents(25);
+        if (!RunXSteps({XWindowShown(StringToUtf8(w->Caption()))})) ADD_FAILURE() << "the window did not show";
         before = g->ColWidths(Type);
         const TRect R = g->CellRect(Address, 0);
-        XDoubleClick(g->ClientToScreen({R.Left + 2, R.Top + 5}));
-        PumpEvents(100, [&] { return g->ColWidths(Type) != before; });
+        XDoubleClickUntil(g->ClientToScreen({R.Left + 2, R.Top + 5}), [&] { return g->ColWidths(Type) != before; });
         PumpEvents(30);
         after = g->ColWidths(Type);
         g->SetColWidths(Type, before);

@@ -8,7 +8,13 @@
 #include "framework/Themes.h"
 #include "tree/TreePicture.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -81,4 +87,44 @@ TEST(LazyTreesPicture, ScanShapedTreeMatchesItsReferencePicture) {
     TBitmap Got;
     RenderControlToBitmap(f.tree, Got);
     ExpectReferencePicture(Got, "scan_tree_classic.png");
+}
+
+// A picture that differs is kept where the failure says, in a folder of the
+// test's own: a second failure (a run beside this one, say) does not
+// overwrite the first one's evidence.
+TEST(LazyTreesPicture, ADifferingPictureIsKeptWhereTheFailureSays) {
+    if (const char* Write = std::getenv("CONFIGURATOR_WRITE_PICTURES"); Write && std::string(Write) == "1")
+        GTEST_SKIP() << "it would write its picture as the reference";
+    TBitmap Got;
+    Got.SetSize(20, 10);
+    Got.Canvas().Brush().SetColor(clRed);
+    Got.Canvas().FillRect(TRect{0, 0, 20, 10});
+    testing::TestPartResultArray Failures;
+    {
+        testing::ScopedFakeTestPartResultReporter Catch(
+            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &Failures);
+        ExpectReferencePicture(Got, "scan_tree_classic.png");
+        ExpectReferencePicture(Got, "scan_tree_classic.png");
+    }
+    ASSERT_EQ(Failures.size(), 2);
+    std::vector<std::filesystem::path> Kept;
+    for (int i = 0; i < 2; ++i) {
+        const std::string Message = Failures.GetTestPartResult(i).message();
+        const std::string Mark = "the rendered picture is at ";
+        const std::size_t At = Message.find(Mark);
+        ASSERT_NE(At, std::string::npos) << Message;
+        Kept.push_back(Message.substr(At + Mark.size()));
+    }
+    EXPECT_NE(Kept[0], Kept[1]);
+    for (const std::filesystem::path& P : Kept) {
+        const std::string Folder = P.parent_path().filename().string();
+        EXPECT_EQ(Folder.rfind("cfgtest-LazyTreesPicture.ADifferingPictureIsKeptWhereTheFailureSays-", 0), 0u) << P;
+        ASSERT_TRUE(std::filesystem::exists(P)) << P;
+        TPngImage Png;
+        Png.LoadFromFile(S(P.string()));
+        EXPECT_EQ(Png.Width(), 20);
+        EXPECT_EQ(Png.Height(), 10);
+        // Only a folder of the test's own goes, never the shared one.
+        if (Folder.rfind("cfgtest-", 0) == 0) std::filesystem::remove_all(P.parent_path());
+    }
 }

@@ -8,6 +8,7 @@
 #include "framework/ImgList.h"
 #include "framework/Themes.h"
 #include "tree/LazyTrees.h"
+#include "support/TempDir.h"
 #include "support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -91,7 +92,8 @@ inline std::string FirstDifference(TBitmap& Got, TBitmap& Want) {
     return {};
 }
 
-// Compares Got with the reference Name ("….png"); a differing picture is kept in the temporary folder.
+// Compares Got with the reference Name ("….png"); a differing picture is kept in a folder of the
+// test's own, which the failure names.
 inline void ExpectReferencePicture(TBitmap& Got, const std::string& Name) {
     const std::filesystem::path Reference = std::filesystem::path(TestDataDir()) / Name;
     const char* Write = std::getenv("CONFIGURATOR_WRITE_PICTURES");
@@ -108,7 +110,7 @@ inline void ExpectReferencePicture(TBitmap& Got, const std::string& Name) {
     const std::string Difference = FirstDifference(Got, Want);
     if (!Difference.empty()) {
         const std::string Kept =
-            (std::filesystem::temp_directory_path() / (std::filesystem::path(Name).stem().string() + "_rendered.png"))
+            (std::filesystem::path(KeptTempDir()) / (std::filesystem::path(Name).stem().string() + "_rendered.png"))
                 .string();
         Got.SaveToPngFile(S(Kept));
         ADD_FAILURE() << Difference << "; the rendered picture is at " << Kept;

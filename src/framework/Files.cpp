@@ -266,3 +266,61 @@ void WriteFileAtomic(const String& fileName, std::string_view bytes) {
         ::close(dirFd);
     }
 }
+
+TAtomicFileWriter::TAtomicFileWriter(const String& fileName) : fileName_(fileName), target_(Native(fileName)) {
+    static std::atomic<unsigned> counter{0};
+    // As WriteFileAtomic: a symbolic link at the name is replaced, never
+    // written through; the temporary file sits beside the target.
+    struct stat old {};
+    const bool hadOld = ::lstat(target_.c_str(), &old) == 0 && !S_ISLNK(old.st_mode);
+    if (hadOld && S_ISDIR(old.st_mode)) RaiseCreate(fileName_, EISDIR);
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+        temp_ = target_ + ".tmp" + std::to_string(::getpid()) + "-w" + std::to_string(counter++);
+        fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ < 0 && errno != EEXIST) break;
+    }
+    if (fd_ < 0) RaiseCreate(fileName_, errno);
+    if (hadOld) (void)::fchmod(fd_, old.st_mode & 07777);
+}
+
+TAtomicFileWriter::~TAtomicFileWriter() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    ::unlink(temp_.c_str());
+}
+
+void TAtomicFileWriter::Abandon(int error) {
+    ::close(fd_);
+    fd_ = -1;
+    ::unlink(temp_.c_str());
+    RaiseCreate(fileName_, error);
+}
+
+void TAtomicFileWriter::Write(std::string_view bytes) {
+    if (fd_ < 0) RaiseCreate(fileName_, EBADF);
+    if (!WriteAll(fd_, bytes)) Abandon(errno);
+}
+
+void TAtomicFileWriter::Commit() {
+    if (fd_ < 0) RaiseCreate(fileName_, EBADF);
+    if (::fsync(fd_) != 0) Abandon(errno);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temp_.c_str());
+        RaiseCreate(fileName_, error);
+    }
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temp_.c_str());
+        RaiseCreate(fileName_, error);
+    }
+    const std::size_t slash = target_.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target_.substr(0, slash));
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        (void)::fsync(dirFd);
+        ::close(dirFd);
+    }
+}

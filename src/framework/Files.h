@@ -67,3 +67,25 @@ ByteString ReadFileBytes(const String& fileName);
 // failure the temporary file is removed, the old file stays as it was, and
 // EFCreateError is raised: Cannot create file "<path>". <reason>
 void WriteFileAtomic(const String& fileName, std::string_view bytes);
+
+// A file replaced as WriteFileAtomic replaces it, its bytes given in pieces
+// so that a large file need not be held whole: the temporary file is made
+// at construction, Commit flushes it to the disk and renames it over the
+// target. Destroyed without Commit (a failure on the way), it removes the
+// temporary file and the old file stays as it was. Failures raise
+// EFCreateError as WriteFileAtomic does.
+class TAtomicFileWriter {
+public:
+    explicit TAtomicFileWriter(const String& fileName);
+    ~TAtomicFileWriter();
+    TAtomicFileWriter(const TAtomicFileWriter&) = delete;
+    TAtomicFileWriter& operator=(const TAtomicFileWriter&) = delete;
+    void Write(std::string_view bytes);
+    void Commit();
+
+private:
+    [[noreturn]] void Abandon(int error);
+    String fileName_;
+    std::string target_, temp_;
+    int fd_ = -1;
+};

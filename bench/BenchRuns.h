@@ -13,7 +13,7 @@
 //     }
 //     Runs.Report(State);
 //
-// reports first_ms and first_faults (the first run of this benchmark in the
+// reports first_ms, first_cpu_ms and first_faults (the first run of this benchmark in the
 // process: a fresh process's own first run when the benchmark runs alone,
 // as bench/compare.py runs it) and faults (the mean per run of the loop).
 // Header only, so that the peer's benchmark uses it without our libraries.
@@ -30,6 +30,7 @@ class TBenchRuns {
 public:
     void Start() {
         FFaults = MinorFaults();
+        FCpu = CpuMs();
         FStart = std::chrono::steady_clock::now();
     }
     void Stop() {
@@ -38,6 +39,7 @@ public:
         if (!FHasFirst) {
             FHasFirst = true;
             FFirstMs = ms;
+            FFirstCpuMs = CpuMs() - FCpu;
             FFirstFaults = faults;
         }
         ++FRuns;
@@ -46,10 +48,19 @@ public:
     // The counters of the loop just run; the next loop counts afresh.
     void Report(benchmark::State& State) {
         State.counters["first_ms"] = FFirstMs;
+        State.counters["first_cpu_ms"] = FFirstCpuMs;
         State.counters["first_faults"] = double(FFirstFaults);
         State.counters["faults"] = FRuns ? double(FFaultSum) / double(FRuns) : 0.0;
         FRuns = 0;
         FFaultSum = 0;
+    }
+    // The process's processor time (user and system): on a loaded machine
+    // the wall time of one run depends on what else runs.
+    static double CpuMs() {
+        rusage Usage{};
+        getrusage(RUSAGE_SELF, &Usage);
+        return (Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec) * 1e3 +
+               (Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec) / 1e3;
     }
     static long MinorFaults() {
         rusage Usage{};
@@ -60,6 +71,8 @@ public:
 private:
     std::chrono::steady_clock::time_point FStart;
     long FFaults = 0;
+    double FCpu = 0;
+    double FFirstCpuMs = 0;
     bool FHasFirst = false;
     double FFirstMs = 0;
     long FFirstFaults = 0;

@@ -87,11 +87,13 @@ def main():
     ap.add_argument("--build", default=os.path.join(HERE, "..", "build-rel", "bench"))
     ap.add_argument("--rounds", type=int, default=3)
     args = ap.parse_args()
+    # A benchmark with no peer that was not built is left out.
+    singles = [s for s in SINGLES if os.path.exists(os.path.join(args.build, s[1]))]
     rounds = []
     for r in range(args.rounds):
         print(f"round {r + 1} of {args.rounds}", file=sys.stderr)
         done = {}
-        for work, ours, peer, goal in PAIRS + [(w, (b, n), None, None) for w, b, n in SINGLES]:
+        for work, ours, peer, goal in PAIRS + [(w, (b, n), (None, None), None) for w, b, n in singles]:
             for binary, name in (ours, peer):
                 if binary is None or (binary, name) in done:
                     continue
@@ -118,7 +120,7 @@ def main():
         mark = "" if goal is None else (f"{goal:g}x " + ("met" if ratio >= goal else "NOT met"))
         print(f"{work:42} {o['first']:9.1f}ms {o['loop']:7.1f}ms {faults(o):>13} {p['first']:9.1f}ms "
               f"{p['loop']:7.1f}ms {faults(p):>15} {ratio:6.1f}x {worst:5.1f}x {mark}")
-    for work, ob, on in SINGLES:
+    for work, ob, on in singles:
         o = best((ob, on))
         slowest = max(r[(ob, on)]["first"] for r in rounds)
         print(f"{work:42} {o['first']:9.1f}ms {o['loop']:7.1f}ms (slowest first run {slowest:.1f} ms)")

@@ -1,5 +1,7 @@
 #include "framework/Files.h"
 
+#include "framework/LargePages_p.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -199,7 +201,10 @@ ByteString ReadFileBytes(const String& fileName) {
         return fail(EISDIR);
     }
     ByteString bytes;
-    if (st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
+    if (st.st_size > 0) {
+        bytes.reserve(static_cast<std::size_t>(st.st_size));
+        AdviseLargePages(bytes.data(), static_cast<std::size_t>(st.st_size));
+    }
     char buf[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);

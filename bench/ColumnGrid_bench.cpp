@@ -6,6 +6,8 @@
 
 #include "grid/ExCGrid.h"
 
+#include "BenchRuns.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -60,16 +62,20 @@ void Fill(TExColumnGrid& g) {
 // window fills its grids before it shows.
 void BM_ColumnGrid_SetCellEx(benchmark::State& state, bool Shown) {
     Texts();
+    TBenchRuns& runs = BenchRunsOf(Shown ? "SetCellEx" : "SetCellExBeforeShow");
     for (auto _ : state) {
         state.PauseTiming();
         auto f = std::make_unique<GridForm>(Shown);
         state.ResumeTiming();
+        runs.Start();
         Fill(*f->g);
-        benchmark::DoNotOptimize(f->g->GetGridCell(kCols - 1, kRows - 1));
+        runs.Stop();
+        benchmark::DoNotOptimize(f->g->GridCellView(kCols - 1, kRows - 1));
         state.PauseTiming();
         f.reset();
         state.ResumeTiming();
     }
+    runs.Report(state);
 }
 BENCHMARK_CAPTURE(BM_ColumnGrid_SetCellEx, Shown, true)
     ->Name("BM_ColumnGrid_SetCellEx_100000x20")
@@ -79,17 +85,21 @@ BENCHMARK_CAPTURE(BM_ColumnGrid_SetCellEx, BeforeShow, false)
     ->Unit(benchmark::kMillisecond);
 
 void BM_ColumnGrid_RemoveRows(benchmark::State& state) {
+    TBenchRuns& runs = BenchRunsOf("RemoveRows");
     for (auto _ : state) {
         state.PauseTiming();
         auto f = std::make_unique<GridForm>();
         Fill(*f->g);
         state.ResumeTiming();
+        runs.Start();
         for (int i = 0; i < kRemovals; ++i) f->g->RemoveRows(kRows / 2, 1);
+        runs.Stop();
         benchmark::DoNotOptimize(f->g->RowCount());
         state.PauseTiming();
         f.reset();
         state.ResumeTiming();
     }
+    runs.Report(state);
 }
 BENCHMARK(BM_ColumnGrid_RemoveRows)->Name("BM_ColumnGrid_RemoveRows_1000")->Unit(benchmark::kMillisecond);
 

@@ -5,6 +5,8 @@
 #include "framework/Streams.h"
 #include "framework/SysUtils.h"
 
+#include "BenchRuns.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -45,7 +47,13 @@ void BM_SaveToCSV(benchmark::State& state) {
     TExStringGrid g(nullptr);
     Fill(g);
     const String file = t.Name();
-    for (auto _ : state) g.Tools().SaveToCSV(file);
+    TBenchRuns& runs = BenchRunsOf("SaveToCSV");
+    for (auto _ : state) {
+        runs.Start();
+        g.Tools().SaveToCSV(file);
+        runs.Stop();
+    }
+    runs.Report(state);
 }
 BENCHMARK(BM_SaveToCSV)->Unit(benchmark::kMillisecond);
 
@@ -57,15 +65,19 @@ void BM_LoadFromCSV(benchmark::State& state) {
         Fill(g);
         g.Tools().SaveToCSV(file);
     }
+    TBenchRuns& runs = BenchRunsOf("LoadFromCSV");
     for (auto _ : state) {
         state.PauseTiming();
         auto g = std::make_unique<TExStringGrid>(nullptr);
         state.ResumeTiming();
+        runs.Start();
         g->Tools().LoadFromCSV(file);
+        runs.Stop();
         state.PauseTiming();
         g.reset();
         state.ResumeTiming();
     }
+    runs.Report(state);
 }
 BENCHMARK(BM_LoadFromCSV)->Unit(benchmark::kMillisecond);
 

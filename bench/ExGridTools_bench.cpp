@@ -5,6 +5,8 @@
 
 #include "framework/SysUtils.h"
 
+#include "BenchRuns.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -31,33 +33,41 @@ void Fill(TExStringGrid& g, std::mt19937& gen) {
 
 void BM_QSortNumeric(benchmark::State& state) {
     std::mt19937 gen(1);
+    TBenchRuns& runs = BenchRunsOf("QSortNumeric");
     for (auto _ : state) {
         state.PauseTiming();
         auto g = std::make_unique<TExStringGrid>(nullptr);
         Fill(*g, gen);
         g->SortSettings().SetColumn(1);
         state.ResumeTiming();
+        runs.Start();
         g->QSort();
+        runs.Stop();
         state.PauseTiming();
         g.reset();
         state.ResumeTiming();
     }
+    runs.Report(state);
 }
 BENCHMARK(BM_QSortNumeric)->Unit(benchmark::kMillisecond);
 
 void BM_ApplyFilter(benchmark::State& state) {
     std::mt19937 gen(2);
+    TBenchRuns& runs = BenchRunsOf("ApplyFilter");
     for (auto _ : state) {
         state.PauseTiming();
         auto g = std::make_unique<TExStringGrid>(nullptr);
         Fill(*g, gen);
         g->Filter().GetColFilter(1)->SetCondition(u"*7*");
         state.ResumeTiming();
+        runs.Start();
         g->ApplyFilter();
+        runs.Stop();
         state.PauseTiming();
         g.reset();
         state.ResumeTiming();
     }
+    runs.Report(state);
 }
 BENCHMARK(BM_ApplyFilter)->Unit(benchmark::kMillisecond);
 

@@ -7,7 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
+#include "BenchRuns.h"
 
 #include <cstdlib>
 
@@ -20,14 +20,6 @@ void MakeTree(TBaseLazyTree& Tree) {
     };
     Tree.OnInitChildren = [](TBaseLazyTree*, PLazyNode, Cardinal& Count) { Count = 999; };
     Tree.SetRootNodeCount(1000);
-}
-
-// Page faults of the process so far: a tree's first touch of fresh memory
-// costs more than its own work on a busy virtual machine.
-long MinorFaults() {
-    rusage Usage{};
-    getrusage(RUSAGE_SELF, &Usage);
-    return Usage.ru_minflt;
 }
 
 void BuildAndFullExpand(TBaseLazyTree& Tree) {
@@ -45,20 +37,22 @@ void BuildAndFullExpandMillionNodes(benchmark::State& State, bool Warm) {
         auto First = std::make_unique<TBaseLazyTree>(nullptr);
         BuildAndFullExpand(*First);
     }
-    long Faults = 0;
+    // A tree's first touch of fresh memory costs more than its own work on
+    // a busy virtual machine: the runs report their page faults.
+    TBenchRuns& Runs = BenchRunsOf(Warm ? "BuildWarm" : "Build");
     for (auto _ : State) {
         State.PauseTiming();
         auto Tree = std::make_unique<TBaseLazyTree>(nullptr);
-        const long Before = MinorFaults();
         State.ResumeTiming();
+        Runs.Start();
         BuildAndFullExpand(*Tree);
+        Runs.Stop();
         benchmark::DoNotOptimize(Tree->RootNode()->TotalCount);
         State.PauseTiming();
-        Faults += MinorFaults() - Before;
         Tree.reset();
         State.ResumeTiming();
     }
-    State.counters["faults"] = benchmark::Counter(double(Faults), benchmark::Counter::kAvgIterations);
+    Runs.Report(State);
 }
 void BM_BuildAndFullExpandMillionNodes(benchmark::State& State) { BuildAndFullExpandMillionNodes(State, false); }
 BENCHMARK(BM_BuildAndFullExpandMillionNodes)->Unit(benchmark::kMillisecond)->Iterations(3);

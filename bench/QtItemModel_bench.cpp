@@ -9,7 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
+#include "BenchRuns.h"
 
 #include <cstdlib>
 #include <memory>
@@ -48,14 +48,6 @@ const std::vector<QString>& Texts() {
     return texts;
 }
 
-// Page faults of the process so far: reported per iteration beside the time,
-// as LazyTrees_bench reports its own.
-long MinorFaults() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_minflt;
-}
-
 void Fill(QStandardItemModel& m) {
     const std::vector<QString>& t = Texts();
     for (int r = 0; r < kFillRows; ++r)
@@ -65,16 +57,20 @@ void Fill(QStandardItemModel& m) {
 void BM_QtModel_Fill(benchmark::State& state) {
     App();
     Texts();
+    TBenchRuns& runs = BenchRunsOf("Fill");
     for (auto _ : state) {
         state.PauseTiming();
         auto m = std::make_unique<QStandardItemModel>(kFillRows, kFillCols);
         state.ResumeTiming();
+        runs.Start();
         Fill(*m);
+        runs.Stop();
         benchmark::DoNotOptimize(m->item(kFillRows - 1, kFillCols - 1));
         state.PauseTiming();
         m.reset();
         state.ResumeTiming();
     }
+    runs.Report(state);
 }
 BENCHMARK(BM_QtModel_Fill)->Name("BM_QtModel_Fill_100000x20")->Unit(benchmark::kMillisecond);
 
@@ -83,10 +79,12 @@ BENCHMARK(BM_QtModel_Fill)->Name("BM_QtModel_Fill_100000x20")->Unit(benchmark::k
 void BM_QtModel_FillByRows(benchmark::State& state) {
     App();
     const std::vector<QString>& t = Texts();
+    TBenchRuns& runs = BenchRunsOf("FillByRows");
     for (auto _ : state) {
         state.PauseTiming();
         auto m = std::make_unique<QStandardItemModel>(0, kFillCols);
         state.ResumeTiming();
+        runs.Start();
         QList<QStandardItem*> row;
         for (int r = 0; r < kFillRows; ++r) {
             row.clear();
@@ -94,27 +92,33 @@ void BM_QtModel_FillByRows(benchmark::State& state) {
             for (int c = 0; c < kFillCols; ++c) row.append(new QStandardItem(t[size_t(r) * kFillCols + c]));
             m->appendRow(row);
         }
+        runs.Stop();
         benchmark::DoNotOptimize(m->item(kFillRows - 1, kFillCols - 1));
         state.PauseTiming();
         m.reset();
         state.ResumeTiming();
     }
+    runs.Report(state);
 }
 BENCHMARK(BM_QtModel_FillByRows)->Name("BM_QtModel_FillByRows_100000x20")->Unit(benchmark::kMillisecond);
 
 void BM_QtModel_RemoveRows(benchmark::State& state) {
     App();
+    TBenchRuns& runs = BenchRunsOf("RemoveRows");
     for (auto _ : state) {
         state.PauseTiming();
         auto m = std::make_unique<QStandardItemModel>(kFillRows, kFillCols);
         Fill(*m);
         state.ResumeTiming();
+        runs.Start();
         for (int i = 0; i < kRemovals; ++i) m->removeRow(kFillRows / 2);
+        runs.Stop();
         benchmark::DoNotOptimize(m->rowCount());
         state.PauseTiming();
         m.reset();
         state.ResumeTiming();
     }
+    runs.Report(state);
 }
 BENCHMARK(BM_QtModel_RemoveRows)->Name("BM_QtModel_RemoveRows_1000")->Unit(benchmark::kMillisecond);
 
@@ -124,6 +128,7 @@ BENCHMARK(BM_QtModel_RemoveRows)->Name("BM_QtModel_RemoveRows_1000")->Unit(bench
 void QtModelSort(benchmark::State& state, bool AsNumbers) {
     App();
     std::mt19937 gen(1);
+    TBenchRuns& runs = BenchRunsOf(AsNumbers ? "SortNumeric" : "SortNumbersAsText");
     for (auto _ : state) {
         state.PauseTiming();
         auto m = std::make_unique<QStandardItemModel>(kSortRows, kSortCols);
@@ -137,7 +142,9 @@ void QtModelSort(benchmark::State& state, bool AsNumbers) {
                 m->setItem(r, c, item);
             }
         state.ResumeTiming();
+        runs.Start();
         m->sort(1);
+        runs.Stop();
         state.PauseTiming();
         // This Qt frees the items of a sorted model in quadratic time (its
         // child-index hints are stale after the sort): minutes for these rows.
@@ -146,6 +153,7 @@ void QtModelSort(benchmark::State& state, bool AsNumbers) {
         (void)m.release();
         state.ResumeTiming();
     }
+    runs.Report(state);
 }
 void BM_QtModel_SortNumeric(benchmark::State& state) { QtModelSort(state, true); }
 BENCHMARK(BM_QtModel_SortNumeric)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -188,20 +196,20 @@ void QtModelTree(benchmark::State& state, bool Bulk, bool Warm = false) {
         auto m = std::make_unique<QStandardItemModel>();
         BuildTree(*m, Bulk);
     }
-    long faults = 0;
+    TBenchRuns& runs = BenchRunsOf(std::string(Bulk ? "TreeBulk" : "Tree") + (Warm ? "Warm" : ""));
     for (auto _ : state) {
         state.PauseTiming();
         auto m = std::make_unique<QStandardItemModel>();
-        const long before = MinorFaults();
         state.ResumeTiming();
+        runs.Start();
         BuildTree(*m, Bulk);
+        runs.Stop();
         benchmark::DoNotOptimize(m->rowCount());
         state.PauseTiming();
-        faults += MinorFaults() - before;
         m.reset();
         state.ResumeTiming();
     }
-    state.counters["faults"] = benchmark::Counter(double(faults), benchmark::Counter::kAvgIterations);
+    runs.Report(state);
 }
 void BM_QtModel_BuildMillionNodeTree(benchmark::State& state) { QtModelTree(state, false); }
 BENCHMARK(BM_QtModel_BuildMillionNodeTree)->Unit(benchmark::kMillisecond)->Iterations(3);

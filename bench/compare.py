@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
-"""Runs our benchmarks and Qt's peer interleaved for several rounds and prints
-the best time of each, the ratio of each pair (peer time / our time) and
-the lowest ratio of any single round.
+"""Runs our benchmarks and the peers' interleaved for several rounds and
+compares first runs: each benchmark's first run in a fresh process of its
+own, ours and the peer's alike (a user fills, sorts or saves once), beside
+the mean of the benchmark's loop and the minor page faults of each.
 
     bench/compare.py [--build build-rel/bench] [--rounds 3]
 
-Each benchmark runs in a process of its own, ours and the peer's one after
-the other in every round, so that both meet the same load; the best of the
-rounds counts. Time is wall time, as the benchmarks report it.
+The peers are Qt's item model (QtItemModel_bench) and Python's csv module
+(bench/csv_peer.py). Each benchmark runs in a process of its own, ours and
+the peer's one after the other in every round, so that both meet the same
+load; the best of the rounds counts, and the lowest ratio of any single
+round is printed beside it. Time is wall time.
 """
 import argparse
 import json
@@ -15,24 +18,30 @@ import os
 import subprocess
 import sys
 
-# (work, our binary, our benchmark, peer binary, peer benchmark)
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+# (work, ours, peer, goal): ours and the peer are (binary, benchmark); a
+# peer binary "csv_peer.py" is Python's csv, its benchmark "save" or "load".
+# The goal is the least ratio of first runs (peer / ours) wanted, or None.
 PAIRS = [
-    ("1,000,000-node tree, Qt in bulk", "LazyTrees_bench", "BM_BuildAndFullExpandMillionNodes",
-     "QtItemModel_bench", "BM_QtModel_BuildMillionNodeTreeBulk"),
-    ("1,000,000-node tree, Qt row by row", "LazyTrees_bench", "BM_BuildAndFullExpandMillionNodes",
-     "QtItemModel_bench", "BM_QtModel_BuildMillionNodeTree"),
-    ("1,000,000-node tree, memory reused", "LazyTrees_bench", "BM_BuildAndFullExpandMillionNodesWarm",
-     "QtItemModel_bench", "BM_QtModel_BuildMillionNodeTreeBulkWarm"),
-    ("fill 100,000 x 20, Qt by cell", "ColumnGrid_bench", "BM_ColumnGrid_SetCellEx_100000x20",
-     "QtItemModel_bench", "BM_QtModel_Fill_100000x20"),
-    ("fill 100,000 x 20, Qt by row", "ColumnGrid_bench", "BM_ColumnGrid_SetCellEx_100000x20",
-     "QtItemModel_bench", "BM_QtModel_FillByRows_100000x20"),
-    ("delete 1,000 middle rows", "ColumnGrid_bench", "BM_ColumnGrid_RemoveRows_1000",
-     "QtItemModel_bench", "BM_QtModel_RemoveRows_1000"),
-    ("sort 100,000 rows, Qt numbers as numbers", "ExGridTools_bench", "BM_QSortNumeric",
-     "QtItemModel_bench", "BM_QtModel_SortNumeric"),
-    ("sort 100,000 rows, Qt numbers as text", "ExGridTools_bench", "BM_QSortNumeric",
-     "QtItemModel_bench", "BM_QtModel_SortNumbersAsText"),
+    ("fill 100,000 x 20, Qt by cell", ("ColumnGrid_bench", "BM_ColumnGrid_SetCellEx_100000x20"),
+     ("QtItemModel_bench", "BM_QtModel_Fill_100000x20"), 15),
+    ("fill 100,000 x 20, Qt by row", ("ColumnGrid_bench", "BM_ColumnGrid_SetCellEx_100000x20"),
+     ("QtItemModel_bench", "BM_QtModel_FillByRows_100000x20"), 15),
+    ("delete 1,000 middle rows", ("ColumnGrid_bench", "BM_ColumnGrid_RemoveRows_1000"),
+     ("QtItemModel_bench", "BM_QtModel_RemoveRows_1000"), None),
+    ("sort 100,000 rows, Qt numbers as numbers", ("ExGridTools_bench", "BM_QSortNumeric"),
+     ("QtItemModel_bench", "BM_QtModel_SortNumeric"), 3),
+    ("sort 100,000 rows, Qt numbers as text", ("ExGridTools_bench", "BM_QSortNumeric"),
+     ("QtItemModel_bench", "BM_QtModel_SortNumbersAsText"), 3),
+    ("CSV save 100,000 x 10, Python's csv", ("ExGridTextIO_bench", "BM_SaveToCSV"), ("csv_peer.py", "save"), 3),
+    ("CSV load 100,000 x 10, Python's csv", ("ExGridTextIO_bench", "BM_LoadFromCSV"), ("csv_peer.py", "load"), 3),
+    ("1,000,000-node tree, Qt in bulk", ("LazyTrees_bench", "BM_BuildAndFullExpandMillionNodes"),
+     ("QtItemModel_bench", "BM_QtModel_BuildMillionNodeTreeBulk"), 1.5),
+    ("1,000,000-node tree, Qt row by row", ("LazyTrees_bench", "BM_BuildAndFullExpandMillionNodes"),
+     ("QtItemModel_bench", "BM_QtModel_BuildMillionNodeTree"), 1.5),
+    ("1,000,000-node tree, memory reused", ("LazyTrees_bench", "BM_BuildAndFullExpandMillionNodesWarm"),
+     ("QtItemModel_bench", "BM_QtModel_BuildMillionNodeTreeBulkWarm"), 1.5),
 ]
 
 # (work, our binary, our benchmark): timed in the same rounds, with no peer.
@@ -41,12 +50,11 @@ SINGLES = [
 ]
 
 
-def run(folder, binary, name):
-    """The benchmark's time in milliseconds (its mean over its iterations)."""
+def run_bench(folder, binary, name):
+    """The benchmark's figures: loop mean, first run and faults (ms, counts)."""
     out = subprocess.run(
         # The peer's runs are kept short, as its untimed setups (a fill of two
-        # seconds) would take minutes; ours run as long as usual, so that a
-        # cold first iteration does not stand alone.
+        # seconds) would take minutes.
         [os.path.join(folder, binary), "--benchmark_filter=^" + name + "(/|$)", "--benchmark_format=json"] +
         (["--benchmark_min_time=0.05"] if binary == "QtItemModel_bench" else []),
         capture_output=True, text=True, check=True,
@@ -54,38 +62,68 @@ def run(folder, binary, name):
     runs = [b for b in json.loads(out)["benchmarks"] if b.get("run_type", "iteration") == "iteration"]
     if not runs:
         sys.exit(f"{binary}: no benchmark {name}")
-    scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[runs[0]["time_unit"]]
-    return runs[0]["real_time"] * scale
+    b = runs[0]
+    scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
+    loop = b["real_time"] * scale
+    # A benchmark without first-run counters counts its loop's mean as its first run.
+    return {"first": b.get("first_ms", loop), "loop": loop,
+            "first_faults": b.get("first_faults"), "faults": b.get("faults")}
+
+
+def run_csv_peer():
+    out = subprocess.run([sys.executable, os.path.join(HERE, "csv_peer.py"), "--json"],
+                         capture_output=True, text=True, check=True).stdout
+    f = json.loads(out)
+    return {work: {"first": v["first_ms"], "loop": v["mean_ms"], "first_faults": v["first_faults"],
+                   "faults": v["faults"]} for work, v in f.items()}
+
+
+def faults(f):
+    return "-" if f.get("first_faults") is None else f"{f['first_faults']:.0f}/{f['faults']:.0f}"
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--build", default=os.path.join(here, "..", "build-rel", "bench"))
+    ap.add_argument("--build", default=os.path.join(HERE, "..", "build-rel", "bench"))
     ap.add_argument("--rounds", type=int, default=3)
     args = ap.parse_args()
-    best = {}
+    # A benchmark with no peer that was not built is left out.
+    singles = [s for s in SINGLES if os.path.exists(os.path.join(args.build, s[1]))]
     rounds = []
     for r in range(args.rounds):
         print(f"round {r + 1} of {args.rounds}", file=sys.stderr)
         done = {}
-        for pair in PAIRS + [(w, b, n, None, None) for w, b, n in SINGLES]:
-            for binary, name in ((pair[1], pair[2]), (pair[3], pair[4])):
+        for work, ours, peer, goal in PAIRS + [(w, (b, n), (None, None), None) for w, b, n in singles]:
+            for binary, name in (ours, peer):
                 if binary is None or (binary, name) in done:
                     continue
-                t = run(args.build, binary, name)
-                done[(binary, name)] = t
-                best[(binary, name)] = min(t, best.get((binary, name), t))
+                if binary == "csv_peer.py":
+                    for w, f in run_csv_peer().items():
+                        done[(binary, w)] = f
+                else:
+                    done[(binary, name)] = run_bench(args.build, binary, name)
         rounds.append(done)
-    # The worst round tells whether a ratio holds in every run, not only in the best one.
-    print(f"{'work':44} {'ours':>10} {'peer':>10} {'ratio':>7} {'worst round':>12}")
-    for work, ob, on, pb, pn in PAIRS:
-        ours, peer = best[(ob, on)], best[(pb, pn)]
-        worst = min(r[(pb, pn)] / r[(ob, on)] for r in rounds)
-        print(f"{work:44} {ours:8.1f}ms {peer:8.1f}ms {peer / ours:6.1f}x {worst:11.1f}x")
-    for work, ob, on in SINGLES:
-        slowest = max(r[(ob, on)] for r in rounds)
-        print(f"{work:44} {best[(ob, on)]:8.1f}ms (slowest round {slowest:.1f} ms)")
+
+    def best(key):
+        # The round of the best first run, and the best loop of all rounds.
+        first = min((r[key] for r in rounds), key=lambda f: f["first"])
+        return dict(first, loop=min(r[key]["loop"] for r in rounds))
+
+    print("First runs (each in a fresh process), best of %d rounds; loop = the benchmark's mean over its "
+          "iterations; faults = minor page faults, first run / loop's mean; ratio = peer / ours." % args.rounds)
+    print(f"{'work':42} {'ours first':>11} {'loop':>9} {'faults':>13} {'peer first':>11} {'loop':>9} "
+          f"{'faults':>15} {'ratio':>7} {'worst':>6} {'goal':>6}")
+    for work, ours, peer, goal in PAIRS:
+        o, p = best(ours), best(peer)
+        ratio = p["first"] / o["first"]
+        worst = min(r[peer]["first"] / r[ours]["first"] for r in rounds)
+        mark = "" if goal is None else (f"{goal:g}x " + ("met" if ratio >= goal else "NOT met"))
+        print(f"{work:42} {o['first']:9.1f}ms {o['loop']:7.1f}ms {faults(o):>13} {p['first']:9.1f}ms "
+              f"{p['loop']:7.1f}ms {faults(p):>15} {ratio:6.1f}x {worst:5.1f}x {mark}")
+    for work, ob, on in singles:
+        o = best((ob, on))
+        slowest = max(r[(ob, on)]["first"] for r in rounds)
+        print(f"{work:42} {o['first']:9.1f}ms {o['loop']:7.1f}ms (slowest first run {slowest:.1f} ms)")
 
 
 if __name__ == "__main__":

@@ -1,5 +1,7 @@
 #include "framework/Encoding.h"
 
+#include "framework/LargePages_p.h"
+
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -59,6 +61,8 @@ struct ReverseTable {
 
 String Decode(std::string_view bytes, const HighHalf& high) {
     String out;
+    out.reserve(bytes.size());
+    AdviseLargePages(out.data(), bytes.size() * sizeof(char16_t));
     out.resize(bytes.size());
     std::size_t i = 0;
     // ASCII stays as it is: eight at a time while it lasts.

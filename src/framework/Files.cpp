@@ -2,6 +2,8 @@
 #include "framework/Files_p.h"
 #include "framework/SysUtils.h"
 
+#include "framework/LargePages_p.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -277,7 +279,10 @@ ByteString ReadFileBytes(const String& fileName, Int64 maxSize) {
         return tooLarge();
     }
     ByteString bytes;
-    if (st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
+    if (st.st_size > 0) {
+        bytes.reserve(static_cast<std::size_t>(st.st_size));
+        AdviseLargePages(bytes.data(), static_cast<std::size_t>(st.st_size));
+    }
     char buf[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
@@ -300,54 +305,9 @@ ByteString ReadFileBytes(const String& fileName, Int64 maxSize) {
 }
 
 void WriteFileAtomic(const String& fileName, std::string_view bytes) {
-    static std::atomic<unsigned> counter{0};
-    // A symbolic link at the name is replaced by the file, never written
-    // through: a project or program folder cannot be made to overwrite a
-    // file elsewhere.
-    const std::string target = Native(fileName);
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-
-    struct stat old {};
-    if (::lstat(target.c_str(), &old) == 0 && S_ISDIR(old.st_mode)) RaiseCreate(fileName, EISDIR);
-    mode_t mode = 0;
-    const bool keepMode = ModeToKeep(target, mode);
-
-    // The temporary name sits beside the target so the rename never crosses
-    // file systems.
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) RaiseCreate(fileName, errno);
-
-    auto abandon = [&](int error) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        RaiseCreate(fileName, error);
-    };
-    if (keepMode) (void)::fchmod(fd, mode);
-    if (!WriteAll(fd, bytes)) abandon(errno);
-    if (::fsync(fd) != 0) abandon(errno);
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(temp.c_str());
-        RaiseCreate(fileName, error);
-    }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temp.c_str());
-        RaiseCreate(fileName, error);
-    }
-    // Make the rename itself durable; a failure here changes nothing already done.
-    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        (void)::fsync(dirFd);
-        ::close(dirFd);
-    }
+    TAtomicFileWriter writer(fileName);
+    writer.Write(bytes);
+    writer.Commit();
 }
 
 bool ReplaceFile(const String& replacement, const String& fileName) {
@@ -356,4 +316,66 @@ bool ReplaceFile(const String& replacement, const String& fileName) {
     mode_t mode = 0;
     if (ModeToKeep(to, mode)) (void)::chmod(from.c_str(), mode);
     return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+TAtomicFileWriter::TAtomicFileWriter(const String& fileName) : fileName_(fileName), target_(Native(fileName)) {
+    static std::atomic<unsigned> counter{0};
+    // A symbolic link at the name is replaced by the file, never written
+    // through: a project or program folder cannot be made to overwrite a
+    // file elsewhere. The temporary name sits beside the target so the
+    // rename never crosses file systems.
+    struct stat old {};
+    if (::lstat(target_.c_str(), &old) == 0 && S_ISDIR(old.st_mode)) RaiseCreate(fileName_, EISDIR);
+    mode_t mode = 0;
+    const bool keepMode = ModeToKeep(target_, mode);
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+        temp_ = target_ + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ < 0 && errno != EEXIST) break;
+    }
+    if (fd_ < 0) RaiseCreate(fileName_, errno);
+    if (keepMode) (void)::fchmod(fd_, mode);
+}
+
+TAtomicFileWriter::~TAtomicFileWriter() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    ::unlink(temp_.c_str());
+}
+
+void TAtomicFileWriter::Abandon(int error) {
+    ::close(fd_);
+    fd_ = -1;
+    ::unlink(temp_.c_str());
+    RaiseCreate(fileName_, error);
+}
+
+void TAtomicFileWriter::Write(std::string_view bytes) {
+    if (fd_ < 0) RaiseCreate(fileName_, EBADF);
+    if (!WriteAll(fd_, bytes)) Abandon(errno);
+}
+
+void TAtomicFileWriter::Commit() {
+    if (fd_ < 0) RaiseCreate(fileName_, EBADF);
+    if (::fsync(fd_) != 0) Abandon(errno);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temp_.c_str());
+        RaiseCreate(fileName_, error);
+    }
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temp_.c_str());
+        RaiseCreate(fileName_, error);
+    }
+    // Make the rename itself durable; a failure here changes nothing already done.
+    const std::size_t slash = target_.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target_.substr(0, slash));
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        (void)::fsync(dirFd);
+        ::close(dirFd);
+    }
 }

@@ -81,3 +81,25 @@ void WriteFileAtomic(const String& fileName, std::string_view bytes);
 // fileName with one rename, with the same care for a link and the
 // permissions as WriteFileAtomic. False when the rename fails.
 bool ReplaceFile(const String& replacement, const String& fileName);
+
+// A file replaced as WriteFileAtomic replaces it, its bytes given in pieces
+// so that a large file need not be held whole: the temporary file is made
+// at construction, Commit flushes it to the disk and renames it over the
+// target. Destroyed without Commit (a failure on the way), it removes the
+// temporary file and the old file stays as it was. Failures raise
+// EFCreateError as WriteFileAtomic does.
+class TAtomicFileWriter {
+public:
+    explicit TAtomicFileWriter(const String& fileName);
+    ~TAtomicFileWriter();
+    TAtomicFileWriter(const TAtomicFileWriter&) = delete;
+    TAtomicFileWriter& operator=(const TAtomicFileWriter&) = delete;
+    void Write(std::string_view bytes);
+    void Commit();
+
+private:
+    [[noreturn]] void Abandon(int error);
+    String fileName_;
+    std::string target_, temp_;
+    int fd_ = -1;
+};

@@ -77,7 +77,7 @@ public:
 // or column removes its cells; inserting shifts the following ones.
 class TGridCells {
 public:
-    TGridCells() = default;
+    TGridCells();
     ~TGridCells();
     TGridCells(const TGridCells&) = delete;
     TGridCells& operator=(const TGridCells&) = delete;
@@ -116,9 +116,13 @@ public:
     int TextExtent(int ARow) const;
     // The number of cell slots held (texts and objects of all rows in use).
     long long SlotsInUse() const;
+    // Bytes the store holds for its rows' blocks: the chunks of its arena
+    // and the blocks too large for them.
+    long long ArenaBytes() const;
 
 private:
     struct Row;
+    class TRowArena;
 
 public:
     // A row taken out of the store whole, read as the store would read it.
@@ -127,7 +131,9 @@ public:
     class TTakenRow {
     public:
         TTakenRow() = default;
-        TTakenRow(TTakenRow&& Other) noexcept : row_(Other.row_) { Other.row_ = nullptr; }
+        TTakenRow(TTakenRow&& Other) noexcept : row_(Other.row_), arena_(std::move(Other.arena_)) {
+            Other.row_ = nullptr;
+        }
         TTakenRow& operator=(TTakenRow&& Other) noexcept;
         TTakenRow(const TTakenRow&) = delete;
         TTakenRow& operator=(const TTakenRow&) = delete;
@@ -137,11 +143,14 @@ public:
 
     private:
         friend class TGridCells;
-        explicit TTakenRow(Row* R) : row_(R) {}
+        TTakenRow(Row* R, std::shared_ptr<TRowArena> Arena) : row_(R), arena_(std::move(Arena)) {}
         // The text of a row of the store or of a taken one: both read alike.
         // Inline in the store's source: reading a cell is its most frequent call.
         static inline std::u16string_view ViewOf(const Row* R, int ACol);
         Row* row_ = nullptr;
+        // The row's block lies in the store's arena, which lives on while
+        // a taken row does.
+        std::shared_ptr<TRowArena> arena_;
     };
     // Row ARow leaves the store with its cells; it is empty afterwards.
     TTakenRow TakeRow(int ARow);
@@ -156,9 +165,11 @@ private:
         // reference, and the row moves to a block of its header alone.
         // The room after the header is not cleared: a string or vector
         // would clear what it grows by before each text is copied in.
+        // Blocks come from the store's arena (see TRowArena).
         int endCount = 0, endCap = 0;
         int packedLen = 0, packedCap = 0;
         bool isPacked = true;
+        unsigned char sizeClass = 0;  // the arena's size class of the block
         std::vector<String> texts;
         std::vector<TObject*> objects;
 
@@ -172,14 +183,15 @@ private:
         Char* Chars() { return reinterpret_cast<Char*>(Ends() + endCap); }
         const Char* Chars() const { return reinterpret_cast<const Char*>(Ends() + endCap); }
         std::u16string_view Packed() const { return {Chars(), size_t(packedLen)}; }
-        // A block with room for EndCap cells and CharCap characters.
-        static Row* Make(int EndCap, int CharCap);
-        static void Free(Row* R);
+        // A block with room for EndCap cells and CharCap characters (or more
+        // characters, as the block's size class leaves room).
+        static Row* Make(TRowArena& A, int EndCap, int CharCap);
+        static void Free(TRowArena& A, Row* R);
         // The ones below may move the row to another block: R follows it.
         // Room for at least Ends cells and Chars characters.
-        static void Reserve(Row*& R, int Ends, int Chars);
-        static void AppendPacked(Row*& R, const String& Text);
-        static void Unpack(Row*& R);
+        static void Reserve(TRowArena& A, Row*& R, int Ends, int Chars);
+        static void AppendPacked(TRowArena& A, Row*& R, const String& Text);
+        static void Unpack(TRowArena& A, Row*& R);
     };
     Row* RowAt(int ARow) const {
         return ARow < 0 || ARow >= static_cast<int>(rows_.size()) ? nullptr : rows_[ARow];
@@ -194,6 +206,7 @@ private:
     // deleting and moving rows moves memory in one block. Mutable: reading
     // a row's text as a String unpacks the row, which moves it (see Text).
     mutable std::vector<Row*> rows_;
+    std::shared_ptr<TRowArena> arena_;
 };
 
 // ---------------------------------------------------------------------------

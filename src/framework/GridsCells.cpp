@@ -2,9 +2,16 @@
 #include "framework/Grids.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
 #include <new>
 #include <type_traits>
+
+#include <sys/mman.h>
 
 namespace {
 
@@ -31,21 +38,208 @@ void MoveItem(std::vector<T>& v, int FromIndex, int ToIndex) {
 
 }  // namespace
 
-TGridCells::Row* TGridCells::Row::Make(int EndCap, int CharCap) {
-    void* block = ::operator new(sizeof(Row) + size_t(EndCap) * sizeof(int) + size_t(CharCap) * sizeof(Char));
+// ---------------------------------------------------------------------------
+// The rows' arena. A fill of many rows asks for as many blocks; taken from the
+// allocator one by one, each page of them is fresh memory that the system
+// maps on first touch (a fault per 4 KiB, tens of microseconds each on a busy
+// virtual machine). The arena takes its memory in 2 MiB chunks, one large
+// page each where the system gives them, and hands out blocks of a few size
+// classes; a freed block goes to its class's list for the next row of that
+// size. Chunks go back when the store is cleared or destroyed (and no taken
+// row holds a block), to a keeper that gives them to the next store: their
+// pages have been touched once already.
+
+namespace {
+
+constexpr std::size_t kChunkBytes = std::size_t(2) << 20;
+
+// Classes 1 to 64 are 16-byte steps up to 1 KiB; 65 to 96 quarter steps of
+// each doubling up to 256 KiB. Class 0 is a block of its own from the allocator.
+constexpr int kClasses = 97;
+constexpr std::size_t kLargestClassed = std::size_t(256) << 10;
+
+int SizeClass(std::size_t Bytes) {
+    if (Bytes <= 1024) return int((std::max<std::size_t>(Bytes, 1) + 15) / 16);
+    if (Bytes > kLargestClassed) return 0;
+    const int o = std::bit_width(Bytes - 1) - 1;  // 2^o < Bytes <= 2^(o+1)
+    const std::size_t base = std::size_t(1) << o, step = base / 4;
+    const int sub = int((Bytes - base + step - 1) / step);
+    return 64 + (o - 10) * 4 + sub;
+}
+
+std::size_t ClassBytes(int Class) {
+    if (Class <= 64) return std::size_t(Class) * 16;
+    const int o = 10 + (Class - 65) / 4, sub = (Class - 65) % 4 + 1;
+    const std::size_t base = std::size_t(1) << o;
+    return base + std::size_t(sub) * (base / 4);
+}
+
+// Chunks given up by stores, for the next one; the system may take their
+// pages back meanwhile under memory pressure.
+class TSpareRowChunks {
+public:
+    static constexpr std::size_t KeptChunks = 32;  // 64 MiB
+
+    std::byte* Take() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (chunks_.empty()) return nullptr;
+        std::byte* data = chunks_.back();
+        chunks_.pop_back();
+        return data;
+    }
+    // False when the keeper is full: the caller unmaps the chunk.
+    bool Keep(std::byte* Data) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (chunks_.size() >= KeptChunks) return false;
+#ifdef MADV_FREE
+        ::madvise(Data, kChunkBytes, MADV_FREE);
+#endif
+        chunks_.push_back(Data);
+        return true;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::byte*> chunks_;
+};
+
+// Never destroyed: grids may be freed during the program's exit.
+TSpareRowChunks& SpareRowChunks() {
+    static TSpareRowChunks* spare = new TSpareRowChunks;
+    return *spare;
+}
+
+// A fresh chunk aligned to its size (so that it can be one large page), nil
+// when the system has none.
+std::byte* MapRowChunk() {
+    void* raw = ::mmap(nullptr, 2 * kChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) return nullptr;
+    const auto start = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t aligned = (start + kChunkBytes - 1) & ~(std::uintptr_t(kChunkBytes) - 1);
+    if (aligned > start) ::munmap(raw, aligned - start);
+    if (const std::uintptr_t tail = start + 2 * kChunkBytes - (aligned + kChunkBytes); tail > 0)
+        ::munmap(reinterpret_cast<void*>(aligned + kChunkBytes), tail);
+    auto* data = reinterpret_cast<std::byte*>(aligned);
+#ifdef MADV_HUGEPAGE
+    ::madvise(data, kChunkBytes, MADV_HUGEPAGE);
+#endif
+    return data;
+}
+
+}  // namespace
+
+class TGridCells::TRowArena {
+public:
+    TRowArena() = default;
+    TRowArena(const TRowArena&) = delete;
+    TRowArena& operator=(const TRowArena&) = delete;
+    ~TRowArena() { ReleaseChunks(); }
+
+    // A block of at least Bytes; Class receives its size class, Bytes its size.
+    void* Allocate(std::size_t& Bytes, unsigned char& Class) {
+        const int c = SizeClass(Bytes);
+        Class = static_cast<unsigned char>(c);
+        if (c == 0) {
+            void* block = ::operator new(Bytes);
+            large_ += static_cast<long long>(Bytes);
+            ++live_;
+            return block;
+        }
+        Bytes = ClassBytes(c);
+        if (void* block = free_[size_t(c)]) {
+            free_[size_t(c)] = *static_cast<void**>(block);
+            ++live_;
+            return block;
+        }
+        if (left_ < Bytes) NewChunk();
+        ++live_;
+        void* block = next_;
+        next_ += Bytes;
+        left_ -= Bytes;
+        return block;
+    }
+    void Release(void* Block, unsigned char Class, std::size_t LargeBytes) {
+        --live_;
+        if (Class == 0) {
+            large_ -= static_cast<long long>(LargeBytes);
+            ::operator delete(Block);
+            return;
+        }
+        *static_cast<void**>(Block) = free_[Class];
+        free_[Class] = Block;
+    }
+    // With no block in use, the chunks go back (a cleared store).
+    void ReleaseIfUnused() {
+        if (live_ == 0) ReleaseChunks();
+    }
+    long long Bytes() const { return static_cast<long long>(chunks_.size() * kChunkBytes) + large_; }
+
+private:
+    struct TChunk {
+        std::byte* Data;
+        bool Mapped;
+    };
+    void NewChunk() {
+        chunks_.reserve(chunks_.size() + 1);
+        std::byte* data = SpareRowChunks().Take();
+        if (!data) data = MapRowChunk();
+        const bool mapped = data != nullptr;
+        if (!data) data = new std::byte[kChunkBytes];
+        chunks_.push_back({data, mapped});
+        next_ = data;
+        left_ = kChunkBytes;
+    }
+    void ReleaseChunks() {
+        for (const TChunk& chunk : chunks_)
+            if (!chunk.Mapped) delete[] chunk.Data;
+            else if (!SpareRowChunks().Keep(chunk.Data)) ::munmap(chunk.Data, kChunkBytes);
+        chunks_.clear();
+        free_.fill(nullptr);
+        next_ = nullptr;
+        left_ = 0;
+    }
+    std::vector<TChunk> chunks_;
+    std::array<void*, kClasses> free_{};
+    std::byte* next_ = nullptr;
+    std::size_t left_ = 0;
+    long long live_ = 0;
+    long long large_ = 0;
+};
+
+TGridCells::TGridCells() : arena_(std::make_shared<TRowArena>()) {}
+
+long long TGridCells::ArenaBytes() const { return arena_->Bytes(); }
+
+namespace {
+
+std::size_t RowBytes(std::size_t Header, int EndCap, int CharCap) {
+    return Header + size_t(EndCap) * sizeof(int) + size_t(CharCap) * sizeof(Char);
+}
+
+}  // namespace
+
+TGridCells::Row* TGridCells::Row::Make(TRowArena& A, int EndCap, int CharCap) {
+    std::size_t bytes = RowBytes(sizeof(Row), EndCap, CharCap);
+    unsigned char cls = 0;
+    void* block = A.Allocate(bytes, cls);
     Row* r = new (block) Row;
+    r->sizeClass = cls;
     r->endCap = EndCap;
-    r->packedCap = CharCap;
+    // The room the size class leaves over holds more characters.
+    const std::size_t room = (bytes - RowBytes(sizeof(Row), EndCap, 0)) / sizeof(Char);
+    r->packedCap = static_cast<int>(std::min<std::size_t>(room, INT_MAX));
     return r;
 }
 
-void TGridCells::Row::Free(Row* R) {
+void TGridCells::Row::Free(TRowArena& A, Row* R) {
     if (!R) return;
+    const unsigned char cls = R->sizeClass;
+    const std::size_t bytes = RowBytes(sizeof(Row), R->endCap, R->packedCap);
     R->~Row();
-    ::operator delete(R);
+    A.Release(R, cls, bytes);
 }
 
-void TGridCells::Row::Reserve(Row*& R, int Ends, int Chars) {
+void TGridCells::Row::Reserve(TRowArena& A, Row*& R, int Ends, int Chars) {
     if (Ends <= R->endCap && Chars <= R->packedCap) return;
     // Doubling what runs short keeps a row that keeps growing at a few moves.
     const auto grow = [](int Need, int Cap, int Least) {
@@ -53,13 +247,13 @@ void TGridCells::Row::Reserve(Row*& R, int Ends, int Chars) {
         const long long doubled = std::max(2LL * Cap, static_cast<long long>(Least));
         return static_cast<int>(std::clamp<long long>(doubled, Need, INT_MAX));
     };
-    Row* grown = Make(grow(Ends, R->endCap, 4), grow(Chars, R->packedCap, 16));
+    Row* grown = Make(A, grow(Ends, R->endCap, 4), grow(Chars, R->packedCap, 16));
     grown->endCount = R->endCount;
     grown->packedLen = R->packedLen;
     grown->objects = std::move(R->objects);
     std::copy_n(R->Ends(), R->endCount, grown->Ends());
     std::copy_n(R->Chars(), R->packedLen, grown->Chars());
-    Free(R);
+    Free(A, R);
     R = grown;
 }
 
@@ -67,9 +261,9 @@ void TGridCells::Row::Reserve(Row*& R, int Ends, int Chars) {
 // library's block copy: on processors with wide vector registers that copy
 // slows down the plain code run after it, which a fill does for every cell
 // (filling 100,000 x 20 cells took twice the time).
-inline void TGridCells::Row::AppendPacked(Row*& R, const String& Text) {
+inline void TGridCells::Row::AppendPacked(TRowArena& A, Row*& R, const String& Text) {
     const int n = static_cast<int>(Text.size());
-    if (R->endCount == R->endCap || R->packedLen + n > R->packedCap) Reserve(R, R->endCount + 1, R->packedLen + n);
+    if (R->endCount == R->endCap || R->packedLen + n > R->packedCap) Reserve(A, R, R->endCount + 1, R->packedLen + n);
     Row& r = *R;
     Char* d = r.Chars() + r.packedLen;
     const Char* s = Text.data();
@@ -89,7 +283,7 @@ inline void TGridCells::Row::AppendPacked(Row*& R, const String& Text) {
 TGridCells::~TGridCells() { Clear(); }
 
 void TGridCells::FreeRow(int ARow) {
-    Row::Free(rows_[ARow]);
+    Row::Free(*arena_, rows_[ARow]);
     rows_[ARow] = nullptr;
 }
 
@@ -99,7 +293,7 @@ bool TGridCells::Row::Empty() const {
     return noText && std::all_of(objects.begin(), objects.end(), [](TObject* o) { return o == nullptr; });
 }
 
-void TGridCells::Row::Unpack(Row*& R) {
+void TGridCells::Row::Unpack(TRowArena& A, Row*& R) {
     if (!R->isPacked) return;
     std::vector<String> texts(size_t(R->endCount));
     int start = 0;
@@ -108,11 +302,11 @@ void TGridCells::Row::Unpack(Row*& R) {
         texts[size_t(i)].assign(R->Chars() + start, size_t(end - start));
         start = end;
     }
-    Row* single = Make(0, 0);
+    Row* single = Make(A, 0, 0);
     single->isPacked = false;
     single->texts = std::move(texts);
     single->objects = std::move(R->objects);
-    Free(R);
+    Free(A, R);
     R = single;
 }
 
@@ -132,7 +326,7 @@ TGridCells::Row*& TGridCells::NewRow(int ARow) {
             ends = above.TextCount();
             if (above.isPacked) chars = above.packedLen;
         }
-        rows_[ARow] = Row::Make(ends, chars);
+        rows_[ARow] = Row::Make(*arena_, ends, chars);
     }
     return rows_[ARow];
 }
@@ -140,7 +334,7 @@ TGridCells::Row*& TGridCells::NewRow(int ARow) {
 // Rows at the end that hold nothing are given back.
 void TGridCells::Trim() {
     while (!rows_.empty() && (!rows_.back() || rows_.back()->Empty())) {
-        Row::Free(rows_.back());
+        Row::Free(*arena_, rows_.back());
         rows_.pop_back();
     }
 }
@@ -148,7 +342,7 @@ void TGridCells::Trim() {
 const String& TGridCells::Text(int ACol, int ARow) const {
     Row* r = RowAt(ARow);
     if (!r || ACol < 0 || ACol >= r->TextCount()) return kEmpty;
-    Row::Unpack(rows_[size_t(ARow)]);
+    Row::Unpack(*arena_, rows_[size_t(ARow)]);
     return rows_[size_t(ARow)]->texts[size_t(ACol)];
 }
 
@@ -163,14 +357,17 @@ std::u16string_view TGridCells::TextView(int ACol, int ARow) const { return TTak
 
 TGridCells::TTakenRow& TGridCells::TTakenRow::operator=(TTakenRow&& Other) noexcept {
     if (this != &Other) {
-        Row::Free(row_);
+        if (row_) Row::Free(*arena_, row_);
         row_ = Other.row_;
+        arena_ = std::move(Other.arena_);
         Other.row_ = nullptr;
     }
     return *this;
 }
 
-TGridCells::TTakenRow::~TTakenRow() { Row::Free(row_); }
+TGridCells::TTakenRow::~TTakenRow() {
+    if (row_) Row::Free(*arena_, row_);
+}
 
 std::u16string_view TGridCells::TTakenRow::TextView(int ACol) const { return ViewOf(row_, ACol); }
 
@@ -183,7 +380,7 @@ TGridCells::TTakenRow TGridCells::TakeRow(int ARow) {
     if (!r) return TTakenRow();
     rows_[size_t(ARow)] = nullptr;
     Trim();
-    return TTakenRow(r);
+    return TTakenRow(r, arena_);
 }
 
 void TGridCells::SetText(int ACol, int ARow, const String& Value) {
@@ -192,7 +389,7 @@ void TGridCells::SetText(int ACol, int ARow, const String& Value) {
     // Negative indexes never come this way (no row, no such next cell).
     if (Row* r = RowAt(ARow); r && r->isPacked && ACol == r->endCount && !Value.empty() && r->endCount < r->endCap &&
                               r->packedLen + static_cast<int>(Value.size()) <= r->packedCap) {
-        Row::AppendPacked(rows_[size_t(ARow)], Value);
+        Row::AppendPacked(*arena_, rows_[size_t(ARow)], Value);
         return;
     }
     CheckIndex(ACol, ARow);
@@ -205,7 +402,7 @@ void TGridCells::SetTextElsewhere(int ACol, int ARow, const String& Value) {
     if (Value.empty()) {
         if (!RowAt(ARow) || ACol >= RowAt(ARow)->TextCount()) return;
         Row*& r = rows_[size_t(ARow)];
-        Row::Unpack(r);
+        Row::Unpack(*arena_, r);
         r->texts[ACol].clear();
         while (!r->texts.empty() && r->texts.back().empty()) r->texts.pop_back();
         if (r->Empty()) FreeRow(ARow);
@@ -217,14 +414,14 @@ void TGridCells::SetTextElsewhere(int ACol, int ARow, const String& Value) {
     if (r->isPacked && ACol >= r->endCount) {
         // The cells skipped stay empty.
         if (ACol > r->endCount) {
-            Row::Reserve(r, ACol + 1, r->packedLen + static_cast<int>(Value.size()));
+            Row::Reserve(*arena_, r, ACol + 1, r->packedLen + static_cast<int>(Value.size()));
             std::fill(r->Ends() + r->endCount, r->Ends() + ACol, r->packedLen);
             r->endCount = ACol;
         }
-        Row::AppendPacked(r, Value);
+        Row::AppendPacked(*arena_, r, Value);
         return;
     }
-    Row::Unpack(r);
+    Row::Unpack(*arena_, r);
     if (ACol >= static_cast<int>(r->texts.size())) r->texts.resize(ACol + 1);
     r->texts[ACol] = Value;
 }
@@ -283,7 +480,7 @@ void TGridCells::InsertColumn(int ACol) {
     if (ACol < 0) return;
     for (auto& r : rows_) {
         if (!r) continue;
-        Row::Unpack(r);
+        Row::Unpack(*arena_, r);
         if (ACol < static_cast<int>(r->texts.size())) r->texts.insert(r->texts.begin() + ACol, String());
         if (ACol < static_cast<int>(r->objects.size())) r->objects.insert(r->objects.begin() + ACol, nullptr);
     }
@@ -293,13 +490,13 @@ void TGridCells::DeleteColumn(int ACol) {
     if (ACol < 0) return;
     for (auto& r : rows_) {
         if (!r) continue;
-        Row::Unpack(r);
+        Row::Unpack(*arena_, r);
         if (ACol < static_cast<int>(r->texts.size())) r->texts.erase(r->texts.begin() + ACol);
         if (ACol < static_cast<int>(r->objects.size())) r->objects.erase(r->objects.begin() + ACol);
         while (!r->texts.empty() && r->texts.back().empty()) r->texts.pop_back();
         while (!r->objects.empty() && !r->objects.back()) r->objects.pop_back();
         if (r->Empty()) {
-            Row::Free(r);
+            Row::Free(*arena_, r);
             r = nullptr;
         }
     }
@@ -311,7 +508,7 @@ void TGridCells::MoveColumn(int FromIndex, int ToIndex) {
     const int need = std::max(FromIndex, ToIndex) + 1;
     for (auto& r : rows_) {
         if (!r) continue;
-        Row::Unpack(r);
+        Row::Unpack(*arena_, r);
         if (static_cast<int>(r->texts.size()) > std::min(FromIndex, ToIndex)) {
             if (static_cast<int>(r->texts.size()) < need) r->texts.resize(need);
             MoveItem(r->texts, FromIndex, ToIndex);
@@ -327,7 +524,7 @@ void TGridCells::MoveColumn(int FromIndex, int ToIndex) {
 
 void TGridCells::ClearRowsFrom(int ARow) {
     ARow = std::max(ARow, 0);
-    for (int i = ARow; i < static_cast<int>(rows_.size()); ++i) Row::Free(rows_[i]);
+    for (int i = ARow; i < static_cast<int>(rows_.size()); ++i) Row::Free(*arena_, rows_[i]);
     if (ARow < static_cast<int>(rows_.size())) rows_.resize(ARow);
     Trim();
 }
@@ -336,11 +533,11 @@ void TGridCells::ClearColumnsFrom(int ACol) {
     ACol = std::max(ACol, 0);
     for (auto& r : rows_) {
         if (!r) continue;
-        Row::Unpack(r);
+        Row::Unpack(*arena_, r);
         if (static_cast<int>(r->texts.size()) > ACol) r->texts.resize(ACol);
         if (static_cast<int>(r->objects.size()) > ACol) r->objects.resize(ACol);
         if (r->Empty()) {
-            Row::Free(r);
+            Row::Free(*arena_, r);
             r = nullptr;
         }
     }
@@ -348,8 +545,9 @@ void TGridCells::ClearColumnsFrom(int ACol) {
 }
 
 void TGridCells::Clear() {
-    for (Row* r : rows_) Row::Free(r);
+    for (Row* r : rows_) Row::Free(*arena_, r);
     rows_.clear();
+    arena_->ReleaseIfUnused();
 }
 
 int TGridCells::TextExtent(int ARow) const {

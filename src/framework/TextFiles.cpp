@@ -3,6 +3,8 @@
 #include "framework/Encoding.h"
 #include "framework/Files.h"
 
+#include <memory>
+
 namespace {
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LEMark = "\xFF\xFE";
@@ -50,4 +52,60 @@ ByteString EncodeText(std::u16string_view text, TTextEncoding encoding) {
 
 void WriteTextFile(const String& fileName, std::u16string_view text, TTextEncoding encoding) {
     WriteFileAtomic(fileName, EncodeText(text, encoding));
+}
+
+TTextFileWriter::TTextFileWriter(const String& fileName, TTextEncoding encoding)
+    : fileName_(fileName), encoding_(encoding) {
+    buffer_.reserve(kBufferChars);
+}
+
+TTextFileWriter::~TTextFileWriter() = default;
+
+void TTextFileWriter::WriteLong(std::u16string_view text) {
+    while (!text.empty()) {
+        if (buffer_.size() == kBufferChars) Flush(false);
+        const std::size_t n = std::min(text.size(), kBufferChars - buffer_.size());
+        buffer_.append(text.substr(0, n));
+        text.remove_prefix(n);
+    }
+}
+
+void TTextFileWriter::Flush(bool Last) {
+    std::size_t n = buffer_.size();
+    // A high surrogate at the end waits for its low half: a pair split
+    // between two pieces would encode as two characters.
+    if (!Last && n > 0 && buffer_[n - 1] >= 0xD800 && buffer_[n - 1] < 0xDC00) --n;
+    const std::u16string_view text(buffer_.data(), n);
+    bytes_.clear();
+    if (!started_) {
+        bytes_ = EncodeText({}, encoding_);  // the mark, for the encodings that have one
+        started_ = true;
+    }
+    char16_t any = 0;
+    for (char16_t c : text) any |= c;
+    if (encoding_ == TTextEncoding::Utf16LE) {
+        const std::size_t at = bytes_.size();
+        bytes_.resize(at + 2 * n);
+        for (std::size_t i = 0; i < n; ++i) {
+            bytes_[at + 2 * i] = static_cast<char>(text[i] & 0xFF);
+            bytes_[at + 2 * i + 1] = static_cast<char>(text[i] >> 8);
+        }
+    } else if (any < 0x80) {
+        // Text below U+0080 is its own byte in every other encoding; most
+        // files hold nothing else.
+        const std::size_t at = bytes_.size();
+        bytes_.resize(at + n);
+        for (std::size_t i = 0; i < n; ++i) bytes_[at + i] = static_cast<char>(text[i]);
+    } else {
+        bytes_ += EncodeText(text, encoding_ == TTextEncoding::Utf8Bom ? TTextEncoding::Utf8 : encoding_);
+    }
+    if (!file_) file_ = std::make_unique<TAtomicFileWriter>(fileName_);
+    file_->Write(bytes_);
+    buffer_.erase(0, n);
+}
+
+void TTextFileWriter::Commit() {
+    // The last piece, or the mark alone of an empty text.
+    if (!buffer_.empty() || !file_) Flush(true);
+    file_->Commit();
 }

@@ -5,6 +5,7 @@
 #include "framework/Files.h"
 #include "framework/System.h"
 
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -35,3 +36,43 @@ std::vector<String> ReadTextLines(const String& fileName, Int64 maxSize = MaxRea
 ByteString EncodeText(std::u16string_view text, TTextEncoding encoding);
 // Written whole and atomically (see WriteFileAtomic); EFCreateError on failure.
 void WriteTextFile(const String& fileName, std::u16string_view text, TTextEncoding encoding);
+
+class TAtomicFileWriter;
+
+// Text written to a file piece by piece, giving the same bytes as
+// WriteTextFile gives the whole text, atomically too: the pieces gather in a
+// bounded buffer that is encoded and written out each time it fills, so that
+// a large file is held neither whole nor twice. The file is made when the
+// first buffer goes out, or at Commit; destroyed without Commit, the writer
+// leaves the old file as it was. EFCreateError on failure.
+class TTextFileWriter {
+public:
+    TTextFileWriter(const String& fileName, TTextEncoding encoding);
+    ~TTextFileWriter();
+    TTextFileWriter(const TTextFileWriter&) = delete;
+    TTextFileWriter& operator=(const TTextFileWriter&) = delete;
+
+    void Write(std::u16string_view text) {
+        if (text.size() <= kBufferChars - buffer_.size()) buffer_.append(text);
+        else WriteLong(text);
+    }
+    void Write(Char c) {
+        if (buffer_.size() == kBufferChars) Flush(false);
+        buffer_.push_back(c);
+    }
+    void Commit();
+
+private:
+    // 64 KiB of text: its bytes stay below the size from which the allocator
+    // maps fresh pages for each block, and the buffer is reused anyway.
+    static constexpr std::size_t kBufferChars = 32768;
+    void WriteLong(std::u16string_view text);
+    // Encodes and writes the buffer; Last takes a high surrogate at its end too.
+    void Flush(bool Last);
+    String fileName_;
+    TTextEncoding encoding_;
+    String buffer_;
+    ByteString bytes_;
+    bool started_ = false;
+    std::unique_ptr<TAtomicFileWriter> file_;
+};

@@ -130,7 +130,10 @@ TCellSortKey TExStringGrid::CellSortKey(const TSortFormat& Format, int ACol, int
     k.Col = ACol;
     k.Row = ARow;
     k.Style = Format.Style;
-    k.Text = FSortSettings.SortOnVirtualCells() ? GetCellEx(ACol, ARow) : GetGridCell(ACol, ARow);
+    // The stored text is read as a view: reading it as a String would turn
+    // the row's packed texts into single ones.
+    if (FSortSettings.SortOnVirtualCells()) k.Text = GetCellEx(ACol, ARow);
+    else k.Text.assign(GridCellView(ACol, ARow));
     const TSortStyle style = k.Style;
     const bool automatic = style == ssAutomatic;
     const bool alphaNumeric = style == ssAlphaNumeric || style == ssAlphaNumericNoCase;

@@ -119,33 +119,39 @@ String Latin1Safe(const String& S) {
 void TExGridTools::SaveToXML(const String& FileName, const String& ListDescr, const String& RecordDescr,
                              const TStringList* FieldDescr, bool ExportEmptyCells) {
     const String CRLF = u"\r\n";
-    String text = u"<?xml version=\"1.0\" encoding=\"" + XMLEncoding + u"\" ?>" + CRLF;
-    text += u"<" + ListDescr + u">" + CRLF;
-    const int h = SaveHiddenCells ? FGrid.NumHiddenColumns() : 0;
-    const int c0 = SaveStartCol(), c1 = SaveEndCol() + h, r0 = SaveStartRow(), r1 = SaveEndRow();
-    FGrid.ExportNotification(0, r0);
-    int last = -1;
-    for (int r = r0; r <= r1; ++r) {
-        FGrid.ExportNotification(5, r);
-        text += u"<" + RecordDescr + u">" + CRLF;
-        for (int c = c0; c <= c1; ++c) {
-            const int rc = SaveColumn(c);
-            if (FGrid.IsMergedNonBaseCell(rc, r)) continue;
-            String s = FGrid.SaveCell(rc, r);
-            if (s.empty() && !ExportEmptyCells) continue;
-            if (s.empty() && QuoteEmptyCells) s = u"\"\"";
-            const int i = c - c0;
-            const String tag = FieldDescr && i < FieldDescr->Count() ? FieldDescr->Strings(i) : u"FIELD" + IntToStr(i);
-            text += u"<" + tag + u">" + EscapeXMLText(s) + u"</" + tag + u">" + CRLF;
-        }
-        text += u"</" + RecordDescr + u">" + CRLF;
-        if (OnFileProgress) FileProgress(int(std::nearbyint(double(r) / std::max(1, r1 - r0) * 100.0)), last);
-    }
-    text += u"</" + ListDescr + u">" + CRLF;
-    FGrid.ExportNotification(2);
     const bool utf8 = SameText(XMLEncoding, u"UTF-8");
     try {
-        WriteTextFile(FileName, utf8 ? text : Latin1Safe(text), utf8 ? TTextEncoding::Utf8 : TTextEncoding::Latin1);
+        TTextFileWriter out(FileName, utf8 ? TTextEncoding::Utf8 : TTextEncoding::Latin1);
+        // Each piece is whole (a tag, a cell's text), so no pair of surrogates is split.
+        auto put = [&](const String& Piece) { out.Write(utf8 ? Piece : Latin1Safe(Piece)); };
+        put(u"<?xml version=\"1.0\" encoding=\"" + XMLEncoding + u"\" ?>" + CRLF);
+        put(u"<" + ListDescr + u">" + CRLF);
+        const int h = SaveHiddenCells ? FGrid.NumHiddenColumns() : 0;
+        const int c0 = SaveStartCol(), c1 = SaveEndCol() + h, r0 = SaveStartRow(), r1 = SaveEndRow();
+        FGrid.ExportNotification(0, r0);
+        int last = -1;
+        for (int r = r0; r <= r1; ++r) {
+            FGrid.ExportNotification(5, r);
+            put(u"<" + RecordDescr + u">" + CRLF);
+            for (int c = c0; c <= c1; ++c) {
+                const int rc = SaveColumn(c);
+                if (FGrid.IsMergedNonBaseCell(rc, r)) continue;
+                String s = FGrid.SaveCell(rc, r);
+                if (s.empty() && !ExportEmptyCells) continue;
+                if (s.empty() && QuoteEmptyCells) s = u"\"\"";
+                const int i = c - c0;
+                const String tag =
+                    FieldDescr && i < FieldDescr->Count() ? FieldDescr->Strings(i) : u"FIELD" + IntToStr(i);
+                put(u"<" + tag + u">");
+                put(EscapeXMLText(s));
+                put(u"</" + tag + u">" + CRLF);
+            }
+            put(u"</" + RecordDescr + u">" + CRLF);
+            if (OnFileProgress) FileProgress(int(std::nearbyint(double(r) / std::max(1, r1 - r0) * 100.0)), last);
+        }
+        put(u"</" + ListDescr + u">" + CRLF);
+        FGrid.ExportNotification(2);
+        out.Commit();
     } catch (const EFCreateError&) {
         throw EExGridError(u"Cannot Create file " + FileName);
     }
@@ -316,6 +322,12 @@ String Trimmed(const String& S) {
 }  // namespace
 
 String TExGridTools::SaveToHTMLString(const String& Dir) {
+    String out;
+    PutHTML(Dir, [&out](std::u16string_view Piece) { out += Piece; });
+    return out;
+}
+
+void TExGridTools::PutHTML(const String& Dir, const std::function<void(std::u16string_view)>& Put) {
     const String CRLF = u"\r\n";
     const String Q = u"\"";
     const THTMLSettings& hs = FHTMLSettings;
@@ -450,52 +462,56 @@ String TExGridTools::SaveToHTMLString(const String& Dir) {
     }
     FGrid.ExportNotification(2);
 
-    String out;
     if (hs.XHTML) {
-        out += u"<?xml version=" + Q + u"1.0" + Q + u" encoding=" + Q + u"utf-8" + Q + u"?>" + CRLF;
-        out += u"<!DOCTYPE html PUBLIC " + Q + u"-//W3C//DTD XHTML 1.0 Strict//EN" + Q + CRLF;
-        out += Q + u"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd" + Q + u">" + CRLF;
-        out += u"<HTML xmlns=" + Q + u"http://www.w3.org/1999/xhtml" + Q + u" xml:lang=" + Q + u"en" + Q +
-               u" lang=" + Q + u"en" + Q + u">" + CRLF;
+        Put(u"<?xml version=" + Q + u"1.0" + Q + u" encoding=" + Q + u"utf-8" + Q + u"?>" + CRLF);
+        Put(u"<!DOCTYPE html PUBLIC " + Q + u"-//W3C//DTD XHTML 1.0 Strict//EN" + Q + CRLF);
+        Put(Q + u"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd" + Q + u">" + CRLF);
+        Put(u"<HTML xmlns=" + Q + u"http://www.w3.org/1999/xhtml" + Q + u" xml:lang=" + Q + u"en" + Q + u" lang=" + Q +
+            u"en" + Q + u">" + CRLF);
     }
-    out += hs.PrefixTag;
-    out += u"<style>" + CRLF;
-    for (std::size_t i = 0; i < styles.size(); ++i) out += u".c" + IntToStr(int(i)) + u" {" + styles[i] + u"}" + CRLF;
-    out += u"</style>" + CRLF;
-    out += u"<TABLE BORDER=" + Q + IntToStr(hs.BorderSize) + Q + u" ";
-    out += u"CELLSPACING=" + Q + IntToStr(hs.CellSpacing) + Q + u" ";
-    out += u"CELLPADDING=" + Q + IntToStr(hs.CellPadding) + Q + u" ";
-    if (!hs.Summary.empty()) out += u"SUMMARY=" + Q + hs.Summary + Q + u" ";
-    if (!hs.TableStyle.empty()) out += u" " + hs.TableStyle + u" ";
-    out += u" WIDTH=" + Q + IntToStr(hs.Width) + u"%" + Q + u">" + CRLF;
-    out += table;
-    out += u"</TABLE>" + CRLF;
-    if (!hs.SuffixTag.empty()) out += hs.SuffixTag + CRLF;
-    if (hs.XHTML) out += u"</HTML>" + CRLF;
-    return out;
+    Put(hs.PrefixTag);
+    Put(u"<style>" + CRLF);
+    for (std::size_t i = 0; i < styles.size(); ++i) Put(u".c" + IntToStr(int(i)) + u" {" + styles[i] + u"}" + CRLF);
+    Put(u"</style>" + CRLF);
+    Put(u"<TABLE BORDER=" + Q + IntToStr(hs.BorderSize) + Q + u" ");
+    Put(u"CELLSPACING=" + Q + IntToStr(hs.CellSpacing) + Q + u" ");
+    Put(u"CELLPADDING=" + Q + IntToStr(hs.CellPadding) + Q + u" ");
+    if (!hs.Summary.empty()) Put(u"SUMMARY=" + Q + hs.Summary + Q + u" ");
+    if (!hs.TableStyle.empty()) Put(u" " + hs.TableStyle + u" ");
+    Put(u" WIDTH=" + Q + IntToStr(hs.Width) + u"%" + Q + u">" + CRLF);
+    Put(table);
+    Put(u"</TABLE>" + CRLF);
+    if (!hs.SuffixTag.empty()) Put(hs.SuffixTag + CRLF);
+    if (hs.XHTML) Put(u"</HTML>" + CRLF);
 }
 
 void TExGridTools::WriteHTML(const String& FileName, bool Show, bool Unicode, bool Append) {
-    String text;
+    String old;
     if (Append && FileExists(FileName)) {
         // An existing file that cannot be read leaves the new content alone.
         try {
-            text = DecodeText(ReadFileBytes(FileName));
-            if (!text.empty() && text.back() != u'\n' && text.back() != u'\r') text += u"\r\n";
+            old = DecodeText(ReadFileBytes(FileName));
+            if (!old.empty() && old.back() != u'\n' && old.back() != u'\r') old += u"\r\n";
         } catch (const Exception&) {
-            text.clear();
+            old.clear();
         }
     }
-    auto addFile = [&text](const String& Name) {
-        for (const String& l : ReadTextLines(Name)) text += l + u"\r\n";
+    TTextFileWriter out(FileName, Unicode ? TTextEncoding::Utf16LE : TTextEncoding::Latin1);
+    // Every piece ends in plain ASCII, so no pair of surrogates is split.
+    auto put = [&](std::u16string_view Piece) {
+        if (Unicode) out.Write(Piece);
+        else out.Write(AsciiSafe(String(Piece)));
+    };
+    put(old);
+    String().swap(old);
+    auto addFile = [&](const String& Name) {
+        for (const String& l : ReadTextLines(Name)) put(l + u"\r\n");
     };
     if (!FHTMLSettings.HeaderFile.empty()) addFile(FHTMLSettings.HeaderFile);
-    text += SaveToHTMLString(StringReplace(ExtractFilePath(FileName), u"\\", u"/", rfReplaceAll)) + u"\r\n";
+    PutHTML(StringReplace(ExtractFilePath(FileName), u"\\", u"/", rfReplaceAll), put);
+    put(u"\r\n");
     if (!FHTMLSettings.FooterFile.empty()) addFile(FHTMLSettings.FooterFile);
-    if (Unicode)
-        WriteTextFile(FileName, text, TTextEncoding::Utf16LE);
-    else
-        WriteTextFile(FileName, AsciiSafe(text), TTextEncoding::Latin1);
+    out.Commit();
     if (Show || FHTMLSettings.AutoPreview) OpenInDefaultProgram(FileName);
 }
 

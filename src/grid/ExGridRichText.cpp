@@ -132,7 +132,8 @@ bool TExStringGrid::SaveCellView(int ACol, int ARow, std::u16string_view& Text) 
     if (FSaveVirtCells) {
         if (OnGetFloatFormat || !DisplTextView(ACol, ARow, Text)) return false;
     } else {
-        Text = GetGridCell(ACol, ARow);
+        // A view: reading the text as a String would unpack the row.
+        Text = GridCellView(ACol, ARow);
     }
     // An empty cell may be a check box that saves its state.
     if (Text.empty()) return false;

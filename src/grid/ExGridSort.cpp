@@ -218,12 +218,33 @@ void TExGridTools::SortRows(int FromRow, int ToRow, bool Indexed) {
     // is a small slot per row: most pairs of a numeric column compare by the
     // slots' values alone, the rest by the rows' whole keys.
     const bool ignoreBlanks = ss.IgnoreBlanks(), blanksLast = ss.BlankPos() == blLast;
-    std::vector<TCellSortKey> keys(n);
+    // A column of valid numbers, with no blank set apart: two values that
+    // differ decide by themselves (as the number rule compares them), and
+    // the whole keys are never read again. While keys are read silently,
+    // they are kept only from the first row that is not such a number on
+    // (the rows before it are read again then): a numeric sort holds its
+    // slots alone.
+    auto plainNumber = [&](const TSortSlot& S) { return S.Numeric && S.Valid && !(ignoreBlanks && S.Blank); };
+    bool plainNumbers = !keyIgnored;
+    std::vector<TCellSortKey> keys;
     std::vector<TSortSlot> slots(n);
+    TCellSortKey key;
     for (size_t i = 0; i < n; ++i) {
         const int row = FromRow + int(i);
+        if (keep && plainNumbers) {
+            key = FGrid.CellSortKey(keyFormat, keyCol, row);
+            slots[i] = SortSlot(key, row);
+            plainNumbers = plainNumber(slots[i]);
+            if (plainNumbers) continue;
+            keys.resize(n);
+            for (size_t k = 0; k < i; ++k) keys[k] = FGrid.CellSortKey(keyFormat, keyCol, FromRow + int(k));
+            keys[i] = std::move(key);
+            continue;
+        }
+        if (keys.empty()) keys.resize(n);
         keys[i] = keep ? FGrid.CellSortKey(keyFormat, keyCol, row) : FGrid.CellSortKey(keyCol, row);
         slots[i] = SortSlot(keys[i], row);
+        plainNumbers = plainNumbers && plainNumber(slots[i]);
     }
     // Counted here and added once: the partition compares millions of pairs.
     struct TCount {
@@ -276,11 +297,6 @@ void TExGridTools::SortRows(int FromRow, int ToRow, bool Indexed) {
         }
         return slowCmp(SA, SB);
     };
-    // A column of valid numbers, with no blank set apart: two values that
-    // differ decide by themselves (as the number rule compares them).
-    bool plainNumbers = !keyIgnored;
-    for (size_t i = 0; i < n && plainNumbers; ++i)
-        plainNumbers = slots[i].Numeric && slots[i].Valid && !(ignoreBlanks && slots[i].Blank);
     if (plainNumbers) {
         PartitionSort(slots, Indexed, [&](const TSortSlot& SA, const TSortSlot& SB) {
             if (SA.Value != SB.Value) {

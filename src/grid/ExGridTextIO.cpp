@@ -39,12 +39,6 @@ String CutField(String& S) {
     return f;
 }
 
-String JoinLines(const std::vector<String>& Lines) {
-    String s;
-    for (const String& l : Lines) s += l + CRLF;
-    return s;
-}
-
 // The repaint lock of a long operation, released on every path.
 class TUpdateLock {
 public:
@@ -177,23 +171,29 @@ void TExGridTools::CellsLoaded() {
 void TExGridTools::SaveToFile(const String& FileName, bool Unicode) {
     const int h = SaveHiddenCells ? FGrid.NumHiddenColumns() : 0;
     const int c0 = SaveStartCol(), c1 = SaveEndCol() + h, r0 = SaveStartRow(), r1 = SaveEndRow();
-    std::vector<String> lines;
-    lines.push_back(IntToStr(SaveColCount() + h) + u"," + IntToStr(SaveRowCount()));
+    TTextFileWriter out(FileName, Unicode ? TTextEncoding::Utf16LE : TTextEncoding::Windows1252);
+    out.Write(IntToStr(SaveColCount() + h) + u"," + IntToStr(SaveRowCount()) + CRLF);
     for (int c = c0; c <= c1; ++c)
-        lines.push_back(u"cw " + IntToStr(c) + u"," +
-                        IntToStr(SaveHiddenCells ? FGrid.AllColWidths(c) : FGrid.ColWidths(c)));
+        out.Write(u"cw " + IntToStr(c) + u"," + IntToStr(SaveHiddenCells ? FGrid.AllColWidths(c) : FGrid.ColWidths(c)) +
+                  CRLF);
     FGrid.ExportNotification(0, r0);
     int last = -1;
     for (int r = r0; r <= r1; ++r) {
         FGrid.ExportNotification(5, r);
         for (int c = c0; c <= c1; ++c) {
             const String s = FGrid.SaveCell(SaveColumn(c), r);
-            if (!s.empty()) lines.push_back(IntToStr(c) + u"," + IntToStr(r) + u"," + EncodeCellLineBreaks(s));
+            if (s.empty()) continue;
+            out.Write(IntToStr(c));
+            out.Write(u',');
+            out.Write(IntToStr(r));
+            out.Write(u',');
+            out.Write(EncodeCellLineBreaks(s));
+            out.Write(CRLF);
         }
         FileProgress(Percent(r, std::max(1, SaveRowCount() - 1)), last);
     }
     FGrid.ExportNotification(2);
-    WriteTextFile(FileName, JoinLines(lines), Unicode ? TTextEncoding::Utf16LE : TTextEncoding::Windows1252);
+    out.Commit();
 }
 
 void TExGridTools::LoadFromFile(const String& FileName) {
@@ -332,9 +332,11 @@ void TExGridTools::SaveToCSV(const String& FileName, bool Unicode) {
     const Char d = Delimiter ? Delimiter : u',';
     const int c0 = SaveStartCol(), c1 = SaveEndCol() + h, r0 = SaveStartRow(), r1 = SaveEndRow();
     TTextEncoding enc = TTextEncoding::Windows1252;
-    String text;
-    if (FAppending) ReadForAppend(FileName, enc, text);
-    const std::size_t start = text.size();
+    String old;
+    if (FAppending) ReadForAppend(FileName, enc, old);
+    TTextFileWriter out(FileName, Unicode ? TTextEncoding::Utf8Bom : enc);
+    out.Write(old);
+    String().swap(old);
     const bool plain = !OemConvert && !AlwaysQuotes;
     FGrid.ExportNotification(0, r0);
     int last = -1;
@@ -346,14 +348,14 @@ void TExGridTools::SaveToCSV(const String& FileName, bool Unicode) {
             // is what they save: it goes out without a copy.
             std::u16string_view v;
             if (plain && FGrid.SaveCellView(col, r, v) && PlainCSVField(v, d)) {
-                if (c > c0) text += d;
-                text += v;
+                if (c > c0) out.Write(d);
+                out.Write(v);
                 continue;
             }
             String t = FGrid.SaveCell(col, r);
             if (plain && PlainCSVField(t, d)) {
-                if (c > c0) text += d;
-                text += t;
+                if (c > c0) out.Write(d);
+                out.Write(t);
                 continue;
             }
             t = DoubleQuoteChars(t);
@@ -378,16 +380,14 @@ void TExGridTools::SaveToCSV(const String& FileName, bool Unicode) {
                     QuoteMultiLine(t);
                 }
             }
-            if (c > c0) text += d;
-            text += t;
+            if (c > c0) out.Write(d);
+            out.Write(t);
         }
-        text += CRLF;
-        // Rows are much alike: room for all of them like the first, and some.
-        if (r == r0) text.reserve(text.size() + (text.size() - start) * std::size_t(r1 - r0) * 9 / 8);
+        out.Write(CRLF);
         if (OnFileProgress) FileProgress(Percent(r, std::max(1, FGrid.RowCount() - 1)), last);
     }
     FGrid.ExportNotification(2);
-    WriteTextFile(FileName, text, Unicode ? TTextEncoding::Utf8Bom : enc);
+    out.Commit();
 }
 
 void TExGridTools::AppendToCSV(const String& FileName, bool Unicode) {
@@ -540,22 +540,22 @@ void TExGridTools::SaveToFixed(const String& FileName, TIntList& Widths) {
     const int c0 = SaveStartCol(), c1 = SaveEndCol() + h, r0 = SaveStartRow(), r1 = SaveEndRow();
     for (int c = c0; c <= c1; ++c)
         if (c - c0 >= Widths.Count()) Widths.Add(LongestLine(SaveColumn(c)) + 1);
-    String text;
-    FGrid.ExportNotification(0, r0);
-    for (int r = r0; r <= r1; ++r) {
-        FGrid.ExportNotification(5, r);
-        for (int c = c0; c <= c1; ++c) {
-            const std::size_t w = std::size_t(std::max(0, Widths.GetInteger(c - c0)));
-            String s = FGrid.SaveCell(SaveColumn(c), r);
-            if (s.size() > w) s.resize(w);
-            else s.append(w - s.size(), u' ');
-            text += s;
-        }
-        text += CRLF;
-    }
-    FGrid.ExportNotification(2);
     try {
-        WriteTextFile(FileName, text, TTextEncoding::Windows1252);
+        TTextFileWriter out(FileName, TTextEncoding::Windows1252);
+        FGrid.ExportNotification(0, r0);
+        for (int r = r0; r <= r1; ++r) {
+            FGrid.ExportNotification(5, r);
+            for (int c = c0; c <= c1; ++c) {
+                const std::size_t w = std::size_t(std::max(0, Widths.GetInteger(c - c0)));
+                String s = FGrid.SaveCell(SaveColumn(c), r);
+                if (s.size() > w) s.resize(w);
+                else s.append(w - s.size(), u' ');
+                out.Write(s);
+            }
+            out.Write(CRLF);
+        }
+        FGrid.ExportNotification(2);
+        out.Commit();
     } catch (const EFCreateError&) {
         throw EExGridError(u"Cannot Create file " + FileName);
     }
@@ -637,8 +637,11 @@ void TExGridTools::AppendToASCII(const String& FileName, bool Unicode) { WriteAS
 
 void TExGridTools::WriteASCII(const String& FileName, bool Unicode, bool Append) {
     TTextEncoding enc = TTextEncoding::Windows1252;
-    String text;
-    if (Append) ReadForAppend(FileName, enc, text);
+    String old;
+    if (Append) ReadForAppend(FileName, enc, old);
+    TTextFileWriter out(FileName, Unicode ? TTextEncoding::Utf16LE : enc);
+    out.Write(old);
+    String().swap(old);
     const int h = SaveHiddenCells ? FGrid.NumHiddenColumns() : 0;
     const int s0 = SaveFixedCells || SaveFixedCols ? 0 : FGrid.FixedCols();
     const int f0 = SaveFixedCells || SaveFixedRows ? 0 : FGrid.FixedRows();
@@ -681,9 +684,13 @@ void TExGridTools::WriteASCII(const String& FileName, bool Unicode, bool Append)
                 line += align(parts[i]);
             }
         }
-        text += first + CRLF;
-        for (const String& l : more) text += l + CRLF;
+        out.Write(first);
+        out.Write(CRLF);
+        for (const String& l : more) {
+            out.Write(l);
+            out.Write(CRLF);
+        }
     }
     FGrid.ExportNotification(2);
-    WriteTextFile(FileName, text, Unicode ? TTextEncoding::Utf16LE : enc);
+    out.Commit();
 }

@@ -704,6 +704,9 @@ private:
     bool FAppending = false;
     THTMLSettings FHTMLSettings;
     void WriteHTML(const String& FileName, bool Show, bool Unicode, bool Append);
+    // SaveToHTMLString's text, given to Put piece by piece (its table is
+    // whole only once, as the styles it collects go before it).
+    void PutHTML(const String& Dir, const std::function<void(std::u16string_view)>& Put);
     void LoadXLS(const String& FileName, const String* SheetName);
     // NewBook: a new workbook replaces the file whatever it held.
     void WriteXLS(const String& FileName, const String* SheetName, bool NewBook);

@@ -360,3 +360,75 @@ TEST(Files, ASaveKeepsThePermissionsOfTheFileOrOfTheLinksTarget) {
             EXPECT_EQ(ListDirectory(P(folder.path())).size(), 2u);  // no temporary file left
         }
 }
+
+// A file given in pieces is replaced as a whole write replaces it: the
+// permissions of the file it replaces, a symbolic link replaced and not
+// written through, no temporary file left; dropped before Commit, or failing
+// in the middle, it leaves the old file as it was.
+TEST(Files, AtomicWriterInPiecesReplacesAsAWholeWriteDoes) {
+    TempDir tmp, elsewhere;
+    const String f = P(tmp.file("grid.csv"));
+    {
+        TAtomicFileWriter w(f);
+        w.Write("a,b\r\n");
+        w.Write(std::string(100000, 'c'));
+        w.Commit();
+    }
+    EXPECT_EQ(tmp.read("grid.csv"), "a,b\r\n" + std::string(100000, 'c'));
+    ::chmod(tmp.file("grid.csv").c_str(), 0640);
+    {
+        TAtomicFileWriter w(f);
+        w.Write("new");
+        EXPECT_EQ(tmp.read("grid.csv").size(), 100005u);  // still the old file
+    }
+    EXPECT_EQ(tmp.read("grid.csv").size(), 100005u);
+    {
+        TAtomicFileWriter w(f);
+        w.Write("new");
+        w.Commit();
+    }
+    EXPECT_EQ(tmp.read("grid.csv"), "new");
+    struct stat st {};
+    ::stat(tmp.file("grid.csv").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+    elsewhere.write("precious.txt", "keep me");
+    std::filesystem::create_symlink(elsewhere.file("precious.txt"), tmp.file("link.csv"));
+    {
+        TAtomicFileWriter w(P(tmp.file("link.csv")));
+        w.Write("mine");
+        w.Commit();
+    }
+    EXPECT_FALSE(std::filesystem::is_symlink(tmp.file("link.csv")));
+    EXPECT_EQ(tmp.read("link.csv"), "mine");
+    EXPECT_EQ(elsewhere.read("precious.txt"), "keep me");
+
+    auto open = [](const std::string& Name) { TAtomicFileWriter w(P(Name)); };
+    EXPECT_THROW(open(tmp.file("none/grid.csv")), EFCreateError);
+    std::filesystem::create_directory(tmp.file("folder.csv"));
+    EXPECT_THROW(open(tmp.file("folder.csv")), EFCreateError);
+
+    // A write that breaks off in the middle: the file size limit refuses the
+    // bytes after the first 4 KiB.
+    rlimit saved {};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    bool raised = false;
+    try {
+        TAtomicFileWriter w(f);
+        w.Write(std::string(3000, 'n'));
+        w.Write(std::string(3000, 'n'));
+        w.Commit();
+    } catch (const EFCreateError& e) {
+        raised = true;
+        EXPECT_NE(StringToUtf8(e.Message()).find("grid.csv"), std::string::npos);
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_TRUE(raised);
+    EXPECT_EQ(tmp.read("grid.csv"), "new");
+    EXPECT_EQ(ListDirectory(P(tmp.path())).size(), 3u);  // grid.csv, link.csv, folder.csv
+}

@@ -1444,3 +1444,79 @@ TEST(Grids, RightToLeftTheGridIsTheMirrorOfItsPicture) {
     ASSERT_NE(g.InplaceEditor(), nullptr);
     EXPECT_EQ(g.InplaceEditor()->Left(), W - 129);
 }
+
+// The rows' blocks come from the store's arena: it grows by whole chunks as
+// rows are added, a deleted row's block serves the next row of its size,
+// a row too large for the arena's classes takes memory of its own (and
+// gives it back), and a cleared store gives its chunks back.
+TEST(Grids, CellStoreArenaGrowsByChunksAndReusesFreedBlocks) {
+    constexpr long long kChunk = 2 << 20;
+    constexpr int kCols = 20;
+    TGridCells cells;
+    EXPECT_EQ(cells.ArenaBytes(), 0);
+    auto cell = [](int c, int r) { return String(8, Char(u'a' + (r + c) % 26)); };
+    auto fill = [&](int from, int to) {
+        for (int r = from; r < to; ++r)
+            for (int c = 0; c < kCols; ++c) cells.SetText(c, r, cell(c, r));
+    };
+    auto check = [&](int from, int to, int shift) {
+        for (int r = from; r < to; ++r) {
+            for (int c = 0; c < kCols; ++c) {
+                ASSERT_EQ(cells.TextView(c, r), cell(c, r + shift)) << c << "," << r;
+            }
+        }
+    };
+    fill(0, 10000);
+    const long long filled = cells.ArenaBytes();
+    EXPECT_GT(filled, 0);
+    EXPECT_EQ(filled % kChunk, 0);
+    EXPECT_LE(filled, 3 * kChunk);  // 10,000 rows of 20 short texts: about 500 bytes each
+
+    // Half the rows go; 4,000 new ones take their blocks (the room left in
+    // the last chunk would not hold them).
+    for (int i = 0; i < 5000; ++i) cells.DeleteRow(0);
+    fill(5000, 9000);
+    EXPECT_EQ(cells.ArenaBytes(), filled);
+    check(0, 5000, 5000);
+    check(5000, 9000, 0);
+
+    // Four times the rows: more chunks.
+    fill(9000, 40000);
+    EXPECT_GT(cells.ArenaBytes(), 2 * filled);
+    check(9000, 40000, 0);
+
+    // A row of 300,000 characters is a block of its own.
+    const long long before = cells.ArenaBytes();
+    cells.SetText(0, 50000, String(300000, u'z'));
+    EXPECT_GE(cells.ArenaBytes(), before + 600000);
+    EXPECT_EQ(cells.TextView(0, 50000).size(), 300000u);
+    cells.DeleteRow(50000);
+    EXPECT_EQ(cells.ArenaBytes(), before);
+
+    cells.Clear();
+    EXPECT_EQ(cells.ArenaBytes(), 0);
+    fill(0, 100);  // and takes a chunk again
+    EXPECT_EQ(cells.ArenaBytes(), kChunk);
+    check(0, 100, 0);
+}
+
+// A taken row's block stays valid after its store is gone: the arena lives
+// on with the rows taken out of it.
+TEST(Grids, ATakenRowOutlivesItsStore) {
+    TGridCells::TTakenRow packed, single;
+    {
+        TGridCells cells;
+        for (int r = 0; r < 1000; ++r)
+            for (int c = 0; c < 5; ++c) cells.SetText(c, r, u"cell " + IntToStr(r) + u"." + IntToStr(c));
+        EXPECT_EQ(cells.Text(1, 20), u"cell 20.1");  // unpacked: single texts
+        packed = cells.TakeRow(10);
+        single = cells.TakeRow(20);
+    }
+    // Another store meanwhile may take the chunks a store gives back.
+    TGridCells other;
+    for (int r = 0; r < 1000; ++r) other.SetText(0, r, String(40, u'o'));
+    for (int c = 0; c < 5; ++c) {
+        EXPECT_EQ(packed.TextView(c), u"cell 10." + IntToStr(c));
+        EXPECT_EQ(single.TextView(c), u"cell 20." + IntToStr(c));
+    }
+}

@@ -1,5 +1,8 @@
 #include "framework/TextFiles.h"
 
+#include "framework/Files.h"
+#include "framework/SysUtils.h"
+
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -66,4 +69,73 @@ TEST(TextFiles, WrittenInTheStatedEncodingAndReadBack) {
 TEST(TextFiles, AMissingFileRaisesOpenError) {
     TempDir dir;
     EXPECT_THROW(ReadTextLines(P(dir.file("Deutsch.lng"))), EFOpenError);
+}
+
+// A text written in pieces through the writer's bounded buffer gives the
+// bytes the whole text gives: in every encoding, with characters outside
+// ASCII in some buffers and not in others, and surrogate pairs split at a
+// buffer's end (each pair must stay one character: one '?' or one UTF-8
+// sequence). A lone high surrogate at the very end stands alone as in a
+// whole write.
+TEST(TextFiles, AWriterInPiecesGivesTheBytesOfTheWholeText) {
+    constexpr std::size_t kBuffer = 32768;  // the writer's buffer, in characters
+    String text;
+    for (int i = 0; text.size() < 5 * kBuffer; ++i) text += u"cell " + IntToStr(i) + u";";
+    // A pair across each of the first buffers' ends, at both possible places.
+    for (std::size_t at : {kBuffer - 1, 2 * kBuffer - 2, 3 * kBuffer - 1}) text.replace(at, 2, u"\xD83D\xDE00");
+    text.replace(4 * kBuffer + 10, 3, u"\u00C4\u20AC\u4E2D");  // outside ASCII in one buffer only
+    const String endsInHighSurrogate = text + u"\xD800";
+    // Pieces of one character, of a few, and longer than the buffer.
+    auto pieces = [](std::u16string_view t) {
+        std::vector<std::u16string_view> out;
+        for (std::size_t i = 0, n = 1; i < t.size(); i += n, n = n == 1 ? 7 : n == 7 ? 3 * kBuffer / 2 : 1)
+            out.push_back(t.substr(i, std::min(n, t.size() - i)));
+        return out;
+    };
+    TempDir dir;
+    const String path = P(dir.file("big.csv"));
+    for (TTextEncoding enc : {TTextEncoding::Utf8, TTextEncoding::Utf8Bom, TTextEncoding::Utf16LE,
+                              TTextEncoding::Windows1252, TTextEncoding::Latin1, TTextEncoding::Oem}) {
+        for (const String& t : {text, endsInHighSurrogate}) {
+            TTextFileWriter w(path, enc);
+            std::size_t n = 0;
+            for (std::u16string_view p : pieces(t)) {
+                // Single characters go through the writer's own call for them.
+                if (p.size() == 1 && (n++ % 2)) w.Write(p[0]);
+                else w.Write(p);
+            }
+            w.Commit();
+            ASSERT_EQ(dir.read("big.csv"), EncodeText(t, enc)) << int(enc) << " " << t.size();
+        }
+        // An empty text: the mark alone, as a whole write gives it.
+        TTextFileWriter empty(path, enc);
+        empty.Commit();
+        EXPECT_EQ(dir.read("big.csv"), EncodeText(u"", enc)) << int(enc);
+    }
+}
+
+// Until Commit the old file stays as it was and nothing else is left in the
+// folder, whether the writer has sent out buffers already or not; a folder
+// that does not exist raises EFCreateError with the file's name.
+TEST(TextFiles, AWriterDroppedBeforeCommitLeavesTheOldFile) {
+    TempDir dir;
+    dir.write("grid.csv", "old");
+    const String path = P(dir.file("grid.csv"));
+    for (std::size_t size : {std::size_t(10), std::size_t(200000)}) {
+        {
+            TTextFileWriter w(path, TTextEncoding::Windows1252);
+            w.Write(String(size, u'x'));
+        }
+        EXPECT_EQ(dir.read("grid.csv"), "old") << size;
+        EXPECT_EQ(ListDirectory(P(dir.path())).size(), 1u) << size;
+        const String missing = P(dir.file("none/grid.csv"));
+        try {
+            TTextFileWriter w(missing, TTextEncoding::Utf8);
+            w.Write(String(size, u'x'));
+            w.Commit();
+            ADD_FAILURE() << size;
+        } catch (const EFCreateError& e) {
+            EXPECT_NE(e.Message().find(missing), String::npos) << size;
+        }
+    }
 }

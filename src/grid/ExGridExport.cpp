@@ -21,10 +21,6 @@
 
 namespace {
 
-String Replaced(const String& S, const String& From, const String& To) {
-    return StringReplace(S, From, To, rfReplaceAll);
-}
-
 // Whether XML 1.0 can hold the code unit at I of S at all, even as a
 // character reference: most control characters, U+FFFE, U+FFFF and a
 // surrogate without its partner cannot.

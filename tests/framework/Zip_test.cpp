@@ -205,5 +205,5 @@ TEST(Zip, AnEntryInflatingFarBeyondItsCompressedSizeIsRefused) {
     EXPECT_EQ(r.Read(u"xl/worksheets/blank.xml"), small);
     EXPECT_EQ(r.Read(u"xl/worksheets/sheet1.xml"), sheet);
     for (const TZipEntry& e : r.Entries())
-        if (e.Name == u"xl/worksheets/sheet1.xml") EXPECT_GT(e.Size / e.CompressedSize, 10u);  // well compressed
+        if (e.Name == u"xl/worksheets/sheet1.xml") { EXPECT_GT(e.Size / e.CompressedSize, 10u); }  // well compressed
 }

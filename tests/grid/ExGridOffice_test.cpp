@@ -679,7 +679,7 @@ TEST(ExGridOffice, AWorkbookThatInflatesFarBeyondItsSizeIsIncorrectAndLargeOnesL
     {
         TZipReader zip(P(t, "big.xlsx"));
         for (const TZipEntry& e : zip.Entries())
-            if (e.Name.starts_with(u"xl/worksheets/")) EXPECT_GT(e.Size, MinZipRatioCheckSize);
+            if (e.Name.starts_with(u"xl/worksheets/")) { EXPECT_GT(e.Size, MinZipRatioCheckSize); }
     }
     TExStringGrid back(nullptr);
     back.Tools().LoadFromXLS(P(t, "big.xlsx"));

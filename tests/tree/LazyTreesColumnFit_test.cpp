@@ -145,7 +145,7 @@ TEST(LazyTreesColumnFit, AutoFitMeasuresVisibleResizableColumnsWithEvents) {
         t.Header().AutoFitColumns(false, c.Type, c.Start, c.End);
         EXPECT_EQ(f.Col(0).Width(), c.Width0) << c.Start << " " << c.End;
         EXPECT_EQ(f.Col(1).Width(), c.Width1) << c.Start << " " << c.End;
-        if (c.Start > c.End) EXPECT_TRUE(Log.empty());
+        if (c.Start > c.End) { EXPECT_TRUE(Log.empty()); }
     }
     // The column's smart option counts with smaUseColumnOption; a handler may choose for one column.
     f.Col(1).SetOptions(f.Col(1).Options() + TLTColumnOptions{coSmartResize});

@@ -118,13 +118,13 @@ TEST(LazyTreeDragDrop, DropModesByPosition) {
                           Case{TBaseLazyTree::hiOnItemIndent, 8, true, dmAbove}, Case{TBaseLazyTree::hiOnItemLabel, 3, true, dmOnNode},
                           Case{TBaseLazyTree::hiOnNormalIcon, 15, true, dmOnNode}, Case{TBaseLazyTree::hiOnItemRight, 3, false, dmOnNode}}) {
         Tree.TreeOptions().SetPaintOptions(C.Dropmark ? TLTPaintOptions{toShowDropmark} : TLTPaintOptions{});
-        TBaseLazyTree::THitInfo Hit{Node, {C.Where}};
+        TBaseLazyTree::THitInfo Hit{Node, {C.Where}, -1, {}};
         EXPECT_EQ(Tree.DropModeAt({5, C.Y}, Hit, R), C.Mode) << C.Where << " y " << C.Y;
     }
     TBaseLazyTree::THitInfo Nothing;
     EXPECT_EQ(Tree.DropModeAt({5, 5}, Nothing, R), dmNowhere);
     Tree.TreeOptions().SetMiscOptions({toReportMode});
-    TBaseLazyTree::THitInfo Beside{Node, {TBaseLazyTree::hiOnItemRight}};
+    TBaseLazyTree::THitInfo Beside{Node, {TBaseLazyTree::hiOnItemRight}, -1, {}};
     EXPECT_EQ(Tree.DropModeAt({5, 5}, Beside, R), dmNowhere) << "report mode: only the content takes drops";
     EXPECT_EQ(Beside.HitNode, nullptr);
 }
@@ -178,7 +178,7 @@ TEST(LazyTreeDragDrop, ScriptedDragCopiesIntoAnotherTree) {
     std::string Framework;
     F.a->OnStartDrag = [&](TObject*, TDragObject*&) { Framework += "start;"; };
     F.a->OnEndDrag = [&](TObject*, TObject* Target, int, int) { Framework += Target == F.a ? "end;" : "end?;"; };
-    SimulateDrag({{TDragInput::Move, F.b, TwoTrees::On(F.b, 8)}, {TDragInput::Release, F.b, TwoTrees::On(F.b, 8)}});
+    SimulateDrag({{TDragInput::Move, F.b, TwoTrees::On(F.b, 8), {}}, {TDragInput::Release, F.b, TwoTrees::On(F.b, 8), {}}});
     F.a->BeginDrag(true);
     EXPECT_EQ(Framework, "start;end;") << "the framework hears of OLE drags too";
     EXPECT_EQ(F.a->LastDragEffect(), DROPEFFECT_COPY);
@@ -203,7 +203,7 @@ TEST(LazyTreeDragDrop, AMoveInsideOneTreeDeletesNothingAfterwards) {
         Reported = Effect;
     };
     F.b->AddToSelection(TwoTrees::Find(F.b, 8));
-    SimulateDrag({{TDragInput::Move, F.b, TwoTrees::On(F.b, 7)}, {TDragInput::Release, F.b, TwoTrees::On(F.b, 7)}});
+    SimulateDrag({{TDragInput::Move, F.b, TwoTrees::On(F.b, 7), {}}, {TDragInput::Release, F.b, TwoTrees::On(F.b, 7), {}}});
     F.b->BeginDrag(true);
     EXPECT_EQ(Reported, DROPEFFECT_NONE);
     EXPECT_EQ(TwoTrees::Shape(F.b), "7(71 8)") << "moved, and not deleted after the drag";
@@ -215,7 +215,7 @@ TEST(LazyTreeDragDrop, MouseDragBetweenTwoTrees) {
     F.AcceptInB();
     F.a->OnDragAllowed = [](TBaseLazyTree*, PLazyNode, TColumnIndex, bool& Allowed) { Allowed = true; };
     const TPoint Start = TwoTrees::On(F.a, 1);
-    SimulateDrag({{TDragInput::Move, F.b, TwoTrees::On(F.b, 7)}, {TDragInput::Release, F.b, TwoTrees::On(F.b, 7)}});
+    SimulateDrag({{TDragInput::Move, F.b, TwoTrees::On(F.b, 7), {}}, {TDragInput::Release, F.b, TwoTrees::On(F.b, 7), {}}});
     SimulateMouseDown(F.a, mbLeft, Start.X, Start.Y);
     EXPECT_TRUE(F.a->TreeStates().Contains(tsOLEDragPending));
     EXPECT_TRUE(F.a->Dragging());
@@ -250,10 +250,10 @@ TEST(LazyTreeDragDrop, FrameworkDragBetweenTwoTrees) {
     TObject* EndTarget = nullptr;
     F.a->OnEndDrag = [&](TObject*, TObject* Target, int, int) { EndTarget = Target; };
     F.a->AddToSelection(TwoTrees::Find(F.a, 2));
-    SimulateDrag({{TDragInput::Move, F.b, TwoTrees::On(F.b, 8)},
-                  {TDragInput::Move, F.b, TwoTrees::On(F.b, 7)},
-                  {TDragInput::Move, F.b, TwoTrees::On(F.b, 8)},
-                  {TDragInput::Release, F.b, TwoTrees::On(F.b, 8)}});
+    SimulateDrag({{TDragInput::Move, F.b, TwoTrees::On(F.b, 8), {}},
+                  {TDragInput::Move, F.b, TwoTrees::On(F.b, 7), {}},
+                  {TDragInput::Move, F.b, TwoTrees::On(F.b, 8), {}},
+                  {TDragInput::Release, F.b, TwoTrees::On(F.b, 8), {}}});
     F.a->BeginDrag(true);
     EXPECT_EQ(Log, "enter move move drop");
     EXPECT_EQ(TwoTrees::Shape(F.b), "7(71) 8(2)");
@@ -268,7 +268,7 @@ TEST(LazyTreeDragDrop, FrameworkDragBetweenTwoTrees) {
     F.b->OnDragOver = nullptr;
     Log.clear();
     EndTarget = F.a;
-    SimulateDrag({{TDragInput::Move, F.b, TwoTrees::On(F.b, 7)}, {TDragInput::Release, F.b, TwoTrees::On(F.b, 7)}});
+    SimulateDrag({{TDragInput::Move, F.b, TwoTrees::On(F.b, 7), {}}, {TDragInput::Release, F.b, TwoTrees::On(F.b, 7), {}}});
     F.a->BeginDrag(true);
     EXPECT_EQ(Log, "");
     EXPECT_EQ(EndTarget, nullptr);
@@ -286,12 +286,12 @@ TEST(LazyTreeDragDrop, TreesScrollWhileADragStaysAtTheirEdge) {
         F.a->DragType = Kind;
         F.a->AddToSelection(TwoTrees::Find(F.a, 1));
         const TPoint Edge{20, F.b->ClientHeight() - 4};
-        SimulateDrag({{TDragInput::Move, F.b, Edge}, {TDragInput::Move, F.b, Edge}, {TDragInput::Move, F.b, Edge},
-                      {TDragInput::Escape, F.b, Edge}});
+        SimulateDrag({{TDragInput::Move, F.b, Edge, {}}, {TDragInput::Move, F.b, Edge, {}}, {TDragInput::Move, F.b, Edge, {}},
+                      {TDragInput::Escape, F.b, Edge, {}}});
         F.a->BeginDrag(true);
         EXPECT_LT(F.b->OffsetY(), 0) << "scrolled towards the lower edge";
         const int Scrolled = F.b->OffsetY();
-        SimulateDrag({{TDragInput::Move, F.b, TPoint{20, 60}}, {TDragInput::Escape, F.b, TPoint{20, 60}}});
+        SimulateDrag({{TDragInput::Move, F.b, TPoint{20, 60}, {}}, {TDragInput::Escape, F.b, TPoint{20, 60}, {}}});
         F.a->BeginDrag(true);
         EXPECT_EQ(F.b->OffsetY(), Scrolled) << "away from the edges nothing moves";
     }
@@ -329,9 +329,9 @@ TEST(LazyTreeDragDrop, DescendantsRunTheLoopMakeTheManagerAndRepaintUnderThePict
     EXPECT_EQ(B.DragManager(), B.Made) << "the drop target's manager came from the hook";
     A.DragOperations = {doCopy, doLink};
     A.AddToSelection(TwoTrees::Find(F.a, 2));
-    SimulateDrag({{TDragInput::Move, F.b, TwoTrees::On(F.b, 7)},
-                  {TDragInput::Move, F.b, TwoTrees::On(F.b, 8)},
-                  {TDragInput::Release, F.b, TwoTrees::On(F.b, 8)}});
+    SimulateDrag({{TDragInput::Move, F.b, TwoTrees::On(F.b, 7), {}},
+                  {TDragInput::Move, F.b, TwoTrees::On(F.b, 8), {}},
+                  {TDragInput::Release, F.b, TwoTrees::On(F.b, 8), {}}});
     A.BeginDrag(true);
     EXPECT_EQ(A.Loops, std::vector<Cardinal>{DROPEFFECT_COPY | DROPEFFECT_LINK});
     EXPECT_EQ(TwoTrees::Shape(F.b), "7(71) 8(2)");
@@ -377,7 +377,7 @@ TEST(LazyTreeDragDrop, ApplicationSuppliesTheDragManager) {
     C->SetRootNodeCount(1);
     C->AddToSelection(C->GetFirst());
     ASSERT_TRUE(Own);
-    SimulateDrag({{TDragInput::Move, F.b, TwoTrees::On(F.b, 8)}, {TDragInput::Escape, F.b, TwoTrees::On(F.b, 8)}});
+    SimulateDrag({{TDragInput::Move, F.b, TwoTrees::On(F.b, 8), {}}, {TDragInput::Escape, F.b, TwoTrees::On(F.b, 8), {}}});
     C->BeginDrag(true);
     EXPECT_EQ(C->DragManager(), Own) << "made once";
     EXPECT_GT(Own->Asked, 0);

@@ -989,10 +989,10 @@ TEST(LazyTreesHeader, CellLayoutPlacesGlyphCaptionAndSortArrow) {
         TPoint SortPos, GlyphPos;
         Col.LayOutHeaderCell(Canvas, TRect{2, 2, 98, 22}, Format, Text, SortSize, SortPos, GlyphPos, c.Sort, true);
         const int TextWidth = Canvas.TextWidth(Col.GetText()) + 2;
-        if (c.GlyphX >= 0) EXPECT_EQ(GlyphPos.X, c.GlyphX);
-        if (c.TextLeft >= 0) EXPECT_EQ(Text.Left, c.TextLeft);
-        if (c.SortX >= 0) EXPECT_EQ(SortPos.X, c.SortX);
-        if (c.Layout == TLazyTreeColumn::blGlyphRight) EXPECT_EQ(GlyphPos.X, Text.Left + TextWidth + 3 - 2);
+        if (c.GlyphX >= 0) { EXPECT_EQ(GlyphPos.X, c.GlyphX); }
+        if (c.TextLeft >= 0) { EXPECT_EQ(Text.Left, c.TextLeft); }
+        if (c.SortX >= 0) { EXPECT_EQ(SortPos.X, c.SortX); }
+        if (c.Layout == TLazyTreeColumn::blGlyphRight) { EXPECT_EQ(GlyphPos.X, Text.Left + TextWidth + 3 - 2); }
         if (c.Sort) {
             // Packed from the right: caption, spacing, arrow.
             EXPECT_EQ(Text.Right, SortPos.X - 3);

@@ -681,13 +681,13 @@ TEST(LazyTreesMessages, TheTreeViewQueriesAnswerWithNodeReferences) {
     // The item rectangle: the node's reference in, its display rectangle out.
     for (WPARAM TextOnly : {WPARAM(0), WPARAM(1)}) {
         TRect R{};
-        std::memcpy(&R, &Meter0, sizeof Meter0);
+        std::memcpy(static_cast<void*>(&R), &Meter0, sizeof Meter0);
         EXPECT_EQ(t.Perform(TVM_GETITEMRECT, TextOnly, reinterpret_cast<LPARAM>(&R)), 1);
         EXPECT_EQ(R, t.GetDisplayRect(Meter0, NoColumn, TextOnly != 0));
     }
     t.SetVisible(f.bus2, false);
     TRect Hidden{};
-    std::memcpy(&Hidden, &f.bus2, sizeof f.bus2);
+    std::memcpy(static_cast<void*>(&Hidden), &f.bus2, sizeof f.bus2);
     const TRect Before = Hidden;
     EXPECT_EQ(t.Perform(TVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&Hidden)), 0);
     EXPECT_EQ(Hidden, Before) << "a hidden node leaves the record as it was";

@@ -336,7 +336,7 @@ TEST(LazyTreesToggle, TheTimedLoopRunsStepsUntilTheyOrTheTimeAreUsedUpThenEnds) 
     for (std::size_t I = 0; I + 1 < Calls.size(); ++I) {
         EXPECT_TRUE(Calls[I].InAnimation);
         EXPECT_GE(Calls[I].Size, 1);
-        if (I > 0) EXPECT_GT(Calls[I].Step, Calls[I - 1].Step);
+        if (I > 0) { EXPECT_GT(Calls[I].Step, Calls[I - 1].Step); }
         Sum += Calls[I].Size;
     }
     EXPECT_LE(Sum, 20 + Calls[Calls.size() - 2].Size);

@@ -335,7 +335,7 @@ TEST(LazyTreesUtils, MeasuredTextAndClippingToARectangle) {
         EXPECT_EQ(C.Pixels(12, 6), ColorToRGB(clWhite));
         EXPECT_EQ(C.Pixels(11, 6), ColorToRGB(clRed));
         EXPECT_EQ(C.Pixels(6, 14), ColorToRGB(clWhite));
-        if (c.Extra) EXPECT_EQ(C.Pixels(6, 9), ColorToRGB(clWhite)) << "cut by the extra region";
+        if (c.Extra) { EXPECT_EQ(C.Pixels(6, 9), ColorToRGB(clWhite)) << "cut by the extra region"; }
         C.SetViewportOrg(2, 0);
     }
 }
@@ -382,7 +382,7 @@ TEST(LazyTreesUtils, DrawnStripsKeepTheirLayoutAndFollowTheSystemColours) {
             const bool Empty = s.Pictures == 9 ? Index >= 6 : Index == 0;
             EXPECT_EQ(Drawn == 0, Empty) << s.Name << " picture " << Index;
         }
-        if (!s.Remapped) EXPECT_TRUE(OwnColour) << s.Name;
+        if (!s.Remapped) { EXPECT_TRUE(OwnColour) << s.Name; }
     }
 }
 

@@ -691,7 +691,7 @@ TEST(LazyTreesWindow, NodeImagesCarryOverlaysAndAreBlendedGhostedOrGreyed) {
             EXPECT_NE(Middle, ColorToRGB(clWhite)) << c.Name;
             break;
         }
-        if (c.Corner != clNone) EXPECT_EQ(At(37, 2), c.Corner) << c.Name;
+        if (c.Corner != clNone) { EXPECT_EQ(At(37, 2), c.Corner) << c.Name; }
     }
 }
 

@@ -109,8 +109,9 @@ TEST(LazyTreeWorker, StateChangesArriveAsAMessageTheTreeAppliesAsOneChange) {
         EXPECT_EQ(Seen[0].first, c.WantEnter) << c.Enter;
         EXPECT_EQ(Seen[0].second, c.WantLeave) << c.Enter;
         for (TLazyTreeState S : {tsStopValidation, tsUseCache, tsValidating, tsValidationNeeded})
-            if (c.WantEnter.Contains(S) || c.WantLeave.Contains(S))
+            if (c.WantEnter.Contains(S) || c.WantLeave.Contains(S)) {
                 EXPECT_EQ(Tree.TreeStates().Contains(S), c.WantEnter.Contains(S)) << c.Enter << " " << int(S);
+            }
     }
     // The worker's own changes come the same way: entering validation, then the cache.
     Tree.Perform(WM_CHANGESTATE, 0, 2 | 4 | 8);

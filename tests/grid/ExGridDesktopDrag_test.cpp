@@ -190,7 +190,7 @@ TEST(ExGridRealDisplayDesktopDrag, RowsDraggedOutReachAnotherProgramAsText) {
                                                {{"mousedown", "1"}, {}},
                                                {XMoveTo(Plus(from, 12, 6)), {}},
                                                {XMoveTo(peer.Middle()), {}},
-                                               {{}, [&] { return peer.Has("over"); }},
+                                               {{}, [&] { return peer.Has("over"); }, true},
                                                {{"mouseup", "1"}, {}},
                                                {{}, [&] { return peer.Has("drop") && stopped != 99; }}})
             steps.push_back(step);
@@ -229,7 +229,7 @@ TEST(ExGridRealDisplayDesktopDrag, ADragThatLeavesTheProgramAndComesBackDropsInI
                            {{"mousedown", "1"}, {}},
                            {XMoveTo(Plus(from, 12, 6)), {}},
                            {XMoveTo(peer.Middle()), {}},
-                           {{}, [&] { return peer.Has("over"); }},
+                           {{}, [&] { return peer.Has("over"); }, true},
                            {XMoveTo(back), {}},
                            {{}, [&] { return f.overs > 0; }},
                            {{"mouseup", "1"}, {}},

@@ -104,7 +104,9 @@ bool RunXSteps(const std::vector<TXStep>& Steps, int* Failed) {
     using Clock = std::chrono::steady_clock;
     std::size_t at = 0;
     bool failed = false;
-    std::unique_ptr<TProcess> input;
+    std::unique_ptr<TProcess> input, nudge;
+    Clock::time_point nudged = Clock::now();
+    bool nudgeBack = false;
     const auto limit = std::chrono::seconds(StepLimit);
     Clock::time_point deadline = Clock::now() + limit;
     const std::string xdotool = OnPath("xdotool");
@@ -116,6 +118,8 @@ bool RunXSteps(const std::vector<TXStep>& Steps, int* Failed) {
         while (at < Steps.size()) {
             const TXStep& step = Steps[at];
             if (!step.Input.empty()) {
+                // Input keeps its order: a nudge still moving goes first.
+                if (nudge && !nudge->Ended()) break;
                 if (!input) {
                     input = std::make_unique<TProcess>();
                     std::vector<String> args;
@@ -130,6 +134,12 @@ bool RunXSteps(const std::vector<TXStep>& Steps, int* Failed) {
                     break;
                 }
             } else if (step.Until && !step.Until()) {
+                if (step.Nudge && (!nudge || nudge->Ended()) && Clock::now() - nudged > std::chrono::milliseconds(500)) {
+                    nudge = std::make_unique<TProcess>();
+                    nudge->Start(S(xdotool), {S("mousemove_relative"), S("--"), S(nudgeBack ? "-1" : "1"), S("0")});
+                    nudgeBack = !nudgeBack;
+                    nudged = Clock::now();
+                }
                 break;
             }
             ++at;
@@ -150,6 +160,7 @@ bool RunXSteps(const std::vector<TXStep>& Steps, int* Failed) {
         if (failed || at == Steps.size()) timer.SetEnabled(false);
     };
     PumpEvents(100000, [&] { return failed || at == Steps.size(); });
+    if (nudge && !nudge->Ended() && !nudge->WaitFor(30000)) ::kill(nudge->Pid(), SIGKILL);
     if (Failed) *Failed = failed ? int(at) : -1;
     return !failed;
 }

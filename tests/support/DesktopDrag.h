@@ -44,6 +44,10 @@ private:
 struct TXStep {
     std::vector<std::string> Input;
     std::function<bool()> Until;
+    // While the condition waits, move the pointer by a pixel and back now
+    // and then: a pointer that came to rest before a drag took it sends the
+    // drop target nothing, as a busy machine can make happen.
+    bool Nudge = false;
 };
 // Runs the steps one after another while the program handles its events,
 // also inside the drag loops that the input starts. False (with the step's

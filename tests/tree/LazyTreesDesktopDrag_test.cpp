@@ -135,7 +135,7 @@ TEST(LazyTreesRealDisplayDesktopDrag, NodesDraggedOutReachAnotherProgramAsText) 
                            {{"mousedown", "1"}, {}},
                            {XMoveTo(Plus(from, 12, 6)), {}},
                            {XMoveTo(peer.Middle()), {}},
-                           {{}, [&] { return peer.Has("over"); }},
+                           {{}, [&] { return peer.Has("over"); }, true},
                            {{"mouseup", "1"}, {}},
                            // The other program records its drop once it has fetched the data from here.
                            {{}, [&] { return peer.Has("drop") && !f.t->Dragging(); }}},

@@ -167,6 +167,11 @@ TEST(ExGridRealDisplayDesktopDrag, RowsDraggedOutReachAnotherProgramAsText) {
     s.SetOleRemoveRows(true);
     Cardinal stopped = 99;
     f.g->Tools().OnOleDragStop = [&](TObject*, Cardinal E) { stopped = E; };
+    // The grid begins a drag on a move over its cells only. On a busy machine
+    // the toolkit may merge the move inside the grid with the move out of it,
+    // so the pointer leaves once the drag has begun.
+    bool started = false;
+    f.g->Tools().OnOleDragStart = [&](TObject*, int, int) { started = true; };
     TDragPeer peer("target", {600, 40});
     ASSERT_TRUE(peer.Ready());
     ASSERT_TRUE(RunXSteps({XWindowShown("grid under test")}));
@@ -182,6 +187,7 @@ TEST(ExGridRealDisplayDesktopDrag, RowsDraggedOutReachAnotherProgramAsText) {
         SCOPED_TRACE(c.action);
         peer.Clear();
         stopped = 99;
+        started = false;
         f.g->SetSelection(TGridRect{1, 2, 5, 3});
         const TPoint from = f.Screen(2, 2);
         std::vector<TXStep> steps;
@@ -189,6 +195,7 @@ TEST(ExGridRealDisplayDesktopDrag, RowsDraggedOutReachAnotherProgramAsText) {
         for (TXStep step : std::vector<TXStep>{{XMoveTo(from), {}},
                                                {{"mousedown", "1"}, {}},
                                                {XMoveTo(Plus(from, 12, 6)), {}},
+                                               {{}, [&] { return started; }},
                                                {XMoveTo(peer.Middle()), {}},
                                                {{}, [&] { return peer.Has("over"); }, true},
                                                {{"mouseup", "1"}, {}},
@@ -217,6 +224,8 @@ TEST(ExGridRealDisplayDesktopDrag, ADragThatLeavesTheProgramAndComesBackDropsInI
     s.SetOleDropTarget(true);
     Cardinal stopped = 99;
     f.g->Tools().OnOleDragStop = [&](TObject*, Cardinal E) { stopped = E; };
+    bool started = false;
+    f.g->Tools().OnOleDragStart = [&](TObject*, int, int) { started = true; };
     TDragPeer peer("target", {600, 40});
     ASSERT_TRUE(peer.Ready());
     f.g->SetSelection(TGridRect{1, 2, 5, 3});
@@ -228,6 +237,7 @@ TEST(ExGridRealDisplayDesktopDrag, ADragThatLeavesTheProgramAndComesBackDropsInI
                            {XMoveTo(from), {}},
                            {{"mousedown", "1"}, {}},
                            {XMoveTo(Plus(from, 12, 6)), {}},
+                           {{}, [&] { return started; }},
                            {XMoveTo(peer.Middle()), {}},
                            {{}, [&] { return peer.Has("over"); }, true},
                            {XMoveTo(back), {}},

@@ -157,6 +157,25 @@ struct TRoundTrip {
 
 String As_Is(const String& Text) { return Text; }
 
+// What a CSV file with delimiter D gives back. UTF-8 has no form for a lone
+// surrogate (U+FFFD stands for it). A text with a quote but without D is
+// saved with each CR LF as a LF, and inside quotes a LF reads back as CR LF,
+// as character 11 does anywhere: the grid's line break.
+template <Char D>
+String CSV_Read_Back(const String& Text) {
+    const String t = Utf8ToString(StringToUtf8(Text));
+    const bool quoted = t.find(u'"') != String::npos && t.find(D) == String::npos;
+    String s;
+    for (size_t i = 0; i < t.size(); ++i)
+        if (!quoted || t[i] != u'\r' || i + 1 == t.size() || t[i + 1] != u'\n') s += t[i];
+    String r;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == Char(11) || (s[i] == u'\n' && (i == 0 || s[i - 1] != u'\r'))) r += u"\r\n";
+        else r += s[i];
+    }
+    return r;
+}
+
 const TRoundTrip RoundTrips[] = {
     {"text file",
      [](TExStringGrid& g, const String& f) { g.SaveToFile(f, true); },
@@ -194,6 +213,31 @@ const TRoundTrip RoundTrips[] = {
              if (c != u'\r') r += c;
          return r;
      }},
+    // The delimiter is named: left to guess, the reader may take another
+    // that the texts hold more often.
+    {"CSV",
+     [](TExStringGrid& g, const String& f) {
+         g.Tools().Delimiter = u',';
+         g.SaveToCSV(f, true);
+     },
+     [](TExStringGrid& g, const String& f) {
+         g.Tools().Delimiter = u',';
+         g.LoadFromCSV(f);
+     },
+     CSV_Read_Back<u','>},
+    {"CSV stream",
+     [](TExStringGrid& g, const String& f) {
+         g.Tools().Delimiter = u';';
+         g.SaveToCSV(f, true);
+     },
+     [](TExStringGrid& g, const String& f) {
+         TMemoryStream s;
+         s.LoadFromFile(f);
+         s.SetPosition(0);
+         g.Tools().Delimiter = u';';
+         g.LoadFromCSVStream(s);
+     },
+     CSV_Read_Back<u';'>},
 };
 
 }  // namespace

@@ -60,17 +60,22 @@ TTextEncoding MarkedEncoding(const ByteString& Bytes) {
 }
 
 // CSV records are single lines; a line whose quoted field is still open
-// (an odd number of quotes) continues on the next line, joined by CR LF.
-// Lines are split at CR, LF or CR LF; the records view the text, or the
-// joined lines kept with them.
+// (an odd number of quotes) continues on the next line. Lines are split at
+// CR, LF or CR LF, and the break goes into the joined record as it came: a
+// CR as CR, the others as CR LF (a cell's CR LF in a quoted text is written
+// as a LF). The records view the text, or the joined lines kept with them.
 struct TCSVRecords {
     std::vector<std::u16string_view> Lines;
     std::deque<String> Joined;
 };
 
 TCSVRecords ReadRecords(const String& Text) {
-    std::vector<std::u16string_view> raw;
-    std::vector<char> odd;  // each line's quotes are odd in number
+    struct TRawLine {
+        std::u16string_view Text;
+        bool Odd;     // its quotes are odd in number
+        bool LoneCR;  // it ends in a CR without a LF after it
+    };
+    std::vector<TRawLine> raw;
     const std::u16string_view text(Text);
     std::size_t start = 0;
     int quotes = 0;
@@ -80,29 +85,26 @@ TCSVRecords ReadRecords(const String& Text) {
         if (c > u'"') continue;
         if (c == u'"') ++quotes;
         if (c != CR && c != LF) continue;
-        raw.push_back(text.substr(start, i - start));
-        odd.push_back(quotes % 2);
+        const bool crlf = c == CR && i + 1 < text.size() && text[i + 1] == LF;
+        raw.push_back({text.substr(start, i - start), quotes % 2 == 1, c == CR && !crlf});
         quotes = 0;
-        if (c == CR && i + 1 < text.size() && text[i + 1] == LF) ++i;
+        if (crlf) ++i;
         start = i + 1;
     }
-    if (start < text.size()) {
-        raw.push_back(text.substr(start));
-        odd.push_back(quotes % 2);
-    }
+    if (start < text.size()) raw.push_back({text.substr(start), quotes % 2 == 1, false});
     TCSVRecords records;
     records.Lines.reserve(raw.size());
     for (std::size_t i = 0; i < raw.size(); ++i) {
-        if (!odd[i] || i + 1 == raw.size()) {
-            records.Lines.push_back(raw[i]);
+        if (!raw[i].Odd || i + 1 == raw.size()) {
+            records.Lines.push_back(raw[i].Text);
             continue;
         }
-        String line(raw[i]);
+        String line(raw[i].Text);
         bool open = true;
         while (open && i + 1 < raw.size()) {
-            line += CRLF;
-            line += raw[++i];
-            open = open != bool(odd[i]);
+            line += raw[i].LoneCR ? String(1, CR) : CRLF;
+            line += raw[++i].Text;
+            open = open != raw[i].Odd;
         }
         records.Joined.push_back(std::move(line));
         records.Lines.push_back(records.Joined.back());
@@ -110,13 +112,14 @@ TCSVRecords ReadRecords(const String& Text) {
     return records;
 }
 
-// A field that a CSV line carries as it is: not empty, and no quote,
-// delimiter or CR that would need quoting.
+// A field that a CSV line carries as it is: not empty, no quote, delimiter,
+// CR or LF that would need quoting, and no leading blank, which the reader
+// strips from an unquoted field.
 bool PlainCSVField(std::u16string_view S, Char Delimiter) {
     // Looked at whole, without a branch per character: such characters are rare.
     bool special = false;
-    for (Char c : S) special |= (c == u'"') | (c == CR) | (c == Delimiter);
-    return !S.empty() && !special;
+    for (Char c : S) special |= (c == u'"') | (c == CR) | (c == LF) | (c == Delimiter);
+    return !S.empty() && !special && S[0] != u' ';
 }
 
 // The existing content of a file that is appended to, ending with a line end,
@@ -369,11 +372,16 @@ void TExGridTools::SaveToCSV(const String& FileName, bool Unicode) {
                 if (JavaCSV) t = u"^";
                 else if (QuoteEmptyCells) t = u"\"\"";
             }
-            if (t.find(d) != String::npos || t.find(CR) != String::npos) {
+            // Unquoted, a LF would end the record and a leading blank would be
+            // stripped when the file is read back, as a CR or delimiter would
+            // split the text.
+            const bool blank = !t.empty() && t[0] == u' ';
+            if (t.find(d) != String::npos || t.find(CR) != String::npos || t.find(LF) != String::npos || blank) {
                 if (JavaCSV) {
                     CRLFToTilde(t);
-                    // Unquoted, a delimiter inside the text would split the cell when read back.
-                    if (!quoted && t.find(d) != String::npos) t = u"\"" + t + u"\"";
+                    // Unquoted, a delimiter inside the text would split the cell when
+                    // read back, and a leading blank would go.
+                    if (!quoted && (blank || t.find(d) != String::npos)) t = u"\"" + t + u"\"";
                 } else if (quoted) {
                     CRLFToLF(t);
                 } else {

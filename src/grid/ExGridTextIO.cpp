@@ -132,6 +132,23 @@ void ReadForAppend(const String& FileName, TTextEncoding& Enc, String& Text) {
     if (!Text.empty() && Text.back() != LF && Text.back() != CR) Text += CRLF;
 }
 
+// The text with each pair of surrogates as one "?": the code page has no
+// byte for such a character and writes one "?" for it, which must take one
+// column of a fixed-width line, not two.
+String OneUnitPerCharacter(String S) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < S.size(); ++i, ++n) {
+        if (S[i] >= 0xD800 && S[i] <= 0xDBFF && i + 1 < S.size() && S[i + 1] >= 0xDC00 && S[i + 1] <= 0xDFFF) {
+            S[n] = u'?';
+            ++i;
+        } else {
+            S[n] = S[i];
+        }
+    }
+    S.resize(n);
+    return S;
+}
+
 // Leading blanks go, but never the last character; true when any went.
 bool StripLeadingBlanks(std::u16string_view& S) {
     std::size_t n = 0;
@@ -555,7 +572,7 @@ void TExGridTools::SaveToFixed(const String& FileName, TIntList& Widths) {
             FGrid.ExportNotification(5, r);
             for (int c = c0; c <= c1; ++c) {
                 const std::size_t w = std::size_t(std::max(0, Widths.GetInteger(c - c0)));
-                String s = FGrid.SaveCell(SaveColumn(c), r);
+                String s = OneUnitPerCharacter(FGrid.SaveCell(SaveColumn(c), r));
                 if (s.size() > w) s.resize(w);
                 else s.append(w - s.size(), u' ');
                 out.Write(s);

@@ -482,6 +482,54 @@ TEST(ExGridFixed, GoldenFileComputedWidthsAndReading) {
     }
 }
 
+// A text on one line comes back from the fixed-width file it was saved to,
+// wherever it stands, with the columns after it in place: trimmed, as the
+// reader is asked to, and with "?" for a character the code page lacks.
+TEST(ExGridFixed, OneLineTextsComeBackFromTheirFile) {
+    TempDir t;
+    struct Case {
+        const char* Name;
+        String Text, Back;
+    } cases[] = {
+        {"plain", u"abc", u"abc"},
+        {"blanks around", u"  a b  ", u"a b"},
+        {"tab and character 0 inside", String(u"a\tb\0c", 5), String(u"a\tb\0c", 5)},
+        {"beyond the code page", u"\u03A9x", u"?x"},
+        {"pair of surrogates", u"\U0001F600x\U0001F600", u"?x?"},
+        {"lone surrogate", String(1, Char(0xDC00)) + u"x", u"?x"},
+        {"code page letters", u"\u00e9\u20ac", u"\u00e9\u20ac"},
+        {"empty", u"", u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TExStringGrid g(nullptr);
+        g.SetFixedCols(0);
+        g.SetFixedRows(0);
+        g.SetColCount(3);
+        g.SetRowCount(2);
+        const String cells[2][3] = {{c.Text, c.Text, c.Text}, {u"x", c.Text, u"y"}};
+        for (int r = 0; r < 2; ++r)
+            for (int col = 0; col < 3; ++col) g.SetCells(col, r, cells[r][col]);
+        TIntList widths(0, 0);
+        g.Tools().SaveToFixed(P(t, "f.txt"), widths);
+        TIntList positions(0, 0);
+        positions.Add(1);
+        for (int i = 0; i < widths.Count(); ++i) positions.Add(positions.GetInteger(i) + widths.GetInteger(i));
+
+        TExStringGrid h(nullptr);
+        h.SetFixedCols(0);
+        h.SetFixedRows(0);
+        h.SetRowCount(1);
+        h.Tools().LoadFromFixed(P(t, "f.txt"), positions, -1, true);
+        ASSERT_EQ(h.RowCount(), 2);
+        ASSERT_EQ(h.ColCount(), 3);
+        const String back[2][3] = {{c.Back, c.Back, c.Back}, {u"x", c.Back, u"y"}};
+        for (int r = 0; r < 2; ++r)
+            for (int col = 0; col < 3; ++col)
+                EXPECT_EQ(StringToUtf8(h.Cells(col, r)), StringToUtf8(back[r][col])) << col << "," << r;
+    }
+}
+
 TEST(ExGridCellToReal, NumbersAndErrors) {
     TExStringGrid g(nullptr);
     struct Case {

@@ -70,12 +70,12 @@ struct TCSVRecords {
 };
 
 TCSVRecords ReadRecords(const String& Text) {
-    struct TRawLine {
-        std::u16string_view Text;
-        bool Odd;     // its quotes are odd in number
-        bool LoneCR;  // it ends in a CR without a LF after it
-    };
-    std::vector<TRawLine> raw;
+    // Each line's marks beside it, a byte each: what a large file's first
+    // read touches stays as small as the line views.
+    constexpr std::uint8_t Odd = 1;     // its quotes are odd in number
+    constexpr std::uint8_t LoneCR = 2;  // it ends in a CR without a LF after it
+    std::vector<std::u16string_view> raw;
+    std::vector<std::uint8_t> marks;
     const std::u16string_view text(Text);
     std::size_t start = 0;
     int quotes = 0;
@@ -86,25 +86,29 @@ TCSVRecords ReadRecords(const String& Text) {
         if (c == u'"') ++quotes;
         if (c != CR && c != LF) continue;
         const bool crlf = c == CR && i + 1 < text.size() && text[i + 1] == LF;
-        raw.push_back({text.substr(start, i - start), quotes % 2 == 1, c == CR && !crlf});
+        raw.push_back(text.substr(start, i - start));
+        marks.push_back(std::uint8_t((quotes % 2 ? Odd : 0) | (c == CR && !crlf ? LoneCR : 0)));
         quotes = 0;
         if (crlf) ++i;
         start = i + 1;
     }
-    if (start < text.size()) raw.push_back({text.substr(start), quotes % 2 == 1, false});
+    if (start < text.size()) {
+        raw.push_back(text.substr(start));
+        marks.push_back(quotes % 2 ? Odd : 0);
+    }
     TCSVRecords records;
     records.Lines.reserve(raw.size());
     for (std::size_t i = 0; i < raw.size(); ++i) {
-        if (!raw[i].Odd || i + 1 == raw.size()) {
-            records.Lines.push_back(raw[i].Text);
+        if (!(marks[i] & Odd) || i + 1 == raw.size()) {
+            records.Lines.push_back(raw[i]);
             continue;
         }
-        String line(raw[i].Text);
+        String line(raw[i]);
         bool open = true;
         while (open && i + 1 < raw.size()) {
-            line += raw[i].LoneCR ? String(1, CR) : CRLF;
-            line += raw[++i].Text;
-            open = open != raw[i].Odd;
+            line += (marks[i] & LoneCR) ? String(1, CR) : CRLF;
+            line += raw[++i];
+            open = open != bool(marks[i] & Odd);
         }
         records.Joined.push_back(std::move(line));
         records.Lines.push_back(records.Joined.back());

@@ -6,6 +6,7 @@
 #include "Fuzz_Support.h"
 #include "Fuzz_Targets.h"
 #include "framework/Controls.h"
+#include "framework/Encoding.h"
 #include "framework/Files.h"
 #include "framework/Graphics.h"
 #include "framework/Streams.h"
@@ -153,9 +154,46 @@ struct TRoundTrip {
     void (*Write)(TExStringGrid& Grid, const String& File);
     void (*Read)(TExStringGrid& Grid, const String& File);
     String (*Expected)(const String& Text);
+    // False for a text the format cannot hold at all; a grid with one is not tried.
+    bool (*Carries)(const String& Text) = nullptr;
 };
 
 String As_Is(const String& Text) { return Text; }
+
+// What a CSV file with delimiter D gives back. UTF-8 has no form for a lone
+// surrogate (U+FFFD stands for it). A text with a quote but without D is
+// saved with each CR LF as a LF, and inside quotes a LF reads back as CR LF,
+// as character 11 does anywhere: the grid's line break.
+template <Char D>
+String CSV_Read_Back(const String& Text) {
+    const String t = Utf8ToString(StringToUtf8(Text));
+    const bool quoted = t.find(u'"') != String::npos && t.find(D) == String::npos;
+    String s;
+    for (size_t i = 0; i < t.size(); ++i)
+        if (!quoted || t[i] != u'\r' || i + 1 == t.size() || t[i + 1] != u'\n') s += t[i];
+    String r;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == Char(11) || (s[i] == u'\n' && (i == 0 || s[i - 1] != u'\r'))) r += u"\r\n";
+        else r += s[i];
+    }
+    return r;
+}
+
+// The widths the fixed-width writer chose, for its reader.
+TIntList& Fixed_Widths() {
+    static TIntList widths(0, 0);
+    return widths;
+}
+
+// A fixed-width line is the cells' texts as they are, so a line break would
+// start another row; and a file starting with what reads as a byte-order
+// mark is read in that encoding.
+bool One_Line(const String& Text) {
+    static const char16_t* const marks[] = {u"\u00EF\u00BB\u00BF", u"\u00FF\u00FE", u"\u00FE\u00FF"};
+    for (const char16_t* m : marks)
+        if (Text.starts_with(m)) return false;
+    return Text.find_first_of(u"\r\n") == String::npos;
+}
 
 const TRoundTrip RoundTrips[] = {
     {"text file",
@@ -194,6 +232,47 @@ const TRoundTrip RoundTrips[] = {
              if (c != u'\r') r += c;
          return r;
      }},
+    // The delimiter is named: left to guess, the reader may take another
+    // that the texts hold more often.
+    {"CSV",
+     [](TExStringGrid& g, const String& f) {
+         g.Tools().Delimiter = u',';
+         g.SaveToCSV(f, true);
+     },
+     [](TExStringGrid& g, const String& f) {
+         g.Tools().Delimiter = u',';
+         g.LoadFromCSV(f);
+     },
+     CSV_Read_Back<u','>},
+    {"CSV stream",
+     [](TExStringGrid& g, const String& f) {
+         g.Tools().Delimiter = u';';
+         g.SaveToCSV(f, true);
+     },
+     [](TExStringGrid& g, const String& f) {
+         TMemoryStream s;
+         s.LoadFromFile(f);
+         s.SetPosition(0);
+         g.Tools().Delimiter = u';';
+         g.LoadFromCSVStream(s);
+     },
+     CSV_Read_Back<u';'>},
+    {"fixed width",
+     [](TExStringGrid& g, const String& f) {
+         Fixed_Widths().Clear();
+         g.SaveToFixed(f, Fixed_Widths());
+     },
+     [](TExStringGrid& g, const String& f) {
+         TIntList positions(0, 0);
+         positions.Add(1);
+         for (int i = 0; i < Fixed_Widths().Count(); ++i)
+             positions.Add(positions.GetInteger(i) + Fixed_Widths().GetInteger(i));
+         g.LoadFromFixed(f, positions, -1, true);
+     },
+     // The file is in the code page ("?" for a character it lacks), and the
+     // reader is asked to trim the blanks that pad the columns.
+     [](const String& t) { return Trim(Windows1252ToString(StringToWindows1252(t))); },
+     One_Line},
 };
 
 }  // namespace
@@ -211,6 +290,9 @@ void Fuzz_Grid_Round_Trip(const std::uint8_t* Data, std::size_t Size) {
     std::vector<String> texts;
     while (!in.Empty() && texts.size() < 64) texts.push_back(Units_Of(in.Piece()));
     if (texts.empty()) return;
+    if (format.Carries)
+        for (const String& t : texts)
+            if (!format.Carries(t)) return;
     const int rows = int((texts.size() + size_t(cols) - 1) / size_t(cols));
     auto prepare = [&](TExStringGrid& g) {
         g.SetFixedCols(0);

@@ -60,17 +60,22 @@ TTextEncoding MarkedEncoding(const ByteString& Bytes) {
 }
 
 // CSV records are single lines; a line whose quoted field is still open
-// (an odd number of quotes) continues on the next line, joined by CR LF.
-// Lines are split at CR, LF or CR LF; the records view the text, or the
-// joined lines kept with them.
+// (an odd number of quotes) continues on the next line. Lines are split at
+// CR, LF or CR LF, and the break goes into the joined record as it came: a
+// CR as CR, the others as CR LF (a cell's CR LF in a quoted text is written
+// as a LF). The records view the text, or the joined lines kept with them.
 struct TCSVRecords {
     std::vector<std::u16string_view> Lines;
     std::deque<String> Joined;
 };
 
 TCSVRecords ReadRecords(const String& Text) {
+    // Each line's marks beside it, a byte each: what a large file's first
+    // read touches stays as small as the line views.
+    constexpr std::uint8_t Odd = 1;     // its quotes are odd in number
+    constexpr std::uint8_t LoneCR = 2;  // it ends in a CR without a LF after it
     std::vector<std::u16string_view> raw;
-    std::vector<char> odd;  // each line's quotes are odd in number
+    std::vector<std::uint8_t> marks;
     const std::u16string_view text(Text);
     std::size_t start = 0;
     int quotes = 0;
@@ -80,29 +85,30 @@ TCSVRecords ReadRecords(const String& Text) {
         if (c > u'"') continue;
         if (c == u'"') ++quotes;
         if (c != CR && c != LF) continue;
+        const bool crlf = c == CR && i + 1 < text.size() && text[i + 1] == LF;
         raw.push_back(text.substr(start, i - start));
-        odd.push_back(quotes % 2);
+        marks.push_back(std::uint8_t((quotes % 2 ? Odd : 0) | (c == CR && !crlf ? LoneCR : 0)));
         quotes = 0;
-        if (c == CR && i + 1 < text.size() && text[i + 1] == LF) ++i;
+        if (crlf) ++i;
         start = i + 1;
     }
     if (start < text.size()) {
         raw.push_back(text.substr(start));
-        odd.push_back(quotes % 2);
+        marks.push_back(quotes % 2 ? Odd : 0);
     }
     TCSVRecords records;
     records.Lines.reserve(raw.size());
     for (std::size_t i = 0; i < raw.size(); ++i) {
-        if (!odd[i] || i + 1 == raw.size()) {
+        if (!(marks[i] & Odd) || i + 1 == raw.size()) {
             records.Lines.push_back(raw[i]);
             continue;
         }
         String line(raw[i]);
         bool open = true;
         while (open && i + 1 < raw.size()) {
-            line += CRLF;
+            line += (marks[i] & LoneCR) ? String(1, CR) : CRLF;
             line += raw[++i];
-            open = open != bool(odd[i]);
+            open = open != bool(marks[i] & Odd);
         }
         records.Joined.push_back(std::move(line));
         records.Lines.push_back(records.Joined.back());
@@ -110,13 +116,14 @@ TCSVRecords ReadRecords(const String& Text) {
     return records;
 }
 
-// A field that a CSV line carries as it is: not empty, and no quote,
-// delimiter or CR that would need quoting.
+// A field that a CSV line carries as it is: not empty, no quote, delimiter,
+// CR or LF that would need quoting, and no leading blank, which the reader
+// strips from an unquoted field.
 bool PlainCSVField(std::u16string_view S, Char Delimiter) {
     // Looked at whole, without a branch per character: such characters are rare.
     bool special = false;
-    for (Char c : S) special |= (c == u'"') | (c == CR) | (c == Delimiter);
-    return !S.empty() && !special;
+    for (Char c : S) special |= (c == u'"') | (c == CR) | (c == LF) | (c == Delimiter);
+    return !S.empty() && !special && S[0] != u' ';
 }
 
 // The existing content of a file that is appended to, ending with a line end,
@@ -127,6 +134,23 @@ void ReadForAppend(const String& FileName, TTextEncoding& Enc, String& Text) {
     Enc = MarkedEncoding(bytes);
     Text = DecodeText(bytes);
     if (!Text.empty() && Text.back() != LF && Text.back() != CR) Text += CRLF;
+}
+
+// The text with each pair of surrogates as one "?": the code page has no
+// byte for such a character and writes one "?" for it, which must take one
+// column of a fixed-width line, not two.
+String OneUnitPerCharacter(String S) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < S.size(); ++i, ++n) {
+        if (S[i] >= 0xD800 && S[i] <= 0xDBFF && i + 1 < S.size() && S[i + 1] >= 0xDC00 && S[i + 1] <= 0xDFFF) {
+            S[n] = u'?';
+            ++i;
+        } else {
+            S[n] = S[i];
+        }
+    }
+    S.resize(n);
+    return S;
 }
 
 // Leading blanks go, but never the last character; true when any went.
@@ -369,11 +393,16 @@ void TExGridTools::SaveToCSV(const String& FileName, bool Unicode) {
                 if (JavaCSV) t = u"^";
                 else if (QuoteEmptyCells) t = u"\"\"";
             }
-            if (t.find(d) != String::npos || t.find(CR) != String::npos) {
+            // Unquoted, a LF would end the record and a leading blank would be
+            // stripped when the file is read back, as a CR or delimiter would
+            // split the text.
+            const bool blank = !t.empty() && t[0] == u' ';
+            if (t.find(d) != String::npos || t.find(CR) != String::npos || t.find(LF) != String::npos || blank) {
                 if (JavaCSV) {
                     CRLFToTilde(t);
-                    // Unquoted, a delimiter inside the text would split the cell when read back.
-                    if (!quoted && t.find(d) != String::npos) t = u"\"" + t + u"\"";
+                    // Unquoted, a delimiter inside the text would split the cell when
+                    // read back, and a leading blank would go.
+                    if (!quoted && (blank || t.find(d) != String::npos)) t = u"\"" + t + u"\"";
                 } else if (quoted) {
                     CRLFToLF(t);
                 } else {
@@ -547,7 +576,7 @@ void TExGridTools::SaveToFixed(const String& FileName, TIntList& Widths) {
             FGrid.ExportNotification(5, r);
             for (int c = c0; c <= c1; ++c) {
                 const std::size_t w = std::size_t(std::max(0, Widths.GetInteger(c - c0)));
-                String s = FGrid.SaveCell(SaveColumn(c), r);
+                String s = OneUnitPerCharacter(FGrid.SaveCell(SaveColumn(c), r));
                 if (s.size() > w) s.resize(w);
                 else s.append(w - s.size(), u' ');
                 out.Write(s);

@@ -350,6 +350,85 @@ TEST(ExGridCSV, ProgressCountsTheRecords) {
     EXPECT_EQ(g.RowCount(), 4);
 }
 
+// Every text a cell may hold comes back from the CSV file it was saved to,
+// wherever it stands in its record, next to filled and empty cells, with
+// either delimiter. A lone LF and character 11 come back as CR LF, the
+// grid's line break: inside quotes a LF stands for CR LF, which a text with
+// a quote but no delimiter is saved with, and character 11 is how a line
+// break is saved. Such a text's CR before its CR LF is lost the same way.
+TEST(ExGridCSV, HostileTextsComeBackFromTheirFile) {
+    TempDir t;
+    const String lone = String(1, Char(0xD800));
+    struct Case {
+        const char* Name;
+        String Text, Back;
+    } cases[] = {
+        {"plain", u"abc", u"abc"},
+        {"lone CR", u"a\rb", u"a\rb"},
+        {"lone CR at the ends", u"\ra\r", u"\ra\r"},
+        {"two CRs", u"a\r\rb", u"a\r\rb"},
+        {"CR LF", u"a\r\nb", u"a\r\nb"},
+        {"CR LF at the ends", u"\r\na\r\n", u"\r\na\r\n"},
+        {"CR before CR LF", u"a\r\r\nb", u"a\r\r\nb"},
+        {"lone LF", u"a\nb", u"a\r\nb"},
+        {"LF CR", u"a\n\rb", u"a\r\n\rb"},
+        {"quote", u"say \"hi\"", u"say \"hi\""},
+        {"quotes only", u"\"\"", u"\"\""},
+        {"quote and CR LF", u"\"hi\"\r\nbye", u"\"hi\"\r\nbye"},
+        {"quote and lone CR", u"a\"\rb", u"a\"\rb"},
+        {"quote and lone LF", u"a\"\nb", u"a\"\r\nb"},
+        {"quote and CR before CR LF", u"a\"\r\r\nb", u"a\"\r\nb"},
+        {"comma", u"a,b", u"a,b"},
+        {"semicolon", u"a;b", u"a;b"},
+        {"tab", u"a\tb", u"a\tb"},
+        {"delimiters, quote and lone LF", u"x;\"y\",\nz", u"x;\"y\",\r\nz"},
+        {"delimiters, quote and lone CR", u"x;\"y\",\rz", u"x;\"y\",\rz"},
+        {"leading blank", u" a", u" a"},
+        {"leading blanks", u"  a", u"  a"},
+        {"one blank", u" ", u" "},
+        {"blanks", u"   ", u"   "},
+        {"trailing blank", u"a ", u"a "},
+        {"blank and quote", u" \"", u" \""},
+        {"empty", u"", u""},
+        {"character 0", String(u"a\0b", 3), String(u"a\0b", 3)},
+        {"character 11", u"a\vb", u"a\r\nb"},
+        {"beyond the code page", u"\u03A9 \U0001F600", u"\u03A9 \U0001F600"},
+        {"lone surrogate", u"a" + lone, u"a\uFFFD"},
+        {"byte-order mark", u"\uFEFFa", u"\uFEFFa"},
+        {"alternative dialect's marks", u"~^", u"~^"},
+    };
+    for (const Char d : {u',', u';'})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.Name << ", delimiter " << char(d));
+            // The text in every column, then between a filled and an empty cell.
+            TExStringGrid g(nullptr);
+            g.SetFixedCols(0);
+            g.SetFixedRows(0);
+            g.SetColCount(3);
+            g.SetRowCount(2);
+            g.SetMultilinecells(true);
+            const String cells[2][3] = {{c.Text, c.Text, c.Text}, {u"x", c.Text, u""}};
+            for (int r = 0; r < 2; ++r)
+                for (int col = 0; col < 3; ++col) g.SetCells(col, r, cells[r][col]);
+            g.Tools().Delimiter = d;
+            g.Tools().SaveToCSV(P(t, "h.csv"), true);
+
+            TExStringGrid h(nullptr);
+            h.SetFixedCols(0);
+            h.SetFixedRows(0);
+            h.SetColCount(1);
+            h.Tools().Delimiter = d;
+            h.Tools().LoadFromCSV(P(t, "h.csv"));
+            EXPECT_EQ(h.ColCount(), 3);
+            EXPECT_EQ(h.RowCount(), 2);
+            if (h.RowCount() != 2) continue;
+            const String back[2][3] = {{c.Back, c.Back, c.Back}, {u"x", c.Back, u""}};
+            for (int r = 0; r < 2; ++r)
+                for (int col = 0; col < 3; ++col)
+                    EXPECT_EQ(StringToUtf8(h.Cells(col, r)), StringToUtf8(back[r][col])) << col << "," << r;
+        }
+}
+
 // ----- fixed width
 
 TEST(ExGridFixed, GoldenFileComputedWidthsAndReading) {
@@ -400,6 +479,54 @@ TEST(ExGridFixed, GoldenFileComputedWidthsAndReading) {
         FAIL() << "no error";
     } catch (const EExGridError& e) {
         EXPECT_EQ(e.Message(), u"Cannot Create file " + P(t, "no/such/folder.txt"));
+    }
+}
+
+// A text on one line comes back from the fixed-width file it was saved to,
+// wherever it stands, with the columns after it in place: trimmed, as the
+// reader is asked to, and with "?" for a character the code page lacks.
+TEST(ExGridFixed, OneLineTextsComeBackFromTheirFile) {
+    TempDir t;
+    struct Case {
+        const char* Name;
+        String Text, Back;
+    } cases[] = {
+        {"plain", u"abc", u"abc"},
+        {"blanks around", u"  a b  ", u"a b"},
+        {"tab and character 0 inside", String(u"a\tb\0c", 5), String(u"a\tb\0c", 5)},
+        {"beyond the code page", u"\u03A9x", u"?x"},
+        {"pair of surrogates", u"\U0001F600x\U0001F600", u"?x?"},
+        {"lone surrogate", String(1, Char(0xDC00)) + u"x", u"?x"},
+        {"code page letters", u"\u00e9\u20ac", u"\u00e9\u20ac"},
+        {"empty", u"", u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TExStringGrid g(nullptr);
+        g.SetFixedCols(0);
+        g.SetFixedRows(0);
+        g.SetColCount(3);
+        g.SetRowCount(2);
+        const String cells[2][3] = {{c.Text, c.Text, c.Text}, {u"x", c.Text, u"y"}};
+        for (int r = 0; r < 2; ++r)
+            for (int col = 0; col < 3; ++col) g.SetCells(col, r, cells[r][col]);
+        TIntList widths(0, 0);
+        g.Tools().SaveToFixed(P(t, "f.txt"), widths);
+        TIntList positions(0, 0);
+        positions.Add(1);
+        for (int i = 0; i < widths.Count(); ++i) positions.Add(positions.GetInteger(i) + widths.GetInteger(i));
+
+        TExStringGrid h(nullptr);
+        h.SetFixedCols(0);
+        h.SetFixedRows(0);
+        h.SetRowCount(1);
+        h.Tools().LoadFromFixed(P(t, "f.txt"), positions, -1, true);
+        ASSERT_EQ(h.RowCount(), 2);
+        ASSERT_EQ(h.ColCount(), 3);
+        const String back[2][3] = {{c.Back, c.Back, c.Back}, {u"x", c.Back, u"y"}};
+        for (int r = 0; r < 2; ++r)
+            for (int col = 0; col < 3; ++col)
+                EXPECT_EQ(StringToUtf8(h.Cells(col, r)), StringToUtf8(back[r][col])) << col << "," << r;
     }
 }
 
@@ -604,10 +731,11 @@ String ReferenceCSV(SavingGrid& g, Char d) {
                 if (t.JavaCSV) s = u"^";
                 else if (t.QuoteEmptyCells) s = u"\"\"";
             }
-            if (s.find(d) != String::npos || s.find(u'\r') != String::npos) {
+            const bool blank = !s.empty() && s[0] == u' ';
+            if (s.find(d) != String::npos || s.find(u'\r') != String::npos || s.find(u'\n') != String::npos || blank) {
                 if (t.JavaCSV) {
                     CRLFToTilde(s);
-                    if (!quoted && s.find(d) != String::npos) s = u"\"" + s + u"\"";
+                    if (!quoted && (blank || s.find(d) != String::npos)) s = u"\"" + s + u"\"";
                 } else if (quoted) {
                     CRLFToLF(s);
                 } else {
@@ -624,11 +752,28 @@ String ReferenceCSV(SavingGrid& g, Char d) {
 
 // D 0: the delimiter guessed from the first two records.
 std::vector<std::vector<String>> ReferenceFields(const String& Text, Char d, bool Java) {
+    // The lines, each with its break: a lone CR joins a record as CR, the others as CR LF.
+    std::vector<String> raw, breaks;
+    for (size_t i = 0, from = 0; i <= Text.size(); ++i) {
+        if (i == Text.size()) {
+            if (from < i) raw.push_back(Text.substr(from)), breaks.push_back(u"");
+            break;
+        }
+        if (Text[i] != u'\r' && Text[i] != u'\n') continue;
+        raw.push_back(Text.substr(from, i - from));
+        const bool crlf = Text[i] == u'\r' && i + 1 < Text.size() && Text[i + 1] == u'\n';
+        breaks.push_back(Text[i] == u'\r' && !crlf ? u"\r" : u"\r\n");
+        if (crlf) ++i;
+        from = i + 1;
+    }
     std::vector<String> records;
-    std::vector<String> raw = SplitLines(Text);
     for (size_t i = 0; i < raw.size(); ++i) {
         String line = raw[i];
-        while (CountChar(u'"', line) % 2 == 1 && i + 1 < raw.size()) line += u"\r\n" + raw[++i];
+        int quotes = CountChar(u'"', raw[i]);
+        while (quotes % 2 == 1 && i + 1 < raw.size()) {
+            line += breaks[i] + raw[i + 1];
+            quotes += CountChar(u'"', raw[++i]);
+        }
         records.push_back(line);
     }
     if (!d && !records.empty())

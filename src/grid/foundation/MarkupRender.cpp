@@ -932,8 +932,11 @@ void SelectAngledFont(TCanvas& Canvas, int Angle) {
         SavedRotationFont.Assign(&Canvas.Font());
         RotationSaved = true;
     }
-    Canvas.Font().SetEscapement(Angle * 10);
-    Canvas.Font().SetOrientation(Angle * 10);
+    // The font's angle is in tenths of a degree; a turn is a turn, and an
+    // angle from the text may be any number.
+    const int Tenths = Angle % 360 * 10;
+    Canvas.Font().SetEscapement(Tenths);
+    Canvas.Font().SetOrientation(Tenths);
 }
 
 void RestoreCanvasFont(TCanvas& Canvas) {

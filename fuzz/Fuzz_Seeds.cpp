@@ -385,6 +385,7 @@ void Grid_Seeds() {
         }
     }
     Seed("grid_workbook", "own_parts", input);
+    Seed("grid_workbook", "own_parts_deflated", B(2) + input.substr(1));
     Seed("grid_workbook", "own_file", B(1) + ReadFileBytes(book));
     auto variant = [&](const char* name, std::map<std::string, std::string> changed) {
         std::string in = B(0);

@@ -43,6 +43,19 @@ void Fuzz_Open_Project(int Model, TFuzzInput& Input);
 // editor of the file at Path for Model; -1 when no editor of the model edits it.
 int Fuzz_Table_Case(const String* Path, int Model);
 
+// An object of the process, one for each Tag, made on first use and kept
+// to its end (never freed: the platform goes first). For the grids that
+// targets read into: making one, with its editors, panels and lists, costs
+// more than an input's parsing. The target puts back before each input all
+// that its steps change, so that an input does with a kept grid what it does
+// with a new one; a Tag of its own keeps other targets' changes away (the
+// replay test runs them all in one process).
+template <class T, class Tag>
+T& Fuzz_Kept() {
+    static T* const kept = new T(nullptr);
+    return *kept;
+}
+
 // Runs Step: what the parsers raise for bad input is one of the outcomes.
 template <class F>
 void Fuzz_Guarded(F&& Step) {

@@ -44,7 +44,7 @@ void Fuzz_Open_Project(int Model, TFuzzInput& Input);
 int Fuzz_Table_Case(const String* Path, int Model);
 
 // An object of the process, one for each Tag, made on first use and kept
-// to its end (never freed: the platform goes first). For the grids that
+// to its end (never freed: the platform goes before the exit's handlers). For the grids that
 // targets read into: making one, with its editors, panels and lists, costs
 // more than an input's parsing. The target puts back before each input all
 // that its steps change, so that an input does with a kept grid what it does

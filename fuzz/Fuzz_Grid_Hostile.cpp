@@ -224,8 +224,7 @@ void Fuzz_Grid_Round_Trip(const std::uint8_t* Data, std::size_t Size) {
         g.SetRowCount(rows);
         g.SetMultilinecells(true);
     };
-    TExStringGrid& source = Fuzz_Grid_As_New<struct Round_Trip_Source>();
-    TExStringGrid& target = Fuzz_Grid_As_New<struct Round_Trip_Target>();
+    TExStringGrid source(nullptr), target(nullptr);
     prepare(source);
     prepare(target);
     for (size_t i = 0; i < texts.size(); ++i) source.SetCells(int(i) % cols, int(i) / cols, texts[i]);

@@ -24,7 +24,8 @@ private:
     std::string_view rest_;
 };
 
-// A folder of this process's own, removed when it ends.
+// A folder of this process's own, removed when it ends: in memory (/dev/shm)
+// where the system has that, else in the temporary folder.
 const String& Fuzz_Folder();
 // Bytes written whole as Name in the scratch folder; the file's path.
 String Fuzz_File(const String& Name, std::string_view Bytes);

@@ -158,6 +158,10 @@ void ParGen_Seeds() {
             if (t.Model == m.Code && (t.File == "ModbusM_SetAccess.xml" || t.File.starts_with("CAN_")))
                 input += Project_File(t.File, t.Bytes);
         Seed("pargen", "model_" + std::to_string(m.Code), input);
+        // The form itself for the first models (a selector past the models' full rounds).
+        if (Model_Selector(m.Code) < 2)
+            Seed("pargen", "form_model_" + std::to_string(m.Code),
+                 B(int(256 / std::size(Model_Table) * std::size(Model_Table)) + Model_Selector(m.Code)) + input.substr(1));
     }
 }
 

@@ -2,6 +2,7 @@
 // XML and INI loaders, and workbooks. The grid has no parent: its loaders
 // need no window, and a run makes one grid per input quickly.
 
+#include "Fuzz_Grids.h"
 #include "Fuzz_Support.h"
 #include "Fuzz_Targets.h"
 #include "framework/Files.h"
@@ -13,17 +14,33 @@
 
 namespace {
 
+void Check_Progress(TExStringGrid& Grid) {
+    Grid.Tools().OnFileProgress = [](TObject*, short Progress) {
+        if (Progress < 0 || Progress > 100) std::abort();
+    };
+}
+
 // A grid of 6 columns and 6 rows whose progress reports must stay percentages.
 struct TFuzzGrid {
     TExStringGrid Grid{nullptr};
     TFuzzGrid() {
         Grid.SetColCount(6);
         Grid.SetRowCount(6);
-        Grid.Tools().OnFileProgress = [](TObject*, short Progress) {
-            if (Progress < 0 || Progress > 100) std::abort();
-        };
+        Check_Progress(Grid);
     }
 };
+
+// The size a grid is made with, taken from one.
+struct TMadeSize {
+    int Cols, Rows, FixedCols, FixedRows;
+};
+const TMadeSize& Made_Size() {
+    static const TMadeSize made = [] {
+        TExStringGrid g(nullptr);
+        return TMadeSize{g.ColCount(), g.RowCount(), g.FixedCols(), g.FixedRows()};
+    }();
+    return made;
+}
 
 TMemoryStream Stream_Of(std::string_view Bytes) {
     TMemoryStream s;
@@ -33,6 +50,22 @@ TMemoryStream Stream_Of(std::string_view Bytes) {
 }
 
 }  // namespace
+
+void Fuzz_Put_Back(TExStringGrid& Grid) {
+    const TMadeSize& made = Made_Size();
+    Grid.SetFilterActive(false);
+    Grid.Filter().Clear();
+    Grid.SetColCount(made.Cols);
+    Grid.SetRowCount(made.Rows);
+    Grid.SetFixedCols(made.FixedCols);
+    Grid.SetFixedRows(made.FixedRows);
+    Grid.ClearAll();
+}
+
+void Fuzz_Put_Back(TExColumnGrid& Grid) {
+    Grid.Columns().Clear();
+    Fuzz_Put_Back(static_cast<TExStringGrid&>(Grid));
+}
 
 // The first byte odd: the cells at column 2, row 3 of the grid; even: the
 // whole grid.
@@ -86,22 +119,27 @@ void Fuzz_Grid_Loaders(const std::uint8_t* Data, std::size_t Size) {
 }
 
 // A workbook: the first byte even, the rest are its parts (a name piece and
-// a content piece each), zipped here, so that the parts' XML is what varies;
-// odd, the rest is the file itself. Its sheets are listed, the active one
-// loaded and the first one loaded by name.
+// a content piece each), zipped here, so that the parts' XML is what varies
+// (stored as they are, or compressed when the byte's second bit is set: the
+// compressing costs an input more than its reading); odd, the rest is the
+// file itself. Its sheets are listed, the active one loaded and the first
+// one loaded by name, into a grid of 6 columns and 6 rows whose progress
+// reports must stay percentages.
 void Fuzz_Grid_Workbook(const std::uint8_t* Data, std::size_t Size) {
     Fuzz_Initialize();
     TFuzzInput in(Data, Size);
     String file;
-    if (in.Byte() & 1) {
+    const std::uint8_t first = in.Byte();
+    if (first & 1) {
         file = Fuzz_File(u"book.xlsx", in.Rest());
     } else {
         file = PathJoin(Fuzz_Folder(), u"book.xlsx");
         TZipWriter zip(file);
+        const TZipCompression compression = first & 2 ? zcDeflated : zcStored;
         while (!in.Empty()) {
             const String name = Utf8ToString(in.Piece());
             const std::string_view part = in.Piece();
-            Fuzz_Guarded([&] { zip.Add(name, part, zcDeflated); });
+            Fuzz_Guarded([&] { zip.Add(name, part, compression); });
         }
         try {
             zip.Commit();
@@ -109,10 +147,13 @@ void Fuzz_Grid_Workbook(const std::uint8_t* Data, std::size_t Size) {
             return;  // no workbook to read
         }
     }
-    TFuzzGrid g;
+    TExStringGrid& grid = Fuzz_Grid_As_New<struct Workbook_Grid>();
+    grid.SetColCount(6);
+    grid.SetRowCount(6);
+    Check_Progress(grid);
     Fuzz_Guarded([&] {
-        const std::unique_ptr<TStringList> sheets = g.Grid.GetXLSSheets(file);
-        g.Grid.LoadFromXLS(file);
-        if (sheets->Count() > 0) g.Grid.LoadFromXLSSheet(file, sheets->Strings(0));
+        const std::unique_ptr<TStringList> sheets = grid.GetXLSSheets(file);
+        grid.LoadFromXLS(file);
+        if (sheets->Count() > 0) grid.LoadFromXLSSheet(file, sheets->Strings(0));
     });
 }

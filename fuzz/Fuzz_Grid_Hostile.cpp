@@ -3,6 +3,7 @@
 // operations over hostile cell texts (sort keys, filter conditions, column
 // statistics), and every writer's file read back by its reader.
 
+#include "Fuzz_Grids.h"
 #include "Fuzz_Support.h"
 #include "Fuzz_Targets.h"
 #include "framework/Controls.h"
@@ -59,8 +60,7 @@ String Units_Of(std::string_view Bytes) {
 // the fonts the stream names, not on the stream).
 void Fuzz_ColGrid_Stream(const std::uint8_t* Data, std::size_t Size) {
     Fuzz_Initialize();
-    const auto owned = std::make_unique<TExColumnGrid>(nullptr);
-    TExColumnGrid* grid = owned.get();
+    TExColumnGrid* grid = &Fuzz_Grid_As_New<struct Column_Stream_Grid, TExColumnGrid>();
     grid->SetBounds(0, 0, 300, 200);
     TMemoryStream in = Stream_Of(std::string_view(reinterpret_cast<const char*>(Data), Size));
     try {
@@ -70,7 +70,7 @@ void Fuzz_ColGrid_Stream(const std::uint8_t* Data, std::size_t Size) {
     }
     TMemoryStream first;
     grid->SaveColumnsToStream(first);
-    TExColumnGrid again(nullptr);
+    TExColumnGrid& again = Fuzz_Grid_As_New<struct Column_Stream_Again, TExColumnGrid>();
     first.SetPosition(0);
     try {
         again.LoadColumnsFromStream(first);
@@ -93,7 +93,11 @@ void Fuzz_ColGrid_Stream(const std::uint8_t* Data, std::size_t Size) {
 // rows of mixed texts (LoadFromString sorts).
 void Fuzz_Sort_Settings(const std::uint8_t* Data, std::size_t Size) {
     Fuzz_Initialize();
-    TExStringGrid grid(nullptr);
+    // A new grid's settings, put back in the kept grids before their cells
+    // (settings that read do not leave a sort behind).
+    static const String made = TExStringGrid(nullptr).SortSettings().SaveToString();
+    TExStringGrid& grid = Fuzz_Grid_As_New<struct Sort_Settings_Grid>();
+    grid.SortSettings().LoadFromString(made);
     grid.SetColCount(4);
     grid.SetRowCount(6);
     const char16_t* texts[] = {u"b", u"10", u"1/2/2020", u"", u"A", u"-3.5", u"Y", u"<b>x</b>"};
@@ -102,7 +106,8 @@ void Fuzz_Sort_Settings(const std::uint8_t* Data, std::size_t Size) {
     const String value = Utf8ToString(std::string_view(reinterpret_cast<const char*>(Data), Size));
     Fuzz_Guarded([&] { grid.SortSettings().LoadFromString(value); });
     const String saved = grid.SortSettings().SaveToString();
-    TExStringGrid other(nullptr);
+    TExStringGrid& other = Fuzz_Grid_As_New<struct Sort_Settings_Other>();
+    other.SortSettings().LoadFromString(made);
     other.SetColCount(4);
     other.SetRowCount(6);
     Fuzz_Guarded([&] { other.SortSettings().LoadFromString(saved); });
@@ -118,7 +123,7 @@ void Fuzz_Grid_Cell_Ops(const std::uint8_t* Data, std::size_t Size) {
     TFuzzInput in(Data, Size);
     const std::uint8_t settings = in.Byte();
     const int cells = in.Byte();
-    TExColumnGrid grid(nullptr);
+    TExColumnGrid& grid = Fuzz_Grid_As_New<struct Cell_Ops_Grid, TExColumnGrid>();
     grid.SetColCount(3);
     grid.SetRowCount(2 + cells / 3);
     for (int i = 0; i < cells; ++i) grid.SetCells(i % 3, 1 + i / 3, Units_Of(in.Piece()));

@@ -158,6 +158,10 @@ void ParGen_Seeds() {
             if (t.Model == m.Code && (t.File == "ModbusM_SetAccess.xml" || t.File.starts_with("CAN_")))
                 input += Project_File(t.File, t.Bytes);
         Seed("pargen", "model_" + std::to_string(m.Code), input);
+        // The form itself for the first models (a selector past the models' full rounds).
+        if (Model_Selector(m.Code) < 2)
+            Seed("pargen", "form_model_" + std::to_string(m.Code),
+                 B(int(256 / std::size(Model_Table) * std::size(Model_Table)) + Model_Selector(m.Code)) + input.substr(1));
     }
 }
 
@@ -385,6 +389,7 @@ void Grid_Seeds() {
         }
     }
     Seed("grid_workbook", "own_parts", input);
+    Seed("grid_workbook", "own_parts_deflated", B(2) + input.substr(1));
     Seed("grid_workbook", "own_file", B(1) + ReadFileBytes(book));
     auto variant = [&](const char* name, std::map<std::string, std::string> changed) {
         std::string in = B(0);

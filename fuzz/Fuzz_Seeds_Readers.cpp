@@ -8,6 +8,7 @@
 #include "framework/DataTransfer.h"
 #include "framework/RichEdit.h"
 #include "grid/ExGrid.h"
+#include "grid/ExGridLegacyBook.h"
 #include "grid/ExgDD.h"
 #include "mbus/MBusFixture.h"
 #include "mbus/MBusScanWireless.h"
@@ -43,10 +44,33 @@ int Format_Index(CLIPFORMAT Format) {
 }
 std::string Clip(CLIPFORMAT Format, std::string_view Bytes) { return B(Format_Index(Format)) + Piece(Bytes); }
 
+// The helper's own answers to the grid's runs over the tests' workbook, as
+// the target replays them, whole and with the last one cut short; and the
+// workbook itself for the real helper.
 void Xls_Seeds() {
-    const std::string book = Read(Tests / "grid" / "data" / "legacy.xls");
-    Seed("legacy_xls", "tests_dat", B(0) + book);
-    Seed("legacy_xls", "tests_xls", B(1) + book);
+    const fs::path file = Tests / "grid" / "data" / "legacy.xls";
+    std::vector<std::string> answers;
+    SetLegacyBookRunForTest([&](const std::vector<String>& Arguments, int TimeoutMs, std::size_t MaxOutput) {
+        TProgramOutput run = RunForOutput(LegacyBookReader(), Arguments, TimeoutMs, MaxOutput);
+        answers.push_back(B(0) + Piece(run.Output));
+        return run;
+    });
+    TExStringGrid grid(nullptr);
+    const String path = Utf8ToString(file.string());
+    const std::unique_ptr<TStringList> sheets = grid.GetXLSSheets(path);
+    grid.LoadFromXLS(path);
+    for (int i = 0; i < sheets->Count() && i < 4; ++i) grid.LoadFromXLSSheet(path, sheets->Strings(i));
+    SetLegacyBookRunForTest({});
+    std::string whole;
+    for (const std::string& a : answers) whole += a;
+    Seed("legacy_xls", "helper_answers", B(0) + whole);
+    std::string cut;
+    for (std::size_t i = 0; i + 1 < answers.size(); ++i) cut += answers[i];
+    const std::string last = answers.back().substr(3);
+    Seed("legacy_xls", "helper_cut_short", B(0) + cut + B(0) + Piece(last.substr(0, last.size() / 2)));
+    const std::string book = Read(file);
+    Seed("legacy_xls", "tests_dat", B(0xFE) + book);
+    Seed("legacy_xls", "tests_xls", B(0xFF) + book);
 }
 
 void Rtf_Seeds() {

@@ -32,8 +32,14 @@ std::string_view TFuzzInput::Rest() {
 
 const String& Fuzz_Folder() {
     static const String folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "configurator-fuzz-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
+        // In memory where the system has a folder there: the program's
+        // writers force each file they save to the disk, which on a busy
+        // disk costs an input tens of milliseconds, in memory nothing.
+        std::string pattern = "/dev/shm/configurator-fuzz-XXXXXX";
+        if (!::mkdtemp(pattern.data())) {
+            pattern = (std::filesystem::temp_directory_path() / "configurator-fuzz-XXXXXX").string();
+            if (!::mkdtemp(pattern.data())) std::abort();
+        }
         static const std::string made = pattern;
         std::atexit([] { std::filesystem::remove_all(made); });
         return Utf8ToString(made);

@@ -24,7 +24,8 @@ private:
     std::string_view rest_;
 };
 
-// A folder of this process's own, removed when it ends.
+// A folder of this process's own, removed when it ends: in memory (/dev/shm)
+// where the system has that, else in the temporary folder.
 const String& Fuzz_Folder();
 // Bytes written whole as Name in the scratch folder; the file's path.
 String Fuzz_File(const String& Name, std::string_view Bytes);
@@ -42,6 +43,19 @@ void Fuzz_Open_Project(int Model, TFuzzInput& Input);
 // For the seed writer: the case of the table-loaders target that shows the
 // editor of the file at Path for Model; -1 when no editor of the model edits it.
 int Fuzz_Table_Case(const String* Path, int Model);
+
+// An object of the process, one for each Tag, made on first use and kept
+// to its end (never freed: the platform goes before the exit's handlers). For the grids that
+// targets read into: making one, with its editors, panels and lists, costs
+// more than an input's parsing. The target puts back before each input all
+// that its steps change, so that an input does with a kept grid what it does
+// with a new one; a Tag of its own keeps other targets' changes away (the
+// replay test runs them all in one process).
+template <class T, class Tag>
+T& Fuzz_Kept() {
+    static T* const kept = new T(nullptr);
+    return *kept;
+}
 
 // Runs Step: what the parsers raise for bad input is one of the outcomes.
 template <class F>

@@ -13,6 +13,18 @@
 
 #include <sys/mman.h>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define GRID_CELLS_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(GRID_CELLS_LEAK_CHECKED)
+#define GRID_CELLS_LEAK_CHECKED 1
+#endif
+#ifdef GRID_CELLS_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 const String kEmpty;
@@ -200,14 +212,27 @@ private:
         if (!data) data = MapRowChunk();
         const bool mapped = data != nullptr;
         if (!data) data = new std::byte[kChunkBytes];
+#ifdef GRID_CELLS_LEAK_CHECKED
+        // The leak checker looks for pointers in the heap and in the program's
+        // own variables, not in mapped pages: a row's texts held here would
+        // count as lost while the store lives.
+        if (mapped) __lsan_register_root_region(data, kChunkBytes);
+#endif
         chunks_.push_back({data, mapped});
         next_ = data;
         left_ = kChunkBytes;
     }
     void ReleaseChunks() {
-        for (const TChunk& chunk : chunks_)
-            if (!chunk.Mapped) delete[] chunk.Data;
-            else if (!SpareRowChunks().Keep(chunk.Data)) ::munmap(chunk.Data, kChunkBytes);
+        for (const TChunk& chunk : chunks_) {
+            if (!chunk.Mapped) {
+                delete[] chunk.Data;
+                continue;
+            }
+#ifdef GRID_CELLS_LEAK_CHECKED
+            __lsan_unregister_root_region(chunk.Data, kChunkBytes);
+#endif
+            if (!SpareRowChunks().Keep(chunk.Data)) ::munmap(chunk.Data, kChunkBytes);
+        }
         chunks_.clear();
         free_.fill(nullptr);
         next_ = nullptr;

@@ -7,6 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define LEAK_CHECKED_BUILD 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(LEAK_CHECKED_BUILD)
+#define LEAK_CHECKED_BUILD 1
+#endif
+#ifdef LEAK_CHECKED_BUILD
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <algorithm>
 #include <climits>
 #include <string>
@@ -550,6 +562,21 @@ TEST(Grids, CellStoreRefusesTheLastColumnAndKeepsFarOnes) {
             EXPECT_EQ(cells.Text(0, 1), u"c");
             EXPECT_EQ(cells.Text(1, 1), u"d");
         }
+}
+
+// Under the leak checker of a sanitizer build, the texts of a living store
+// are not lost: its rows lie in pages of its own, which the checker must be
+// shown (a grid kept to the program's end would report its cells).
+TEST(Grids, ALivingStoresTextsAreNotCountedAsLost) {
+#ifndef LEAK_CHECKED_BUILD
+    GTEST_SKIP() << "no leak checker in this build";
+#else
+    TGridCells cells;
+    cells.SetText(1, 0, u"b");
+    cells.SetText(0, 0, u"a text past a short string's room");  // out of order: the row holds single Strings
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+    EXPECT_EQ(cells.Text(0, 0), u"a text past a short string's room");
+#endif
 }
 
 TEST(Grids, ATakenRowKeepsItsCellsAndLeavesAnEmptyRowBehind) {

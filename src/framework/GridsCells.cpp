@@ -121,23 +121,9 @@ TSpareRowChunks& SpareRowChunks() {
     return *spare;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ROW_CHUNKS_FROM_HEAP 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ROW_CHUNKS_FROM_HEAP 1
-#endif
-#endif
-
 // A fresh chunk aligned to its size (so that it can be one large page), nil
-// when the system has none. Under the address sanitizer chunks come from the
-// heap instead: its leak check scans heap blocks but not memory mapped by
-// hand, so the texts that rows of a grid alive at exit point to would be
-// reported as leaked.
+// when the system has none.
 std::byte* MapRowChunk() {
-#ifdef ROW_CHUNKS_FROM_HEAP
-    return nullptr;
-#else
     void* raw = ::mmap(nullptr, 2 * kChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED) return nullptr;
     const auto start = reinterpret_cast<std::uintptr_t>(raw);
@@ -150,7 +136,6 @@ std::byte* MapRowChunk() {
     ::madvise(data, kChunkBytes, MADV_HUGEPAGE);
 #endif
     return data;
-#endif
 }
 
 }  // namespace

@@ -2319,10 +2319,12 @@ public:
     virtual void DoFixedEdit(int ACol, int ARow, TGridFixedCellEditor& AEditor, TStringList& Values) {
         if (OnFixedEdit) OnFixedEdit(this, ACol, ARow, AEditor, Values);
     }
-    class TControlEdit* ControlEdit() const { return FControlEdit; }
-    class TControlCombo* ControlCombo() const { return FControlCombo; }
-    class TGridTransEdit* EditTrans() const { return FEditTrans; }
-    class TGridTransCombo* ComboTrans() const { return FComboTrans; }
+    // The editors of controls in a cell's text and of fixed cells, made when
+    // first asked for: most grids never open one, and each is a window.
+    class TControlEdit* ControlEdit();
+    class TControlCombo* ControlCombo();
+    class TGridTransEdit* EditTrans();
+    class TGridTransCombo* ComboTrans();
     bool CtrlEditing() const { return FCtrlEditing; }
     bool CtrlDown() const { return FCtrlDown; }
     // The cell (real column, row) of the control last pressed or edited.
@@ -2344,7 +2346,6 @@ private:
     friend class TGridTransEditor;
     template <class>
     friend class TCellControlEditor;
-    void CreateCellControlEditors();
     // The control of cell (ACol displayed, ARow) at (X, Y), or the one named ID: false when none.
     bool CellControlAt(int ACol, int ARow, int X, int Y, const String& ID, TMarkupDrawResult& Out);
     // A left press on a markup cell holding controls: true when the press is handled.

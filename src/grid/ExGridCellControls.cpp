@@ -19,15 +19,32 @@ bool IsEditControl(const String& Type) { return Type == u"EDIT" || Type == u"PAS
 // ---------------------------------------------------------------------------
 // In-text controls
 
-void TExStringGrid::CreateCellControlEditors() {
-    FControlEdit = new TControlEdit(this);
-    FControlCombo = new TControlCombo(this);
-    FEditTrans = new TGridTransEdit(this);
-    FEditTrans->FGrid = this;
-    FEditTrans->SetParent(this);
-    FComboTrans = new TGridTransCombo(this);
-    FComboTrans->FGrid = this;
-    FComboTrans->SetParent(this);
+TControlEdit* TExStringGrid::ControlEdit() {
+    if (!FControlEdit) FControlEdit = new TControlEdit(this);
+    return FControlEdit;
+}
+
+TControlCombo* TExStringGrid::ControlCombo() {
+    if (!FControlCombo) FControlCombo = new TControlCombo(this);
+    return FControlCombo;
+}
+
+TGridTransEdit* TExStringGrid::EditTrans() {
+    if (!FEditTrans) {
+        FEditTrans = new TGridTransEdit(this);
+        FEditTrans->FGrid = this;
+        FEditTrans->SetParent(this);
+    }
+    return FEditTrans;
+}
+
+TGridTransCombo* TExStringGrid::ComboTrans() {
+    if (!FComboTrans) {
+        FComboTrans = new TGridTransCombo(this);
+        FComboTrans->FGrid = this;
+        FComboTrans->SetParent(this);
+    }
+    return FComboTrans;
 }
 
 bool TExStringGrid::CellControlAt(int ACol, int ARow, int X, int Y, const String& ID, TMarkupDrawResult& Out) {
@@ -97,7 +114,7 @@ void TExStringGrid::StartCellControl(const String& Text, const String& CtrlType,
     FCtrlType = CtrlType;
     FCtrlEditing = true;
     if (IsEditControl(CtrlType)) {
-        TControlEdit& e = *FControlEdit;
+        TControlEdit& e = *ControlEdit();
         e.SetWidth(0);
         e.SetPasswordChar(CtrlType == u"PASSWORD" ? Char(u'*') : Char(0));
         e.SetEditMask(CtrlType == u"MASK" ? GetControlProp(Text, CtrlID) : String());
@@ -110,7 +127,7 @@ void TExStringGrid::StartCellControl(const String& Text, const String& CtrlType,
         e.BringToFront();
         if (e.CanFocus()) e.SetFocus();
     } else {
-        TControlCombo& c = *FControlCombo;
+        TControlCombo& c = *ControlCombo();
         c.SetWidth(0);
         bool edit = true;
         int dropCount = 8;
@@ -142,11 +159,11 @@ void TExStringGrid::EndCellControl(TObject*) {
     String v;
     TWinControl* editor = nullptr;
     if (IsEditControl(FCtrlType)) {
+        editor = ControlEdit();
         v = FControlEdit->Text();
-        editor = FControlEdit;
     } else if (FCtrlType == u"COMBO") {
+        editor = ControlCombo();
         v = FControlCombo->Text();
-        editor = FControlCombo;
     }
     if (editor) {
         if (rc >= 0 && rc < TotalColCount() && r >= 0 && r < RowCount()) {
@@ -162,6 +179,7 @@ void TExStringGrid::EndCellControl(TObject*) {
 
 void TExStringGrid::ControlComboSelect(TObject*) {
     if (!OnControlComboSelect) return;
+    ControlCombo();
     const int idx = FControlCombo->ItemIndex();
     const String item = idx >= 0 && idx < FControlCombo->Items().Count() ? FControlCombo->Items()[idx] : String();
     OnControlComboSelect(this, FCtrlXY.Y, FCtrlXY.X, idx, FCtrlID, item);
@@ -237,8 +255,8 @@ void TExStringGrid::FixedCellDblClick(int ACol, int ARow) {
 }
 
 void TExStringGrid::FixedCellEdit(int ACol, int ARow) {
-    if (FEditTrans->Visible() && !FEditTrans->StopEdit()) return;
-    if (FComboTrans->Visible() && !FComboTrans->StopEdit()) return;
+    if (FEditTrans && FEditTrans->Visible() && !FEditTrans->StopEdit()) return;
+    if (FComboTrans && FComboTrans->Visible() && !FComboTrans->StopEdit()) return;
     bool canEdit = true;
     if (OnCanEditCell) OnCanEditCell(this, ARow, ACol, canEdit);
     if (!canEdit) return;
@@ -246,15 +264,16 @@ void TExStringGrid::FixedCellEdit(int ACol, int ARow) {
     FFixedRowEdit = ARow;
     // The corner cell takes the columns' setting.
     TGridFixedCellEditor kind = ACol == 0 ? FMouseActions.FixedColsEditor() : FMouseActions.FixedRowsEditor();
-    FComboTrans->Items().Assign(FMouseActions.FixedComboValues());
-    DoFixedEdit(ACol, ARow, kind, FComboTrans->Items());
+    TStringList& values = ComboTrans()->Items();
+    values.Assign(FMouseActions.FixedComboValues());
+    DoFixedEdit(ACol, ARow, kind, values);
     TRect R = CellRect(ACol, ARow);
     InflateRect(R, -1, -1);
     const int rc = RealColIndex(ACol);
     const String text = GetCellEx(rc, ARow);
     TWinControl* editor;
     if (kind == fceComboEdit || kind == fceComboList) {
-        TGridTransCombo& c = *FComboTrans;
+        TGridTransCombo& c = *ComboTrans();
         c.SetBounds(R.Left - 1, R.Top - 1, R.Right - R.Left + 1, R.Bottom - R.Top);
         c.SetStyle(kind == fceComboEdit ? csDropDown : csDropDownList);
         c.OnChange = [this](TObject* Sender) { FixedEditChange(Sender); };
@@ -265,7 +284,7 @@ void TExStringGrid::FixedCellEdit(int ACol, int ARow) {
         c.SetRow(ARow);
         editor = &c;
     } else {
-        TGridTransEdit& e = *FEditTrans;
+        TGridTransEdit& e = *EditTrans();
         e.SetBounds(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top);
         e.OnChange = [this](TObject* Sender) { FixedEditChange(Sender); };
         e.SetText(text);
@@ -280,7 +299,7 @@ void TExStringGrid::FixedCellEdit(int ACol, int ARow) {
 
 void TExStringGrid::FixedEditChange(TObject* Sender) {
     if (!OnEditChange) return;
-    const String text = Sender == FComboTrans ? FComboTrans->Text() : FEditTrans->Text();
+    const String text = Sender == FComboTrans ? FComboTrans->Text() : EditTrans()->Text();
     OnEditChange(this, FFixedColEdit, FFixedRowEdit, text);
 }
 

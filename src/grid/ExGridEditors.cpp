@@ -69,7 +69,6 @@ void TExStringGrid::CreateFurtherEditors() {
     };
     FEditCheck = new TGridCheckBox(this);
     FGridButton = new TGridButton(this);
-    CreateCellControlEditors();
 }
 
 TGridSpin* TExStringGrid::SpinEdit() {

@@ -432,6 +432,23 @@ TEST(FixedCellEditing, ARefusedValueKeepsTheEditorOpenOnTheFixedCell) {
     EXPECT_EQ(f.log, (std::vector<std::string>{"validate 2,0 X", "done"}));
 }
 
+// The editor is made when a fixed cell is first edited: it still takes the
+// font the grid was given before, as one made with the grid would.
+TEST(FixedCellEditing, TheEditorTakesTheGridsEarlierFont) {
+    for (TGridFixedCellEditor kind : {fceEdit, fceComboList}) {
+        FixedGrid f;
+        f.g->Font().SetName(u"Courier New");
+        f.g->Font().SetSize(15);
+        f.g->MouseActions().SetFixedRowsEdit(fceDblClick);
+        f.g->MouseActions().SetFixedRowsEditor(kind);
+        f.DblClick(2, 0);
+        TWinControl* editor = kind == fceEdit ? static_cast<TWinControl*>(f.g->EditTrans()) : f.g->ComboTrans();
+        ASSERT_TRUE(editor->Visible()) << kind;
+        EXPECT_EQ(editor->Font().Name(), u"Courier New") << kind;
+        EXPECT_EQ(editor->Font().Size(), 15) << kind;
+    }
+}
+
 TEST(FixedCellEditing, OnCanEditCellRefusingPreventsTheEditor) {
     FixedGrid f;
     f.g->MouseActions().SetFixedColsEdit(fceDblClick);

@@ -14,6 +14,9 @@
 #include "framework/Resources.h"
 #include "framework/SysUtils.h"
 
+#include <map>
+#include <memory>
+
 bool TExGridTools::MatchCell(const String& CellText, const String& S, TFindParams P) {
     String text = P.Contains(fnMatchCase) ? CellText : AnsiUpperCase(CellText);
     if (P.Contains(fnIgnoreHTMLTags)) text = StripHTMLTags(text);
@@ -284,13 +287,21 @@ const TResourceRegistrar SearchGlyphs([] {
     RegisterBitmapResource(u"EXGHID", [](TBitmap& B) { PaintHighlighter(B, TColor(0xD8D8D8), GreyedColor); });
 });
 
-// Hands the named glyph to Set; nothing without a name.
+// Hands the named glyph to Set; nothing without a name. The glyphs are
+// painted once per run: every grid has a search panel, and painting them
+// again for each cost a grid a tenth of its making.
 template <class F>
 void WithGlyph(const char16_t* Name, F Set) {
     if (!Name) return;
-    TBitmap b;
-    LoadBitmapResource(b, Name);
-    Set(b);
+    // Kept for the run, never freed: a grid may be made while the program ends.
+    static auto& painted = *new std::map<String, std::unique_ptr<TBitmap>>;
+    std::unique_ptr<TBitmap>& b = painted[Name];
+    if (!b) {
+        auto made = std::make_unique<TBitmap>();
+        LoadBitmapResource(*made, Name);
+        b = std::move(made);
+    }
+    Set(*b);
 }
 
 }  // namespace
@@ -325,8 +336,9 @@ TSearchPanel::TSearchPanel(TExStringGrid* AGrid) : TPanel(AGrid), FGrid(AGrid) {
     };
     for (const Glyphs& g : glyphs) {
         TExGridButton* b = g.Button;
-        WithGlyph(g.Normal, [b](const TBitmap& G) { b->SetGlyph(G); });
+        // The greyed one first: the button then makes no greyed copy of its own.
         WithGlyph(g.Greyed, [b](const TBitmap& G) { b->SetGlyphDisabled(G); });
+        WithGlyph(g.Normal, [b](const TBitmap& G) { b->SetGlyph(G); });
         WithGlyph(g.Hot, [b](const TBitmap& G) { b->SetGlyphHot(G); });
         WithGlyph(g.Down, [b](const TBitmap& G) { b->SetGlyphDown(G); });
     }

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -266,6 +267,49 @@ TEST(GridGlyphs, SearchPanelButtonsShowThemEnabledAndGreyed) {
     EXPECT_FALSE(p->ExitButton->GlyphDown().Empty());
     EXPECT_FALSE(p->HiliteButton->GlyphDisabled().Empty());
     EXPECT_FALSE(p->BackwardButton->GlyphDisabled().Empty());
+}
+
+std::vector<TColor> PixelsOf(TBitmap& B) {
+    std::vector<TColor> pixels;
+    for (int y = 0; y < B.Height(); ++y)
+        for (int x = 0; x < B.Width(); ++x) pixels.push_back(B.Canvas().Pixels(x, y));
+    return pixels;
+}
+
+// Every grid's panel shows the glyphs as painted, whatever an earlier
+// grid's buttons did to theirs.
+TEST(GridGlyphs, EachGridsSearchPanelHasItsOwnUntouchedGlyphs) {
+    struct Case {
+        TExGridButton* TSearchPanel::*button;
+        TBitmap& (TExGridButton::*glyph)();
+        const char16_t* name;
+    } cases[] = {
+        {&TSearchPanel::ForwardButton, &TExGridButton::Glyph, u"EXGARDOWN"},
+        {&TSearchPanel::ForwardButton, &TExGridButton::GlyphDisabled, u"EXGARDOWND"},
+        {&TSearchPanel::BackwardButton, &TExGridButton::Glyph, u"EXGARUP"},
+        {&TSearchPanel::BackwardButton, &TExGridButton::GlyphDisabled, u"EXGARUPD"},
+        {&TSearchPanel::HiliteButton, &TExGridButton::Glyph, u"EXGHI"},
+        {&TSearchPanel::HiliteButton, &TExGridButton::GlyphDisabled, u"EXGHID"},
+        {&TSearchPanel::ExitButton, &TExGridButton::Glyph, u"EXGCLOSE"},
+        {&TSearchPanel::ExitButton, &TExGridButton::GlyphHot, u"EXGCLOSEH"},
+        {&TSearchPanel::ExitButton, &TExGridButton::GlyphDown, u"EXGCLOSED"},
+    };
+    for (int round = 0; round < 2; ++round) {
+        TExStringGrid g(nullptr);
+        TSearchPanel* p = g.SearchPanel();
+        for (const Case& c : cases) {
+            TBitmap painted;
+            LoadBitmapResource(painted, c.name);
+            TBitmap& shown = ((p->*c.button)->*c.glyph)();
+            EXPECT_EQ(PixelsOf(shown), PixelsOf(painted)) << StringToUtf8(c.name) << " round " << round;
+            // Drawn over: the next grid must not see it.
+            shown.Canvas().Brush().SetColor(clRed);
+            shown.Canvas().FillRect(Rect(0, 0, shown.Width(), shown.Height()));
+        }
+        // The close button has no greyed glyph of its own: it greys its glyph.
+        EXPECT_TRUE(std::ranges::all_of(Inks(p->ExitButton->GlyphDisabled()), Grey)) << round;
+        EXPECT_FALSE(Inks(p->ExitButton->GlyphDisabled()).empty()) << round;
+    }
 }
 
 }  // namespace

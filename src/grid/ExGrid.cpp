@@ -450,6 +450,20 @@ void TExStringGrid::SetRowCount(int Value) {
         MoveFooterRow(old - 1, RowCount() - 1);
         CalcFooter(-1);
     }
+    // The cell store keeps what lies beyond a lower count; the rows cut off
+    // here would show their old texts when the grid grows again (a file read
+    // later that leaves such a cell empty would seem to hold them).
+    if (RowCount() < old) DropRowsFrom(RowCount(), old);
+}
+
+// Rows From up to Upto leave the store, their cell properties freed; rows
+// stored beyond the old count (written there on purpose) stay.
+void TExStringGrid::DropRowsFrom(int From, int Upto) {
+    Upto = std::min(Upto, Data().RowExtent());
+    if (From >= Upto) return;
+    FreeCellPropsRect(0, From, TotalColCount() - 1, Upto - 1);
+    // From the end: the store trims its trailing empty rows each time.
+    for (int r = Upto - 1; r >= From; --r) Data().TakeRow(r);
 }
 
 void TExStringGrid::MoveFooterRow(int FromRow, int ToRow) {

@@ -484,6 +484,7 @@ void TExStringGrid::MoveFooterRow(int FromRow, int ToRow) {
 }
 
 void TExStringGrid::SetColCount(int Value) {
+    const int old = ColCount();
     TCustomGrid::SetColCount(Value);
     if (FFixedColAlways && FFixedColsMin < ColCount()) SetFixedCols(FFixedColsMin);
     FMaxColCount = std::max(FMaxColCount, Value);
@@ -491,10 +492,26 @@ void TExStringGrid::SetColCount(int Value) {
         FVisibleCol.resize(need, true);
         FAllColWidths.resize(need, 0);
     }
+    // As with rows: the columns cut off would come back with their old texts.
+    if (ColCount() < old) DropColumnsFrom(ColCount() + FNumHidden, old + FNumHidden);
     SetBounds(Left(), Top(), Width(), Height());
     UpdateVScrollProportional();
     UpdateHScrollProportional();
     ApplyScrollBarAlways(false);
+}
+
+// The cells of real columns From up to Upto leave the store, their cell
+// properties freed; a hidden column among them keeps its cells.
+void TExStringGrid::DropColumnsFrom(int From, int Upto) {
+    const int rows = Data().RowExtent();
+    for (int c = From; c < Upto; ++c) {
+        if (IsHiddenColumn(c)) continue;
+        FreeCellPropsRect(c, 0, c, rows - 1);
+        for (int r = 0; r < rows; ++r) {
+            if (!Data().Text(c, r).empty()) Data().SetText(c, r, String());
+            if (Data().Object(c, r)) Data().SetObject(c, r, nullptr);
+        }
+    }
 }
 
 int TExStringGrid::FixedRows() const {

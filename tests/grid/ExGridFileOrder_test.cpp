@@ -101,8 +101,9 @@ void RoundTrip(const TFormat& Format, TExStringGrid& Source, TExStringGrid& Targ
 
 }  // namespace
 
-// The grids first hold 3 columns by 16 rows, full; then 1 column by 32 rows,
-// mostly empty. No cell of the second may show a text of the first.
+// The grids first hold 7 columns by 16 rows, full; then, started again from
+// a new grid's smaller size, 7 columns by 32 rows, mostly empty. No cell of
+// the second may show a text of the first.
 TEST(ExGridFileOrder, EachFormatAfterEachOtherReadsOnlyItsOwnFile) {
     TempDir t;
     const String file = Utf8ToString(t.file("grid"));
@@ -110,14 +111,14 @@ TEST(ExGridFileOrder, EachFormatAfterEachOtherReadsOnlyItsOwnFile) {
     for (const TFormat& first : Formats)
         for (const TFormat& second : Formats) {
             SCOPED_TRACE(std::string(first.Name) + " then " + second.Name);
-            RoundTrip(first, source, target, file, 3, 16, 1, u"first");
-            RoundTrip(second, source, target, file, 1, 32, 31, u"second");
+            RoundTrip(first, source, target, file, 7, 16, 1, u"first");
+            RoundTrip(second, source, target, file, 7, 32, 31, u"second");
         }
 }
 
 // What a grid shrinks away is gone: growing it again shows empty cells,
-// without the texts or cell properties the rows held.
-TEST(ExGridFileOrder, RowsCutOffComeBackEmpty) {
+// without the texts or cell properties the rows and columns held.
+TEST(ExGridFileOrder, RowsAndColumnsCutOffComeBackEmpty) {
     TExStringGrid g(nullptr);
     g.SetColCount(3);
     g.SetRowCount(16);
@@ -131,4 +132,18 @@ TEST(ExGridFileOrder, RowsCutOffComeBackEmpty) {
     EXPECT_EQ(g.Cells(2, 9), u"");
     EXPECT_EQ(g.Objects(1, 12), nullptr);
     EXPECT_EQ(g.Cells(1, 4), u"kept");
+    g.SetCells(2, 20, u"gone");
+    g.GetCellProperties(1, 21)->SetBrushColor(clYellow);
+    g.SetColCount(1);
+    g.SetColCount(3);
+    EXPECT_EQ(g.Cells(2, 20), u"");
+    EXPECT_EQ(g.Objects(1, 21), nullptr);
+    // A hidden column lives beyond the shown count and stays.
+    g.SetColCount(4);
+    g.SetCells(3, 0, u"hidden");
+    g.HideColumn(3);
+    g.SetColCount(2);
+    g.SetColCount(3);
+    g.UnHideColumn(3);
+    EXPECT_EQ(g.AllCells(3, 0), u"hidden");
 }

@@ -508,7 +508,7 @@ void TExStringGrid::DropColumnsFrom(int From, int Upto) {
         if (IsHiddenColumn(c)) continue;
         FreeCellPropsRect(c, 0, c, rows - 1);
         for (int r = 0; r < rows; ++r) {
-            if (!Data().Text(c, r).empty()) Data().SetText(c, r, String());
+            if (!Data().TextView(c, r).empty()) Data().SetText(c, r, String());
             if (Data().Object(c, r)) Data().SetObject(c, r, nullptr);
         }
     }

@@ -66,12 +66,11 @@ const TFormat Formats[] = {
      }},
 };
 
-// Where a program starts a grid again: a new grid's size, everything cleared;
-// then the size of the data it holds next.
+// Where a program starts a grid again: made small (as a new grid is) and
+// cleared; then given the size of the data it holds next.
 void Restart(TExStringGrid& g, int Cols, int Rows) {
-    const TExStringGrid made(nullptr);
-    g.SetColCount(made.ColCount());
-    g.SetRowCount(made.RowCount());
+    g.SetColCount(2);
+    g.SetRowCount(4);
     g.ClearAll();
     g.SetFixedCols(0);
     g.SetFixedRows(0);
@@ -101,9 +100,9 @@ void RoundTrip(const TFormat& Format, TExStringGrid& Source, TExStringGrid& Targ
 
 }  // namespace
 
-// The grids first hold 7 columns by 16 rows, full; then, started again from
-// a new grid's smaller size, 7 columns by 32 rows, mostly empty. No cell of
-// the second may show a text of the first.
+// The grids first hold 7 columns by 16 rows, full; then, started again, 7
+// columns by 32 rows, mostly empty. No cell of the second may show a text of
+// the first.
 TEST(ExGridFileOrder, EachFormatAfterEachOtherReadsOnlyItsOwnFile) {
     TempDir t;
     const String file = Utf8ToString(t.file("grid"));

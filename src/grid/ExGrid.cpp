@@ -450,6 +450,20 @@ void TExStringGrid::SetRowCount(int Value) {
         MoveFooterRow(old - 1, RowCount() - 1);
         CalcFooter(-1);
     }
+    // The cell store keeps what lies beyond a lower count; the rows cut off
+    // here would show their old texts when the grid grows again (a file read
+    // later that leaves such a cell empty would seem to hold them).
+    if (RowCount() < old) DropRowsFrom(RowCount(), old);
+}
+
+// Rows From up to Upto leave the store, their cell properties freed; rows
+// stored beyond the old count (written there on purpose) stay.
+void TExStringGrid::DropRowsFrom(int From, int Upto) {
+    Upto = std::min(Upto, Data().RowExtent());
+    if (From >= Upto) return;
+    FreeCellPropsRect(0, From, TotalColCount() - 1, Upto - 1);
+    // From the end: the store trims its trailing empty rows each time.
+    for (int r = Upto - 1; r >= From; --r) Data().TakeRow(r);
 }
 
 void TExStringGrid::MoveFooterRow(int FromRow, int ToRow) {
@@ -470,6 +484,7 @@ void TExStringGrid::MoveFooterRow(int FromRow, int ToRow) {
 }
 
 void TExStringGrid::SetColCount(int Value) {
+    const int old = ColCount();
     TCustomGrid::SetColCount(Value);
     if (FFixedColAlways && FFixedColsMin < ColCount()) SetFixedCols(FFixedColsMin);
     FMaxColCount = std::max(FMaxColCount, Value);
@@ -477,10 +492,26 @@ void TExStringGrid::SetColCount(int Value) {
         FVisibleCol.resize(need, true);
         FAllColWidths.resize(need, 0);
     }
+    // As with rows: the columns cut off would come back with their old texts.
+    if (ColCount() < old) DropColumnsFrom(ColCount() + FNumHidden, old + FNumHidden);
     SetBounds(Left(), Top(), Width(), Height());
     UpdateVScrollProportional();
     UpdateHScrollProportional();
     ApplyScrollBarAlways(false);
+}
+
+// The cells of real columns From up to Upto leave the store, their cell
+// properties freed; a hidden column among them keeps its cells.
+void TExStringGrid::DropColumnsFrom(int From, int Upto) {
+    const int rows = Data().RowExtent();
+    for (int c = From; c < Upto; ++c) {
+        if (IsHiddenColumn(c)) continue;
+        FreeCellPropsRect(c, 0, c, rows - 1);
+        for (int r = 0; r < rows; ++r) {
+            if (!Data().TextView(c, r).empty()) Data().SetText(c, r, String());
+            if (Data().Object(c, r)) Data().SetObject(c, r, nullptr);
+        }
+    }
 }
 
 int TExStringGrid::FixedRows() const {

@@ -1562,6 +1562,10 @@ protected:
     void FormResized(TObject* Sender);
     // The footer row's texts and objects move to another row (that row's own go).
     void MoveFooterRow(int FromRow, int ToRow);
+    // Empties the store's rows From .. Upto - 1, freeing their cell properties.
+    void DropRowsFrom(int From, int Upto);
+    // Empties the store's real columns From .. Upto - 1 but the hidden ones.
+    void DropColumnsFrom(int From, int Upto);
 
     int FFixedRowsMin = 1;
     int FFixedColsMin = 1;

@@ -344,9 +344,11 @@ QFont ToQFont(const TFont& font) {
     f.setKerning(false);
     f.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
     f.setHintingPreference(QFont::PreferFullHinting);
-    // Heights beyond any font engine's are drawn at the largest; the
-    // smallest int has no positive counterpart.
-    constexpr int MaxPixelSize = 0x7FFF;
+    // Heights beyond a screen's are drawn at the largest: the font engine
+    // renders each glyph whole into its cache, and a glyph 32767 pixels
+    // high took seconds and hundreds of MB. The smallest int has no
+    // positive counterpart.
+    constexpr int MaxPixelSize = 4096;
     const int h = std::clamp(font.Height(), -MaxPixelSize, MaxPixelSize);
     if (h < 0)
         f.setPixelSize(-h);

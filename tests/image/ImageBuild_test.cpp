@@ -15,15 +15,6 @@
 
 namespace {
 
-std::string Message_Of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const EImageError& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
-
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 }  // namespace

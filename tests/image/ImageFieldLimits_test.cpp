@@ -12,15 +12,6 @@
 
 namespace {
 
-std::string Message_Of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const EImageError& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
-
 TEST(ImageFieldLimits, TheLargestAndSmallestValuesAFieldHoldsBuild) {
     struct TCase {
         const char* What;

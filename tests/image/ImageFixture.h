@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -124,6 +125,16 @@ private:
     int model_;
     TempDir dir_;
 };
+
+// The message of the builder's refusal that Action raises, "(no error)" when it raises none.
+inline std::string Message_Of(const std::function<void()>& Action) {
+    try {
+        Action();
+    } catch (const EImageError& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
 
 // "Update Device" on the project: build, then write the bank files.
 inline void Build_And_Write(const TProjectFixture& p) {

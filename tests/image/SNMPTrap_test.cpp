@@ -25,15 +25,6 @@ std::unique_ptr<TRead> Read(const TProjectFixture& p, int model) {
     return r;
 }
 
-std::string Message_Of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const EImageError& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
-
 }  // namespace
 
 TEST(SNMPTrap, RowsBecomeEntriesByTheRulesOfEachModel) {

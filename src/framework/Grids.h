@@ -114,6 +114,8 @@ public:
     int RowExtent() const { return static_cast<int>(rows_.size()); }
     // One past the last column of ARow that holds a text (0 for a row that holds none).
     int TextExtent(int ARow) const;
+    // One past the last column of ARow that holds a text or an object.
+    int CellExtent(int ARow) const;
     // The number of cell slots held (texts and objects of all rows in use).
     long long SlotsInUse() const;
     // Bytes the store holds for its rows' blocks: the chunks of its arena

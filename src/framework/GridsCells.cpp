@@ -580,6 +580,11 @@ int TGridCells::TextExtent(int ARow) const {
     return r ? r->TextCount() : 0;
 }
 
+int TGridCells::CellExtent(int ARow) const {
+    const Row* r = RowAt(ARow);
+    return r ? std::max(r->TextCount(), static_cast<int>(r->objects.size())) : 0;
+}
+
 long long TGridCells::SlotsInUse() const {
     long long n = 0;
     for (const auto& r : rows_)

@@ -503,11 +503,14 @@ void TExStringGrid::SetColCount(int Value) {
 // The cells of real columns From up to Upto leave the store, their cell
 // properties freed; a hidden column among them keeps its cells.
 void TExStringGrid::DropColumnsFrom(int From, int Upto) {
+    // Row by row over the cells each holds: the columns cut off may be
+    // thousands, over a million rows that are mostly empty.
     const int rows = Data().RowExtent();
-    for (int c = From; c < Upto; ++c) {
-        if (IsHiddenColumn(c)) continue;
-        FreeCellPropsRect(c, 0, c, rows - 1);
-        for (int r = 0; r < rows; ++r) {
+    for (int r = 0; r < rows; ++r) {
+        const int last = std::min(Upto, Data().CellExtent(r));
+        for (int c = From; c < last; ++c) {
+            if (IsHiddenColumn(c)) continue;
+            FreeCellPropsRect(c, r, c, r);
             if (!Data().TextView(c, r).empty()) Data().SetText(c, r, String());
             if (Data().Object(c, r)) Data().SetObject(c, r, nullptr);
         }

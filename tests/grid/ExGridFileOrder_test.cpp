@@ -146,3 +146,24 @@ TEST(ExGridFileOrder, RowsAndColumnsCutOffComeBackEmpty) {
     g.UnHideColumn(3);
     EXPECT_EQ(g.AllCells(3, 0), u"hidden");
 }
+
+// A sheet-sized grid holding a few cells shrinks as fast as a small one:
+// what the grid holds is walked, not every cell of its size.
+TEST(ExGridFileOrder, ASheetSizedGridShrinksByWhatItHolds) {
+    TExStringGrid g(nullptr);
+    g.SetColCount(16384);
+    g.SetRowCount(1048576);
+    g.SetCells(16000, 1048575, u"gone");
+    g.GetCellProperties(9000, 1048000)->SetBrushColor(clYellow);
+    g.SetCells(1, 1048575, u"kept");
+    g.SetColCount(2);
+    g.SetColCount(16384);
+    EXPECT_EQ(g.Cells(16000, 1048575), u"");
+    EXPECT_EQ(g.Objects(9000, 1048000), nullptr);
+    EXPECT_EQ(g.Cells(1, 1048575), u"kept");
+    g.GetCellProperties(3, 1048000)->SetBrushColor(clYellow);
+    g.SetRowCount(2);
+    g.SetRowCount(1048576);
+    EXPECT_EQ(g.Cells(1, 1048575), u"");
+    EXPECT_EQ(g.Objects(3, 1048000), nullptr);
+}

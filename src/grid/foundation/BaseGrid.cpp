@@ -263,8 +263,12 @@ void TBaseGrid::FreeCellProps(int ACol, int ARow) {
 
 void TBaseGrid::FreeCellPropsRect(int ACol1, int ARow1, int ACol2, int ARow2) {
     if (!FHasCellProps) return;
-    for (int c = ACol1; c <= ACol2; ++c) {
-        for (int r = ARow1; r <= ARow2; ++r) {
+    // Only the cells the store holds: a grid of a million rows by thousands
+    // of columns holds few, and the rectangle may be all of it.
+    const int lastRow = std::min(ARow2, Data().RowExtent() - 1);
+    for (int r = std::max(ARow1, 0); r <= lastRow; ++r) {
+        const int lastCol = std::min(ACol2, Data().CellExtent(r) - 1);
+        for (int c = ACol1; c <= lastCol; ++c) {
             TObject* o = Objects(c, r);
             if (!o) continue;
             if (auto* p = dynamic_cast<TCellProperties*>(o)) FreeProps(p, true);

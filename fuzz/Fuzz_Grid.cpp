@@ -20,15 +20,17 @@ void Check_Progress(TExStringGrid& Grid) {
     };
 }
 
-// A grid of 6 columns and 6 rows whose progress reports must stay percentages.
-struct TFuzzGrid {
-    TExStringGrid Grid{nullptr};
-    TFuzzGrid() {
-        Grid.SetColCount(6);
-        Grid.SetRowCount(6);
-        Check_Progress(Grid);
-    }
-};
+// The kept grid of Tag, put back as 6 columns and 6 rows whose progress
+// reports must stay percentages. Kept: making a grid cost an input more
+// than its reading.
+template <class Tag>
+TExStringGrid& Six_By_Six() {
+    TExStringGrid& grid = Fuzz_Grid_As_New<Tag>();
+    grid.SetColCount(6);
+    grid.SetRowCount(6);
+    Check_Progress(grid);
+    return grid;
+}
 
 // The size a grid is made with, taken from one.
 struct TMadeSize {
@@ -73,11 +75,11 @@ void Fuzz_Grid_Bin_Stream(const std::uint8_t* Data, std::size_t Size) {
     Fuzz_Initialize();
     TFuzzInput in(Data, Size);
     const bool atPoint = in.Byte() & 1;
-    TFuzzGrid g;
+    TExStringGrid& grid = Six_By_Six<struct Bin_Stream_Grid>();
     TMemoryStream s = Stream_Of(in.Rest());
     Fuzz_Guarded([&] {
-        if (atPoint) g.Grid.LoadAtPointFromBinStream(TPoint{2, 3}, s);
-        else g.Grid.LoadFromBinStream(s);
+        if (atPoint) grid.LoadAtPointFromBinStream(TPoint{2, 3}, s);
+        else grid.LoadFromBinStream(s);
     });
 }
 
@@ -88,8 +90,7 @@ void Fuzz_Grid_Loaders(const std::uint8_t* Data, std::size_t Size) {
     Fuzz_Initialize();
     TFuzzInput in(Data, Size);
     const std::uint8_t loader = in.Byte();
-    TFuzzGrid g;
-    TExStringGrid& grid = g.Grid;
+    TExStringGrid& grid = Six_By_Six<struct Loaders_Grid>();
     Fuzz_Guarded([&] {
         switch (loader % 9) {
         case 0: grid.LoadFromFile(Fuzz_File(u"grid.txt", in.Rest())); break;
@@ -147,10 +148,7 @@ void Fuzz_Grid_Workbook(const std::uint8_t* Data, std::size_t Size) {
             return;  // no workbook to read
         }
     }
-    TExStringGrid& grid = Fuzz_Grid_As_New<struct Workbook_Grid>();
-    grid.SetColCount(6);
-    grid.SetRowCount(6);
-    Check_Progress(grid);
+    TExStringGrid& grid = Six_By_Six<struct Workbook_Grid>();
     Fuzz_Guarded([&] {
         const std::unique_ptr<TStringList> sheets = grid.GetXLSSheets(file);
         grid.LoadFromXLS(file);

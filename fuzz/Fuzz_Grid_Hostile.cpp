@@ -306,7 +306,8 @@ void Fuzz_Grid_Round_Trip(const std::uint8_t* Data, std::size_t Size) {
         g.SetRowCount(rows);
         g.SetMultilinecells(true);
     };
-    TExStringGrid source(nullptr), target(nullptr);
+    TExStringGrid& source = Fuzz_Grid_As_New<struct Round_Trip_Source>();
+    TExStringGrid& target = Fuzz_Grid_As_New<struct Round_Trip_Target>();
     prepare(source);
     prepare(target);
     for (size_t i = 0; i < texts.size(); ++i) source.SetCells(int(i) % cols, int(i) / cols, texts[i]);

@@ -154,12 +154,12 @@ void TExGridButton::Notification(TComponent* AComponent, TOperation Operation) {
 
 void TExGridButton::SetShaded(bool V) {
     FShaded = V;
-    if (V && !ComponentState().Contains(csLoading)) CreateShade();
+    if (V && !ComponentState().Contains(csLoading)) FShadeStale = true;
 }
 
 void TExGridButton::Loaded() {
     TGraphicControl::Loaded();
-    if (FShaded) CreateShade();
+    if (FShaded) FShadeStale = true;
     if (FAutoThemeAdapt) ThemeAdapt();
 }
 
@@ -181,7 +181,7 @@ void TExGridButton::SetGlyph(const TBitmap& V) {
                 C.SetPixels(x, y, RGB(Grey, Grey, Grey));
             }
     }
-    if (FShaded) CreateShade();
+    if (FShaded) FShadeStale = true;
     Invalidate();
 }
 
@@ -453,8 +453,14 @@ void TExGridButton::DrawGlyph(TPoint G, bool EmptyCaption) {
     if (B->Empty()) B = FGlyph.get();
     if (!Enabled()) B = FGlyphDisabled->Empty() ? FGlyph.get() : FGlyphDisabled.get();
     if (B->Empty()) return;
-    if (FMouseInControl && FShaded && Enabled() && FState != bsDown && !FGlyphShade->Empty())
-        DrawTransparent(Canvas(), *FGlyphShade, EmptyCaption ? G.X : G.X + 2, EmptyCaption ? G.Y : G.Y + 2);
+    if (FMouseInControl && FShaded && Enabled() && FState != bsDown) {
+        if (FShadeStale) {
+            CreateShade();
+            FShadeStale = false;
+        }
+        if (!FGlyphShade->Empty())
+            DrawTransparent(Canvas(), *FGlyphShade, EmptyCaption ? G.X : G.X + 2, EmptyCaption ? G.Y : G.Y + 2);
+    }
     DrawTransparent(Canvas(), *B, EmptyCaption ? 0 : G.X, EmptyCaption ? 0 : G.Y);
 }
 

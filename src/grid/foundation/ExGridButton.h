@@ -114,6 +114,9 @@ private:
     bool FFlat = true, FMouseInControl = false;
     TColor FColorTo = clNone, FBorderColor = clNone;
     bool FShaded = true;
+    // The shade is made when first drawn, under the mouse: most buttons
+    // (every grid's search panel has four) are never hovered.
+    bool FShadeStale = false;
     TColor FColorChecked = clGray, FColorCheckedTo = clNone;
     TExGridButtonStyle FStyle = tasButton;
     int FLook = 0;

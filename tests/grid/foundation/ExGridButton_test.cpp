@@ -140,6 +140,42 @@ TEST(ExGridButton, DisabledGlyphIsGreyedByItsBrightness) {
     EXPECT_EQ(Shot.Canvas().Pixels(1, 1), RGB(Grey, Grey, Grey));
 }
 
+// Under the mouse a shaded button draws a grey silhouette of its glyph two
+// pixels down and right of it (its bottom-left pixel's colour is see-through);
+// a new glyph brings a new silhouette.
+TEST(ExGridButton, HoveredGlyphCastsAGreySilhouette) {
+    Panel p;
+    TExGridButton* b = p.Add(10, u"Go");
+    auto setGlyph = [b](int Ink) {
+        TBitmap G(8, 8);
+        for (int x = 0; x < 8; ++x)
+            for (int y = 0; y < 8; ++y) G.Canvas().SetPixels(x, y, x == Ink && y == 1 ? clBlack : clWhite);
+        b->SetGlyph(G);
+    };
+    // Where the glyph's one black pixel shows.
+    auto ink = [b](TBitmap& Shot) {
+        RenderControlToBitmap(b, Shot);
+        for (int y = 0; y < Shot.Height(); ++y)
+            for (int x = 0; x < Shot.Width(); ++x)
+                if (Shot.Canvas().Pixels(x, y) == clBlack) return TPoint{x, y};
+        return TPoint{-1, -1};
+    };
+    setGlyph(1);
+    TBitmap Shot;
+    const TPoint Still = ink(Shot);
+    ASSERT_GE(Still.X, 0);
+    EXPECT_NE(Shot.Canvas().Pixels(Still.X + 2, Still.Y + 2), clGray);
+    SimulateMouseMove(b, 30, 12);
+    const TPoint Hot = ink(Shot);
+    ASSERT_GE(Hot.X, 0);
+    EXPECT_EQ(Shot.Canvas().Pixels(Hot.X + 2, Hot.Y + 2), clGray);
+    setGlyph(4);
+    const TPoint Moved = ink(Shot);
+    EXPECT_EQ(Moved.X, Hot.X + 3);
+    EXPECT_EQ(Shot.Canvas().Pixels(Moved.X + 2, Moved.Y + 2), clGray);
+    EXPECT_NE(Shot.Canvas().Pixels(Hot.X + 2, Hot.Y + 2), clGray);
+}
+
 TEST(ExGridButton, LooksAndThemeAdaptation) {
     Panel p;
     TExGridButton* b = p.Add(10);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -34,7 +35,16 @@ TEST_P(FuzzReplay, EveryInputOfTheCorpusIsReadWithoutHarm) {
         SCOPED_TRACE(input.filename().string());
         std::ifstream file(input, std::ios::binary);
         const std::string bytes{std::istreambuf_iterator<char>(file), {}};
-        Fuzz_Run(target, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+        // Twice, as the fuzzer runs a finding again: targets keep their grids
+        // and windows between inputs, and the second run starts from what the
+        // first left (a grid of a whole sheet's size to put back, say).
+        // An input takes milliseconds; the bound is generous enough for a
+        // sanitizer build on a busy machine and still catches one that works
+        // through every cell of a sheet (a minute).
+        const auto start = std::chrono::steady_clock::now();
+        for (int run = 0; run < 2; ++run)
+            Fuzz_Run(target, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << "too slow";
     }
 }
 

@@ -31,7 +31,10 @@ void Fuzz_ParGen(const std::uint8_t* Data, std::size_t Size) {
         Fuzz_Show_Modal(f, [&] { f.Btn_OK_Click(&f); });
         return;
     }
-    TParGenLogic logic;
+    // The design is the same for every model and project (FormCreate gives
+    // it the model's captions): made once, copied for each input.
+    static const TParGenLogic& design = *new TParGenLogic;
+    TParGenLogic logic = design;
     // The form's boxes, answered as the scripted dialogs answer them.
     logic.Show_Error = [](const String& Text) { MessageDlg(Text, mtError, TMsgDlgButtons{mbOK}); };
     logic.Ask_Yes_No = [](const String& Text) {

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 class TParGenFile;
@@ -112,7 +113,9 @@ public:
 
 private:
     std::vector<TPGControl> controls_;
-    std::map<String, size_t> index_;
+    // Hashed: the form's logic looks its controls up by name thousands of
+    // times as it opens and checks.
+    std::unordered_map<String, size_t> index_;
     std::vector<TPGControl> design_;  // the stored layout, for resetting values
 
     void Build_Design();

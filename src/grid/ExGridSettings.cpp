@@ -295,9 +295,15 @@ String TExGridTools::ColumnStatesToString() {
 void TExGridTools::StringToColumnStates(const String& Value) {
     if (Value.find(u'#') == String::npos) return;
     const std::vector<String> parts = SplitString(Value, u'#');
+    const int n = StrToInt(Item(parts, 0));
+    const std::vector<String> widths = Items(Item(parts, 1)), shown = Items(Item(parts, 3));
+    // A width and a visibility for every column, or the string is refused
+    // before the grid changes: a count of millions with a few items would
+    // otherwise make room for every column first, and leave the grid half set.
+    for (const std::vector<String>* list : {&widths, &shown})
+        if (n > int(list->size())) (void)Item(*list, int(list->size()));
     FGrid.SetColumnOrder({});
     FGrid.UnHideColumnsAll();
-    const int n = StrToInt(Item(parts, 0));
     FGrid.SetColCount(n);
 
     const std::vector<String> order = Items(Item(parts, 2));
@@ -311,7 +317,6 @@ void TExGridTools::StringToColumnStates(const String& Value) {
     }
 
     // Widths while every column shows, so that hidden ones keep theirs.
-    const std::vector<String> widths = Items(Item(parts, 1));
     TColumnSize& cs = FGrid.ColumnSize();
     const bool stretch = cs.Stretch();
     cs.SetStretch(false);
@@ -323,7 +328,6 @@ void TExGridTools::StringToColumnStates(const String& Value) {
     for (int i = 0; i < FGrid.ColCount(); ++i) FGrid.SetColWidths(i, StrToInt(Item(widths, i)));
     cs.SetStretch(stretch);
 
-    const std::vector<String> shown = Items(Item(parts, 3));
     for (int c = n - 1; c >= 0; --c)
         if (Item(shown, c) == u"0") FGrid.HideColumn(c);
 }

@@ -166,6 +166,23 @@ TEST(ExGridColumnStates, StringAndApplyingIt) {
     EXPECT_THROW(h.Tools().StringToColumnStates(u"x#1#0#1"), EConvertError);
     EXPECT_THROW(h.Tools().StringToColumnStates(u"4#64,64#0,1,2,3#1,1,1,1"), EListError);
     EXPECT_THROW(h.Tools().StringToColumnStates(u"3#64,64,64#0,1,2#1"), EListError);
+    // Lists shorter than the count are refused before the grid changes,
+    // however many columns the count asks for.
+    EXPECT_THROW(h.Tools().StringToColumnStates(u"122622686#64#0#1"), EListError);
+    EXPECT_EQ(Shown(h), before);
+    EXPECT_EQ(h.ColCount(), 4);
+    // A large count with an item for every column is applied.
+    const int many = 20000;
+    String widths, order, shown;
+    for (int i = 0; i < many; ++i) {
+        widths += String(i ? u"," : u"") + u"30";
+        order += String(i ? u"," : u"") + IntToStr(i);
+        shown += String(i ? u"," : u"") + (i == 5 ? u"0" : u"1");
+    }
+    h.Tools().StringToColumnStates(IntToStr(many) + u"#" + widths + u"#" + order + u"#" + shown);
+    EXPECT_EQ(h.ColCount(), many - 1);
+    EXPECT_TRUE(h.IsHiddenColumn(5));
+    EXPECT_EQ(h.ColWidths(many - 2), 30);
 }
 
 TEST(ExGridColumnStates, SizesAndPositionsInIniFileAndRegistry) {

@@ -101,7 +101,12 @@ void TCustomGrid::SetRowCount(int Value) {
     ChangeSize(FColCount, Value);
 }
 
+void CheckGridExtent(long long ColCount, long long RowCount) {
+    if (ColCount > GridExtentLimit || RowCount > GridExtentLimit) InvalidOp("Grid too large for operation");
+}
+
 void TCustomGrid::ChangeSize(int NewColCount, int NewRowCount) {
+    CheckGridExtent(NewColCount, NewRowCount);
     const int oldCols = FColCount, oldRows = FRowCount;
     FColCount = NewColCount;
     FRowCount = NewRowCount;

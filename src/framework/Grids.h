@@ -61,11 +61,23 @@ using TGridDrawState = TSet<TGridDrawStateValue>;
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
 // Wrong use of a grid: a fixed count not below its count, a negative cell
-// address written.
+// address written, a count beyond GridExtentLimit.
 class EInvalidGridOperation : public Exception {
 public:
     using Exception::Exception;
 };
+
+// The most rows, and the most columns, a grid holds (2^24, 16777216): each
+// has its height or width kept, so a count of two thousand million read
+// from a file would take 8 GB before a cell is read. Files from other
+// programs stay far below it (a worksheet has 1048576 rows).
+inline constexpr int GridExtentLimit = 1 << 24;
+
+// Raises EInvalidGridOperation, as setting the counts would, when a grid
+// cannot hold ColCount columns or RowCount rows: a reader refuses a file's
+// counts with it before it changes the grid. Wide, so that a count read
+// plus an offset cannot overflow first.
+void CheckGridExtent(long long ColCount, long long RowCount);
 
 // ---------------------------------------------------------------------------
 // The cell store of TStringGrid: a text and an object per cell, addressable
@@ -366,7 +378,8 @@ public:
     ~TCustomGrid() override;
 
     // Counts. A count below 1 becomes 1; a count at or below the fixed count
-    // lowers the fixed count. A fixed count not below its count is refused.
+    // lowers the fixed count. A fixed count not below its count is refused,
+    // and so is a count beyond GridExtentLimit, the grid unchanged.
     int ColCount() const { return FColCount; }
     void SetColCount(int Value);
     int RowCount() const { return FRowCount; }

@@ -555,6 +555,7 @@ void TExGridTools::LoadAtPointFromBinStream(TPoint Point, TStream& Stream) {
         }
         const std::vector<int> widths = ParseSizes(head.ColWidths, head.ColCount, u"Column width");
         const std::vector<int> heights = ParseSizes(head.RowHeights, head.RowCount, u"Row height");
+        CheckGridExtent((long long)head.ColCount + c0, (long long)head.RowCount + r0);
         FGrid.Clear();
         FGrid.SetRowCount(head.RowCount + r0);
         FGrid.SetColCount(head.ColCount + c0);

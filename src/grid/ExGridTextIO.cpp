@@ -228,11 +228,12 @@ void TExGridTools::LoadFromFile(const String& FileName) {
     if (!lines.empty() && !lines[0].empty()) {
         String head = lines[0];
         const auto p = head.find(u',');
-        const int cols = startCol + FieldNumber(p == String::npos ? head : head.substr(0, p));
-        const int rows = startRow + FieldNumber(p == String::npos ? String() : head.substr(p + 1));
+        const long long cols = startCol + (long long)FieldNumber(p == String::npos ? head : head.substr(0, p));
+        const long long rows = startRow + (long long)FieldNumber(p == String::npos ? String() : head.substr(p + 1));
         if (cols <= 0 || rows <= 0) throw EExGridError(u"File contains no data or corrupt file " + FileName);
-        FGrid.SetColCount(cols);
-        FGrid.SetRowCount(rows);
+        CheckGridExtent(cols, rows);
+        FGrid.SetColCount(int(cols));
+        FGrid.SetRowCount(int(rows));
     }
     if (FGrid.ColCount() == 0 || FGrid.RowCount() == 0)
         throw EExGridError(u"File contains no data or corrupt file " + FileName);
@@ -301,8 +302,11 @@ void TExGridTools::LoadFromStream(TStream& Stream) {
     if (ReadStreamLine(Stream, line)) {
         if (!line.empty()) {
             const auto p = line.find(u',');
-            FGrid.SetColCount(StrToInt(line.substr(0, p)) + SaveStartCol());
-            FGrid.SetRowCount(StrToInt(p == String::npos ? String() : line.substr(p + 1)) + SaveStartRow());
+            const long long cols = StrToInt(line.substr(0, p)) + (long long)SaveStartCol();
+            const long long rows = StrToInt(p == String::npos ? String() : line.substr(p + 1)) + (long long)SaveStartRow();
+            CheckGridExtent(cols, rows);
+            FGrid.SetColCount(int(cols));
+            FGrid.SetRowCount(int(rows));
         }
     }
     for (;;) {

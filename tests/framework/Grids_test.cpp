@@ -219,6 +219,11 @@ TEST(Grids, DefaultsAndTheFixedCountErrors) {
     g.SetDefaultRowHeight(18);
     EXPECT_EQ(g.RowHeights(0), 18);
     EXPECT_THROW(g.SetColWidths(8, 5), EInvalidGridOperation);
+    // Counts beyond the limit are refused, the grid unchanged.
+    EXPECT_THROW(g.SetRowCount(GridExtentLimit + 1), EInvalidGridOperation);
+    EXPECT_THROW(g.SetColCount(INT_MAX), EInvalidGridOperation);
+    EXPECT_EQ(g.RowCount(), 3);
+    EXPECT_EQ(g.ColCount(), 8);
 }
 
 TEST(Grids, CellRectAndMouseToCell) {

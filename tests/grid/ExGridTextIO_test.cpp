@@ -156,7 +156,23 @@ TEST(ExGridOwnText, FixedCellsLeftOutAndCorruptHeaders) {
     }
     EXPECT_THROW(z.Tools().LoadFromFile(P(t, "word.txt")), EConvertError);
     EXPECT_THROW(z.Tools().LoadFromFile(P(t, "missing.txt")), EFOpenError);
+    // A count no grid can hold is refused before room is made for it; two
+    // million rows (more than a worksheet holds) are an ordinary file.
+    t.write("huge.txt", "3,2147483647\r\n0,0,x\r\n");
+    const int cols = z.ColCount(), rows = z.RowCount();
+    try {
+        z.Tools().LoadFromFile(P(t, "huge.txt"));
+        FAIL() << "no error";
+    } catch (const EInvalidGridOperation& e) {
+        EXPECT_EQ(e.Message(), u"Grid too large for operation");
+    }
     EXPECT_EQ(z.GetGridCell(1, 1), u"kept");
+    EXPECT_EQ(z.ColCount(), cols);
+    EXPECT_EQ(z.RowCount(), rows);
+    t.write("long.txt", "3,2000000\r\n2,1999999,last\r\n");
+    z.Tools().LoadFromFile(P(t, "long.txt"));
+    EXPECT_EQ(z.RowCount(), 2000000);
+    EXPECT_EQ(z.GetGridCell(2, 1999999), u"last");
 }
 
 TEST(ExGridOwnText, ProgressOfAOneRowFile) {

@@ -76,15 +76,10 @@ String Version_Comment(TTableEditor editor, int model) {
 }
 
 void Reset_Table(IRowGrid& grid, const TTableDesc& table) {
-    // Only cells that differ are written: a write repaints and notifies, and
-    // a table of a thousand rows shown again is mostly as it was.
-    auto set = [&grid](int col, int row, const String& text) {
-        if (grid.GetCellEx(col, row) != text) grid.SetCellEx(col, row, text);
-    };
     const int rows = grid.GetRowCount();
     for (int r = 1; r < rows; ++r) {
-        set(0, r, IntToStr(r));
-        for (const TColumnDesc& c : table.Columns) set(c.Col, r, String());
+        grid.SetCellEx(0, r, IntToStr(r));
+        for (const TColumnDesc& c : table.Columns) grid.SetCellEx(c.Col, r, String());
     }
 }
 

@@ -10,6 +10,7 @@
 #include "framework/Windows.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -352,11 +353,13 @@ void TLazyTreeColumns::SyncPositionArray() {
 void TLazyTreeColumns::RefreshPositions(bool Force) {
     TBaseLazyTree* T = FHeader->Treeview();
     if (T->IsDestroying() || FNeedPositionsFix || (!Force && UpdateCount() > 0)) return;
-    int Sum = 0;
+    // Wide, and held at the largest int: widths set by the program have no
+    // ceiling, and many wide columns would run past it.
+    long long Sum = 0;
     for (std::size_t P = 0; P < FPositionToIndex.size(); ++P) {
         TLazyTreeColumn* Column = Items(FPositionToIndex[P]);
         Column->FPosition = Cardinal(P);
-        Column->FLeft = Sum;
+        Column->FLeft = int(std::min<long long>(Sum, INT_MAX));
         if (Column->FOptions.Contains(coVisible)) Sum += Column->FWidth;
     }
     T->UpdateScrollBars(false);

@@ -39,6 +39,14 @@ int ReadPixels(TStream& Stream) {
     return Value;
 }
 
+// A column's width or limit: the tree saves none wider than its default
+// maximum (10000), and the columns' positions are their widths added up.
+int ReadWidth(TStream& Stream) {
+    const int Value = ReadInt(Stream);
+    if (Value < 0 || Value > MaxPixels) ShortStream();
+    return Value;
+}
+
 void WriteWide(TStream& Stream, const String& Text) {
     Stream.WriteDWord(Cardinal(Text.size()));
     for (char16_t Unit : Text) Stream.WriteWord(Word(Unit));
@@ -109,9 +117,9 @@ void TLazyTreeColumn::SaveToStream(TStream& Stream) const {
 void TLazyTreeColumn::LoadFromStream(TStream& Stream, int Version) {
     SetText(ReadWide(Stream));
     SetHint(ReadWide(Stream));
-    const int Width = ReadInt(Stream);
-    const int MinWidth = ReadInt(Stream);
-    const int MaxWidth = ReadInt(Stream);
+    const int Width = ReadWidth(Stream);
+    const int MinWidth = ReadWidth(Stream);
+    const int MaxWidth = ReadWidth(Stream);
     // The limits first, so that a saved width below a new column's minimum comes back as saved.
     SetMinWidth(0);
     SetMaxWidth(MaxWidth);

@@ -255,12 +255,13 @@ TEST(LazyTreesHeaderStream, ValuesNoWriterWritesAreStreamErrors) {
     // each case puts one field out of its range.
     struct Fields {
         int ColumnStyle = 1, Layout = 3, Margin = 4, Spacing = 3, BiDi = 3, Alignment = taCenter;
+        int Width = 70, MinWidth = 0, MaxWidth = 500;
         int HeaderStyle = hsPlates, FontHeight = -13, Pitch = fpFixed, SortDirection = sdDescending;
     };
     auto Stream = [](const Fields& F) {
         Bytes B;
         B.I32(-1).I32(6).I32(1);
-        B.Wide(u"A").Wide(u"").I32(70).I32(0).I32(500).I32(F.ColumnStyle).I32(-1).I32(F.Layout).I32(F.Margin);
+        B.Wide(u"A").Wide(u"").I32(F.Width).I32(F.MinWidth).I32(F.MaxWidth).I32(F.ColumnStyle).I32(-1).I32(F.Layout).I32(F.Margin);
         B.I32(F.Spacing).I32(F.BiDi).I32(0xFF).I32(0).I32(F.Alignment).I32(clRed);
         B.I32(0).I32(50);  // the position array, the default width
         B.I32(0).I32(clYellow).I32(24).I32(0x20A).I32(F.HeaderStyle);
@@ -291,6 +292,9 @@ TEST(LazyTreesHeaderStream, ValuesNoWriterWritesAreStreamErrors) {
         {"column spacing near 2^31", [](Fields& F) { F.Spacing = 0x7FFFFFF0; }},
         {"column margin near 2^31", [](Fields& F) { F.Margin = 0x7FFFFFF0; }},
         {"font height of the smallest int", [](Fields& F) { F.FontHeight = int(0x80000000u); }},
+        {"column width near 2^31", [](Fields& F) { F.Width = F.MaxWidth = 0x6C6C6C96; }},
+        {"column maximum width past 32767", [](Fields& F) { F.MaxWidth = 32768; }},
+        {"negative column minimum width", [](Fields& F) { F.MinWidth = -1; }},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.What);

@@ -181,6 +181,12 @@ ByteString TZipReader::Read(const String& name) const {
     if (index < 0) impl_->Fail(name, u"no such entry");
     const TZipEntry& entry = impl_->entries[static_cast<std::size_t>(index)];
     if (entry.Size > MaxZipEntrySize) impl_->Fail(name, kTooLarge);
+    const std::size_t stated = static_cast<std::size_t>(entry.Size);
+    const UInt64 compressed = std::min(entry.CompressedSize, impl_->archiveSize);
+    // A header that states a bomb's sizes is taken at its word: no honest
+    // entry states them, and inflating up to the check below would cost
+    // megabytes before the same answer.
+    if (stated > MinZipRatioCheckSize && stated / MaxZipRatio > std::max<UInt64>(compressed, 1)) impl_->Fail(name, kBomb);
     const Impl::TRaw& raw = impl_->raw[static_cast<std::size_t>(index)];
     zip_file_t* zf =
         zip_fopen_index(impl_->za, static_cast<zip_uint64_t>(index), raw.Inflatable ? ZIP_FL_COMPRESSED : 0);
@@ -189,8 +195,6 @@ ByteString TZipReader::Read(const String& name) const {
     if (raw.Inflatable) inflater.emplace(zf);
     // The entry's stated size is a claim of its header: room grows with the
     // data read, so that a small damaged file cannot make a large allocation.
-    const std::size_t stated = static_cast<std::size_t>(entry.Size);
-    const UInt64 compressed = std::min(entry.CompressedSize, impl_->archiveSize);
     ByteString data;
     data.reserve(std::min<std::size_t>(stated, 1 << 20));
     String failure;

@@ -207,3 +207,32 @@ TEST(Zip, AnEntryInflatingFarBeyondItsCompressedSizeIsRefused) {
     for (const TZipEntry& e : r.Entries())
         if (e.Name == u"xl/worksheets/sheet1.xml") { EXPECT_GT(e.Size / e.CompressedSize, 10u); }  // well compressed
 }
+
+// A header that states a modest ratio for a bomb (its compressed size raised
+// in the central directory, the archive large enough to hold it) passes the
+// check on the stated sizes; what is inflated is counted all the same.
+TEST(Zip, ABombWhoseHeaderUnderstatesItsRatioIsRefusedAsItInflates) {
+    TempDir dir;
+    const String file = P(dir.file("book.xlsx"));
+    const std::string spaces(std::size_t(MinZipRatioCheckSize) + 1024 * 1024, ' ');
+    std::string filler(64 * 1024, '\0');
+    unsigned state = 1;
+    for (char& c : filler) c = char((state = state * 1103515245u + 12345u) >> 24);
+    {
+        TZipWriter w(file);
+        w.Add(u"bomb.xml", spaces);
+        w.Add(u"filler.bin", filler, zcStored);
+        w.Commit();
+    }
+    std::string bytes = dir.read("book.xlsx");
+    const std::string central = std::string("PK\x01\x02", 4);
+    const std::size_t at = bytes.find(central);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(bytes.compare(at + 46, 8, "bomb.xml"), 0);
+    const std::uint32_t stated = std::uint32_t(spaces.size()) / std::uint32_t(MaxZipRatio) + 1024;
+    for (int i = 0; i < 4; ++i) bytes[at + 20 + std::size_t(i)] = char(stated >> (8 * i));
+    dir.write("book.xlsx", bytes);
+    TZipReader r(file);
+    const std::string m = StringToUtf8(MessageOf<EZipError>([&] { r.Read(u"bomb.xml"); }));
+    EXPECT_NE(m.find("the entry inflates to more than 500 times its compressed size"), std::string::npos) << m;
+}

@@ -218,6 +218,60 @@ TEST_F(Clock, PresetsSetTheirLookAndFlags) {
     EXPECT_EQ(w->Appearance().CenterPointSize(), 25);
 }
 
+// Every preset's whole look, as a fingerprint of each property, both fonts and
+// the flags it sets, taken one after another so that a preset that leaves a
+// flag alone is seen to do so.
+TEST_F(Clock, EveryPresetKeepsItsWholeLook) {
+    auto fingerprint = [&] {
+        const TWatchLook& L = w->Appearance().Look();
+        std::vector<long long> v = {L.Size, L.Shape, (long long)(L.BackgroundColor), (long long)(L.BackgroundColorTo),
+            L.BackgroundGradient, (long long)(L.BorderColor), L.BorderWidth, (long long)(L.AMPMColor),
+            (long long)(L.AMPMBorderColor), L.AMPMFrame, L.TickMarks, (long long)(L.HourColor), L.HourMarkLength,
+            L.HourMarkWidth, L.HourMarkStyle, (long long)(L.MinuteColor), L.MinuteMarkLength, L.MinuteMarkWidth,
+            L.PointerStyle, (long long)(L.HourPointer), (long long)(L.HourPointerShadow), L.HourPointerSize,
+            (long long)(L.MinutePointer), (long long)(L.MinutePointerShadow), L.MinutePointerSize,
+            (long long)(L.SecondPointer), L.SecondPointerSize, L.CenterPointSize, (long long)(L.CenterPointColor),
+            (long long)(L.CenterPointBorderColor), (long long)(L.CenterPointOuterBorderColor), w->ShowAMPM(),
+            w->ShowNumbers(), w->Animation(), w->AnimationFactor()};
+        for (TFont* f : {&w->Appearance().HourFont(), &w->Appearance().AMPMFont()}) {
+            for (char16_t c : f->Name()) v.push_back(c);
+            v.push_back(f->Size());
+            v.push_back((long long)(f->Color()));
+            for (TFontStyle s : {fsBold, fsItalic, fsUnderline, fsStrikeOut}) v.push_back(f->Style().Contains(s));
+        }
+        unsigned long long h = 14695981039346656037ull;  // FNV-1a over the values
+        for (long long x : v) {
+            for (int i = 0; i < 8; ++i) h = (h ^ ((unsigned long long)x >> (8 * i) & 0xFF)) * 1099511628211ull;
+        }
+        return h;
+    };
+    struct Row {
+        TWatchStyle style;
+        unsigned long long look;
+    } const rows[] = {
+        {wsTower, 0x3DDD7F29E97B2747ull},
+        {wsClassic, 0x1911BB3A056A964Eull},
+        {wsFluorescent, 0x54F666C574B9F2A8ull},
+        {wsEmerald, 0xDAF4F061E9756ADFull},
+        {wsBlueStar, 0x3596B61A8AE0A79Cull},
+        {wsFuchsia, 0x6CA4AF6BB1B2D5ABull},
+        {wsBlack, 0x2BC04F7D9445F581ull},
+        {wsBlackWhite, 0x05C1206773C8E8ABull},
+        {wsGray, 0x08D33B388803E46Cull},
+        {wsSuperNova, 0x5DE6076A7AFD44D2ull},
+        {wsSports, 0x1BBC11A5CB5E1B47ull},
+        {wsSmooth, 0xE60C455E72535440ull},
+    };
+    w->SetBounds(0, 0, 150, 120);
+    w->SetAnimation(false);
+    w->SetAnimationFactor(3);
+    for (const Row& r : rows) {
+        w->SetShowAMPM(true);
+        w->SetStyle(r.style);
+        EXPECT_EQ(fingerprint(), r.look) << r.style;
+    }
+}
+
 TEST_F(Clock, LibraryLooksRecolourTheFace) {
     TWatchAppearance& a = w->Appearance();
     int notices = 0;

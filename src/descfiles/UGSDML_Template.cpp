@@ -215,26 +215,31 @@ void Module_Item(TLines& d, const String& id, const String& ident, const String&
 
 constexpr int Module_Max = 1024;  // bytes each way that one Modbus TCP master module carries
 
-std::vector<String> Build_Lines(const TGSDML_Model& m) {
-    const TModel_Texts& t = *m.Texts;
-    const bool family_a = m.Family == TFamily::A;
-    const bool rtu = m.Variant == TVariant::Modbus_RTU;
-    const int in = GSDML_Input_Len;
-    const int out = GSDML_Output_Len;
-    const bool second_module = m.Variant == TVariant::Two_Modules && (in > Module_Max || out > Module_Max);
-    const String station = m.Station_Name ? GSDML_Station_Name : String(u"SERIAL");
-    // A PROFINET name of station is lower case; the implementation type is free text.
-    const String dns_name = LowerCase(station);
-    const String vendor = Maker.Vendor_Name;
-    const String in_text = rtu ? u"IDT_Input" : u"IDT_Input_1";
-    const String out_text = rtu ? u"IDT_Output" : u"IDT_Output_1";
+// What every part of the document takes from the model.
+struct TGSDML_Facts {
+    explicit TGSDML_Facts(const TGSDML_Model& m)
+        : m(m),
+          t(*m.Texts),
+          family_a(m.Family == TFamily::A),
+          rtu(m.Variant == TVariant::Modbus_RTU),
+          in(GSDML_Input_Len),
+          out(GSDML_Output_Len),
+          second_module(m.Variant == TVariant::Two_Modules && (in > Module_Max || out > Module_Max)),
+          station(m.Station_Name ? GSDML_Station_Name : String(u"SERIAL")),
+          // A PROFINET name of station is lower case; the implementation type is free text.
+          dns_name(LowerCase(station)),
+          vendor(Maker.Vendor_Name),
+          in_text(rtu ? u"IDT_Input" : u"IDT_Input_1"),
+          out_text(rtu ? u"IDT_Output" : u"IDT_Output_1") {}
+    const TGSDML_Model& m;
+    const TModel_Texts& t;
+    const bool family_a, rtu;
+    const int in, out;
+    const bool second_module;
+    const String station, dns_name, vendor, in_text, out_text;
+};
 
-    TLines d;
-    d.Line(String(u"<?xml version=\"1.0\" encoding=\"") + (m.Bom ? u"UTF-8" : u"iso-8859-1") + u"\"?>");
-    d.Comment(u"A fieldbus integration example.");
-    d.Open(u"ISO15745Profile", {{u"xmlns", Namespace},
-                                {u"xmlns:xsi", u"http://www.w3.org/2001/XMLSchema-instance"},
-                                {u"xsi:schemaLocation", String(Namespace) + u" ..\\xsd\\GSDML-DeviceProfile-v2.31.xsd"}});
+void Profile_Header(TLines& d) {
     d.Open(u"ProfileHeader");
     d.Text(u"ProfileIdentification", u"PROFINET Device Profile");
     d.Text(u"ProfileRevision", u"1.00");
@@ -247,57 +252,46 @@ std::vector<String> Build_Lines(const TGSDML_Model& m) {
     d.Text(u"ProfileTechnology", u"GSDML");
     d.Close(u"ISO15745Reference");
     d.Close(u"ProfileHeader");
+}
 
-    d.Open(u"ProfileBody");
+void Device_Identity(TLines& d, const TGSDML_Facts& f) {
     d.Open(u"DeviceIdentity", {{u"VendorID", u"0x" + IntToHex(Maker.Profinet_Vendor_ID, 4)},
-                               {u"DeviceID", u"0x" + IntToHex(Profinet_Device_ID(m.Model), 4)}});
+                               {u"DeviceID", u"0x" + IntToHex(Profinet_Device_ID(f.m.Model), 4)}});
     d.Leaf(u"InfoText", {{u"TextId", u"IDT_INFO_Device"}});
-    d.Leaf(u"VendorName", {{u"Value", vendor}});
+    d.Leaf(u"VendorName", {{u"Value", f.vendor}});
     d.Close(u"DeviceIdentity");
     d.Open(u"DeviceFunction");
-    d.Leaf(u"Family", {{u"MainFamily", u"Gateway"}, {u"ProductFamily", m.Product_Family}});
+    d.Leaf(u"Family", {{u"MainFamily", u"Gateway"}, {u"ProductFamily", f.m.Product_Family}});
     d.Close(u"DeviceFunction");
-    d.Open(u"ApplicationProcess");
+}
 
-    d.Open(u"DeviceAccessPointList");
-    d.Open(u"DeviceAccessPointItem", {{u"PNIO_Version", u"V2.3"},
-                                      {u"RequiredSchemaVersion", u"V2.25"},
-                                      {u"ID", u"IDD_1"},
-                                      {u"PhysicalSlots", u"0..4"},
-                                      {u"ModuleIdentNumber", u"0x00000001"},
-                                      {u"MinDeviceInterval", u"64"},
-                                      {u"ImplementationType", station},
-                                      {u"DNS_CompatibleName", dns_name},
-                                      {u"FixedInSlots", u"0"},
-                                      {u"ObjectUUID_LocalIndex", u"1"},
-                                      {u"MultipleWriteSupported", u"true"},
-                                      {u"MaxSupportedRecordSize", u"8192"},
-                                      {u"ParameterizationSpeedupSupported", u"true"},
-                                      {u"PowerOnToCommReady", u"350"},
-                                      {u"DeviceAccessSupported", u"true"},
-                                      {u"SharedDeviceSupported", u"true"},
-                                      {u"CheckDeviceID_Allowed", u"false"},
-                                      {u"NameOfStationNotTransferable", u"true"}});
+void DAP_Module_Info(TLines& d, const TGSDML_Facts& f) {
     d.Open(u"ModuleInfo");
     d.Leaf(u"Name", {{u"TextId", u"IDT_NAME_DAP1"}});
     d.Leaf(u"InfoText", {{u"TextId", u"IDT_INFO_DAP1"}});
-    d.Leaf(u"VendorName", {{u"Value", vendor}});
-    d.Leaf(u"OrderNumber", {{u"Value", m.Order_Number}});
+    d.Leaf(u"VendorName", {{u"Value", f.vendor}});
+    d.Leaf(u"OrderNumber", {{u"Value", f.m.Order_Number}});
     d.Close(u"ModuleInfo");
+}
+
+void DAP_Slots_And_Modules(TLines& d, const TGSDML_Facts& f) {
     d.Open(u"SubslotList");
-    d.Leaf(u"SubslotItem", {{u"SubslotNumber", family_a ? u"1" : u"0"}, {u"TextId", u"IDT_SUBSLOT_1"}});
+    d.Leaf(u"SubslotItem", {{u"SubslotNumber", f.family_a ? u"1" : u"0"}, {u"TextId", u"IDT_SUBSLOT_1"}});
     d.Leaf(u"SubslotItem", {{u"SubslotNumber", u"32768"}, {u"TextId", u"IDT_SUBSLOT_Interface"}});
     d.Leaf(u"SubslotItem", {{u"SubslotNumber", u"32769"}, {u"TextId", u"IDT_SUBSLOT_Port1"}});
     d.Leaf(u"SubslotItem", {{u"SubslotNumber", u"32770"}, {u"TextId", u"IDT_SUBSLOT_Port2"}});
     d.Close(u"SubslotList");
-    if (m.Variant == TVariant::PROFIBUS)
+    if (f.m.Variant == TVariant::PROFIBUS)
         d.Leaf(u"IOConfigData", {{u"MaxInputLength", u"250"}, {u"MaxOutputLength", u"250"}});
     else
         d.Leaf(u"IOConfigData", {{u"MaxInputLength", u"1440"}, {u"MaxOutputLength", u"1440"}, {u"MaxDataLength", u"2880"}});
     d.Open(u"UseableModules");
-    d.Leaf(u"ModuleItemRef", {{u"ModuleItemTarget", u"IDM_1"}, {rtu ? u"AllowedInSlots" : u"FixedInSlots", u"1"}});
-    if (second_module) d.Leaf(u"ModuleItemRef", {{u"ModuleItemTarget", u"IDM_2"}, {u"FixedInSlots", u"2"}});
+    d.Leaf(u"ModuleItemRef", {{u"ModuleItemTarget", u"IDM_1"}, {f.rtu ? u"AllowedInSlots" : u"FixedInSlots", u"1"}});
+    if (f.second_module) d.Leaf(u"ModuleItemRef", {{u"ModuleItemTarget", u"IDM_2"}, {u"FixedInSlots", u"2"}});
     d.Close(u"UseableModules");
+}
+
+void DAP_Virtual_Submodules(TLines& d) {
     d.Open(u"VirtualSubmoduleList");
     d.Open(u"VirtualSubmoduleItem", {{u"ID", u"IDS_V1"}, {u"SubmoduleIdentNumber", u"0x00000000"}});
     d.Leaf(u"IOData", {{u"IOPS_Length", u"1"}, {u"IOCS_Length", u"1"}});
@@ -307,6 +301,9 @@ std::vector<String> Build_Lines(const TGSDML_Model& m) {
     d.Close(u"ModuleInfo");
     d.Close(u"VirtualSubmoduleItem");
     d.Close(u"VirtualSubmoduleList");
+}
+
+void DAP_System_Submodules(TLines& d, const TGSDML_Facts& f) {
     d.Open(u"SystemDefinedSubmoduleList");
     d.Open(u"InterfaceSubmoduleItem", {{u"ID", u"IDS_I"},
                                        {u"SubmoduleIdentNumber", u"0x00000001"},
@@ -315,10 +312,10 @@ std::vector<String> Build_Lines(const TGSDML_Model& m) {
                                        {u"SupportedRT_Classes", u"RT_CLASS_1"},
                                        {u"SupportedProtocols", u"SNMP;LLDP"},
                                        {u"SupportedMibs", u"MIB2"}});
-    if (family_a) d.Open(u"ApplicationRelations", {{u"NumberOfAR", u"2"}});
+    if (f.family_a) d.Open(u"ApplicationRelations", {{u"NumberOfAR", u"2"}});
     else d.Open(u"ApplicationRelations");
     d.Leaf(u"TimingProperties",
-           {{u"SendClock", u"32"}, {u"ReductionRatio", rtu ? u"1 2 4 8 16 32" : u"1 2 4 8 16 32 64 128 256 512"}});
+           {{u"SendClock", u"32"}, {u"ReductionRatio", f.rtu ? u"1 2 4 8 16 32" : u"1 2 4 8 16 32 64 128 256 512"}});
     d.Close(u"ApplicationRelations");
     d.Close(u"InterfaceSubmoduleItem");
     for (const char16_t* p : {u"1", u"2"})
@@ -329,29 +326,59 @@ std::vector<String> Build_Lines(const TGSDML_Model& m) {
                                       {u"MaxPortRxDelay", u"350"},
                                       {u"MaxPortTxDelay", u"160"}});
     d.Close(u"SystemDefinedSubmoduleList");
+}
+
+void Device_Access_Points(TLines& d, const TGSDML_Facts& f) {
+    d.Open(u"DeviceAccessPointList");
+    d.Open(u"DeviceAccessPointItem", {{u"PNIO_Version", u"V2.3"},
+                                      {u"RequiredSchemaVersion", u"V2.25"},
+                                      {u"ID", u"IDD_1"},
+                                      {u"PhysicalSlots", u"0..4"},
+                                      {u"ModuleIdentNumber", u"0x00000001"},
+                                      {u"MinDeviceInterval", u"64"},
+                                      {u"ImplementationType", f.station},
+                                      {u"DNS_CompatibleName", f.dns_name},
+                                      {u"FixedInSlots", u"0"},
+                                      {u"ObjectUUID_LocalIndex", u"1"},
+                                      {u"MultipleWriteSupported", u"true"},
+                                      {u"MaxSupportedRecordSize", u"8192"},
+                                      {u"ParameterizationSpeedupSupported", u"true"},
+                                      {u"PowerOnToCommReady", u"350"},
+                                      {u"DeviceAccessSupported", u"true"},
+                                      {u"SharedDeviceSupported", u"true"},
+                                      {u"CheckDeviceID_Allowed", u"false"},
+                                      {u"NameOfStationNotTransferable", u"true"}});
+    DAP_Module_Info(d, f);
+    DAP_Slots_And_Modules(d, f);
+    DAP_Virtual_Submodules(d);
+    DAP_System_Submodules(d, f);
     d.Comment(u"This element tells the engineering tool that the DAP supports fieldbus integration (slot clusters).");
     d.Comment(u"FieldbusIntegrationSlots MaxSupported=\"127\" Range=\"100..9999\"/");
     d.Close(u"DeviceAccessPointItem");
     d.Close(u"DeviceAccessPointList");
+}
 
+void Module_List(TLines& d, const TGSDML_Facts& f) {
     d.Open(u"ModuleList");
     d.Comment(u"The \"normal\" module carrying the FAP.");
-    const bool split = m.Variant == TVariant::Two_Modules;
-    Module_Item(d, u"IDM_1", family_a ? u"0x00000002" : u"0x00000001", u"0x00000001", u"M1", [&] {
+    const bool split = f.m.Variant == TVariant::Two_Modules;
+    Module_Item(d, u"IDM_1", f.family_a ? u"0x00000002" : u"0x00000001", u"0x00000001", u"M1", [&] {
         // The Modbus TCP master's first module carries at most 1024 bytes each way.
         if (split)
-            Module_IOData(d, in > Module_Max ? Module_Max : in, out > Module_Max ? Module_Max : out, in_text, out_text,
+            Module_IOData(d, f.in > Module_Max ? Module_Max : f.in, f.out > Module_Max ? Module_Max : f.out, f.in_text, f.out_text,
                           true);
         else
-            Module_IOData(d, in, out, in_text, out_text, false);
+            Module_IOData(d, f.in, f.out, f.in_text, f.out_text, false);
     });
-    if (second_module)
+    if (f.second_module)
         Module_Item(d, u"IDM_2", u"0x00000002", u"0x00000002", u"M2", [&] {
-            Module_IOData(d, in > Module_Max ? in - Module_Max : 0, out > Module_Max ? out - Module_Max : 0,
+            Module_IOData(d, f.in > Module_Max ? f.in - Module_Max : 0, f.out > Module_Max ? f.out - Module_Max : 0,
                           u"IDT_Input_1", u"IDT_Output_1", true);
         });
     d.Close(u"ModuleList");
+}
 
+void Value_List(TLines& d) {
     d.Open(u"ValueList");
     d.Open(u"ValueItem", {{u"ID", u"IDV_reaction_to_cpu_stop"}});
     d.Open(u"Assignments");
@@ -361,7 +388,9 @@ std::vector<String> Build_Lines(const TGSDML_Model& m) {
     d.Close(u"Assignments");
     d.Close(u"ValueItem");
     d.Close(u"ValueList");
+}
 
+void Category_List(TLines& d) {
     d.Open(u"CategoryList");
     d.Open(u"CategoryItem", {{u"ID", u"IDC_DI"}, {u"TextId", u"IDT_CATEGORY_DI"}});
     d.Leaf(u"InfoText", {{u"TextId", u"IDT_INFO_DI"}});
@@ -370,15 +399,17 @@ std::vector<String> Build_Lines(const TGSDML_Model& m) {
     d.Leaf(u"InfoText", {{u"TextId", u"IDT_INFO_DO"}});
     d.Close(u"CategoryItem");
     d.Close(u"CategoryList");
+}
 
+void External_Texts(TLines& d, const TGSDML_Facts& f) {
     d.Open(u"ExternalTextList");
     d.Open(u"PrimaryLanguage");
     auto text = [&d](const char16_t* id, const String& value) { d.Leaf(u"Text", {{u"TextId", id}, {u"Value", value}}); };
     auto text_vf = [&d](const char16_t* id, const String& value) { d.Leaf(u"Text", {{u"Value", value}, {u"TextId", id}}); };
-    const String X = t.X, Y1 = t.Y1, Y2 = t.Y2;
-    text(u"IDT_INFO_Device", vendor + u" Gateways");
-    text(u"IDT_NAME_DAP1", t.Name_DAP1);
-    text(u"IDT_INFO_DAP1", t.Info_DAP1);
+    const String X = f.t.X, Y1 = f.t.Y1, Y2 = f.t.Y2;
+    text(u"IDT_INFO_Device", f.vendor + u" Gateways");
+    text(u"IDT_NAME_DAP1", f.t.Name_DAP1);
+    text(u"IDT_INFO_DAP1", f.t.Info_DAP1);
     text(u"IDT_SUBSLOT_1", u"Subslot 1");
     text(u"IDT_SUBSLOT_Interface", u"Interface");
     text(u"IDT_SUBSLOT_Port1", u"Port 1");
@@ -391,8 +422,8 @@ std::vector<String> Build_Lines(const TGSDML_Model& m) {
     text(u"IDT_NAME_PS1", u"P1");
     text(u"IDT_NAME_PS2", u"P2");
     text(u"IDT_NAME_M1", u"Module");
-    text(u"IDT_INFO_M1", t.Info_M1);
-    if (second_module) {
+    text(u"IDT_INFO_M1", f.t.Info_M1);
+    if (f.second_module) {
         text(u"IDT_NAME_M2", u"Module2");
         text(u"IDT_INFO_M2", u"Modbus TCP Device 2");
     }
@@ -400,7 +431,7 @@ std::vector<String> Build_Lines(const TGSDML_Model& m) {
     text(u"IDT_INFO_FAP", u"Description of FAP for " + X);
     text(u"IDT_RECORD_NAME_SlotCluster", u"Parameters of the FAP");
     text(u"IDT_REF_SlotClusterBegin", u"Beginning of slot cluster");
-    text(u"IDT_NAME_M_PB1", t.Name_M_PB1);
+    text(u"IDT_NAME_M_PB1", f.t.Name_M_PB1);
     text(u"IDT_INFO_M_PB1", u"Description of " + Y1);
     text(u"IDT_NAME_S_PB1", u"Module of a " + Y1);
     text(u"IDT_INFO_S_PB1", u"Description of module of a " + Y2);
@@ -408,7 +439,7 @@ std::vector<String> Build_Lines(const TGSDML_Model& m) {
     text(u"IDT_PB_InputBit0", u"Digital input bit " + Y2);
     text(u"IDT_NAME_S1", u"Submodule 1");
     text(u"IDT_INFO_S1", u"Description of submodule 1");
-    if (rtu) {
+    if (f.rtu) {
         text(u"IDT_Input", u"Input byte");
         text(u"IDT_NAME_S2", u"Submodule 2");
         text(u"IDT_INFO_S2", u"Description of submodule 2");
@@ -422,16 +453,34 @@ std::vector<String> Build_Lines(const TGSDML_Model& m) {
     text(u"IDT_CATEGORY_DO", u"Digital output");
     text(u"IDT_INFO_DO", u"Description of digital output");
     text(u"IDT_NAME_M1_IDT_REF_channel", u"Canale x");
-    if (second_module) text(u"IDT_NAME_M2_IDT_REF_channel", u"Canale x 2");
+    if (f.second_module) text(u"IDT_NAME_M2_IDT_REF_channel", u"Canale x 2");
     text(u"IDT_REF_reaction_to_cpu_stop", u"Reaction to CPU STOP");
     text(u"IDT_NAME_M1_Base_Parameters", u"Base Parameters");
-    if (second_module) text(u"IDT_NAME_M2_Base_Parameters", u"Base Parameters 2");
+    if (f.second_module) text(u"IDT_NAME_M2_Base_Parameters", u"Base Parameters 2");
     text_vf(u"IDT_ASSIGN_do_set_substitude_values", u"Output substitute value");
     text_vf(u"IDT_ASSIGN_do_values_will_hold", u"Keep last value");
     text_vf(u"IDT_ASSIGN_do_continue_counting", u"Continue operation");
     d.Close(u"PrimaryLanguage");
     d.Close(u"ExternalTextList");
+}
 
+std::vector<String> Build_Lines(const TGSDML_Model& m) {
+    const TGSDML_Facts f(m);
+    TLines d;
+    d.Line(String(u"<?xml version=\"1.0\" encoding=\"") + (m.Bom ? u"UTF-8" : u"iso-8859-1") + u"\"?>");
+    d.Comment(u"A fieldbus integration example.");
+    d.Open(u"ISO15745Profile", {{u"xmlns", Namespace},
+                                {u"xmlns:xsi", u"http://www.w3.org/2001/XMLSchema-instance"},
+                                {u"xsi:schemaLocation", String(Namespace) + u" ..\\xsd\\GSDML-DeviceProfile-v2.31.xsd"}});
+    Profile_Header(d);
+    d.Open(u"ProfileBody");
+    Device_Identity(d, f);
+    d.Open(u"ApplicationProcess");
+    Device_Access_Points(d, f);
+    Module_List(d, f);
+    Value_List(d);
+    Category_List(d);
+    External_Texts(d, f);
     d.Close(u"ApplicationProcess");
     d.Close(u"ProfileBody");
     d.Close(u"ISO15745Profile");

@@ -198,20 +198,18 @@ void FillGradient32(TCanvas& Canvas, int L, int T, int R, int B, TColor A, TColo
     Canvas.Pen().SetStyle(oldStyle);
 }
 
-void PaintButton(TCanvas& Canvas, int W, int H, TAlignment Alignment, const String& Caption,
-                 TFlatButtonLayout Layout, const TFont& Font, TColor ShadowColor, TColor LightColor,
-                 TColor HotTrackColor, TColor ColorWhenDown, TColor Color, TFlatButtonStyle Style, bool HasPopupMenu,
-                 bool WordWrap, bool Flat, bool Enabled, bool Hot, bool Pressed, const TBitmap& Glyph, int NumGlyphs,
-                 int HotTrackStep) {
-    if (!Enabled) Pressed = false;
-    const int d = (Pressed && Style != bsEncarta) ? 1 : 0;
+namespace {
 
-    // Face colour.
+TColor FaceColor(TColor Color, TColor HotTrackColor, TColor ColorWhenDown, bool Enabled, bool Pressed,
+                 int HotTrackStep) {
     TColor F = ColorToRGB(Color);
     if (Enabled && HotTrackColor != clNone) F = FlatHotTrackBlend(Color, HotTrackColor, HotTrackStep);
     if (Pressed && ColorWhenDown != clNone) F = ColorWhenDown;
+    return F;
+}
 
-    // Face.
+// d is the pressed offset: a pressed face and its caption sink by a pixel.
+void PaintFace(TCanvas& Canvas, int W, int H, TFlatButtonStyle Style, TColor F, TColor LightColor, int d) {
     Canvas.Brush().SetStyle(bsSolid);
     Canvas.Pen().SetStyle(psSolid);
     switch (Style) {
@@ -232,78 +230,96 @@ void PaintButton(TCanvas& Canvas, int W, int H, TAlignment Alignment, const Stri
     case bsQuicken:
         break;
     }
+}
 
-    // Frame.
-    const bool framed = !Flat || (Enabled && (Hot || Pressed));
-    auto pen = [&](TColor c) { Canvas.Pen().SetColor(c); };
+// The two-tone frame: light above and left, shadow below and right, swapped when pressed.
+void PaintRaisedFrame(TCanvas& Canvas, int W, int H, TColor ShadowColor, TColor LightColor, bool Pressed) {
+    Canvas.Pen().SetColor(Pressed ? ShadowColor : LightColor);
+    Canvas.MoveTo(0, H - 1);
+    Canvas.LineTo(0, 0);
+    Canvas.LineTo(W - 1, 0);
+    Canvas.Pen().SetColor(Pressed ? LightColor : ShadowColor);
+    Canvas.LineTo(W - 1, H - 1);
+    Canvas.LineTo(0, H - 1);
+}
+
+// The old look's frame: an inner shadow line and the outer dark one.
+void PaintOldFrame(TCanvas& Canvas, int W, int H, TColor ShadowColor, TColor LightColor, bool Pressed) {
+    Canvas.Pen().SetColor(ShadowColor);
+    if (Pressed) {
+        Canvas.MoveTo(1, H - 3);
+        Canvas.LineTo(1, 1);
+        Canvas.LineTo(W - 2, 1);
+    } else {
+        Canvas.MoveTo(W - 2, 0);
+        Canvas.LineTo(W - 2, H - 2);
+        Canvas.LineTo(0, H - 2);
+    }
+    Canvas.Pen().SetColor(Pressed ? cl3DDkShadow : LightColor);
+    Canvas.MoveTo(0, H - 1);
+    Canvas.LineTo(0, 0);
+    Canvas.LineTo(W - 1, 0);
+    Canvas.Pen().SetColor(Pressed ? LightColor : cl3DDkShadow);
+    Canvas.LineTo(W - 1, H - 1);
+    Canvas.LineTo(-1, H - 1);
+}
+
+void PaintModernFrame(TCanvas& Canvas, int W, int H, TColor F, TColor ShadowColor, bool Pressed) {
+    Canvas.Brush().SetStyle(bsClear);
+    Canvas.Pen().SetColor(Pressed ? ShadowColor : F);
+    Canvas.Rectangle(1, 1, W - 1, H - 1);
+    Canvas.Pen().SetColor(ShadowColor);
+    Canvas.RoundRect(0, 0, W, H, 6, 6);
+    Canvas.Brush().SetStyle(bsSolid);
+}
+
+// The Quicken look has no face of its own: a rounded block with lines above and below.
+void PaintQuickenFrame(TCanvas& Canvas, int W, int H, TColor F, TColor ShadowColor) {
+    Canvas.Brush().SetColor(F);
+    Canvas.Pen().SetStyle(psClear);
+    Canvas.RoundRect(0, 1, W, H, 4, 4);
+    Canvas.Pen().SetStyle(psSolid);
+    Canvas.Pen().SetColor(ShadowColor);
+    Canvas.MoveTo(4, 0);
+    Canvas.LineTo(W - 5, 0);
+    Canvas.MoveTo(4, H - 1);
+    Canvas.LineTo(W - 5, H - 1);
+}
+
+// A flat button shows its frame only while hot or pressed; the modern and
+// Quicken looks always have theirs.
+void PaintFrame(TCanvas& Canvas, int W, int H, TFlatButtonStyle Style, TColor F, TColor ShadowColor,
+                TColor LightColor, bool Framed, bool Pressed) {
     switch (Style) {
     case bsNormal:
     case bsEncarta:
-        if (framed) {
-            pen(Pressed ? ShadowColor : LightColor);
-            Canvas.MoveTo(0, H - 1);
-            Canvas.LineTo(0, 0);
-            Canvas.LineTo(W - 1, 0);
-            pen(Pressed ? LightColor : ShadowColor);
-            Canvas.LineTo(W - 1, H - 1);
-            Canvas.LineTo(0, H - 1);
-        }
+        if (Framed) PaintRaisedFrame(Canvas, W, H, ShadowColor, LightColor, Pressed);
         break;
     case bsOld:
-        if (framed) {
-            pen(ShadowColor);
-            if (Pressed) {
-                Canvas.MoveTo(1, H - 3);
-                Canvas.LineTo(1, 1);
-                Canvas.LineTo(W - 2, 1);
-            } else {
-                Canvas.MoveTo(W - 2, 0);
-                Canvas.LineTo(W - 2, H - 2);
-                Canvas.LineTo(0, H - 2);
-            }
-            pen(Pressed ? cl3DDkShadow : LightColor);
-            Canvas.MoveTo(0, H - 1);
-            Canvas.LineTo(0, 0);
-            Canvas.LineTo(W - 1, 0);
-            pen(Pressed ? LightColor : cl3DDkShadow);
-            Canvas.LineTo(W - 1, H - 1);
-            Canvas.LineTo(-1, H - 1);
-        }
+        if (Framed) PaintOldFrame(Canvas, W, H, ShadowColor, LightColor, Pressed);
         break;
     case bsModern:
-        Canvas.Brush().SetStyle(bsClear);
-        pen(Pressed ? ShadowColor : F);
-        Canvas.Rectangle(1, 1, W - 1, H - 1);
-        pen(ShadowColor);
-        Canvas.RoundRect(0, 0, W, H, 6, 6);
-        Canvas.Brush().SetStyle(bsSolid);
+        PaintModernFrame(Canvas, W, H, F, ShadowColor, Pressed);
         break;
     case bsQuicken:
-        Canvas.Brush().SetColor(F);
-        Canvas.Pen().SetStyle(psClear);
-        Canvas.RoundRect(0, 1, W, H, 4, 4);
-        Canvas.Pen().SetStyle(psSolid);
-        pen(ShadowColor);
-        Canvas.MoveTo(4, 0);
-        Canvas.LineTo(W - 5, 0);
-        Canvas.MoveTo(4, H - 1);
-        Canvas.LineTo(W - 5, H - 1);
+        PaintQuickenFrame(Canvas, W, H, F, ShadowColor);
         break;
     case bsShape:
         break;
     }
+}
 
-    // Font.
+void SetCaptionFont(TCanvas& Canvas, const TFont& Font, TFlatButtonStyle Style, bool Pressed) {
     Canvas.SetFont(Font);
     if (Style == bsEncarta && Pressed) {
         TFontStyles st = Canvas.Font().Style();
         st.Include(fsBold);
         Canvas.Font().SetStyle(st);
     }
+}
 
-    // Glyph image.
-    const int gh = Glyph.Empty() ? 0 : Glyph.Height();
-    const int gw = (NumGlyphs > 0 && !Glyph.Empty()) ? Glyph.Width() / NumGlyphs : 0;
+// The glyph strip holds up to four images: normal, disabled, pressed, hot.
+int GlyphColumn(const TBitmap& Glyph, int gw, int NumGlyphs, bool Enabled, bool Hot, bool Pressed) {
     int column = 0;
     if (!Enabled) {
         column = 1;
@@ -312,87 +328,144 @@ void PaintButton(TCanvas& Canvas, int W, int H, TAlignment Alignment, const Stri
         if (Pressed && NumGlyphs > 2) column = 2;
     }
     if (column * gw >= Glyph.Width()) column = 0;
-    TBitmap image;
-    if (gw > 0 && gh > 0) {
-        image.SetSize(gw, gh);
-        image.Canvas().CopyRect(Rect(0, 0, gw, gh), const_cast<TBitmap&>(Glyph).Canvas(),
-                                Rect(column * gw, 0, column * gw + gw, gh));
-        image.SetTransparent(true);
-    }
+    return column;
+}
 
-    // Text format and the available width.
+void CutGlyphImage(TBitmap& image, const TBitmap& Glyph, int column, int gw, int gh) {
+    if (gw <= 0 || gh <= 0) return;
+    image.SetSize(gw, gh);
+    image.Canvas().CopyRect(Rect(0, 0, gw, gh), const_cast<TBitmap&>(Glyph).Canvas(),
+                            Rect(column * gw, 0, column * gw + gw, gh));
+    image.SetTransparent(true);
+}
+
+unsigned AlignmentFormat(TAlignment Alignment) {
     unsigned format = DT_WORDBREAK;
     if (Alignment == taLeftJustify) format |= DT_LEFT;
     else if (Alignment == taRightJustify) format |= DT_RIGHT;
     else format |= DT_CENTER;
+    return format;
+}
 
-    int v;
-    if (Style == bsShape || Layout == blGlyphTop || Layout == blGlyphBottom)
-        v = std::max(W - 8, 0);
-    else
-        v = std::max(gw > 0 ? W - gw - 12 : W - 8, 0);
+// The width left for the caption: a glyph beside it takes its share.
+int CaptionWidth(int W, int gw, TFlatButtonStyle Style, TFlatButtonLayout Layout) {
+    if (Style == bsShape || Layout == blGlyphTop || Layout == blGlyphBottom) return std::max(W - 8, 0);
+    return std::max(gw > 0 ? W - gw - 12 : W - 8, 0);
+}
 
+// Where the glyph and the caption go, and how the caption is drawn there.
+struct TButtonPlaces {
+    int glyphLeft = 0, glyphTop = 0;
+    TRect textRect;
+    unsigned format = 0;
+};
+
+// The caption's block and the button's measures, as the layouts need them.
+struct TCaptionBlock {
+    int W, H, d, gw, gh, v, tw, th;
+    bool empty;
+};
+
+TButtonPlaces PlaceOnShape(const TCaptionBlock& b) {
+    TButtonPlaces p;
+    p.glyphLeft = (b.W - b.gw) / 2;
+    p.glyphTop = (b.H - b.gh) / 2;
+    p.textRect = Rect(b.d, (b.H - b.th) / 2 + b.d, b.W, b.H);
+    p.format = DT_WORDBREAK | DT_CENTER;
+    return p;
+}
+
+TButtonPlaces PlaceAboveOrBelow(const TCaptionBlock& b, TFlatButtonLayout Layout, TAlignment Alignment) {
+    TButtonPlaces p;
+    const int bh = b.th + (b.gh > 0 ? b.gh + 4 : 0);
+    const int c = (b.H - bh) / 2;
+    const int textLeft = b.d + 4;
+    int textTop;
+    if (Layout == blGlyphTop) {
+        p.glyphTop = c + b.d;
+        textTop = c + b.gh + b.d;
+    } else {
+        textTop = c + b.d;
+        p.glyphTop = c + b.th + b.d;
+    }
+    if (Alignment == taLeftJustify) p.glyphLeft = b.d + 4;
+    else if (Alignment == taRightJustify) p.glyphLeft = b.W - b.gw - 4 + b.d;
+    else p.glyphLeft = (b.W - b.gw) / 2 + b.d;
+    p.textRect = Rect(textLeft, textTop, textLeft + b.v, textTop + b.th);
+    return p;
+}
+
+// Beside each other: a caption that does not wrap takes the glyph along
+// when it is centred or pushed right.
+TButtonPlaces PlaceSideBySide(const TCaptionBlock& b, TFlatButtonLayout Layout, TAlignment Alignment,
+                              bool WordWrap) {
+    TButtonPlaces p;
+    const int textTop = (b.H - b.th) / 2 + b.d;
+    int textLeft = b.d + 4;
+    p.glyphTop = (b.H - b.gh) / 2 + b.d;
+    const int t4 = b.empty ? 0 : b.tw + 4;
+    if (Layout == blGlyphLeft) {
+        if (b.gw > 0) textLeft += b.gw + 4;
+        p.glyphLeft = b.d + 4;
+        if (!WordWrap) {
+            if (Alignment == taRightJustify) p.glyphLeft = b.W + b.d - b.gw - t4 - 4;
+            else if (Alignment == taCenter) p.glyphLeft = (b.W - b.gw) / 2 + b.d - t4 / 2;
+        }
+    } else {
+        p.glyphLeft = textLeft + t4;
+        if (!WordWrap) {
+            if (Alignment == taRightJustify) p.glyphLeft = b.W + b.d - b.gw - 4;
+            else if (Alignment == taCenter) p.glyphLeft = (b.W - b.gw) / 2 + b.d + t4 / 2;
+        }
+    }
+    p.textRect = Rect(textLeft, textTop, textLeft + b.v, textTop + b.th);
+    return p;
+}
+
+void PaintPopupArrow(TCanvas& Canvas, int W, int H) {
+    TBitmap arrow;
+    LoadFlatButtonResource(S("FBARROW"), arrow);
+    arrow.SetTransparent(true);
+    Canvas.Draw(W - 11, H / 2 - 1, arrow);
+}
+
+}  // namespace
+
+void PaintButton(TCanvas& Canvas, int W, int H, TAlignment Alignment, const String& Caption,
+                 TFlatButtonLayout Layout, const TFont& Font, TColor ShadowColor, TColor LightColor,
+                 TColor HotTrackColor, TColor ColorWhenDown, TColor Color, TFlatButtonStyle Style, bool HasPopupMenu,
+                 bool WordWrap, bool Flat, bool Enabled, bool Hot, bool Pressed, const TBitmap& Glyph, int NumGlyphs,
+                 int HotTrackStep) {
+    if (!Enabled) Pressed = false;
+    const int d = (Pressed && Style != bsEncarta) ? 1 : 0;
+    const TColor F = FaceColor(Color, HotTrackColor, ColorWhenDown, Enabled, Pressed, HotTrackStep);
+    PaintFace(Canvas, W, H, Style, F, LightColor, d);
+    const bool framed = !Flat || (Enabled && (Hot || Pressed));
+    PaintFrame(Canvas, W, H, Style, F, ShadowColor, LightColor, framed, Pressed);
+    SetCaptionFont(Canvas, Font, Style, Pressed);
+
+    const int gh = Glyph.Empty() ? 0 : Glyph.Height();
+    const int gw = (NumGlyphs > 0 && !Glyph.Empty()) ? Glyph.Width() / NumGlyphs : 0;
+    TBitmap image;
+    CutGlyphImage(image, Glyph, GlyphColumn(Glyph, gw, NumGlyphs, Enabled, Hot, Pressed), gw, gh);
+
+    const unsigned format = AlignmentFormat(Alignment);
+    const int v = CaptionWidth(W, gw, Style, Layout);
     String text = Caption;
     if (!WordWrap)
         while (!text.empty() && Canvas.TextWidth(text) > v) text.pop_back();
     TRect block = Rect(0, 0, v, 0);
     Canvas.DrawText(text, block, format | DT_CALCRECT);
-    const int tw = block.Right - block.Left, th = block.Bottom - block.Top;
-
-    int textLeft = 0, textTop = 0, glyphLeft = 0, glyphTop = 0;
-    TRect textRect;
-    if (Style == bsShape) {
-        glyphLeft = (W - gw) / 2;
-        glyphTop = (H - gh) / 2;
-        textRect = Rect(d, (H - th) / 2 + d, W, H);
-        format = DT_WORDBREAK | DT_CENTER;
-    } else if (Layout == blGlyphTop || Layout == blGlyphBottom) {
-        const int bh = th + (gh > 0 ? gh + 4 : 0);
-        const int c = (H - bh) / 2;
-        textLeft = d + 4;
-        if (Layout == blGlyphTop) {
-            glyphTop = c + d;
-            textTop = c + gh + d;
-        } else {
-            textTop = c + d;
-            glyphTop = c + th + d;
-        }
-        if (Alignment == taLeftJustify) glyphLeft = d + 4;
-        else if (Alignment == taRightJustify) glyphLeft = W - gw - 4 + d;
-        else glyphLeft = (W - gw) / 2 + d;
-        textRect = Rect(textLeft, textTop, textLeft + v, textTop + th);
-    } else {
-        textTop = (H - th) / 2 + d;
-        textLeft = d + 4;
-        glyphTop = (H - gh) / 2 + d;
-        const int t4 = text.empty() ? 0 : tw + 4;
-        if (Layout == blGlyphLeft) {
-            if (gw > 0) textLeft += gw + 4;
-            glyphLeft = d + 4;
-            if (!WordWrap) {
-                if (Alignment == taRightJustify) glyphLeft = W + d - gw - t4 - 4;
-                else if (Alignment == taCenter) glyphLeft = (W - gw) / 2 + d - t4 / 2;
-            }
-        } else {
-            glyphLeft = textLeft + t4;
-            if (!WordWrap) {
-                if (Alignment == taRightJustify) glyphLeft = W + d - gw - 4;
-                else if (Alignment == taCenter) glyphLeft = (W - gw) / 2 + d + t4 / 2;
-            }
-        }
-        textRect = Rect(textLeft, textTop, textLeft + v, textTop + th);
-    }
+    const TCaptionBlock b{W, H, d, gw, gh, v, block.Right - block.Left, block.Bottom - block.Top, text.empty()};
+    TButtonPlaces p = Style == bsShape                                  ? PlaceOnShape(b)
+                      : Layout == blGlyphTop || Layout == blGlyphBottom ? PlaceAboveOrBelow(b, Layout, Alignment)
+                                                                        : PlaceSideBySide(b, Layout, Alignment, WordWrap);
+    if (p.format == 0) p.format = format;
 
     if (!Enabled) Canvas.Font().SetColor(clGray);
     Canvas.Brush().SetStyle(bsClear);
-    Canvas.DrawText(text, textRect, format);
+    Canvas.DrawText(text, p.textRect, p.format);
     Canvas.Brush().SetStyle(bsSolid);
-    if (!image.Empty()) Canvas.Draw(glyphLeft, glyphTop, image);
-
-    if (HasPopupMenu) {
-        TBitmap arrow;
-        LoadFlatButtonResource(S("FBARROW"), arrow);
-        arrow.SetTransparent(true);
-        Canvas.Draw(W - 11, H / 2 - 1, arrow);
-    }
+    if (!image.Empty()) Canvas.Draw(p.glyphLeft, p.glyphTop, image);
+    if (HasPopupMenu) PaintPopupArrow(Canvas, W, H);
 }

@@ -178,6 +178,14 @@ TextLine Mid(const TextLine& l, int from, int n = -1) {
     return r;
 }
 
+// The end of the word at i, blanks before it included.
+int WordEnd(const QString& text, int i) {
+    const int n = text.size();
+    while (i < n && text[i] == QLatin1Char(' ')) ++i;
+    while (i < n && text[i] != QLatin1Char(' ')) ++i;
+    return i;
+}
+
 // "&x" underlines x, "&&" is one "&", a final "&" is dropped.
 TextLine StripPrefixes(const QString& s, unsigned flags) {
     TextLine out;
@@ -199,6 +207,180 @@ TextLine StripPrefixes(const QString& s, unsigned flags) {
         out.mark.push_back(false);
     }
     return out;
+}
+
+
+// A line's width in the canvas's font, with or without expanded tabs.
+struct LineMeasure {
+    TCanvasImpl& d;
+    bool tabs;
+    int operator()(const QString& s) const { return d.LineWidth(s, tabs); }
+};
+
+// The text's own lines; one line when it is drawn on a single line, where
+// line breaks are left out.
+std::vector<TextLine> HardLines(const TextLine& all, bool single) {
+    std::vector<TextLine> hard;
+    if (all.text.isEmpty()) return hard;
+    if (single) {
+        TextLine l;
+        for (int i = 0; i < all.text.size(); ++i)
+            if (all.text[i] != QLatin1Char('\r') && all.text[i] != QLatin1Char('\n')) {
+                l.text += all.text[i];
+                l.mark.push_back(all.mark[i]);
+            }
+        hard.push_back(std::move(l));
+        return hard;
+    }
+    int start = 0;
+    for (int i = 0; i <= all.text.size(); ++i) {
+        if (i == all.text.size() || all.text[i] == QLatin1Char('\r') || all.text[i] == QLatin1Char('\n')) {
+            hard.push_back(Mid(all, start, i - start));
+            if (i < all.text.size() && all.text[i] == QLatin1Char('\r') && i + 1 < all.text.size() &&
+                all.text[i + 1] == QLatin1Char('\n'))
+                ++i;
+            start = i + 1;
+        }
+    }
+    return hard;
+}
+
+// The end of the longest run of whole words from lineStart that fits, or -1
+// when the first word alone is too wide.
+int LastFittingWordEnd(const QString& text, int lineStart, const LineMeasure& width, int maxWidth) {
+    const int n = text.size();
+    int lastFit = -1;
+    for (int i = lineStart; i < n;) {
+        const int we = WordEnd(text, i);
+        if (width(text.mid(lineStart, we - lineStart)) > maxWidth) break;
+        lastFit = i = we;
+    }
+    return lastFit;
+}
+
+// Word breaks: greedy at blanks; blanks at a break are dropped. A word
+// wider than the rectangle stays whole, unless edit-control rules break it.
+void BreakLine(const TextLine& h, const LineMeasure& width, int maxWidth, bool editControl,
+               std::vector<TextLine>& lines) {
+    const int n = h.text.size();
+    if (n == 0) {
+        lines.push_back(h);
+        return;
+    }
+    int pos = 0;
+    while (pos < n) {
+        const int lineStart = pos;
+        int lastFit = LastFittingWordEnd(h.text, lineStart, width, maxWidth);
+        if (lastFit < 0) {
+            const int we = WordEnd(h.text, lineStart);
+            lastFit = we;
+            if (editControl) {
+                int k = lineStart + 1;  // at least one character per line
+                while (k < we && width(h.text.mid(lineStart, k + 1 - lineStart)) <= maxWidth) ++k;
+                lastFit = k;
+            }
+        }
+        TextLine l = Mid(h, lineStart, lastFit - lineStart);
+        while (!l.text.isEmpty() && l.text.back() == QLatin1Char(' ')) {
+            l.text.chop(1);
+            l.mark.pop_back();
+        }
+        lines.push_back(std::move(l));
+        pos = lastFit;
+        while (pos < n && h.text[pos] == QLatin1Char(' ')) ++pos;
+    }
+}
+
+// The longest prefix of at most hi characters that fits with what follows it
+// (0 when none does). Widths grow with the prefix, so a binary search finds
+// it; measuring every prefix from the end took seconds on a line of a few
+// thousand characters.
+int LongestFit(const QString& s, int hi, const QString& after, const LineMeasure& width, int maxWidth) {
+    int lo = 0;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo + 1) / 2;
+        if (width(s.left(mid) + after) <= maxWidth) lo = mid;
+        else hi = mid - 1;
+    }
+    return lo;
+}
+
+// A line wider than the rectangle ends in "..."; a path keeps its end from
+// the last separator and loses characters in front of it instead.
+void ShortenWithEllipsis(TextLine& l, bool path, const LineMeasure& width, int maxWidth) {
+    const QString dots = QStringLiteral("...");
+    const int sep = path ? std::max(l.text.lastIndexOf(QLatin1Char('\\')), l.text.lastIndexOf(QLatin1Char('/'))) : -1;
+    if (sep > 0) {
+        TextLine tail = Mid(l, sep);
+        const int k = LongestFit(l.text, sep, dots + tail.text, width, maxWidth);
+        TextLine res = Mid(l, 0, k);
+        res.text += dots + tail.text;
+        res.mark.insert(res.mark.end(), 3, false);
+        res.mark.insert(res.mark.end(), tail.mark.begin(), tail.mark.end());
+        l = std::move(res);
+    } else {
+        const int k = LongestFit(l.text, l.text.size(), dots, width, maxWidth);
+        TextLine res = Mid(l, 0, k);
+        res.text += dots;
+        res.mark.insert(res.mark.end(), 3, false);
+        l = std::move(res);
+    }
+}
+
+// The lines as drawn: broken at words where asked, shortened where asked.
+std::vector<TextLine> LayoutLines(const TextLine& all, unsigned flags, const LineMeasure& width, int maxWidth) {
+    const bool single = flags & DT_SINGLELINE;
+    std::vector<TextLine> hard = HardLines(all, single);
+    std::vector<TextLine> lines;
+    if ((flags & DT_WORDBREAK) && !single) {
+        for (const TextLine& h : hard) BreakLine(h, width, maxWidth, flags & DT_EDITCONTROL, lines);
+    } else {
+        lines = std::move(hard);
+    }
+    if (flags & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) {
+        for (TextLine& l : lines)
+            if (width(l.text) > maxWidth) ShortenWithEllipsis(l, flags & DT_PATH_ELLIPSIS, width, maxWidth);
+    }
+    return lines;
+}
+
+int WidestLine(const std::vector<TextLine>& lines, const LineMeasure& width) {
+    int w = 0;
+    for (const TextLine& l : lines) w = std::max(w, width(l.text));
+    return w;
+}
+
+// Draws the lines from the rectangle's top, or a single line where the flags
+// place it; returns the top of the first line.
+int DrawLines(TCanvasImpl& d, const std::vector<TextLine>& lines, const TRect& r, unsigned flags, int lineHeight,
+              const LineMeasure& width) {
+    int y = r.Top;
+    if (flags & DT_SINGLELINE) {
+        if (flags & DT_VCENTER)
+            y = (r.Top + r.Bottom - lineHeight) / 2;
+        else if (flags & DT_BOTTOM)
+            y = r.Bottom - lineHeight;
+    }
+    const int top = y;
+    if (lines.empty() || !d.Begin()) return top;
+    d.SyncBk();
+    const bool opaque = d.bkMode == OPAQUE && d.bkColor != clNone;
+    QRect clip = d.DevRect(r);
+    for (const TextLine& l : lines) {
+        if ((flags & DT_EDITCONTROL) && y + lineHeight > r.Bottom && y != top)
+            break;  // no partly visible last line
+        const int w = width(l.text);
+        int x = r.Left;
+        if (flags & DT_CENTER)
+            x = (r.Left + r.Right - w) / 2;
+        else if (flags & DT_RIGHT)
+            x = r.Right - w;
+        d.DrawTextLine(x, y, l.text, (flags & DT_NOCLIP) ? nullptr : &clip, opaque, Marks(l), width.tabs,
+                       flags & DT_RTLREADING);
+        y += lineHeight;
+    }
+    d.End();
+    return top;
 }
 
 }  // namespace
@@ -240,7 +422,7 @@ int TCanvas::DrawText(const String& text, TRect& r, unsigned flags) {
     const QFontMetrics& m = d_->Metrics();
     const bool tabs = flags & DT_EXPANDTABS;
     const bool single = flags & DT_SINGLELINE;
-    auto width = [&](const QString& s) { return d_->LineWidth(s, tabs); };
+    const LineMeasure width{*d_, tabs};
     const int maxWidth = r.Right - r.Left;
 
     TextLine all = StripPrefixes(QStr(text), flags);
@@ -256,163 +438,16 @@ int TCanvas::DrawText(const String& text, TRect& r, unsigned flags) {
         return lineHeight;
     }
 
-    // Hard lines.
-    std::vector<TextLine> hard;
-    if (single) {
-        TextLine l;
-        for (int i = 0; i < all.text.size(); ++i)
-            if (all.text[i] != QLatin1Char('\r') && all.text[i] != QLatin1Char('\n')) {
-                l.text += all.text[i];
-                l.mark.push_back(all.mark[i]);
-            }
-        hard.push_back(std::move(l));
-    } else {
-        int start = 0;
-        for (int i = 0; i <= all.text.size(); ++i) {
-            if (i == all.text.size() || all.text[i] == QLatin1Char('\r') || all.text[i] == QLatin1Char('\n')) {
-                hard.push_back(Mid(all, start, i - start));
-                if (i < all.text.size() && all.text[i] == QLatin1Char('\r') && i + 1 < all.text.size() &&
-                    all.text[i + 1] == QLatin1Char('\n'))
-                    ++i;
-                start = i + 1;
-            }
-        }
-    }
-    if (all.text.isEmpty())
-        hard.clear();
-
-    // Word breaks: greedy at blanks; blanks at a break are dropped. A word
-    // wider than the rectangle stays whole, unless edit-control rules break it.
-    std::vector<TextLine> lines;
-    if ((flags & DT_WORDBREAK) && !single) {
-        for (const TextLine& h : hard) {
-            int pos = 0;
-            const int n = h.text.size();
-            if (n == 0) {
-                lines.push_back(h);
-                continue;
-            }
-            while (pos < n) {
-                const int lineStart = pos;
-                auto wordEnd = [&](int i) {
-                    while (i < n && h.text[i] == QLatin1Char(' '))
-                        ++i;
-                    while (i < n && h.text[i] != QLatin1Char(' '))
-                        ++i;
-                    return i;
-                };
-                int lastFit = -1;  // end of the longest run of whole words that fits
-                for (int i = lineStart; i < n;) {
-                    int we = wordEnd(i);
-                    if (width(h.text.mid(lineStart, we - lineStart)) > maxWidth)
-                        break;
-                    lastFit = i = we;
-                }
-                if (lastFit < 0) {
-                    // The first word alone is too wide.
-                    const int we = wordEnd(lineStart);
-                    lastFit = we;
-                    if (flags & DT_EDITCONTROL) {
-                        int k = lineStart + 1;  // at least one character per line
-                        while (k < we && width(h.text.mid(lineStart, k + 1 - lineStart)) <= maxWidth)
-                            ++k;
-                        lastFit = k;
-                    }
-                }
-                TextLine l = Mid(h, lineStart, lastFit - lineStart);
-                while (!l.text.isEmpty() && l.text.back() == QLatin1Char(' ')) {
-                    l.text.chop(1);
-                    l.mark.pop_back();
-                }
-                lines.push_back(std::move(l));
-                pos = lastFit;
-                while (pos < n && h.text[pos] == QLatin1Char(' '))
-                    ++pos;
-            }
-        }
-    } else {
-        lines = std::move(hard);
-    }
-
-    // Ellipsis for lines wider than the rectangle.
-    if (flags & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) {
-        const QString dots = QStringLiteral("...");
-        // The longest prefix of at most hi characters that fits with what
-        // follows it (0 when none does). Widths grow with the prefix, so a
-        // binary search finds it; measuring every prefix from the end took
-        // seconds on a line of a few thousand characters.
-        auto longestFit = [&](const QString& s, int hi, const QString& after) {
-            int lo = 0;
-            while (lo < hi) {
-                const int mid = lo + (hi - lo + 1) / 2;
-                if (width(s.left(mid) + after) <= maxWidth)
-                    lo = mid;
-                else
-                    hi = mid - 1;
-            }
-            return lo;
-        };
-        for (TextLine& l : lines) {
-            if (width(l.text) <= maxWidth)
-                continue;
-            int sep = (flags & DT_PATH_ELLIPSIS) ? std::max(l.text.lastIndexOf(QLatin1Char('\\')), l.text.lastIndexOf(QLatin1Char('/'))) : -1;
-            if (sep > 0) {
-                // Path: the end from the last separator stays; the front loses characters.
-                TextLine tail = Mid(l, sep);
-                const int k = longestFit(l.text, sep, dots + tail.text);
-                TextLine res = Mid(l, 0, k);
-                res.text += dots + tail.text;
-                res.mark.insert(res.mark.end(), 3, false);
-                res.mark.insert(res.mark.end(), tail.mark.begin(), tail.mark.end());
-                l = std::move(res);
-            } else {
-                const int k = longestFit(l.text, l.text.size(), dots);
-                TextLine res = Mid(l, 0, k);
-                res.text += dots;
-                res.mark.insert(res.mark.end(), 3, false);
-                l = std::move(res);
-            }
-        }
-    }
-
+    const std::vector<TextLine> lines = LayoutLines(all, flags, width, maxWidth);
     const int total = lineHeight * static_cast<int>(lines.size());
 
     if (flags & DT_CALCRECT) {
-        int w = 0;
-        for (const TextLine& l : lines)
-            w = std::max(w, width(l.text));
-        r.Right = r.Left + w;
+        r.Right = r.Left + WidestLine(lines, width);
         r.Bottom = r.Top + total;
         return total;
     }
 
-    int y = r.Top;
-    if (single) {
-        if (flags & DT_VCENTER)
-            y = (r.Top + r.Bottom - lineHeight) / 2;
-        else if (flags & DT_BOTTOM)
-            y = r.Bottom - lineHeight;
-    }
-    const int top = y;
-    if (!lines.empty() && d_->Begin()) {
-        d_->SyncBk();
-        const bool opaque = d_->bkMode == OPAQUE && d_->bkColor != clNone;
-        QRect clip = d_->DevRect(r);
-        for (const TextLine& l : lines) {
-            if ((flags & DT_EDITCONTROL) && y + lineHeight > r.Bottom && y != top)
-                break;  // no partly visible last line
-            const int w = width(l.text);
-            int x = r.Left;
-            if (flags & DT_CENTER)
-                x = (r.Left + r.Right - w) / 2;
-            else if (flags & DT_RIGHT)
-                x = r.Right - w;
-            d_->DrawTextLine(x, y, l.text, (flags & DT_NOCLIP) ? nullptr : &clip, opaque, Marks(l), tabs,
-                             flags & DT_RTLREADING);
-            y += lineHeight;
-        }
-        d_->End();
-    }
+    const int top = DrawLines(*d_, lines, r, flags, lineHeight, width);
     return top - r.Top + total;
 }
 

@@ -153,29 +153,250 @@ void TMBusScanDecode::Secondary_Answer(int Level) {
     }
 }
 
-void TMBusScanDecode::Wired_Step() {
-    if (FAbortScan) Step_Scan = S_End;
-    const bool serial = Select_Hardware == shSerial;
-    const int step = Step_Scan;
-    auto short_timeout = [&] { TimeOut_Calc = Short_TimeOut(Baudrate, Add_TimeOut); };
-    auto send_frame = [&](Cardinal pause, ByteString frame) {
-        Clock->Wait(pause);
-        Req_Array = std::move(frame);
-        Send_Command(Converter_Port);
-    };
-    auto answered_or_timeout = [&] { return Answer() || Is_TimeOut(); };
-    // A set-up command's answer: true for the expected text; another text or
-    // none in time ends the scan as a converter that failed its set-up.
-    auto set_up_answer = [&](const char* expected) {
-        const bool answered = Answer();
-        if (answered && Is_Text(Ans_Array.data(), Ans_Len, expected)) return true;
-        if (answered || Is_TimeOut()) {
-            FResult = 2;
-            Step_Scan = S_End;
-        }
-        return false;
-    };
+void TMBusScanDecode::Set_Short_TimeOut() { TimeOut_Calc = Short_TimeOut(Baudrate, Add_TimeOut); }
 
+void TMBusScanDecode::Send_Frame(Cardinal Pause, ByteString Frame) {
+    Clock->Wait(Pause);
+    Req_Array = std::move(Frame);
+    Send_Command(Converter_Port);
+}
+
+bool TMBusScanDecode::Answered_Or_TimeOut() { return Answer() || Is_TimeOut(); }
+
+bool TMBusScanDecode::Acked_Or_TimeOut() { return (Answer() && Is_Ack(Ans_Array.data(), Ans_Len)) || Is_TimeOut(); }
+
+// A set-up command's answer: true for the expected text; another text or
+// none in time ends the scan as a converter that failed its set-up.
+bool TMBusScanDecode::Set_Up_Answer(const char* Expected) {
+    const bool answered = Answer();
+    if (answered && Is_Text(Ans_Array.data(), Ans_Len, Expected)) return true;
+    if (answered || Is_TimeOut()) {
+        FResult = 2;
+        Step_Scan = S_End;
+    }
+    return false;
+}
+
+int TMBusScanDecode::First_Search_State() const { return ScanType == saSecondaryAddress ? S_Secondary : S_Primary; }
+
+// Set-up: the serial road talks to the line at once; over UDP the converter
+// enters its analyzer mode and takes the line's baud rate and parity first.
+
+void TMBusScanDecode::Wired_Start() {
+    Enable_Send_In_Last_Step = false;
+    FResult = 1;
+    if (Select_Hardware == shSerial) {
+        Step_Scan = First_Search_State();
+    } else {
+        TimeOut_Calc = Add_TimeOut + Command_TimeOut;
+        Send_Command("Korvia_Enable_Analyzer_Mode", Converter_Port);
+        Step_Scan = S_Analyzer_Answer;
+    }
+}
+
+void TMBusScanDecode::Wired_Analyzer_Answer() {
+    if (Set_Up_Answer(Analyzer_Enabled)) {
+        ID_Dev_Primary = -1;
+        Step_Scan = S_Serial_Param;
+    }
+}
+
+void TMBusScanDecode::Wired_Serial_Param() {
+    FResult = 1;
+    TimeOut_Calc = Add_TimeOut + Command_TimeOut;
+    Req_Array = Build_Set_Serial_Param(Baudrate, Parity);
+    Send_Command(Converter_Port);
+    Step_Scan = S_Serial_Param_Answer;
+}
+
+void TMBusScanDecode::Wired_Serial_Param_Answer() {
+    if (Set_Up_Answer(Serial_Param_Done)) Step_Scan = First_Search_State();
+}
+
+// Primary-address search: the line is reset once, then each address in turn
+// is optionally reset and initialised, and read.
+
+void TMBusScanDecode::Wired_Primary() {
+    Set_Short_TimeOut();
+    ID_Dev_Primary = Primary_First - 1;
+    Do_Update_Slave_List(1, 0, 0, 1);
+    Send_Frame(Primary_Pause, Build_SND_NKE(Broadcast));
+    Step_Scan = S_Primary_NKE_Answer;
+}
+
+void TMBusScanDecode::Wired_Primary_NKE_Answer() {
+    if (Answered_Or_TimeOut()) Step_Scan = S_Next_Address;
+}
+
+void TMBusScanDecode::Wired_Next_Address() {
+    Set_Short_TimeOut();
+    Num_Frame_Read = 0;
+    ++ID_Dev_Primary;
+    if (ID_Dev_Primary > Primary_Last || FStopScan) {
+        Enable_Send_In_Last_Step = true;
+        Type_To_Send_In_Last_Step = 1;
+        FResult = 1;
+        Step_Scan = S_End;
+    } else {
+        Step_Scan = App_Reset ? S_App_Reset : SND_NKE ? S_SND_NKE : S_REQ_UD2;
+    }
+}
+
+void TMBusScanDecode::Wired_App_Reset() {
+    Send_Frame(Primary_Pause, Build_App_Reset(Byte(ID_Dev_Primary), Fix_C_Field, Fix_C_Field_Value));
+    Step_Scan = S_App_Reset_Answer;
+}
+
+void TMBusScanDecode::Wired_App_Reset_Answer() {
+    if (Acked_Or_TimeOut()) Step_Scan = SND_NKE ? S_SND_NKE : S_REQ_UD2;
+}
+
+void TMBusScanDecode::Wired_SND_NKE() {
+    Send_Frame(Primary_Pause, Build_SND_NKE(Byte(ID_Dev_Primary)));
+    Step_Scan = S_SND_NKE_Answer;
+}
+
+void TMBusScanDecode::Wired_SND_NKE_Answer() {
+    if (Acked_Or_TimeOut()) Step_Scan = S_REQ_UD2;
+}
+
+void TMBusScanDecode::Wired_REQ_UD2() {
+    TimeOut_Calc = Long_TimeOut(Baudrate, Add_TimeOut);
+    Send_Frame(Primary_Pause, Build_REQ_UD2(Byte(ID_Dev_Primary), Num_Frame_Read, Fix_C_Field, Fix_C_Field_Value));
+    Step_Scan = S_REQ_UD2_Answer;
+}
+
+void TMBusScanDecode::Wired_REQ_UD2_Answer() { Read_Answer_Frame(false); }
+
+// Secondary-address search: the selected meter and the line are reset, then
+// the digit states walk the identification numbers.
+
+void TMBusScanDecode::Wired_Secondary() {
+    Set_Short_TimeOut();
+    Do_Update_Slave_List(1, 0, 0, 2);
+    Step_Scan = SND_NKE ? S_Sec_NKE_FD : App_Reset ? S_Sec_App_Reset : S_Sec_NKE_FF;
+}
+
+void TMBusScanDecode::Wired_Sec_NKE_FD() {
+    Send_Frame(Secondary_Pause, Build_SND_NKE(Selected));
+    Step_Scan = S_Sec_NKE_FD_Answer;
+}
+
+void TMBusScanDecode::Wired_Sec_NKE_FD_Answer() {
+    if (Acked_Or_TimeOut()) Step_Scan = App_Reset ? S_Sec_App_Reset : S_Sec_NKE_FF;
+}
+
+void TMBusScanDecode::Wired_Sec_App_Reset() {
+    Send_Frame(Secondary_Pause, Build_App_Reset(Broadcast, Fix_C_Field, Fix_C_Field_Value));
+    Step_Scan = S_Sec_App_Reset_Answer;
+}
+
+void TMBusScanDecode::Wired_Sec_App_Reset_Answer() {
+    if (Acked_Or_TimeOut()) Step_Scan = S_Sec_NKE_FF;
+}
+
+void TMBusScanDecode::Wired_Sec_NKE_FF() {
+    Send_Frame(Secondary_Pause, Build_SND_NKE(Broadcast));
+    Step_Scan = S_Sec_NKE_FF_Answer;
+}
+
+void TMBusScanDecode::Wired_Sec_NKE_FF_Answer() {
+    if (Answered_Or_TimeOut()) Step_Scan = S_Sec_Clear;
+}
+
+void TMBusScanDecode::Wired_Sec_Clear() {
+    Index.fill(-1);
+    Step_Scan = S_Digit_A;
+}
+
+void TMBusScanDecode::Wired_Sec_REQ_UD2() {
+    TimeOut_Calc = Long_TimeOut(Baudrate, Add_TimeOut);
+    Send_Frame(Secondary_Pause, Build_REQ_UD2(Selected, Num_Frame_Read, Fix_C_Field, Fix_C_Field_Value));
+    Step_Scan = S_Sec_REQ_UD2_Answer;
+}
+
+void TMBusScanDecode::Wired_Sec_REQ_UD2_Answer() { Read_Answer_Frame(true); }
+
+// End: the converter leaves its analyzer mode (three tries), the link is
+// released and the result saved.
+
+void TMBusScanDecode::Wired_End() {
+    Count_Disable_Analyzer = 0;
+    FAbortScan = false;
+    Step_Scan = S_Leave_Analyzer;
+}
+
+void TMBusScanDecode::Wired_Leave_Analyzer() {
+    if (Select_Hardware == shSerial || Count_Disable_Analyzer >= 3) {
+        Step_Scan = S_Done;
+    } else {
+        ++Count_Disable_Analyzer;
+        TimeOut_Calc = Add_TimeOut + Command_TimeOut;
+        Send_Command("Korvia_Disable_Analyzer_Mode", Converter_Port);
+        Step_Scan = S_Leave_Analyzer_Answer;
+    }
+}
+
+void TMBusScanDecode::Wired_Leave_Analyzer_Answer() {
+    if (Answer())
+        Step_Scan = Is_Text(Ans_Array.data(), Ans_Len, Analyzer_Disabled) ? S_Done : S_Leave_Analyzer;
+    else if (Is_TimeOut())
+        Step_Scan = S_Leave_Analyzer;
+}
+
+void TMBusScanDecode::Wired_Done() {
+    if (!FInScan) return;
+    Release_Link();
+    FInScan = false;
+    if (!SaveXMLFile.empty()) {
+        try {
+            Save_XML_File_DLL(SaveXMLFile);
+        } catch (const Exception& e) {
+            // The scan itself has ended well; the caller that named the
+            // file reads why it is missing.
+            SaveXMLError = e.Message();
+        }
+    }
+    if (Enable_Send_In_Last_Step) Do_Update_Slave_List(3, 0, 0, Type_To_Send_In_Last_Step);
+}
+
+void TMBusScanDecode::Wired_Step() {
+    struct TWired_State {
+        int Code;
+        void (TMBusScanDecode::*Run)();
+    };
+    static const TWired_State States[] = {
+        {S_Start, &TMBusScanDecode::Wired_Start},
+        {S_Analyzer_Answer, &TMBusScanDecode::Wired_Analyzer_Answer},
+        {S_Serial_Param, &TMBusScanDecode::Wired_Serial_Param},
+        {S_Serial_Param_Answer, &TMBusScanDecode::Wired_Serial_Param_Answer},
+        {S_Primary, &TMBusScanDecode::Wired_Primary},
+        {S_Primary_NKE_Answer, &TMBusScanDecode::Wired_Primary_NKE_Answer},
+        {S_Next_Address, &TMBusScanDecode::Wired_Next_Address},
+        {S_App_Reset, &TMBusScanDecode::Wired_App_Reset},
+        {S_App_Reset_Answer, &TMBusScanDecode::Wired_App_Reset_Answer},
+        {S_SND_NKE, &TMBusScanDecode::Wired_SND_NKE},
+        {S_SND_NKE_Answer, &TMBusScanDecode::Wired_SND_NKE_Answer},
+        {S_REQ_UD2, &TMBusScanDecode::Wired_REQ_UD2},
+        {S_REQ_UD2_Answer, &TMBusScanDecode::Wired_REQ_UD2_Answer},
+        {S_Secondary, &TMBusScanDecode::Wired_Secondary},
+        {S_Sec_NKE_FD, &TMBusScanDecode::Wired_Sec_NKE_FD},
+        {S_Sec_NKE_FD_Answer, &TMBusScanDecode::Wired_Sec_NKE_FD_Answer},
+        {S_Sec_App_Reset, &TMBusScanDecode::Wired_Sec_App_Reset},
+        {S_Sec_App_Reset_Answer, &TMBusScanDecode::Wired_Sec_App_Reset_Answer},
+        {S_Sec_NKE_FF, &TMBusScanDecode::Wired_Sec_NKE_FF},
+        {S_Sec_NKE_FF_Answer, &TMBusScanDecode::Wired_Sec_NKE_FF_Answer},
+        {S_Sec_Clear, &TMBusScanDecode::Wired_Sec_Clear},
+        {S_Sec_REQ_UD2, &TMBusScanDecode::Wired_Sec_REQ_UD2},
+        {S_Sec_REQ_UD2_Answer, &TMBusScanDecode::Wired_Sec_REQ_UD2_Answer},
+        {S_End, &TMBusScanDecode::Wired_End},
+        {S_Leave_Analyzer, &TMBusScanDecode::Wired_Leave_Analyzer},
+        {S_Leave_Analyzer_Answer, &TMBusScanDecode::Wired_Leave_Analyzer_Answer},
+        {S_Done, &TMBusScanDecode::Wired_Done},
+    };
+    if (FAbortScan) Step_Scan = S_End;
+    const int step = Step_Scan;
+    // The eight digit levels share two states, the digit and its answer.
     if (step >= S_Digit_A && step <= S_Digit_A + 15) {
         const int level = (step - S_Digit_A) / 2;
         if ((step - S_Digit_A) % 2 == 0)
@@ -184,163 +405,6 @@ void TMBusScanDecode::Wired_Step() {
             Secondary_Answer(level);
         return;
     }
-
-    switch (step) {
-        case S_Start:
-            Enable_Send_In_Last_Step = false;
-            FResult = 1;
-            if (serial) {
-                Step_Scan = ScanType == saSecondaryAddress ? S_Secondary : S_Primary;
-            } else {
-                TimeOut_Calc = Add_TimeOut + Command_TimeOut;
-                Send_Command("Korvia_Enable_Analyzer_Mode", Converter_Port);
-                Step_Scan = S_Analyzer_Answer;
-            }
-            break;
-        case S_Analyzer_Answer:
-            if (set_up_answer(Analyzer_Enabled)) {
-                ID_Dev_Primary = -1;
-                Step_Scan = S_Serial_Param;
-            }
-            break;
-        case S_Serial_Param:
-            FResult = 1;
-            TimeOut_Calc = Add_TimeOut + Command_TimeOut;
-            Req_Array = Build_Set_Serial_Param(Baudrate, Parity);
-            Send_Command(Converter_Port);
-            Step_Scan = S_Serial_Param_Answer;
-            break;
-        case S_Serial_Param_Answer:
-            if (set_up_answer(Serial_Param_Done)) Step_Scan = ScanType == saSecondaryAddress ? S_Secondary : S_Primary;
-            break;
-
-        // Primary-address search.
-        case S_Primary:
-            short_timeout();
-            ID_Dev_Primary = Primary_First - 1;
-            Do_Update_Slave_List(1, 0, 0, 1);
-            send_frame(Primary_Pause, Build_SND_NKE(Broadcast));
-            Step_Scan = S_Primary_NKE_Answer;
-            break;
-        case S_Primary_NKE_Answer:
-            if (answered_or_timeout()) Step_Scan = S_Next_Address;
-            break;
-        case S_Next_Address:
-            short_timeout();
-            Num_Frame_Read = 0;
-            ++ID_Dev_Primary;
-            if (ID_Dev_Primary > Primary_Last || FStopScan) {
-                Enable_Send_In_Last_Step = true;
-                Type_To_Send_In_Last_Step = 1;
-                FResult = 1;
-                Step_Scan = S_End;
-            } else {
-                Step_Scan = App_Reset ? S_App_Reset : SND_NKE ? S_SND_NKE : S_REQ_UD2;
-            }
-            break;
-        case S_App_Reset:
-            send_frame(Primary_Pause, Build_App_Reset(Byte(ID_Dev_Primary), Fix_C_Field, Fix_C_Field_Value));
-            Step_Scan = S_App_Reset_Answer;
-            break;
-        case S_App_Reset_Answer:
-            if ((Answer() && Is_Ack(Ans_Array.data(), Ans_Len)) || Is_TimeOut())
-                Step_Scan = SND_NKE ? S_SND_NKE : S_REQ_UD2;
-            break;
-        case S_SND_NKE:
-            send_frame(Primary_Pause, Build_SND_NKE(Byte(ID_Dev_Primary)));
-            Step_Scan = S_SND_NKE_Answer;
-            break;
-        case S_SND_NKE_Answer:
-            if ((Answer() && Is_Ack(Ans_Array.data(), Ans_Len)) || Is_TimeOut()) Step_Scan = S_REQ_UD2;
-            break;
-        case S_REQ_UD2:
-            TimeOut_Calc = Long_TimeOut(Baudrate, Add_TimeOut);
-            send_frame(Primary_Pause, Build_REQ_UD2(Byte(ID_Dev_Primary), Num_Frame_Read, Fix_C_Field, Fix_C_Field_Value));
-            Step_Scan = S_REQ_UD2_Answer;
-            break;
-        case S_REQ_UD2_Answer:
-            Read_Answer_Frame(false);
-            break;
-
-        // Secondary-address search.
-        case S_Secondary:
-            short_timeout();
-            Do_Update_Slave_List(1, 0, 0, 2);
-            Step_Scan = SND_NKE ? S_Sec_NKE_FD : App_Reset ? S_Sec_App_Reset : S_Sec_NKE_FF;
-            break;
-        case S_Sec_NKE_FD:
-            send_frame(Secondary_Pause, Build_SND_NKE(Selected));
-            Step_Scan = S_Sec_NKE_FD_Answer;
-            break;
-        case S_Sec_NKE_FD_Answer:
-            if ((Answer() && Is_Ack(Ans_Array.data(), Ans_Len)) || Is_TimeOut())
-                Step_Scan = App_Reset ? S_Sec_App_Reset : S_Sec_NKE_FF;
-            break;
-        case S_Sec_App_Reset:
-            send_frame(Secondary_Pause, Build_App_Reset(Broadcast, Fix_C_Field, Fix_C_Field_Value));
-            Step_Scan = S_Sec_App_Reset_Answer;
-            break;
-        case S_Sec_App_Reset_Answer:
-            if ((Answer() && Is_Ack(Ans_Array.data(), Ans_Len)) || Is_TimeOut()) Step_Scan = S_Sec_NKE_FF;
-            break;
-        case S_Sec_NKE_FF:
-            send_frame(Secondary_Pause, Build_SND_NKE(Broadcast));
-            Step_Scan = S_Sec_NKE_FF_Answer;
-            break;
-        case S_Sec_NKE_FF_Answer:
-            if (answered_or_timeout()) Step_Scan = S_Sec_Clear;
-            break;
-        case S_Sec_Clear:
-            Index.fill(-1);
-            Step_Scan = S_Digit_A;
-            break;
-        case S_Sec_REQ_UD2:
-            TimeOut_Calc = Long_TimeOut(Baudrate, Add_TimeOut);
-            send_frame(Secondary_Pause, Build_REQ_UD2(Selected, Num_Frame_Read, Fix_C_Field, Fix_C_Field_Value));
-            Step_Scan = S_Sec_REQ_UD2_Answer;
-            break;
-        case S_Sec_REQ_UD2_Answer:
-            Read_Answer_Frame(true);
-            break;
-
-        // End.
-        case S_End:
-            Count_Disable_Analyzer = 0;
-            FAbortScan = false;
-            Step_Scan = S_Leave_Analyzer;
-            break;
-        case S_Leave_Analyzer:
-            if (serial || Count_Disable_Analyzer >= 3) {
-                Step_Scan = S_Done;
-            } else {
-                ++Count_Disable_Analyzer;
-                TimeOut_Calc = Add_TimeOut + Command_TimeOut;
-                Send_Command("Korvia_Disable_Analyzer_Mode", Converter_Port);
-                Step_Scan = S_Leave_Analyzer_Answer;
-            }
-            break;
-        case S_Leave_Analyzer_Answer:
-            if (Answer())
-                Step_Scan = Is_Text(Ans_Array.data(), Ans_Len, Analyzer_Disabled) ? S_Done : S_Leave_Analyzer;
-            else if (Is_TimeOut())
-                Step_Scan = S_Leave_Analyzer;
-            break;
-        case S_Done:
-            if (!FInScan) break;
-            Release_Link();
-            FInScan = false;
-            if (!SaveXMLFile.empty()) {
-                try {
-                    Save_XML_File_DLL(SaveXMLFile);
-                } catch (const Exception& e) {
-                    // The scan itself has ended well; the caller that named the
-                    // file reads why it is missing.
-                    SaveXMLError = e.Message();
-                }
-            }
-            if (Enable_Send_In_Last_Step) Do_Update_Slave_List(3, 0, 0, Type_To_Send_In_Last_Step);
-            break;
-        default:
-            break;
-    }
+    for (const TWired_State& s : States)
+        if (s.Code == step) return (this->*s.Run)();
 }

@@ -160,6 +160,21 @@ private:
     bool BorderHit(TPoint P);
     void Press(TPoint P);
     void Release(TPoint P, bool ClientMessage, TShiftState Shift);
+    // The header's messages, one handler each (LazyTreesHeaderMouse.cpp).
+    TPoint ClientOfMessage(const TMessage& Message) const;
+    bool CancelHeaderAction(TMessage& Message);
+    bool HeaderSetCursor(TMessage& Message);
+    bool HeaderHover(TMessage& Message);
+    bool HeaderHoverTimer(TMessage& Message);
+    bool HeaderLeftButtonDown(TMessage& Message);
+    bool HeaderMouseMove(TMessage& Message);
+    void StartColumnDragWhenFar(TPoint P);
+    void TrackColumnWidth(TPoint P);
+    bool HeaderLeftButtonUp(TMessage& Message);
+    bool HeaderOtherButtonDown(TMessage& Message);
+    bool HeaderRightButtonUp(TMessage& Message);
+    bool HeaderMiddleButtonUp(TMessage& Message);
+    bool HeaderDoubleClick(TMessage& Message);
     TPoint FTrackPoint;
     void FontChanged();
     void AutoSortAfterChange();

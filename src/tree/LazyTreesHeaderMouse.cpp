@@ -290,218 +290,251 @@ void TLTHeader::Release(TPoint P, bool ClientMessage, TShiftState) {
                             hsHeightTracking, hsHeightTrackPending};
 }
 
-bool TLTHeader::HandleHeaderMessage(TMessage& Message) {
-    if (States.Empty() && !UseColumns()) return false;  // the plain tree: nothing to do here
-    auto ClientOf = [this](const TMessage& M) {
-        return FOwner->ScreenToClient(TPoint{SmallInt(M.LParamLo()), SmallInt(M.LParamHi())});
-    };
-    auto ClientPoint = [](const TMessage& M) { return TPoint{SmallInt(M.LParamLo()), SmallInt(M.LParamHi())}; };
-    const THeaderStates Tracking{hsColumnWidthTracking, hsColumnWidthTrackPending, hsHeightTracking,
-                                 hsHeightTrackPending};
-    switch (Message.Msg) {
-    case WM_KILLFOCUS:
-    case WM_KEYDOWN:
-        if (Message.Msg == WM_KEYDOWN && Message.WParam != VK_ESCAPE) return false;
-        if (States.Contains(hsDragging)) {
-            FOwner->SetMouseCapture(false);
-            EndColumnDrag(TPoint{}, false);
-            States -= THeaderStates{hsDragging, hsDragPending};
-            if (Message.Msg == WM_KILLFOCUS) return false;
-            Message.Result = 0;
-            return true;
-        }
-        if (!(States * Tracking).Empty()) {
-            FOwner->SetMouseCapture(false);
-            if (States.Contains(hsHeightTracking) || States.Contains(hsHeightTrackPending))
-                DoAfterHeaderHeightTracking();
-            else if (FColumns->FTrackIndex >= 0)
-                DoAfterColumnWidthTracking(FColumns->FTrackIndex);
-            States -= Tracking;
-            // The loss of the focus still reaches the tree and the framework.
-            if (Message.Msg == WM_KILLFOCUS) return false;
-            Message.Result = 0;
-            return true;
-        }
+namespace {
+
+TPoint MessagePoint(const TMessage& M) { return TPoint{SmallInt(M.LParamLo()), SmallInt(M.LParamHi())}; }
+
+const THeaderStates TrackingStates{hsColumnWidthTracking, hsColumnWidthTrackPending, hsHeightTracking,
+                                   hsHeightTrackPending};
+
+}  // namespace
+
+// A non-client message carries a screen point.
+TPoint TLTHeader::ClientOfMessage(const TMessage& Message) const { return FOwner->ScreenToClient(MessagePoint(Message)); }
+
+// Escape or the loss of the focus ends a column drag or a tracking; the loss
+// of the focus still reaches the tree and the framework.
+bool TLTHeader::CancelHeaderAction(TMessage& Message) {
+    if (Message.Msg == WM_KEYDOWN && Message.WParam != VK_ESCAPE) return false;
+    if (States.Contains(hsDragging)) {
+        FOwner->SetMouseCapture(false);
+        EndColumnDrag(TPoint{}, false);
+        States -= THeaderStates{hsDragging, hsDragPending};
+    } else if (!(States * TrackingStates).Empty()) {
+        FOwner->SetMouseCapture(false);
+        if (States.Contains(hsHeightTracking) || States.Contains(hsHeightTrackPending))
+            DoAfterHeaderHeightTracking();
+        else if (FColumns->FTrackIndex >= 0)
+            DoAfterColumnWidthTracking(FColumns->FTrackIndex);
+        States -= TrackingStates;
+    } else {
         return false;
-    case WM_SETCURSOR: {
-        if (!States.Empty()) {
-            Message.Result = 1;
-            return true;
-        }
-        const TPoint P = FOwner->ScreenToClient(GetCursorPos());
-        TCursor Cursor;
-        if (InHeaderSplitterArea(P) && CanResizeHeight(P)) Cursor = crHeaderVertSplit;
-        else if (BorderHit(P)) Cursor = crHeaderSplit;
-        else return false;
-        FOwner->DoGetHeaderCursor(Cursor);
-        if (Cursor == crDefault) return false;
-        SetCursor(Cursor);
+    }
+    if (Message.Msg == WM_KILLFOCUS) return false;
+    Message.Result = 0;
+    return true;
+}
+
+bool TLTHeader::HeaderSetCursor(TMessage& Message) {
+    if (!States.Empty()) {
         Message.Result = 1;
         return true;
     }
-    case WM_NCMOUSEMOVE: {
-        // The hover mark follows the mouse; timer 3 clears it once the mouse has left.
-        const TPoint P = ClientOf(Message);
-        MouseEvent(hmMove, mbLeft, P);
-        if (InHeader(P) && (FColumns->UpdateHoverColumn(P) ||
-                            (FColumns->FDownIndex >= 0 && FColumns->FDownIndex != FColumns->FHoverIndex)))
-            FOwner->StartTimer(3, 50);
-        return false;
-    }
-    case WM_TIMER: {
-        if (Message.WParam != 3) return false;
-        const TPoint P = FOwner->ScreenToClient(GetCursorPos());
-        if (!InHeader(P) || (FColumns->FDownIndex >= 0 && FColumns->FDownIndex != FColumns->FHoverIndex)) {
-            FOwner->StopTimer(3);
-            FColumns->FHoverIndex = FColumns->FClickIndex = FColumns->FDownIndex = -1;
-            FColumns->FCheckBoxHit = false;
-            Invalidate();
-        }
-        Message.Result = 0;
-        return true;
-    }
-    case WM_NCLBUTTONDOWN:
-    case WM_LBUTTONDOWN: {
-        const TPoint P = Message.Msg == WM_NCLBUTTONDOWN ? ClientOf(Message) : ClientPoint(Message);
-        Press(P);
-        if (States.Empty()) return false;
-        Message.Result = 0;
-        return true;
-    }
-    case WM_MOUSEMOVE: {
-        const TPoint P = ClientPoint(Message);
-        if (States.Contains(hsColumnWidthTrackPending)) {
-            States.Exclude(hsColumnWidthTrackPending);
-            States.Include(hsColumnWidthTracking);
-        }
-        if (States.Contains(hsHeightTrackPending)) {
-            States.Exclude(hsHeightTrackPending);
-            States.Include(hsHeightTracking);
-        }
-        if (States.Contains(hsHeightTracking)) {
-            // P.Y is the distance below the lower edge: the edge follows the mouse.
-            TPoint Q = P;
-            if (DoHeaderHeightTracking(Q, CurrentShiftKeys())) SetHeight(FHeight + Q.Y);
-            return true;
-        }
-        if (States.Contains(hsDragPending)) {
-            // A press on a draggable column becomes a column drag once the mouse has moved far enough.
-            const TPoint Screen = FOwner->ClientToScreen(P);
-            const TPoint Start = FOwner->ScreenToClient(FDragStart);
-            const TColumnIndex Column = FColumns->ColumnFromPosition(TPoint{Start.X, Start.Y + FHeight});
-            const bool Allowed = Options.Contains(hoDrag) && Column >= 0 &&
-                                 FColumns->Items(Column)->Options().Contains(coDraggable) &&
-                                 FOwner->DoHeaderDragging(Column);
-            if (Allowed && (std::abs(Screen.X - FDragStart.X) > DragThreshold ||
-                            std::abs(Screen.Y - FDragStart.Y) > DragThreshold)) {
-                FOwner->StopTimer(3);
-                if (FColumns->FDownIndex >= 0) Invalidate(FColumns->FDownIndex);
-                FColumns->FDownIndex = FColumns->FHoverIndex = -1;
-                PrepareColumnDrag(Screen, FDragStart);
-                States.Exclude(hsDragPending);
-                States.Include(hsDragging);
-            }
-            return true;
-        }
-        if (States.Contains(hsDragging)) {
-            DragColumnTo(FOwner->ClientToScreen(P));
-            return true;
-        }
-        if (States.Contains(hsColumnWidthTracking) && FColumns->IsValidColumn(FColumns->FTrackIndex)) {
-            TLazyTreeColumn* Column = FColumns->Items(FColumns->FTrackIndex);
-            if (!DoColumnWidthTracking(FColumns->FTrackIndex, CurrentShiftKeys(), FTrackPoint, P)) return true;
-            const int NewWidth = P.X - FTrackPoint.X;
-            const TColumnIndex Next = FColumns->GetNextVisibleColumn(FColumns->FTrackIndex);
-            // The auto-size column keeps the rest: its neighbour gives or takes the difference.
-            if (Options.Contains(hoAutoResize) && FColumns->FTrackIndex == FAutoSizeIndex && Next >= 0 &&
-                FColumns->Items(Next)->Options().Contains(coResizable) && NewWidth > Column->MinWidth() &&
-                NewWidth < Column->MaxWidth())
-                FColumns->Items(Next)->SetWidth(FColumns->Items(Next)->Width() + Column->Width() - NewWidth);
-            else
-                Column->SetWidth(NewWidth);
-            return true;
-        }
-        return !States.Empty();
-    }
-    case WM_NCLBUTTONUP:
-    case WM_LBUTTONUP: {
-        const bool Client = Message.Msg == WM_LBUTTONUP;
-        if (Client && States.Empty() && FColumns->FDownIndex < 0) return false;
-        const bool HadStates = !States.Empty();
-        Release(Client ? ClientPoint(Message) : ClientOf(Message), Client, CurrentShiftKeys());
-        if (!HadStates) return false;
-        Message.Result = 0;
-        return true;
-    }
-    case WM_NCRBUTTONDOWN:
-    case WM_NCMBUTTONDOWN: {
-        const TPoint P = ClientOf(Message);
-        if (InHeader(P)) MouseEvent(hmDown, Message.Msg == WM_NCRBUTTONDOWN ? mbRight : mbMiddle, P);
-        return false;
-    }
-    case WM_NCRBUTTONUP: {
-        Application->CancelHint();
-        const TPoint P = ClientOf(Message);
-        if (!InHeader(P)) return false;
-        FColumns->ProcessHeaderClick(P, mbRight, true, false);
-        MouseEvent(hmUp, mbRight, P);
-        FColumns->FDownIndex = FColumns->FTrackIndex = -1;
-        FColumns->FCheckBoxHit = false;
-        TPopupMenu* Menu = PopupMenu;
-        if (!Menu) Menu = DoGetPopupMenu(FColumns->ColumnFromPosition(HeaderPoint(P)), P);
-        if (!Menu) return false;
-        FOwner->StopTimer(4);
+    const TPoint P = FOwner->ScreenToClient(GetCursorPos());
+    TCursor Cursor;
+    if (InHeaderSplitterArea(P) && CanResizeHeight(P)) Cursor = crHeaderVertSplit;
+    else if (BorderHit(P)) Cursor = crHeaderSplit;
+    else return false;
+    FOwner->DoGetHeaderCursor(Cursor);
+    if (Cursor == crDefault) return false;
+    SetCursor(Cursor);
+    Message.Result = 1;
+    return true;
+}
+
+// The hover mark follows the mouse; timer 3 clears it once the mouse has left.
+bool TLTHeader::HeaderHover(TMessage& Message) {
+    const TPoint P = ClientOfMessage(Message);
+    MouseEvent(hmMove, mbLeft, P);
+    if (InHeader(P) && (FColumns->UpdateHoverColumn(P) ||
+                        (FColumns->FDownIndex >= 0 && FColumns->FDownIndex != FColumns->FHoverIndex)))
+        FOwner->StartTimer(3, 50);
+    return false;
+}
+
+bool TLTHeader::HeaderHoverTimer(TMessage& Message) {
+    if (Message.WParam != 3) return false;
+    const TPoint P = FOwner->ScreenToClient(GetCursorPos());
+    if (!InHeader(P) || (FColumns->FDownIndex >= 0 && FColumns->FDownIndex != FColumns->FHoverIndex)) {
         FOwner->StopTimer(3);
-        FColumns->FHoverIndex = -1;
-        FOwner->DoStateChange({}, {tsScrolling, tsScrollPending});
-        Menu->PopupComponent = FOwner;
-        const TPoint Screen{SmallInt(Message.LParamLo()), SmallInt(Message.LParamHi())};
-        Menu->Popup(Screen.X, Screen.Y);
+        FColumns->FHoverIndex = FColumns->FClickIndex = FColumns->FDownIndex = -1;
+        FColumns->FCheckBoxHit = false;
+        Invalidate();
+    }
+    Message.Result = 0;
+    return true;
+}
+
+bool TLTHeader::HeaderLeftButtonDown(TMessage& Message) {
+    Press(Message.Msg == WM_NCLBUTTONDOWN ? ClientOfMessage(Message) : MessagePoint(Message));
+    if (States.Empty()) return false;
+    Message.Result = 0;
+    return true;
+}
+
+// A press on a draggable column becomes a column drag once the mouse has moved far enough.
+void TLTHeader::StartColumnDragWhenFar(TPoint P) {
+    const TPoint Screen = FOwner->ClientToScreen(P);
+    const TPoint Start = FOwner->ScreenToClient(FDragStart);
+    const TColumnIndex Column = FColumns->ColumnFromPosition(TPoint{Start.X, Start.Y + FHeight});
+    const bool Allowed = Options.Contains(hoDrag) && Column >= 0 &&
+                         FColumns->Items(Column)->Options().Contains(coDraggable) && FOwner->DoHeaderDragging(Column);
+    if (!Allowed || (std::abs(Screen.X - FDragStart.X) <= DragThreshold &&
+                     std::abs(Screen.Y - FDragStart.Y) <= DragThreshold))
+        return;
+    FOwner->StopTimer(3);
+    if (FColumns->FDownIndex >= 0) Invalidate(FColumns->FDownIndex);
+    FColumns->FDownIndex = FColumns->FHoverIndex = -1;
+    PrepareColumnDrag(Screen, FDragStart);
+    States.Exclude(hsDragPending);
+    States.Include(hsDragging);
+}
+
+void TLTHeader::TrackColumnWidth(TPoint P) {
+    TLazyTreeColumn* Column = FColumns->Items(FColumns->FTrackIndex);
+    if (!DoColumnWidthTracking(FColumns->FTrackIndex, CurrentShiftKeys(), FTrackPoint, P)) return;
+    const int NewWidth = P.X - FTrackPoint.X;
+    const TColumnIndex Next = FColumns->GetNextVisibleColumn(FColumns->FTrackIndex);
+    // The auto-size column keeps the rest: its neighbour gives or takes the difference.
+    if (Options.Contains(hoAutoResize) && FColumns->FTrackIndex == FAutoSizeIndex && Next >= 0 &&
+        FColumns->Items(Next)->Options().Contains(coResizable) && NewWidth > Column->MinWidth() &&
+        NewWidth < Column->MaxWidth())
+        FColumns->Items(Next)->SetWidth(FColumns->Items(Next)->Width() + Column->Width() - NewWidth);
+    else
+        Column->SetWidth(NewWidth);
+}
+
+// A pending tracking starts with the first move; then the move goes to
+// whatever the header is doing.
+bool TLTHeader::HeaderMouseMove(TMessage& Message) {
+    const TPoint P = MessagePoint(Message);
+    if (States.Contains(hsColumnWidthTrackPending)) {
+        States.Exclude(hsColumnWidthTrackPending);
+        States.Include(hsColumnWidthTracking);
+    }
+    if (States.Contains(hsHeightTrackPending)) {
+        States.Exclude(hsHeightTrackPending);
+        States.Include(hsHeightTracking);
+    }
+    if (States.Contains(hsHeightTracking)) {
+        // P.Y is the distance below the lower edge: the edge follows the mouse.
+        TPoint Q = P;
+        if (DoHeaderHeightTracking(Q, CurrentShiftKeys())) SetHeight(FHeight + Q.Y);
+        return true;
+    }
+    if (States.Contains(hsDragPending)) {
+        StartColumnDragWhenFar(P);
+        return true;
+    }
+    if (States.Contains(hsDragging)) {
+        DragColumnTo(FOwner->ClientToScreen(P));
+        return true;
+    }
+    if (States.Contains(hsColumnWidthTracking) && FColumns->IsValidColumn(FColumns->FTrackIndex)) {
+        TrackColumnWidth(P);
+        return true;
+    }
+    return !States.Empty();
+}
+
+bool TLTHeader::HeaderLeftButtonUp(TMessage& Message) {
+    const bool Client = Message.Msg == WM_LBUTTONUP;
+    if (Client && States.Empty() && FColumns->FDownIndex < 0) return false;
+    const bool HadStates = !States.Empty();
+    Release(Client ? MessagePoint(Message) : ClientOfMessage(Message), Client, CurrentShiftKeys());
+    if (!HadStates) return false;
+    Message.Result = 0;
+    return true;
+}
+
+bool TLTHeader::HeaderOtherButtonDown(TMessage& Message) {
+    const TPoint P = ClientOfMessage(Message);
+    if (InHeader(P)) MouseEvent(hmDown, Message.Msg == WM_NCRBUTTONDOWN ? mbRight : mbMiddle, P);
+    return false;
+}
+
+// A right click on the header reports the column and opens the header's menu.
+bool TLTHeader::HeaderRightButtonUp(TMessage& Message) {
+    Application->CancelHint();
+    const TPoint P = ClientOfMessage(Message);
+    if (!InHeader(P)) return false;
+    FColumns->ProcessHeaderClick(P, mbRight, true, false);
+    MouseEvent(hmUp, mbRight, P);
+    FColumns->FDownIndex = FColumns->FTrackIndex = -1;
+    FColumns->FCheckBoxHit = false;
+    TPopupMenu* Menu = PopupMenu;
+    if (!Menu) Menu = DoGetPopupMenu(FColumns->ColumnFromPosition(HeaderPoint(P)), P);
+    if (!Menu) return false;
+    FOwner->StopTimer(4);
+    FOwner->StopTimer(3);
+    FColumns->FHoverIndex = -1;
+    FOwner->DoStateChange({}, {tsScrolling, tsScrollPending});
+    Menu->PopupComponent = FOwner;
+    const TPoint Screen = MessagePoint(Message);
+    Menu->Popup(Screen.X, Screen.Y);
+    Message.Result = 0;
+    return true;
+}
+
+bool TLTHeader::HeaderMiddleButtonUp(TMessage& Message) {
+    const TPoint P = ClientOfMessage(Message);
+    if (!InHeader(P)) return false;
+    FColumns->ProcessHeaderClick(P, mbMiddle, true, false);
+    MouseEvent(hmUp, mbMiddle, P);
+    FColumns->FDownIndex = -1;
+    FColumns->FCheckBoxHit = false;
+    return false;
+}
+
+// A double click on the lower edge gives the header its default height, one
+// on a column border fits the column to its content; elsewhere it is a click.
+bool TLTHeader::HeaderDoubleClick(TMessage& Message) {
+    const bool Client = Message.Msg == WM_LBUTTONDBLCLK;
+    TPoint P = Client ? MessagePoint(Message) : ClientOfMessage(Message);
+    const TShiftState Shift = CurrentShiftKeys();
+    if (Options.Contains(hoHeightDblClickResize) && InHeaderSplitterArea(P) && FDefaultHeight > 0) {
+        if (DoHeaderHeightDblClickResize(P, Shift)) SetHeight(FDefaultHeight);
         Message.Result = 0;
         return true;
     }
-    case WM_NCMBUTTONUP: {
-        const TPoint P = ClientOf(Message);
-        if (!InHeader(P)) return false;
-        FColumns->ProcessHeaderClick(P, mbMiddle, true, false);
-        MouseEvent(hmUp, mbMiddle, P);
-        FColumns->FDownIndex = -1;
-        FColumns->FCheckBoxHit = false;
-        return false;
-    }
-    case WM_NCLBUTTONDBLCLK:
-    case WM_NCRBUTTONDBLCLK:
-    case WM_NCMBUTTONDBLCLK:
-    case WM_LBUTTONDBLCLK: {
-        const bool Client = Message.Msg == WM_LBUTTONDBLCLK;
-        TPoint P = Client ? ClientPoint(Message) : ClientOf(Message);
-        const TShiftState Shift = CurrentShiftKeys();
-        if (Options.Contains(hoHeightDblClickResize) && InHeaderSplitterArea(P) && FDefaultHeight > 0) {
-            if (DoHeaderHeightDblClickResize(P, Shift)) SetHeight(FDefaultHeight);
-            Message.Result = 0;
-            return true;
+    const bool Left = Client || Message.Msg == WM_NCLBUTTONDBLCLK;
+    if (Left && Options.Contains(hoDblClickResize) && BorderHit(P) && FColumns->FTrackIndex >= 0) {
+        const TColumnIndex Column = FColumns->FTrackIndex;
+        if (DoColumnWidthDblClickResize(Column, P, Shift)) {
+            const int Position = int(FColumns->Items(Column)->Position());
+            AutoFitColumns(true, smaUseColumnOption, Position, Position);
         }
-        const bool Left = Client || Message.Msg == WM_NCLBUTTONDBLCLK;
-        if (Left && Options.Contains(hoDblClickResize) && BorderHit(P) && FColumns->FTrackIndex >= 0) {
-            // A double click on a border fits the column to its content.
-            const TColumnIndex Column = FColumns->FTrackIndex;
-            if (DoColumnWidthDblClickResize(Column, P, Shift)) {
-                const int Position = int(FColumns->Items(Column)->Position());
-                AutoFitColumns(true, smaUseColumnOption, Position, Position);
-            }
-            FColumns->FTrackIndex = -1;
-            Message.Result = 0;
-            return true;
-        }
-        if (Client || !InHeader(P)) return false;
-        const TMouseButton Button = Left ? mbLeft : Message.Msg == WM_NCRBUTTONDBLCLK ? mbRight : mbMiddle;
-        if (Button == mbLeft) FColumns->PressColumn(P);
-        FColumns->ProcessHeaderClick(P, Button, true, true);
-        return false;
+        FColumns->FTrackIndex = -1;
+        Message.Result = 0;
+        return true;
     }
-    default:
-        return false;
-    }
+    if (Client || !InHeader(P)) return false;
+    const TMouseButton Button = Left ? mbLeft : Message.Msg == WM_NCRBUTTONDBLCLK ? mbRight : mbMiddle;
+    if (Button == mbLeft) FColumns->PressColumn(P);
+    FColumns->ProcessHeaderClick(P, Button, true, true);
+    return false;
+}
+
+bool TLTHeader::HandleHeaderMessage(TMessage& Message) {
+    if (States.Empty() && !UseColumns()) return false;  // the plain tree: nothing to do here
+    struct THandler {
+        Cardinal Msg;
+        bool (TLTHeader::*Handle)(TMessage&);
+    };
+    static const THandler Handlers[] = {
+        {WM_KILLFOCUS, &TLTHeader::CancelHeaderAction},     {WM_KEYDOWN, &TLTHeader::CancelHeaderAction},
+        {WM_SETCURSOR, &TLTHeader::HeaderSetCursor},         {WM_NCMOUSEMOVE, &TLTHeader::HeaderHover},
+        {WM_TIMER, &TLTHeader::HeaderHoverTimer},            {WM_NCLBUTTONDOWN, &TLTHeader::HeaderLeftButtonDown},
+        {WM_LBUTTONDOWN, &TLTHeader::HeaderLeftButtonDown},  {WM_MOUSEMOVE, &TLTHeader::HeaderMouseMove},
+        {WM_NCLBUTTONUP, &TLTHeader::HeaderLeftButtonUp},    {WM_LBUTTONUP, &TLTHeader::HeaderLeftButtonUp},
+        {WM_NCRBUTTONDOWN, &TLTHeader::HeaderOtherButtonDown}, {WM_NCMBUTTONDOWN, &TLTHeader::HeaderOtherButtonDown},
+        {WM_NCRBUTTONUP, &TLTHeader::HeaderRightButtonUp},   {WM_NCMBUTTONUP, &TLTHeader::HeaderMiddleButtonUp},
+        {WM_NCLBUTTONDBLCLK, &TLTHeader::HeaderDoubleClick}, {WM_NCRBUTTONDBLCLK, &TLTHeader::HeaderDoubleClick},
+        {WM_NCMBUTTONDBLCLK, &TLTHeader::HeaderDoubleClick}, {WM_LBUTTONDBLCLK, &TLTHeader::HeaderDoubleClick},
+    };
+    for (const THandler& h : Handlers)
+        if (h.Msg == Message.Msg) return (this->*h.Handle)(Message);
+    return false;
 }
 
 // ---------------------------------------------------------------------------

@@ -239,11 +239,16 @@ String TCustomLazyStringTree::ContentToText(TLSTTextSourceType Source, const Str
 // HTML
 // ---------------------------------------------------------------------------
 
-String TCustomLazyStringTree::ContentToHTML(TLSTTextSourceType Source, const String& Caption) {
-    StartOperation(okExport);
-    TFinally End{[this] { EndOperation(okExport); }};
+// The cells' padding, by the tree's margin.
+String TCustomLazyStringTree::HTMLCellPadding() const {
+    return u"padding-left: " + Num(FMargin) + u"px; padding-right: " + Num(FMargin) + u"px;";
+}
+
+// The style block: the tree's and the header's fonts, and the grid lines the
+// tree paints as the cells' borders.
+String TCustomLazyStringTree::HTMLStyleSheet() {
     const TLTPaintOptions Paint = TreeOptions().PaintOptions();
-    const String Pad = u"padding-left: " + Num(FMargin) + u"px; padding-right: " + Num(FMargin) + u"px;";
+    const String Pad = HTMLCellPadding();
     const String LineStyle = u"dotted;";
     String B;
     B += u"<META http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">";
@@ -259,80 +264,112 @@ String TCustomLazyStringTree::ContentToHTML(TLSTTextSourceType Source, const Str
     B += Paint.Contains(toShowVertGridLines) ? u"border-right: 1px; border-left: 1px; " : u"border-right: none; border-left:none; ";
     B += Paint.Contains(toShowHorzGridLines) ? u"border-top: 1px; border-bottom: 1px; " : u"border-top:none; border-bottom: none;";
     B += u"border-width: thin; border-style: " + LineStyle + Pad + u"}" + u"</style>" + CRLF;
+    return B;
+}
 
-    B += u"<table class=\"default\" style=\"border-collapse: collapse;\" bgcolor=" + HexColor(Color()) + u" ";
+String TCustomLazyStringTree::HTMLTableStart(const String& Caption) {
+    String B = u"<table class=\"default\" style=\"border-collapse: collapse;\" bgcolor=" + HexColor(Color()) + u" ";
     if (!Caption.empty()) B += u"caption=\"" + EscapeHTML(Caption) + u"\"";
     if (FBorderStyle != bsNone) B += u" border=\"1\" frame=box";
     B += u" cellspacing=\"0\">" + CRLF;
+    return B;
+}
 
+// The deepest level among the nodes exported: the main column spans the
+// levels below it.
+Cardinal TCustomLazyStringTree::ExportMaxLevel(TLSTTextSourceType Source) {
     Cardinal MaxLevel = 0;
     for (PLazyNode Run = FirstOfSource(Source); Run; Run = NextOfSource(Source, Run))
         if (NodePassesExportMode(Run)) MaxLevel = std::max(MaxLevel, GetNodeLevel(Run));
+    return MaxLevel;
+}
 
+String TCustomLazyStringTree::HTMLHeaderRow(const std::vector<TLazyTreeColumn*>& Columns, Cardinal MaxLevel) {
+    const TColumnIndex Main = Header().GetMainColumn();
+    if (OnBeforeHeaderExport) OnBeforeHeaderExport(this, etHTML);
+    String B = u"<tr class=\"header\" style=\"" + HTMLCellPadding() + u"\">" + CRLF;
+    for (TLazyTreeColumn* Column : Columns) {
+        if (OnBeforeColumnExport) OnBeforeColumnExport(this, etHTML, Column);
+        B += u"<th height=\"" + Num(Header().Height()) + u"px\"";
+        if (RightToLeft(Column)) B += u" dir=\"rtl\"";
+        B += HTMLAlign(HeadingAlignment(*Column));
+        if (MaxLevel > 0 && Column->Index() == Main) B += u" colspan=\"" + Num(MaxLevel + 1) + u"\"";
+        B += u" bgcolor=" + HexColor(clBtnFace) + u" width=\"" + Num(Column->Width()) + u"px\">";
+        B += EscapeHTML(Column->GetText());
+        B += u"</th>";
+        if (OnAfterColumnExport) OnAfterColumnExport(this, etHTML, Column);
+    }
+    B += u"</tr>" + CRLF;
+    if (OnAfterHeaderExport) OnAfterHeaderExport(this, etHTML);
+    return B;
+}
+
+// The main column's indentation: a cell per level, in the column's colour
+// where it has one of its own.
+String TCustomLazyStringTree::HTMLIndentCells(TLazyTreeColumn* Column, Cardinal Level, const String& Height) {
+    const bool OwnColor = Column && !Column->Options().Contains(coParentColor);
+    String B;
+    for (Cardinal I = 0; I < Level; ++I) {
+        if (OwnColor)
+            B += u"<td class=\"noborder\" width=\"" + Num(FIndent) + u"\" height=\"" + Height + u"px\" bgcolor=" +
+                 HexColor(Column->Color()) + u">&nbsp;</td>";
+        else if (I == 0)
+            B += u" <td height=\"" + Height + u"px\" class=\"normalborder\">&nbsp;</td>";
+        else
+            B += u" <td>&nbsp;</td>";
+    }
+    return B;
+}
+
+// One cell: the font the owner paints it in, its alignment, its span over
+// the levels below it, its colour and its text.
+String TCustomLazyStringTree::HTMLCell(PLazyNode Run, const String& Height, TLazyTreeColumn* Column, bool IsMain,
+                                       Cardinal Level, Cardinal MaxLevel) {
+    const TColumnIndex Index = IndexOf(Column);
+    // A column with a colour of its own paints its cells, indentation included.
+    const bool OwnColor = Column && !Column->Options().Contains(coParentColor);
+    TCanvas& C = Canvas();
+    C.Font().Assign(&Font());
+    const unsigned Revision = C.Font().Revision();
+    DoPaintText(Run, C, Index, ttNormal);
+    const bool FontChanged = C.Font().Revision() != Revision;
+    String B;
+    if (IsMain) B += HTMLIndentCells(Column, Level, Height);
+    if (FontChanged)
+        B += u" <td class=\"normalborder\" " + (u" style=\"{" + FontStyleProperties(C.Font()) + u";}\"") +
+             u" height=\"" + Height;
+    else
+        B += u" <td class=\"normalborder\"  height=\"" + Height;
+    B += u"px\"";
+    if (RightToLeft(Column)) B += u" dir=\"rtl\"";
+    B += HTMLAlign(CellAlignment(Column));
+    if (IsMain && MaxLevel > 0 && Level < MaxLevel) B += u" colspan=\"" + Num(MaxLevel - Level + 1) + u"\"";
+    if (OwnColor) B += u" bgcolor=" + HexColor(Column->Color());
+    B += u">";
+    TLSTGetCellTextEventArgs E(Run, Index, etHTML);
+    DoGetText(E);
+    B += EscapeHTML(E.CellText);
+    if (StringOptions().Contains(toShowStaticText) && !E.StaticText.empty()) B += u" " + EscapeHTML(E.StaticText);
+    B += u"</td>";
+    return B;
+}
+
+String TCustomLazyStringTree::ContentToHTML(TLSTTextSourceType Source, const String& Caption) {
+    StartOperation(okExport);
+    TFinally End{[this] { EndOperation(okExport); }};
+    String B = HTMLStyleSheet() + HTMLTableStart(Caption);
+    const Cardinal MaxLevel = ExportMaxLevel(Source);
     const bool UseColumns = Header().UseColumns();
     const std::vector<TLazyTreeColumn*> Columns = ExportColumns(Header());
-    const TColumnIndex Main = Header().GetMainColumn();
-    if (UseColumns) {
-        if (OnBeforeHeaderExport) OnBeforeHeaderExport(this, etHTML);
-        B += u"<tr class=\"header\" style=\"" + Pad + u"\">" + CRLF;
-        for (TLazyTreeColumn* Column : Columns) {
-            if (OnBeforeColumnExport) OnBeforeColumnExport(this, etHTML, Column);
-            B += u"<th height=\"" + Num(Header().Height()) + u"px\"";
-            if (RightToLeft(Column)) B += u" dir=\"rtl\"";
-            B += HTMLAlign(HeadingAlignment(*Column));
-            if (MaxLevel > 0 && Column->Index() == Main) B += u" colspan=\"" + Num(MaxLevel + 1) + u"\"";
-            B += u" bgcolor=" + HexColor(clBtnFace) + u" width=\"" + Num(Column->Width()) + u"px\">";
-            B += EscapeHTML(Column->GetText());
-            B += u"</th>";
-            if (OnAfterColumnExport) OnAfterColumnExport(this, etHTML, Column);
-        }
-        B += u"</tr>" + CRLF;
-        if (OnAfterHeaderExport) OnAfterHeaderExport(this, etHTML);
-    }
-
-    TCanvas& C = Canvas();
+    const TColumnIndex Main = UseColumns ? Header().GetMainColumn() : NoColumn;
+    if (UseColumns) B += HTMLHeaderRow(Columns, MaxLevel);
     for (PLazyNode Run = FirstOfSource(Source); Run && !OperationCanceled(); Run = NextOfSource(Source, Run)) {
         if (!ExportsNode(etHTML, Run)) continue;
         const Cardinal Level = GetNodeLevel(Run);
         const String Height = Num(GetNodeHeight(Run));
         B += u" <tr class=\"default\">" + CRLF;
-        for (TLazyTreeColumn* Column : Columns) {
-            const TColumnIndex Index = IndexOf(Column);
-            const bool IsMain = Index == (UseColumns ? Main : NoColumn);
-            // A column with a colour of its own paints its cells, indentation included.
-            const bool OwnColor = Column && !Column->Options().Contains(coParentColor);
-            C.Font().Assign(&Font());
-            const unsigned Revision = C.Font().Revision();
-            DoPaintText(Run, C, Index, ttNormal);
-            const bool FontChanged = C.Font().Revision() != Revision;
-            if (IsMain) {
-                for (Cardinal I = 0; I < Level; ++I) {
-                    if (OwnColor)
-                        B += u"<td class=\"noborder\" width=\"" + Num(FIndent) + u"\" height=\"" + Height +
-                             u"px\" bgcolor=" + HexColor(Column->Color()) + u">&nbsp;</td>";
-                    else if (I == 0)
-                        B += u" <td height=\"" + Height + u"px\" class=\"normalborder\">&nbsp;</td>";
-                    else
-                        B += u" <td>&nbsp;</td>";
-                }
-            }
-            if (FontChanged)
-                B += u" <td class=\"normalborder\" " + (u" style=\"{" + FontStyleProperties(C.Font()) + u";}\"") +
-                     u" height=\"" + Height;
-            else
-                B += u" <td class=\"normalborder\"  height=\"" + Height;
-            B += u"px\"";
-            if (RightToLeft(Column)) B += u" dir=\"rtl\"";
-            B += HTMLAlign(CellAlignment(Column));
-            if (IsMain && MaxLevel > 0 && Level < MaxLevel) B += u" colspan=\"" + Num(MaxLevel - Level + 1) + u"\"";
-            if (OwnColor) B += u" bgcolor=" + HexColor(Column->Color());
-            B += u">";
-            TLSTGetCellTextEventArgs E(Run, Index, etHTML);
-            DoGetText(E);
-            B += EscapeHTML(E.CellText);
-            if (StringOptions().Contains(toShowStaticText) && !E.StaticText.empty()) B += u" " + EscapeHTML(E.StaticText);
-            B += u"</td>";
-        }
+        for (TLazyTreeColumn* Column : Columns)
+            B += HTMLCell(Run, Height, Column, IndexOf(Column) == Main, Level, MaxLevel);
         if (OnAfterNodeExport) OnAfterNodeExport(this, etHTML, Run);
         B += u" </tr>" + CRLF;
     }

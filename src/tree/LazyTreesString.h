@@ -177,6 +177,15 @@ public:
 private:
     // Whether the export mode passes the node and OnBeforeNodeExport does not refuse it.
     bool ExportsNode(TLTExportType Kind, PLazyNode Node);
+    // The parts of the HTML export.
+    String HTMLCellPadding() const;
+    String HTMLStyleSheet();
+    String HTMLTableStart(const String& Caption);
+    Cardinal ExportMaxLevel(TLSTTextSourceType Source);
+    String HTMLHeaderRow(const std::vector<TLazyTreeColumn*>& Columns, Cardinal MaxLevel);
+    String HTMLIndentCells(TLazyTreeColumn* Column, Cardinal Level, const String& Height);
+    String HTMLCell(PLazyNode Run, const String& Height, TLazyTreeColumn* Column, bool IsMain, Cardinal Level,
+                    Cardinal MaxLevel);
 
 private:
     struct TCaselessLess {

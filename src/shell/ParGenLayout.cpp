@@ -213,15 +213,16 @@ void TParGenLogic::Move_GroupBoxs() {
     ClientWidth = 312;
 }
 
-int TParGenLogic::GB_PROFINET_Pos_Obj() {
-    const int model = Model_Code;
+// The rows of the PROFINET box that only some models show start hidden.
+void TParGenLogic::Hide_Optional_PROFINET_Rows() {
     for (auto n : {u"L_SNMP_PROFINET_Contact", u"E_SNMP_PROFINET_Contact", u"L_SNMP_PROFINET_Location",
                    u"E_SNMP_PROFINET_Location", u"L_SNMP_PROFINET_Map_Type", u"CB_SNMP_PROFINET_Map_Type",
                    u"CB_PROFINET_CANopen_CMD", u"E_PROFINET_CANopen_CMD", u"L_PROFI_SNMP_Map", u"CB_PROFI_SNMP_Map",
                    u"CB_Auto_Calc_Bytes"})
         Hide(n);
+}
 
-    // The port row.
+void TParGenLogic::Place_Port_Row(int model) {
     if (In(model, {0, 4, 8, 15, 24, 25, 27, 34})) {
         // The tunnelling port is the user's to choose.
         C(u"L_PROFINET_Port").Caption = Lang_Table[151];
@@ -239,169 +240,190 @@ int TParGenLogic::GB_PROFINET_Pos_Obj() {
         port.Left = 82;
         port.Width = 192;
     }
+}
 
-    for (auto n : {u"CB_Reply_Tunnel_Port", u"CB_SendBack_CAN_Mess", u"L_Aux_Int_Dim", u"CB_Aux_Int_Dim"}) Hide(n);
+// The byte-count rows of the PROFINET side; labels at left 16, edits at 147.
+void TParGenLogic::Place_Byte_Rows(int labelIn, int labelOut, bool visible) {
+    Place(u"L_PROFINET_Byte_IN", 16, labelIn, visible);
+    Place(u"E_NB_IN_PROFINET", 147, labelIn - 3, visible);
+    Place(u"L_PROFINET_Byte_OUT", 16, labelOut, visible);
+    Place(u"E_NB_OUT_PROFINET", 147, labelOut - 3, visible);
+}
 
-    // The byte-count rows of the PROFINET side; labels at left 16, edits at 147.
-    auto byte_rows = [this](int labelIn, int labelOut, bool visible) {
-        Place(u"L_PROFINET_Byte_IN", 16, labelIn, visible);
-        Place(u"E_NB_IN_PROFINET", 147, labelIn - 3, visible);
-        Place(u"L_PROFINET_Byte_OUT", 16, labelOut, visible);
-        Place(u"E_NB_OUT_PROFINET", 147, labelOut - 3, visible);
-    };
-    auto diagnostic_row = [this](int top, bool visible) {
-        Place(u"CB_PROFINET_En_Diagnostic", 16, top, visible);
-        Place(u"E_PROFINET_Diagnostic_Address", 147, top - 3, visible);
-    };
-    auto polls_row = [this](int top) {
-        Place(u"CB_PROFINET_En_Modbus_Poll", 16, top);
-        Place(u"E_PROFINET_ModPolls_Address", 147, top - 3);
-    };
-    auto hide_polls_row = [this] {
-        Hide(u"CB_PROFINET_En_Modbus_Poll");
-        Hide(u"E_PROFINET_ModPolls_Address");
-    };
-    auto station = [this](int labelTop, int editTop) {
-        Place(u"L_PROFINET_Name_Station", 16, labelTop);
-        Place(u"E_Profinet_Name_Station", 16, editTop);
-    };
-    auto list_bottom_of_version_rows = [this]() -> String {
-        if (C(u"CB_PROFI_SNMP_Version").ItemIndex != 2) return u"CB_PROFI_SNMP_Version";
-        switch (C(u"CB_PROFI_SNMP_Secure_Lev").ItemIndex) {
-            case 1: return u"CB_PROFI_SNMP_Auth_Mode";
-            case 2: return u"CB_PROFI_SNMP_Priv_Mode";
-            default: return u"CB_PROFI_SNMP_Secure_Lev";
-        }
-    };
+void TParGenLogic::Place_Diagnostic_Row(int top, bool visible) {
+    Place(u"CB_PROFINET_En_Diagnostic", 16, top, visible);
+    Place(u"E_PROFINET_Diagnostic_Address", 147, top - 3, visible);
+}
 
-    if (model != 10) {
-        Hide(u"GB_Working_Mode_MBus");
+void TParGenLogic::Hide_Diagnostic_Row() {
+    Hide(u"CB_PROFINET_En_Diagnostic");
+    Hide(u"E_PROFINET_Diagnostic_Address");
+}
+
+void TParGenLogic::Place_Polls_Row(int top) {
+    Place(u"CB_PROFINET_En_Modbus_Poll", 16, top);
+    Place(u"E_PROFINET_ModPolls_Address", 147, top - 3);
+}
+
+void TParGenLogic::Hide_Polls_Row() {
+    Hide(u"CB_PROFINET_En_Modbus_Poll");
+    Hide(u"E_PROFINET_ModPolls_Address");
+}
+
+void TParGenLogic::Place_Station(int labelTop, int editTop) {
+    Place(u"L_PROFINET_Name_Station", 16, labelTop);
+    Place(u"E_Profinet_Name_Station", 16, editTop);
+}
+
+void TParGenLogic::Place_Tunnel_Checks() {
+    Place(u"CB_SendBack_CAN_Mess", 16, 225);
+    Place(u"CB_Reply_Tunnel_Port", 16, 259);
+}
+
+// The SNMP contact and location rows, edits 3 pixels above their labels.
+void TParGenLogic::Place_Contact_Rows(int top) {
+    Place(u"L_SNMP_PROFINET_Contact", 16, top);
+    Place(u"E_SNMP_PROFINET_Contact", 82, top - 3);
+    Place(u"L_SNMP_PROFINET_Location", 16, top + 34);
+    Place(u"E_SNMP_PROFINET_Location", 82, top + 31);
+}
+
+// The lowest of the version rows shown: the box ends under it.
+String TParGenLogic::Version_Rows_Bottom() {
+    if (C(u"CB_PROFI_SNMP_Version").ItemIndex != 2) return u"CB_PROFI_SNMP_Version";
+    switch (C(u"CB_PROFI_SNMP_Secure_Lev").ItemIndex) {
+        case 1: return u"CB_PROFI_SNMP_Auth_Mode";
+        case 2: return u"CB_PROFI_SNMP_Priv_Mode";
+        default: return u"CB_PROFI_SNMP_Secure_Lev";
     }
+}
 
-    String last;
-    if (model == 10) {
-        Place(u"GB_Working_Mode_MBus", 8, 272);
-        Place(u"CB_Auto_Calc_Bytes", 8, 370);
-        Place(u"L_PROFINET_Byte_OUT", 8, 404);
-        Place(u"E_NB_OUT_PROFINET", 145, 401);
-        Place(u"L_PROFINET_Byte_IN", 8, 404, false);
-        Place(u"E_NB_IN_PROFINET", 145, 401, false);
-        Hide(u"CB_PROFINET_En_Diagnostic");
-        Hide(u"E_PROFINET_Diagnostic_Address");
-        last = u"E_NB_IN_PROFINET";
-    } else if (In(model, {0, 27})) {
-        Place(u"CB_SendBack_CAN_Mess", 16, 225);
-        Place(u"CB_Reply_Tunnel_Port", 16, 259);
-        station(291, 308);
-        byte_rows(345, 379, true);
-        diagnostic_row(413, true);
-        last = u"E_PROFINET_Diagnostic_Address";
-        if (model == 0) {
-            C(u"CB_PROFINET_En_Modbus_Poll").Caption = Lang_Table[1838];  // the CAN polls of this model
-            polls_row(447);
-            last = u"E_PROFINET_ModPolls_Address";
-        }
-    } else if (In(model, {1, 4, 5, 8, 9, 11, 12, 13, 20, 24, 25, 26, 31})) {
-        byte_rows(279, 313, true);
-        last = u"E_NB_OUT_PROFINET";
-        if (model == 8) {
-            diagnostic_row(347, true);
-            Place(u"CB_PROFINET_CANopen_CMD", 16, 381);
-            Place(u"E_PROFINET_CANopen_CMD", 147, 378);
-            last = u"E_PROFINET_CANopen_CMD";
-        } else {
-            Hide(u"CB_PROFINET_En_Diagnostic");
-            Hide(u"E_PROFINET_Diagnostic_Address");
-        }
-        hide_polls_row();
-        if (In(model, {1, 4, 11, 25})) {
-            diagnostic_row(347, true);
-            last = u"E_PROFINET_Diagnostic_Address";
-        }
-        if (In(model, {4, 25})) {
-            polls_row(381);
-            last = u"E_PROFINET_ModPolls_Address";
-        }
-    } else if (In(model, {15, 34})) {
-        Place(u"CB_SendBack_CAN_Mess", 16, 225);
-        Place(u"CB_Reply_Tunnel_Port", 16, 259);
-        station(291, 308);
-        Place(u"L_SNMP_PROFINET_Contact", 16, 345);
-        Place(u"E_SNMP_PROFINET_Contact", 82, 342);
-        Place(u"L_SNMP_PROFINET_Location", 16, 379);
-        Place(u"E_SNMP_PROFINET_Location", 82, 376);
-        Place(u"L_Aux_Int_Dim", 16, 345, false);
-        Place(u"CB_Aux_Int_Dim", 184, 342, false);
-        byte_rows(345, 379, false);
-        Show_SNMP_Ver3(true, 413);
-        Hide(u"CB_PROFINET_En_Diagnostic");
-        Hide(u"E_PROFINET_Diagnostic_Address");
-        hide_polls_row();
-        Privacy_Step(30, 15);
-        last = list_bottom_of_version_rows();
-    } else if (model == 21) {
-        hide_polls_row();
-        station(191, 208);
-        Place(u"L_Aux_Int_Dim", 16, 245);
-        Place(u"CB_Aux_Int_Dim", 184, 242);
-        Place(u"L_SNMP_PROFINET_Contact", 16, 279);
-        Place(u"E_SNMP_PROFINET_Contact", 82, 276);
-        Place(u"L_SNMP_PROFINET_Location", 16, 313);
-        Place(u"E_SNMP_PROFINET_Location", 82, 310);
-        const int t = Show_SNMP_Ver3(true, 347);
-        Place(u"L_PROFI_SNMP_Map", 16, t);
-        Place(u"CB_PROFI_SNMP_Map", 148, t - 3);
-        Hide_Byte_Rows();
-        Privacy_Step(30, 15);
-        last = u"CB_PROFI_SNMP_Map";
-    } else if (In(model, {22, 29})) {
-        Hide_Byte_Rows();
-        for (auto n : {u"CB_Auto_Calc_Bytes", u"CB_SendBack_CAN_Mess", u"CB_Reply_Tunnel_Port", u"L_Aux_Int_Dim",
-                       u"CB_Aux_Int_Dim"})
-            Hide(n);
-        last = u"E_Profinet_Name_Station";
-    } else if (In(model, {2, 3, 6, 7, 14, 28})) {
-        Hide_Byte_Rows();
-        last = u"E_Profinet_Name_Station";
+// Each model family's rows of the PROFINET box; each returns the control the box ends under.
+
+String TParGenLogic::Layout_PROFINET_MBus() {
+    Place(u"GB_Working_Mode_MBus", 8, 272);
+    Place(u"CB_Auto_Calc_Bytes", 8, 370);
+    Place(u"L_PROFINET_Byte_OUT", 8, 404);
+    Place(u"E_NB_OUT_PROFINET", 145, 401);
+    Place(u"L_PROFINET_Byte_IN", 8, 404, false);
+    Place(u"E_NB_IN_PROFINET", 145, 401, false);
+    Hide_Diagnostic_Row();
+    return u"E_NB_IN_PROFINET";
+}
+
+String TParGenLogic::Layout_PROFINET_CAN() {
+    Place_Tunnel_Checks();
+    Place_Station(291, 308);
+    Place_Byte_Rows(345, 379, true);
+    Place_Diagnostic_Row(413, true);
+    if (Model_Code != 0) return u"E_PROFINET_Diagnostic_Address";
+    C(u"CB_PROFINET_En_Modbus_Poll").Caption = Lang_Table[1838];  // the CAN polls of this model
+    Place_Polls_Row(447);
+    return u"E_PROFINET_ModPolls_Address";
+}
+
+String TParGenLogic::Layout_PROFINET_Byte_Counts() {
+    const int model = Model_Code;
+    Place_Byte_Rows(279, 313, true);
+    String last = u"E_NB_OUT_PROFINET";
+    if (model == 8) {
+        Place_Diagnostic_Row(347, true);
+        Place(u"CB_PROFINET_CANopen_CMD", 16, 381);
+        Place(u"E_PROFINET_CANopen_CMD", 147, 378);
+        last = u"E_PROFINET_CANopen_CMD";
     } else {
-        // 23 and the SNMP-agent models with contact, location and map type.
-        Hide(u"CB_SendBack_CAN_Mess");
-        Hide(u"CB_Reply_Tunnel_Port");
-        station(191, 208);
-        if (model == 23) {
-            for (auto n : {u"L_SNMP_PROFINET_Contact", u"E_SNMP_PROFINET_Contact", u"L_SNMP_PROFINET_Location",
-                           u"E_SNMP_PROFINET_Location", u"L_SNMP_PROFINET_Map_Type", u"CB_SNMP_PROFINET_Map_Type"})
-                Hide(n);
-            Place(u"L_Aux_Int_Dim", 16, 245, false);
-            Place(u"CB_Aux_Int_Dim", 184, 242, false);
-            Hide_Byte_Rows();
-            last = u"E_Profinet_Name_Station";
-        } else {
-            Place(u"L_SNMP_PROFINET_Contact", 16, 245);
-            Place(u"E_SNMP_PROFINET_Contact", 82, 242);
-            Place(u"L_SNMP_PROFINET_Location", 16, 279);
-            Place(u"E_SNMP_PROFINET_Location", 82, 276);
-            Place(u"L_SNMP_PROFINET_Map_Type", 16, 313);
-            Place(u"CB_SNMP_PROFINET_Map_Type", 82, 310);
-            const bool fixed_map = In(model, {30, 32, 33, 35, 1018});
-            if (fixed_map) {
-                // These models always use the dynamic map.
-                Hide(u"L_SNMP_PROFINET_Map_Type");
-                Hide(u"CB_SNMP_PROFINET_Map_Type");
-                C(u"CB_SNMP_PROFINET_Map_Type").ItemIndex = 1;
-            }
-            const bool dynamic = C(u"CB_SNMP_PROFINET_Map_Type").ItemIndex == 1;
-            if (dynamic) Show_SNMP_Ver3(true, fixed_map ? 313 : 347);
-            else Show_SNMP_Ver3(false, 347);
-            Place(u"L_Aux_Int_Dim", 16, 245, false);
-            Place(u"CB_Aux_Int_Dim", 184, 242, false);
-            Hide_Byte_Rows();
-            if (dynamic) Privacy_Step(32, 16);
-            last = dynamic ? list_bottom_of_version_rows() : String(u"CB_SNMP_PROFINET_Map_Type");
-        }
+        Hide_Diagnostic_Row();
     }
+    Hide_Polls_Row();
+    if (In(model, {1, 4, 11, 25})) {
+        Place_Diagnostic_Row(347, true);
+        last = u"E_PROFINET_Diagnostic_Address";
+    }
+    if (In(model, {4, 25})) {
+        Place_Polls_Row(381);
+        last = u"E_PROFINET_ModPolls_Address";
+    }
+    return last;
+}
 
-    // Controls of the second boxes that depend on the model.
+String TParGenLogic::Layout_SNMP_Manager_CAN() {
+    Place_Tunnel_Checks();
+    Place_Station(291, 308);
+    Place_Contact_Rows(345);
+    Place(u"L_Aux_Int_Dim", 16, 345, false);
+    Place(u"CB_Aux_Int_Dim", 184, 342, false);
+    Place_Byte_Rows(345, 379, false);
+    Show_SNMP_Ver3(true, 413);
+    Hide_Diagnostic_Row();
+    Hide_Polls_Row();
+    Privacy_Step(30, 15);
+    return Version_Rows_Bottom();
+}
+
+String TParGenLogic::Layout_SNMP_Map() {
+    Hide_Polls_Row();
+    Place_Station(191, 208);
+    Place(u"L_Aux_Int_Dim", 16, 245);
+    Place(u"CB_Aux_Int_Dim", 184, 242);
+    Place_Contact_Rows(279);
+    const int t = Show_SNMP_Ver3(true, 347);
+    Place(u"L_PROFI_SNMP_Map", 16, t);
+    Place(u"CB_PROFI_SNMP_Map", 148, t - 3);
+    Hide_Byte_Rows();
+    Privacy_Step(30, 15);
+    return u"CB_PROFI_SNMP_Map";
+}
+
+String TParGenLogic::Layout_Station_Without_Tunnel() {
+    Hide_Byte_Rows();
+    for (auto n : {u"CB_Auto_Calc_Bytes", u"CB_SendBack_CAN_Mess", u"CB_Reply_Tunnel_Port", u"L_Aux_Int_Dim",
+                   u"CB_Aux_Int_Dim"})
+        Hide(n);
+    return u"E_Profinet_Name_Station";
+}
+
+String TParGenLogic::Layout_Station_Only() {
+    Hide_Byte_Rows();
+    return u"E_Profinet_Name_Station";
+}
+
+// 23, and the SNMP-agent models with contact, location and map type.
+String TParGenLogic::Layout_SNMP_Agent() {
+    const int model = Model_Code;
+    Hide(u"CB_SendBack_CAN_Mess");
+    Hide(u"CB_Reply_Tunnel_Port");
+    Place_Station(191, 208);
+    if (model == 23) {
+        for (auto n : {u"L_SNMP_PROFINET_Contact", u"E_SNMP_PROFINET_Contact", u"L_SNMP_PROFINET_Location",
+                       u"E_SNMP_PROFINET_Location", u"L_SNMP_PROFINET_Map_Type", u"CB_SNMP_PROFINET_Map_Type"})
+            Hide(n);
+        Place(u"L_Aux_Int_Dim", 16, 245, false);
+        Place(u"CB_Aux_Int_Dim", 184, 242, false);
+        Hide_Byte_Rows();
+        return u"E_Profinet_Name_Station";
+    }
+    Place_Contact_Rows(245);
+    Place(u"L_SNMP_PROFINET_Map_Type", 16, 313);
+    Place(u"CB_SNMP_PROFINET_Map_Type", 82, 310);
+    const bool fixed_map = In(model, {30, 32, 33, 35, 1018});
+    if (fixed_map) {
+        // These models always use the dynamic map.
+        Hide(u"L_SNMP_PROFINET_Map_Type");
+        Hide(u"CB_SNMP_PROFINET_Map_Type");
+        C(u"CB_SNMP_PROFINET_Map_Type").ItemIndex = 1;
+    }
+    const bool dynamic = C(u"CB_SNMP_PROFINET_Map_Type").ItemIndex == 1;
+    if (dynamic) Show_SNMP_Ver3(true, fixed_map ? 313 : 347);
+    else Show_SNMP_Ver3(false, 347);
+    Place(u"L_Aux_Int_Dim", 16, 245, false);
+    Place(u"CB_Aux_Int_Dim", 184, 242, false);
+    Hide_Byte_Rows();
+    if (dynamic) Privacy_Step(32, 16);
+    return dynamic ? Version_Rows_Bottom() : String(u"CB_SNMP_PROFINET_Map_Type");
+}
+
+// Controls of the second boxes that depend on the model.
+void TParGenLogic::Place_Second_Box_Rows(int model) {
     Show(u"CB_Read_IR", In(model, {5, 26}));
     Show(u"CB_Modbus_TCP_Slave_Read_IR");
     Show(u"CB_Modbus_TCP_SLave_SwapBytes", model != 12);
@@ -423,6 +445,32 @@ int TParGenLogic::GB_PROFINET_Pos_Obj() {
         C(u"L_ModMaster_Idle").Top = 160;
         C(u"E_CD_Modbus_Master").Top = 157;
     }
+}
+
+int TParGenLogic::GB_PROFINET_Pos_Obj() {
+    struct TFamily_Layout {
+        std::initializer_list<int> Models;
+        String (TParGenLogic::*Layout)();
+    };
+    static const TFamily_Layout Layouts[] = {
+        {{10}, &TParGenLogic::Layout_PROFINET_MBus},
+        {{0, 27}, &TParGenLogic::Layout_PROFINET_CAN},
+        {{1, 4, 5, 8, 9, 11, 12, 13, 20, 24, 25, 26, 31}, &TParGenLogic::Layout_PROFINET_Byte_Counts},
+        {{15, 34}, &TParGenLogic::Layout_SNMP_Manager_CAN},
+        {{21}, &TParGenLogic::Layout_SNMP_Map},
+        {{22, 29}, &TParGenLogic::Layout_Station_Without_Tunnel},
+        {{2, 3, 6, 7, 14, 28}, &TParGenLogic::Layout_Station_Only},
+    };
+    const int model = Model_Code;
+    Hide_Optional_PROFINET_Rows();
+    Place_Port_Row(model);
+    for (auto n : {u"CB_Reply_Tunnel_Port", u"CB_SendBack_CAN_Mess", u"L_Aux_Int_Dim", u"CB_Aux_Int_Dim"}) Hide(n);
+    if (model != 10) Hide(u"GB_Working_Mode_MBus");
+    String (TParGenLogic::*layout)() = &TParGenLogic::Layout_SNMP_Agent;
+    for (const TFamily_Layout& f : Layouts)
+        if (In(model, f.Models)) layout = f.Layout;
+    const String last = (this->*layout)();
+    Place_Second_Box_Rows(model);
     return C(last).Bottom();
 }
 

@@ -128,6 +128,27 @@ private:
     void Hide(const String& name) { Show(name, false); }
     void Place(const String& name, int left, int top, bool visible = true);
     int GB_PROFINET_Pos_Obj();
+    // The steps of the PROFINET box's layout (ParGenLayout.cpp).
+    void Hide_Optional_PROFINET_Rows();
+    void Place_Port_Row(int model);
+    void Place_Byte_Rows(int labelIn, int labelOut, bool visible);
+    void Place_Diagnostic_Row(int top, bool visible);
+    void Hide_Diagnostic_Row();
+    void Place_Polls_Row(int top);
+    void Hide_Polls_Row();
+    void Place_Station(int labelTop, int editTop);
+    void Place_Tunnel_Checks();
+    void Place_Contact_Rows(int top);
+    String Version_Rows_Bottom();
+    String Layout_PROFINET_MBus();
+    String Layout_PROFINET_CAN();
+    String Layout_PROFINET_Byte_Counts();
+    String Layout_SNMP_Manager_CAN();
+    String Layout_SNMP_Map();
+    String Layout_Station_Without_Tunnel();
+    String Layout_Station_Only();
+    String Layout_SNMP_Agent();
+    void Place_Second_Box_Rows(int model);
     int GB_PROFINET_Pos_Obj_PBX();
     int Show_SNMP_Ver3(bool visible, int startTop);
     void Privacy_Step(int hexLength, int plainLength);

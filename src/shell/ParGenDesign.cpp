@@ -35,381 +35,409 @@ std::vector<String> Schema_List(const char16_t* element) {
     return Entries(ParGen_Find_Element(element)->List);
 }
 
+// One line of the design: a control, or a row of a label and, 3 pixels above
+// it, the edit or list it names.
+enum class TDesign_Kind { Label, Edit, List, Check, Row_Edit, Row_List, Group, Radio };
+
+struct TDesign_Line {
+    TDesign_Kind Kind;
+    const char16_t* Name;  // the control; of a row, its label
+    const char16_t* Caption;
+    int Left, Top, Width;  // of a row: the edit's or list's left and width, and the label's top
+    const char16_t* Control = nullptr;  // a row's edit or list
+    int MaxLength = 0;
+    const char16_t* List = nullptr;  // the schema element whose entries a list offers
+    const char16_t* Parent = nullptr;  // a radio button's group; others stand in their box
+    int Height = 0;  // a group's
+};
+
+constexpr TDesign_Line Label(const char16_t* name, int left, int top, int width, const char16_t* caption) {
+    return {TDesign_Kind::Label, name, caption, left, top, width};
+}
+constexpr TDesign_Line Edit(const char16_t* name, int left, int top, int width, int maxLength = 0) {
+    return {TDesign_Kind::Edit, name, nullptr, left, top, width, nullptr, maxLength};
+}
+constexpr TDesign_Line List(const char16_t* name, int left, int top, int width, const char16_t* list) {
+    return {TDesign_Kind::List, name, nullptr, left, top, width, nullptr, 0, list};
+}
+constexpr TDesign_Line Check(const char16_t* name, int left, int top, int width, const char16_t* caption) {
+    return {TDesign_Kind::Check, name, caption, left, top, width};
+}
+constexpr TDesign_Line Row_Edit(const char16_t* label, const char16_t* caption, int top, const char16_t* edit,
+                                int left, int width, int maxLength = 0) {
+    return {TDesign_Kind::Row_Edit, label, caption, left, top, width, edit, maxLength};
+}
+constexpr TDesign_Line Row_List(const char16_t* label, const char16_t* caption, int top, const char16_t* list,
+                                int left, int width, const char16_t* entries) {
+    return {TDesign_Kind::Row_List, label, caption, left, top, width, list, 0, entries};
+}
+constexpr TDesign_Line Group(const char16_t* name, int left, int top, int width, int height, const char16_t* caption) {
+    return {TDesign_Kind::Group, name, caption, left, top, width, nullptr, 0, nullptr, nullptr, height};
+}
+constexpr TDesign_Line Radio(const char16_t* group, const char16_t* name, int left, int top, int width,
+                             const char16_t* caption) {
+    return {TDesign_Kind::Radio, name, caption, left, top, width, nullptr, 0, nullptr, group};
+}
+
+// The address block: IP, mask and gateway octets with "." labels between.
+struct TDesign_Address {
+    const char16_t *IP_Label, *SM_Label, *Gat_Check;
+    int Gat_Left;
+    const char16_t *IP, *SM, *Gat, *Suffix;  // the octets' edits are these, their number and the suffix
+};
+
+struct TDesign_Box {
+    const char16_t* Name;
+    const char16_t* Caption;
+    const TDesign_Address* Address;  // the block that opens the box, if it has one
+    std::span<const TDesign_Line> Lines;
+};
+
+// The top box: the PROFINET side or the SNMP agent. Its rows stand at their
+// design places; the layout moves those a model shows.
+const TDesign_Line PROFINET_Lines[] = {
+    Row_Edit(u"L_PROFINET_Port", u"Port", 191, u"E_PORT", Wide_Left, Wide_Width),
+    Label(u"L_PROFINET_Name_Station", 16, 223, 258, u"PROFINET Name of Station"),
+    Edit(u"E_Profinet_Name_Station", 16, 242, 258, 15),
+    Group(u"GB_Working_Mode_MBus", 8, 272, 280, 90, u" Working Mode "),
+    Radio(u"GB_Working_Mode_MBus", u"RB_WM_Normal_Mbus", 9, 24, 200, u"Normal Mode"),
+    Radio(u"GB_Working_Mode_MBus", u"RB_WM_Single_Slave_Mbus", 9, 58, 200, u"Single Slave Mode"),
+    Row_Edit(u"L_PROFINET_Byte_IN", u"Number Byte IN", 370, u"E_NB_IN_PROFINET", Narrow_Left, Narrow_Width),
+    Row_Edit(u"L_PROFINET_Byte_OUT", u"Number Byte Out", 404, u"E_NB_OUT_PROFINET", Narrow_Left, Narrow_Width),
+    Check(u"CB_PROFINET_En_Diagnostic", 16, 438, 128, u"Diagnostic"),
+    Edit(u"E_PROFINET_Diagnostic_Address", Narrow_Left, 435, Narrow_Width),
+    Check(u"CB_Auto_Calc_Bytes", 16, 472, 258, u"Auto Calculation of Bytes Used"),
+    Check(u"CB_SendBack_CAN_Mess", 16, 506, 258, u"Send Back CAN Messages"),
+    Check(u"CB_Reply_Tunnel_Port", 16, 540, 258, u"Replay on the Tunneling Port"),
+    Row_List(u"L_Aux_Int_Dim", u"Auxiliary Integer Dimension", 574, u"CB_Aux_Int_Dim", 184, 90, u"SNMP_AUX_INT_DIM"),
+    Check(u"CB_PROFINET_En_Modbus_Poll", 16, 608, 128, u"En. Modbus Polls"),
+    Edit(u"E_PROFINET_ModPolls_Address", Narrow_Left, 605, Narrow_Width),
+    Row_Edit(u"L_SNMP_PROFINET_Contact", u"Contact", 642, u"E_SNMP_PROFINET_Contact", Wide_Left, Wide_Width, 16),
+    Row_Edit(u"L_SNMP_PROFINET_Location", u"Location", 676, u"E_SNMP_PROFINET_Location", Wide_Left, Wide_Width, 16),
+    Row_List(u"L_SNMP_PROFINET_Map_Type", u"Map Type", 710, u"CB_SNMP_PROFINET_Map_Type", Wide_Left, Wide_Width,
+             u"SNMP_MapType"),
+    Check(u"CB_PROFINET_CANopen_CMD", 16, 744, 128, u"CANopen CMD Ind"),
+    Edit(u"E_PROFINET_CANopen_CMD", Narrow_Left, 741, Narrow_Width),
+    Label(u"L_PROFI_SNMP_Version", 16, 778, 62, u"Version"),
+    List(u"CB_PROFI_SNMP_Version", Wide_Left, 777, Wide_Width, u"SNMP_VERSION1"),
+    Row_Edit(u"L_PROFI_SNMP_User", u"User", 812, u"E_PROFI_SNMP_User", Wide_Left, Wide_Width, 19),
+    Row_List(u"L_PROFI_SNMP_Secure_Lev", u"Security Level", 846, u"CB_PROFI_SNMP_Secure_Lev", Narrow_Left,
+             Narrow_Width, u"SNMP_VER3_SECURITY_LEVEL"),
+    Row_Edit(u"L_PROFI_SNMP_Auth_Pass", u"Authority", 880, u"E_PROFI_SNMP_Auth_Pass", Wide_Left, Wide_Width, 15),
+    Row_List(u"L_PROFI_SNMP_Auth_Mode", u"Authority Mode", 914, u"CB_PROFI_SNMP_Auth_Mode", Narrow_Left,
+             Narrow_Width, u"SNMP_VER3_AUTHORITY_MODE"),
+    Row_Edit(u"L_PROFI_SNMP_Priv_Pass", u"Privacy", 948, u"E_PROFI_SNMP_Priv_Pass", Wide_Left, Wide_Width, 15),
+    Row_List(u"L_PROFI_SNMP_Priv_Mode", u"Privacy Mode", 982, u"CB_PROFI_SNMP_Priv_Mode", Narrow_Left, Narrow_Width,
+             u"SNMP_VER3_PRIVACY_MODE"),
+    Check(u"CB_PROFI_SNMP_Priv_Pass_Hex", 64, 947, 41, u"Hex"),
+    Row_List(u"L_PROFI_SNMP_Map", u"SNMP Map", 1016, u"CB_PROFI_SNMP_Map", Narrow_Left, Narrow_Width, u"SNMP_MAP"),
+};
+const TDesign_Address PROFINET_Address = {u"L_PROFINET_IP_Add", u"L_PROFINET_Subnet_Mask", u"CB_EN_GAT", 16,
+                                          u"E_IP", u"E_SM", u"E_GAT", u""};
+
+// The boxes of the other networks.
+const TDesign_Line CAN_Lines[] = {
+    Row_List(u"L_CAN_Baud", u"Baudrate", 24, u"CAN_Baud", Wide_Left, Wide_Width, u"CAN_BAUDRATE"),
+};
+
+const TDesign_Line DNET_Master_Lines[] = {
+    Row_Edit(u"L_DNM_IDDev", u"ID Device", 24, u"E_ID_DNET_Master", Wide_Left, Wide_Width),
+    Row_List(u"L_DNM_Baud", u"Baudrate", 58, u"CB_Baud_DNET_Master", Wide_Left, Wide_Width, u"DNETM_BAUDRATE"),
+};
+
+const TDesign_Line DNET_Slave_Lines[] = {
+    Row_Edit(u"L_DNS_IDDev", u"ID Device", 24, u"E_ID_DNET_Slave", Wide_Left, Wide_Width),
+    Row_List(u"L_DNS_Baud", u"Baudrate", 58, u"CB_Baud_DNET_Slave", Wide_Left, Wide_Width, u"DNETS_BAUDRATE"),
+    Row_Edit(u"L_DNS_Byte_IN", u"Number Byte IN", 92, u"E_NB_IN_DNET_Slave", Narrow_Left, Narrow_Width),
+    Row_Edit(u"L_DNS_Byte_OUT", u"Number Byte Out", 126, u"E_NB_OUT_DNET_Slave", Narrow_Left, Narrow_Width),
+};
+
+const TDesign_Line PROFIBUS_Slave_Lines[] = {
+    Row_Edit(u"L_PROFIS_IDDev", u"ID Device", 24, u"E_ID_DEV_PROFI_Slave", Wide_Left, Wide_Width),
+    Row_List(u"L_PROFIS_Baud", u"Baudrate", 58, u"CB_Baud_PROFI_Slave", Wide_Left, Wide_Width, u"PROFIBUS_SLAVE_BAUDRATE"),
+    Row_Edit(u"L_PROFIS_Byte_IN", u"Number Byte IN", 92, u"E_B_IN_PROFI_Slave", Narrow_Left, Narrow_Width),
+    Row_Edit(u"L_PROFIS_Byte_OUT", u"Number Byte Out", 126, u"E_B_OUT_PROFI_Slave", Narrow_Left, Narrow_Width),
+    Check(u"CB_PROFI_Slave_Reset_Data", 16, 160, 258, u"Reset PROFIBUS Data on LAN Failure"),
+};
+
+const TDesign_Line Modbus_Master_Lines[] = {
+    Row_List(u"L_ModMaster_Serial", u"Serial", 24, u"CB_Serial_Modbus_Master", Wide_Left, Wide_Width, u"MODBUS_MASTER_SERIAL"),
+    Row_List(u"L_ModMaster_Baud", u"Baudrate", 58, u"CB_Baud_Modbus_Master", Wide_Left, Wide_Width, u"MODBUS_MASTER_BAUDRATE"),
+    Row_List(u"L_ModMaster_Par", u"Parity", 92, u"CB_Par_Modbus_Master", Wide_Left, Wide_Width, u"MODBUS_MASTER_PARITY"),
+    Row_List(u"L_ModMaster_Stop", u"Stop Bits", 126, u"CB_Stop_Modbus_Master", Wide_Left, Wide_Width, u"MODBUS_MASTER_STOPBITS"),
+    Row_Edit(u"L_ModMaster_TO", u"TimeOut (ms)", 160, u"E_TO_Modbus_Master", Narrow_Left, Narrow_Width),
+    Row_Edit(u"L_ModMaster_Idle", u"Communication Idle Time (ms)", 194, u"E_CD_Modbus_Master", 200, 74),
+    Check(u"CB_En_Poll_PROFI_OK_Modbus_Master", 16, 228, 258, u"Enable Polling when PROFINET OK"),
+    Check(u"CB_Clear_data_PROFI_Fault_Modbus_Master", 16, 262, 258, u"Clear data on PROFINET fault"),
+};
+
+const TDesign_Line Modbus_Slave_Lines[] = {
+    Row_List(u"L_ModSlave_Serial", u"Serial", 24, u"CB_Serial_Modbus_Slave", Wide_Left, Wide_Width, u"MODBUS_SLAVE_SERIAL"),
+    Row_List(u"L_ModSlave_Baud", u"Baudrate", 58, u"CB_Baud_Modbus_Slave", Wide_Left, Wide_Width, u"MODBUS_SLAVE_BAUDRATE"),
+    Row_List(u"L_ModSlave_Par", u"Parity", 92, u"CB_Par_Modbus_Slave", Wide_Left, Wide_Width, u"MODBUS_SLAVE_PARITY"),
+    Row_List(u"L_ModSlave_StopBits", u"Stop Bits", 126, u"CB_Stop_Modbus_Slave", Wide_Left, Wide_Width, u"MODBUS_SLAVE_STOPBITS"),
+    Row_Edit(u"L_ModSlave_IDDev", u"ID Device", 160, u"E_ID_Modbus_Slave", Wide_Left, Wide_Width),
+    Check(u"CB_Read_IR", 16, 194, 258, u"Read with Input Register / Status Function"),
+    Check(u"CB_ModSlave_SwapBytes", 16, 228, 258, u"Swap bytes of Registers"),
+};
+
+const TDesign_Line NMEA2000_Lines[] = {
+    Row_List(u"L_NMEA_Baud", u"Baudrate", 24, u"CB_Baud_NMEA2000", Wide_Left, Wide_Width, u"NMEA2000_BAUDRATE"),
+    Row_Edit(u"L_NMEA_TO", u"Time Out Data (s)", 58, u"E_TO_NMEA2000", Narrow_Left, Narrow_Width),
+    Check(u"CB_En_Peer_NMEA2000", 16, 92, 258, u"Enable Peer to Peer"),
+};
+
+const TDesign_Line J1939_Lines[] = {
+    Row_List(u"L_J1939_Baud", u"Baudrate", 24, u"CB_Baud_J1939", Wide_Left, Wide_Width, u"J1939_BAUDRATE"),
+    Row_Edit(u"L_J1939_TO", u"Time Out Data (s)", 58, u"E_TO_J1939", Narrow_Left, Narrow_Width),
+    Check(u"CB_En_Peer_J1939", 16, 92, 258, u"Enable Peer to Peer"),
+    Row_Edit(u"L_J1939_DeviceID", u"Device ID", 126, u"E_J1939_DeviceID", Narrow_Left, Narrow_Width),
+    Check(u"CB_J1939_En_Not_Std_Cancel_Data", 16, 160, 212, u"Enable Not Standard Cancel Data"),
+    Edit(u"E_J1939_En_Not_Std_Cancel_Data", 231, 158, 43),
+};
+
+const TDesign_Line CANopen_Lines[] = {
+    Row_Edit(u"L_CANopen_IDDev", u"Device ID", 24, u"E_ID_CANopen", Wide_Left, Wide_Width),
+    Row_List(u"L_CANopen_Baud", u"Baudrate", 58, u"CB_Baud_CANopen", Wide_Left, Wide_Width, u"CANopen_BAUDRATE"),
+    Check(u"CB_Set_Ope_CANopen", 16, 92, 258, u"Set Operational State at Start-Up"),
+    Check(u"CB_Net_Ope_CANopen", 16, 126, 220, u"Network Start at Start-up. Delay (s)"),
+    Edit(u"E_NO_Delay_CANopen", 239, 124, 35),
+    Row_Edit(u"L_CANopen_SDOc_TO", u"SDO Client TimeOut (1/10 ms)", 160, u"E_SDO_TO_CANopen", 197, 77),
+    Check(u"CB_CANopen_En_Sync", 16, 194, 128, u"Enable Sync (ms)"),
+    Edit(u"E_CANopen_Sync_Time", Narrow_Left, 192, Narrow_Width),
+    Check(u"CB_CANopen_En_Restart", 16, 228, 258, u"Enable Restart CANopen Devices"),
+    Check(u"CB_CANopen_En_Reset_Data", 16, 262, 258, u"Enable Reset Data"),
+    Check(u"CB_CANopen_En_TSDO", 16, 296, 258, u"Enable Triggered SDO"),
+    Row_Edit(u"L_CANopen_TSDO_Add_In", u"Address Input Data TSDO", 330, u"E_CANopen_TSDO_Add_In", 214, 60),
+    Row_Edit(u"L_CANopen_TSDO_Add_Out", u"Address Output Data TSDO", 364, u"E_CANopen_TSDO_Add_Out", 214, 60),
+    Row_Edit(u"L_CANopen_HeartBeatTime", u"Heartbeat Time (ms)", 398, u"E_CANopen_HeartBeatTime", Narrow_Left, Narrow_Width),
+};
+
+const TDesign_Line Serial_Lines[] = {
+    Row_List(u"L_Ser_Serial", u"Serial", 24, u"CB_Serial_Serial", Wide_Left, Wide_Width, u"SERIAL_SERIAL"),
+    Row_List(u"L_Ser_Baud", u"Baudrate", 58, u"CB_Baud_Serial", Wide_Left, Wide_Width, u"SERIAL_BAUDRATE"),
+    Row_List(u"L_Ser_Par", u"Parity", 92, u"CB_Parity_Serial", Wide_Left, Wide_Width, u"SERIAL_PARITY"),
+    Row_List(u"L_Ser_DataBits", u"DataBits", 126, u"CB_Ser_DataBits", Wide_Left, Wide_Width, u"SERIAL_DATABITS"),
+};
+
+const TDesign_Line MBus_Lines[] = {
+    Row_List(u"L_MBus_Baud", u"Baudrate", 24, u"CB_Baud_Mbus", Wide_Left, Wide_Width, u"Meter_Baud"),
+    Row_List(u"L_MBus_Par", u"Parity", 58, u"CB_Parity_Mbus", Wide_Left, Wide_Width, u"Meter_Par"),
+    Row_Edit(u"L_MBus_CD", u"Cyclic Delay (s)", 92, u"E_CD_Mbus", Narrow_Left, Narrow_Width),
+    Label(u"L_MBus_NS1", 16, 126, 258, u"Node State value when slave device is not"),
+    Label(u"L_MBus_NS2", 16, 145, 62, u"present"),
+    Edit(u"E_NSE_MBus", Wide_Left, 142, Wide_Width),
+};
+
+const TDesign_Line Modbus_TCP_Master_Lines[] = {
+    Row_Edit(u"L_ModbusTCPMaster_TimeOut", u"TimeOut (ms)", 191, u"E_TO_Modbus_TCP_Master", Narrow_Left, Narrow_Width),
+    Row_Edit(u"L_ModbusTCPMaster_CyclicDelay", u"Cyclic Delay (ms)", 225, u"E_CD_Modbus_TCP_Master", Narrow_Left, Narrow_Width),
+};
+const TDesign_Address Modbus_TCP_Master_Address = {u"L_Modbus_TCP_Master_IP_Add", u"L_Modbus_TCP_Master_SM_Add", u"CB_En_GAT_Modbus_TCP_Master", 17,
+                                   u"E_IP", u"E_SM", u"E_GAT", u"_Modbus_TCP_Master"};
+
+const TDesign_Line Modbus_TCP_Slave_Lines[] = {
+    Row_Edit(u"L_ModbusTCPSlave_Port", u"Port", 191, u"E_Port_Modbus_TCP_Slave", Wide_Left, Wide_Width),
+    Check(u"CB_Modbus_TCP_Slave_Read_IR", 16, 225, 258, u"Read with Input Register / Status Function"),
+    Check(u"CB_Modbus_TCP_SLave_SwapBytes", 16, 259, 258, u"Swap bytes of Registers"),
+};
+const TDesign_Address Modbus_TCP_Slave_Address = {u"L_Modbus_TCP_Slave_IP_Add", u"L_Modbus_TCP_Slave_SM_Add", u"CB_En_GAT_Modbus_TCP_Slave", 17,
+                                   u"E_IP", u"E_SM", u"E_GAT", u"_Modbus_TCP_Slave"};
+
+const TDesign_Line EtherNetIP_Lines[] = {
+    Row_Edit(u"L_EIP_Port", u"Port", 191, u"E_EIP_PORT", Wide_Left, Wide_Width),
+    Row_Edit(u"L_EIP_Byte_IN", u"Number Byte IN", 225, u"E_EIP_Byte_IN", Narrow_Left, Narrow_Width),
+    Row_Edit(u"L_EIP_Byte_OUT", u"Number Byte Out", 259, u"E_EIP_Byte_OUT", Narrow_Left, Narrow_Width),
+};
+const TDesign_Address EtherNetIP_Address = {u"L_EIP_IP", u"L_EIP_SM", u"CB_EIP_EN_GAT", 17,
+                                   u"E_EIP_IP", u"E_EIP_SM", u"E_EIP_GAT", u""};
+
+const TDesign_Line SNMP_Lines[] = {
+    Label(u"L_SNMP_Name_Of_Station", 16, 191, 258, u"SNMP Name of Station"),
+    Edit(u"E_SNMP_Name_Of_Station", 16, 210, 258, 15),
+    Row_Edit(u"L_SNMP_Contact", u"Contact", 247, u"E_SNMP_Contact", Wide_Left, Wide_Width, 16),
+    Row_Edit(u"L_SNMP_Location", u"Location", 281, u"E_SNMP_Location", Wide_Left, Wide_Width, 16),
+    Label(u"L_SNMP_Version", 16, 315, 62, u"Version"),
+    List(u"CB_SNMP_Version", Wide_Left, 312, Wide_Width, u"SNMP_VERSION1"),
+    Row_Edit(u"L_SNMP_User", u"User", 349, u"E_SNMP_User", Wide_Left, Wide_Width, 19),
+    Row_List(u"L_SNMP_Secure_Lev", u"Security Level", 383, u"CB_SNMP_Secure_Lev", Narrow_Left, Narrow_Width, u"SNMP_VER3_SECURITY_LEVEL"),
+    Row_Edit(u"L_SNMP_Auth_Pass", u"Authority", 417, u"E_SNMP_Auth_Pass", Wide_Left, Wide_Width, 15),
+    Row_List(u"L_SNMP_Auth_Mode", u"Authority Mode", 451, u"CB_SNMP_Auth_Mode", Narrow_Left, Narrow_Width, u"SNMP_VER3_AUTHORITY_MODE"),
+    Row_Edit(u"L_SNMP_Priv_Pass", u"Privacy", 485, u"E_SNMP_Priv_Pass", Wide_Left, Wide_Width, 15),
+    Row_List(u"L_SNMP_Priv_Mode", u"Privacy Mode", 519, u"CB_SNMP_Priv_Mode", Narrow_Left, Narrow_Width, u"SNMP_VER3_PRIVACY_MODE"),
+    Check(u"CB_SNMP_Priv_Pass_Hex", 64, 484, 41, u"Hex"),
+    Row_List(u"L_SNMP_Aux_Int_Dim", u"Auxiliary Integer Dimension", 553, u"CB_SNMP_Aux_Int_Dim", 184, 90, u"SNMP_AUX_INT_DIM"),
+};
+const TDesign_Address SNMP_Address = {u"L_SNMP_IP_Add", u"L_SNMP_SM_Add", u"CB_SNMP_En_Gat", 16,
+                                   u"E_SNMP_IP", u"E_SNMP_SM", u"E_SNMP_GAT", u""};
+
+const TDesign_Line DMX_Lines[] = {
+    Row_List(u"L_DMX_DMX", u"DMX", 24, u"CB_DMX_DMX", Wide_Left, Wide_Width, u"DMX_TYPE"),
+    Row_Edit(u"L_DMX_Num_Channal", u"Channel Number", 58, u"E_DMX_Num_Channel", Narrow_Left, Narrow_Width),
+};
+
+const TDesign_Line Ethernet_Lines[] = {
+    Row_Edit(u"L_Ethernet_TCP_Port", u"TCP Port", 191, u"E_Ethernet_TCP_Port", Wide_Left, Wide_Width),
+    Row_Edit(u"L_Ethernet_UDP_Port", u"UDP Port", 225, u"E_Ethernet_UDP_Port", Wide_Left, Wide_Width),
+};
+const TDesign_Address Ethernet_Address = {u"L_Ethernet_IP", u"L_Ethernet_SM", u"CB_Ethernet_En_GAT", 17,
+                                   u"E_Ethernet_IP", u"E_Ethernet_SM", u"E_Ethernet_GAT", u""};
+
+const TDesign_Box Design_Boxes[] = {
+    {u"GB_PROFINET", u" PROFINET ", &PROFINET_Address, PROFINET_Lines},
+    {u"GB_CAN", u" CAN ", nullptr, CAN_Lines},
+    {u"GB_DNET_Master", u" DeviceNet Master ", nullptr, DNET_Master_Lines},
+    {u"GB_DNET_Slave", u" DeviceNet Slave ", nullptr, DNET_Slave_Lines},
+    {u"GB_PROFIBUS_Slave", u" PROFIBUS Slave ", nullptr, PROFIBUS_Slave_Lines},
+    {u"GB_Modbus_Master", u" Modbus Master ", nullptr, Modbus_Master_Lines},
+    {u"GB_Modbus_Slave", u" Modbus Slave ", nullptr, Modbus_Slave_Lines},
+    {u"GB_NMEA2000", u" NMEA 2000 ", nullptr, NMEA2000_Lines},
+    {u"GB_J1939", u" J1939 ", nullptr, J1939_Lines},
+    {u"GB_CANopen", u" CANopen ", nullptr, CANopen_Lines},
+    {u"GB_Serial", u" Serial ", nullptr, Serial_Lines},
+    {u"GB_MBus", u" M-Bus ", nullptr, MBus_Lines},
+    {u"GB_Modbus_TCP_Master", u" Modbus TCP Master ", &Modbus_TCP_Master_Address, Modbus_TCP_Master_Lines},
+    {u"GB_Modbus_TCP_Slave", u" Modbus TCP Slave ", &Modbus_TCP_Slave_Address, Modbus_TCP_Slave_Lines},
+    {u"GB_EtherNetIP", u" EtherNet/IP ", &EtherNetIP_Address, EtherNetIP_Lines},
+    {u"GB_SNMP", u" SNMP ", &SNMP_Address, SNMP_Lines},
+    {u"GB_DMX", u" DMX ", nullptr, DMX_Lines},
+    {u"GB_Ethernet", u" Ethernet ", &Ethernet_Address, Ethernet_Lines},
+};
+
+TPGControl Design_Control(TPGKind kind, const String& parent, const String& name, int left, int top, int width,
+                          int height) {
+    TPGControl c;
+    c.Name = name;
+    c.Kind = kind;
+    c.Parent = parent;
+    c.Left = left;
+    c.Top = top;
+    c.Width = width;
+    c.Height = height;
+    return c;
+}
+
+TPGControl Design_Label(const String& parent, const String& name, int left, int top, int width, const String& caption) {
+    TPGControl c = Design_Control(TPGKind::Label, parent, name, left, top, width, Label_Height);
+    c.Caption = caption;
+    return c;
+}
+
+TPGControl Design_Edit(const String& parent, const String& name, int left, int top, int width, int maxLength) {
+    TPGControl c = Design_Control(TPGKind::Edit, parent, name, left, top, width, Edit_Height);
+    c.MaxLength = maxLength;
+    return c;
+}
+
+TPGControl Design_List(const String& parent, const String& name, int left, int top, int width, const char16_t* list) {
+    TPGControl c = Design_Control(TPGKind::List, parent, name, left, top, width, List_Height);
+    c.Items = Schema_List(list);
+    c.ItemIndex = 0;
+    return c;
+}
+
+TPGControl Design_Check(TPGKind kind, const String& parent, const String& name, int left, int top, int width,
+                        const String& caption) {
+    TPGControl c = Design_Control(kind, parent, name, left, top, width, Check_Height);
+    c.Caption = caption;
+    return c;
+}
+
+void Add_Line(std::vector<TPGControl>& out, const String& box, const TDesign_Line& l) {
+    switch (l.Kind) {
+        case TDesign_Kind::Label: out.push_back(Design_Label(box, l.Name, l.Left, l.Top, l.Width, l.Caption)); break;
+        case TDesign_Kind::Edit: out.push_back(Design_Edit(box, l.Name, l.Left, l.Top, l.Width, l.MaxLength)); break;
+        case TDesign_Kind::List: out.push_back(Design_List(box, l.Name, l.Left, l.Top, l.Width, l.List)); break;
+        case TDesign_Kind::Check:
+            out.push_back(Design_Check(TPGKind::Check, box, l.Name, l.Left, l.Top, l.Width, l.Caption));
+            break;
+        case TDesign_Kind::Radio:
+            out.push_back(Design_Check(TPGKind::Radio, l.Parent, l.Name, l.Left, l.Top, l.Width, l.Caption));
+            break;
+        case TDesign_Kind::Row_Edit:
+            out.push_back(Design_Label(box, l.Name, 16, l.Top, l.Left - 20, l.Caption));
+            out.push_back(Design_Edit(box, l.Control, l.Left, l.Top - 3, l.Width, l.MaxLength));
+            break;
+        case TDesign_Kind::Row_List:
+            out.push_back(Design_Label(box, l.Name, 16, l.Top, l.Left - 20, l.Caption));
+            out.push_back(Design_List(box, l.Control, l.Left, l.Top - 3, l.Width, l.List));
+            break;
+        case TDesign_Kind::Group: {
+            TPGControl g = Design_Control(TPGKind::GroupBox, box, l.Name, l.Left, l.Top, l.Width, l.Height);
+            g.Caption = l.Caption;
+            out.push_back(std::move(g));
+            break;
+        }
+    }
+}
+
+void Add_Address(std::vector<TPGControl>& out, const String& box, const TDesign_Address& a) {
+    out.push_back(Design_Label(box, a.IP_Label, 16, 24, 200, u"IP ADDRESS"));
+    out.push_back(Design_Label(box, a.SM_Label, 16, 79, 200, u"SUBNET Mask"));
+    out.push_back(Design_Check(TPGKind::Check, box, a.Gat_Check, a.Gat_Left, 134, 200, u"GATEWAY"));
+    const char16_t* const rows[3] = {a.IP, a.SM, a.Gat};
+    const int tops[3] = {43, 98, 154};
+    for (int r = 0; r < 3; ++r)
+        for (int i = 0; i < 4; ++i) {
+            const String name = rows[r] + String(1, Char(u'1' + i)) + a.Suffix;
+            out.push_back(Design_Edit(box, name, 16 + 66 * i, tops[r], 60, 0));
+            if (i < 3) out.push_back(Design_Label(box, name + u"_Dot", 78 + 66 * i, tops[r] + 4, 3, u"."));
+        }
+}
+
+void Add_Box(std::vector<TPGControl>& out, const TDesign_Box& b) {
+    TPGControl c = Design_Control(TPGKind::GroupBox, String(), b.Name, 8, 0, 296, 26);
+    c.Caption = b.Caption;
+    out.push_back(std::move(c));
+    if (b.Address) Add_Address(out, b.Name, *b.Address);
+    for (const TDesign_Line& l : b.Lines) Add_Line(out, b.Name, l);
+}
+
+// Collapse and expand buttons of every box: small glyph buttons, no caption.
+void Add_Box_Buttons(std::vector<TPGControl>& out) {
+    for (const char16_t* b : ParGen_Boxes)
+        for (const char16_t* kind : {u"_Collapse", u"_Expande"}) {
+            const String box(b);
+            out.push_back(Design_Control(TPGKind::Button, box, u"Btn_" + box.substr(3) + kind, 280, 10, 11, 11));
+        }
+}
+
+void Add_Form_Buttons(std::vector<TPGControl>& out) {
+    for (auto [name, left, caption] : {std::tuple{u"Btn_OK", 68, u"OK"}, std::tuple{u"Btn_Cancel", 192, u"Cancel"}}) {
+        TPGControl c = Design_Control(TPGKind::Button, String(), name, left, 0, 112, 28);
+        c.Caption = caption;
+        out.push_back(std::move(c));
+    }
+}
+
 }  // namespace
 
 void TParGenLogic::Build_Design() {
-    auto add = [this](TPGControl c) {
+    std::vector<TPGControl> design;
+    design.push_back(Design_Label(String(), u"L_SW_Code", 16, 8, 280, u""));
+    design.push_back(Design_Label(String(), u"L_SW_Desc", 16, 42, 280, u"Set Communication Parameters"));
+    for (const TDesign_Box& b : Design_Boxes) Add_Box(design, b);
+    Add_Box_Buttons(design);
+    Add_Form_Buttons(design);
+    for (TPGControl& c : design) {
         index_[c.Name] = controls_.size();
         controls_.push_back(std::move(c));
-    };
-    auto box = [&](const char16_t* name, const char16_t* caption) {
-        TPGControl c;
-        c.Name = name;
-        c.Kind = TPGKind::GroupBox;
-        c.Left = 8;
-        c.Width = 296;
-        c.Height = 26;
-        c.Caption = caption;
-        add(c);
-    };
-    auto label = [&](const String& parent, const String& name, int left, int top, int width, const char16_t* caption) {
-        TPGControl c;
-        c.Name = name;
-        c.Kind = TPGKind::Label;
-        c.Parent = parent;
-        c.Left = left;
-        c.Top = top;
-        c.Width = width;
-        c.Height = Label_Height;
-        c.Caption = caption;
-        add(c);
-    };
-    auto edit = [&](const String& parent, const String& name, int left, int top, int width, int maxLength = 0) {
-        TPGControl c;
-        c.Name = name;
-        c.Kind = TPGKind::Edit;
-        c.Parent = parent;
-        c.Left = left;
-        c.Top = top;
-        c.Width = width;
-        c.Height = Edit_Height;
-        c.MaxLength = maxLength;
-        add(c);
-    };
-    auto list = [&](const String& parent, const String& name, int left, int top, int width, std::vector<String> items) {
-        TPGControl c;
-        c.Name = name;
-        c.Kind = TPGKind::List;
-        c.Parent = parent;
-        c.Left = left;
-        c.Top = top;
-        c.Width = width;
-        c.Height = List_Height;
-        c.Items = std::move(items);
-        c.ItemIndex = 0;
-        add(c);
-    };
-    auto check = [&](const String& parent, const String& name, int left, int top, int width, const char16_t* caption) {
-        TPGControl c;
-        c.Name = name;
-        c.Kind = TPGKind::Check;
-        c.Parent = parent;
-        c.Left = left;
-        c.Top = top;
-        c.Width = width;
-        c.Height = Check_Height;
-        c.Caption = caption;
-        add(c);
-    };
-    // A row of label and edit or list: the control 3 pixels above the label.
-    auto row_edit = [&](const String& parent, const String& lname, const char16_t* caption, int top, const String& ename,
-                        int left, int width, int maxLength = 0) {
-        label(parent, lname, 16, top, left - 20, caption);
-        edit(parent, ename, left, top - 3, width, maxLength);
-    };
-    auto row_list = [&](const String& parent, const String& lname, const char16_t* caption, int top, const String& cname,
-                        int left, int width, std::vector<String> items) {
-        label(parent, lname, 16, top, left - 20, caption);
-        list(parent, cname, left, top - 3, width, std::move(items));
-    };
-    // The address block: IP, mask and gateway octets with "." labels between.
-    auto address = [&](const String& parent, const String& ipLabel, const String& smLabel, const String& gatCheck,
-                       int gatLeft, const std::vector<String>& octets) {
-        label(parent, ipLabel, 16, 24, 200, u"IP ADDRESS");
-        label(parent, smLabel, 16, 79, 200, u"SUBNET Mask");
-        check(parent, gatCheck, gatLeft, 134, 200, u"GATEWAY");
-        const int tops[3] = {43, 98, 154};
-        for (int r = 0; r < 3; ++r)
-            for (int i = 0; i < 4; ++i) {
-                edit(parent, octets[r * 4 + i], 16 + 66 * i, tops[r], 60);
-                if (i < 3) label(parent, octets[r * 4 + i] + u"_Dot", 78 + 66 * i, tops[r] + 4, 3, u".");
-            }
-    };
-    auto octets = [](const String& ip, const String& sm, const String& gat, const String& suffix) {
-        std::vector<String> names;
-        for (const String* p : {&ip, &sm, &gat})
-            for (int i = 1; i <= 4; ++i) names.push_back(*p + String(1, Char(u'0' + i)) + suffix);
-        return names;
-    };
+    }
 
-    // The form's own labels.
-    label(String(), u"L_SW_Code", 16, 8, 280, u"");
+    // What single controls have beyond their kind's defaults.
     C(u"L_SW_Code").Height = 29;
-    label(String(), u"L_SW_Desc", 16, 42, 280, u"Set Communication Parameters");
     C(u"L_SW_Desc").Bold = true;
-
-    // The top box: the PROFINET side or the SNMP agent.
-    const String P = u"GB_PROFINET";
-    box(u"GB_PROFINET", u" PROFINET ");
-    address(P, u"L_PROFINET_IP_Add", u"L_PROFINET_Subnet_Mask", u"CB_EN_GAT", 16, octets(u"E_IP", u"E_SM", u"E_GAT", u""));
-    row_edit(P, u"L_PROFINET_Port", u"Port", 191, u"E_PORT", Wide_Left, Wide_Width);
     C(u"E_PORT").Enabled = false;
     C(u"E_PORT").Text = u"34964";
-    label(P, u"L_PROFINET_Name_Station", 16, 223, 258, u"PROFINET Name of Station");
-    edit(P, u"E_Profinet_Name_Station", 16, 242, 258, 15);
     C(u"E_Profinet_Name_Station").LowerCase = true;  // names of stations are lower case
-    {
-        TPGControl g;
-        g.Name = u"GB_Working_Mode_MBus";
-        g.Kind = TPGKind::GroupBox;
-        g.Parent = P;
-        g.Left = 8;
-        g.Top = 272;
-        g.Width = 280;
-        g.Height = 90;
-        g.Caption = u" Working Mode ";
-        add(g);
-        for (auto [name, top, caption] : {std::tuple{u"RB_WM_Normal_Mbus", 24, u"Normal Mode"},
-                                          std::tuple{u"RB_WM_Single_Slave_Mbus", 58, u"Single Slave Mode"}}) {
-            TPGControl r;
-            r.Name = name;
-            r.Kind = TPGKind::Radio;
-            r.Parent = u"GB_Working_Mode_MBus";
-            r.Left = 9;
-            r.Top = top;
-            r.Width = 200;
-            r.Height = Check_Height;
-            r.Caption = caption;
-            add(r);
-        }
-        C(u"RB_WM_Normal_Mbus").Checked = true;
-    }
-    row_edit(P, u"L_PROFINET_Byte_IN", u"Number Byte IN", 370, u"E_NB_IN_PROFINET", Narrow_Left, Narrow_Width);
-    row_edit(P, u"L_PROFINET_Byte_OUT", u"Number Byte Out", 404, u"E_NB_OUT_PROFINET", Narrow_Left, Narrow_Width);
-    check(P, u"CB_PROFINET_En_Diagnostic", 16, 438, 128, u"Diagnostic");
-    edit(P, u"E_PROFINET_Diagnostic_Address", Narrow_Left, 435, Narrow_Width);
-    check(P, u"CB_Auto_Calc_Bytes", 16, 472, 258, u"Auto Calculation of Bytes Used");
-    check(P, u"CB_SendBack_CAN_Mess", 16, 506, 258, u"Send Back CAN Messages");
-    check(P, u"CB_Reply_Tunnel_Port", 16, 540, 258, u"Replay on the Tunneling Port");
-    row_list(P, u"L_Aux_Int_Dim", u"Auxiliary Integer Dimension", 574, u"CB_Aux_Int_Dim", 184, 90,
-             Schema_List(u"SNMP_AUX_INT_DIM"));
-    check(P, u"CB_PROFINET_En_Modbus_Poll", 16, 608, 128, u"En. Modbus Polls");
-    edit(P, u"E_PROFINET_ModPolls_Address", Narrow_Left, 605, Narrow_Width);
-    row_edit(P, u"L_SNMP_PROFINET_Contact", u"Contact", 642, u"E_SNMP_PROFINET_Contact", Wide_Left, Wide_Width, 16);
-    row_edit(P, u"L_SNMP_PROFINET_Location", u"Location", 676, u"E_SNMP_PROFINET_Location", Wide_Left, Wide_Width, 16);
-    row_list(P, u"L_SNMP_PROFINET_Map_Type", u"Map Type", 710, u"CB_SNMP_PROFINET_Map_Type", Wide_Left, Wide_Width,
-             Schema_List(u"SNMP_MapType"));
-    check(P, u"CB_PROFINET_CANopen_CMD", 16, 744, 128, u"CANopen CMD Ind");
-    edit(P, u"E_PROFINET_CANopen_CMD", Narrow_Left, 741, Narrow_Width);
-    label(P, u"L_PROFI_SNMP_Version", 16, 778, 62, u"Version");
-    list(P, u"CB_PROFI_SNMP_Version", Wide_Left, 777, Wide_Width, Schema_List(u"SNMP_VERSION1"));
-    row_edit(P, u"L_PROFI_SNMP_User", u"User", 812, u"E_PROFI_SNMP_User", Wide_Left, Wide_Width, 19);
-    row_list(P, u"L_PROFI_SNMP_Secure_Lev", u"Security Level", 846, u"CB_PROFI_SNMP_Secure_Lev", Narrow_Left,
-             Narrow_Width, Schema_List(u"SNMP_VER3_SECURITY_LEVEL"));
-    row_edit(P, u"L_PROFI_SNMP_Auth_Pass", u"Authority", 880, u"E_PROFI_SNMP_Auth_Pass", Wide_Left, Wide_Width, 15);
-    row_list(P, u"L_PROFI_SNMP_Auth_Mode", u"Authority Mode", 914, u"CB_PROFI_SNMP_Auth_Mode", Narrow_Left,
-             Narrow_Width, Schema_List(u"SNMP_VER3_AUTHORITY_MODE"));
-    row_edit(P, u"L_PROFI_SNMP_Priv_Pass", u"Privacy", 948, u"E_PROFI_SNMP_Priv_Pass", Wide_Left, Wide_Width, 15);
+    C(u"RB_WM_Normal_Mbus").Checked = true;
     C(u"L_PROFI_SNMP_Priv_Pass").Width = 46;  // the Hex box stands beside it
-    row_list(P, u"L_PROFI_SNMP_Priv_Mode", u"Privacy Mode", 982, u"CB_PROFI_SNMP_Priv_Mode", Narrow_Left, Narrow_Width,
-             Schema_List(u"SNMP_VER3_PRIVACY_MODE"));
-    check(P, u"CB_PROFI_SNMP_Priv_Pass_Hex", 64, 947, 41, u"Hex");
     C(u"CB_PROFI_SNMP_Priv_Pass_Hex").Visible = false;  // shown only beside an AES privacy pass phrase
-    row_list(P, u"L_PROFI_SNMP_Map", u"SNMP Map", 1016, u"CB_PROFI_SNMP_Map", Narrow_Left, Narrow_Width,
-             Schema_List(u"SNMP_MAP"));
-
-    // The boxes of the other networks.
-    const String CAN = u"GB_CAN";
-    box(u"GB_CAN", u" CAN ");
-    row_list(CAN, u"L_CAN_Baud", u"Baudrate", 24, u"CAN_Baud", Wide_Left, Wide_Width, Schema_List(u"CAN_BAUDRATE"));
-
-    const String DM = u"GB_DNET_Master";
-    box(u"GB_DNET_Master", u" DeviceNet Master ");
-    row_edit(DM, u"L_DNM_IDDev", u"ID Device", 24, u"E_ID_DNET_Master", Wide_Left, Wide_Width);
-    row_list(DM, u"L_DNM_Baud", u"Baudrate", 58, u"CB_Baud_DNET_Master", Wide_Left, Wide_Width,
-             Schema_List(u"DNETM_BAUDRATE"));
-
-    const String DS = u"GB_DNET_Slave";
-    box(u"GB_DNET_Slave", u" DeviceNet Slave ");
-    row_edit(DS, u"L_DNS_IDDev", u"ID Device", 24, u"E_ID_DNET_Slave", Wide_Left, Wide_Width);
-    row_list(DS, u"L_DNS_Baud", u"Baudrate", 58, u"CB_Baud_DNET_Slave", Wide_Left, Wide_Width,
-             Schema_List(u"DNETS_BAUDRATE"));
-    row_edit(DS, u"L_DNS_Byte_IN", u"Number Byte IN", 92, u"E_NB_IN_DNET_Slave", Narrow_Left, Narrow_Width);
-    row_edit(DS, u"L_DNS_Byte_OUT", u"Number Byte Out", 126, u"E_NB_OUT_DNET_Slave", Narrow_Left, Narrow_Width);
-
-    const String PS = u"GB_PROFIBUS_Slave";
-    box(u"GB_PROFIBUS_Slave", u" PROFIBUS Slave ");
-    row_edit(PS, u"L_PROFIS_IDDev", u"ID Device", 24, u"E_ID_DEV_PROFI_Slave", Wide_Left, Wide_Width);
-    row_list(PS, u"L_PROFIS_Baud", u"Baudrate", 58, u"CB_Baud_PROFI_Slave", Wide_Left, Wide_Width,
-             Schema_List(u"PROFIBUS_SLAVE_BAUDRATE"));
     C(u"CB_Baud_PROFI_Slave").Enabled = false;
-    row_edit(PS, u"L_PROFIS_Byte_IN", u"Number Byte IN", 92, u"E_B_IN_PROFI_Slave", Narrow_Left, Narrow_Width);
-    row_edit(PS, u"L_PROFIS_Byte_OUT", u"Number Byte Out", 126, u"E_B_OUT_PROFI_Slave", Narrow_Left, Narrow_Width);
-    check(PS, u"CB_PROFI_Slave_Reset_Data", 16, 160, 258, u"Reset PROFIBUS Data on LAN Failure");
-
-    const String MM = u"GB_Modbus_Master";
-    box(u"GB_Modbus_Master", u" Modbus Master ");
-    row_list(MM, u"L_ModMaster_Serial", u"Serial", 24, u"CB_Serial_Modbus_Master", Wide_Left, Wide_Width,
-             Schema_List(u"MODBUS_MASTER_SERIAL"));
-    row_list(MM, u"L_ModMaster_Baud", u"Baudrate", 58, u"CB_Baud_Modbus_Master", Wide_Left, Wide_Width,
-             Schema_List(u"MODBUS_MASTER_BAUDRATE"));
-    row_list(MM, u"L_ModMaster_Par", u"Parity", 92, u"CB_Par_Modbus_Master", Wide_Left, Wide_Width,
-             Schema_List(u"MODBUS_MASTER_PARITY"));
-    row_list(MM, u"L_ModMaster_Stop", u"Stop Bits", 126, u"CB_Stop_Modbus_Master", Wide_Left, Wide_Width,
-             Schema_List(u"MODBUS_MASTER_STOPBITS"));
-    row_edit(MM, u"L_ModMaster_TO", u"TimeOut (ms)", 160, u"E_TO_Modbus_Master", Narrow_Left, Narrow_Width);
-    row_edit(MM, u"L_ModMaster_Idle", u"Communication Idle Time (ms)", 194, u"E_CD_Modbus_Master", 200, 74);
-    check(MM, u"CB_En_Poll_PROFI_OK_Modbus_Master", 16, 228, 258, u"Enable Polling when PROFINET OK");
-    check(MM, u"CB_Clear_data_PROFI_Fault_Modbus_Master", 16, 262, 258, u"Clear data on PROFINET fault");
-
-    const String MS = u"GB_Modbus_Slave";
-    box(u"GB_Modbus_Slave", u" Modbus Slave ");
-    row_list(MS, u"L_ModSlave_Serial", u"Serial", 24, u"CB_Serial_Modbus_Slave", Wide_Left, Wide_Width,
-             Schema_List(u"MODBUS_SLAVE_SERIAL"));
-    row_list(MS, u"L_ModSlave_Baud", u"Baudrate", 58, u"CB_Baud_Modbus_Slave", Wide_Left, Wide_Width,
-             Schema_List(u"MODBUS_SLAVE_BAUDRATE"));
-    row_list(MS, u"L_ModSlave_Par", u"Parity", 92, u"CB_Par_Modbus_Slave", Wide_Left, Wide_Width,
-             Schema_List(u"MODBUS_SLAVE_PARITY"));
-    row_list(MS, u"L_ModSlave_StopBits", u"Stop Bits", 126, u"CB_Stop_Modbus_Slave", Wide_Left, Wide_Width,
-             Schema_List(u"MODBUS_SLAVE_STOPBITS"));
-    row_edit(MS, u"L_ModSlave_IDDev", u"ID Device", 160, u"E_ID_Modbus_Slave", Wide_Left, Wide_Width);
-    check(MS, u"CB_Read_IR", 16, 194, 258, u"Read with Input Register / Status Function");
-    check(MS, u"CB_ModSlave_SwapBytes", 16, 228, 258, u"Swap bytes of Registers");
-
-    const String NM = u"GB_NMEA2000";
-    box(u"GB_NMEA2000", u" NMEA 2000 ");
-    row_list(NM, u"L_NMEA_Baud", u"Baudrate", 24, u"CB_Baud_NMEA2000", Wide_Left, Wide_Width,
-             Schema_List(u"NMEA2000_BAUDRATE"));
-    row_edit(NM, u"L_NMEA_TO", u"Time Out Data (s)", 58, u"E_TO_NMEA2000", Narrow_Left, Narrow_Width);
-    check(NM, u"CB_En_Peer_NMEA2000", 16, 92, 258, u"Enable Peer to Peer");
-
-    const String J = u"GB_J1939";
-    box(u"GB_J1939", u" J1939 ");
-    row_list(J, u"L_J1939_Baud", u"Baudrate", 24, u"CB_Baud_J1939", Wide_Left, Wide_Width,
-             Schema_List(u"J1939_BAUDRATE"));
-    row_edit(J, u"L_J1939_TO", u"Time Out Data (s)", 58, u"E_TO_J1939", Narrow_Left, Narrow_Width);
-    check(J, u"CB_En_Peer_J1939", 16, 92, 258, u"Enable Peer to Peer");
-    row_edit(J, u"L_J1939_DeviceID", u"Device ID", 126, u"E_J1939_DeviceID", Narrow_Left, Narrow_Width);
-    check(J, u"CB_J1939_En_Not_Std_Cancel_Data", 16, 160, 212, u"Enable Not Standard Cancel Data");
-    edit(J, u"E_J1939_En_Not_Std_Cancel_Data", 231, 158, 43);
-
-    const String CO = u"GB_CANopen";
-    box(u"GB_CANopen", u" CANopen ");
-    row_edit(CO, u"L_CANopen_IDDev", u"Device ID", 24, u"E_ID_CANopen", Wide_Left, Wide_Width);
-    row_list(CO, u"L_CANopen_Baud", u"Baudrate", 58, u"CB_Baud_CANopen", Wide_Left, Wide_Width,
-             Schema_List(u"CANopen_BAUDRATE"));
-    check(CO, u"CB_Set_Ope_CANopen", 16, 92, 258, u"Set Operational State at Start-Up");
-    check(CO, u"CB_Net_Ope_CANopen", 16, 126, 220, u"Network Start at Start-up. Delay (s)");
-    edit(CO, u"E_NO_Delay_CANopen", 239, 124, 35);
-    row_edit(CO, u"L_CANopen_SDOc_TO", u"SDO Client TimeOut (1/10 ms)", 160, u"E_SDO_TO_CANopen", 197, 77);
-    check(CO, u"CB_CANopen_En_Sync", 16, 194, 128, u"Enable Sync (ms)");
-    edit(CO, u"E_CANopen_Sync_Time", Narrow_Left, 192, Narrow_Width);
-    check(CO, u"CB_CANopen_En_Restart", 16, 228, 258, u"Enable Restart CANopen Devices");
-    check(CO, u"CB_CANopen_En_Reset_Data", 16, 262, 258, u"Enable Reset Data");
-    check(CO, u"CB_CANopen_En_TSDO", 16, 296, 258, u"Enable Triggered SDO");
-    row_edit(CO, u"L_CANopen_TSDO_Add_In", u"Address Input Data TSDO", 330, u"E_CANopen_TSDO_Add_In", 214, 60);
-    row_edit(CO, u"L_CANopen_TSDO_Add_Out", u"Address Output Data TSDO", 364, u"E_CANopen_TSDO_Add_Out", 214, 60);
-    row_edit(CO, u"L_CANopen_HeartBeatTime", u"Heartbeat Time (ms)", 398, u"E_CANopen_HeartBeatTime", Narrow_Left,
-             Narrow_Width);
-
-    const String SE = u"GB_Serial";
-    box(u"GB_Serial", u" Serial ");
-    row_list(SE, u"L_Ser_Serial", u"Serial", 24, u"CB_Serial_Serial", Wide_Left, Wide_Width,
-             Schema_List(u"SERIAL_SERIAL"));
-    row_list(SE, u"L_Ser_Baud", u"Baudrate", 58, u"CB_Baud_Serial", Wide_Left, Wide_Width,
-             Schema_List(u"SERIAL_BAUDRATE"));
-    row_list(SE, u"L_Ser_Par", u"Parity", 92, u"CB_Parity_Serial", Wide_Left, Wide_Width,
-             Schema_List(u"SERIAL_PARITY"));
-    row_list(SE, u"L_Ser_DataBits", u"DataBits", 126, u"CB_Ser_DataBits", Wide_Left, Wide_Width,
-             Schema_List(u"SERIAL_DATABITS"));
-
-    const String MB = u"GB_MBus";
-    box(u"GB_MBus", u" M-Bus ");
-    row_list(MB, u"L_MBus_Baud", u"Baudrate", 24, u"CB_Baud_Mbus", Wide_Left, Wide_Width, Schema_List(u"Meter_Baud"));
-    row_list(MB, u"L_MBus_Par", u"Parity", 58, u"CB_Parity_Mbus", Wide_Left, Wide_Width, Schema_List(u"Meter_Par"));
-    row_edit(MB, u"L_MBus_CD", u"Cyclic Delay (s)", 92, u"E_CD_Mbus", Narrow_Left, Narrow_Width);
-    label(MB, u"L_MBus_NS1", 16, 126, 258, u"Node State value when slave device is not");
-    label(MB, u"L_MBus_NS2", 16, 145, 62, u"present");
-    edit(MB, u"E_NSE_MBus", Wide_Left, 142, Wide_Width);
-
-    const String TM = u"GB_Modbus_TCP_Master";
-    box(u"GB_Modbus_TCP_Master", u" Modbus TCP Master ");
-    address(TM, u"L_Modbus_TCP_Master_IP_Add", u"L_Modbus_TCP_Master_SM_Add", u"CB_En_GAT_Modbus_TCP_Master", 17,
-            octets(u"E_IP", u"E_SM", u"E_GAT", u"_Modbus_TCP_Master"));
-    row_edit(TM, u"L_ModbusTCPMaster_TimeOut", u"TimeOut (ms)", 191, u"E_TO_Modbus_TCP_Master", Narrow_Left,
-             Narrow_Width);
-    row_edit(TM, u"L_ModbusTCPMaster_CyclicDelay", u"Cyclic Delay (ms)", 225, u"E_CD_Modbus_TCP_Master", Narrow_Left,
-             Narrow_Width);
-
-    const String TS = u"GB_Modbus_TCP_Slave";
-    box(u"GB_Modbus_TCP_Slave", u" Modbus TCP Slave ");
-    address(TS, u"L_Modbus_TCP_Slave_IP_Add", u"L_Modbus_TCP_Slave_SM_Add", u"CB_En_GAT_Modbus_TCP_Slave", 17,
-            octets(u"E_IP", u"E_SM", u"E_GAT", u"_Modbus_TCP_Slave"));
-    row_edit(TS, u"L_ModbusTCPSlave_Port", u"Port", 191, u"E_Port_Modbus_TCP_Slave", Wide_Left, Wide_Width);
-    check(TS, u"CB_Modbus_TCP_Slave_Read_IR", 16, 225, 258, u"Read with Input Register / Status Function");
-    check(TS, u"CB_Modbus_TCP_SLave_SwapBytes", 16, 259, 258, u"Swap bytes of Registers");
-
-    const String EI = u"GB_EtherNetIP";
-    box(u"GB_EtherNetIP", u" EtherNet/IP ");
-    address(EI, u"L_EIP_IP", u"L_EIP_SM", u"CB_EIP_EN_GAT", 17, octets(u"E_EIP_IP", u"E_EIP_SM", u"E_EIP_GAT", u""));
-    row_edit(EI, u"L_EIP_Port", u"Port", 191, u"E_EIP_PORT", Wide_Left, Wide_Width);
     C(u"E_EIP_PORT").Enabled = false;
     C(u"E_EIP_PORT").Text = u"44818";
-    row_edit(EI, u"L_EIP_Byte_IN", u"Number Byte IN", 225, u"E_EIP_Byte_IN", Narrow_Left, Narrow_Width);
-    row_edit(EI, u"L_EIP_Byte_OUT", u"Number Byte Out", 259, u"E_EIP_Byte_OUT", Narrow_Left, Narrow_Width);
-
-    const String SN = u"GB_SNMP";
-    box(u"GB_SNMP", u" SNMP ");
-    address(SN, u"L_SNMP_IP_Add", u"L_SNMP_SM_Add", u"CB_SNMP_En_Gat", 16,
-            octets(u"E_SNMP_IP", u"E_SNMP_SM", u"E_SNMP_GAT", u""));
-    label(SN, u"L_SNMP_Name_Of_Station", 16, 191, 258, u"SNMP Name of Station");
-    edit(SN, u"E_SNMP_Name_Of_Station", 16, 210, 258, 15);
     C(u"E_SNMP_Name_Of_Station").LowerCase = true;
-    row_edit(SN, u"L_SNMP_Contact", u"Contact", 247, u"E_SNMP_Contact", Wide_Left, Wide_Width, 16);
-    row_edit(SN, u"L_SNMP_Location", u"Location", 281, u"E_SNMP_Location", Wide_Left, Wide_Width, 16);
-    label(SN, u"L_SNMP_Version", 16, 315, 62, u"Version");
-    list(SN, u"CB_SNMP_Version", Wide_Left, 312, Wide_Width, Schema_List(u"SNMP_VERSION1"));
-    row_edit(SN, u"L_SNMP_User", u"User", 349, u"E_SNMP_User", Wide_Left, Wide_Width, 19);
-    row_list(SN, u"L_SNMP_Secure_Lev", u"Security Level", 383, u"CB_SNMP_Secure_Lev", Narrow_Left, Narrow_Width,
-             Schema_List(u"SNMP_VER3_SECURITY_LEVEL"));
-    row_edit(SN, u"L_SNMP_Auth_Pass", u"Authority", 417, u"E_SNMP_Auth_Pass", Wide_Left, Wide_Width, 15);
-    row_list(SN, u"L_SNMP_Auth_Mode", u"Authority Mode", 451, u"CB_SNMP_Auth_Mode", Narrow_Left, Narrow_Width,
-             Schema_List(u"SNMP_VER3_AUTHORITY_MODE"));
-    row_edit(SN, u"L_SNMP_Priv_Pass", u"Privacy", 485, u"E_SNMP_Priv_Pass", Wide_Left, Wide_Width, 15);
-    row_list(SN, u"L_SNMP_Priv_Mode", u"Privacy Mode", 519, u"CB_SNMP_Priv_Mode", Narrow_Left, Narrow_Width,
-             Schema_List(u"SNMP_VER3_PRIVACY_MODE"));
-    check(SN, u"CB_SNMP_Priv_Pass_Hex", 64, 484, 41, u"Hex");
-    row_list(SN, u"L_SNMP_Aux_Int_Dim", u"Auxiliary Integer Dimension", 553, u"CB_SNMP_Aux_Int_Dim", 184, 90,
-             Schema_List(u"SNMP_AUX_INT_DIM"));
     for (auto n : {u"CB_SNMP_Priv_Pass_Hex", u"L_SNMP_Aux_Int_Dim", u"CB_SNMP_Aux_Int_Dim"}) C(n).Visible = false;
-
-    const String DX = u"GB_DMX";
-    box(u"GB_DMX", u" DMX ");
-    row_list(DX, u"L_DMX_DMX", u"DMX", 24, u"CB_DMX_DMX", Wide_Left, Wide_Width, Schema_List(u"DMX_TYPE"));
-    row_edit(DX, u"L_DMX_Num_Channal", u"Channel Number", 58, u"E_DMX_Num_Channel", Narrow_Left, Narrow_Width);
-
-    const String ET = u"GB_Ethernet";
-    box(u"GB_Ethernet", u" Ethernet ");
-    address(ET, u"L_Ethernet_IP", u"L_Ethernet_SM", u"CB_Ethernet_En_GAT", 17,
-            octets(u"E_Ethernet_IP", u"E_Ethernet_SM", u"E_Ethernet_GAT", u""));
-    row_edit(ET, u"L_Ethernet_TCP_Port", u"TCP Port", 191, u"E_Ethernet_TCP_Port", Wide_Left, Wide_Width);
-    row_edit(ET, u"L_Ethernet_UDP_Port", u"UDP Port", 225, u"E_Ethernet_UDP_Port", Wide_Left, Wide_Width);
-
-    // Collapse and expand buttons of every box: small glyph buttons, no caption.
-    for (const char16_t* b : ParGen_Boxes)
-        for (const char16_t* kind : {u"_Collapse", u"_Expande"}) {
-            TPGControl c;
-            String boxName(b);
-            c.Name = u"Btn_" + boxName.substr(3) + kind;
-            c.Kind = TPGKind::Button;
-            c.Parent = boxName;
-            c.Left = 280;
-            c.Top = 10;
-            c.Width = 11;
-            c.Height = 11;
-            add(c);
-        }
-
-    for (auto [name, left, caption] : {std::tuple{u"Btn_OK", 68, u"OK"}, std::tuple{u"Btn_Cancel", 192, u"Cancel"}}) {
-        TPGControl c;
-        c.Name = name;
-        c.Kind = TPGKind::Button;
-        c.Left = left;
-        c.Width = 112;
-        c.Height = 28;
-        c.Caption = caption;
-        add(c);
-    }
     design_ = controls_;
 }
 

@@ -86,9 +86,47 @@ String Num(int n) { return S(std::to_string(n)); }
 std::unique_ptr<TDeviceImage> Last_Device_Image;
 
 struct TPendingFile {
-    String Final, Temporary;
+    String Final, Temporary, Previous;
     std::string_view Bytes;
+    bool Kept = false;  // the old file stands at Previous
 };
+
+void Delete_Temporaries(const std::vector<TPendingFile>& files, std::size_t from) {
+    for (std::size_t i = from; i < files.size(); ++i) DeleteFile(files[i].Temporary);
+}
+
+void Delete_Previous(const std::vector<TPendingFile>& files, std::size_t from) {
+    for (std::size_t i = from; i < files.size(); ++i)
+        if (files[i].Kept) DeleteFile(files[i].Previous);
+}
+
+// Each old bank file gets a second name before the first replacement, so
+// that the old set can be put back whole. A folder at a bank file's name is
+// not kept: its replacement fails and the set goes back to the old files.
+void Keep_Old_Files(std::vector<TPendingFile>& files) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        TPendingFile& f = files[i];
+        if (!PathEntryExists(f.Final) || DirectoryExists(f.Final)) continue;
+        DeleteFile(f.Previous);  // left by a run that ended on the way
+        // A file system without hard links gets a copy.
+        f.Kept = LinkFile(f.Final, f.Previous) || CopyFile(f.Final, f.Previous, true);
+        if (f.Kept) continue;
+        Delete_Previous(files, 0);
+        Delete_Temporaries(files, 0);
+        throw EImageError(Lang_Message(1166, {f.Final}));
+    }
+}
+
+// The files before failed are new already: each goes back to its old file,
+// or away where there was none.
+void Put_Back_Old_Files(const std::vector<TPendingFile>& files, std::size_t failed) {
+    for (std::size_t i = 0; i < failed; ++i) {
+        if (files[i].Kept) ReplaceFile(files[i].Previous, files[i].Final);
+        else DeleteFile(files[i].Final);
+    }
+    Delete_Previous(files, failed);
+    Delete_Temporaries(files, failed);
+}
 
 }  // namespace
 
@@ -121,6 +159,7 @@ void Write_Device_Image(const TDeviceImage& image, const String& projectDir) {
         if (length > buffer.Capacity() || (length > 0 && buffer.Data() == nullptr))
             throw EImageError(Lang_Message(1164, {S(buffer.Name())}));
         files.push_back({PathJoin(bin, file.Name), PathJoin(bin, String(u".") + file.Name + u".new"),
+                         PathJoin(bin, String(u".") + file.Name + u".old"),
                          std::string_view(reinterpret_cast<const char*>(buffer.Data()), length)});
     }
 
@@ -133,13 +172,15 @@ void Write_Device_Image(const TDeviceImage& image, const String& projectDir) {
         for (std::size_t i = 0; i < written; ++i) DeleteFile(files[i].Temporary);
         throw EImageError(Lang_Message(1165, {e.Message()}));
     }
+    Keep_Old_Files(files);
     for (std::size_t i = 0; i < files.size(); ++i) {
         // The bank file keeps the permissions the user gave it.
         if (!ReplaceFile(files[i].Temporary, files[i].Final)) {
-            for (std::size_t j = i; j < files.size(); ++j) DeleteFile(files[j].Temporary);
+            Put_Back_Old_Files(files, i);
             throw EImageError(Lang_Message(1166, {files[i].Final}));
         }
     }
+    Delete_Previous(files, 0);
 }
 
 void Build_Device_Image() {

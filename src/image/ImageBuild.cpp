@@ -13,7 +13,10 @@
 #include "image/ImageModbusSlave.h"
 #include "image/ImageModbusTCP.h"
 #include "image/ImageProfibus.h"
+#include "image/ParGenImage.h"
 #include "shell/Globals.h"
+#include "shell/ParGenSchema.h"
+#include "shell/ProfinetName.h"
 #include "shell/ULanguage.h"
 
 #include <cstdio>
@@ -128,6 +131,21 @@ void Put_Back_Old_Files(const std::vector<TPendingFile>& files, std::size_t fail
     Delete_Temporaries(files, failed);
 }
 
+// The name of station the device will carry, as stored (cut to its field),
+// judged as the form judges it where it names the PROFINET side: a controller
+// cannot find a device by a name outside the rules. An empty name leaves the
+// device unnamed, for the controller to name.
+void Check_Station_Name(const TImageSources& sources) {
+    if (ParGen_Is_SNMP_Agent(sources.Model_Code)) return;
+    const std::optional<TParGenImage> pg = TParGenImage::Load(sources.Path_ParGen);
+    if (!pg) return;
+    constexpr std::size_t Station_Chars = 15;
+    const String name = pg->Raw(u"PROFINET_NAME_STA").value_or(String()).substr(0, Station_Chars);
+    if (name.empty()) return;
+    if (const int fault = Profinet_Name_Fault(name))
+        throw EImageError(Lang_Message(1114, {Lang_Message(1296, {name, ExtractFileName(sources.Path_ParGen), Lang_Table[fault]})}));
+}
+
 }  // namespace
 
 const TImageFamily* Find_Image_Family(int modelCode) {
@@ -139,6 +157,7 @@ const TImageFamily* Find_Image_Family(int modelCode) {
 std::unique_ptr<TDeviceImage> Build_Device_Image(const TImageSources& sources) {
     const TImageFamily* family = Find_Image_Family(sources.Model_Code);
     if (!family) throw EImageError(Lang_Message(1162, {Num(sources.Model_Code)}));
+    Check_Station_Name(sources);
     auto image = std::make_unique<TDeviceImage>();
     image->Model_Code = sources.Model_Code;
     family->Build(*image, sources);

@@ -534,7 +534,7 @@ TEST(ImageBuild, HandBrokenProjectFoldersAreRefusedByFileFieldAndValue) {
     const std::string tcp = R"(Slave_ID="1" Address="0" NPoint="2" PollTime="0" MaxError="0" Bit="0" IP_Address="1.2.3.4")";
     const std::string field16 = ", but the converter's field holds 0 to 65535.";
     const std::string field8 = ", but the converter's field holds 0 to 255.";
-    const std::string field32 = ", but the converter's field holds 0 to 2147483647.";
+    const std::string field32 = ", but the converter's field holds 0 to 4294967295.";
     const std::string general = "\"ParGen.xml\" have ";
     const TCase cases[] = {
         {"negative port", 4, [](auto& p) { p.ParGen({{"PROFINET_PORT", "-70000"}}); },
@@ -601,8 +601,9 @@ TEST(ImageBuild, HandBrokenProjectFoldersAreRefusedByFileFieldAndValue) {
         {"list index beyond 32 bits", 27, [](auto& p) { p.ParGen({{"CAN_BAUDRATE", "$1FFFFFFFF"}}); },
          "the general parameters " + general + "$1FFFFFFFF in \"CAN_BAUDRATE\", but the converter's field holds "
          "-2147483648 to 2147483647."},
-        {"CANopen delay beyond its milliseconds", 24, [](auto& p) { p.ParGen({{"CANopen_Delay", "3000000"}}); },
-         "the general parameters " + general + "3000000 in \"CANopen_Delay\", but the converter's field holds 0 to 2147483."},
+        {"CANopen delay beyond its milliseconds", 24,
+         [](auto& p) { p.ParGen({{"CANopen_Network_Start", "1"}, {"CANopen_Delay", "4294968"}}); },
+         "the general parameters " + general + "4294968 in \"CANopen_Delay\", but the converter's field holds 0 to 4294967."},
         {"CANopen heartbeat 70000", 8, [](auto& p) { p.ParGen({{"CANopen_HeartBeat_Time", "70000"}}); },
          "the general parameters " + general + "70000 in \"CANopen_HeartBeat_Time\"" + field16},
         {"poll time -5", 4,

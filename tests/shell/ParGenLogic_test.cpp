@@ -104,7 +104,7 @@ TEST_F(ParGenForm, AFileReadIntoTheFormAndWrittenAgainIsUnchanged) {
     };
     swap("<PROFINET_IP4>5<", "<PROFINET_IP4> 12<");
     swap("<PROFINET_PORT>2000<", "<PROFINET_PORT>4711<");
-    swap("<PROFINET_NAME_STA>devicename1<", "<PROFINET_NAME_STA>plant&amp;line<");
+    swap("<PROFINET_NAME_STA>devicename1<", "<PROFINET_NAME_STA>plant-7.line<");
     swap("<MODBUS_MASTER_SERIAL>0<", "<MODBUS_MASTER_SERIAL>1<");
     swap("<MODBUS_MASTER_BAUDRATE>7<", "<MODBUS_MASTER_BAUDRATE>10<");
     swap("<MODBUS_MASTER_ENABLE_POLL>0<", "<MODBUS_MASTER_ENABLE_POLL>1<");

@@ -213,7 +213,7 @@ TEST_F(GSDML, EveryTemplateWritesAWellFormedDocument) {
 // The name is the only text of the project in the document; what the file
 // cannot carry as it is, it escapes.
 TEST_F(GSDML, ProjectTextIsEscapedAndReadsBack) {
-    const std::string name = "a&b <\"c\"> 'd'\tÃ¨";
+    const std::string name = "a&b <\"c\"> 'd'\tè";
     for (int model : {24, 0}) {  // UTF-8 and ISO-8859-1
         SCOPED_TRACE(model);
         Model_Code = model;

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -63,7 +64,7 @@ std::optional<Int64> Form_Number(const String& text) {
     return StrToIntDef(text, 0);
 }
 
-struct TNumericField {
+struct TNumericField {  // a control and the element it writes
     String Control;
     String Element;
 };
@@ -76,32 +77,36 @@ bool Typed_Into(const TParGenLogic& form, const TPGControl& c) {
     return true;
 }
 
-// The model's edit fields that a person types a number into.
-std::vector<TNumericField> Numeric_Fields(int model, const TParGenLogic& form) {
-    std::vector<TNumericField> fields;
+// The controls of the model's file that a person can change, each once, with
+// the element each first stands for, that pass keep.
+std::vector<TNumericField> Changeable(int model, const TParGenLogic& form,
+                                      const std::function<bool(const TParGenItem&, const TPGControl&)>& keep) {
+    std::vector<TNumericField> found;
     std::set<String> seen;
     for (const TParGenItem& item : ParGen_Model_Items(model)) {
         const String control(item.Control);
-        if (item.Encoding != TParGenEncoding::Text || !form.Has_Control(control)) continue;
-        const TPGControl& c = form.C(control);
-        if (c.Kind != TPGKind::Edit || !Typed_Into(form, c) || !Form_Number(c.Text)) continue;
-        if (!seen.insert(control).second) continue;
-        fields.push_back({control, String(item.Element->Name)});
+        if (!form.Has_Control(control) || !Typed_Into(form, form.C(control))) continue;
+        if (keep(item, form.C(control)) && seen.insert(control).second)
+            found.push_back({control, String(item.Element->Name)});
     }
-    return fields;
+    return found;
 }
 
-// The check boxes of the model's file (the SNMP version entries are a list).
+// The edit fields that a person types a number into.
+std::vector<TNumericField> Numeric_Fields(int model, const TParGenLogic& form) {
+    return Changeable(model, form, [](const TParGenItem& item, const TPGControl& c) {
+        return item.Encoding == TParGenEncoding::Text && c.Kind == TPGKind::Edit && Form_Number(c.Text);
+    });
+}
+
+// The check boxes (the SNMP version entries are a list).
 std::vector<String> Check_Boxes(int model, const TParGenLogic& form) {
     std::vector<String> boxes;
-    std::set<String> seen;
-    for (const TParGenItem& item : ParGen_Model_Items(model)) {
-        const String control(item.Control);
-        if (item.Encoding != TParGenEncoding::Flag || item.Reading != TParGenReading::Plain) continue;
-        if (!form.Has_Control(control) || form.C(control).Kind != TPGKind::Check) continue;
-        if (!Typed_Into(form, form.C(control))) continue;
-        if (seen.insert(control).second) boxes.push_back(control);
-    }
+    for (const TNumericField& f : Changeable(model, form, [](const TParGenItem& item, const TPGControl& c) {
+             return item.Encoding == TParGenEncoding::Flag && item.Reading == TParGenReading::Plain &&
+                    c.Kind == TPGKind::Check;
+         }))
+        boxes.push_back(f.Control);
     return boxes;
 }
 

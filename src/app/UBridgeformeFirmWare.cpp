@@ -53,6 +53,10 @@ const char16_t* const Project_Not_Valid_Message = u"Error! Project not Valid";
 
 namespace {
 
+// The labels of the project box stand this far inside its left border; they
+// end as far inside its right one.
+constexpr int Project_Box_Margin = 7;
+
 // The wizard's buttons: name and the text of its caption (-1: a fixed caption).
 struct TButton_Def {
     const char16_t* Name;
@@ -361,14 +365,37 @@ void TFBridgeformeFirmWare::Set_Lang() {
     Set_Project_Labels();
 }
 
-void TFBridgeformeFirmWare::Set_Project_Labels() {
-    if (!Project_Dir.empty()) {
-        L_Name_Conf->SetCaption(Lang_Table[11]);
-        L_Name_Conf_L2->SetCaption(Project_Name);
-    } else {
-        L_Name_Conf->SetCaption(Lang_Table[9]);
-        L_Name_Conf_L2->SetCaption(Lang_Table[10]);
+namespace {
+
+// text as it fits width pixels in font: cut and ended with "..." when wider.
+String Fit_Width(const String& text, const TFont& font, int width) {
+    TCanvas measure;
+    measure.SetFont(font);
+    if (measure.TextWidth(text) <= width) return text;
+    const String dots = u"...";
+    // Widths grow with the prefix, so halving finds the longest that fits.
+    std::size_t lo = 0, hi = text.size();
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo + 1) / 2;
+        if (measure.TextWidth(text.substr(0, mid) + dots) <= width) lo = mid;
+        else hi = mid - 1;
     }
+    // A character beyond U+FFFF is kept whole or dropped whole.
+    if (lo > 0 && text[lo - 1] >= 0xD800 && text[lo - 1] <= 0xDBFF) --lo;
+    return text.substr(0, lo) + dots;
+}
+
+}  // namespace
+
+void TFBridgeformeFirmWare::Set_Project_Labels() {
+    const bool open = !Project_Dir.empty();
+    // Both lines end within the project box; a long project name shows whole in the hint.
+    const int room = Shape2->Left() + Shape2->Width() - L_Name_Conf->Left() - Project_Box_Margin;
+    L_Name_Conf->SetCaption(Fit_Width(Lang_Table[open ? 11 : 9], L_Name_Conf->Font(), room));
+    const String second = open ? Project_Name : Lang_Table[10];
+    L_Name_Conf_L2->SetCaption(Fit_Width(second, L_Name_Conf_L2->Font(), room));
+    L_Name_Conf_L2->SetHint(second);
+    L_Name_Conf_L2->SetShowHint(L_Name_Conf_L2->Caption() != second);
 }
 
 void TFBridgeformeFirmWare::Change_Language() {

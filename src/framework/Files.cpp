@@ -192,6 +192,11 @@ bool RenameFile(const String& oldName, const String& newName) {
     return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
+bool LinkFile(const String& existing, const String& newName) {
+    // linkat without AT_SYMLINK_FOLLOW names the link, not its target.
+    return ::linkat(AT_FDCWD, Native(existing).c_str(), AT_FDCWD, Native(newName).c_str(), 0) == 0;
+}
+
 bool CopyFile(const String& src, const String& dst, bool failIfExists) {
     if (failIfExists && ::access(Native(dst).c_str(), F_OK) == 0) return false;
     try {

@@ -55,6 +55,11 @@ bool DeleteFile(const String& fileName);
 bool RemoveDir(const String& dir);  // only an empty folder
 // Refuses to replace an existing newName, as the original's rename did.
 bool RenameFile(const String& oldName, const String& newName);
+// A second name (a hard link) in the same file system for what stands at
+// existing, a symbolic link itself rather than what it points to; false when
+// newName exists or the system makes no such names there (folders, some
+// file systems).
+bool LinkFile(const String& existing, const String& newName);
 // The copy is written atomically; with failIfExists an existing dst is kept
 // and the answer is false.
 bool CopyFile(const String& src, const String& dst, bool failIfExists);

@@ -13,7 +13,10 @@
 #include "image/ImageModbusSlave.h"
 #include "image/ImageModbusTCP.h"
 #include "image/ImageProfibus.h"
+#include "image/ParGenImage.h"
 #include "shell/Globals.h"
+#include "shell/ParGenSchema.h"
+#include "shell/ProfinetName.h"
 #include "shell/ULanguage.h"
 
 #include <cstdio>
@@ -86,9 +89,62 @@ String Num(int n) { return S(std::to_string(n)); }
 std::unique_ptr<TDeviceImage> Last_Device_Image;
 
 struct TPendingFile {
-    String Final, Temporary;
+    String Final, Temporary, Previous;
     std::string_view Bytes;
+    bool Kept = false;  // the old file stands at Previous
 };
+
+void Delete_Temporaries(const std::vector<TPendingFile>& files, std::size_t from) {
+    for (std::size_t i = from; i < files.size(); ++i) DeleteFile(files[i].Temporary);
+}
+
+void Delete_Previous(const std::vector<TPendingFile>& files, std::size_t from) {
+    for (std::size_t i = from; i < files.size(); ++i)
+        if (files[i].Kept) DeleteFile(files[i].Previous);
+}
+
+// Each old bank file gets a second name before the first replacement, so
+// that the old set can be put back whole. A folder at a bank file's name is
+// not kept: its replacement fails and the set goes back to the old files.
+void Keep_Old_Files(std::vector<TPendingFile>& files) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        TPendingFile& f = files[i];
+        if (!PathEntryExists(f.Final) || DirectoryExists(f.Final)) continue;
+        DeleteFile(f.Previous);  // left by a run that ended on the way
+        // A file system without hard links gets a copy.
+        f.Kept = LinkFile(f.Final, f.Previous) || CopyFile(f.Final, f.Previous, true);
+        if (f.Kept) continue;
+        Delete_Previous(files, 0);
+        Delete_Temporaries(files, 0);
+        throw EImageError(Lang_Message(1166, {f.Final}));
+    }
+}
+
+// The files before failed are new already: each goes back to its old file,
+// or away where there was none.
+void Put_Back_Old_Files(const std::vector<TPendingFile>& files, std::size_t failed) {
+    for (std::size_t i = 0; i < failed; ++i) {
+        if (files[i].Kept) ReplaceFile(files[i].Previous, files[i].Final);
+        else DeleteFile(files[i].Final);
+    }
+    Delete_Previous(files, failed);
+    Delete_Temporaries(files, failed);
+}
+
+// The name of station the device will carry, as stored (cut to its field),
+// judged as the form judges it where it names the PROFINET side: a controller
+// cannot find a device by a name outside the rules. An empty name leaves the
+// device unnamed, for the controller to name.
+void Check_Station_Name(const TImageSources& sources) {
+    if (ParGen_Is_SNMP_Agent(sources.Model_Code)) return;
+    const std::optional<TParGenImage> pg = TParGenImage::Load(sources.Path_ParGen);
+    if (!pg) return;
+    constexpr std::size_t Station_Chars = 15;
+    const String name = pg->Raw(u"PROFINET_NAME_STA").value_or(String()).substr(0, Station_Chars);
+    if (name.empty()) return;
+    if (const int fault = Profinet_Name_Fault(name))
+        throw EImageError(Lang_Message(1114, {Lang_Message(1296, {name, ExtractFileName(sources.Path_ParGen), Lang_Table[fault]})}));
+}
 
 }  // namespace
 
@@ -101,6 +157,7 @@ const TImageFamily* Find_Image_Family(int modelCode) {
 std::unique_ptr<TDeviceImage> Build_Device_Image(const TImageSources& sources) {
     const TImageFamily* family = Find_Image_Family(sources.Model_Code);
     if (!family) throw EImageError(Lang_Message(1162, {Num(sources.Model_Code)}));
+    Check_Station_Name(sources);
     auto image = std::make_unique<TDeviceImage>();
     image->Model_Code = sources.Model_Code;
     family->Build(*image, sources);
@@ -121,6 +178,7 @@ void Write_Device_Image(const TDeviceImage& image, const String& projectDir) {
         if (length > buffer.Capacity() || (length > 0 && buffer.Data() == nullptr))
             throw EImageError(Lang_Message(1164, {S(buffer.Name())}));
         files.push_back({PathJoin(bin, file.Name), PathJoin(bin, String(u".") + file.Name + u".new"),
+                         PathJoin(bin, String(u".") + file.Name + u".old"),
                          std::string_view(reinterpret_cast<const char*>(buffer.Data()), length)});
     }
 
@@ -133,13 +191,15 @@ void Write_Device_Image(const TDeviceImage& image, const String& projectDir) {
         for (std::size_t i = 0; i < written; ++i) DeleteFile(files[i].Temporary);
         throw EImageError(Lang_Message(1165, {e.Message()}));
     }
+    Keep_Old_Files(files);
     for (std::size_t i = 0; i < files.size(); ++i) {
         // The bank file keeps the permissions the user gave it.
         if (!ReplaceFile(files[i].Temporary, files[i].Final)) {
-            for (std::size_t j = i; j < files.size(); ++j) DeleteFile(files[j].Temporary);
+            Put_Back_Old_Files(files, i);
             throw EImageError(Lang_Message(1166, {files[i].Final}));
         }
     }
+    Delete_Previous(files, 0);
 }
 
 void Build_Device_Image() {

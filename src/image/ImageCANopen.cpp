@@ -37,7 +37,7 @@ constexpr std::size_t Restart_Rows = 128;  // the bits of the 16-byte map
 
 bool Guards_Nodes(int model) { return model == 8 || model == 33; }
 
-Cardinal Times_1000(int value) { return static_cast<Cardinal>(value) * 1000u; }
+Cardinal Times_1000(Int64 value) { return static_cast<Cardinal>(value) * 1000u; }
 
 // The entry the next row of table t fills; refuses a table already full.
 TLeBytes Next_Entry(TCANopen_Tables& tables, int t, const TTableFile& file) {
@@ -191,19 +191,26 @@ void Read_ParGen_CANopen(TDeviceImage& image, const TParGenImage* pg) {
 
     Cardinal flags = 0;
     if (pg->Flag(u"CANopen_Set_Operational")) flags |= 0x01;
-    if (pg->Flag(u"CANopen_Network_Start")) flags |= 0x02;
-    Put_U32_Both(image, MB::CANopen_Delay_ms, C2_CANopen_Delay_ms, Times_1000(pg->Number(u"CANopen_Delay", 0, U32_Times_1000_Field)));
+    const bool networkStart = pg->Flag(u"CANopen_Network_Start");
+    if (networkStart) flags |= 0x02;
+    // The delay and the sync time count only with their options on; the form
+    // checks them only then.
+    Put_U32_Both(image, MB::CANopen_Delay_ms, C2_CANopen_Delay_ms,
+                 Times_1000(Read_Option_Number(*pg, networkStart, u"CANopen_Delay", 0, U32_Times_1000_Field)));
     Put_U32_Both(image, MB::CANopen_SDO_Timeout, C2_CANopen_SDO_Timeout,
                  static_cast<Cardinal>(pg->Number(u"CANopen_SDO_TimeOut", 10000, U32_Field)));
-    if (pg->Flag(u"CANopen_Sync_Enable")) flags |= 0x04;
-    Put_U32_Both(image, MB::CANopen_Sync_Time, C2_CANopen_Sync_Time, Times_1000(pg->Number(u"CANopen_Sync_Time", 1000, U32_Times_1000_Field)));
+    const bool sync = pg->Flag(u"CANopen_Sync_Enable");
+    if (sync) flags |= 0x04;
+    Put_U32_Both(image, MB::CANopen_Sync_Time, C2_CANopen_Sync_Time,
+                 Times_1000(Read_Option_Number(*pg, sync, u"CANopen_Sync_Time", 1000, U32_Times_1000_Field)));
     if (model == 8 && pg->Flag(u"CANopen_Enable_Restart")) flags |= 0x08;
     if (model == 8 && pg->Flag(u"CANopen_Enable_Reset_Data")) flags |= 0x10;
-    if (pg->Flag(u"CANopen_Triggered_SDO_Enable")) flags |= 0x20;
+    const bool triggeredSDO = pg->Flag(u"CANopen_Triggered_SDO_Enable");
+    if (triggeredSDO) flags |= 0x20;
     Put_U32_Both(image, MB::Triggered_SDO_Input_Address, C2_Triggered_SDO_Input_Address,
-                 static_cast<Cardinal>(pg->Number(u"CANopen_Triggered_SDO_Address_Input", 0, U32_Field)));
+                 static_cast<Cardinal>(Read_Option_Number(*pg, triggeredSDO, u"CANopen_Triggered_SDO_Address_Input", 0, U32_Field)));
     Put_U32_Both(image, MB::Triggered_SDO_Output_Address, C2_Triggered_SDO_Output_Address,
-                 static_cast<Cardinal>(pg->Number(u"CANopen_Triggered_SDO_Address_Output", 0, U32_Field)));
+                 static_cast<Cardinal>(Read_Option_Number(*pg, triggeredSDO, u"CANopen_Triggered_SDO_Address_Output", 0, U32_Field)));
     if (model == 8) {
         const Cardinal heartbeat = static_cast<Cardinal>(pg->Number(u"CANopen_HeartBeat_Time", 1000, U16_Field));
         mb.PutU16(MB::Heartbeat_Time, heartbeat);

@@ -106,7 +106,7 @@ bool Read_Send_Type(const TTableRow& row, TLeBytes e, Byte& flags) {
     // Without a readable send timer the event attributes decide.
     const std::optional<String> timer = row.Text(u"SendTimer");
     if (!timer || !(Table_Number(*timer) || Beyond_32_Bits(*timer))) return false;
-    const int period = row.Number(u"SendTimer", U32_Field);
+    const Int64 period = row.Number(u"SendTimer", U32_Field);
     flags |= PGN_On_Timer;
     e.PutU32(4, static_cast<Cardinal>(period));
     return true;

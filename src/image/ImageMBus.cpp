@@ -248,7 +248,8 @@ std::vector<Byte> Parameter_Stream(const TMBus_Project& p, const TParGenImage& p
     auto u32 = [&](Cardinal v) { u16(v); u16(v >> 16); };
     for (Byte b : pg.Octets(u"PROFINET_IP", Stream_Address)) u8(b);
     for (Byte b : pg.Octets(u"PROFINET_SM", Default_Subnet_Mask)) u8(b);
-    for (Byte b : pg.Octets(u"PROFINET_GAT", Default_Gateway)) u8(b);  // as read: the blocks alone replace it
+    // As read: the blocks alone replace it.
+    for (Byte b : Read_Gateway(pg, u"PROFINET_", pg.Number(u"PROFINET_EN_GAT", 0) != 0)) u8(b);
     u8(static_cast<Cardinal>(pg.Number(u"PROFINET_EN_GAT", 0)));
     u16(Profinet_Port);
     u16(static_cast<Cardinal>(dataSize));
@@ -367,9 +368,10 @@ void Fill_MBus_Blocks(const TMBus_Project& project, const TParGenImage* pg, TMBu
     if (!pg) return;
 
     // The M-Bus converter takes PROFINET_EN_GAT as a number: only 0 drops the gateway.
+    const bool gateway = pg->Number(u"PROFINET_EN_GAT", 0) != 0;
     TAddressSet set{pg->Octets(u"PROFINET_IP", Stream_Address), pg->Octets(u"PROFINET_SM", Default_Subnet_Mask),
-                    pg->Octets(u"PROFINET_GAT", Default_Gateway)};
-    if (pg->Number(u"PROFINET_EN_GAT", 0) == 0) set.Gateway = {255, 255, 255, 255};
+                    Read_Gateway(*pg, u"PROFINET_", gateway)};
+    if (!gateway) set.Gateway = {255, 255, 255, 255};
     Put_Address_Set(h, MH_IP_Address, MH_Subnet_Mask, MH_Gateway, set);
     Put_Address_Set(b1, M1_IP_Address, M1_Subnet_Mask, M1_Gateway, set);
     h.PutU16(MH_Aux_Port_1, Profinet_Port);

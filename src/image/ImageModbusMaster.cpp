@@ -140,8 +140,8 @@ void Read_ParGen_Modbus_Master(TDeviceImage& image, const TParGenImage* pg) {
         mb.PutU32(MB::Serial2_Stop_Bits, stopBits);
         for (int port : Master_Ports) cb.PutU8(C2_Port_Stop_Bits + port, stopBits);
     }
-    const int timeout = pg->Number(u"MODBUS_MASTER_TIMEOUT", 1000, U32_Field);
-    const int cyclicDelay = pg->Number(u"MODBUS_MASTER_CYCLICDELAY", 100, U32_Field);
+    const Cardinal timeout = static_cast<Cardinal>(pg->Number(u"MODBUS_MASTER_TIMEOUT", 1000, U32_Field));
+    const Cardinal cyclicDelay = static_cast<Cardinal>(pg->Number(u"MODBUS_MASTER_CYCLICDELAY", 100, U32_Field));
     mb.PutU32(MB::Timeout, timeout);
     cb.PutU32(C2_Timeout, timeout);
     mb.PutU32(MB::Cyclic_Delay, cyclicDelay);
@@ -161,8 +161,8 @@ void Read_ParGen_Modbus_Master(TDeviceImage& image, const TParGenImage* pg) {
         // The partner builds always serve the variable map.
         image.SNMP_Map_Type = model == 18 ? pg->Number(u"SNMP_MapType", 0) : 1;
     } else {
-        const int nbIn = pg->Number(u"MODBUS_MASTER_NB_IN", 512, U32_Field);
-        const int nbOut = pg->Number(u"MODBUS_MASTER_NB_OUT", 512, U32_Field);
+        const Cardinal nbIn = static_cast<Cardinal>(pg->Number(u"MODBUS_MASTER_NB_IN", 512, U32_Field));
+        const Cardinal nbOut = static_cast<Cardinal>(pg->Number(u"MODBUS_MASTER_NB_OUT", 512, U32_Field));
         mb.PutU32(MB::NB_In, nbIn);
         cb.PutU32(C2_NB_In, nbIn);
         mb.PutU32(MB::NB_Out, nbOut);

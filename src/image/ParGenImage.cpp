@@ -8,6 +8,8 @@
 #include "shell/ParGenSchema.h"
 #include "shell/ULanguage.h"
 
+#include <cstdint>
+
 std::optional<TParGenImage> TParGenImage::Load(const String& path) {
     // Only a file that is not there at all gives the defaults; a folder or a
     // broken link in its place is reported like an unreadable file.
@@ -20,20 +22,25 @@ std::optional<TParGenImage> TParGenImage::Load(const String& path) {
 }
 
 int TParGenImage::Number(const char16_t* key, int missingDefault, int notNumberDefault) const {
-    return Number(key, missingDefault, notNumberDefault, Int32_Field);
+    return static_cast<int>(Number(key, missingDefault, notNumberDefault, Int32_Field));
 }
 
-int TParGenImage::Number(const char16_t* key, int missingDefault, int notNumberDefault, TField_Range field) const {
+Int64 TParGenImage::Number(const char16_t* key, int missingDefault, int notNumberDefault, TField_Range field) const {
     auto refuse = [&](const String& value) {
         throw EImageError(Lang_Message(1114, {Lang_Message(1089, {file_name_, key, value, IntToStr(field.Low),
                                                                    IntToStr(field.High)})}));
     };
     std::optional<String> text = file_.Raw(key);
+    if (!text) return missingDefault;
+    // The same rule as the form that wrote it, over 32 signed bits; an
+    // unsigned 32-bit field also takes the numbers above them.
+    constexpr Int64 No_Number = INT64_MIN;
+    Int64 read = StrToInt64Def(*text, No_Number);
+    if (field.High <= INT32_MAX && (read < INT32_MIN || read > INT32_MAX)) read = No_Number;
     // A number too large for any field is refused, not read as no number:
     // that would put the default in its place without a word.
-    if (text && Beyond_32_Bits(*text)) refuse(Trim(*text));
-    // The same rule as the form that wrote it.
-    const int value = text ? StrToIntDef(*text, notNumberDefault) : missingDefault;
+    if (read == No_Number && Beyond_32_Bits(*text)) refuse(Trim(*text));
+    const Int64 value = read == No_Number ? notNumberDefault : read;
     if (value < field.Low || value > field.High) refuse(IntToStr(value));
     return value;
 }
@@ -64,12 +71,28 @@ std::array<Byte, 4> TParGenImage::Octets(const String& prefix, const std::array<
     return octets;
 }
 
+Int64 Read_Option_Number(const TParGenImage& pg, bool optionOn, const char16_t* key, int defaultValue,
+                         TField_Range field) {
+    if (optionOn) return pg.Number(key, defaultValue, field);
+    const Int64 value = StrToInt64Def(pg.Raw(key).value_or(String()), defaultValue);
+    return value < field.Low || value > field.High ? defaultValue : value;
+}
+
+std::array<Byte, 4> Read_Gateway(const TParGenImage& pg, const String& prefix, bool used) {
+    std::array<Byte, 4> octets{};
+    for (int i = 0; i < 4; ++i) {
+        const String key = prefix + u"GAT" + static_cast<Char>(u'1' + i);
+        octets[i] = static_cast<Byte>(Read_Option_Number(pg, used, key.c_str(), Default_Gateway[i], U8_Field));
+    }
+    return octets;
+}
+
 TAddressSet Read_Address_Set(const TParGenImage& pg, const String& prefix, const std::array<int, 4>& missingAddress) {
     TAddressSet set;
     set.Address = pg.Octets(prefix + u"IP", missingAddress, Default_IP_Address);
     set.Mask = pg.Octets(prefix + u"SM", Default_Subnet_Mask);
-    set.Gateway = pg.Octets(prefix + u"GAT", Default_Gateway);
-    if (!pg.Flag((prefix + u"EN_GAT").c_str())) set.Gateway = {255, 255, 255, 255};
+    const bool gateway = pg.Flag((prefix + u"EN_GAT").c_str());
+    set.Gateway = gateway ? Read_Gateway(pg, prefix, true) : std::array<Byte, 4>{255, 255, 255, 255};
     return set;
 }
 

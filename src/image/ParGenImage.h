@@ -32,11 +32,12 @@ public:
     // file, the key and the value.
     int Number(const char16_t* key, int missingDefault, int notNumberDefault) const;
     // The same for a field of the image: a number outside it raises
-    // EImageError naming the file, the key and the value.
-    int Number(const char16_t* key, int defaultValue, TField_Range field) const {
+    // EImageError naming the file, the key and the value. A field wider than
+    // 32 signed bits (an unsigned 32-bit one) takes its numbers up to its top.
+    Int64 Number(const char16_t* key, int defaultValue, TField_Range field) const {
         return Number(key, defaultValue, defaultValue, field);
     }
-    int Number(const char16_t* key, int missingDefault, int notNumberDefault, TField_Range field) const;
+    Int64 Number(const char16_t* key, int missingDefault, int notNumberDefault, TField_Range field) const;
     bool Flag(const char16_t* key) const;
 
     // The key's text into a field of fieldSize bytes, cut to maxChars; a
@@ -79,6 +80,13 @@ Cardinal Read_List_Choice(const TParGenImage& pg, const char16_t* key, std::span
 // as the converter counts it: position 1 becomes 2, any other number stays.
 int Read_Stop_Bits(const TParGenImage& pg, const char16_t* key);
 
+// A number the converter uses only while its option is on. With the option
+// off the form does not check it, so whatever it holds builds: a value the
+// field cannot hold, or no number, gives defaultValue. With the option on it
+// is read as Number reads it.
+Int64 Read_Option_Number(const TParGenImage& pg, bool optionOn, const char16_t* key, int defaultValue,
+                         TField_Range field);
+
 // "PROFINET_NAME_STA" into a 16-byte station-name field, cut to the 15
 // characters the form allows; "devicename1" when the element is missing, and
 // an empty element leaves the field empty.
@@ -88,6 +96,11 @@ void Put_Station_Name(const TParGenImage& pg, TLeBytes dst, std::size_t offset);
 struct TAddressSet {
     std::array<Byte, 4> Address, Mask, Gateway;
 };
+
+// prefix + "GAT1".."GAT4" with their defaults. The gateway is used only
+// while its box is ticked, and only then does the form check it: unused, an
+// octet outside 0 to 255 takes its default (see Read_Option_Number).
+std::array<Byte, 4> Read_Gateway(const TParGenImage& pg, const String& prefix, bool used);
 
 // prefix + "IP1".."IP4", "SM1".."SM4", "GAT1".."GAT4": the address takes
 // missingAddress for a missing octet and Default_IP_Address for one that is

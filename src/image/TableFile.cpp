@@ -76,30 +76,46 @@ String Range_Text(const String& value, const char16_t* attribute, TField_Range f
 
 // A number too large for any field is refused like one too large for its
 // own field, never read as no number: that would put the default in its place.
-int TTableRow::Number(const char16_t* attribute) const { return Number(attribute, Int32_Field); }
-
-int TTableRow::Number(const char16_t* attribute, int defaultValue) const {
-    return Number(attribute, defaultValue, Int32_Field);
+int TTableRow::Number(const char16_t* attribute) const {
+    return static_cast<int>(Number(attribute, Int32_Field));
 }
 
-int TTableRow::Number(const char16_t* attribute, TField_Range field) const {
+int TTableRow::Number(const char16_t* attribute, int defaultValue) const {
+    return static_cast<int>(Number(attribute, defaultValue, Int32_Field));
+}
+
+namespace {
+
+// The row's number for field: the 32-bit rule, and for a field wider than
+// that (an unsigned 32-bit one) the numbers up to its top as well.
+std::optional<Int64> Field_Number(const String& text, TField_Range field) {
+    if (std::optional<int> value = Table_Number(text)) return *value;
+    constexpr Int64 No_Number = INT64_MIN;
+    const Int64 wide = field.High > INT_MAX ? StrToInt64Def(text, No_Number) : No_Number;
+    if (wide != No_Number) return wide;
+    return std::nullopt;
+}
+
+}  // namespace
+
+Int64 TTableRow::Number(const char16_t* attribute, TField_Range field) const {
     std::optional<String> text = node_.Attribute(attribute);
     if (!text) Fail(Lang_Message(1120, {attribute}));
-    std::optional<int> value = Table_Number(*text);
+    std::optional<Int64> value = Field_Number(*text, field);
     if (!value && Beyond_32_Bits(*text)) Fail(Range_Text(Trim(*text), attribute, field));
     if (!value) Fail(Lang_Message(1121, {attribute, *text}));
     if (*value < field.Low || *value > field.High) Fail(Range_Text(IntToStr(*value), attribute, field));
     return *value;
 }
 
-int TTableRow::Number(const char16_t* attribute, int defaultValue, TField_Range field) const {
+Int64 TTableRow::Number(const char16_t* attribute, int defaultValue, TField_Range field) const {
     std::optional<String> text = node_.Attribute(attribute);
-    std::optional<int> value;
+    std::optional<Int64> value;
     if (text) {
-        value = Table_Number(*text);
+        value = Field_Number(*text, field);
         if (!value && Beyond_32_Bits(*text)) Fail(Range_Text(Trim(*text), attribute, field));
     }
-    const int result = value.value_or(defaultValue);
+    const Int64 result = value.value_or(defaultValue);
     if (result < field.Low || result > field.High) Fail(Range_Text(IntToStr(result), attribute, field));
     return result;
 }

@@ -76,9 +76,10 @@ public:
     // The same for a field of the image: a number outside it raises
     // EImageError naming the row, the attribute and the value, e.g.
     // "ModbusM_SetAccess.xml": row 3 of "Modbus_Read" has 99999 in
-    // "Position", but the converter's field holds 0 to 65535.
-    int Number(const char16_t* attribute, TField_Range field) const;
-    int Number(const char16_t* attribute, int defaultValue, TField_Range field) const;
+    // "Position", but the converter's field holds 0 to 65535. A field wider
+    // than 32 signed bits takes its numbers up to its top.
+    Int64 Number(const char16_t* attribute, TField_Range field) const;
+    Int64 Number(const char16_t* attribute, int defaultValue, TField_Range field) const;
     // True when the folded text is "Y"; a missing attribute is not "Y".
     bool Flag(const char16_t* attribute, TFlagFold fold) const;
     // The text as written; nullopt when the attribute is missing.

@@ -6,6 +6,7 @@
 #include "shell/ULanguage.h"
 #include "shell/ParGenFile.h"
 #include "shell/ParGenSchema.h"
+#include "shell/ProfinetName.h"
 #include "shell/UModel_Tables.h"
 
 #include <algorithm>
@@ -439,6 +440,14 @@ bool TParGenLogic::Controllo_Dati() {
         return false;
     };
     if (!station(u"PROFINET_NAME_STA", u"E_Profinet_Name_Station", snmp ? 1113 : 1112)) return false;
+    // Where it names the PROFINET side, the controller finds the device by it.
+    if (!snmp && ParGen_Model_Item(model, u"PROFINET_NAME_STA")) {
+        const String& name = C(u"E_Profinet_Name_Station").Text;
+        if (const int fault = Profinet_Name_Fault(name)) {
+            if (Show_Error) Show_Error(Profinet_Name_Message(name, fault));
+            return false;
+        }
+    }
     if (!station(u"SNMP_Name_of_Station", u"E_SNMP_Name_Of_Station", 1113)) return false;
 
     // 2. SNMP version 3 of the top box.

@@ -5,6 +5,8 @@
 #include "framework/XmlDoc.h"
 #include "shell/Globals.h"
 
+#include <algorithm>
+
 namespace {
 
 using namespace canframe_col;
@@ -12,6 +14,30 @@ using namespace canframe_col;
 constexpr std::uint32_t Most_Cob_ID_11 = 0x7FF, Most_Cob_ID_29 = 0x1FFFFFFF;
 constexpr int Most_Dimension = 8, Most_Time = 10000000;
 constexpr int Frame_Client_Width = 759, Frame_Client_Height = 337, Number_Col_Width = 64;
+// Beside its text a list editor shows its drop button, and it draws the text
+// this far inside its other edges; the cell gives one more to the grid line.
+constexpr int List_Field_Margins = 8, Grid_Line = 1;
+
+// A list column is wide enough for its editor to show its longest item
+// whole; the room comes from the last column, the mnemonic's, so the table
+// keeps its width.
+void Fit_List_Columns(TExColumnGrid* g, const TTableDesc& table) {
+    TCanvas measure;
+    measure.SetFont(g->Font());
+    const int chrome = g->Combobox()->ButtonWidth() + List_Field_Margins + Grid_Line;
+    int taken = 0;
+    for (const TColumnDesc& c : table.Columns) {
+        if (c.Kind != TColKind::ComboList) continue;
+        int need = 0;
+        for (const char16_t* choice : c.Choices) need = std::max(need, measure.TextWidth(choice) + chrome);
+        TGridColumnItem* item = g->Columns().Items(c.Col);
+        if (item->Width() >= need) continue;
+        taken += need - item->Width();
+        item->SetWidth(need);
+    }
+    TGridColumnItem* last = g->Columns().Items(table.Columns.back().Col);
+    last->SetWidth(last->Width() - taken);
+}
 
 }  // namespace
 
@@ -58,6 +84,7 @@ TCAN_Frame_Form::TCAN_Frame_Form(TComponent* AOwner, const TCAN_Frame_Desc& desc
     Btn_InsRow->OnClick = [this](TObject* s) { Btn_InsRowClick(s); };
     sga = Make_Table_Grid(this, u"sga", desc.Table, CAN_Frame_Row_Count);
     sga->Columns().Items(0)->SetWidth(Number_Col_Width);
+    Fit_List_Columns(sga, desc.Table);
     rows_ = std::make_unique<TColumnGridRows>(*sga);
     sga->OnKeyPress = [this](TObject*, Char& k) { Grid_Enter_Next_Cell(*rows_, k); };
     OnCreate = [this](TObject* s) { FormCreate(s); };

@@ -161,6 +161,40 @@ TEST_F(MainWindowTest, RendersTheWizardOfThreeModels) {
     }
 }
 
+// A long project name ends within the Begin box with "...", whole in its
+// hint; between the box and the scan button only the window shows. A short
+// name stays as it is.
+TEST_F(MainWindowTest, ALongProjectNameEndsWithinTheBeginBox) {
+    TFBridgeformeFirmWare* w = Start(4);
+    Project_Dir = S(dir.file("PROJECTS/long"));
+    for (const String& name : {String(120, u'W'), String(u"Layout")}) {
+        SCOPED_TRACE(StringToUtf8(name));
+        Project_Name = name;
+        w->Set_Lang();
+        TLabel* l = w->L_Name_Conf_L2;
+        const int boxRight = w->Shape2->Left() + w->Shape2->Width();
+        EXPECT_LE(l->Left() + l->Width(), boxRight);
+        if (name.size() < 10) {
+            EXPECT_EQ(l->Caption(), name);
+            continue;
+        }
+        const String caption = l->Caption();
+        ASSERT_GT(caption.size(), 3u);
+        EXPECT_EQ(caption.substr(caption.size() - 3), u"...");
+        EXPECT_EQ(l->Hint(), name);
+        EXPECT_TRUE(l->ShowHint());
+        TBitmap bitmap;
+        bitmap.SetSize(w->ClientWidth(), w->ClientHeight());
+        w->PaintTo(bitmap.Canvas(), 0, 0);
+        const int scanLeft = w->Button(u"Btn_ScanDecode")->Left();
+        int marked = 0;
+        for (int x = boxRight + 1; x < scanLeft; ++x)
+            for (int y = l->Top(); y < l->Top() + l->Height(); ++y)
+                marked += bitmap.Canvas().Pixels(x, y) != TColor(0xEDF7F8);
+        EXPECT_EQ(marked, 0);
+    }
+}
+
 TEST_F(MainWindowTest, FirstStartMakesTheFoldersAndCloseWritesTheSettings) {
     TFBridgeformeFirmWare* w = Start(4);
     for (const char* sub : {"MASTER", "PROJECTS", "LANGUAGE"})

@@ -70,7 +70,7 @@ TEST_F(GSDML, SizeReaders) {
         {"PROFIBUS slave", 3, TElements{{"PROFIBUS_SLAVE_NB_OUT", "10"}, {"PROFIBUS_SLAVE_NB_IN", "x"}}, none, none, none, none, 10, 0, nullptr},
         {"Modbus master", 4, TElements{{"MODBUS_MASTER_NB_OUT", "20"}, {"MODBUS_MASTER_NB_IN", "30"}}, none, none, none, none, 20, 30, u"SERIAL"},
         {"Modbus slave default name", 5, std::nullopt, none, none, none, none, 512, 512, u"gx52826"},
-        {"Modbus slave keeps blanks", 26, TElements{{"PROFINET_NAME_STA", "   "}}, none, none, none, none, 512, 512, u"   "},
+        {"Modbus slave keeps its name", 26, TElements{{"PROFINET_NAME_STA", "plc-2"}}, none, none, none, none, 512, 512, u"plc-2"},
         {"Modbus TCP master", 11, TElements{{"MODBUS_TCP_MASTER_NB_OUT", "1025"}, {"MODBUS_TCP_MASTER_NB_IN", "10"}}, none, none, none, none, 1025, 10, nullptr},
         {"Modbus TCP slave", 12, TElements{{"MODBUS_TCP_Slave_NB_OUT", "5"}, {"MODBUS_TCP_Slave_NB_IN", "6"}}, none, none, none, none, 5, 6, u"SERIAL"},
         {"EtherNet/IP default", 13, std::nullopt, none, none, none, none, 496, 496, nullptr},
@@ -87,7 +87,7 @@ TEST_F(GSDML, SizeReaders) {
         {"DMX in", 29, TElements{{"DMX_TYPE", "0"}, {"PROFINET_NB_OUT", "200"}}, none, none, none, none, 200, 1, nullptr},
         {"DMX other direction text", 22, TElements{{"DMX_TYPE", " 0"}}, none, none, none, none, 1, 512, nullptr},
         {"station name blanks", 24, TElements{{"PROFINET_NAME_STA", "  "}}, none, none, none, none, 1440, 1440, u"SERIAL"},
-        {"station name untrimmed", 24, TElements{{"PROFINET_NAME_STA", " plc 1 "}}, none, none, none, none, 1440, 1440, u" plc 1 "},
+        {"station name as typed", 24, TElements{{"PROFINET_NAME_STA", "plc-1.line2"}}, none, none, none, none, 1440, 1440, u"plc-1.line2"},
         {"J1939 sums", 6, std::nullopt,
          R"(<row TP="Y" TP_NByte="100"/><row TP="N" TP_NByte=""/><row TP="n" TP_NByte="4"/>)", none, none, none, 112, 1, u"SERIAL"},
         {"J1939 send rows", 14, TElements{{"PROFINET_NAME_STA", "st"}}, "",
@@ -210,19 +210,55 @@ TEST_F(GSDML, EveryTemplateWritesAWellFormedDocument) {
     EXPECT_EQ(24, templates);
 }
 
+// The name is the only text of the project in the document; what the file
+// cannot carry as it is, it escapes.
 TEST_F(GSDML, ProjectTextIsEscapedAndReadsBack) {
     const std::string name = "a&b <\"c\"> 'd'\tè";
-    ParGen({{"PROFINET_NAME_STA", "a&amp;b &lt;\"c\"&gt; 'd'&#9;\xC3\xA8"}});
     for (int model : {24, 0}) {  // UTF-8 and ISO-8859-1
         SCOPED_TRACE(model);
-        Generate(model);
+        Model_Code = model;
+        GSDML_Station_Name = Utf8ToString(name);
+        Save_Desc_Lines(P("out.xml"), Build_GSDML_Lines(), GSDML_Encoding());
         TXmlDocument doc;
         TXmlNode dap = Path(Parse(doc), {u"ProfileBody", u"ApplicationProcess", u"DeviceAccessPointList",
                                          u"DeviceAccessPointItem"});
         EXPECT_EQ(Utf8ToString(name), dap.AttributeOr(u"ImplementationType", u""));
-        EXPECT_EQ(Utf8ToString(name), dap.AttributeOr(u"DNS_CompatibleName", u""));
     }
     EXPECT_NE(std::string::npos, dir.read("out.xml").find("a&amp;b &lt;&quot;c&quot;&gt; &apos;d&apos;&#9;\xE8\""));
+}
+
+// The document names the device as the image does: a name a PROFINET
+// controller cannot find a device by is refused, and no file is written.
+TEST_F(GSDML, NamesOfStationNoPROFINETDeviceCanCarryAreRefused) {
+    const struct {
+        const char* name;
+        const char16_t* rule;  // null: written
+    } cases[] = {
+        {"boiler_1", u"only the letters a to z"}, {"-lead", u"begin or end with \"-\""},
+        {"trail-", u"begin or end with \"-\""}, {"port-001", u"\"port-\" and three digits"},
+        {"192.168.0.5", u"n.n.n.n"},           {"a..b", u"may be empty"},
+        {"x.", u"may be empty"},                {"a/b", u"only the letters a to z"},
+        {" plc 1 ", u"only the letters a to z"}, {"a&b", u"only the letters a to z"},
+        {"plc-1.line2", nullptr},               {"PLC-Boiler-1", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(dir.file("out.xml"));
+        ParGen({{"PROFINET_NAME_STA", c.name}});
+        Model_Code = 26;  // a model that keeps a name of blanks as it is
+        if (!c.rule) {
+            EXPECT_TRUE(Write_GSDML_For_Model(P("out.xml")));
+            continue;
+        }
+        try {
+            Write_GSDML_For_Model(P("out.xml"));
+            ADD_FAILURE() << "written";
+        } catch (const EDescFileError& e) {
+            EXPECT_NE(String::npos, e.Message().find(c.rule)) << StringToUtf8(e.Message());
+            EXPECT_NE(String::npos, e.Message().find(u"cannot name a PROFINET device")) << StringToUtf8(e.Message());
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out.xml")));
+    }
 }
 
 TEST_F(GSDML, CharactersTheFileCannotHoldAreRefusedByName) {
@@ -246,8 +282,9 @@ TEST_F(GSDML, CharactersTheFileCannotHoldAreRefusedByName) {
         EXPECT_EQ(String::npos, e.Message().find(u"U+D83D")) << StringToUtf8(e.Message());
     }
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.xml")));
-    ParGen({{"PROFINET_NAME_STA", "plc\xE2\x82\xAC"}});
-    Generate(24);  // UTF-8 holds it
+    GSDML_Station_Name = Utf8ToString("plc\xE2\x82\xAC");
+    Model_Code = 24;  // UTF-8 holds it
+    Save_Desc_Lines(P("out.xml"), Build_GSDML_Lines(), GSDML_Encoding());
     EXPECT_NE(std::string::npos, dir.read("out.xml").find("plc\xE2\x82\xAC"));
 
     GSDML_Station_Name = String(u"bell") + Char(7);

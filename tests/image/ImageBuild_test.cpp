@@ -47,6 +47,60 @@ TEST(ImageBuild, AFailedWriteLeavesEveryOldFile) {
     EXPECT_FALSE(std::filesystem::exists(p.Bin(".bank.bin.new")));
 }
 
+// A replacement refused part way (here a folder stands at one bank file's
+// name) puts back the files of the set already replaced: the converter is
+// never offered a mix of two builds. "" marks a file the old set lacked.
+TEST(ImageBuild, ARefusedReplacementPutsBackTheFilesAlreadyReplaced) {
+    const std::vector<std::string> names = {"bank1.bin", "bank2.bin", "bank3.bin", "bank4.bin"};
+    struct TCase {
+        std::size_t Folder;
+        std::vector<std::string> Old;
+    } cases[] = {
+        {0, {"", "old2", "old3", "old4"}},
+        {1, {"old1", "", "old3", "old4"}},
+        {2, {"old1", "old2", "", "old4"}},
+        {3, {"old1", "old2", "old3", ""}},
+        {3, {"", "old2", "", ""}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE("folder at " + names[c.Folder]);
+        TProjectFixture p(8);
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (!c.Old[i].empty()) p.Dir().write("proj/bin/" + names[i], c.Old[i]);
+        std::filesystem::create_directory(p.Bin(names[c.Folder]));
+        p.Dir().write("proj/bin/" + names[c.Folder] + "/kept", "x");
+        std::unique_ptr<TDeviceImage> image = Build_Device_Image(p.Sources());
+        std::string message = Message_Of([&] { Write_Device_Image(*image, p.Sources().Project_Dir); });
+        EXPECT_TRUE(Contains(message, names[c.Folder] + "\" cannot be replaced")) << message;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (i == c.Folder) EXPECT_EQ(p.Dir().read("proj/bin/" + names[i] + "/kept"), "x");
+            else if (c.Old[i].empty()) EXPECT_FALSE(std::filesystem::exists(p.Bin(names[i]))) << names[i];
+            else EXPECT_EQ(p.Read_Bin(names[i]), c.Old[i]);
+        }
+        std::set<std::string> left;
+        for (const auto& e : std::filesystem::directory_iterator(p.Project() + "/bin"))
+            left.insert(e.path().filename().string());
+        std::set<std::string> expected = {".keep", names[c.Folder]};
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (!c.Old[i].empty()) expected.insert(names[i]);
+        EXPECT_EQ(left, expected);
+    }
+}
+
+// The second name an old file takes while the set is replaced is gone after
+// a good write, and the files are new.
+TEST(ImageBuild, AGoodWriteLeavesOnlyTheNewBankFiles) {
+    TProjectFixture p(8);
+    for (const char* name : {"bank1.bin", "bank2.bin", "bank3.bin", "bank4.bin"})
+        p.Dir().write(std::string("proj/bin/") + name, "old");
+    std::unique_ptr<TDeviceImage> image = Build_Device_Image(p.Sources());
+    Write_Device_Image(*image, p.Sources().Project_Dir);
+    std::set<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(p.Project() + "/bin")) left.insert(e.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{".keep", "bank1.bin", "bank2.bin", "bank3.bin", "bank4.bin"}));
+    EXPECT_EQ(p.Read_Bin("bank4.bin").size(), 0xE200u);
+}
+
 // A new build replaces the bank files but keeps the permissions the user
 // gave them, also where a bank file was a link (to a shared copy, which
 // itself stays as it was).
@@ -480,7 +534,7 @@ TEST(ImageBuild, HandBrokenProjectFoldersAreRefusedByFileFieldAndValue) {
     const std::string tcp = R"(Slave_ID="1" Address="0" NPoint="2" PollTime="0" MaxError="0" Bit="0" IP_Address="1.2.3.4")";
     const std::string field16 = ", but the converter's field holds 0 to 65535.";
     const std::string field8 = ", but the converter's field holds 0 to 255.";
-    const std::string field32 = ", but the converter's field holds 0 to 2147483647.";
+    const std::string field32 = ", but the converter's field holds 0 to 4294967295.";
     const std::string general = "\"ParGen.xml\" have ";
     const TCase cases[] = {
         {"negative port", 4, [](auto& p) { p.ParGen({{"PROFINET_PORT", "-70000"}}); },
@@ -547,8 +601,9 @@ TEST(ImageBuild, HandBrokenProjectFoldersAreRefusedByFileFieldAndValue) {
         {"list index beyond 32 bits", 27, [](auto& p) { p.ParGen({{"CAN_BAUDRATE", "$1FFFFFFFF"}}); },
          "the general parameters " + general + "$1FFFFFFFF in \"CAN_BAUDRATE\", but the converter's field holds "
          "-2147483648 to 2147483647."},
-        {"CANopen delay beyond its milliseconds", 24, [](auto& p) { p.ParGen({{"CANopen_Delay", "3000000"}}); },
-         "the general parameters " + general + "3000000 in \"CANopen_Delay\", but the converter's field holds 0 to 2147483."},
+        {"CANopen delay beyond its milliseconds", 24,
+         [](auto& p) { p.ParGen({{"CANopen_Network_Start", "1"}, {"CANopen_Delay", "4294968"}}); },
+         "the general parameters " + general + "4294968 in \"CANopen_Delay\", but the converter's field holds 0 to 4294967."},
         {"CANopen heartbeat 70000", 8, [](auto& p) { p.ParGen({{"CANopen_HeartBeat_Time", "70000"}}); },
          "the general parameters " + general + "70000 in \"CANopen_HeartBeat_Time\"" + field16},
         {"poll time -5", 4,

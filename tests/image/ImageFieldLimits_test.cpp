@@ -52,4 +52,45 @@ TEST(ImageFieldLimits, TheLargestAndSmallestValuesAFieldHoldsBuild) {
     }
 }
 
+// An unsigned 32-bit field takes 0 to 4294967295; a field the converter keeps
+// times 1000 takes up to 4294967. The CANopen sync time the form accepts
+// (1 to 4000000 ms) is one of them, and is read only with sync on.
+TEST(ImageFieldLimits, UnsignedFieldsTakeTheirWholeRange) {
+    struct TCase {
+        int Model;
+        TKeys Keys;
+        std::size_t Offset;     // in the main block
+        const char* Expected;   // the u32 stored, or the refusal's words
+    };
+    const TCase cases[] = {
+        {8, {{"CANopen_Sync_Enable", "1"}, {"CANopen_Sync_Time", "4000000"}}, 360, "4000000000"},
+        {24, {{"CANopen_Sync_Enable", "1"}, {"CANopen_Sync_Time", "2147484"}}, 360, "2147484000"},
+        {33, {{"CANopen_Sync_Enable", "1"}, {"CANopen_Sync_Time", "4294967"}}, 360, "4294967000"},
+        {33, {{"CANopen_Sync_Enable", "1"}, {"CANopen_Sync_Time", "4294968"}}, 360, "holds 0 to 4294967"},
+        // Sync off: the form leaves the time unchecked, and the build takes what it can.
+        {8, {{"CANopen_Sync_Time", "9999999"}}, 360, "1000000"},
+        {24, {{"CANopen_Sync_Time", "-5"}}, 360, "1000000"},
+        {33, {{"CANopen_Sync_Time", "2000"}}, 360, "2000000"},
+        {8, {{"CANopen_SDO_TimeOut", "4294967295"}}, 168, "4294967295"},
+        {8, {{"CANopen_SDO_TimeOut", "4294967296"}}, 168, "holds 0 to 4294967295"},
+        {8, {{"CANopen_SDO_TimeOut", "-1"}}, 168, "holds 0 to 4294967295"},
+        {8, {{"CANopen_Network_Start", "1"}, {"CANopen_Delay", "4294967"}}, 164, "4294967000"},
+        {8, {{"CANopen_Delay", "5000000"}}, 164, "0"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE("model " + std::to_string(c.Model) + " " + c.Keys.back().first + " " + c.Keys.back().second);
+        TProjectFixture p(c.Model);
+        p.ParGen(c.Keys);
+        std::unique_ptr<TDeviceImage> image;
+        const std::string message = Message_Of([&] { image = Build_Device_Image(p.Sources()); });
+        if (!image) {
+            EXPECT_NE(message.find(c.Expected), std::string::npos) << message;
+            continue;
+        }
+        const Byte* d = image->Main_Param_Block.Data() + c.Offset;
+        const Cardinal stored = Cardinal(d[0]) | Cardinal(d[1]) << 8 | Cardinal(d[2]) << 16 | Cardinal(d[3]) << 24;
+        EXPECT_EQ(std::to_string(stored), c.Expected);
+    }
+}
+
 }  // namespace

@@ -51,11 +51,11 @@ TEST(ImageProfibus, Model3ReadsItsKeys) {
         {with({{"PROFINET_EN_GAT", "0"}, {"PROFIBUS_SLAVE_RESET_DATA", "0"}}), expected({255, 255, 255, 255}, 0x20)},
         {with({}), expected({255, 255, 255, 255}, 0x20)},
         {with({{"PROFIBUS_SLAVE_ID_DEV", "5"}, {"PROFIBUS_SLAVE_NB_IN", "100"}, {"PROFIBUS_SLAVE_NB_OUT", "50"},
-               {"PROFINET_NAME_STA", "a-station-name-longer-than-its-field"}}),
+               {"PROFINET_NAME_STA", "a-station-names-longer-than-its-field"}}),
          [&] {
              TExpectedBlock e = expected({255, 255, 255, 255}, 0x20);
              e.b[58] = 5;
-             e.U32(368, 100).U32(372, 50).Bytes(344, std::vector<std::uint8_t>(16, 0)).Text(344, "a-station-name-");
+             e.U32(368, 100).U32(372, 50).Bytes(344, std::vector<std::uint8_t>(16, 0)).Text(344, "a-station-names");
              return e;
          }()},
     };

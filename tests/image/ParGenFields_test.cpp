@@ -33,6 +33,7 @@ struct TFieldCase {
 
 TEST(ParGenFields, ValuesLandInTheirFields) {
     const std::string long16 = "0123456789ABCDEFGHIJ";
+    const std::string longName = "plant-1.line-23.boiler";
     const TFieldCase cases[] = {
         {"octets as typed", 20, {{"PROFINET_IP1", "10"}, {"PROFINET_IP2", " 20"}, {"PROFINET_IP3", "$1F"}, {"PROFINET_IP4", "255"}}, 40, {10, 20, 31, 255}},
         {"octets not numbers take the defaults", 20, {{"PROFINET_IP1", "1.5"}, {"PROFINET_IP2", "20 "}, {"PROFINET_IP3", ""}}, 40, {192, 168, 0, 5}},
@@ -45,7 +46,7 @@ TEST(ParGenFields, ValuesLandInTheirFields) {
         {"data area typed in hexadecimal", 13, {{"PROFINET_NB_IN", "$1f0"}}, 120, U32(496)},
         {"data area with a leading blank", 35, {{"EtherNetIP_Num_Byte_In", "  64"}}, 120, U32(64)},
         {"data area that is no number", 35, {{"EtherNetIP_Num_Byte_In", "64 bytes"}}, 120, U32(496)},
-        {"station name cut to 15 characters", 13, {{"PROFINET_NAME_STA", long16}}, 80, Text(long16.substr(0, 15), 16)},
+        {"station name cut to 15 characters", 13, {{"PROFINET_NAME_STA", longName}}, 80, Text(longName.substr(0, 15), 16)},
         {"empty station name stays empty", 13, {{"PROFINET_NAME_STA", ""}}, 80, Text("", 16)},
         {"missing station name takes the default", 20, {}, 80, Text("devicename1", 16)},
         {"missing SNMP station name takes the default", 20, {}, 440, Text("snmpname1", 16)},
@@ -116,5 +117,42 @@ TEST(ParGenFields, AnUnreadableParGenRefusesTheBuild) {
         FAIL();
     } catch (const EImageError& e) {
         EXPECT_NE(std::string(e.what()).find("general parameters \"ParGen.xml\" cannot be read"), std::string::npos) << e.what();
+    }
+}
+
+// The builder takes the name of station as the form does: a name that no
+// PROFINET controller can find a device by (a hand-edited file) refuses the
+// build; an SNMP agent's name and an empty name (the device left unnamed)
+// build as before.
+TEST(ParGenFields, StationNamesNoPROFINETDeviceCanCarryRefuseTheBuild) {
+    const struct {
+        int Model;
+        const char* Name;
+        const char* Rule;  // null: built
+    } cases[] = {
+        {4, "boiler_1", "only the letters a to z"},  {8, "-lead", "begin or end with \"-\""},
+        {24, "trail-", "begin or end with \"-\""},   {0, "port-001", "\"port-\" and three digits"},
+        {9, "192.168.0.5", "n.n.n.n"},               {13, "a..b", "may be empty"},
+        {5, "Device", "only the letters a to z"},    {10, "a/b", "only the letters a to z"},
+        {22, "x.", "may be empty"},                  {4, "plant-7.line2", nullptr},
+        {4, "", nullptr},                            {35, "boiler_1", nullptr},
+        {18, "192.168.0.5", nullptr},
+        // Stored cut to the field's 15 characters: the cut name is judged.
+        {4, "abcdefghijklmn-x", "begin or end with \"-\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Name) + " model " + std::to_string(c.Model));
+        TProjectFixture p(c.Model);
+        p.ParGen({{"PROFINET_NAME_STA", c.Name}});
+        if (!c.Rule) {
+            EXPECT_NO_THROW(Build_Device_Image(p.Sources()));
+            continue;
+        }
+        const std::string message = Message_Of([&] { Build_Device_Image(p.Sources()); });
+        EXPECT_NE(message.find(std::string("the Name of Station \"") + std::string(c.Name).substr(0, 15) +
+                               "\" in \"ParGen.xml\" cannot name a PROFINET device"),
+                  std::string::npos)
+            << message;
+        EXPECT_NE(message.find(c.Rule), std::string::npos) << message;
     }
 }

@@ -124,20 +124,22 @@ TEST(TableFile, EveryFailureNamesTheFileAndWhatIsWrong) {
 // no number takes a default.
 TEST(TableFile, NumbersBeyondTheIntegerRangeAreRefused) {
     TempDir dir;
-    dir.write("T.xml", "<R><T><row A=\"2147483647\" B=\"2147483648\" C=\"-2147483648\" D=\"$80000000\" E=\"7 \" "
+    dir.write("T.xml", "<R><T><row A=\"2147483647\" B=\"2147483648\" C=\"-2147483648\" D=\"$80000000\" E=\"7 \" G=\"4294967296\" "
                        "F=\"-99999999999999999999999\"/></T></R>");
     TTable t = TTableFile::Load(Utf8ToString(dir.file("T.xml")))->Table(u"T");
     TTableRow row = t.Row(0);
     EXPECT_EQ(row.Number(u"A"), 2147483647);
     EXPECT_EQ(row.Number(u"C"), -2147483647 - 1);
     EXPECT_EQ(row.Number(u"E", -5), -5);  // a trailing blank makes no number
+    EXPECT_EQ(row.Number(u"D", -5, U32_Field), 2147483648);  // an unsigned 32-bit field takes it
     const struct {
         std::function<void()> Read;
         const char* Message;
     } refused[] = {
         {[&] { row.Number(u"B", -5); }, "has 2147483648 in \"B\", but the converter's field holds -2147483648 to 2147483647."},
         {[&] { row.Number(u"B"); }, "has 2147483648 in \"B\", but the converter's field holds -2147483648 to 2147483647."},
-        {[&] { row.Number(u"D", -5, U32_Field); }, "has $80000000 in \"D\", but the converter's field holds 0 to 2147483647."},
+        {[&] { row.Number(u"D", -5); }, "has $80000000 in \"D\", but the converter's field holds -2147483648 to 2147483647."},
+        {[&] { row.Number(u"G", -5, U32_Field); }, "has 4294967296 in \"G\", but the converter's field holds 0 to 4294967295."},
         {[&] { row.Number(u"F", 0, U16_Field); },
          "has -99999999999999999999999 in \"F\", but the converter's field holds 0 to 65535."},
     };

@@ -104,7 +104,7 @@ TEST_F(ParGenForm, AFileReadIntoTheFormAndWrittenAgainIsUnchanged) {
     };
     swap("<PROFINET_IP4>5<", "<PROFINET_IP4> 12<");
     swap("<PROFINET_PORT>2000<", "<PROFINET_PORT>4711<");
-    swap("<PROFINET_NAME_STA>devicename1<", "<PROFINET_NAME_STA>plant&amp;line<");
+    swap("<PROFINET_NAME_STA>devicename1<", "<PROFINET_NAME_STA>plant-7.line<");
     swap("<MODBUS_MASTER_SERIAL>0<", "<MODBUS_MASTER_SERIAL>1<");
     swap("<MODBUS_MASTER_BAUDRATE>7<", "<MODBUS_MASTER_BAUDRATE>10<");
     swap("<MODBUS_MASTER_ENABLE_POLL>0<", "<MODBUS_MASTER_ENABLE_POLL>1<");
@@ -355,7 +355,6 @@ TEST_F(ParGenForm, StationNamesAreLowerCaseWithoutBlanks) {
         {4, u"E_Profinet_Name_Station", u"MyStation ABC 1", u"mystation abc 1", 1112},
         {4, u"E_Profinet_Name_Station", u"station abc", u"station abc", 1112},
         {4, u"E_Profinet_Name_Station", u"Station", u"station", 0},
-        {4, u"E_Profinet_Name_Station", u"St\u00C4tion", u"st\u00E4tion", 0},
         {4, u"E_Profinet_Name_Station", u"abcdefghijklmnop", u"abcdefghijklmnop", 1112},
         {4, u"E_Profinet_Name_Station", u"plant-7.line2", u"plant-7.line2", 0},
         {35, u"E_Profinet_Name_Station", u"Snmp Name", u"snmp name", 1113},
@@ -377,6 +376,42 @@ TEST_F(ParGenForm, StationNamesAreLowerCaseWithoutBlanks) {
     }
     dir_.write("ParGen.xml", "<Par_Gen><PROFINET_NAME_STA>Line2</PROFINET_NAME_STA></Par_Gen>");
     EXPECT_EQ(Open(4)->C(u"E_Profinet_Name_Station").Text, u"line2");
+}
+
+// A name of station on the PROFINET side is the name a controller finds the
+// device by: what its name rules forbid is refused with the rule broken. The
+// SNMP agents' names keep only the length and blank rules.
+TEST_F(ParGenForm, StationNamesAPROFINETControllerCannotFindAreRefused) {
+    struct {
+        int model;
+        const char16_t* name;
+        int rule;  // 0: accepted
+    } cases[] = {
+        {4, u"devicename1", 0},     {4, u"plant-7.line2", 0},  {4, u"a", 0},
+        {4, u"a-b.c-d.e", 0},       {4, u"1.2.3", 0},          {4, u"1.2.3.4.5", 0},
+        {4, u"1.2.3.a", 0},         {4, u"port-01", 0},        {4, u"port-abc", 0},
+        {4, u"portal-001", 0},      {4, u"xport-001", 0},      {4, u"p.port-001", 0},
+        {4, u"boiler_1", 1291},     {4, u"a/b", 1291},         {4, u"st\u00E4tion", 1291},
+        {4, u"d\u00E9vice", 1291}, {4, u"a+b", 1291},         {4, u"", 1292},
+        {4, u"a..b", 1292},         {4, u"x.", 1292},          {4, u".x", 1292},
+        {4, u"-lead", 1293},        {4, u"trail-", 1293},      {4, u"a.-b", 1293},
+        {4, u"a-.b", 1293},         {4, u"192.168.0.5", 1294}, {4, u"0.0.0.0", 1294},
+        {4, u"999.1.22.333", 1294}, {4, u"port-001", 1295},    {4, u"port-123-45678", 1295},
+        {4, u"port-0012", 1295},    {8, u"boiler_1", 1291},    {20, u"-lead", 1293},
+        {9, u"port-000", 1295},     {2004, u"a..b", 1292},
+        {35, u"boiler_1", 0},       {35, u"port-001", 0},      {18, u"192.168.0.5", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(StringToUtf8(c.name) + " model " + std::to_string(c.model));
+        auto f = Open(c.model);
+        f->User_Edit(u"E_Profinet_Name_Station", c.name);
+        errors_.clear();
+        EXPECT_EQ(f->Controllo_Dati(), c.rule == 0);
+        if (c.rule) {
+            ASSERT_EQ(errors_.size(), 1u);
+            EXPECT_EQ(errors_[0], u"Error PROFINET!! Name of Station \"" + String(c.name) + u"\": " + Lang_Table[c.rule]);
+        }
+    }
 }
 
 TEST_F(ParGenForm, HexPrivacyPassPhrasesOfTheSNMPAgents) {

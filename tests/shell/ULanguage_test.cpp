@@ -43,8 +43,8 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
     for (int i = 0; i < 2000; ++i)
         if (Lang_Table[i] != u" ")
             ++listed;
-    EXPECT_EQ(listed, 1360);
-    EXPECT_EQ(Texts_Hash(), 0x5cc5c0a19e1ca4b4ULL);
+    EXPECT_EQ(listed, 1368);
+    EXPECT_EQ(Texts_Hash(), 0x6a262cb17891b8e6ULL);
 
     const struct {
         int index;
@@ -92,6 +92,11 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
                "written."},
         {1263, "Value not valid"},
         {1264, " "},
+        // The names of station a PROFINET controller cannot find a device by.
+        {1289, " "},
+        {1290, "Error PROFINET!! Name of Station \"%1\": %2"},
+        {1295, "it must not begin with \"port-\" and three digits, the names of a device's ports"},
+        {1298, " "},
         {1934, "!! Community Name is not correct (allowed characters are \"a\"..\"z\", \"A\"..\"Z\" and \"0\"..\"9\")"},
         {1938, "Error!! The Descriptions must be all differents"},
         {1999, " "},

@@ -2,6 +2,7 @@
 #include "tables/UCAN_Send_Frame.h"
 
 #include "framework/Dialogs.h"
+#include "framework/Simulate.h"
 #include "framework/SysUtils.h"
 #include "shell/Globals.h"
 #include "shell/ULanguage.h"
@@ -196,4 +197,42 @@ TEST_F(CanFrameWindows, EmptyTableAndBrokenFiles) {
     EXPECT_EQ(w->ShowModal(), mrCancel);
     ASSERT_EQ(dialogs.Shown.size(), 1u);
     EXPECT_EQ(dialogs.Shown[0].Icon, diError);
+}
+
+// The list editors of both tables (the frame type, and the send type) show
+// their longest item whole beside their drop button: "2.0A (11 bits" was
+// all a person saw. The table keeps its width.
+TEST_F(CanFrameWindows, TheListEditorsShowTheirLongestItemWhole) {
+    Model_Code = 0;
+    auto check = [&](TForm* form, TExColumnGrid* g, std::vector<int> listCols) {
+        int total = 0;
+        for (int c = 0; c < g->Columns().Count(); ++c) total += g->Columns().Items(c)->Width();
+        dialogs.OnModalForm = [&](TCustomForm*) {
+            for (int col : listCols) {
+                SCOPED_TRACE("column " + std::to_string(col));
+                const TRect r = g->CellRect(g->DisplColIndex(col), 1);
+                // The first click makes the cell current, the second opens its editor.
+                SimulateClick(g, r.Left + 3, r.Top + 3);
+                SimulateClick(g, r.Left + 3, r.Top + 3);
+                TGridCombo* combo = g->Combobox();
+                ASSERT_TRUE(combo->Visible());
+                TCanvas measure;
+                measure.SetFont(combo->Font());
+                const int room = combo->ClientWidth() - combo->ButtonWidth() - 8;
+                for (int i = 0; i < combo->Items().Count(); ++i)
+                    EXPECT_LE(measure.TextWidth(combo->Items()[i]), room) << StringToUtf8(combo->Items()[i]);
+                SimulateKey(VK_ESCAPE);
+            }
+            form->SetModalResult(mrCancel);
+        };
+        form->ShowModal();
+        int after = 0;
+        for (int c = 0; c < g->Columns().Count(); ++c) after += g->Columns().Items(c)->Width();
+        EXPECT_EQ(after, total);
+        EXPECT_LE(total, g->ClientWidth());
+    };
+    auto rec = Make_Window<TFCAN_Rec_Frames>();
+    check(rec.get(), rec->sga, {canframe_col::Type});
+    auto send = Make_Window<TFCAN_Send_Frame>();
+    check(send.get(), send->sga, {canframe_col::Type, cansend_col::Send_Type});
 }

@@ -189,9 +189,10 @@ void TByte_Map_Form::FormShow(TObject*) {
     ListBox1->SetItemIndex(-1);
     ListBox1Click(nullptr);
     const bool complete = show_.Run([&] {
-        Num_Byte_Max = Byte_Map_Size(desc_, Model_Code, Path_ParGen);
-        if (FileExists(*desc_.Frames.Path)) Byte_Map_Load_Frames(desc_, *desc_.Frames.Path, Map);
-        if (!Map.Data_arr.empty() && FileExists(*desc_.Path)) Byte_Map_Load(*desc_.Path, Map);
+        Num_Byte_Max = Default_Image_Size;
+        show_.Sizes([&] { Num_Byte_Max = Byte_Map_Size(desc_, Model_Code, Path_ParGen); });
+        if (Table_File_Present(*desc_.Frames.Path)) Byte_Map_Load_Frames(desc_, *desc_.Frames.Path, Map);
+        if (!Map.Data_arr.empty() && Table_File_Present(*desc_.Path)) Byte_Map_Load(*desc_.Path, Map);
     });
     ListBox1->Items().BeginUpdate();
     for (const String& cob_id : Map.Cob_ID) ListBox1->Items().Add(cob_id);

@@ -1,6 +1,5 @@
 #include "tables/CAN_Frame_Editor.h"
 
-#include "framework/Files.h"
 #include "framework/SysUtils.h"
 #include "framework/XmlDoc.h"
 #include "shell/Globals.h"
@@ -85,7 +84,7 @@ TCAN_Frame_Form::TCAN_Frame_Form(TComponent* AOwner, const TCAN_Frame_Desc& desc
     sga = Make_Table_Grid(this, u"sga", desc.Table, CAN_Frame_Row_Count);
     sga->Columns().Items(0)->SetWidth(Number_Col_Width);
     Fit_List_Columns(sga, desc.Table);
-    rows_ = std::make_unique<TColumnGridRows>(*sga);
+    rows_ = std::make_unique<TTable_Rows>(*sga);
     sga->OnKeyPress = [this](TObject*, Char& k) { Grid_Enter_Next_Cell(*rows_, k); };
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnShow = [this](TObject* s) { FormShow(s); };
@@ -111,7 +110,7 @@ void TCAN_Frame_Form::Set_Lang() {
 void TCAN_Frame_Form::FormShow(TObject*) {
     show_.Run([&] {
         Reset_Table(*rows_, desc_.Table);
-        if (FileExists(*desc_.Path)) CAN_Frames_Load(desc_, *desc_.Path, *rows_, Model_Code);
+        if (Table_File_Present(*desc_.Path)) CAN_Frames_Load(desc_, *desc_.Path, *rows_, Model_Code);
     });
 }
 
@@ -128,7 +127,7 @@ void TCAN_Frame_Form::Btn_DelRowClick(TObject*) {
 bool TCAN_Frame_Form::controllo_dati() { return CAN_Frames_Controllo_dati(desc_, *rows_); }
 
 void TCAN_Frame_Form::bitbtn1Click(TObject*) {
-    if (Check_And_Save(
+    if (No_Gap({{*rows_, desc_.Table}}, Lang_Table[desc_.Lead_Text]) && Check_And_Save(
             show_, [&] { return controllo_dati(); },
             [&](TXmlDocument& doc) { CAN_Frames_Build_Document(desc_, doc, *rows_, Model_Code); }, *desc_.Path))
         SetModalResult(mrOk);

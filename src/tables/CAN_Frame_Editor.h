@@ -61,6 +61,6 @@ public:
 
 private:
     const TCAN_Frame_Desc& desc_;
-    std::unique_ptr<TColumnGridRows> rows_;
+    std::unique_ptr<TTable_Rows> rows_;
     TShow_Guard show_;
 };

@@ -113,8 +113,8 @@ TCANopen_Access_Form::TCANopen_Access_Form(TComponent* AOwner, const TCANopen_Ed
     for (int i = 0; i < 2; ++i) sheets_[i] = Make_Tab_Sheet(this, PageControl1, editor.Sheet_Names[i]);
     sga = Make_Table_Grid(sheets_[0], u"sga", editor.First.Table, editor.First.Table.Rows);
     sgb = Make_Table_Grid(sheets_[1], u"sgb", editor.Second.Table, editor.Second.Table.Rows);
-    first_rows_ = std::make_unique<TColumnGridRows>(*sga);
-    second_rows_ = std::make_unique<TColumnGridRows>(*sgb);
+    first_rows_ = std::make_unique<TTable_Rows>(*sga);
+    second_rows_ = std::make_unique<TTable_Rows>(*sgb);
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnShow = [this](TObject* s) { FormShow(s); };
 }
@@ -145,10 +145,12 @@ void TCANopen_Access_Form::FormShow(TObject*) {
     show_.Run([&] {
         CANopen_Reset(editor_, *first_rows_, *second_rows_);
         PageControl1->SetActivePage(sheets_[0]);
-        const TCANopen_Limits limits = CANopen_Limits(Path_ParGen, editor_.Crossed);
-        PROFINET_NByte_IN = limits.First;
-        PROFINET_NByte_OUT = limits.Second;
-        if (FileExists(*editor_.Path)) CANopen_Load(editor_, *editor_.Path, *first_rows_, *second_rows_);
+        show_.Sizes([&] {
+            const TCANopen_Limits limits = CANopen_Limits(Path_ParGen, editor_.Crossed);
+            PROFINET_NByte_IN = limits.First;
+            PROFINET_NByte_OUT = limits.Second;
+        });
+        if (Table_File_Present(*editor_.Path)) CANopen_Load(editor_, *editor_.Path, *first_rows_, *second_rows_);
     });
 }
 
@@ -157,7 +159,10 @@ bool TCANopen_Access_Form::Controllo_dati() {
 }
 
 void TCANopen_Access_Form::Btn_OKClick(TObject*) {
-    if (Check_And_Save(
+    const bool no_gap = No_Gap({{*first_rows_, editor_.First.Table, [&] { PageControl1->SetActivePage(sheets_[0]); }},
+                                {*second_rows_, editor_.Second.Table, [&] { PageControl1->SetActivePage(sheets_[1]); }}},
+                               Lang_Table[editor_.Lead]);
+    if (no_gap && Check_And_Save(
             show_, [&] { return Controllo_dati(); },
             [&](TXmlDocument& doc) { CANopen_Build_Document(doc, editor_, *first_rows_, *second_rows_, Model_Code); },
             *editor_.Path))

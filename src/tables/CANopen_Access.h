@@ -118,6 +118,6 @@ private:
     IRowGrid& Rows(TExColumnGrid* grid);
     const TCANopen_Editor& editor_;
     TTabSheet* sheets_[2];
-    std::unique_ptr<TColumnGridRows> first_rows_, second_rows_;
+    std::unique_ptr<TTable_Rows> first_rows_, second_rows_;
     TShow_Guard show_;
 };

@@ -149,8 +149,8 @@ TModbus_Request_Form::TModbus_Request_Form(TComponent* AOwner, const TModbus_Edi
     TS_Modbus_Write = Make_Tab_Sheet(this, PageControl1, u"TS_Modbus_Write");
     ACG_Modbus_Read = Make_Table_Grid(TS_Modbus_Read, u"ACG_Modbus_Read", desc.Read.All, desc.Rows);
     ACG_Modbus_Write = Make_Table_Grid(TS_Modbus_Write, u"ACG_Modbus_Write", desc.Write.All, desc.Rows);
-    read_rows_ = std::make_unique<TColumnGridRows>(*ACG_Modbus_Read);
-    write_rows_ = std::make_unique<TColumnGridRows>(*ACG_Modbus_Write);
+    read_rows_ = std::make_unique<TTable_Rows>(*ACG_Modbus_Read);
+    write_rows_ = std::make_unique<TTable_Rows>(*ACG_Modbus_Write);
     for (TExColumnGrid* g : {ACG_Modbus_Read, ACG_Modbus_Write}) {
         g->OnKeyPress = [this, g](TObject*, Char& k) { Grid_Enter_Next_Cell(Rows(g), k); };
     }
@@ -203,12 +203,15 @@ void TModbus_Request_Form::FormShow(TObject*) {
         PageControl1->SetActivePage(TS_Modbus_Read);
         // The map type may have changed in the general parameters since the last show.
         if (Is_SNMP_Model(desc_, Model_Code)) Hide_Columns();
-        const TModbus_Sizes s = Modbus_Sizes(desc_, Model_Code, Path_ParGen);
-        NByte_IN = s.NByte_IN;
-        NByte_OUT = s.NByte_OUT;
+        NByte_IN = NByte_OUT = Modbus_Default_Area;
+        show_.Sizes([&] {
+            const TModbus_Sizes s = Modbus_Sizes(desc_, Model_Code, Path_ParGen);
+            NByte_IN = s.NByte_IN;
+            NByte_OUT = s.NByte_OUT;
+        });
         Set_Number_Choices(ACG_Modbus_Read, desc_.Read.Rules.Col.Position, NByte_IN);
         Set_Number_Choices(ACG_Modbus_Write, desc_.Write.Rules.Col.Position, NByte_OUT);
-        if (FileExists(*desc_.Path)) Modbus_Load(desc_, *desc_.Path, *read_rows_, *write_rows_, Model_Code);
+        if (Table_File_Present(*desc_.Path)) Modbus_Load(desc_, *desc_.Path, *read_rows_, *write_rows_, Model_Code);
         Show_Done();
     });
 }
@@ -239,8 +242,14 @@ bool TModbus_Request_Form::Controllo_dati() {
     return Modbus_Controllo_dati(desc_, *read_rows_, *write_rows_, {NByte_IN, NByte_OUT}, format_required_);
 }
 
+bool TModbus_Request_Form::No_Gaps() {
+    return No_Gap({{*read_rows_, desc_.Read.All, [&] { PageControl1->SetActivePage(TS_Modbus_Read); }},
+                   {*write_rows_, desc_.Write.All, [&] { PageControl1->SetActivePage(TS_Modbus_Write); }}},
+                  Lang_Table[desc_.Lead_Text]);
+}
+
 void TModbus_Request_Form::Btn_OKClick(TObject*) {
-    if (Check_And_Save(
+    if (No_Gaps() && Check_And_Save(
             show_, [&] { return Controllo_dati(); },
             [&](TXmlDocument& doc) { Modbus_Build_Document(desc_, doc, *read_rows_, *write_rows_, Model_Code); },
             *desc_.Path))

@@ -151,6 +151,8 @@ protected:
 
 private:
     void Apply_Layout(const TModbus_Layout& l);
-    std::unique_ptr<TColumnGridRows> read_rows_, write_rows_;
+    // OK's refusal of a filled row below an empty key, on the sheet of its grid.
+    bool No_Gaps();
+    std::unique_ptr<TTable_Rows> read_rows_, write_rows_;
     bool format_required_ = false;
 };

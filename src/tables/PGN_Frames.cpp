@@ -11,7 +11,7 @@ const char16_t* const Data_Page_Choices[2] = {u"0", u"1"};
 void PGN_Show_Table(TShow_Guard& guard, IRowGrid& grid, const TPGN_Editor& editor, const String& path) {
     guard.Run([&] {
         Reset_Table(grid, editor.Table);
-        if (!FileExists(path)) return;
+        if (!Table_File_Present(path)) return;
         TXmlDocument doc;
         doc.LoadFromFile(path);
         // The rows sit right under the root, whatever the root is called.
@@ -43,7 +43,7 @@ TPGN_Frames_Form::TPGN_Frames_Form(TComponent* AOwner, const String& name, const
     Btn_DelRow->OnClick = [this](TObject* s) { Btn_DelRowClick(s); };
     Btn_InsRow->OnClick = [this](TObject* s) { Btn_InsRowClick(s); };
     sga = Make_Table_Grid(this, u"sga", editor.Table, PGN_Row_Count);
-    rows_ = std::make_unique<TColumnGridRows>(*sga);
+    rows_ = std::make_unique<TTable_Rows>(*sga);
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnShow = [this](TObject* s) { FormShow(s); };
 }
@@ -82,7 +82,7 @@ void TPGN_Frames_Form::Btn_InsRowClick(TObject*) { Insert_Row(sga->Row(), sga); 
 void TPGN_Frames_Form::Btn_DelRowClick(TObject*) { Delete_Row(sga->Row()); }
 
 void TPGN_Frames_Form::Btn_OKClick(TObject*) {
-    if (Check_And_Save(
+    if (No_Gap({{*rows_, editor_.Table}}, Lang_Table[Lead_Text()]) && Check_And_Save(
             show_, [this] { return Controllo_Dati(); },
             [this](TXmlDocument& doc) { PGN_Build_Document(doc, *rows_, editor_, Model_Code); }, path_))
         SetModalResult(mrOk);

@@ -73,10 +73,12 @@ public:
 
 protected:
     IRowGrid& Rows() { return *rows_; }
+    // The lead of the direction's row messages ("Error row ").
+    virtual int Lead_Text() const = 0;
     const TPGN_Editor& editor_;
 
 private:
     const String& path_;
-    std::unique_ptr<TColumnGridRows> rows_;
+    std::unique_ptr<TTable_Rows> rows_;
     TShow_Guard show_;
 };

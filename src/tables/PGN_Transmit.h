@@ -29,6 +29,9 @@ public:
     void FormShow(TObject* Sender) override;
     bool Controllo_Dati() override;
 
+protected:
+    int Lead_Text() const override { return rules_.Lead; }
+
 private:
     const TPGN_Transmit_Rules& rules_;
 };

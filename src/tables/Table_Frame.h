@@ -6,6 +6,7 @@
 // is shown.
 
 #include "framework/System.h"
+#include "framework/XmlDoc.h"
 #include "shell/UComon.h"
 
 #include <functional>
@@ -64,7 +65,27 @@ enum class TTableEditor {
 // The text of the comment after the root, e.g. "SW_VERSION = 1.100".
 String Version_Comment(TTableEditor editor, int model);
 
-// Column 0 of data row r := r, every data column (hidden included) := empty.
+// A row of a table's file that the grid has no room for, as it was read.
+struct TKept_Row {
+    String Element;
+    std::vector<TXmlAttribute> Attributes;
+};
+// Rows that keep what their file holds beyond the grid's last row: the
+// builder takes more rows than some grids show, so saving writes them back
+// unchanged after the rows shown instead of cutting the file to the grid.
+class TKeeps_Rows {
+public:
+    virtual ~TKeeps_Rows() = default;
+    std::vector<TKept_Row> Kept_Rows;
+};
+// The rows of an editor's column grid.
+class TTable_Rows : public TColumnGridRows, public TKeeps_Rows {
+public:
+    using TColumnGridRows::TColumnGridRows;
+};
+
+// Column 0 of data row r := r, every data column (hidden included) := empty;
+// no rows kept.
 void Reset_Table(IRowGrid& grid, const TTableDesc& table);
 
 // True when the row's key cell ends the table.
@@ -77,15 +98,30 @@ extern const char16_t* const Missing_Attribute_Text;
 // naming it when it is missing.
 TXmlNode Table_Element(const TXmlNode& root, const char16_t* name);
 
-// Fills data rows 1.. from the container's child elements by position, no
-// more rows than the grid has. A missing attribute gives its default, or,
-// without one, raises EConvertError with Missing_Attribute_Text; the rows
-// read before it stay.
+// Fills data rows 1.. from the container's child elements by position; a
+// grid that keeps rows keeps the elements it has no room for. A missing
+// attribute gives its default, or, without one, raises EConvertError with
+// Missing_Attribute_Text; the rows read before it stay.
 void Load_Rows(const TXmlNode& container, IRowGrid& grid, const TTableDesc& table);
 
 // Appends one row element per grid row, from row 1 up to the first end row,
-// each attribute the cell's text as it stands.
+// each attribute the cell's text as it stands, then the rows the grid keeps.
 void Save_Rows(TXmlNode container, const IRowGrid& grid, const TTableDesc& table);
+
+// The first row whose key ends the table while a row below it still holds
+// text (check boxes aside), which saving would drop; 0 when there is none.
+int Gap_Row(const IRowGrid& grid, const TTableDesc& table);
+// A table of OK's check for such rows, with what brings its grid into view
+// (its tab sheet; nothing for a window of one grid).
+struct TGap_Table {
+    IRowGrid& Rows;
+    const TTableDesc& Table;
+    std::function<void()> Show = {};
+};
+// The tables in order: at the first such row its grid is brought into view,
+// its key cell selected and the reason shown (the lead, the row and the key
+// column's header); false then.
+bool No_Gap(std::initializer_list<TGap_Table> tables, const String& lead);
 
 // One table of a file with the grid it is shown in.
 struct TTableGrid {
@@ -99,9 +135,14 @@ void Build_Table_Document(TXmlDocument& doc, const char16_t* root, const String&
                           std::initializer_list<TTableGrid> tables);
 
 // Reading a whole number from "ParGen.xml": the default without a file, an
-// element or a number; a file that cannot be read raises (a failure while
-// showing).
+// element or a number; a file that cannot be read raises (see
+// TShow_Guard::Sizes).
 int ParGen_Number(const String& path, const String& element, int defaultValue);
+
+// True when anything is at the table file's name: a folder, a pipe or a
+// file that cannot be opened is then a failure of the show, not a missing
+// file shown as empty tables.
+bool Table_File_Present(const String& path);
 
 // The message of a failed row check: lead, row number and detail joined
 // without separators; after a detail that ends in "between 0 and " or
@@ -120,7 +161,7 @@ bool Confirm_Delete_Row(IRowGrid& grid, int row, const String& question);
 
 // A window's show steps, run so that a failure shows its text in an error box
 // and skips the remaining steps; the window opens with what was loaded. OK
-// then asks before replacing the file with what was read.
+// then asks, No by default, before replacing the file with what was read.
 class TShow_Guard {
 public:
     // Runs the steps; false when one of them failed.
@@ -135,15 +176,38 @@ public:
             return false;
         }
     }
+    // A step that reads sizes from the general parameters: a failure is told
+    // with what it leaves unchecked, and the show goes on with the defaults
+    // the step found in place, so that the table file is still read.
+    template <class Step>
+    void Sizes(Step&& step) {
+        try {
+            step();
+        } catch (const Exception& e) {
+            Report_Sizes(e);
+        }
+    }
     bool Incomplete() const { return incomplete_; }
-    // After validation and before writing: true to go on. Asks the question
-    // only after a failed show.
-    bool Confirm_Replace() const;
+    // After validation and before writing the replacement to path: true to
+    // go on. After a failed show it asks, naming the file and how many of
+    // its rows the replacement drops or changes, with No as the default; a
+    // replacement that holds every row of the file as it is needs no question.
+    bool Confirm_Replace(const String& path, const TXmlDocument& replacement) const;
 
 private:
     void Report(const Exception& e);
+    static void Report_Sizes(const Exception& e);
     bool incomplete_ = false;
 };
+
+// The rows of the file at path that the replacement does not hold as they
+// are (a row: an element with attributes, compared by its attributes), and
+// how many rows the file holds. Raises when the file cannot be read.
+struct TRows_Lost {
+    int Lost = 0;
+    int Held = 0;
+};
+TRows_Lost Rows_Lost(const String& path, const TXmlDocument& replacement);
 
 // OK of an editor with a file: runs the checks, asks after a failed show,
 // builds the document and writes it. True when the window may close.

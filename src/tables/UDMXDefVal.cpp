@@ -1,6 +1,5 @@
 #include "tables/UDMXDefVal.h"
 
-#include "framework/Files.h"
 #include "framework/SysUtils.h"
 #include "framework/XmlDoc.h"
 #include "shell/Globals.h"
@@ -64,7 +63,7 @@ TFDMXDefVal::TFDMXDefVal(TComponent* AOwner) : TTable_Editor_Form(AOwner, u"FDMX
     ACG_DMX_Def_Val->SetSelectionColor(Column_Colour(Active_Cell_Colour));
     // A project may have no channels: the header row stays a header.
     ACG_DMX_Def_Val->SetFixedRowAlways(true);
-    rows_ = std::make_unique<TColumnGridRows>(*ACG_DMX_Def_Val);
+    rows_ = std::make_unique<TTable_Rows>(*ACG_DMX_Def_Val);
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnShow = [this](TObject* s) { FormShow(s); };
 }
@@ -81,17 +80,10 @@ void TFDMXDefVal::FormCreate(TObject*) {
 void TFDMXDefVal::FormShow(TObject*) {
     show_.Run([&] {
         int channels = DMX_Max_Channels;
-        try {
-            channels = DMX_Channel_Count(Path_ParGen);
-        } catch (const Exception&) {
-            // The table is reset all the same, so that nothing of an earlier showing stays.
-            ACG_DMX_Def_Val->SetRowCount(channels + 1);
-            DMX_Reset(*rows_);
-            throw;
-        }
+        show_.Sizes([&] { channels = DMX_Channel_Count(Path_ParGen); });
         ACG_DMX_Def_Val->SetRowCount(channels + 1);
         DMX_Reset(*rows_);
-        if (FileExists(Path_DMX_Default_Values)) DMX_Load(Path_DMX_Default_Values, *rows_);
+        if (Table_File_Present(Path_DMX_Default_Values)) DMX_Load(Path_DMX_Default_Values, *rows_);
     });
 }
 

@@ -50,7 +50,7 @@ public:
     void Btn_OKClick(TObject* Sender);
 
 private:
-    std::unique_ptr<TColumnGridRows> rows_;
+    std::unique_ptr<TTable_Rows> rows_;
     TShow_Guard show_;
 };
 extern TFDMXDefVal* FDMXDefVal;

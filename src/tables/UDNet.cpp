@@ -1,7 +1,6 @@
 #include "tables/UDNet.h"
 
 #include "framework/Dialogs.h"
-#include "framework/Files.h"
 #include "framework/SysUtils.h"
 #include "framework/XmlDoc.h"
 #include "shell/Globals.h"
@@ -30,7 +29,7 @@ const TTableDesc DNet_Table = {nullptr, u"row", dnet_col::ID, false, DNet_Row_Co
 void DNet_Show_Table(TShow_Guard& guard, IRowGrid& grid, const String& path) {
     guard.Run([&] {
         Reset_Table(grid, DNet_Table);
-        if (!FileExists(path)) return;
+        if (!Table_File_Present(path)) return;
         TXmlDocument doc;
         doc.LoadFromFile(path);
         Load_Rows(doc.DocumentElement(), grid, DNet_Table);
@@ -58,8 +57,8 @@ void DNet_Build_Document(TXmlDocument& doc, const IRowGrid& grid) {
                          {{DNet_Table, grid}});
 }
 
-bool DNet_OK(const TShow_Guard& guard, const IRowGrid& grid, const String& path) {
-    return Check_And_Save(
+bool DNet_OK(const TShow_Guard& guard, IRowGrid& grid, const String& path) {
+    return No_Gap({{grid, DNet_Table}}, Lang_Table[557]) && Check_And_Save(
         guard, [&] { return DNet_controllo_dati(grid); }, [&](TXmlDocument& doc) { DNet_Build_Document(doc, grid); },
         path);
 }
@@ -75,7 +74,7 @@ TFDNet::TFDNet(TComponent* AOwner) : TTable_Editor_Form(AOwner, u"FDNet", 784, 3
     EXG = Make_Table_Grid(this, u"EXG", DNet_Table, DNet_Row_Count);
     EXG->SetDefaultRowHeight(Row_Height);
     EXG->Columns().Items(0)->SetWidth(Number_Col_Width);
-    rows_ = std::make_unique<TColumnGridRows>(*EXG);
+    rows_ = std::make_unique<TTable_Rows>(*EXG);
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnShow = [this](TObject* s) { FormShow(s); };
 }

@@ -29,9 +29,9 @@ void DNet_Show_Table(TShow_Guard& guard, IRowGrid& grid, const String& path);
 bool DNet_controllo_dati(const IRowGrid& grid);
 // The file's document from the grid.
 void DNet_Build_Document(TXmlDocument& doc, const IRowGrid& grid);
-// OK: the checks, the question after a failed show, the file. True when the
-// window may close.
-bool DNet_OK(const TShow_Guard& guard, const IRowGrid& grid, const String& path);
+// OK: no filled row below an empty ID, the checks, the question after a
+// failed show, the file. True when the window may close.
+bool DNet_OK(const TShow_Guard& guard, IRowGrid& grid, const String& path);
 
 // The DeviceNet network editor window.
 class TFDNet : public TTable_Editor_Form {
@@ -54,7 +54,7 @@ public:
     void bitbtn1Click(TObject* Sender);
 
 private:
-    std::unique_ptr<TColumnGridRows> rows_;
+    std::unique_ptr<TTable_Rows> rows_;
     TShow_Guard show_;
 };
 extern TFDNet* FDNet;

@@ -100,7 +100,7 @@ int DefOffset_Area_Size(const String& parGenPath, const String& element) {
 }
 
 void Load_Slave_DN(const String& path, TSlave_List& slaves, std::vector<TSlave_Texts>& texts) {
-    if (!FileExists(path)) return;
+    if (!Table_File_Present(path)) return;
     TXmlDocument doc;
     doc.LoadFromFile(path);
     const TXmlNode root = doc.DocumentElement();
@@ -123,7 +123,7 @@ void Load_Slave_DN(const String& path, TSlave_List& slaves, std::vector<TSlave_T
 }
 
 void Load_Offset_Slave_DN(const String& path, TSlave_List& slaves) {
-    if (!FileExists(path)) return;
+    if (!Table_File_Present(path)) return;
     TXmlDocument doc;
     doc.LoadFromFile(path);
     const TXmlNode root = doc.DocumentElement();
@@ -260,8 +260,11 @@ void TFDefOffset::FormShow(TObject*) {
         List_Slaves_DN.clear();
         Slave_Before_Select = -1;
         for (TExColumnGrid* g : {ACG_DN_Slaves, ACG_ByteIN, ACG_ByteOUT}) g->SetRowCount(1);
-        MAX_BYTE_IN = DefOffset_Area_Size(Path_ParGen, u"PROFINET_NB_IN");
-        MAX_BYTE_OUT = DefOffset_Area_Size(Path_ParGen, u"PROFINET_NB_OUT");
+        MAX_BYTE_IN = MAX_BYTE_OUT = Default_Area_Size;
+        show_.Sizes([&] {
+            MAX_BYTE_IN = DefOffset_Area_Size(Path_ParGen, u"PROFINET_NB_IN");
+            MAX_BYTE_OUT = DefOffset_Area_Size(Path_ParGen, u"PROFINET_NB_OUT");
+        });
         const struct {
             TExColumnGrid* grid;
             int count;
@@ -344,11 +347,10 @@ bool TFDefOffset::Check_Data() { return ::Check_Data(List_Slaves_DN, Check_Byte_
 bool TFDefOffset::Save_Offset_Slave_DN() {
     TXmlDocument doc;
     Build_Offset_Document(doc, List_Slaves_DN);
-    return Save_Table_File(doc, Path_DNETM_DefOff);
+    return show_.Confirm_Replace(Path_DNETM_DefOff, doc) && Save_Table_File(doc, Path_DNETM_DefOff);
 }
 
 void TFDefOffset::bitbtn1Click(TObject*) {
     if (Slave_Before_Select != -1) Save_Data_ByteIN_ByteOUT();
-    if (!Check_Data() || !show_.Confirm_Replace()) return;
-    if (Save_Offset_Slave_DN()) SetModalResult(mrOk);
+    if (Check_Data() && Save_Offset_Slave_DN()) SetModalResult(mrOk);
 }

@@ -1,6 +1,5 @@
 #include "tables/UNodeGuard.h"
 
-#include "framework/Files.h"
 #include "framework/XmlDoc.h"
 #include "shell/Globals.h"
 
@@ -51,7 +50,7 @@ TFNodeGuard::TFNodeGuard(TComponent* AOwner) : TTable_Editor_Form(AOwner, u"FNod
     Btn_DelRow->OnClick = [this](TObject* s) { Btn_DelRowClick(s); };
     Btn_InsRow->OnClick = [this](TObject* s) { Btn_InsRowClick(s); };
     EXG = Make_Table_Grid(this, u"EXG", NodeGuard_Table, NodeGuard_Row_Count);
-    rows_ = std::make_unique<TColumnGridRows>(*EXG);
+    rows_ = std::make_unique<TTable_Rows>(*EXG);
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnShow = [this](TObject* s) { FormShow(s); };
 }
@@ -76,7 +75,7 @@ void TFNodeGuard::Set_Lang() {
 void TFNodeGuard::FormShow(TObject*) {
     show_.Run([&] {
         Reset_Table(*rows_, NodeGuard_Table);
-        if (FileExists(Path_NodeGuard)) NodeGuard_Load(Path_NodeGuard, *rows_);
+        if (Table_File_Present(Path_NodeGuard)) NodeGuard_Load(Path_NodeGuard, *rows_);
     });
 }
 
@@ -85,7 +84,7 @@ bool TFNodeGuard::Controllo_dati() {
 }
 
 void TFNodeGuard::Btn_OKClick(TObject*) {
-    if (Check_And_Save(
+    if (No_Gap({{*rows_, NodeGuard_Table}}, Lang_Table[Lead]) && Check_And_Save(
             show_, [&] { return Controllo_dati(); },
             [&](TXmlDocument& doc) { NodeGuard_Build_Document(doc, *rows_, Model_Code); }, Path_NodeGuard))
         SetModalResult(mrOk);

@@ -40,7 +40,7 @@ public:
     void Btn_DelRowClick(TObject* Sender);
 
 private:
-    std::unique_ptr<TColumnGridRows> rows_;
+    std::unique_ptr<TTable_Rows> rows_;
     TShow_Guard show_;
 };
 extern TFNodeGuard* FNodeGuard;

@@ -1,6 +1,5 @@
 #include "tables/UReStart_Devices.h"
 
-#include "framework/Files.h"
 #include "framework/XmlDoc.h"
 #include "shell/Globals.h"
 
@@ -46,7 +45,7 @@ TFReStart_Devices::TFReStart_Devices(TComponent* AOwner) : TTable_Editor_Form(AO
     Btn_ClearAll->OnClick = [this](TObject* s) { Select_Clear_All_Click(s); };
     sga = Make_Table_Grid(this, u"sga", ReStart_Table, ReStart_Node_Count);
     sga->Columns().Items(0)->SetWidth(Node_ID_Width);
-    rows_ = std::make_unique<TColumnGridRows>(*sga);
+    rows_ = std::make_unique<TTable_Rows>(*sga);
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnShow = [this](TObject* s) { FormShow(s); };
 }
@@ -70,7 +69,7 @@ void TFReStart_Devices::Set_Lang() {
 void TFReStart_Devices::FormShow(TObject*) {
     show_.Run([&] {
         ReStart_Reset(*rows_);
-        if (FileExists(Path_ReStart_CANopen)) ReStart_Load(Path_ReStart_CANopen, *rows_);
+        if (Table_File_Present(Path_ReStart_CANopen)) ReStart_Load(Path_ReStart_CANopen, *rows_);
     });
 }
 

@@ -220,7 +220,7 @@ void SNMP_Build_Document(TXmlDocument& doc, const IRowGrid& read, const IRowGrid
 void SNMP_Show_Tables(TShow_Guard& guard, IRowGrid& read, IRowGrid& write, int model, const String& path) {
     guard.Run([&] {
         SNMP_Reset(read, write);
-        if (FileExists(path)) SNMP_Load(path, read, write, model);
+        if (Table_File_Present(path)) SNMP_Load(path, read, write, model);
         Index_Row_Build(read);
         Index_Row_Build(write);
     });
@@ -252,8 +252,8 @@ TFSNMP_Trap_Access::TFSNMP_Trap_Access(TComponent* AOwner)
     TS_SNMP_Write = Make_Tab_Sheet(this, PageControl1, u"TS_SNMP_Write");
     ACG_SNMP_Read = Make_Table_Grid(TS_SNMP_Read, u"ACG_SNMP_Read", SNMP_Read_Table, SNMP_Map_Row_Count);
     ACG_SNMP_Write = Make_Table_Grid(TS_SNMP_Write, u"ACG_SNMP_Write", SNMP_Write_Table, SNMP_Map_Row_Count);
-    read_rows_ = std::make_unique<TColumnGridRows>(*ACG_SNMP_Read);
-    write_rows_ = std::make_unique<TColumnGridRows>(*ACG_SNMP_Write);
+    read_rows_ = std::make_unique<TTable_Rows>(*ACG_SNMP_Read);
+    write_rows_ = std::make_unique<TTable_Rows>(*ACG_SNMP_Write);
     for (TExColumnGrid* g : {ACG_SNMP_Read, ACG_SNMP_Write}) {
         g->OnCheckBoxClick = [this](TObject* s, int c, int r, bool st) { ACG_SNMP_ReadCheckBoxClick(s, c, r, st); };
         g->OnKeyPress = [this](TObject* s, Char& k) { SGA_KeyPress(s, k); };
@@ -357,7 +357,13 @@ bool TFSNMP_Trap_Access::Controllo_dati() {
 }
 
 void TFSNMP_Trap_Access::Btn_OKClick(TObject*) {
-    if (SNMP_OK(show_, *read_rows_, *write_rows_, Model_Code, conversion_shown_, SL_Check_Desc, Path_SNMP_Trap))
+    const String& lead = Lang_Table[1060];
+    // Model 21 has no write map: it is neither shown nor written.
+    const bool no_gap =
+        No_Gap({{*read_rows_, SNMP_Read_Table, [&] { PageControl1->SetActivePage(TS_SNMP_Read); }}}, lead) &&
+        (Model_Code == 21 ||
+         No_Gap({{*write_rows_, SNMP_Write_Table, [&] { PageControl1->SetActivePage(TS_SNMP_Write); }}}, lead));
+    if (no_gap && SNMP_OK(show_, *read_rows_, *write_rows_, Model_Code, conversion_shown_, SL_Check_Desc, Path_SNMP_Trap))
         SetModalResult(mrOk);
 }
 

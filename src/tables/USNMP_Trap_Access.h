@@ -124,7 +124,7 @@ public:
 private:
     TExColumnGrid* Active_Grid() const;
     IRowGrid& Rows(TExColumnGrid* grid);
-    std::unique_ptr<TColumnGridRows> read_rows_, write_rows_;
+    std::unique_ptr<TTable_Rows> read_rows_, write_rows_;
     TShow_Guard show_;
     bool conversion_shown_ = false;
 };

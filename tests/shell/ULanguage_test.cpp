@@ -43,8 +43,8 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
     for (int i = 0; i < 2000; ++i)
         if (Lang_Table[i] != u" ")
             ++listed;
-    EXPECT_EQ(listed, 1368);
-    EXPECT_EQ(Texts_Hash(), 0x6a262cb17891b8e6ULL);
+    EXPECT_EQ(listed, 1372);
+    EXPECT_EQ(Texts_Hash(), 0x2494684536938893ULL);
 
     const struct {
         int index;

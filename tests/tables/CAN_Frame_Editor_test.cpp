@@ -129,7 +129,7 @@ TEST_F(CanFrameWindows, ScriptedEditsOfModel0AreSavedAsTheGoldenFiles) {
     EXPECT_EQ(dir.read("CAN_Send_Frames.xml"), Golden("CAN_Send_Frames_0.xml"));
 }
 
-TEST_F(CanFrameWindows, A501RowFileShowsAndSaves500) {
+TEST_F(CanFrameWindows, A501RowFileShows500AndSavesAllOfThem) {
     Model_Code = 27;
     std::string file = "<PROFINET_to_Receive_CAN><Receive_Frames>";
     for (int r = 1; r <= 501; ++r)
@@ -153,9 +153,13 @@ TEST_F(CanFrameWindows, A501RowFileShowsAndSaves500) {
     const std::string saved = dir.read("CAN_Rec_Frames.xml");
     std::size_t rows = 0;
     for (std::size_t p = saved.find("<row "); p != std::string::npos; p = saved.find("<row ", p + 1)) ++rows;
-    EXPECT_EQ(rows, 500u);
+    // The frame pushed out of row 500 is gone; row 501, never shown, is written back as it was.
+    EXPECT_EQ(rows, 501u);
     EXPECT_NE(saved.find("Cob_Id=\"499\""), std::string::npos);
     EXPECT_EQ(saved.find("Cob_Id=\"500\""), std::string::npos);
+    EXPECT_NE(saved.find("<row Cob_Id=\"501\" Type=\"2.0A (11 bits)\" Dimension=\"8\" TimeOut=\"0\" Mnemonic=\"\"/>"
+                         "</Receive_Frames>"),
+              std::string::npos);
     EXPECT_NE(saved.find("<!--SW_VERSION = 1.000-->"), std::string::npos);
 }
 

@@ -108,7 +108,6 @@ TEST_F(CanopenWindows, SdoServerEditsAreSavedAsTheGoldenFile) {
             w->Btn_DelRow->Click();
             w->PageControl1->SetActivePage(w->TS_SDO_Write);
             Fill(w->sgb, 1, "x7FFF|255|2|19|0|||out");
-            Fill(w->sgb, 3, "0x2000|0|1|0||||after the end");
             Press_OK(w.get());
         };
         EXPECT_EQ(w->ShowModal(), mrOk);
@@ -209,15 +208,20 @@ TEST_F(CanopenWindows, AFailureInTheFirstTableLeavesTheSecondEmptyAndOkAsksFirst
         EXPECT_EQ(w->ModalResult(), mrNone);
         ASSERT_EQ(dialogs.Shown.size(), 2u);
         EXPECT_EQ(dialogs.Shown[1].Text,
-                  u"The file could not be read completely. Do you want to replace it with the rows shown?");
+                  u"The file \"" + Path_SDO_Client_CANopen +
+                      u"\" could not be read completely. Replacing it with the rows shown would drop or change 2 of "
+                      u"the 3 rows it holds. Do you want to replace it?");
         w->Btn_Cancel->Click();
     };
     EXPECT_EQ(w->ShowModal(), mrCancel);
     EXPECT_EQ(dir.read("SDO_Client_CANopen.xml"), file);
 }
 
-TEST_F(CanopenWindows, UnreadableGeneralParametersSkipTheFileAndOkAsksFirst) {
-    const std::string file = "<EtherNetIP_to_SDO_CANopen><Receive_PDO/><Transmit_PDO/></EtherNetIP_to_SDO_CANopen>";
+TEST_F(CanopenWindows, UnreadableGeneralParametersAreToldAndTheFileIsStillRead) {
+    const std::string file =
+        "<EtherNetIP_to_SDO_CANopen><Receive_PDO><row COB-ID='0x181' Dimension='1' Address_B1='7' Address_B2='' "
+        "Address_B3='' Address_B4='' Address_B5='' Address_B6='' Address_B7='' Address_B8='' TimeOut='0' "
+        "Mnemonic='kept'/></Receive_PDO><Transmit_PDO/></EtherNetIP_to_SDO_CANopen>";
     dir.write("PDO_CANopen.xml", file);
     auto w = Make_Window<TFSet_PDO_Access>();
     dir.write("ParGen.xml", "<Par_Gen><PROFINET_NB_IN>8</PROFINET_NB_IN><PROFINET_NB_OUT>4</PROFINET_NB_OUT></Par_Gen>");
@@ -228,19 +232,21 @@ TEST_F(CanopenWindows, UnreadableGeneralParametersSkipTheFileAndOkAsksFirst) {
     EXPECT_EQ(w->ShowModal(), mrCancel);
     dir.write("ParGen.xml", "<Par_Gen><PROFINET_NB_IN>");
     dialogs.OnModalForm = [&](TCustomForm*) {
+        // The sizes fall back to their defaults, with a word; the rows are there all the same.
         ASSERT_EQ(dialogs.Shown.size(), 1u);
+        EXPECT_EQ(dialogs.Shown[0].Icon, diWarning);
+        EXPECT_EQ(dialogs.Shown[0].Text.rfind(u"The general parameters could not be read (Error in XML document", 0), 0u);
         EXPECT_EQ(w->PROFINET_NByte_IN, 1440);
         EXPECT_EQ(w->PROFINET_NByte_OUT, 1440);
-        Fill(w->sga, 1, "0x181|1|1439||||||||0|");
-        dialogs.AnswerBox(IDNO);
-        w->Btn_OK->Click();
-        EXPECT_EQ(w->ModalResult(), mrNone);
-        dialogs.AnswerBox(IDYES);
+        EXPECT_EQ(Row(w->sga, 1), "0x181|1|7||||||||0|kept");
+        Fill(w->sga, 2, "0x182|1|1439||||||||0|");
         Press_OK(w.get());
     };
     EXPECT_EQ(w->ShowModal(), mrOk);
-    EXPECT_EQ(dialogs.Shown.size(), 3u);
-    EXPECT_NE(dir.read("PDO_CANopen.xml").find("Address_B1=\"1439\""), std::string::npos);
+    EXPECT_EQ(dialogs.Shown.size(), 1u);
+    const std::string saved = dir.read("PDO_CANopen.xml");
+    EXPECT_NE(saved.find("Mnemonic=\"kept\""), std::string::npos);
+    EXPECT_NE(saved.find("Address_B1=\"1439\""), std::string::npos);
 }
 
 TEST_F(CanopenWindows, PdoEditsAreSavedAsTheGoldenFile) {
@@ -252,8 +258,6 @@ TEST_F(CanopenWindows, PdoEditsAreSavedAsTheGoldenFile) {
             EXPECT_EQ(w->sgb->ColCount(), 14);
             EXPECT_EQ(w->PageControl1->ActivePage(), w->TS_Receive_PDO);
             Fill(w->sga, 1, "0x181|2|0|1|x||||||1000|drive");
-            // Below the first empty COB-ID: neither checked nor saved.
-            Fill(w->sga, 30, "0x800|9|||||||||x|last");
             Fill(w->sgb, 1, "0x201|1|1439||||||||0||out");
             w->PageControl1->SetActivePage(w->TS_Transmit_PDO);
             Press(w->sgb, pdo_col::T_On_Change, 1);

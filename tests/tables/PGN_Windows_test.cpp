@@ -90,11 +90,10 @@ TEST_F(PgnWindows, ScriptedEditsOfEachEditorAreSavedAsItsGoldenFile) {
              Click(g, TP, 2);
              Click(g, j1939_rec_col::Delete, 1);
              Click(g, j1939_rec_col::Delete, 1);
-             // A row pushed in between, and the table ends before row 4.
+             // A row pushed in between.
              g->SetRow(2);
              w->Btn_InsRow->Click();
              Fill(g, 2, {u"0", u"65262", u"0", u"N", u"2", u"2", u"Y", u""});
-             Fill(g, 5, {u"0", u"65263", u"0", u"N", u"", u"", u"N", u"below the end"});
          }},
         {"J1939 transmit", Make_Window<TFTransmitJ1939>, 32, "J1939_Send_Frames.xml", 800, u"Transmit J1939 Frames",
          u"Source Address",
@@ -153,7 +152,7 @@ TEST_F(PgnWindows, ScriptedEditsOfEachEditorAreSavedAsItsGoldenFile) {
     }
 }
 
-TEST_F(PgnWindows, ShowingReadsTheFileAndOkKeepsItsFirst62Rows) {
+TEST_F(PgnWindows, ShowingReadsTheFileAndOkWritesTheRowsBeyond62BackAsTheyWere) {
     Model_Code = 28;
     std::string rows = "<row PGN='1' SA='2' TP_Start='3' TP_NByte='4' Mnemonic='first'/><row PGN='2' SA='5' TP='' FP='Y'/>";
     for (int i = 3; i <= 64; ++i) rows += "<r PGN='" + std::to_string(i) + "' SA='0'/>";
@@ -178,12 +177,12 @@ TEST_F(PgnWindows, ShowingReadsTheFileAndOkKeepsItsFirst62Rows) {
     EXPECT_TRUE(dialogs.Shown.empty()) << StringToUtf8(dialogs.Shown[0].Text);
     const std::string saved = dir.read("NMEA_Rec_Frames.xml");
     EXPECT_EQ(Count(saved, "<row "), 62u);
+    EXPECT_NE(saved.find("<r PGN=\"63\" SA=\"0\"/><r PGN=\"64\" SA=\"0\"/></Receive_NMEA_2000>"), std::string::npos);
     EXPECT_EQ(saved.rfind("<Receive_NMEA_2000><row PGN=\"1\" SA=\"2\" TP=\"N\" FP=\"N\" TP_Start=\"3\" TP_NByte=\"4\" "
                           "Delete=\"N\" Mnemonic=\"first\"/>",
                           0),
               0u);
     EXPECT_NE(saved.find("PGN=\"62\""), std::string::npos);
-    EXPECT_EQ(saved.find("PGN=\"63\""), std::string::npos);
 }
 
 TEST_F(PgnWindows, AFailedCheckKeepsTheWindowOpenAndTheFile) {

@@ -23,6 +23,11 @@ const TColumnDesc Columns[] = {
 const TTableDesc Trimmed = {u"Rows", u"row", 1, true, 3, Columns};
 const TTableDesc Untrimmed = {u"Rows", u"row", 1, false, 3, Columns};
 
+// A grid that keeps the rows it has no room for, as the editors' grids do.
+struct KeepingGrid : StandInGrid, TKeeps_Rows {
+    using StandInGrid::StandInGrid;
+};
+
 TXmlNode Container(TXmlDocument& doc, const char* xml) {
     doc.LoadFromUtf8(xml);
     return doc.DocumentElement().ChildNode(u"Rows");
@@ -132,10 +137,13 @@ TEST(TableFrame, FailedShowIsReportedAndOkAsksBeforeReplacingTheFile) {
     StandInGrid grid(3, 4);
     grid.SetRow(1, "k|Y|");
     auto build = [&](TXmlDocument& doc) { Build_Table_Document(doc, u"Root", u"v", {{Trimmed, grid}}); };
-    dialogs.AnswerBox(IDNO);
+    // No is the default answer.
     EXPECT_FALSE(Check_And_Save(guard, [] { return true; }, build, path));
-    EXPECT_EQ(dialogs.Shown.back().Text,
-              u"The file could not be read completely. Do you want to replace it with the rows shown?");
+    EXPECT_EQ(dialogs.Shown.back().Answer, IDNO);
+    const String question = dialogs.Shown.back().Text;
+    EXPECT_EQ(question.rfind(u"The file \"" + path + u"\" could not be read (Error in XML document", 0), 0u);
+    EXPECT_NE(question.find(u"Replacing it with the rows shown would lose whatever it holds. Do you want to replace it?"),
+              String::npos);
     EXPECT_EQ(dir.read("T.xml"), "original");
     dialogs.AnswerBox(IDYES);
     EXPECT_TRUE(Check_And_Save(guard, [] { return true; }, build, path));
@@ -188,4 +196,52 @@ TEST(TableFrame, ParGenNumbersFallBackToTheDefaultSilently) {
     EXPECT_EQ(ParGen_Number(S(dir.file("none.xml")), u"PROFINET_NB_IN", 7), 7);
     // Not well-formed: a failure while showing, for the show guard to report.
     EXPECT_THROW(ParGen_Number(S(dir.file("Bad.xml")), u"PROFINET_NB_IN", 7), EXmlError);
+}
+
+TEST(TableFrame, RowsBeyondTheGridAreKeptAndWrittenBackAsTheyWere) {
+    KeepingGrid grid(3, 4);  // rows 1..2
+    TXmlDocument doc;
+    Load_Rows(Container(doc, "<R><Rows><row Key='a' Flag='Y' Note='1'/><row Key='b' Flag='N' Note='2'/>"
+                             "<x Note='3' Key='c' Old='kept'/><row Key=''/></Rows></R>"),
+              grid, Trimmed);
+    EXPECT_EQ(grid.Row(2), "b|N|2");
+    ASSERT_EQ(grid.Kept_Rows.size(), 2u);
+    grid.SetRow(1, "a2|Y|1");
+    Build_Table_Document(doc, u"R", u"v", {{Trimmed, grid}});
+    // The rows shown up to their end, then the others by name and attributes unchanged.
+    EXPECT_EQ(doc.SaveToUtf8(),
+              "<R><Rows><row Key=\"a2\" Flag=\"Y\" Note=\"1\"/><row Key=\"b\" Flag=\"N\" Note=\"2\"/>"
+              "<x Note=\"3\" Key=\"c\" Old=\"kept\"/><row Key=\"\"/></Rows></R>\r\n<!--v-->\r\n");
+    // A new show starts without them.
+    Reset_Table(grid, Trimmed);
+    EXPECT_TRUE(grid.Kept_Rows.empty());
+}
+
+TEST(TableFrame, AGapIsAnEmptyKeyWithTextInARowBelow) {
+    const struct {
+        const char* name;
+        const TTableDesc& table;
+        std::vector<const char*> rows;  // rows 1..
+        int gap;
+    } cases[] = {
+        {"a row below an empty one", Trimmed, {"a||", "||", "c||"}, 2},
+        {"only empty rows below", Trimmed, {"a||", "||", "||"}, 0},
+        {"a full table", Trimmed, {"a||", "b||", "c||"}, 0},
+        {"a ticked box alone fills nothing", Trimmed, {"a||", "||", "|Y|"}, 0},
+        {"a note without a key below", Trimmed, {"a||", "||", "|N| x "}, 2},
+        {"an empty first key", Trimmed, {"||", "b|N|"}, 1},
+        {"the key of the gap row is blanks", Trimmed, {"a||", "  |N|", "c||"}, 2},
+        {"blanks are a key where keys are not trimmed", Untrimmed, {"a||", "  |N|", "c||"}, 0},
+        {"the first empty key decides", Trimmed, {"a||", "||", "||", "d||"}, 2},
+    };
+    for (const auto& c : cases) {
+        StandInGrid grid(5, 4);
+        Reset_Table(grid, c.table);
+        for (std::size_t r = 0; r < c.rows.size(); ++r) grid.SetRow(static_cast<int>(r) + 1, c.rows[r]);
+        EXPECT_EQ(Gap_Row(grid, c.table), c.gap) << c.name;
+    }
+    const TTableDesc no_key = {nullptr, u"row", No_Key_Col, false, 3, Columns};
+    StandInGrid grid(5, 4);
+    grid.SetRow(3, "c||");
+    EXPECT_EQ(Gap_Row(grid, no_key), 0);
 }

@@ -72,6 +72,7 @@ TEST_F(DMX, TheChannelCountFollowsTheGeneralParametersWithinAUniverse) {
         int channels;
     } cases[] = {{nullptr, 512}, {"100", 100}, {"100000", 512}, {"abc", 512}, {"-5", 0}, {"0x10", 16}};
     for (const auto& c : cases) {
+        std::filesystem::remove(dir.file("DMX_Default_Values.xml"));
         if (c.nbIn) {
             Channels(c.nbIn);
         } else {
@@ -90,14 +91,17 @@ TEST_F(DMX, TheChannelCountFollowsTheGeneralParametersWithinAUniverse) {
     EXPECT_TRUE(dialogs.Shown.empty());
 }
 
-TEST_F(DMX, TheFileIsReadNoFurtherThanTheChannels) {
+TEST_F(DMX, TheGridShowsNoMoreRowsThanChannelsAndOkKeepsTheRest) {
     dir.write("DMX_Default_Values.xml", Rows(600));
     Show([](TExColumnGrid* g) {
+        EXPECT_EQ(g->RowCount(), 513);
         EXPECT_EQ(g->GetCellEx(Default_Value, 512), u"0");  // 512 % 256
         EXPECT_EQ(g->GetCellEx(Mnemonic, 512), u"c512");
         EXPECT_EQ(g->GetCellEx(Default_Value, 511), u"255");
     });
-    EXPECT_EQ(Saved_Rows(), 512);
+    EXPECT_EQ(Saved_Rows(), 600);
+    EXPECT_NE(dir.read("DMX_Default_Values.xml").find("<Row Default_Value=\"88\" Mnemonic=\"c600\"/></DMX"),
+              std::string::npos);
 
     // Fewer rows than channels: the rest "0"; a missing value "0", an empty
     // one stays empty and fails OK.

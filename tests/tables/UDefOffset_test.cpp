@@ -190,7 +190,10 @@ TEST_F(DefOffset, NetworkRowsAreCutToTheFieldsAndABadCountStopsTheShow) {
               "<DNET_Net><row ID='300' NB_IN='65537' NB_OUT='x2' Mnemonic='a'/>"
               "<row ID='2' NB_IN='abc' NB_OUT='1' Mnemonic='b'/><row ID='3' NB_IN='1' NB_OUT='1' Mnemonic='c'/>"
               "</DNET_Net>");
-    const std::string offsets = "<Define_Offset><Nodo_DNET><ByteIN/><ByteOUT/></Nodo_DNET></Define_Offset>";
+    // The offsets of the second slave, which the show never reaches.
+    const std::string offsets =
+        "<Define_Offset><Nodo_DNET><ByteIN/><ByteOUT/></Nodo_DNET>"
+        "<Nodo_DNET><ByteIN><row Offset='3' Mnemonic='x'/></ByteIN><ByteOUT/></Nodo_DNET></Define_Offset>";
     dir.write("DNETM_DefOff.xml", offsets);
     EXPECT_EQ(Show([&] {
                   ASSERT_EQ(dialogs.Shown.size(), 1u);

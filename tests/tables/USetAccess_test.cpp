@@ -305,12 +305,16 @@ TEST_F(SetAccessWindow, InsertMovesTheHiddenFormatWithItsRow) {
         w->Btn_DelRow->Click();
         ASSERT_EQ(dialogs.Shown.size(), 1u);
         EXPECT_EQ(dialogs.Shown[0].Text, u"Are you sure to delete the Row number 1");
-        // Row 1 is empty now and ends the table: nothing is saved.
+        // Row 1 is empty now and would end the table before the row below it: OK refuses.
         w->Btn_OK->Click();
+        EXPECT_EQ(w->ModalResult(), mrNone);
+        ASSERT_EQ(dialogs.Shown.size(), 2u);
+        EXPECT_EQ(dialogs.Shown[1].Text.rfind(u"Error row 1!! \"Slave ID\" is empty, but rows below it are filled", 0), 0u);
+        w->Btn_Cancel->Click();
     };
-    EXPECT_EQ(w->ShowModal(), mrOk);
-    EXPECT_EQ(dir.read("ModbusM_SetAccess.xml"),
-              "<EtherNetIP_to_Modbus><Modbus_Read/><Modbus_Write/></EtherNetIP_to_Modbus>\r\n<!--SW_VERSION = 1.001-->\r\n");
+    const std::string file = dir.read("ModbusM_SetAccess.xml");
+    EXPECT_EQ(w->ShowModal(), mrCancel);
+    EXPECT_EQ(dir.read("ModbusM_SetAccess.xml"), file);
 }
 
 TEST_F(SetAccessWindow, PasteOnlyIntoTheTableCopiedFromDuringTheSameShow) {

@@ -1,0 +1,444 @@
+// Every editor built on the table frame, shown and confirmed as the user
+// does with the default answers: a damaged "ParGen.xml" or table file, and a
+// file with more rows than the grid shows, never cost the file a row.
+
+#include "tables/UCAN_Rec_Frames.h"
+#include "tables/UCAN_Send_Frame.h"
+#include "tables/UDMXDefVal.h"
+#include "tables/UDNet.h"
+#include "tables/UDefOffset.h"
+#include "tables/UModbus_TCP_Master_Set_Access.h"
+#include "tables/UNodeGuard.h"
+#include "tables/UReStart_Devices.h"
+#include "tables/UReceiveJ1939.h"
+#include "tables/UReceiveNMEA.h"
+#include "tables/USNMP_Trap_Access.h"
+#include "tables/USetAccess.h"
+#include "tables/USet_PDO_Access.h"
+#include "tables/USet_SDO_Client_Access.h"
+#include "tables/USet_SDO_Server_Access.h"
+#include "tables/UTransmitJ1939.h"
+#include "tables/UTransmitNMEA.h"
+#include "tables/U_Rec_Info.h"
+
+#include "Editor_Windows.h"
+#include "framework/Dialogs.h"
+#include "framework/SysUtils.h"
+#include "framework/XmlDoc.h"
+#include "shell/Globals.h"
+#include "shell/ULanguage.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string N(int i) { return std::to_string(i); }
+
+// One editor: its window, model, file, and a valid row i of its first table
+// inside the file's frame.
+struct TEditor {
+    const char* name;
+    int model;
+    String* path;
+    std::function<std::unique_ptr<TTable_Editor_Form>()> make;
+    const char* head;
+    const char* tail;
+    std::function<std::string(int)> row;
+    int grid_rows;       // rows the grid of the first table shows
+    bool reads_sizes;    // reads its sizes from "ParGen.xml"
+    const TTableDesc& table;  // the first table
+    std::function<TExColumnGrid*(TTable_Editor_Form&)> grid;  // its grid
+    std::string file(int rows) const {
+        std::string s = head;
+        for (int i = 1; i <= rows; ++i) s += row(i);
+        return s + tail;
+    }
+};
+
+template <class T>
+std::function<std::unique_ptr<TTable_Editor_Form>()> Window() {
+    return [] { return std::unique_ptr<TTable_Editor_Form>(Make_Window<T>().release()); };
+}
+
+template <class T, TExColumnGrid* T::*grid>
+std::function<TExColumnGrid*(TTable_Editor_Form&)> Grid() {
+    return [](TTable_Editor_Form& w) { return dynamic_cast<T&>(w).*grid; };
+}
+
+const std::vector<TEditor>& Editors() {
+    static const std::vector<TEditor> editors = {
+        {"CAN receive frames", 0, &Path_CAN_Rec_Frames, Window<TFCAN_Rec_Frames>(),
+         "<PROFINET_to_Receive_CAN><Receive_Frames>", "</Receive_Frames></PROFINET_to_Receive_CAN>",
+         [](int i) { return "<row Cob_Id='" + N(i) + "' Type='2.0A (11 bits)' Dimension='8' TimeOut='1000' Mnemonic='m" + N(i) + "'/>"; },
+         CAN_Frame_Row_Count, false,
+         CAN_Rec_Frames_Desc.Table, Grid<TCAN_Frame_Form, &TCAN_Frame_Form::sga>()},
+        {"CAN send frames", 0, &Path_CAN_Send_Frames, Window<TFCAN_Send_Frame>(),
+         "<PROFINET_to_Send_CAN><Send_Frames>", "</Send_Frames></PROFINET_to_Send_CAN>",
+         [](int i) { return "<row Cob_Id='" + N(i) + "' Type='2.0A (11 bits)' Dimension='3' Send_Type='On Timer' Timer_Send='100' Mnemonic='m" + N(i) + "'/>"; },
+         CAN_Frame_Row_Count, false,
+         CAN_Send_Frames_Desc.Table, Grid<TCAN_Frame_Form, &TCAN_Frame_Form::sga>()},
+        {"DeviceNet network", 1, &Path_DNETM_Net, Window<TFDNet>(), "<DNET_Net>", "</DNET_Net>",
+         [](int i) { return "<row ID='" + N(i % 64) + "' NB_IN='1' NB_OUT='1' Reset_DeviceNet='N' Reset_PROFINET='N' Mnemonic='m" + N(i) + "'/>"; },
+         DNet_Row_Count, false,
+         DNet_Table, Grid<TFDNet, &TFDNet::EXG>()},
+        {"Modbus master", 4, &Path_ModbusM_SetAccess, Window<TFSetAccess>(), "<EtherNetIP_to_Modbus><Modbus_Read>",
+         "</Modbus_Read><Modbus_Write/></EtherNetIP_to_Modbus>",
+         [](int i) { return "<row Slave_ID='1' Type='Holding Register' Address='" + N(i) + "' NPoint='1' PollTime='100' MaxError='3' Position='0' Bit='0' Swap='N' Swap_Word='N' Mnemonic='m" + N(i) + "'/>"; },
+         SetAccess_Row_Count, true,
+         SetAccess_Desc.Read.All, Grid<TModbus_Request_Form, &TModbus_Request_Form::ACG_Modbus_Read>()},
+        {"Modbus TCP master", 11, &Path_ModbusTCPM_SetAccess, Window<TFModbus_TCP_Master_Set_Access>(),
+         "<PROFINET_Master_to_Modbus_TCP_Master><Modbus_Read>", "</Modbus_Read><Modbus_Write/></PROFINET_Master_to_Modbus_TCP_Master>",
+         [](int i) { return "<row IP_Address='192.168.1.2' Port='502' Slave_ID='1' Type='Holding Register' Address='" + N(i) + "' NPoint='1' PollTime='100' MaxError='3' Position='0' Bit='0' Swap='N' Swap_Word='N' Mnemonic='m" + N(i) + "'/>"; },
+         TCP_Master_Row_Count, true,
+         TCP_Master_Desc.Read.All, Grid<TModbus_Request_Form, &TModbus_Request_Form::ACG_Modbus_Read>()},
+        {"J1939 receive", 6, &Path_J1939_Rec_Frames, Window<TFReceiveJ1939>(), "<Receive_J1939>", "</Receive_J1939>",
+         [](int i) { return "<row DP='0' PGN='" + N(i) + "' SA='0' TP='N' TP_Start='' TP_NByte='' Delete='N' Mnemonic='m" + N(i) + "'/>"; },
+         PGN_Row_Count, false,
+         J1939_Receive_Table, Grid<TPGN_Frames_Form, &TPGN_Frames_Form::sga>()},
+        {"J1939 transmit", 6, &Path_J1939_Send_Frames, Window<TFTransmitJ1939>(), "<Receive_J1939>", "</Receive_J1939>",
+         [](int i) { return "<row Priority='3' DP='0' PGN='" + N(i) + "' SA='0' TP_NByte='8' On_Request='N' On_Data_Change='Y' On_Timer='N' SendTimer='' Mnemonic='m" + N(i) + "'/>"; },
+         PGN_Row_Count, false,
+         J1939_Transmit_Table, Grid<TPGN_Frames_Form, &TPGN_Frames_Form::sga>()},
+        {"NMEA 2000 receive", 7, &Path_NMEA_Rec_Frames, Window<TFReceiveNMEA>(), "<Receive_NMEA_2000>", "</Receive_NMEA_2000>",
+         [](int i) { return "<row PGN='" + N(i) + "' SA='1' TP='N' FP='N' TP_Start='' TP_NByte='' Delete='N' Mnemonic='m" + N(i) + "'/>"; },
+         PGN_Row_Count, false,
+         NMEA_Receive_Table, Grid<TPGN_Frames_Form, &TPGN_Frames_Form::sga>()},
+        {"NMEA 2000 transmit", 7, &Path_NMEA_Send_Frames, Window<TFTransmitNMEA>(), "<Receive_NMEA_2000>", "</Receive_NMEA_2000>",
+         [](int i) { return "<row Priority='2' PGN='" + N(i) + "' SA='0' FP='N' TP_NByte='8' On_Request='N' On_Data_Change='Y' On_Timer='N' SendTimer='' Mnemonic='m" + N(i) + "'/>"; },
+         PGN_Row_Count, false,
+         NMEA_Transmit_Table, Grid<TPGN_Frames_Form, &TPGN_Frames_Form::sga>()},
+        {"SDO server", 8, &Path_SDO_Server_CANopen, Window<TFSet_SDO_Server_Access>(),
+         "<EtherNetIP_to_SDO_CANopen><SDO_Read>", "</SDO_Read><SDO_Write/></EtherNetIP_to_SDO_CANopen>",
+         [](int i) { return "<row Index='" + N(0x3000 + i / 256) + "' SubIndex='" + N(i % 256) + "' NByte='1' Address_B1='0' Address_B2='' Address_B3='' Address_B4='' Mnemonic='m" + N(i) + "'/>"; },
+         SDO_Server_Row_Count, true,
+         SDO_Server_Read_Table, Grid<TCANopen_Access_Form, &TCANopen_Access_Form::sga>()},
+        {"SDO client", 8, &Path_SDO_Client_CANopen, Window<TFSet_SDO_Client_Access>(),
+         "<EtherNetIP_to_SDO_CANopen><SDO_Read>", "</SDO_Read><SDO_Write/></EtherNetIP_to_SDO_CANopen>",
+         [](int i) { return "<row Device_ID='1' Index='" + N(0x3000 + i / 256) + "' SubIndex='" + N(i % 256) + "' NByte='1' Poll_Time='100' Address_B1='0' Address_B2='' Address_B3='' Address_B4='' Mnemonic='m" + N(i) + "'/>"; },
+         SDO_Client_Row_Count, true,
+         SDO_Client_Read_Table, Grid<TCANopen_Access_Form, &TCANopen_Access_Form::sga>()},
+        {"PDO", 8, &Path_PDO_CANopen, Window<TFSet_PDO_Access>(),
+         "<EtherNetIP_to_SDO_CANopen><Receive_PDO>", "</Receive_PDO><Transmit_PDO/></EtherNetIP_to_SDO_CANopen>",
+         [](int i) { return "<row COB-ID='" + N(0x180 + i) + "' Dimension='1' Address_B1='0' Address_B2='' Address_B3='' Address_B4='' Address_B5='' Address_B6='' Address_B7='' Address_B8='' TimeOut='1000' Mnemonic='m" + N(i) + "'/>"; },
+         PDO_Row_Count, true,
+         PDO_Receive_Table, Grid<TCANopen_Access_Form, &TCANopen_Access_Form::sga>()},
+        {"restart", 8, &Path_ReStart_CANopen, Window<TFReStart_Devices>(), "<Enable_ReStart_CANopen>", "</Enable_ReStart_CANopen>",
+         [](int i) { return "<row Enable_ReStart='Y' Mnemonic='m" + N(i) + "'/>"; }, ReStart_Node_Count, false,
+         ReStart_Table, Grid<TFReStart_Devices, &TFReStart_Devices::sga>()},
+        {"node guarding", 8, &Path_NodeGuard, Window<TFNodeGuard>(), "<Node_Guarding>", "</Node_Guarding>",
+         [](int i) { return "<row NodeID='" + N(1 + i % 127) + "' GuardTime='100' LifeTimeFactor='3' Mnemonic='m" + N(i) + "'/>"; },
+         NodeGuard_Row_Count, false,
+         NodeGuard_Table, Grid<TFNodeGuard, &TFNodeGuard::EXG>()},
+        {"DMX defaults", 22, &Path_DMX_Default_Values, Window<TFDMXDefVal>(), "<DMX_Default_Values>", "</DMX_Default_Values>",
+         [](int i) { return "<Row Default_Value='" + N(i % 256) + "' Mnemonic='m" + N(i) + "'/>"; }, DMX_Max_Channels, true,
+         DMX_Table, Grid<TFDMXDefVal, &TFDMXDefVal::ACG_DMX_Def_Val>()},
+        {"SNMP map", 16, &Path_SNMP_Trap, Window<TFSNMP_Trap_Access>(), "<SNMP_Trap><SNMP_Trap_Read>",
+         "</SNMP_Trap_Read><SNMP_Trap_Write/></SNMP_Trap>",
+         [](int i) { return "<row Enable='N' Community_Name='public' Type='Int' On_Change='N' On_Command='N' On_Timer='N' Time='' Position='0' Bit='0' NumBits='8' Description='d" + N(i) + "' IP_Address='10.0.0.1' Conversion='None' Mnemonic='m" + N(i) + "'/>"; },
+         SNMP_Map_Row_Count, false,
+         SNMP_Read_Table, Grid<TFSNMP_Trap_Access, &TFSNMP_Trap_Access::ACG_SNMP_Read>()},
+    };
+    return editors;
+}
+
+// The row elements of a file (elements with attributes) with their attributes.
+std::multiset<std::string> Rows_Of(const std::string& path) {
+    TXmlDocument doc;
+    doc.LoadFromFile(S(path));
+    std::multiset<std::string> rows;
+    std::function<void(const TXmlNode&)> walk = [&](const TXmlNode& node) {
+        for (const TXmlNode& child : node.Children()) {
+            std::string row;
+            for (const TXmlAttribute& a : child.Attributes()) row += StringToUtf8(a.Name + u"=" + a.Value + u";");
+            if (!row.empty()) rows.insert(row);
+            walk(child);
+        }
+    };
+    walk(doc.DocumentElement());
+    return rows;
+}
+
+class TableFrameEditors : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Load_Default_Texts();
+        Path_ParGen = S(dir.file("ParGen.xml"));
+        for (const TEditor& e : Editors()) *e.path = S(dir.file("table.xml"));
+        Path_DNETM_DefOff = S(dir.file("table.xml"));
+        Path_CAN_Rec_Info = S(dir.file("table.xml"));
+    }
+    void TearDown() override {
+        Model_Code = model_;
+        for (const TEditor& e : Editors()) e.path->clear();
+        for (String* p : {&Path_ParGen, &Path_DNETM_DefOff, &Path_DNETM_Net, &Path_CAN_Rec_Info, &Path_CAN_Rec_Frames})
+            p->clear();
+    }
+    // Shows the window and presses OK, every box answered by its default;
+    // a window that OK keeps open is cancelled. Gives the dialog's result.
+    int Show_And_OK(TTable_Editor_Form& w) {
+        dialogs.OnModalForm = [&](TCustomForm*) {
+            w.Btn_OK->Click();
+            if (w.ModalResult() == mrNone) w.Btn_Cancel->Click();
+        };
+        return w.ShowModal();
+    }
+    // Every editor with its file damaged: OK with the default answers keeps it.
+    void Expect_Kept_After_OK(const std::function<void(const std::string& path)>& damage);
+    bool Shown(int text) const {
+        for (const auto& s : dialogs.Shown)
+            if (s.Text.find(Lang_Table[text].substr(0, 20)) != String::npos) return true;
+        return false;
+    }
+    TempDir dir;
+    TScriptedDialogService dialogs;
+    int model_ = Model_Code;
+};
+
+// The damaged general parameters.
+const struct {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+} Damaged_ParGen[] = {
+    {"0 bytes", [](const std::string& p) { std::ofstream(p, std::ios::binary); }},
+    {"not XML", [](const std::string& p) { std::ofstream(p, std::ios::binary) << "PROFINET_NB_IN=8\n"; }},
+    {"a pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+};
+
+}  // namespace
+
+TEST_F(TableFrameEditors, ADamagedParGenNeverKeepsTheTableFileFromLoading) {
+    for (const TEditor& e : Editors())
+        for (const auto& pargen : Damaged_ParGen) {
+            SCOPED_TRACE(std::string(e.name) + ", ParGen.xml " + pargen.name);
+            Model_Code = e.model;
+            std::filesystem::remove(dir.file("ParGen.xml"));
+            pargen.make(dir.file("ParGen.xml"));
+            const std::string file = e.file(3);
+            dir.write("table.xml", file);
+            dialogs.Shown.clear();
+            auto w = e.make();
+            EXPECT_EQ(Show_And_OK(*w), mrOk);
+            // The rows were loaded and written back: the file still holds them
+            // all (the restart and DMX tables write every row of theirs besides).
+            dir.write("expected.xml", file);
+            const auto saved = Rows_Of(dir.file("table.xml")), held = Rows_Of(dir.file("expected.xml"));
+            EXPECT_TRUE(std::includes(saved.begin(), saved.end(), held.begin(), held.end()));
+            // An editor that sizes its table from the general parameters says so.
+            EXPECT_EQ(Shown(1099), e.reads_sizes);
+            EXPECT_EQ(dialogs.Shown.size(), e.reads_sizes ? 1u : 0u);
+        }
+}
+
+TEST_F(TableFrameEditors, ADamagedParGenLeavesTheOffsetsAndTheByteMapLoaded) {
+    const struct {
+        const char* name;
+        int model;
+        std::function<std::unique_ptr<TTable_Editor_Form>()> make;
+        String* first;  // the file its rows follow
+        const char* first_file;
+        const char* file;
+    } cases[] = {
+        {"DeviceNet offsets", 1, Window<TFDefOffset>(), &Path_DNETM_Net,
+         "<DNET_Net><row ID='10' NB_IN='2' NB_OUT='1' Reset_DeviceNet='N' Reset_PROFINET='N' Mnemonic=''/></DNET_Net>",
+         "<Define_Offset><Nodo_DNET><ByteIN><row Offset='0' Mnemonic='in0'/><row Offset='1' Mnemonic='in1'/></ByteIN>"
+         "<ByteOUT><row Offset='5' Mnemonic='out0'/></ByteOUT></Nodo_DNET></Define_Offset>"},
+        {"CAN receive byte map", 0, Window<TF_Rec_Info>(), &Path_CAN_Rec_Frames,
+         "<PROFINET_to_Receive_CAN><Receive_Frames><row Cob_Id='1' Type='2.0A (11 bits)' Dimension='2' TimeOut='0' "
+         "Mnemonic=''/></Receive_Frames></PROFINET_to_Receive_CAN>",
+         "<Receive_Frames_Info><row B1='7' B2='9' B3='65535' B4='65535' B5='65535' B6='65535' B7='65535' B8='65535'/>"
+         "</Receive_Frames_Info>"},
+    };
+    for (const auto& c : cases)
+        for (const auto& pargen : Damaged_ParGen) {
+            SCOPED_TRACE(std::string(c.name) + ", ParGen.xml " + pargen.name);
+            Model_Code = c.model;
+            std::filesystem::remove(dir.file("ParGen.xml"));
+            pargen.make(dir.file("ParGen.xml"));
+            *c.first = S(dir.file("first.xml"));
+            dir.write("first.xml", c.first_file);
+            dir.write("table.xml", c.file);
+            dir.write("expected.xml", c.file);
+            dialogs.Shown.clear();
+            auto w = c.make();
+            EXPECT_EQ(Show_And_OK(*w), mrOk);
+            EXPECT_EQ(Rows_Of(dir.file("table.xml")), Rows_Of(dir.file("expected.xml")));
+            EXPECT_TRUE(Shown(1099));
+            EXPECT_EQ(dialogs.Shown.size(), 1u);
+        }
+}
+
+void TableFrameEditors::Expect_Kept_After_OK(const std::function<void(const std::string& path)>& damage) {
+    for (const TEditor& e : Editors()) {
+        SCOPED_TRACE(e.name);
+        Model_Code = e.model;
+        std::filesystem::remove_all(dir.file("table.xml"));
+        damage(dir.file("table.xml"));
+        struct stat before {};
+        ASSERT_EQ(::lstat(dir.file("table.xml").c_str(), &before), 0);
+        dialogs.Shown.clear();
+        auto w = e.make();
+        EXPECT_EQ(Show_And_OK(*w), mrCancel);
+        // The show said it could not read the file, and OK asked, naming it, with No as the answer.
+        ASSERT_EQ(dialogs.Shown.size(), 2u);
+        EXPECT_EQ(dialogs.Shown[0].Icon, diError);
+        const String question = dialogs.Shown[1].Text;
+        EXPECT_EQ(question.rfind(u"The file \"" + S(dir.file("table.xml")) + u"\" could not be read (", 0), 0u)
+            << StringToUtf8(question);
+        EXPECT_EQ(dialogs.Shown[1].Answer, IDNO);
+        struct stat after {};
+        ASSERT_EQ(::lstat(dir.file("table.xml").c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+    }
+}
+
+TEST_F(TableFrameEditors, ATableFileThatCannotBeReadIsReplacedOnlyOnAnExplicitYes) {
+    const struct {
+        const char* name;
+        std::function<void(const std::string& path)> make;
+    } damaged[] = {
+        {"a folder", [](const std::string& p) { ASSERT_TRUE(std::filesystem::create_directory(p)); }},
+        {"a pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"a link to itself", [](const std::string& p) { ASSERT_EQ(::symlink(p.c_str(), p.c_str()), 0); }},
+    };
+    for (const auto& d : damaged) {
+        SCOPED_TRACE(std::string("table file ") + d.name);
+        Expect_Kept_After_OK(d.make);
+    }
+}
+
+TEST_F(TableFrameEditors, ATableFileWithoutReadPermissionIsReplacedOnlyOnAnExplicitYes) {
+    if (::geteuid() == 0) GTEST_SKIP() << "run as root, who reads a file without read permission all the same";
+    Expect_Kept_After_OK([](const std::string& p) {
+        std::ofstream(p) << "<x/>";
+        ASSERT_EQ(::chmod(p.c_str(), 0), 0);
+    });
+}
+
+TEST_F(TableFrameEditors, AFileCutShortByABadRowIsReplacedOnlyOnAYesThatKnowsTheRowsLost) {
+    // Row 3 of 5 lacks its Mnemonic, which the CAN frame editor requires.
+    Model_Code = 0;
+    std::string file = "<PROFINET_to_Receive_CAN><Receive_Frames>";
+    for (int i = 1; i <= 5; ++i)
+        file += "<row Cob_Id='" + N(i) + "' Type='2.0A (11 bits)' Dimension='8' TimeOut='1000'" +
+                (i == 3 ? std::string() : " Mnemonic='m'") + "/>";
+    file += "</Receive_Frames></PROFINET_to_Receive_CAN>";
+    Path_CAN_Rec_Frames = S(dir.file("table.xml"));
+    for (int answer : {0, IDYES}) {
+        dir.write("table.xml", file);
+        dialogs.Shown.clear();
+        if (answer) {
+            dialogs.AnswerBox(IDOK);  // the show's error box
+            dialogs.AnswerBox(answer);
+        }
+        auto w = Make_Window<TFCAN_Rec_Frames>();
+        EXPECT_EQ(Show_And_OK(*w), answer ? mrOk : mrCancel);
+        ASSERT_EQ(dialogs.Shown.size(), 2u);
+        EXPECT_EQ(dialogs.Shown[1].Text,
+                  u"The file \"" + S(dir.file("table.xml")) +
+                      u"\" could not be read completely. Replacing it with the rows shown would drop or change 3 of "
+                      u"the 5 rows it holds. Do you want to replace it?");
+        // Yes keeps what was read, the half-read row 3 included.
+        EXPECT_EQ(Rows_Of(dir.file("table.xml")).size(), answer ? 3u : 5u);
+    }
+}
+
+TEST_F(TableFrameEditors, RowsBeyondTheGridAreWrittenBackUnchanged) {
+    for (const TEditor& e : Editors()) {
+        SCOPED_TRACE(e.name);
+        Model_Code = e.model;
+        int rows = e.grid_rows;
+        std::filesystem::remove(dir.file("ParGen.xml"));
+        if (e.model == 22) {
+            // The DMX table has as many rows as the project has channels.
+            rows = 10;
+            dir.write("ParGen.xml", "<Par_Gen><PROFINET_NB_IN>10</PROFINET_NB_IN></Par_Gen>");
+        }
+        const std::string file = e.file(rows + 1);
+        dir.write("table.xml", file);
+        dir.write("expected.xml", file);
+        dialogs.Shown.clear();
+        auto w = e.make();
+        EXPECT_EQ(Show_And_OK(*w), mrOk);
+        EXPECT_TRUE(dialogs.Shown.empty()) << StringToUtf8(dialogs.Shown[0].Text);
+        EXPECT_EQ(Rows_Of(dir.file("table.xml")), Rows_Of(dir.file("expected.xml")));
+        // The row the grid has no room for stays last.
+        const std::string saved = dir.read("table.xml");
+        EXPECT_NE(saved.find("m" + N(rows + 1) + "\"/>"), std::string::npos);
+        EXPECT_GT(saved.find("m" + N(rows + 1) + "\""), saved.find("m" + N(rows) + "\""));
+    }
+}
+
+TEST_F(TableFrameEditors, OkRefusesFilledRowsBelowAnEmptyKeyAndSelectsIt) {
+    for (const TEditor& e : Editors()) {
+        if (e.table.Key_Col == No_Key_Col) continue;  // every row of such a table is written
+        SCOPED_TRACE(e.name);
+        Model_Code = e.model;
+        std::filesystem::remove(dir.file("ParGen.xml"));
+        const std::string file = e.file(3);
+        dir.write("table.xml", file);
+        dialogs.Shown.clear();
+        auto w = e.make();
+        String header;
+        for (const TColumnDesc& c : e.table.Columns)
+            if (c.Col == e.table.Key_Col) header = Lang_Table[c.Header_Text];
+        dialogs.OnModalForm = [&](TCustomForm*) {
+            // Row 2 loses its key; row 3, complete and valid, stays below it.
+            TExColumnGrid* g = e.grid(*w);
+            g->SetCellEx(e.table.Key_Col, 2, String());
+            w->Btn_OK->Click();
+            EXPECT_EQ(w->ModalResult(), mrNone);
+            ASSERT_EQ(dialogs.Shown.size(), 1u);
+            const String text = dialogs.Shown[0].Text;
+            EXPECT_EQ(dialogs.Shown[0].Icon, diError);
+            const String why = u"2" + Lang_Message(1096, {header});
+            EXPECT_EQ(text.substr(text.size() - std::min(text.size(), why.size())), why) << StringToUtf8(text);
+            TColumnGridRows rows(*g);
+            EXPECT_EQ(rows.GetRowEx(), 2);
+            EXPECT_EQ(rows.GetCol(), e.table.Key_Col);
+            w->Btn_Cancel->Click();
+        };
+        EXPECT_EQ(w->ShowModal(), mrCancel);
+        EXPECT_EQ(dir.read("table.xml"), file);
+    }
+}
+
+TEST_F(TableFrameEditors, AGapInTheSecondTableBringsItsSheetIntoView) {
+    Model_Code = 4;
+    Path_ModbusM_SetAccess = S(dir.file("table.xml"));
+    std::string file = "<EtherNetIP_to_Modbus><Modbus_Read/><Modbus_Write>";
+    for (const char* slave : {"1", "", "3"})
+        file += std::string("<row Slave_ID='") + slave +
+                "' Type='Holding Register' Address='0' NPoint='1' PollTime='100' OnChange='N' MaxError='3' "
+                "Position='0' Bit='0' Swap='N' Swap_Word='N' Force_F16='N' Mnemonic=''/>";
+    file += "</Modbus_Write></EtherNetIP_to_Modbus>";
+    dir.write("table.xml", file);
+    auto w = Make_Window<TFSetAccess>();
+    dialogs.OnModalForm = [&](TCustomForm*) {
+        ASSERT_EQ(w->PageControl1->ActivePage(), w->TS_Modbus_Read);
+        w->Btn_OK->Click();
+        EXPECT_EQ(w->ModalResult(), mrNone);
+        EXPECT_EQ(w->PageControl1->ActivePage(), w->TS_Modbus_Write);
+        ASSERT_EQ(dialogs.Shown.size(), 1u);
+        EXPECT_EQ(dialogs.Shown[0].Text,
+                  u"Error row 2!! \"Slave ID\" is empty, but rows below it are filled: the table ends at its first "
+                  u"empty \"Slave ID\", so they would not be saved. Fill in this row or delete it");
+        EXPECT_EQ(w->ACG_Modbus_Write->Row(), 2);
+        w->Btn_Cancel->Click();
+    };
+    EXPECT_EQ(w->ShowModal(), mrCancel);
+    EXPECT_EQ(dir.read("table.xml"), file);
+}

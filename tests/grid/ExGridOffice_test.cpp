@@ -385,6 +385,32 @@ TEST(ExGridOffice, DatabaseFieldNamesAndRecords) {
                     .starts_with(u"EExGridError: "));
 }
 
+// A table that is a view over an endless query, or of one value of a
+// gigabyte, is refused with a message that names the limit; the grid stays.
+TEST(ExGridOffice, ADatabaseTableWithoutEndLeavesTheGridAsItWas) {
+    TempDir t;
+    t.write("make.py",
+            "import sqlite3, sys\n"
+            "c = sqlite3.connect(sys.argv[1])\n"
+            "c.executescript(\"CREATE VIEW endless AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c)"
+            " SELECT x, 'meter' FROM c; CREATE VIEW blob AS SELECT zeroblob(1000000000);\")\n"
+            "c.commit()\n");
+    TProcess p;
+    p.Start(u"/usr/bin/python3", {P(t, "make.py"), P(t, "views.db")});
+    ASSERT_TRUE(p.WaitFor(20000));
+    ASSERT_EQ(p.ExitCode(), 0);
+    TExStringGrid g(nullptr);
+    FillSample(g);
+    const auto before = CellsOf(g);
+    for (const char16_t* table : {u"endless", u"blob"}) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(MessageOf([&] { g.Tools().LoadFromMDBTable(P(t, "views.db"), table); }),
+                  u"EExGridError: The query was stopped: its result comes to more than 256 MiB");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+        EXPECT_EQ(CellsOf(g), before);
+    }
+}
+
 // The written files open in readers of their own.
 // Every text comes back from the workbook but its CRs: the characters XML
 // cannot hold travel in the spreadsheet's "_x" hex "_" form, and a text that

@@ -110,7 +110,7 @@ public:
     enum TStop { None, Rows, Bytes, Time };
     TQueryWatch(const TDbLimits& limits, sqlite3* engine)
         : limits_(limits), engine_(engine),
-          deadline_(std::chrono::steady_clock::now() + std::chrono::seconds(limits.MaxSeconds)),
+          deadline_(std::chrono::steady_clock::now() + std::chrono::milliseconds(limits.MaxMilliseconds)),
           engineBase_(sqlite3_memory_used()) {
         if (!engine_) return;
         // A longer string or blob is refused by the engine before it is made.
@@ -143,8 +143,7 @@ public:
         case Bytes:
             throw EDatabaseError(u"The query was stopped: its result comes to more than " + Amount(limits_.MaxBytes));
         default:
-            throw EDatabaseError(u"The query was stopped: it took longer than " + IntToStr(limits_.MaxSeconds) +
-                                 (limits_.MaxSeconds == 1 ? u" second" : u" seconds"));
+            throw EDatabaseError(u"The query was stopped: it took longer than " + Duration(limits_.MaxMilliseconds));
         }
     }
 
@@ -162,6 +161,10 @@ private:
         if (bytes_ > limits_.MaxBytes || engineGrowth > limits_.MaxBytes) return !Stop(Bytes);
         if (std::chrono::steady_clock::now() > deadline_) return !Stop(Time);
         return false;
+    }
+    static String Duration(int ms) {
+        if (ms % 1000 != 0) return IntToStr(ms) + u" ms";
+        return IntToStr(ms / 1000) + (ms == 1000 ? u" second" : u" seconds");
     }
     static String Amount(Int64 bytes) {
         return bytes % (1 << 20) == 0 ? IntToStr(bytes >> 20) + u" MiB" : IntToStr(bytes) + u" bytes";

@@ -42,7 +42,7 @@ struct TDbResult {
 struct TDbLimits {
     Int64 MaxRows = Int64(1) << 24;     // as many as a grid holds
     Int64 MaxBytes = Int64(256) << 20;  // the result held; so much again for the database engine meanwhile
-    int MaxSeconds = 30;
+    int MaxMilliseconds = 30000;
 };
 
 class TDatabase {

@@ -154,7 +154,7 @@ TEST(Database, AQueryIsStoppedAtItsLimitsWithAMessageThatNamesThem) {
         TDbLimits l;
         if (rows) l.MaxRows = rows;
         if (bytes) l.MaxBytes = bytes;
-        if (seconds) l.MaxSeconds = seconds;
+        if (seconds) l.MaxMilliseconds = seconds * 1000;
         return l;
     };
     const String stopped = u"The query was stopped: ";

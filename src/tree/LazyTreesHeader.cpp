@@ -266,7 +266,7 @@ void TLazyTreeColumn::SetImageIndex(int Value) {
 TRect TLazyTreeColumn::GetRect() const {
     TBaseLazyTree* T = Tree();
     TRect R = T ? T->FHeaderRect : TRect{};
-    R.Left += FLeft;
+    R.Left = PixelSum((long long)R.Left + FLeft);
     R.Right = PixelSum((long long)R.Left + FWidth);
     return R;
 }
@@ -805,7 +805,10 @@ void TLTHeader::Invalidate(TColumnIndex Column, bool ExpandToBorder) {
     if (FColumns->IsValidColumn(Column)) {
         const TLazyTreeColumn* C = FColumns->Items(Column);
         TRect Cell = C->GetRect();
-        OffsetRect(Cell, FOwner->HeaderOriginX(C->Options().Contains(coFixed)), 0);
+        // Only the band shows: a cell far beyond it is cut to it.
+        const long long Origin = FOwner->HeaderOriginX(C->Options().Contains(coFixed));
+        Cell.Left = int(std::clamp<long long>(Cell.Left + Origin, R.Left, R.Right));
+        Cell.Right = int(std::clamp<long long>(Cell.Right + Origin, R.Left, R.Right));
         if (ExpandToBorder) {
             if (Options.Contains(hoFullRepaintOnResize)) Cell.Left = R.Left;
             Cell.Right = R.Right;
@@ -1031,7 +1034,7 @@ void TBaseLazyTree::DoColumnResize(TColumnIndex Column) {
         // Right to left a width change moves what lies left of the column's right edge.
         if (!FOptions->AutoOptions().Contains(toAutoSpanColumns) && FHeader->Columns().IsValidColumn(Column)) {
             const TLazyTreeColumn* C = FHeader->Columns()[Column];
-            if (UseRightToLeftAlignment()) R.Right = C->Left() + C->Width();
+            if (UseRightToLeftAlignment()) R.Right = PixelSum((long long)C->Left() + C->Width());
             else R.Left = C->Left();
         }
         InvalidateRect(Handle(), &R, false);

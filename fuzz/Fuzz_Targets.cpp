@@ -39,6 +39,8 @@ const TFuzzTarget Targets[] = {
     {"sort_settings", Fuzz_Sort_Settings},
     {"grid_cell_ops", Fuzz_Grid_Cell_Ops, 256 * 1024},
     {"grid_round_trip", Fuzz_Grid_Round_Trip, 64 * 1024},
+    {"database", Fuzz_Database},
+    {"mbus_conf_append", Fuzz_MBus_Conf_Append},
 };
 
 }  // namespace

@@ -220,6 +220,38 @@ QImage DecodeChecked(const ByteString& data, const char* format, const char* kin
     return img;
 }
 
+// Every frame of a GIF is judged by the size its descriptor declares. The
+// walk over the blocks stops where they stop making sense: the decoder
+// refuses what follows.
+void CheckGifFrames(const ByteString& d) {
+    constexpr unsigned char Extension = 0x21, Frame = 0x2C;
+    constexpr std::size_t DescriptorBytes = 10;
+    const auto colourTable = [](unsigned flags) -> std::size_t { return flags & 0x80 ? 3u << ((flags & 7) + 1) : 0; };
+    // Data sub-blocks, each a length byte and its bytes, up to an empty one.
+    const auto skipSubBlocks = [&d](std::size_t& at) {
+        while (at < d.size()) {
+            const std::size_t n = static_cast<Byte>(d[at++]);
+            if (n == 0) return true;
+            at += n;
+        }
+        return false;
+    };
+    std::size_t at = 13 + colourTable(static_cast<Byte>(d[10]));
+    while (at < d.size()) {
+        const unsigned char kind = static_cast<Byte>(d[at]);
+        if (kind == Extension) {
+            at += 2;
+        } else if (kind == Frame && d.size() - at >= DescriptorBytes) {
+            const long long w = U16(d, at + 5), h = U16(d, at + 7);
+            if (!PictureDataCanHold(w, h, d.size(), GifPixelsPerByte)) RefusePictureData("GIF", w, h, d.size());
+            at += DescriptorBytes + colourTable(static_cast<Byte>(d[at + 9])) + 1;  // and the LZW code size
+        } else {
+            return;
+        }
+        if (!skipSubBlocks(at)) return;
+    }
+}
+
 void Put16(ByteString& d, unsigned v) {
     d += static_cast<char>(v & 0xFF);
     d += static_cast<char>((v >> 8) & 0xFF);
@@ -617,6 +649,10 @@ ByteString TBitmap::SaveToBytes() const {
     if (bits <= 8 && pal.empty())
         pal = DefaultPalette(pixelFormat_);
     const int w = d.width, h = d.height;
+    // What is written must read back: a bitmap may be made of any size to
+    // draw on, but one beyond the readers' limit is not written.
+    if (w > 0 && h > 0 && !PictureSizeAllowed(w, h))
+        RefusePictureSize("Bitmap", w, h);
     const size_t stride = (static_cast<size_t>(w) * bits + 31) / 32 * 4;
     const unsigned palBytes = bits <= 8 ? static_cast<unsigned>(pal.size()) * 4 : (is565 ? 12 : 0);
     const unsigned offBits = 14 + 40 + palBytes;
@@ -663,6 +699,8 @@ ByteString TBitmap::SaveToBytes() const {
 
 void TBitmap::SaveToPngFile(const String& fileName) const {
     EnsureQtApplication();
+    if (!Empty() && !PictureSizeAllowed(Width(), Height()))
+        RefusePictureSize("PNG", Width(), Height());
     QImage img = BitmapImage(*this);
     if (!img.save(QStr(fileName), "PNG"))
         throw EFCreateError(u"Cannot create file \"" + fileName + u"\".");
@@ -765,11 +803,16 @@ ByteString TRasterPicture::SaveToBytes() const {
 
 void TGIFImage::Decode(const ByteString& data, TImageData& into) {
     EnsureQtApplication();
-    // The decoder makes room for the whole logical screen of the header.
-    if (data.size() < 10 || data.compare(0, 4, "GIF8") != 0)
+    if (data.size() < 13 || data.compare(0, 4, "GIF8") != 0)
         throw EInvalidGraphic("GIF image is not valid");
-    CheckPictureSize("GIF", U16(data, 6), U16(data, 8), data.size(), GifPixelsPerByte);
-    QImage img = DecodeChecked(data, "GIF", "GIF", GifPixelsPerByte);
+    // The decoder makes room for the whole logical screen of the header,
+    // which the size limit alone holds: a small frame on a large screen is
+    // a sound picture. Its pixels come from the frames, which the file's
+    // bytes must be able to hold.
+    const long long screenWidth = U16(data, 6), screenHeight = U16(data, 8);
+    if (!PictureSizeAllowed(screenWidth, screenHeight)) RefusePictureSize("GIF", screenWidth, screenHeight);
+    CheckGifFrames(data);
+    QImage img = DecodeChecked(data, "GIF", "GIF", MaxPicturePixels);
     if (img.isNull())
         throw EInvalidGraphic("GIF image is not valid");
     into.image = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);

@@ -3,16 +3,23 @@
 #include "framework/Files.h"
 #include "framework/Files_p.h"
 #include "framework/QtApp_p.h"
+#include "framework/SysUtils.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <climits>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -80,6 +87,98 @@ TDbValue ValueOf(const QVariant& v) {
 
 std::atomic<unsigned> g_connectionNumber{0};
 
+// The engine under a SQLite connection (the driver links the same library);
+// nullptr for any other driver.
+sqlite3* SqliteHandle(const QSqlDatabase& db) {
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+// What a row of the result holds in memory.
+Int64 RowBytes(const std::vector<TDbValue>& row) {
+    Int64 bytes = sizeof(row);
+    for (const TDbValue& v : row) bytes += Int64(sizeof(v)) + Int64(v.Text.size() * sizeof(Char));
+    return bytes;
+}
+
+// Keeps a query within its limits: asked after every row and, for SQLite,
+// by the engine itself while it works towards the next row (a sort or an
+// aggregate over an endless query gives no row at all).
+class TQueryWatch {
+public:
+    enum TStop { None, Rows, Bytes, Time };
+    TQueryWatch(const TDbLimits& limits, sqlite3* engine)
+        : limits_(limits), engine_(engine),
+          deadline_(std::chrono::steady_clock::now() + std::chrono::milliseconds(limits.MaxMilliseconds)),
+          engineBase_(sqlite3_memory_used()) {
+        if (!engine_) return;
+        // A longer string or blob is refused by the engine before it is made.
+        keptLength_ = sqlite3_limit(engine_, SQLITE_LIMIT_LENGTH, int(std::clamp<Int64>(limits.MaxBytes, 1, INT_MAX)));
+        sqlite3_progress_handler(engine_, kStepsBetweenLooks, &TQueryWatch::EngineAsks, this);
+    }
+    ~TQueryWatch() {
+        if (!engine_) return;
+        sqlite3_progress_handler(engine_, 0, nullptr, nullptr);
+        sqlite3_limit(engine_, SQLITE_LIMIT_LENGTH, keptLength_);
+    }
+    TQueryWatch(const TQueryWatch&) = delete;
+    TQueryWatch& operator=(const TQueryWatch&) = delete;
+
+    // After a row: false (and the reason kept) once a limit is passed.
+    bool Take(std::size_t rowsHeld, const std::vector<TDbValue>& row) {
+        if (Int64(rowsHeld) >= limits_.MaxRows) return Stop(Rows);
+        bytes_ += RowBytes(row);
+        return !Over();
+    }
+    // A statement the engine refused for a value longer than the limit.
+    void NoteTooBig(const QSqlError& error) {
+        if (engine_ && error.nativeErrorCode() == QString::number(SQLITE_TOOBIG)) Stop(Bytes);
+    }
+    TStop Reason() const { return stop_; }
+    [[noreturn]] void Fail() const {
+        switch (stop_) {
+        case Rows:
+            throw EDatabaseError(u"The query was stopped: it gives more than " + IntToStr(limits_.MaxRows) + u" rows");
+        case Bytes:
+            throw EDatabaseError(u"The query was stopped: its result comes to more than " + Amount(limits_.MaxBytes));
+        default:
+            throw EDatabaseError(u"The query was stopped: it took longer than " + Duration(limits_.MaxMilliseconds));
+        }
+    }
+
+private:
+    // The engine's virtual machine steps between two looks at the clock.
+    static constexpr int kStepsBetweenLooks = 10000;
+    static int EngineAsks(void* watch) { return static_cast<TQueryWatch*>(watch)->Over() ? 1 : 0; }
+    bool Stop(TStop why) {
+        if (stop_ == None) stop_ = why;
+        return false;
+    }
+    bool Over() {
+        if (stop_ != None) return true;
+        const Int64 engineGrowth = engine_ ? std::max<Int64>(0, sqlite3_memory_used() - engineBase_) : 0;
+        if (bytes_ > limits_.MaxBytes || engineGrowth > limits_.MaxBytes) return !Stop(Bytes);
+        if (std::chrono::steady_clock::now() > deadline_) return !Stop(Time);
+        return false;
+    }
+    static String Duration(int ms) {
+        if (ms % 1000 != 0) return IntToStr(ms) + u" ms";
+        return IntToStr(ms / 1000) + (ms == 1000 ? u" second" : u" seconds");
+    }
+    static String Amount(Int64 bytes) {
+        return bytes % (1 << 20) == 0 ? IntToStr(bytes >> 20) + u" MiB" : IntToStr(bytes) + u" bytes";
+    }
+
+    const TDbLimits& limits_;
+    sqlite3* const engine_;
+    const std::chrono::steady_clock::time_point deadline_;
+    const Int64 engineBase_;
+    int keptLength_ = 0;
+    Int64 bytes_ = 0;
+    TStop stop_ = None;
+};
+
 }  // namespace
 
 struct TDatabase::Impl {
@@ -125,6 +224,9 @@ TDatabase::TDatabase(const String& fileName) : impl_(std::make_unique<Impl>()) {
         // SQLite opens any file; the first read tells whether it is a database.
         QSqlQuery probe(impl_->db);
         if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) impl_->FailOpen(S16(probe.lastError().text()));
+        // Sorts keep to memory, where the query's limit sees them, rather
+        // than fill the disk with temporary files.
+        probe.exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
     }
 }
 
@@ -132,19 +234,26 @@ TDatabase::~TDatabase() = default;
 
 const String& TDatabase::FileName() const { return impl_->fileName; }
 
-TDbResult TDatabase::Query(const String& sql) {
+TDbResult TDatabase::Query(const String& sql, const TDbLimits& Limits) {
     TDbResult result;
     QSqlQuery q(impl_->db);
     q.setForwardOnly(true);
-    if (!q.exec(Q(sql))) throw EDatabaseError(S16(q.lastError().text()));
+    TQueryWatch watch(Limits, SqliteHandle(impl_->db));
+    const auto refuse = [&](const QSqlError& error) {
+        watch.NoteTooBig(error);
+        if (watch.Reason() != TQueryWatch::None) watch.Fail();
+        throw EDatabaseError(S16(error.text()));
+    };
+    if (!q.exec(Q(sql))) refuse(q.lastError());
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i) result.Fields.push_back({S16(rec.fieldName(i)), TypeOf(rec.field(i).metaType())});
     while (q.next()) {
         std::vector<TDbValue> row;
         row.reserve(result.Fields.size());
         for (int i = 0; i < rec.count(); ++i) row.push_back(ValueOf(q.value(i)));
+        if (!watch.Take(result.Rows.size(), row)) watch.Fail();
         result.Rows.push_back(std::move(row));
     }
-    if (q.lastError().isValid()) throw EDatabaseError(S16(q.lastError().text()));
+    if (q.lastError().isValid()) refuse(q.lastError());
     return result;
 }

@@ -35,6 +35,16 @@ struct TDbResult {
     std::vector<std::vector<TDbValue>> Rows;  // each row has one value per field
 };
 
+// What one query may take before it is stopped: a database file may come
+// from anywhere, and a view over an endless recursive query, or one value of
+// a gigabyte, would otherwise take all the time and memory there is. A
+// stopped query raises EDatabaseError naming the limit and gives nothing.
+struct TDbLimits {
+    Int64 MaxRows = Int64(1) << 24;     // as many as a grid holds
+    Int64 MaxBytes = Int64(256) << 20;  // the result held; so much again for the database engine meanwhile
+    int MaxMilliseconds = 30000;
+};
+
 class TDatabase {
 public:
     // EDatabaseError "Cannot open database "<path>": <reason>" for a missing
@@ -46,8 +56,9 @@ public:
 
     const String& FileName() const;
     // Runs one statement and gives its whole result. EDatabaseError
-    // "<reason>" (the driver's text) for a statement the database refuses.
-    TDbResult Query(const String& sql);
+    // "<reason>" (the driver's text) for a statement the database refuses,
+    // "The query was stopped: ..." for one beyond the limits.
+    TDbResult Query(const String& sql, const TDbLimits& Limits = {});
 
 private:
     struct Impl;

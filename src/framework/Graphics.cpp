@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -100,9 +101,11 @@ void TGraphicsObject::Changed() {
 }
 
 // MulDiv rounding: halves away from zero.
+// Held within int, and clear of its smallest value, which has no negation:
+// a font may be given any height.
 static int MulDivRound(int a, int b, int c) {
     long long p = static_cast<long long>(a) * b;
-    long long q = (std::llabs(p) + c / 2) / c;
+    long long q = std::min<long long>((std::llabs(p) + c / 2) / c, std::numeric_limits<int>::max());
     return static_cast<int>(p < 0 ? -q : q);
 }
 TFont::TFont() : name_(S("Tahoma")), height_(-11) {}

@@ -990,7 +990,10 @@ void TExGridTools::LoadFromMDBSQL(const String& FileName, const String& SQL) {
     TDbResult res;
     try {
         TDatabase db(FileName);
-        res = db.Query(SQL);
+        // No more rows than the grid has room for below its fixed ones.
+        TDbLimits limits;
+        limits.MaxRows = GridExtentLimit - FGrid.FixedRows();
+        res = db.Query(SQL, limits);
     } catch (const EDatabaseError& E) {
         throw EExGridError(E.Message());
     }

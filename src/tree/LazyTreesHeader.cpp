@@ -89,8 +89,8 @@ void TLazyTreeColumn::SetText(const String& Value) {
 int TLazyTreeColumn::Left() const {
     TBaseLazyTree* T = Tree();
     if (!T) return FLeft;
-    if (FOptions.Contains(coVisible) && FOptions.Contains(coFixed)) return FLeft + T->FixedOriginX();
-    return FLeft + T->ScrollOriginX();
+    if (FOptions.Contains(coVisible) && FOptions.Contains(coFixed)) return PixelSum((long long)FLeft + T->FixedOriginX());
+    return PixelSum((long long)FLeft + T->ScrollOriginX());
 }
 
 void TLazyTreeColumn::SetWidth(int Value) {
@@ -103,8 +103,8 @@ void TLazyTreeColumn::SetWidth(int Value) {
         } else {
             const TLTFixedAreaConstraints& C = H->FFixedAreaConstraints;
             const int CW = T->ClientWidth();
-            const int Others = Columns->GetVisibleFixedWidth() - FWidth;
-            int SumMax = 0, SumMin = 0;
+            const long long Others = (long long)Columns->GetVisibleFixedWidth() - FWidth;
+            long long SumMax = 0, SumMin = 0;
             for (int I = 0; I < Columns->Count(); ++I) {
                 TLazyTreeColumn* Column = Columns->Items(I);
                 if (Column->FOptions.Contains(coVisible) && Column->FOptions.Contains(coFixed)) {
@@ -112,13 +112,16 @@ void TLazyTreeColumn::SetWidth(int Value) {
                     SumMin += Column->FMinWidth;
                 }
             }
-            int Upper = C.MinWidthPercent() ? std::max(SumMax, CW * C.MinWidthPercent() / 100) : SumMax;
-            int Lower = C.MaxWidthPercent() ? std::min(SumMin, CW * C.MaxWidthPercent() / 100) : SumMin;
-            int Hi = std::min(Upper - Others, FMaxWidth);
-            int Lo = std::max(Lower - Others, FMinWidth);
-            Value = std::min(std::max(Lo, Value), Hi);
-            if (C.MinWidthPercent()) Value = std::max(Value, CW * C.MinWidthPercent() / 100 - Others);
-            if (C.MaxWidthPercent()) Value = std::min(Value, CW * C.MaxWidthPercent() / 100 - Others);
+            const long long MinShare = (long long)CW * C.MinWidthPercent() / 100;
+            const long long MaxShare = (long long)CW * C.MaxWidthPercent() / 100;
+            const long long Upper = C.MinWidthPercent() ? std::max(SumMax, MinShare) : SumMax;
+            const long long Lower = C.MaxWidthPercent() ? std::min(SumMin, MaxShare) : SumMin;
+            const long long Hi = std::min<long long>(Upper - Others, FMaxWidth);
+            const long long Lo = std::max<long long>(Lower - Others, FMinWidth);
+            long long Wide = std::min(std::max<long long>(Lo, Value), Hi);
+            if (C.MinWidthPercent()) Wide = std::max(Wide, MinShare - Others);
+            if (C.MaxWidthPercent()) Wide = std::min(Wide, MaxShare - Others);
+            Value = PixelSum(Wide);
         }
     }
     if (Value == FWidth) return;
@@ -263,8 +266,8 @@ void TLazyTreeColumn::SetImageIndex(int Value) {
 TRect TLazyTreeColumn::GetRect() const {
     TBaseLazyTree* T = Tree();
     TRect R = T ? T->FHeaderRect : TRect{};
-    R.Left += FLeft;
-    R.Right = R.Left + FWidth;
+    R.Left = PixelSum((long long)R.Left + FLeft);
+    R.Right = PixelSum((long long)R.Left + FWidth);
     return R;
 }
 
@@ -353,13 +356,12 @@ void TLazyTreeColumns::SyncPositionArray() {
 void TLazyTreeColumns::RefreshPositions(bool Force) {
     TBaseLazyTree* T = FHeader->Treeview();
     if (T->IsDestroying() || FNeedPositionsFix || (!Force && UpdateCount() > 0)) return;
-    // Wide, and held at the largest int: widths set by the program have no
-    // ceiling, and many wide columns would run past it.
+    // Wide, and held within int: many wide columns would run past it.
     long long Sum = 0;
     for (std::size_t P = 0; P < FPositionToIndex.size(); ++P) {
         TLazyTreeColumn* Column = Items(FPositionToIndex[P]);
         Column->FPosition = Cardinal(P);
-        Column->FLeft = int(std::min<long long>(Sum, INT_MAX));
+        Column->FLeft = PixelSum(Sum);
         if (Column->FOptions.Contains(coVisible)) Sum += Column->FWidth;
     }
     T->UpdateScrollBars(false);
@@ -409,25 +411,25 @@ TColumnIndex TLazyTreeColumns::ColumnFromPosition(int PositionIndex) const {
 TColumnIndex TLazyTreeColumns::ColumnAtWithBounds(TPoint P, int& Left, int& Right, bool Relative) const {
     TBaseLazyTree* T = FHeader->Treeview();
     // Relative: client coordinates, where the fixed columns stand apart from the scrolled ones.
-    int Edge = 0;
+    long long Edge = 0;
     if (Relative) {
         const int FixedLeft = T->FixedOriginX();
-        Edge = P.X >= FixedLeft && P.X < FixedLeft + GetVisibleFixedWidth() ? FixedLeft : T->ScrollOriginX();
+        Edge = P.X >= FixedLeft && P.X < (long long)FixedLeft + GetVisibleFixedWidth() ? FixedLeft : T->ScrollOriginX();
     }
     // Right to left a narrow canvas leaves room at the left where no column stands.
     if (P.X < Edge) {
-        Left = Right = Edge;
+        Left = Right = PixelSum(Edge);
         return InvalidColumn;
     }
     for (TColumnIndex Index : FPositionToIndex) {
         TLazyTreeColumn* Column = Items(Index);
         if (!Column->FOptions.Contains(coVisible)) continue;
-        Left = Edge;
+        Left = PixelSum(Edge);
         Edge += Column->FWidth;
-        Right = Edge;
+        Right = PixelSum(Edge);
         if (P.X < Edge) return Index;
     }
-    Left = Edge;
+    Left = PixelSum(Edge);
     return InvalidColumn;
 }
 
@@ -444,7 +446,7 @@ void TLazyTreeColumns::GetColumnBounds(TColumnIndex Column, int& Left, int& Righ
         return;
     }
     Left = Items(Column)->Left();
-    Right = Left + Items(Column)->FWidth;
+    Right = PixelSum((long long)Left + Items(Column)->FWidth);
 }
 
 TColumnIndex TLazyTreeColumns::GetFirstColumn() const {
@@ -501,16 +503,17 @@ TColumnsArray TLazyTreeColumns::GetVisibleColumns() const {
 }
 
 int TLazyTreeColumns::GetVisibleFixedWidth() const {
-    int Sum = 0;
+    long long Sum = 0;
     for (int I = 0; I < Count(); ++I) {
         const TLazyTreeColumn* Column = Items(I);
         if (Column->FOptions.Contains(coVisible) && Column->FOptions.Contains(coFixed)) Sum += Column->FWidth;
     }
-    return Sum;
+    return PixelSum(Sum);
 }
 
 int TLazyTreeColumns::GetScrollWidth() const {
-    int Sum = 0, N = 0;
+    long long Sum = 0;
+    int N = 0;
     for (int I = 0; I < Count(); ++I) {
         const TLazyTreeColumn* Column = Items(I);
         if (Column->FOptions.Contains(coVisible) && !Column->FOptions.Contains(coFixed)) {
@@ -519,24 +522,24 @@ int TLazyTreeColumns::GetScrollWidth() const {
         }
     }
     if (N == 0) return int(FHeader->Treeview()->Indent());
-    return int(std::nearbyint(double(Sum) / N));  // halves to even
+    return PixelSum((long long)std::nearbyint(double(Sum) / N));  // halves to even
 }
 
 int TLazyTreeColumns::TotalWidth() const {
     TColumnIndex Last = GetLastVisibleColumn();
     if (Last < 0) return 0;
-    return Items(Last)->FLeft + Items(Last)->FWidth;
+    return PixelSum((long long)Items(Last)->FLeft + Items(Last)->FWidth);
 }
 
 void TLazyTreeColumns::FitAutoSizeColumn(bool Force) {
     if (Count() == 0) return;
     TColumnIndex Index = IsValidColumn(FHeader->FAutoSizeIndex) ? FHeader->FAutoSizeIndex : Count() - 1;
     TBaseLazyTree* T = FHeader->Treeview();
-    int Available = T->HandleAllocated() ? T->ClientWidth() : T->Width();
+    long long Available = T->HandleAllocated() ? T->ClientWidth() : T->Width();
     for (int I = 0; I < Count(); ++I)
         if (I != Index && Items(I)->FOptions.Contains(coVisible)) Available -= Items(I)->FWidth;
     TLazyTreeColumn* Column = Items(Index);
-    int NewWidth = std::max(std::min(Available, Column->FMaxWidth), Column->FMinWidth);
+    const int NewWidth = PixelSum(std::max<long long>(std::min<long long>(Available, Column->FMaxWidth), Column->FMinWidth));
     if (!Force && NewWidth == Column->FWidth) return;
     Column->FWidth = NewWidth;
     RefreshPositions();
@@ -757,7 +760,7 @@ void TLTHeader::FontChanged() {
         Scratch.SetSize(1, 1);
         Scratch.Canvas().SetFont(FFont);
         int TextHeight = Scratch.Canvas().TextHeight(u"Q");
-        SetHeight(std::max(FHeight, TextHeight + Spacing + Spacing / 2));
+        SetHeight(std::max(FHeight, PixelSum((long long)TextHeight + Spacing + Spacing / 2)));
     }
     Invalidate();
 }
@@ -802,7 +805,10 @@ void TLTHeader::Invalidate(TColumnIndex Column, bool ExpandToBorder) {
     if (FColumns->IsValidColumn(Column)) {
         const TLazyTreeColumn* C = FColumns->Items(Column);
         TRect Cell = C->GetRect();
-        OffsetRect(Cell, FOwner->HeaderOriginX(C->Options().Contains(coFixed)), 0);
+        // Only the band shows: a cell far beyond it is cut to it.
+        const long long Origin = FOwner->HeaderOriginX(C->Options().Contains(coFixed));
+        Cell.Left = int(std::clamp<long long>(Cell.Left + Origin, R.Left, R.Right));
+        Cell.Right = int(std::clamp<long long>(Cell.Right + Origin, R.Left, R.Right));
         if (ExpandToBorder) {
             if (Options.Contains(hoFullRepaintOnResize)) Cell.Left = R.Left;
             Cell.Right = R.Right;
@@ -831,9 +837,10 @@ int TLTHeader::ResizeColumns(int ChangeBy, TColumnIndex RangeStartCol, TColumnIn
         Eligible[I] = (C->Options() * Options) == Options;
     }
     auto CanMove = [&](int I) { return Eligible[I] && (Grow ? Width[I] < Limit[I] : Width[I] > Limit[I]); };
-    auto Room = [&](int I) { return Grow ? Limit[I] - Width[I] : Width[I] - Limit[I]; };
+    auto Room = [&](int I) { return Grow ? (long long)Limit[I] - Width[I] : (long long)Width[I] - Limit[I]; };
     while (Remaining > 0) {
-        int Capacity = 0, N = 0;
+        long long Capacity = 0;
+        int N = 0;
         for (;;) {
             Capacity = N = 0;
             for (int I = 0; I < N0; ++I)
@@ -850,13 +857,13 @@ int TLTHeader::ResizeColumns(int ChangeBy, TColumnIndex RangeStartCol, TColumnIn
             Limit[Widest] -= Limit[Widest] / 10;
         }
         if (N == 0) break;
-        Remaining = std::min(Remaining, Capacity);
+        Remaining = int(std::min<long long>(Remaining, Capacity));
         const int Each = Remaining / N;
         int Rest = Remaining % N;
         if (Each > 0)
             for (int I = 0; I < N0; ++I)
                 if (CanMove(I)) {
-                    int Move = std::min(Each, Room(I));
+                    const int Move = int(std::min<long long>(Each, Room(I)));
                     Width[I] += Move * Step;
                     Remaining -= Move;
                 }
@@ -911,7 +918,7 @@ void TLTHeader::ShareWidthWithSpringColumns() {
                 TLazyTreeColumn* C = FColumns->Items(I);
                 if (!(C->Options().Contains(coVisible) && C->Options().Contains(coAutoSpring))) continue;
                 float Rest = C->FSpringRest + Part;
-                if (Rest >= 1) C->SetWidth(C->Width() + Sign * int(Rest));
+                if (Rest >= 1) C->SetWidth(PixelSum(C->Width() + (long long)Sign * (long long)Rest));
                 C->FSpringRest = Rest - std::trunc(Rest);
                 Delta -= Part;
                 if (Delta < 0) break;
@@ -946,12 +953,13 @@ void TLTHeader::ReapplyFixedAreaConstraints() {
             Column->FWidth < Column->FMinWidth)
             Column->FWidth = Column->FMinWidth;
     }
-    const int FixedW = FColumns->GetVisibleFixedWidth();
-    const int MinW = FOwner->ClientWidth() * C.MinWidthPercent() / 100;
-    const int MaxW = FOwner->ClientWidth() * C.MaxWidthPercent() / 100;
-    if (C.MaxWidthPercent() && FixedW > MaxW) ResizeColumns(MaxW - FixedW, 0, ColumnCount() - 1, {coVisible, coFixed});
+    const long long FixedW = FColumns->GetVisibleFixedWidth();
+    const long long MinW = (long long)FOwner->ClientWidth() * C.MinWidthPercent() / 100;
+    const long long MaxW = (long long)FOwner->ClientWidth() * C.MaxWidthPercent() / 100;
+    if (C.MaxWidthPercent() && FixedW > MaxW)
+        ResizeColumns(PixelSum(MaxW - FixedW), 0, ColumnCount() - 1, {coVisible, coFixed});
     else if (C.MinWidthPercent() && FixedW < MinW)
-        ResizeColumns(MinW - FixedW, 0, ColumnCount() - 1, {coVisible, coFixed});
+        ResizeColumns(PixelSum(MinW - FixedW), 0, ColumnCount() - 1, {coVisible, coFixed});
     FColumns->RefreshPositions();
 }
 
@@ -1026,7 +1034,7 @@ void TBaseLazyTree::DoColumnResize(TColumnIndex Column) {
         // Right to left a width change moves what lies left of the column's right edge.
         if (!FOptions->AutoOptions().Contains(toAutoSpanColumns) && FHeader->Columns().IsValidColumn(Column)) {
             const TLazyTreeColumn* C = FHeader->Columns()[Column];
-            if (UseRightToLeftAlignment()) R.Right = C->Left() + C->Width();
+            if (UseRightToLeftAlignment()) R.Right = PixelSum((long long)C->Left() + C->Width());
             else R.Left = C->Left();
         }
         InvalidateRect(Handle(), &R, false);

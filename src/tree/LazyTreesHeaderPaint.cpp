@@ -308,7 +308,7 @@ TSize TLazyTreeColumn::GlyphSize() const {
 void TLazyTreeColumn::LayOutHeaderCell(TCanvas& Canvas, const TRect& Client, unsigned DrawFormat, TRect& TextBounds,
                                        TSize& SortGlyphSize, TPoint& SortGlyphPos, TPoint& GlyphPos,
                                        bool ShowSortGlyph, bool ShowHeaderGlyph) {
-    const int W = Client.Right - Client.Left, H = Client.Bottom - Client.Top;
+    const int W = PixelSum((long long)Client.Right - Client.Left), H = PixelSum((long long)Client.Bottom - Client.Top);
     const TSize Glyph = ShowHeaderGlyph ? GlyphSize() : TSize{};
     SortGlyphSize = {};
     if (ShowSortGlyph) {
@@ -337,81 +337,81 @@ void TLazyTreeColumn::LayOutHeaderCell(TCanvas& Canvas, const TRect& Client, uns
             TextSize.cx += 2;
         }
     }
-    // Spacing follows an element only when it is there.
-    const int GlyphGap = Glyph.cx > 0 ? FSpacing : 0, TextGap = TextSize.cx > 0 ? FSpacing : 0;
-    const int SortGap = SortGlyphSize.cx > 0 ? FSpacing : 0;
+    // Worked out wide: margin and spacing have no ceiling, and either end of
+    // int added to a position runs past it. Spacing follows an element only
+    // when it is there.
+    const long long Margin = FMargin, Spacing = FSpacing, Width = W;
+    const long long GlyphGap = Glyph.cx > 0 ? Spacing : 0, TextGap = TextSize.cx > 0 ? Spacing : 0;
+    const long long SortGap = SortGlyphSize.cx > 0 ? Spacing : 0;
     const bool Beside = FLayout == blGlyphLeft || FLayout == blGlyphRight;
-    TPoint TextPos;
+    long long TextX = 0, TextY = 0, GlyphX = 0, GlyphY = 0, SortX = 0;
     // Vertical.
     if (Beside) {
-        GlyphPos.Y = (H - Glyph.cy) / 2;
-        TextPos.Y = std::max(-5, (H - TextSize.cy) / 2);
+        GlyphY = (H - Glyph.cy) / 2;
+        TextY = std::max(-5, (H - TextSize.cy) / 2);
     } else if (FLayout == blGlyphTop) {
-        GlyphPos.Y = (H - (Glyph.cy + TextSize.cy + FSpacing)) / 2;
-        TextPos.Y = GlyphPos.Y + Glyph.cy + FSpacing;
+        GlyphY = (H - (Glyph.cy + TextSize.cy + Spacing)) / 2;
+        TextY = GlyphY + Glyph.cy + Spacing;
     } else {
-        TextPos.Y = (H - (Glyph.cy + TextSize.cy + FSpacing)) / 2;
-        GlyphPos.Y = TextPos.Y + TextSize.cy + FSpacing;
+        TextY = (H - (Glyph.cy + TextSize.cy + Spacing)) / 2;
+        GlyphY = TextY + TextSize.cy + Spacing;
     }
-    SortGlyphPos.Y = (H - SortGlyphSize.cy) / 2;
     // Horizontal: glyph and caption in layout order, the sort arrow after them.
     // A right-to-left column puts the sort arrow before glyph and caption, at their left.
     const bool RightToLeft = UseRightToLeftReading();
     const int Alignment = DrawFormat & (DT_CENTER | DT_RIGHT);
     if (Alignment == DT_RIGHT) {
-        SortGlyphPos.X = W - FMargin - SortGlyphSize.cx;
-        const int X = RightToLeft ? W - FMargin : SortGlyphPos.X - SortGap;
+        SortX = Width - Margin - SortGlyphSize.cx;
+        const long long X = RightToLeft ? Width - Margin : SortX - SortGap;
         if (FLayout == blGlyphLeft) {
-            TextPos.X = X - TextSize.cx;
-            GlyphPos.X = TextPos.X - GlyphGap - Glyph.cx;
+            TextX = X - TextSize.cx;
+            GlyphX = TextX - GlyphGap - Glyph.cx;
         } else if (FLayout == blGlyphRight) {
-            GlyphPos.X = X - Glyph.cx;
-            TextPos.X = GlyphPos.X - TextGap - TextSize.cx;
+            GlyphX = X - Glyph.cx;
+            TextX = GlyphX - TextGap - TextSize.cx;
         } else {
-            TextPos.X = X - TextSize.cx;
-            GlyphPos.X = X - Glyph.cx;
+            TextX = X - TextSize.cx;
+            GlyphX = X - Glyph.cx;
         }
-        if (RightToLeft) SortGlyphPos.X = std::min(TextPos.X - TextGap, GlyphPos.X - GlyphGap) - SortGlyphSize.cx;
+        if (RightToLeft) SortX = std::min(TextX - TextGap, GlyphX - GlyphGap) - SortGlyphSize.cx;
     } else {
-        int X = FMargin;
+        long long X = Margin;
         if (RightToLeft && Alignment != DT_CENTER) {
-            SortGlyphPos.X = FMargin;
+            SortX = Margin;
             X += SortGlyphSize.cx + SortGap;
         }
         if (Alignment == DT_CENTER)
-            X = Beside ? (W - (Glyph.cx + (TextSize.cx > 0 ? GlyphGap : 0) + TextSize.cx)) / 2
-                       : (W - TextSize.cx) / 2;
+            X = Beside ? (Width - (Glyph.cx + (TextSize.cx > 0 ? GlyphGap : 0) + TextSize.cx)) / 2
+                       : (Width - TextSize.cx) / 2;
         if (FLayout == blGlyphLeft) {
-            GlyphPos.X = X;
-            TextPos.X = X + Glyph.cx + GlyphGap;
-            SortGlyphPos.X = TextPos.X + TextSize.cx + TextGap;
+            GlyphX = X;
+            TextX = X + Glyph.cx + GlyphGap;
+            SortX = TextX + TextSize.cx + TextGap;
         } else if (FLayout == blGlyphRight) {
-            TextPos.X = X;
-            GlyphPos.X = X + TextSize.cx + TextGap;
-            SortGlyphPos.X = GlyphPos.X + Glyph.cx + GlyphGap;
+            TextX = X;
+            GlyphX = X + TextSize.cx + TextGap;
+            SortX = GlyphX + Glyph.cx + GlyphGap;
         } else {
-            TextPos.X = X;
-            GlyphPos.X = Alignment == DT_CENTER ? (W - Glyph.cx) / 2 : X;
-            SortGlyphPos.X = std::max(TextPos.X + TextSize.cx + TextGap, GlyphPos.X + Glyph.cx + GlyphGap);
+            TextX = X;
+            GlyphX = Alignment == DT_CENTER ? (Width - Glyph.cx) / 2 : X;
+            SortX = std::max(TextX + TextSize.cx + TextGap, GlyphX + Glyph.cx + GlyphGap);
         }
-        if (RightToLeft && Alignment == DT_CENTER) SortGlyphPos.X = TextPos.X - SortGap - SortGlyphSize.cx;
-        else if (RightToLeft) SortGlyphPos.X = FMargin;
+        if (RightToLeft && Alignment == DT_CENTER) SortX = TextX - SortGap - SortGlyphSize.cx;
+        else if (RightToLeft) SortX = Margin;
     }
     // Limits.
-    SortGlyphPos.X = std::max(FMargin, std::min(SortGlyphPos.X, W - FMargin - SortGlyphSize.cx));
-    const int TextLimit = ShowSortGlyph && !RightToLeft ? SortGlyphPos.X - FSpacing : W;
+    SortX = std::max(Margin, std::min(SortX, Width - Margin - SortGlyphSize.cx));
+    const long long TextLimit = ShowSortGlyph && !RightToLeft ? SortX - Spacing : Width;
     if (ShowHeaderGlyph) {
-        GlyphPos.X = std::max(FMargin, std::min(GlyphPos.X, TextLimit - Glyph.cx));
+        GlyphX = std::max(Margin, std::min(GlyphX, TextLimit - Glyph.cx));
         TBaseLazyTree* T = Tree();
         const bool Main = T && Index() == T->Header().GetMainColumn();
-        if (!Main || FCheckBox) GlyphPos.X -= 2;
-        if (FLayout == blGlyphLeft) TextPos.X = std::max(TextPos.X, GlyphPos.X + Glyph.cx);
+        if (!Main || FCheckBox) GlyphX -= 2;
+        if (FLayout == blGlyphLeft) TextX = std::max(TextX, GlyphX + Glyph.cx);
     }
-    TextBounds = TRect{TextPos.X, TextPos.Y, std::min(TextPos.X + TextSize.cx, TextLimit), TextPos.Y + TextSize.cy};
-    if (TextBounds.Right < TextBounds.Left) TextBounds.Right = TextBounds.Left;
-    OffsetRect(TextBounds, Client.Left, Client.Top);
-    GlyphPos.X += Client.Left;
-    GlyphPos.Y += Client.Top;
-    SortGlyphPos.X += Client.Left;
-    SortGlyphPos.Y += Client.Top;
+    const long long TextRight = std::max(TextX, std::min(TextX + TextSize.cx, TextLimit));
+    TextBounds = TRect{PixelSum(Client.Left + TextX), PixelSum(Client.Top + TextY), PixelSum(Client.Left + TextRight),
+                       PixelSum(Client.Top + TextY + TextSize.cy)};
+    GlyphPos = TPoint{PixelSum(Client.Left + GlyphX), PixelSum(Client.Top + GlyphY)};
+    SortGlyphPos = TPoint{PixelSum(Client.Left + SortX), PixelSum(Client.Top + (H - SortGlyphSize.cy) / 2)};
 }

@@ -5,6 +5,7 @@
 #include "tree/LazyTrees_p.h"
 
 #include <numeric>
+#include <optional>
 
 namespace {
 
@@ -29,21 +30,12 @@ E ReadOrdinal(TStream& Stream, E Last) {
     return E(Ordinal);
 }
 
-// Pixel amounts that layout adds up: no screen or font comes near this, and
-// a sum of a few of them stays within int.
-constexpr int MaxPixels = 0x7FFF;
-
-int ReadPixels(TStream& Stream) {
+// A column's limit or margin: its setter makes a negative one 0 (or 4), so
+// no writer wrote one; any other value the setters hold comes back, since
+// the columns' positions and the cell's layout add them up in 64 bits.
+int ReadNonNegative(TStream& Stream) {
     const int Value = ReadInt(Stream);
-    if (Value < -MaxPixels || Value > MaxPixels) ShortStream();
-    return Value;
-}
-
-// A column's width or limit: the tree saves none wider than its default
-// maximum (10000), and the columns' positions are their widths added up.
-int ReadWidth(TStream& Stream) {
-    const int Value = ReadInt(Stream);
-    if (Value < 0 || Value > MaxPixels) ShortStream();
+    if (Value < 0) ShortStream();
     return Value;
 }
 
@@ -75,6 +67,163 @@ TSet<E> SetFromBits(std::uint64_t Bits) {
     for (unsigned Bit = 0; Bit < 64; ++Bit)
         if (Bits & (std::uint64_t(1) << Bit)) Result.Include(E(Bit));
     return Result;
+}
+
+// A stream is read whole before the header takes any of it, so that one
+// refused at its last field leaves the header as it was.
+struct TColumnRecord {
+    String Text, Hint;
+    int Width = 0, MinWidth = 0, MaxWidth = 0;
+    TLazyTreeColumn::TLazyTreeColumnStyle Style = TLazyTreeColumn::vsText;
+    int ImageIndex = -1;
+    TLazyTreeColumn::TLTHeaderColumnLayout Layout = TLazyTreeColumn::blGlyphLeft;
+    int Margin = 0, Spacing = 0;
+    TLazyTreeColumn::TColumnBiDiMode BiDiMode = TLazyTreeColumn::bdLeftToRight;
+    TLTColumnOptions Options;
+    std::optional<int> Tag;                      // version 1 on
+    std::optional<TAlignment> Alignment;         // version 1 on
+    std::optional<TColor> Color;                 // version 2 on
+    std::optional<TAlignment> CaptionAlignment;  // version 6 on, with its option
+};
+
+TColumnRecord ReadColumnRecord(TStream& Stream, int Version) {
+    TColumnRecord R;
+    R.Text = ReadWide(Stream);
+    R.Hint = ReadWide(Stream);
+    // A fixed column's width may be cut below zero by the fixed area's share
+    // of a narrow tree; the width setter puts it back within the limits.
+    R.Width = ReadInt(Stream);
+    R.MinWidth = ReadNonNegative(Stream);
+    R.MaxWidth = ReadNonNegative(Stream);
+    R.Style = ReadOrdinal(Stream, TLazyTreeColumn::vsOwnerDraw);
+    R.ImageIndex = ReadInt(Stream);
+    R.Layout = ReadOrdinal(Stream, TLazyTreeColumn::blGlyphBottom);
+    R.Margin = ReadNonNegative(Stream);
+    R.Spacing = ReadInt(Stream);
+    R.BiDiMode = ReadOrdinal(Stream, TLazyTreeColumn::bdRightToLeftReadingOnly);
+    R.Options = SetFromBits<TLTColumnOption>(ColumnOptionBits(Stream.ReadDWord(), Version));
+    if (Version >= 1) {
+        R.Tag = ReadInt(Stream);
+        R.Alignment = ReadOrdinal(Stream, taCenter);
+    }
+    if (Version >= 2) R.Color = ReadInt(Stream);
+    if (Version >= 6 && R.Options.Contains(coUseCaptionAlignment)) R.CaptionAlignment = ReadOrdinal(Stream, taCenter);
+    return R;
+}
+
+void TakeColumnRecord(TLazyTreeColumn& Column, const TColumnRecord& R) {
+    Column.SetText(R.Text);
+    Column.SetHint(R.Hint);
+    // The limits first, so that a saved width below a new column's minimum comes back as saved.
+    Column.SetMinWidth(0);
+    Column.SetMaxWidth(R.MaxWidth);
+    Column.SetMinWidth(R.MinWidth);
+    Column.SetWidth(R.Width);
+    Column.SetStyle(R.Style);
+    Column.SetImageIndex(R.ImageIndex);
+    Column.SetLayout(R.Layout);
+    Column.SetMargin(R.Margin);
+    Column.SetSpacing(R.Spacing);
+    Column.SetBiDiMode(R.BiDiMode);
+    Column.SetOptions(R.Options);
+    if (R.Tag) Column.SetTag(*R.Tag);
+    if (R.Alignment) Column.SetAlignment(*R.Alignment);
+    if (R.Color) {
+        // Setting the colour ends following the tree's; a column saved
+        // following it takes its option back, and with it the tree's colour.
+        Column.SetColor(*R.Color);
+        Column.SetOptions(R.Options);
+    }
+    if (R.CaptionAlignment) Column.SetCaptionAlignment(*R.CaptionAlignment);
+}
+
+struct TColumnsBlock {
+    std::vector<TColumnRecord> Columns;
+    std::vector<TColumnIndex> Positions;  // a permutation of the indices
+    std::optional<int> DefaultWidth;      // version 5 on
+};
+
+TColumnsBlock ReadColumnsBlock(TStream& Stream, int Version) {
+    TColumnsBlock Block;
+    const int N = ReadInt(Stream);
+    // Each column needs its record and its place in the position array.
+    if (N < 0 || Int64(N) * (MinimalColumnRecord(Version) + 4) > BytesLeft(Stream)) ShortStream();
+    Block.Columns.reserve(std::size_t(N));
+    for (int I = 0; I < N; ++I) Block.Columns.push_back(ReadColumnRecord(Stream, Version));
+    if (N > 0) {
+        std::vector<TColumnIndex> Positions(std::size_t(N), 0);
+        for (TColumnIndex& I : Positions) I = ReadInt(Stream);
+        // Anything but a permutation of the indices would index out of range later.
+        std::vector<TColumnIndex> Sorted = Positions;
+        std::sort(Sorted.begin(), Sorted.end());
+        std::vector<TColumnIndex> Identity(static_cast<std::size_t>(N));
+        std::iota(Identity.begin(), Identity.end(), 0);
+        Block.Positions = Sorted == Identity ? Positions : Identity;
+    }
+    if (Version >= 5) Block.DefaultWidth = ReadInt(Stream);
+    return Block;
+}
+
+// The header's own fields, after the columns block.
+struct THeaderFields {
+    TColumnIndex AutoSizeIndex = 0;
+    TColor Background = 0;
+    int Height = 0;
+    THeaderOptions Options;
+    TLTHeaderStyle Style = hsThickButtons;
+    TColor FontColor = 0;
+    int FontHeight = 0;
+    String FontName;
+    TFontPitch FontPitch = fpDefault;
+    TFontStyles FontStyle;
+    struct TSorting {
+        TColumnIndex MainColumn, SortColumn;
+        TSortDirection SortDirection;
+    };
+    std::optional<TSorting> Sorting;  // version 1 on
+    struct TLimits {
+        bool ParentFont;
+        int MaxHeight, MinHeight, DefaultHeight;
+        Byte MaxHeightPercent, MaxWidthPercent, MinHeightPercent, MinWidthPercent;
+    };
+    std::optional<TLimits> Limits;  // version 5 on
+};
+
+THeaderFields ReadHeaderFields(TStream& Stream, int Version) {
+    THeaderFields F;
+    F.AutoSizeIndex = ReadInt(Stream);
+    F.Background = ReadInt(Stream);
+    F.Height = ReadInt(Stream);
+    constexpr Cardinal KnownOptions = (1u << (unsigned(hoAutoColumnPopupMenu) + 1)) - 1;
+    F.Options = SetFromBits<THeaderOption>(Stream.ReadDWord() & KnownOptions);
+    F.Style = ReadOrdinal(Stream, hsPlates);
+    F.FontColor = ReadInt(Stream);
+    F.FontHeight = ReadInt(Stream);
+    const int NameLength = ReadInt(Stream);
+    if (NameLength < 0 || NameLength > BytesLeft(Stream)) ShortStream();
+    F.FontName = Utf8ToString(Stream.ReadBytes(NameLength));
+    F.FontPitch = ReadOrdinal(Stream, fpFixed);
+    F.FontStyle = SetFromBits<TFontStyle>(Stream.ReadDWord() & 0x0F);
+    if (Version >= 1) {
+        THeaderFields::TSorting S;
+        S.MainColumn = ReadInt(Stream);
+        S.SortColumn = ReadInt(Stream);
+        S.SortDirection = ReadOrdinal(Stream, sdDescending);
+        F.Sorting = S;
+    }
+    if (Version >= 5) {
+        THeaderFields::TLimits L;
+        L.ParentFont = Stream.ReadDWord() != 0;
+        L.MaxHeight = ReadInt(Stream);
+        L.MinHeight = ReadInt(Stream);
+        L.DefaultHeight = ReadInt(Stream);
+        L.MaxHeightPercent = Byte(Stream.ReadDWord());
+        L.MaxWidthPercent = Byte(Stream.ReadDWord());
+        L.MinHeightPercent = Byte(Stream.ReadDWord());
+        L.MinWidthPercent = Byte(Stream.ReadDWord());
+        F.Limits = L;
+    }
+    return F;
 }
 
 }  // namespace
@@ -115,40 +264,7 @@ void TLazyTreeColumn::SaveToStream(TStream& Stream) const {
 }
 
 void TLazyTreeColumn::LoadFromStream(TStream& Stream, int Version) {
-    SetText(ReadWide(Stream));
-    SetHint(ReadWide(Stream));
-    const int Width = ReadWidth(Stream);
-    const int MinWidth = ReadWidth(Stream);
-    const int MaxWidth = ReadWidth(Stream);
-    // The limits first, so that a saved width below a new column's minimum comes back as saved.
-    SetMinWidth(0);
-    SetMaxWidth(MaxWidth);
-    SetMinWidth(MinWidth);
-    SetWidth(Width);
-    SetStyle(ReadOrdinal(Stream, vsOwnerDraw));
-    SetImageIndex(ReadInt(Stream));
-    SetLayout(ReadOrdinal(Stream, blGlyphBottom));
-    SetMargin(ReadPixels(Stream));
-    SetSpacing(ReadPixels(Stream));
-    SetBiDiMode(ReadOrdinal(Stream, bdRightToLeftReadingOnly));
-    const TLTColumnOptions Options = SetFromBits<TLTColumnOption>(ColumnOptionBits(Stream.ReadDWord(), Version));
-    SetOptions(Options);
-    if (Version >= 1) {
-        FTag = ReadInt(Stream);
-        SetAlignment(ReadOrdinal(Stream, taCenter));
-    }
-    if (Version >= 2) {
-        const TColor Color = ReadInt(Stream);
-        // A column that follows the tree's colour keeps following it.
-        if (Options.Contains(coParentColor)) {
-            FColor = Color;
-            ParentColorChanged();
-        } else {
-            SetColor(Color);
-        }
-    }
-    if (Version >= 6 && Options.Contains(coUseCaptionAlignment))
-        SetCaptionAlignment(ReadOrdinal(Stream, taCenter));
+    TakeColumnRecord(*this, ReadColumnRecord(Stream, Version));
 }
 
 // ---------------------------------------------------------------------------
@@ -165,25 +281,16 @@ void TLazyTreeColumns::SaveToStream(TStream& Stream) const {
 }
 
 void TLazyTreeColumns::LoadFromStream(TStream& Stream, int Version) {
+    const TColumnsBlock Block = ReadColumnsBlock(Stream, Version);
     Clear();
-    const int N = ReadInt(Stream);
-    // Each column needs its record and its place in the position array.
-    if (N < 0 || Int64(N) * (MinimalColumnRecord(Version) + 4) > BytesLeft(Stream)) ShortStream();
-    if (N > 0) {
+    if (!Block.Columns.empty()) {
         BeginUpdate();
         TFinally Done{[this] { EndUpdate(); }};
-        for (int I = 0; I < N; ++I) Add()->LoadFromStream(Stream, Version);
-        std::vector<TColumnIndex> Positions(std::size_t(N), 0);
-        for (TColumnIndex& I : Positions) I = ReadInt(Stream);
-        // Anything but a permutation of the indices would index out of range later.
-        std::vector<TColumnIndex> Sorted = Positions;
-        std::sort(Sorted.begin(), Sorted.end());
-        std::vector<TColumnIndex> Identity(static_cast<std::size_t>(N));
-        std::iota(Identity.begin(), Identity.end(), 0);
-        FPositionToIndex = Sorted == Identity ? Positions : Identity;
+        for (const TColumnRecord& R : Block.Columns) TakeColumnRecord(*Add(), R);
+        FPositionToIndex = Block.Positions;
         RefreshPositions(true);
     }
-    if (Version >= 5) FDefaultWidth = ReadInt(Stream);
+    if (Block.DefaultWidth) FDefaultWidth = *Block.DefaultWidth;
 }
 
 // ---------------------------------------------------------------------------
@@ -220,17 +327,6 @@ void TLTHeader::SaveToStream(TStream& Stream) const {
 }
 
 void TLTHeader::LoadFromStream(TStream& Stream) {
-    States.Include(hsLoading);
-    // No option reacts while widths and heights arrive; a stream that fails
-    // before its options gets the header's own back.
-    const THeaderOptions Kept = Options;
-    bool OptionsRead = false;
-    Options = {};
-    TFinally Done{[&] {
-        if (!OptionsRead) Options = Kept;
-        States.Exclude(hsLoading);
-        FOwner->DoColumnResize(-1);
-    }};
     int Version = ReadInt(Stream);
     if (Version < 0) {
         Version = ReadInt(Stream);
@@ -238,36 +334,51 @@ void TLTHeader::LoadFromStream(TStream& Stream) {
         Stream.Seek(-4, soCurrent);
         Version = -1;
     }
+    // All of it is read before any of it is taken; the columns block is
+    // then read again by the collection, which takes it whole.
+    const Int64 ColumnsAt = Stream.Position();
+    (void)ReadColumnsBlock(Stream, Version);
+    const THeaderFields F = ReadHeaderFields(Stream, Version);
+    const Int64 End = Stream.Position();
+
+    States.Include(hsLoading);
+    // No option reacts while widths and heights arrive.
+    const THeaderOptions Kept = Options;
+    bool OptionsTaken = false;
+    Options = {};
+    TFinally Done{[&] {
+        if (!OptionsTaken) Options = Kept;
+        States.Exclude(hsLoading);
+        FOwner->DoColumnResize(-1);
+    }};
+    Stream.SetPosition(ColumnsAt);
     FColumns->LoadFromStream(Stream, Version);
-    SetAutoSizeIndex(ReadInt(Stream));
-    SetBackground(ReadInt(Stream));
-    SetHeight(ReadInt(Stream));
-    constexpr Cardinal KnownOptions = (1u << (unsigned(hoAutoColumnPopupMenu) + 1)) - 1;
-    const THeaderOptions Read = SetFromBits<THeaderOption>(Stream.ReadDWord() & KnownOptions);
+    Stream.SetPosition(End);
+    SetAutoSizeIndex(F.AutoSizeIndex);
+    SetBackground(F.Background);
+    SetHeight(F.Height);
     Options = Kept;
-    OptionsRead = true;
-    SetOptions(Read);
-    SetStyle(ReadOrdinal(Stream, hsPlates));
-    FFont.SetColor(ReadInt(Stream));
-    FFont.SetHeight(ReadPixels(Stream));
-    const int NameLength = ReadInt(Stream);
-    if (NameLength < 0 || NameLength > BytesLeft(Stream)) ShortStream();
-    FFont.SetName(Utf8ToString(Stream.ReadBytes(NameLength)));
-    FFont.SetPitch(ReadOrdinal(Stream, fpFixed));
-    FFont.SetStyle(SetFromBits<TFontStyle>(Stream.ReadDWord() & 0x0F));
-    if (Version >= 1) {
-        SetMainColumn(ReadInt(Stream));
-        SetSortColumn(ReadInt(Stream));
-        SetSortDirection(ReadOrdinal(Stream, sdDescending));
+    OptionsTaken = true;
+    SetOptions(F.Options);
+    SetStyle(F.Style);
+    FFont.SetColor(F.FontColor);
+    FFont.SetHeight(F.FontHeight);
+    FFont.SetName(F.FontName);
+    FFont.SetPitch(F.FontPitch);
+    FFont.SetStyle(F.FontStyle);
+    if (F.Sorting) {
+        SetMainColumn(F.Sorting->MainColumn);
+        SetSortColumn(F.Sorting->SortColumn);
+        SetSortDirection(F.Sorting->SortDirection);
     }
-    if (Version >= 5) {
-        SetParentFont(Stream.ReadDWord() != 0);
-        FMaxHeight = ReadInt(Stream);
-        FMinHeight = ReadInt(Stream);
-        FDefaultHeight = ReadInt(Stream);
-        FFixedAreaConstraints.FMaxHeightPercent = Byte(Stream.ReadDWord());
-        FFixedAreaConstraints.FMaxWidthPercent = Byte(Stream.ReadDWord());
-        FFixedAreaConstraints.FMinHeightPercent = Byte(Stream.ReadDWord());
-        FFixedAreaConstraints.FMinWidthPercent = Byte(Stream.ReadDWord());
+    if (F.Limits) {
+        SetParentFont(F.Limits->ParentFont);
+        FMaxHeight = F.Limits->MaxHeight;
+        FMinHeight = F.Limits->MinHeight;
+        FDefaultHeight = F.Limits->DefaultHeight;
+        FFixedAreaConstraints.FMaxHeightPercent = F.Limits->MaxHeightPercent;
+        FFixedAreaConstraints.FMaxWidthPercent = F.Limits->MaxWidthPercent;
+        FFixedAreaConstraints.FMinHeightPercent = F.Limits->MinHeightPercent;
+        FFixedAreaConstraints.FMinWidthPercent = F.Limits->MinWidthPercent;
     }
 }

@@ -5,6 +5,8 @@
 
 #include "framework/SysUtils.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <exception>
 
@@ -98,6 +100,10 @@ struct TBaseLazyTree::TNodePool {
 
 // The position cache's walk is stopped and no worker holds the tree: stopping
 // it again changes no state.
+// Pixel amounts added up wide and held within int: the setters give widths,
+// margins and spacings no ceiling, and a few large ones run past it.
+inline int PixelSum(long long Value) { return int(std::clamp<long long>(Value, -INT_MAX, INT_MAX)); }
+
 inline bool TBaseLazyTree::CacheValidationStopped() const {
     return FStates.Contains(tsStopValidation) && !FStates.Contains(tsUseCache) && !FStates.Contains(tsValidating) &&
            FStopRequested.load(std::memory_order_relaxed) && !(FWorker && !FInWorkerCall && FWithWorker);

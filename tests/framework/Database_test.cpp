@@ -1,6 +1,7 @@
 #include "framework/Database.h"
 
 #include "framework/Process.h"
+#include "framework/SysUtils.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,9 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
+#include <functional>
 
 namespace {
 
@@ -114,4 +117,77 @@ TEST(Database, EveryWayOutClosesTheFileAndNothingIsWritten) {
         EXPECT_EQ(OpenHandles(dir.file(name)), 0) << name;
     }
     EXPECT_EQ(dir.read("text.db").substr(0, 8), "not a da");
+}
+
+namespace {
+
+// What a row of a result holds in memory, as the query counts it.
+Int64 BytesOf(const TDbResult& r) {
+    Int64 bytes = 0;
+    for (const auto& row : r.Rows) {
+        bytes += Int64(sizeof(row));
+        for (const TDbValue& v : row) bytes += Int64(sizeof(v) + v.Text.size() * sizeof(Char));
+    }
+    return bytes;
+}
+
+}  // namespace
+
+// A database file may hold a view over an endless query, or one value of a
+// gigabyte: the query stops at its limits of rows, bytes and time, with a
+// message that names the limit, and gives nothing. At the limits it reads.
+TEST(Database, AQueryIsStoppedAtItsLimitsWithAMessageThatNamesThem) {
+    TempDir dir;
+    MakeDatabase(dir, "hostile.db",
+                 "CREATE TABLE numbers (n INTEGER, name TEXT);"
+                 "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 10000)"
+                 "  INSERT INTO numbers SELECT x, 'meter ' || x FROM c;"
+                 "CREATE VIEW endless AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x, 'row' FROM c;"
+                 "CREATE VIEW endless_max AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT max(x) FROM c;"
+                 "CREATE VIEW endless_sorted AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c)"
+                 "  SELECT x FROM c ORDER BY -x;"
+                 "CREATE VIEW gigabyte_blob AS SELECT zeroblob(1000000000);"
+                 "CREATE VIEW long_text AS SELECT hex(zeroblob(150000000));");
+    TDatabase db(P(dir.file("hostile.db")));
+    const Int64 tableBytes = BytesOf(db.Query(u"SELECT * FROM numbers"));
+    auto limits = [](Int64 rows, Int64 bytes, int seconds) {
+        TDbLimits l;
+        if (rows) l.MaxRows = rows;
+        if (bytes) l.MaxBytes = bytes;
+        if (seconds) l.MaxMilliseconds = seconds * 1000;
+        return l;
+    };
+    const String stopped = u"The query was stopped: ";
+    const struct {
+        const char* what;
+        String sql;
+        TDbLimits limits;
+        String message;  // empty: read whole
+    } cases[] = {
+        {"rows at the limit", u"SELECT * FROM numbers", limits(10000, 0, 0), u""},
+        {"a row beyond", u"SELECT * FROM numbers", limits(9999, 0, 0), stopped + u"it gives more than 9999 rows"},
+        {"bytes at the limit", u"SELECT * FROM numbers", limits(0, tableBytes, 0), u""},
+        {"a byte beyond", u"SELECT * FROM numbers", limits(0, tableBytes - 1, 0),
+         stopped + u"its result comes to more than " + IntToStr(tableBytes - 1) + u" bytes"},
+        {"an endless view", u"SELECT * FROM endless", TDbLimits{}, stopped + u"its result comes to more than 256 MiB"},
+        {"an endless view, fewer rows allowed", u"SELECT * FROM endless", limits(1000000, 0, 0),
+         stopped + u"it gives more than 1000000 rows"},
+        {"an aggregate that never gives a row", u"SELECT * FROM endless_max", limits(0, 0, 1),
+         stopped + u"it took longer than 1 second"},
+        {"a sort of an endless view", u"SELECT * FROM endless_sorted", limits(0, Int64(16) << 20, 0),
+         stopped + u"its result comes to more than 16 MiB"},
+        {"a blob of a gigabyte", u"SELECT * FROM gigabyte_blob", TDbLimits{}, stopped + u"its result comes to more than 256 MiB"},
+        {"a text of 300 MB", u"SELECT * FROM long_text", TDbLimits{}, stopped + u"its result comes to more than 256 MiB"},
+    };
+    for (const auto& c : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        TDbResult r;
+        EXPECT_EQ(MessageOf([&] { r = db.Query(c.sql, c.limits); }), c.message.empty() ? u"<no exception>" : c.message)
+            << c.what;
+        EXPECT_EQ(r.Rows.size(), c.message.empty() ? 10000u : 0u) << c.what;
+        // The engine stops itself too: the stop comes soon after the limit.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << c.what;
+    }
+    // The connection reads on after a stopped query.
+    EXPECT_EQ(db.Query(u"SELECT count(*) FROM numbers").Rows.at(0).at(0).Text, u"10000");
 }

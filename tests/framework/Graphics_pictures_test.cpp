@@ -261,10 +261,11 @@ TEST(GraphicsPictures, HugeClaimedSizesAreRefusedWithoutAllocating) {
 std::string Le16(unsigned v) { return std::string{char(v), char(v >> 8)}; }
 std::string Le32(unsigned v) { return Le16(v) + Le16(v >> 16); }
 
-// A GIF's header and one tiny frame: the logical screen is what the decoder makes room for.
-std::string GifClaiming(unsigned w, unsigned h) {
-    return "GIF89a" + Le16(w) + Le16(h) + std::string{'\0', '\0', '\0'} + "," + Le16(0) + Le16(0) + Le16(1) +
-           Le16(1) + std::string{'\0', '\2', '\2', 'L', '\1', '\0', ';'};
+// A GIF's header and one frame, 1 x 1 unless it claims more, of one pixel's
+// data: the logical screen is what the decoder makes room for.
+std::string GifClaiming(unsigned w, unsigned h, unsigned frameW = 1, unsigned frameH = 1) {
+    return "GIF89a" + Le16(w) + Le16(h) + std::string{'\0', '\0', '\0'} + "," + Le16(0) + Le16(0) + Le16(frameW) +
+           Le16(frameH) + std::string{'\0', '\2', '\2', 'L', '\1', '\0', ';'};
 }
 
 // An icon whose one image is a DIB claiming a size (its height counts the mask rows too).
@@ -336,8 +337,8 @@ TEST(GraphicsPictures, PicturesBeyondTheLimitAreRefusedByTheirDeclaredSizeInEver
         {"icon of 40000 x 40000", [] { return std::make_unique<TIcon>(); }, IconClaiming(40000, 40000), u"Icon image is too large: 40000 x 40000 pixels" + limit},
         // Ordinary sizes that the file's few bytes cannot hold: damage.
         {"icon whose PNG claims a chunk of 128 MiB", [] { return std::make_unique<TIcon>(); }, iconHolding(longChunk), u"Icon image is not valid"},
-        {"GIF found by fuzzing", [] { return std::make_unique<TGIFImage>(); }, gifFound, cannotHold("GIF", gifFound, 2048, 14689)},
-        {"GIF of 6000 x 4000", [] { return std::make_unique<TGIFImage>(); }, GifClaiming(6000, 4000), cannotHold("GIF", GifClaiming(6000, 4000), 6000, 4000)},
+        {"GIF found by fuzzing", [] { return std::make_unique<TGIFImage>(); }, gifFound, cannotHold("GIF", gifFound, 2048, 1024)},
+        {"GIF frame of 6000 x 4000", [] { return std::make_unique<TGIFImage>(); }, GifClaiming(6000, 4000, 6000, 4000), cannotHold("GIF", GifClaiming(6000, 4000, 6000, 4000), 6000, 4000)},
         {"PNG of 2049 x 2049", [] { return std::make_unique<TPngImage>(); }, PngClaiming(2049, 2049), cannotHold("PNG", PngClaiming(2049, 2049), 2049, 2049)},
         {"PNG of 8000 x 8000", [] { return std::make_unique<TPngImage>(); }, PngClaiming(8000, 8000), cannotHold("PNG", PngClaiming(8000, 8000), 8000, 8000)},
         {"JPEG of 5000 x 5000", [] { return std::make_unique<TJPEGImage>(); }, jpegClaiming(5000, 5000), cannotHold("JPEG", jpegClaiming(5000, 5000), 5000, 5000)},
@@ -452,6 +453,99 @@ TEST(GraphicsPictures, PhotosScreenshotsAndBannersRoundTripInEveryFormatTheProgr
     iconBack.LoadFromBytes(icon.SaveToBytes());
     EXPECT_EQ(iconBack.Width(), 256);
     EXPECT_EQ(iconBack.Height(), 256);
+}
+
+// A GIF's logical screen is held by the size limit alone and its frames by
+// the file's bytes: a small frame on a large screen is a sound picture, up to
+// the limit and not beyond it.
+TEST(GraphicsPictures, AGifScreenIsHeldByTheLimitAndItsFramesByTheBytes) {
+    const String limit = u" pixels (the limit is 4194304 pixels and 32767 pixels a side)";
+    const struct {
+        const char* what;
+        std::string bytes;
+        String message;  // "read", or the refusal
+    } cases[] = {
+        {"2000 x 2000 screen, 1 x 1 frame", GifClaiming(2000, 2000), u"read"},
+        {"32767 x 1 screen", GifClaiming(32767, 1), u"read"},
+        {"32768 x 1 screen", GifClaiming(32768, 1), u"GIF image is too large: 32768 x 1" + limit},
+        {"2048 x 2048 screen: the limit", GifClaiming(2048, 2048), u"read"},
+        {"2049 x 2048 screen", GifClaiming(2049, 2048), u"GIF image is too large: 2049 x 2048" + limit},
+        // 29 bytes and the slack of 16 hold 45 x 4096 pixels.
+        {"a frame of 45 x 4096 pixels", GifClaiming(2048, 2048, 45, 4096), u"read"},
+        {"a frame of 46 x 4096 pixels", GifClaiming(2048, 2048, 46, 4096),
+         u"GIF image is not valid: its 29 bytes cannot hold 46 x 4096 pixels"},
+    };
+    // Lowered, so that the screen at the pixel limit costs 16 MB, not 512.
+    SetPicturePixelLimitForTest(1 << 22);
+    for (const auto& c : cases) {
+        TGIFImage gif;
+        const String message = MessageOf(gif, c.bytes);
+        // A frame its data cannot fill is the decoder's to refuse or to show in part.
+        if (c.message == u"read" && message != u"read") {
+            EXPECT_EQ(message.find(u"too large"), String::npos) << c.what;
+            EXPECT_EQ(message.find(u"cannot hold"), String::npos) << c.what;
+            continue;
+        }
+        EXPECT_EQ(message, c.message) << c.what;
+    }
+    SetPicturePixelLimitForTest(0);
+    TGIFImage gif;
+    EXPECT_EQ(MessageOf(gif, GifClaiming(2000, 2000)), u"read");
+    EXPECT_EQ(gif.Width(), 2000);
+    EXPECT_EQ(gif.Height(), 2000);
+}
+
+// What the program writes it reads back: a bitmap may be made of any size to
+// draw on, but one beyond the readers' limit is refused when written, with
+// the readers' message, and the file is left as it was.
+TEST(GraphicsPictures, ABitmapBeyondTheReadersLimitIsNotWritten) {
+    TempDir tmp;
+    tmp.write("old.bmp", "old");
+    tmp.write("old.png", "old");
+    const String sides = u" (the limit is 134217728 pixels and 32767 pixels a side)";
+    const String pixels = u" (the limit is 1048576 pixels and 32767 pixels a side)";
+    const struct {
+        const char* what;
+        int w, h;
+        long long pixelLimit;  // 0: the program's own
+        String message;        // empty: written and read back
+    } cases[] = {
+        {"32767 x 1", 32767, 1, 0, u""},
+        {"32768 x 1", 32768, 1, 0, u"Bitmap image is too large: 32768 x 1 pixels" + sides},
+        {"1 x 32768", 1, 32768, 0, u"Bitmap image is too large: 1 x 32768 pixels" + sides},
+        {"1024 x 1024 at a limit of 1 Mi pixels", 1024, 1024, 1 << 20, u""},
+        {"1025 x 1024 at a limit of 1 Mi pixels", 1025, 1024, 1 << 20, u"Bitmap image is too large: 1025 x 1024 pixels" + pixels},
+    };
+    for (const auto& c : cases) {
+        SetPicturePixelLimitForTest(c.pixelLimit);
+        TBitmap b(c.w, c.h);
+        b.SetPixelFormat(pf1bit);
+        String message;
+        try {
+            b.SaveToFile(S(tmp.file("old.bmp")));
+        } catch (const EInvalidGraphic& e) {
+            message = e.Message();
+        }
+        EXPECT_EQ(message, c.message) << c.what;
+        if (c.message.empty()) {
+            TBitmap back;
+            EXPECT_EQ(MessageOf(back, tmp.read("old.bmp")), u"read") << c.what;
+            EXPECT_EQ(back.Width(), c.w) << c.what;
+            EXPECT_EQ(back.Height(), c.h) << c.what;
+            tmp.write("old.bmp", "old");
+            continue;
+        }
+        EXPECT_EQ(tmp.read("old.bmp"), "old") << c.what;
+        String pngMessage;
+        try {
+            b.SaveToPngFile(S(tmp.file("old.png")));
+        } catch (const EInvalidGraphic& e) {
+            pngMessage = e.Message();
+        }
+        EXPECT_EQ(pngMessage, u"PNG" + c.message.substr(6)) << c.what;
+        EXPECT_EQ(tmp.read("old.png"), "old") << c.what;
+    }
+    SetPicturePixelLimitForTest(0);
 }
 
 // The fuzz targets lower the limit through the test hook; the program's own

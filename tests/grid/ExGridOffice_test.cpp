@@ -347,19 +347,29 @@ TEST(ExGridOffice, DocumentHoldsTableWithAlignments) {
     EXPECT_LT(m.find("</w:tbl>"), m.find("<w:sectPr>"));
 }
 
-TEST(ExGridOffice, DatabaseFieldNamesAndRecords) {
-    TempDir t;
+namespace {
+
+// Makes the database with another program, so that the grid only ever reads it.
+void MakeDatabase(const TempDir& t, const std::string& Name, const std::string& Sql) {
     t.write("make.py",
             "import sqlite3, sys\n"
             "c = sqlite3.connect(sys.argv[1])\n"
-            "c.executescript(\"CREATE TABLE meters (id INTEGER, name TEXT, note TEXT);"
-            "INSERT INTO meters VALUES (1, 'pump', 'ok'); INSERT INTO meters VALUES (2, 'valve', NULL);"
-            "INSERT INTO meters VALUES (3, '', 'x');\")\n"
+            "c.executescript(sys.argv[2])\n"
             "c.commit()\n");
     TProcess p;
-    p.Start(u"/usr/bin/python3", {P(t, "make.py"), P(t, "meters.db")});
+    p.Start(u"/usr/bin/python3", {P(t, "make.py"), P(t, Name), Utf8ToString(Sql)});
     ASSERT_TRUE(p.WaitFor(20000));
     ASSERT_EQ(p.ExitCode(), 0);
+}
+
+}  // namespace
+
+TEST(ExGridOffice, DatabaseFieldNamesAndRecords) {
+    TempDir t;
+    MakeDatabase(t, "meters.db",
+                 "CREATE TABLE meters (id INTEGER, name TEXT, note TEXT);"
+                 "INSERT INTO meters VALUES (1, 'pump', 'ok'); INSERT INTO meters VALUES (2, 'valve', NULL);"
+                 "INSERT INTO meters VALUES (3, '', 'x');");
 
     TExStringGrid g(nullptr);
     g.SetColCount(2);
@@ -383,6 +393,25 @@ TEST(ExGridOffice, DatabaseFieldNamesAndRecords) {
     EXPECT_EQ(g.Cells(1, 1), u"valve");
     EXPECT_TRUE(MessageOf([&] { g.Tools().LoadFromMDBSQL(P(t, "meters.db"), u"SELECT nothing FROM nowhere"); })
                     .starts_with(u"EExGridError: "));
+}
+
+// A table that is a view over an endless query, or of one value of a
+// gigabyte, is refused with a message that names the limit; the grid stays.
+TEST(ExGridOffice, ADatabaseTableWithoutEndLeavesTheGridAsItWas) {
+    TempDir t;
+    MakeDatabase(t, "views.db",
+                 "CREATE VIEW endless AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c)"
+                 " SELECT x, 'meter' FROM c; CREATE VIEW blob AS SELECT zeroblob(1000000000);");
+    TExStringGrid g(nullptr);
+    FillSample(g);
+    const auto before = CellsOf(g);
+    for (const char16_t* table : {u"endless", u"blob"}) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(MessageOf([&] { g.Tools().LoadFromMDBTable(P(t, "views.db"), table); }),
+                  u"EExGridError: The query was stopped: its result comes to more than 256 MiB");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+        EXPECT_EQ(CellsOf(g), before);
+    }
 }
 
 // The written files open in readers of their own.

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 // Little-endian bytes written by hand, as another program would.
@@ -224,30 +226,46 @@ TEST(LazyTreesHeaderStream, DamagedStreamsKeepTheHeaderSound) {
         EXPECT_EQ(f.H().Columns().PositionToIndex(), (std::vector<TColumnIndex>{0, 1}));
         EXPECT_EQ(f.Col(1).Left(), 70);
     }
-    const THeaderOptions Own{hoVisible, hoColumnResize, hoDrag};
+    // A stream refused anywhere, its last field included, leaves the header
+    // as it was: its columns, its options and every other field.
+    const std::string Sound = [] {
+        StreamTree Saved;
+        for (int I = 0; I < 3; ++I) Saved.H().Columns().Add()->SetText(u"read");
+        Saved.H().SetSortColumn(1);
+        return Saved.Save();
+    }();
+    const std::size_t SortDirectionAt = Sound.size() - 9 * 4;
     const struct {
         const char* What;
         std::string Data;
-        bool BeforeOptions;
     } Cases[] = {
-        {"more columns than bytes", Bytes{}.I32(-1).I32(6).I32(100000).Column(6, 0xFF).Data, true},
-        {"a text longer than the stream", Bytes{}.I32(-1).I32(6).I32(1).I32(0x7FFFFFFF).Data, true},
-        {"cut before the options", Bytes{}.I32(-1).I32(6).I32(0).I32(50).I32(0).I32(clRed).Data, true},
+        {"more columns than bytes", Bytes{}.I32(-1).I32(6).I32(100000).Column(6, 0xFF).Data},
+        {"a text longer than the stream", Bytes{}.I32(-1).I32(6).I32(1).I32(0x7FFFFFFF).Data},
+        {"cut before the options", Bytes{}.I32(-1).I32(6).I32(0).I32(50).I32(0).I32(clRed).Data},
         // marker, version, empty columns block and the seven fields before the font name
         {"a font name longer than the stream",
-         Bytes{}.I32(-1).I32(6).I32(0).I32(50).HeaderFields().Data.substr(0, 44) + Bytes{}.I32(1000).Data, false},
+         Bytes{}.I32(-1).I32(6).I32(0).I32(50).HeaderFields().Data.substr(0, 44) + Bytes{}.I32(1000).Data},
+        {"three columns read, then a sort direction beyond the last",
+         Sound.substr(0, SortDirectionAt) + Bytes{}.I32(2).Data + Sound.substr(SortDirectionAt + 4)},
+        {"three columns read, then cut short at the last field", Sound.substr(0, Sound.size() - 2)},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.What);
         StreamTree f;
-        f.H().SetOptions(Own);
-        f.H().Columns().Add();
+        f.H().SetOptions(THeaderOptions{hoVisible, hoColumnResize, hoDrag});
+        f.H().Columns().Add()->SetWidth(77);
+        f.H().SetBackground(clRed);
+        const std::string Before = f.Save();
         EXPECT_THROW(f.Load(C.Data), EReadError);
-        EXPECT_EQ(f.H().ColumnCount(), 0);
         EXPECT_FALSE(f.H().States.Contains(hsLoading));
-        const THeaderOptions Read{hoColumnResize, hoDrag, hoShowSortGlyphs};
-        EXPECT_EQ(f.H().Options, C.BeforeOptions ? Own : Read);
+        EXPECT_EQ(f.H().ColumnCount(), 1);
+        EXPECT_EQ(f.Save(), Before);
     }
+    // The sound stream those were made from is read.
+    StreamTree g;
+    g.Load(Sound);
+    EXPECT_EQ(g.H().ColumnCount(), 3);
+    EXPECT_EQ(g.H().SortColumn, 1);
 }
 
 TEST(LazyTreesHeaderStream, ValuesNoWriterWritesAreStreamErrors) {
@@ -289,12 +307,10 @@ TEST(LazyTreesHeaderStream, ValuesNoWriterWritesAreStreamErrors) {
         {"header style", [](Fields& F) { F.HeaderStyle = 3; }},
         {"font pitch", [](Fields& F) { F.Pitch = 0xFF; }},
         {"sort direction", [](Fields& F) { F.SortDirection = 2; }},
-        {"column spacing near 2^31", [](Fields& F) { F.Spacing = 0x7FFFFFF0; }},
-        {"column margin near 2^31", [](Fields& F) { F.Margin = 0x7FFFFFF0; }},
-        {"font height of the smallest int", [](Fields& F) { F.FontHeight = int(0x80000000u); }},
-        {"column width near 2^31", [](Fields& F) { F.Width = F.MaxWidth = 0x6C6C6C96; }},
-        {"column maximum width past 32767", [](Fields& F) { F.MaxWidth = 32768; }},
+        // The limit and margin setters make a negative value 0 (or 4).
         {"negative column minimum width", [](Fields& F) { F.MinWidth = -1; }},
+        {"negative column maximum width", [](Fields& F) { F.MaxWidth = int(0x80000000u); }},
+        {"negative column margin", [](Fields& F) { F.Margin = -1; }},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.What);
@@ -305,6 +321,62 @@ TEST(LazyTreesHeaderStream, ValuesNoWriterWritesAreStreamErrors) {
         EXPECT_THROW(f.Load(Stream(F)), EReadError);
         EXPECT_FALSE(f.H().States.Contains(hsLoading));
         f.form.Repaint();  // what was read is painted without harm
+    }
+}
+
+// What the program writes it reads back: every value the setters hold, at
+// their ends, comes back as saved, and the tree shows it without harm.
+TEST(LazyTreesHeaderStream, EveryValueTheSettersHoldComesBack) {
+    constexpr int Big = INT_MAX, Small = INT_MIN;
+    const struct {
+        const char* What;
+        void (*Set)(TLTHeader&);
+    } Cases[] = {
+        {"a maximum width of 40000", [](TLTHeader& H) { H.Columns()[1]->SetMaxWidth(40000); }},
+        {"a width of 40000", [](TLTHeader& H) { H.Columns()[1]->SetMaxWidth(40000), H.Columns()[1]->SetWidth(40000); }},
+        {"every width the largest int",
+         [](TLTHeader& H) {
+             for (int I = 0; I < 3; ++I) H.Columns()[I]->SetMaxWidth(Big), H.Columns()[I]->SetWidth(Big);
+         }},
+        {"a minimum width the largest int", [](TLTHeader& H) { H.Columns()[0]->SetMaxWidth(Big), H.Columns()[0]->SetMinWidth(Big); }},
+        {"a fixed column the largest int wide",
+         [](TLTHeader& H) {
+             H.Columns()[0]->SetOptions(H.Columns()[0]->Options() + TLTColumnOptions{coFixed});
+             H.Columns()[0]->SetMaxWidth(Big), H.Columns()[0]->SetWidth(Big);
+         }},
+        {"margins of 0 and the largest int", [](TLTHeader& H) { H.Columns()[0]->SetMargin(0), H.Columns()[1]->SetMargin(Big); }},
+        {"spacings of both ends of int",
+         [](TLTHeader& H) { H.Columns()[0]->SetSpacing(Small), H.Columns()[1]->SetSpacing(Big), H.Columns()[2]->SetSpacing(-1); }},
+        {"a font height of the smallest int", [](TLTHeader& H) { H.Font().SetHeight(Small); }},
+        {"a font height of the largest int", [](TLTHeader& H) { H.Font().SetHeight(Big); }},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.What);
+        StreamTree f;
+        for (int I = 0; I < 3; ++I) {
+            f.H().Columns().Add()->SetText(u"Caption");
+            f.Col(I).SetOptions(f.Col(I).Options() + TLTColumnOptions{coWrapCaption});
+        }
+        f.H().SetSortColumn(1);
+        f.H().SetOptions(f.H().Options + THeaderOptions{hoVisible, hoShowSortGlyphs});
+        C.Set(f.H());
+        const std::string Saved = f.Save();
+
+        StreamTree g;
+        g.tree->TreeOptions().SetAutoOptions(g.tree->TreeOptions().AutoOptions() + TLTAutoOptions{toAutoChangeScale});
+        g.H().SetOptions(g.H().Options + THeaderOptions{hoVisible});
+        ASSERT_NO_THROW(g.Load(Saved));
+        EXPECT_EQ(g.Save(), Saved);
+        for (int I = 0; I < 3; ++I) {
+            EXPECT_EQ(g.Col(I).Width(), f.Col(I).Width()) << I;
+            EXPECT_EQ(g.Col(I).Spacing(), f.Col(I).Spacing()) << I;
+        }
+        // Positions held within int, and the header painted and scrolled.
+        EXPECT_GE(g.Col(2).Left(), g.Col(1).Left());
+        EXPECT_GE(g.H().Columns().TotalWidth(), g.Col(2).Left());
+        g.form.Repaint();
+        g.tree->SetOffsetXY(-100000, 0);
+        g.form.Repaint();
     }
 }
 

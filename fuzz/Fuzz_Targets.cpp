@@ -39,6 +39,8 @@ const TFuzzTarget Targets[] = {
     {"sort_settings", Fuzz_Sort_Settings},
     {"grid_cell_ops", Fuzz_Grid_Cell_Ops, 256 * 1024},
     {"grid_round_trip", Fuzz_Grid_Round_Trip, 64 * 1024},
+    // A few hundred operations at most: each one compares the two grids whole.
+    {"grid_twins", Fuzz_Grid_Twins, 1024},
 };
 
 }  // namespace

@@ -62,3 +62,4 @@ void Fuzz_ColGrid_Stream(const std::uint8_t* Data, std::size_t Size);
 void Fuzz_Sort_Settings(const std::uint8_t* Data, std::size_t Size);
 void Fuzz_Grid_Cell_Ops(const std::uint8_t* Data, std::size_t Size);
 void Fuzz_Grid_Round_Trip(const std::uint8_t* Data, std::size_t Size);
+void Fuzz_Grid_Twins(const std::uint8_t* Data, std::size_t Size);

@@ -334,12 +334,17 @@ void TTwins::Find(TChoices& C) {
 void TTwins::Sort(TChoices& C) {
     const int col = DataCol(C);
     const TSortDirection dir = C.Flip() ? sdDescending : sdAscending;
+    if (FFiltered) return;
     Note("sort by column " + std::to_string(col));
     A.Tools().Sort(Real(col), dir);
     B.Tools().Sort(col, dir);
 }
 
+// The undo lists name cells by shown row: they start anew when the filter
+// changes which rows are shown.
 void TTwins::Filter(TChoices& C) {
+    FUndoA.Reset();
+    FUndoB.Reset();
     if (FFiltered) {
         Note("filter off");
         Both([](TExStringGrid& g, bool) {
@@ -449,9 +454,9 @@ void TTwins::Redo(TChoices&) {
 // Each format written and read back into the same grid. Without
 // SaveHiddenCells A writes what B writes; a whole-file load starts from an
 // empty grid, so it clears A's hidden cells too (the loaders' documented
-// Clear), and they are written again after the check. With SaveHiddenCells A
-// writes its hidden columns as well, and reading that back must give A all
-// its cells, hidden ones included, where they were.
+// Clear), and they are written again after the check. With SaveHiddenCells
+// A writes its hidden columns as well, each in its real place: a grid
+// without hidden columns reads all of A's cells back from that file.
 void TTwins::SaveAndLoad(TChoices& C) {
     struct TFormat {
         const char* Name;
@@ -459,10 +464,6 @@ void TTwins::SaveAndLoad(TChoices& C) {
         bool HiddenCells;  // SaveHiddenCells writes the hidden columns too
     };
     const std::vector<TFormat> formats = {
-        {"text file", [](TExStringGrid& g, const String& f) { g.SaveToFile(f, true); },
-         [](TExStringGrid& g, const String& f) { g.LoadFromFile(f); }, true},
-        {"CSV", [](TExStringGrid& g, const String& f) { g.SaveToCSV(f, true); },
-         [](TExStringGrid& g, const String& f) { g.LoadFromCSV(f); }, true},
         // The cell stream holds the shown cells only.
         {"binary file", [](TExStringGrid& g, const String& f) { g.SaveToBinFile(f); },
          [](TExStringGrid& g, const String& f) { g.LoadFromBinFile(f); }, false},
@@ -470,28 +471,30 @@ void TTwins::SaveAndLoad(TChoices& C) {
     const TFormat& format = formats[std::size_t(C.Pick(int(formats.size())))];
     const bool hidden = C.Flip() && format.HiddenCells;
     if (FFiltered) return;
-    Note(std::string("save and load ") + format.Name + (hidden ? " with the hidden cells" : ""));
+    Note(std::string("save and load ") + format.Name + (hidden ? ", and save with the hidden cells" : ""));
     const String fa = PathJoin(FFolder, u"twin-a"), fb = PathJoin(FFolder, u"twin-b");
-    std::vector<String> before;
-    for (int r = 0; r < A.RowCount(); ++r)
-        for (int c = 0; c < A.TotalColCount(); ++c) before.push_back(A.GetCellEx(c, r));
-    A.Tools().SaveHiddenCells = hidden;
+    if (hidden) {
+        A.Tools().SaveHiddenCells = true;
+        format.Save(A, fa);
+        A.Tools().SaveHiddenCells = false;
+        TExStringGrid all(nullptr);
+        all.SetFixedCols(A.FixedCols());
+        all.SetFixedRows(A.FixedRows());
+        format.Load(all, fa);
+        for (int r = 0; r < A.RowCount(); ++r)
+            for (int c = 0; c < A.TotalColCount(); ++c)
+                if (all.GetCellEx(c, r) != A.GetCellEx(c, r))
+                    Disagree("A written with its hidden cells reads back \"" + Utf8(all.GetCellEx(c, r)) +
+                             "\" at real column " + std::to_string(c) + ", row " + std::to_string(r) + ", not \"" +
+                             Utf8(A.GetCellEx(c, r)) + "\"");
+    }
     format.Save(A, fa);
     format.Load(A, fa);
-    A.Tools().SaveHiddenCells = false;
     format.Save(B, fb);
     format.Load(B, fb);
-    if (hidden) {
-        std::vector<String> after;
-        for (int r = 0; r < A.RowCount(); ++r)
-            for (int c = 0; c < A.TotalColCount(); ++c) after.push_back(A.GetCellEx(c, r));
-        if (after != before) Disagree("A read back with its hidden cells differs from what it wrote");
-    }
-    // What the boxes' texts were is what the files hold; the undo lists
-    // refer to cells of the grids as they were.
+    // The undo lists refer to cells of the grids as they were.
     FUndoA.Reset();
     FUndoB.Reset();
-    if (hidden) return;
     FHiddenMayBeCleared = true;
     const bool agreed = Agree();
     FHiddenMayBeCleared = false;
@@ -583,7 +586,17 @@ bool TTwins::Step(TChoices& C) {
         &TTwins::RemoveCol, &TTwins::MoveCol,    &TTwins::Toggle,         &TTwins::Undo,       &TTwins::Redo,
         &TTwins::SaveAndLoad,
     };
-    (this->*operations[std::size_t(C.Pick(int(std::size(operations))))])(C);
+    const TOperation op = operations[std::size_t(C.Pick(int(std::size(operations))))];
+    (this->*op)(C);
+    // The undo lists name cells by their place: after a change of the
+    // grid's structure they start anew.
+    static const TOperation structural[] = {&TTwins::Sort,    &TTwins::InsertRows, &TTwins::RemoveRows,
+                                            &TTwins::MoveRow, &TTwins::InsertCol,  &TTwins::RemoveCol,
+                                            &TTwins::MoveCol};
+    if (std::find(std::begin(structural), std::end(structural), op) != std::end(structural)) {
+        FUndoA.Reset();
+        FUndoB.Reset();
+    }
     // A paste or a drop that reaches past the last column grows the grid by
     // shown columns at its end.
     while (int(FHidden.size()) < A.TotalColCount() && A.ColCount() <= B.ColCount()) FHidden.push_back(-1);

@@ -92,13 +92,17 @@ void TExGridUndoRedo::Reset() {
 void TExGridUndoRedo::Apply(const TUndoRedoItem& Item, bool Undoing) {
     // A marker met alone (a sequence left open or cut by MaxLevel) writes nothing.
     if (Item.IsMarker() || !FGrid) return;
+    // A cell the grid no longer has (its rows or columns removed since) is passed over.
+    if (Item.Row < 0 || Item.Row >= FGrid->RowCount() || Item.Col < 0 || Item.Col >= FGrid->TotalColCount()) return;
     const String& text = Undoing ? Item.OrigValue : Item.Value;
     const TExGridUndoRedoEvent& event = Undoing ? OnUndo : OnRedo;
     if (event) event(this, FGrid, Item.Col, Item.Row, FGrid->GetCellEx(Item.Col, Item.Row), text);
     const int state = Undoing ? Item.OrigBoxState : Item.BoxState;
     if (state >= 0) FGrid->UndoWriteCheck(Item.Col, Item.Row, text, state);
     else FGrid->UndoWriteCell(Item.Col, Item.Row, text);
-    FGrid->SetCol(FGrid->DisplColIndex(Item.Col));
+    // The current cell follows where it can: a hidden column has no place of its own.
+    const int col = FGrid->DisplColIndex(Item.Col);
+    if (col < FGrid->ColCount()) FGrid->SetCol(col);
     FGrid->SetRow(Item.Row);
 }
 

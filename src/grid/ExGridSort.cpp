@@ -184,13 +184,14 @@ void TExGridTools::SortRows(int FromRow, int ToRow, bool Indexed) {
     // The columns compared after the key column, with the direction of each.
     std::vector<std::pair<int, int>> ties;
     if (full) {
-        if (!Indexed)
+        if (!Indexed) {
             for (int c = keyCol + 1; c < total; ++c)
                 if (!FGrid.IsHiddenColumn(c)) ties.push_back({c, FSort->Dir});
-        else
+        } else {
             for (int k = 1; k < SortIndexes.Count(); ++k)
                 if (const int c = SortIndexes.GetSortColumns(k); c < total)
                     ties.push_back({c, SortIndexes.GetSortDirections(k) ? 1 : -1});
+        }
     }
     bool keep = FGrid.SortKeysSilent();
     TSortFormat keyFormat;

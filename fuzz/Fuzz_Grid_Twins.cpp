@@ -12,8 +12,9 @@
 
 void Fuzz_Grid_Twins(const std::uint8_t* Data, std::size_t Size) {
     Fuzz_Initialize();
-    TExStringGrid& a = Fuzz_Grid_As_New<struct Twins_Hidden>();
-    TExStringGrid& b = Fuzz_Grid_As_New<struct Twins_Shown>();
+    // Kept for the process; the runner sets both up anew, hidden columns first.
+    TExStringGrid& a = Fuzz_Kept<TExStringGrid, struct Twins_Hidden>();
+    TExStringGrid& b = Fuzz_Kept<TExStringGrid, struct Twins_Shown>();
     const std::string failure =
         RunHiddenColumnsTwins(a, b, std::string_view(reinterpret_cast<const char*>(Data), Size), Fuzz_Folder());
     if (failure.empty()) return;

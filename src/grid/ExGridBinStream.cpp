@@ -626,6 +626,13 @@ void SizeGridForStream(TExStringGrid& G, const TGridPropIO& Head, int C0, int R0
 
 Int64 Remaining(TStream& S) { return S.Size() - S.Position(); }
 
+// Repainting waits for the end of a load: each cell would measure its rectangle.
+struct TUpdateLock {
+    TExStringGrid& G;
+    explicit TUpdateLock(TExStringGrid& AGrid) : G(AGrid) { G.BeginUpdate(); }
+    ~TUpdateLock() { G.EndUpdate(); }
+};
+
 using TProgress = std::function<void(int Percent, int& Last)>;
 
 // Each cell image with its properties into its target; First, read ahead
@@ -667,12 +674,7 @@ void TExGridTools::LoadAtPointFromBinStream(TPoint Point, TStream& Stream) {
     EnsureRegistered();
     TGridPropIO head;
     ReadImage(Stream, head);
-    // Repainting waits for the end: each cell would measure its rectangle.
-    FGrid.BeginUpdate();
-    struct TUnlock {
-        TExStringGrid& G;
-        ~TUnlock() { G.EndUpdate(); }
-    } unlock{FGrid};
+    TUpdateLock lock(FGrid);
     if (Remaining(Stream) >= 2) {
         TGridCellIO first;
         ReadImage(Stream, first);
@@ -699,11 +701,7 @@ void TExGridTools::LoadFromBinStream(TStream& Stream) {
     EnsureRegistered();
     TGridPropIO head;
     ReadImage(Stream, head);
-    FGrid.BeginUpdate();
-    struct TUnlock {
-        TExStringGrid& G;
-        ~TUnlock() { G.EndUpdate(); }
-    } unlock{FGrid};
+    TUpdateLock lock(FGrid);
     TGridCellIO first;
     const bool cells = Remaining(Stream) >= 2;
     if (cells) ReadImage(Stream, first);

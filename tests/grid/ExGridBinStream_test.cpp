@@ -352,6 +352,14 @@ void Put(TExStringGrid& g, const std::vector<std::vector<String>>& cells) {
         for (int c = 0; c < g.ColCount(); ++c) g.SetCellEx(c, r, cells[std::size_t(r)][std::size_t(c)]);
 }
 
+// Cells with the block a b / c d in rows Top and Top + 1, at the two real columns Cols.
+std::vector<std::vector<String>> WithBlock(std::vector<std::vector<String>> Cells, int Top, const std::vector<int>& Cols) {
+    const char16_t* block[2][2] = {{u"a", u"b"}, {u"c", u"d"}};
+    for (int r = 0; r < 2; ++r)
+        for (int i = 0; i < 2; ++i) Cells[std::size_t(Top + r)][std::size_t(Cols[std::size_t(i)])] = block[r][i];
+    return Cells;
+}
+
 // Every real cell, hidden columns included.
 std::vector<std::vector<String>> RealCellsOf(TExStringGrid& g) {
     std::vector<std::vector<String>> cells(std::size_t(g.RowCount()));
@@ -392,11 +400,7 @@ TEST(ExGridBinStream, CellsLoadedAtAPointGoWhereTheyAreShownAndUndoInOneStep) {
         for (int c : k.Hidden) g.HideColumn(c);
         s.SetPosition(0);
         g.Tools().LoadAtPointFromBinStream(TPoint{k.At, 1}, s);
-        auto want = Numbered(6, 4);
-        want[1][std::size_t(k.Pasted[0])] = u"a";
-        want[1][std::size_t(k.Pasted[1])] = u"b";
-        want[2][std::size_t(k.Pasted[0])] = u"c";
-        want[2][std::size_t(k.Pasted[1])] = u"d";
+        const auto want = WithBlock(Numbered(6, 4), 1, k.Pasted);
         EXPECT_EQ(RealCellsOf(g), want);
         EXPECT_EQ(g.ColCount(), 6 - int(k.Hidden.size()));
         EXPECT_FALSE(g.RowModified(0));
@@ -435,11 +439,7 @@ TEST(ExGridBinStream, AWholeGridsCellsPasteAtThePointAndLoadAsAGrid) {
         for (int c : k.Hidden) g.HideColumn(c);
         s.SetPosition(0);
         g.Tools().LoadAtPointFromBinStream(TPoint{3, 2}, s);
-        auto want = Numbered(7, 5);
-        want[2][std::size_t(k.Pasted[0])] = u"a";
-        want[2][std::size_t(k.Pasted[1])] = u"b";
-        want[3][std::size_t(k.Pasted[0])] = u"c";
-        want[3][std::size_t(k.Pasted[1])] = u"d";
+        const auto want = WithBlock(Numbered(7, 5), 2, k.Pasted);
         EXPECT_EQ(RealCellsOf(g), want);
         EXPECT_EQ(g.ColCount(), 7 - int(k.Hidden.size()));
         EXPECT_EQ(g.RowCount(), 5);

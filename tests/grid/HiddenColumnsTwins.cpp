@@ -46,6 +46,10 @@ const String CheckOn = u"Y";
 
 std::string Utf8(const String& S) { return StringToUtf8(S); }
 
+// A cell and a rectangle as the log names them.
+std::string At(int Col, int Row) { return std::to_string(Col) + "," + std::to_string(Row); }
+std::string Span(const TGridRect& R) { return At(R.Left, R.Top) + ".." + At(R.Right, R.Bottom); }
+
 class TTwins {
 public:
     TTwins(TExStringGrid& A, TExStringGrid& B, const String& Folder) : A(A), B(B), FFolder(Folder) {}
@@ -207,7 +211,7 @@ TGridRect TTwins::DataRect(TChoices& C) {
 void TTwins::PasteText(TChoices& C) {
     const String text = Block(C, 3, 3);
     const int col = DataCol(C), row = DataRow(C);
-    Note("paste text \"" + Utf8(text) + "\" at " + std::to_string(col) + "," + std::to_string(row));
+    Note("paste text \"" + Utf8(text) + "\" at " + At(col, row));
     Both([&](TExStringGrid& g, bool) {
         g.Navigation().SetAllowFmtClipboard(false);
         Clipboard().SetAsText(text);
@@ -220,9 +224,7 @@ void TTwins::PasteText(TChoices& C) {
 void TTwins::PasteCells(TChoices& C) {
     const TGridRect from = DataRect(C);
     const int col = DataCol(C), row = DataRow(C);
-    Note("copy cells " + std::to_string(from.Left) + "," + std::to_string(from.Top) + ".." +
-         std::to_string(from.Right) + "," + std::to_string(from.Bottom) + " and paste them at " + std::to_string(col) +
-         "," + std::to_string(row));
+    Note("copy cells " + Span(from) + " and paste them at " + At(col, row));
     Both([&](TExStringGrid& g, bool) {
         g.Navigation().SetAllowFmtClipboard(true);
         g.SetSelection(from);
@@ -236,7 +238,7 @@ void TTwins::PasteCells(TChoices& C) {
 // A copy of the whole grid's data, pasted at a point: a paste, not a load.
 void TTwins::PasteWholeGrid(TChoices& C) {
     const int col = DataCol(C), row = DataRow(C);
-    Note("copy the whole grid and paste it at " + std::to_string(col) + "," + std::to_string(row));
+    Note("copy the whole grid and paste it at " + At(col, row));
     Both([&](TExStringGrid& g, bool) {
         g.Navigation().SetAllowFmtClipboard(true);
         g.Tools().SaveFixedCells = false;
@@ -251,8 +253,7 @@ void TTwins::PasteWholeGrid(TChoices& C) {
 void TTwins::Cut(TChoices& C) {
     const TGridRect sel = DataRect(C);
     const bool fmt = C.Flip();
-    Note(std::string("cut ") + (fmt ? "with the cells' format " : "") + std::to_string(sel.Left) + "," +
-         std::to_string(sel.Top) + ".." + std::to_string(sel.Right) + "," + std::to_string(sel.Bottom));
+    Note(std::string("cut ") + (fmt ? "with the cells' format " : "") + Span(sel));
     Both([&](TExStringGrid& g, bool) {
         g.Navigation().SetAllowFmtClipboard(fmt);
         g.SetSelection(sel);
@@ -265,7 +266,7 @@ void TTwins::Cut(TChoices& C) {
 void TTwins::DropText(TChoices& C) {
     const String text = Block(C, 3, 2);
     const int col = DataCol(C), row = DataRow(C);
-    Note("drop text \"" + Utf8(text) + "\" at " + std::to_string(col) + "," + std::to_string(row));
+    Note("drop text \"" + Utf8(text) + "\" at " + At(col, row));
     Both([&](TExStringGrid& g, bool) {
         int rows = 0, cols = 0;
         g.Tools().PasteText(col, row, rows, cols, text);
@@ -276,9 +277,7 @@ void TTwins::DropText(TChoices& C) {
 void TTwins::DropCells(TChoices& C) {
     const TGridRect from = DataRect(C);
     const int col = DataCol(C), row = DataRow(C);
-    Note("drag cells " + std::to_string(from.Left) + "," + std::to_string(from.Top) + ".." +
-         std::to_string(from.Right) + "," + std::to_string(from.Bottom) + " and drop them at " + std::to_string(col) +
-         "," + std::to_string(row));
+    Note("drag cells " + Span(from) + " and drop them at " + At(col, row));
     Both([&](TExStringGrid& g, bool) {
         TMemoryStream s;
         g.Tools().SaveRectToBinStream(from, s);
@@ -432,7 +431,7 @@ void TTwins::Toggle(TChoices& C) {
         const int at = (start + i) % (B.ColCount() * B.RowCount());
         const int col = at % B.ColCount(), row = at / B.ColCount();
         if (!B.HasCheckBox(col, row)) continue;
-        Note("toggle the box at " + std::to_string(col) + "," + std::to_string(row));
+        Note("toggle the box at " + At(col, row));
         A.ToggleCheckBox(Real(col), row);
         B.ToggleCheckBox(col, row);
         return;
@@ -546,17 +545,17 @@ bool TTwins::Agree() {
             const int c = Real(d);
             const String a = A.GetCellEx(c, r), b = B.GetCellEx(d, r);
             if (a != b)
-                return Disagree("cell " + std::to_string(d) + "," + std::to_string(r) + ": A \"" + Utf8(a) +
+                return Disagree("cell " + At(d, r) + ": A \"" + Utf8(a) +
                                 "\" (real column " + std::to_string(c) + "), B \"" + Utf8(b) + "\"");
             if (A.HasCheckBox(c, r) != B.HasCheckBox(d, r))
-                return Disagree("cell " + std::to_string(d) + "," + std::to_string(r) + " has a box in one grid only");
+                return Disagree("cell " + At(d, r) + " has a box in one grid only");
             // The boxes' state is read by real row.
             TCheckBoxState sa = cbUnchecked, sb = cbUnchecked;
             const int ra = A.RealRowIndex(r), rb = B.RealRowIndex(r);
             const bool ta = A.GetCheckBoxState(c, ra, sa), tb = B.GetCheckBoxState(d, rb, sb);
             const bool ca = A.IsChecked(c, ra), cb = B.IsChecked(d, rb);
             if (ta != tb || sa != sb || ca != cb)
-                return Disagree("the box at " + std::to_string(d) + "," + std::to_string(r) + " differs: A " +
+                return Disagree("the box at " + At(d, r) + " differs: A " +
                                 std::to_string(int(sa)) + (ca ? " checked" : "") + ", B " + std::to_string(int(sb)) +
                                 (cb ? " checked" : "") + " (kind " +
                                 std::to_string(int(A.GetCellGraphic(c, r)->CellType)) + ")");
@@ -570,7 +569,7 @@ bool TTwins::Agree() {
             const String name = A.GetCellEx(0, r);
             const String want = name.empty() ? String() : HiddenText(id, name), got = A.GetCellEx(c, r);
             if (got != want && !(FHiddenMayBeCleared && got.empty()))
-                return Disagree("hidden cell " + std::to_string(c) + "," + std::to_string(r) + ": \"" + Utf8(got) +
+                return Disagree("hidden cell " + At(c, r) + ": \"" + Utf8(got) +
                                 "\", not \"" + Utf8(want) + "\"");
         }
     }

@@ -104,9 +104,23 @@ private:
     // documented to touch them, the next ones start from a known state.
     void RestampHidden();
 
+    struct TCellState {
+        String Text;
+        int Box;  // the box's state, -1 for none
+    };
+    struct TSnapshot {
+        bool Valid = false;
+        bool Boxes = true;  // the boxes' states are compared too
+        std::vector<std::vector<TCellState>> Cells;
+    };
+    // B's cells as they are.
+    TSnapshot Snapshot();
+
     TExStringGrid& A;
     TExStringGrid& B;
     String FFolder;
+    // B before the last operation, when that was one undo step.
+    TSnapshot FStepBefore;
     TExGridUndoRedo FUndoA{nullptr};
     TExGridUndoRedo FUndoB{nullptr};
     // Per real column of A: the id of a hidden column, -1 for a shown one.
@@ -307,8 +321,19 @@ void TTwins::Replace(TChoices& C) {
     if (C.Flip()) p.Include(fnDirectionLeftRight);
     if (from.empty()) return;
     Note("replace \"" + Utf8(from) + "\" by \"" + Utf8(to) + "\"" + (p.Contains(fnMatchCase) ? " matching case" : ""));
+    const TSnapshot before = Snapshot();
     const int a = A.Replace(from, to, p), b = B.Replace(from, to, p);
     if (a != b) Disagree("replaced " + std::to_string(a) + " cells in A, " + std::to_string(b) + " in B");
+    // Each changed cell lost the text in every case, and its row is marked.
+    const String upper = AnsiUpperCase(from);
+    for (int r = 0; r < B.RowCount(); ++r)
+        for (int c = 0; c < B.ColCount(); ++c) {
+            const String now = B.GetCellEx(c, r);
+            if (now == before.Cells[std::size_t(r)][std::size_t(c)].Text) continue;
+            if (AnsiUpperCase(to).find(upper) == String::npos && AnsiUpperCase(now).find(upper) != String::npos)
+                Disagree("the replaced cell " + At(c, r) + " still holds \"" + Utf8(from) + "\" in another case");
+            if (!B.RowModified(B.RealRowIndex(r))) Disagree("row " + std::to_string(r) + " changed by Replace is not marked");
+        }
 }
 
 void TTwins::Find(TChoices& C) {
@@ -438,10 +463,39 @@ void TTwins::Toggle(TChoices& C) {
     }
 }
 
+// Undo right after an operation that is one undo step gives B back as it
+// was before it: its texts, and its boxes' states where the operation
+// changed no box's graphic (a paste of the grid's own format brings its
+// own).
 void TTwins::Undo(TChoices&) {
     Note("undo");
+    const bool check = FStepBefore.Valid && FUndoB.CanUndo();
     FUndoA.Undo();
     FUndoB.Undo();
+    if (!check) return;
+    const TSnapshot now = Snapshot();
+    for (std::size_t r = 0; r < FStepBefore.Cells.size() && r < now.Cells.size(); ++r)
+        for (std::size_t c = 0; c < FStepBefore.Cells[r].size() && c < now.Cells[r].size(); ++c) {
+            const TCellState &was = FStepBefore.Cells[r][c], &is = now.Cells[r][c];
+            if (is.Text != was.Text || (FStepBefore.Boxes && is.Box != was.Box))
+                Disagree("undo left cell " + At(int(c), int(r)) + " \"" + Utf8(is.Text) + "\" (box " +
+                         std::to_string(is.Box) + "), it was \"" + Utf8(was.Text) + "\" (box " +
+                         std::to_string(was.Box) + ")");
+        }
+}
+
+TTwins::TSnapshot TTwins::Snapshot() {
+    TSnapshot s;
+    s.Valid = true;
+    for (int r = 0; r < B.RowCount(); ++r) {
+        s.Cells.emplace_back();
+        for (int c = 0; c < B.ColCount(); ++c) {
+            TCheckBoxState box = cbUnchecked;
+            const bool has = B.GetCheckBoxState(c, B.RealRowIndex(r), box);
+            s.Cells.back().push_back({B.GetCellEx(c, r), has ? int(box) : -1});
+        }
+    }
+    return s;
 }
 
 void TTwins::Redo(TChoices&) {
@@ -586,7 +640,18 @@ bool TTwins::Step(TChoices& C) {
         &TTwins::SaveAndLoad,
     };
     const TOperation op = operations[std::size_t(C.Pick(int(std::size(operations))))];
+    // The operations that are one undo step each, and whether they leave the boxes' graphics.
+    static const std::pair<TOperation, bool> steps[] = {
+        {&TTwins::PasteText, true}, {&TTwins::DropText, true},    {&TTwins::Toggle, true},
+        {&TTwins::PasteCells, false}, {&TTwins::DropCells, false}, {&TTwins::PasteWholeGrid, false}};
+    TSnapshot before;
+    for (const auto& [step, boxes] : steps)
+        if (op == step) {
+            before = Snapshot();
+            before.Boxes = boxes;
+        }
     (this->*op)(C);
+    FStepBefore = before;
     // The undo lists name cells by their place: after a change of the
     // grid's structure they start anew.
     static const TOperation structural[] = {&TTwins::Sort,    &TTwins::InsertRows, &TTwins::RemoveRows,

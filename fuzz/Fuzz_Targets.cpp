@@ -41,6 +41,8 @@ const TFuzzTarget Targets[] = {
     {"grid_round_trip", Fuzz_Grid_Round_Trip, 64 * 1024},
     {"database", Fuzz_Database},
     {"mbus_conf_append", Fuzz_MBus_Conf_Append},
+    // A few hundred operations at most: each one compares the two grids whole.
+    {"grid_twins", Fuzz_Grid_Twins, 1024},
 };
 
 }  // namespace

@@ -64,3 +64,4 @@ void Fuzz_Grid_Cell_Ops(const std::uint8_t* Data, std::size_t Size);
 void Fuzz_Grid_Round_Trip(const std::uint8_t* Data, std::size_t Size);
 void Fuzz_Database(const std::uint8_t* Data, std::size_t Size);
 void Fuzz_MBus_Conf_Append(const std::uint8_t* Data, std::size_t Size);
+void Fuzz_Grid_Twins(const std::uint8_t* Data, std::size_t Size);

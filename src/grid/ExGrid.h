@@ -1927,8 +1927,15 @@ private:
     TCellGraphic* RealRowGraphic(int ACol, int ARow);
     // The next state of a three-state box clicked in display row ARow; true when it is now checked.
     bool ToggleTriState(TCellGraphic& G, int ARow);
-    // A plain check box takes a written-back check text as its state.
-    void UndoWriteCell(int ACol, int ARow, const String& Value) override;
+    // A box as the undo list keeps it: the check text that stands for it and its state (-1: no box).
+    struct TBoxUndo {
+        String Text;
+        int State = -1;
+    };
+    TBoxUndo BoxUndoOf(int ACol, int ARow);
+    // Logs the change of the box from Before to what it is now.
+    void LogCheckChange(int ACol, int ARow, const TBoxUndo& Before);
+    void UndoWriteCheck(int ACol, int ARow, const String& Value, int State) override;
     void RepaintDisplCell(int ACol, int ARow);
 
     bool FFixedRowAlways = false;

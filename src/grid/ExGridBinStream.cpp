@@ -4,6 +4,7 @@
 
 #include "grid/ExGrid.h"
 #include "grid/ExGridTools.h"
+#include "grid/foundation/GridUndoRedo.h"
 
 #include "framework/Classes.h"
 #include "framework/Files.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -529,105 +531,189 @@ void TExGridTools::SaveToBinFile(const String& FileName) {
     WriteFileAtomic(FileName, s.Bytes());
 }
 
-void TExGridTools::LoadAtPointFromBinStream(TPoint Point, TStream& Stream) {
-    EnsureRegistered();
-    // Repainting waits for the end: each cell would measure its rectangle.
-    FGrid.BeginUpdate();
-    struct TUnlock {
-        TExStringGrid& G;
-        ~TUnlock() { G.EndUpdate(); }
-    } unlock{FGrid};
-    TGridPropIO head;
-    ReadImage(Stream, head);
-    TGridCellIO cell;
-    auto remaining = [&Stream] { return Stream.Size() - Stream.Position(); };
-    bool pending = false;  // the first cell image, read ahead for its position
-    int originCol = 0, originRow = 0;
-    if (head.FullGrid) {
-        // The counts cover the saved area from its first saved cell on, so
-        // that a save without the fixed cells keeps every cell it had.
-        int c0 = 0, r0 = 0;
-        if (remaining() >= 2) {
-            ReadImage(Stream, cell);
-            pending = true;
-            c0 = cell.Col;
-            r0 = cell.Row;
-        }
-        const std::vector<int> widths = ParseSizes(head.ColWidths, head.ColCount, u"Column width");
-        const std::vector<int> heights = ParseSizes(head.RowHeights, head.RowCount, u"Row height");
-        CheckGridExtent((long long)head.ColCount + c0, (long long)head.RowCount + r0);
-        FGrid.Clear();
-        FGrid.SetRowCount(head.RowCount + r0);
-        FGrid.SetColCount(head.ColCount + c0);
-        for (int i = 0; i < head.ColCount; ++i) FGrid.SetColWidths(c0 + i, widths[std::size_t(i)]);
-        for (int i = 0; i < head.RowCount; ++i) FGrid.SetRowHeights(r0 + i, heights[std::size_t(i)]);
+namespace {
+
+// Where a stream's cells go: its cell (OriginCol, OriginRow) lands on the
+// displayed cell Point, the others beside it as they were saved.
+struct TPlacement {
+    Int64 OriginCol = 0;
+    Int64 OriginRow = 0;
+    TPoint Point{0, 0};
+};
+
+// Closes the undo sequence of a paste also when a damaged stream ends it.
+struct TUndoSequence {
+    TExGridUndoRedo* Undo;
+    explicit TUndoSequence(TExGridUndoRedo* U) : Undo(U) {
+        if (Undo) Undo->StartSequence();
     }
-    bool first = true;
-    Int64 lastRow = -1;
-    int last = -1;
-    while (pending || remaining() >= 2) {
-        if (!pending) ReadImage(Stream, cell);
-        pending = false;
-        if (first && !head.FullGrid) {
-            originCol = cell.Col;
-            originRow = cell.Row;
-        }
-        first = false;
-        // A stream may place a cell anywhere an int reaches, so the place is worked out wide.
-        const Int64 wideCol = Int64(cell.Col) - originCol + Point.X;
-        const Int64 wideRow = Int64(cell.Row) - originRow + Point.Y;
-        // Cells beyond the grid are read over: nothing is written outside the store.
-        const bool inside = wideCol >= 0 && wideRow >= 0 && wideCol < FGrid.ColCount() && wideRow < FGrid.RowCount();
-        const int c = inside ? int(wideCol) : -1;
-        const int r = inside ? int(wideRow) : -1;
-        if (inside) FGrid.SetCellEx(c, r, cell.Cell);
-        if (wideRow != lastRow) {
-            lastRow = wideRow;
-            // A row beyond the grid counts as done: the percentage stays within 0..100.
-            const double percent = double(wideRow) / std::max(1, FGrid.RowCount()) * 100.0;
-            FileProgress(int(std::nearbyint(std::clamp(percent, 0.0, 100.0))), last);
-        }
-        if (cell.HasProp) {
-            TGridCellPropIO pio;
-            if (inside) {
-                TCellProperties* target = FGrid.GetCellProperties(c, r);
-                pio.Props.Assign(target);
-                pio.Props.SetBrushColorTo(target->BrushColorTo());
-                pio.Props.SetGradientDirection(target->GradientDirection());
-            }
-            ReadImage(Stream, pio);
-            // The graphic is read whole, also for a cell outside the grid, so
-            // that the stream stays in step.
-            std::unique_ptr<TCellGraphic> graphic;
-            if (pio.HasGraphic) {
-                TGridGraphicIO gio;
-                ReadImage(Stream, gio);
-                graphic = std::make_unique<TCellGraphic>();
-                CopyGraphicRecord(gio.Graphic, *graphic);
-                // A data type's objects are made here and always belong to it.
-                ReadGraphicData(Stream, *graphic, c, r);
-            }
-            if (inside) {
-                TCellProperties* target = FGrid.GetCellProperties(c, r);
-                pio.Props.SetOwnerCol(c);
-                pio.Props.SetOwnerRow(r);
-                TObject* old = target->GraphicObject();
-                target->Assign(&pio.Props);
-                target->SetBrushColorTo(pio.Props.BrushColorTo());
-                target->SetGradientDirection(pio.Props.GradientDirection());
-                if (graphic) {
-                    target->SetGraphicObject(graphic.release());
-                    delete old;
-                }
-            }
-        }
-        cell.Cell.clear();
-        cell.HasProp = false;
+    ~TUndoSequence() {
+        if (Undo) Undo->StopSequence();
+    }
+};
+
+// The target of a cell image: its displayed place worked out wide (a stream
+// may place a cell anywhere an int reaches), and the real column of that
+// displayed one, so that a hidden column keeps its cells. -1 for a place
+// beyond the grid: nothing is written outside the store.
+struct TTarget {
+    Int64 DisplCol = 0;
+    Int64 Row = 0;
+    int RCol = -1;
+    int R = -1;
+    bool Inside() const { return RCol >= 0; }
+};
+
+TTarget TargetOf(TExStringGrid& G, const TPlacement& P, const TGridCellIO& Cell) {
+    TTarget t;
+    t.DisplCol = Int64(Cell.Col) - P.OriginCol + P.Point.X;
+    t.Row = Int64(Cell.Row) - P.OriginRow + P.Point.Y;
+    if (t.DisplCol >= 0 && t.Row >= 0 && t.DisplCol < G.ColCount() && t.Row < G.RowCount()) {
+        t.RCol = G.RealColIndex(int(t.DisplCol));
+        t.R = int(t.Row);
+    }
+    return t;
+}
+
+// The property image that follows a cell image with HasProp, with its
+// graphic, given to the target cell. It is read whole also for a target
+// outside the grid, so that the stream stays in step.
+void PlaceCellProperties(TExStringGrid& G, TStream& S, const TTarget& T) {
+    TGridCellPropIO pio;
+    if (T.Inside()) {
+        TCellProperties* target = G.GetCellProperties(T.RCol, T.R);
+        pio.Props.Assign(target);
+        pio.Props.SetBrushColorTo(target->BrushColorTo());
+        pio.Props.SetGradientDirection(target->GradientDirection());
+    }
+    ReadImage(S, pio);
+    std::unique_ptr<TCellGraphic> graphic;
+    if (pio.HasGraphic) {
+        TGridGraphicIO gio;
+        ReadImage(S, gio);
+        graphic = std::make_unique<TCellGraphic>();
+        CopyGraphicRecord(gio.Graphic, *graphic);
+        // A data type's objects are made here and always belong to it.
+        ReadGraphicData(S, *graphic, T.RCol, T.R);
+    }
+    if (!T.Inside()) return;
+    TCellProperties* target = G.GetCellProperties(T.RCol, T.R);
+    pio.Props.SetOwnerCol(T.RCol);
+    pio.Props.SetOwnerRow(T.R);
+    TObject* old = target->GraphicObject();
+    target->Assign(&pio.Props);
+    target->SetBrushColorTo(pio.Props.BrushColorTo());
+    target->SetGradientDirection(pio.Props.GradientDirection());
+    if (graphic) {
+        target->SetGraphicObject(graphic.release());
+        delete old;
     }
 }
 
+// A whole grid's stream sets the grid's size first. The counts cover the
+// saved area from its first saved cell (C0, R0) on, so that a save without
+// the fixed cells keeps every cell it had.
+void SizeGridForStream(TExStringGrid& G, const TGridPropIO& Head, int C0, int R0) {
+    const std::vector<int> widths = ParseSizes(Head.ColWidths, Head.ColCount, u"Column width");
+    const std::vector<int> heights = ParseSizes(Head.RowHeights, Head.RowCount, u"Row height");
+    CheckGridExtent((long long)Head.ColCount + C0, (long long)Head.RowCount + R0);
+    G.Clear();
+    G.SetRowCount(Head.RowCount + R0);
+    G.SetColCount(Head.ColCount + C0);
+    for (int i = 0; i < Head.ColCount; ++i) G.SetColWidths(C0 + i, widths[std::size_t(i)]);
+    for (int i = 0; i < Head.RowCount; ++i) G.SetRowHeights(R0 + i, heights[std::size_t(i)]);
+}
+
+Int64 Remaining(TStream& S) { return S.Size() - S.Position(); }
+
+// Repainting waits for the end of a load: each cell would measure its rectangle.
+struct TUpdateLock {
+    TExStringGrid& G;
+    explicit TUpdateLock(TExStringGrid& AGrid) : G(AGrid) { G.BeginUpdate(); }
+    ~TUpdateLock() { G.EndUpdate(); }
+};
+
+using TProgress = std::function<void(int Percent, int& Last)>;
+
+// Each cell image with its properties into its target; First, read ahead
+// for the placement, is the first. A paste logs each text it replaces.
+void PlaceCellImages(TExStringGrid& G, TStream& S, const TPlacement& P, TGridCellIO& First, TExGridUndoRedo* Undo,
+                     const TProgress& Progress) {
+    Int64 lastRow = -1;
+    int last = -1;
+    TGridCellIO next;
+    for (TGridCellIO* cell = &First;; cell = &next) {
+        const TTarget t = TargetOf(G, P, *cell);
+        if (t.Inside()) {
+            if (Undo) Undo->RegisterChange(t.RCol, t.R, G.GetCellEx(t.RCol, t.R), cell->Cell);
+            G.SetCellEx(t.RCol, t.R, cell->Cell);
+        }
+        if (t.Row != lastRow) {
+            lastRow = t.Row;
+            // A row beyond the grid counts as done: the percentage stays within 0..100.
+            const double percent = double(t.Row) / std::max(1, G.RowCount()) * 100.0;
+            Progress(int(std::nearbyint(std::clamp(percent, 0.0, 100.0))), last);
+        }
+        if (cell->HasProp) PlaceCellProperties(G, S, t);
+        if (Remaining(S) < 2) break;
+        // An empty text and a cell without properties write no value: the
+        // carrier is cleared of the last cell's.
+        next.Cell.clear();
+        next.HasProp = false;
+        ReadImage(S, next);
+    }
+}
+
+}  // namespace
+
+// A paste or a drop: the cells go at the point, the top-left saved cell on
+// it, each at the real column of its displayed place; the grid keeps its
+// size, its columns and its other cells, also for a copy of a whole grid.
+// The texts replaced are one undo step, and the pasted rows are marked.
+void TExGridTools::LoadAtPointFromBinStream(TPoint Point, TStream& Stream) {
+    EnsureRegistered();
+    TGridPropIO head;
+    ReadImage(Stream, head);
+    TUpdateLock lock(FGrid);
+    if (Remaining(Stream) >= 2) {
+        TGridCellIO first;
+        ReadImage(Stream, first);
+        TPlacement p;
+        p.OriginCol = first.Col;
+        p.OriginRow = first.Row;
+        p.Point = Point;
+        TUndoSequence sequence(FGrid.UndoRedo());
+        PlaceCellImages(FGrid, Stream, p, first, FGrid.UndoRedo(), [this](int v, int& l) { FileProgress(v, l); });
+    }
+    TGridRect pasted;
+    pasted.Left = Point.X;
+    pasted.Top = Point.Y;
+    pasted.Right = Point.X + head.ColCount - 1;
+    pasted.Bottom = Point.Y + head.RowCount - 1;
+    const bool own = head.ID == int(std::uint32_t(FGrid.Handle()));
+    MarkPastedRows(own ? ClipTopLeft() : TPoint{-1, -1}, pasted, ClipLastOp());
+}
+
+// A file's or a stream's cells into the grid: a whole grid's stream gives
+// the grid its size and its cells at their saved places, a rectangle's
+// goes to the top-left corner.
 void TExGridTools::LoadFromBinStream(TStream& Stream) {
-    LoadAtPointFromBinStream(TPoint{0, 0}, Stream);
+    EnsureRegistered();
+    TGridPropIO head;
+    ReadImage(Stream, head);
+    TUpdateLock lock(FGrid);
+    TGridCellIO first;
+    const bool cells = Remaining(Stream) >= 2;
+    if (cells) ReadImage(Stream, first);
+    if (head.FullGrid) SizeGridForStream(FGrid, head, cells ? first.Col : 0, cells ? first.Row : 0);
+    if (cells) {
+        TPlacement p;
+        if (!head.FullGrid) {
+            p.OriginCol = first.Col;
+            p.OriginRow = first.Row;
+        }
+        PlaceCellImages(FGrid, Stream, p, first, nullptr, [this](int v, int& l) { FileProgress(v, l); });
+    }
     int nodes = 0;
     for (int r = FGrid.FixedRows(); r < FGrid.RowCount(); ++r)
         if (FGrid.GetCellType(0, r) == ctNode) ++nodes;

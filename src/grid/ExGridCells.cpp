@@ -387,6 +387,10 @@ bool TExStringGrid::SetCheckBoxState(int ACol, int ARow, bool State) {
         return true;
     case ctDataCheckBox:
     case ctVirtCheckBox: SetAllCells(ACol, ARow, State ? DoGetCheckTrue(ACol, r) : DoGetCheckFalse(ACol, r)); return true;
+    case ctRowCheckBox:
+        if (ACol != 0) return false;
+        SetRowSelect(ARow, State);
+        return true;
     default: return false;
     }
 }
@@ -401,14 +405,54 @@ bool TExStringGrid::SetCheckBoxStateEx(int ACol, int ARow, bool State) {
 
 namespace {
 
-// A three-state box is logged by its check texts; its grey state, which has
-// none, by an empty text, so that undo and redo bring back each of the three
-// (with an empty check-false text, grey comes back as unchecked).
+// A box's state as the undo list keeps it.
+constexpr int BoxUnchecked = 0, BoxChecked = 1, BoxGrey = 2;
+
+// A three-state box is logged by its check texts, its grey state, which has
+// none, by an empty text; its state goes with them, so that grey and an
+// empty check-false text never meet.
 String TriStateUndoText(TCheckBoxState State, const String& On, const String& Off) {
     return State == cbChecked ? On : State == cbUnchecked ? Off : String();
 }
 
 }  // namespace
+
+// The box of a cell as the undo list keeps it: the check text that stands
+// for it and its state. A row's box is the row's selection flag.
+TExStringGrid::TBoxUndo TExStringGrid::BoxUndoOf(int ACol, int ARow) {
+    TBoxUndo b;
+    TCellGraphic* g = GetCellGraphic(ACol, ARow);
+    if (!g || !IsCheckBoxKind(g->CellType)) return b;
+    const String on = DoGetCheckTrue(ACol, ARow), off = DoGetCheckFalse(ACol, ARow);
+    switch (g->CellType) {
+    case ctCheckBox:
+        b.State = g->CellBoolean ? BoxChecked : BoxUnchecked;
+        b.Text = g->CellBoolean ? on : off;
+        break;
+    case ctTriStateCheckBox:
+        b.State = g->CellCheckBoxState == cbChecked ? BoxChecked : g->CellCheckBoxState == cbGrayed ? BoxGrey : BoxUnchecked;
+        b.Text = TriStateUndoText(g->CellCheckBoxState, on, off);
+        break;
+    case ctRowCheckBox: {
+        const int real = RealRowIndex(ARow);
+        const bool inside = real >= 0 && real < RowCount() + NumHiddenRows();
+        b.State = inside && RowSelect(real) ? BoxChecked : BoxUnchecked;
+        b.Text = GetCellEx(ACol, ARow);
+        break;
+    }
+    default:
+        b.Text = GetCellEx(ACol, ARow);
+        b.State = b.Text == on ? BoxChecked : BoxUnchecked;
+        break;
+    }
+    return b;
+}
+
+void TExStringGrid::LogCheckChange(int ACol, int ARow, const TBoxUndo& Before) {
+    if (!UndoRedo()) return;
+    const TBoxUndo after = BoxUndoOf(ACol, ARow);
+    UndoRedo()->RegisterCheckChange(ACol, ARow, Before.Text, after.Text, Before.State, after.State);
+}
 
 bool TExStringGrid::ToggleCellCheck(int ACol, int ARow, bool User) {
     TCellGraphic* g = GetCellGraphic(ACol, ARow);
@@ -418,50 +462,46 @@ bool TExStringGrid::ToggleCellCheck(int ACol, int ARow, bool User) {
         CellEditable(ACol, ARow, canEdit);
         if (!canEdit) return false;
     }
-    const String on = DoGetCheckTrue(ACol, ARow), off = DoGetCheckFalse(ACol, ARow);
-    // The change as the undo list keeps it: the cell's check text before and after.
-    String before, after;
+    const TBoxUndo before = BoxUndoOf(ACol, ARow);
     bool state = false;
     if (g->CellType == ctCheckBox) {
         g->CellBoolean = !g->CellBoolean;
         state = g->CellBoolean;
-        before = state ? off : on;
-        after = state ? on : off;
     } else if (g->CellType == ctTriStateCheckBox) {
-        before = TriStateUndoText(g->CellCheckBoxState, on, off);
         state = ToggleTriState(*g, ARow);
-        after = TriStateUndoText(g->CellCheckBoxState, on, off);
     } else {
-        before = GetCellEx(ACol, ARow);
-        state = before != on;
-        after = state ? on : off;
-        SetCellEx(ACol, ARow, after);
+        const String on = DoGetCheckTrue(ACol, ARow), off = DoGetCheckFalse(ACol, ARow);
+        state = GetCellEx(ACol, ARow) != on;
+        SetCellEx(ACol, ARow, state ? on : off);
     }
     RepaintDisplCell(ACol, ARow);
     DoCheckBoxChange(ACol, ARow, state);
     FTools->AutoCheckGroupToggle(ACol, ARow, state);
-    if (UndoRedo()) UndoRedo()->RegisterChange(ACol, ARow, before, after);
+    LogCheckChange(ACol, ARow, before);
     return true;
 }
 
-// Boxes that keep their state outside the cell text take a logged check
-// text back as a state; the text of the cell stays as it is.
-void TExStringGrid::UndoWriteCell(int ACol, int ARow, const String& Value) {
+// A box takes its logged state back; its cell's text is written back only
+// where the text is the box's state (a data box) or stands beside it (a
+// row's box, whose state is the row's selection flag).
+void TExStringGrid::UndoWriteCheck(int ACol, int ARow, const String& Value, int State) {
     TCellGraphic* g = GetCellGraphic(ACol, ARow);
-    if (g && (g->CellType == ctCheckBox || g->CellType == ctTriStateCheckBox)) {
-        const String on = DoGetCheckTrue(ACol, ARow), off = DoGetCheckFalse(ACol, ARow);
-        if (g->CellType == ctTriStateCheckBox) {
-            g->CellCheckBoxState = Value == on ? cbChecked : Value == off ? cbUnchecked : cbGrayed;
-            RepaintDisplCell(ACol, ARow);
-            return;
-        }
-        if (Value == on || Value == off) {
-            g->CellBoolean = Value == on;
-            RepaintDisplCell(ACol, ARow);
-            return;
-        }
+    if (!g || !IsCheckBoxKind(g->CellType)) {
+        TBaseGrid::UndoWriteCell(ACol, ARow, Value);
+        return;
     }
-    TBaseGrid::UndoWriteCell(ACol, ARow, Value);
+    switch (g->CellType) {
+    case ctCheckBox: g->CellBoolean = State == BoxChecked; break;
+    case ctTriStateCheckBox:
+        g->CellCheckBoxState = State == BoxChecked ? cbChecked : State == BoxGrey ? cbGrayed : cbUnchecked;
+        break;
+    case ctRowCheckBox:
+        TBaseGrid::UndoWriteCell(ACol, ARow, Value);
+        SetRowSelect(RealRowIndex(ARow), State == BoxChecked);
+        break;
+    default: TBaseGrid::UndoWriteCell(ACol, ARow, Value); break;
+    }
+    RepaintDisplCell(ACol, ARow);
 }
 
 String TExStringGrid::DoGetCheckTrue(int ACol, int ARow) {

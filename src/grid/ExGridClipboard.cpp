@@ -83,12 +83,16 @@ void SetClipboardObject(const std::shared_ptr<TDataObject>& Data) { OleSetClipbo
 
 void TExStringGrid::PasteCell(int ACol, int ARow, const String& Value) {
     const int c = RealColIndex(ACol);
-    // Logged by real column: the undo list writes back where it read.
-    if (UndoRedo()) UndoRedo()->RegisterChange(c, ARow, GetCellEx(c, ARow), Value);
-    if (HasCheckBox(c, ARow))
+    // Logged by real column: the undo list writes back where it read. A box
+    // takes the pasted text as its state, and undo gives that state back.
+    if (HasCheckBox(c, ARow)) {
+        const TBoxUndo before = BoxUndoOf(c, ARow);
         SetCheckBoxStateEx(c, ARow, Value == CheckTrue());
-    else
+        LogCheckChange(c, ARow, before);
+    } else {
+        if (UndoRedo()) UndoRedo()->RegisterChange(c, ARow, GetCellEx(c, ARow), Value);
         SetCellEx(c, ARow, Value);
+    }
     if (c != ACol) RepaintCell(ACol, ARow);
 }
 
@@ -378,14 +382,8 @@ int TExGridTools::PasteFromClipboardAt(int ACol, int ARow, int& Rows, int& Cols)
             if (insert) FGrid.InsertRows(ARow, hRows);
         }
         s.SetPosition(0);
+        // It logs the paste for undo and marks the pasted rows, as a drop of the cells does.
         LoadAtPointFromBinStream(TPoint{ACol, ARow}, s);
-        TGridRect r;
-        r.Left = ACol;
-        r.Top = ARow;
-        r.Right = ACol + hCols - 1;
-        r.Bottom = ARow + hRows - 1;
-        const bool own = id == int(std::uint32_t(FGrid.Handle()));
-        MarkPastedRows(own ? FPaste->ClipTopLeft : TPoint{-1, -1}, r, FPaste->ClipLastOp);
         FGrid.AfterPaste(ACol, ARow);
         return hCols * hRows;
     }

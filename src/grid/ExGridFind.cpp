@@ -148,22 +148,25 @@ TPoint TExGridTools::FindNext() {
     return SearchCell;
 }
 
-// The case rule of the search holds for the replacing too, so no text that
-// the search passed over is changed.
+// Each cell found has every occurrence replaced, in any case: the search
+// decides which cells change, the replacing ignores case. A changed row is
+// marked as an edit would mark it.
 int TExGridTools::Replace(const String& OrigStr, const String& NewStr, TFindParams FindParams) {
     if (OrigStr.empty()) return 0;
     int count = 0;
     TPoint at{-1, -1};
-    TReplaceFlags flags = rfReplaceAll;
-    if (!FindParams.Contains(fnMatchCase)) flags |= rfIgnoreCase;
+    const TReplaceFlags flags = rfReplaceAll | rfIgnoreCase;
+    const bool hiddenRows = FindParams.Contains(fnIncludeHiddenRows);
     for (;;) {
         at = Find(at, OrigStr, FindParams);
         if (at.X < 0) break;
-        int col = FindParams.Contains(fnIncludeHiddenColumns) ? at.X : FGrid.RealColIndex(at.X);
-        if (FindParams.Contains(fnIncludeHiddenRows))
+        const int col = FindParams.Contains(fnIncludeHiddenColumns) ? at.X : FGrid.RealColIndex(at.X);
+        if (hiddenRows)
             FGrid.SetAllCells(col, at.Y, StringReplace(FGrid.AllCells(col, at.Y), OrigStr, NewStr, flags));
         else
             FGrid.SetCellEx(col, at.Y, StringReplace(FGrid.GetCellEx(col, at.Y), OrigStr, NewStr, flags));
+        // Found rows count real rows with hidden rows included, displayed rows otherwise.
+        if (FGrid.ShowModified().Enabled()) FGrid.SetRowModified(hiddenRows ? at.Y : FGrid.RealRowIndex(at.Y), true);
         ++count;
     }
     return count;

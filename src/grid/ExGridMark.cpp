@@ -8,6 +8,7 @@
 
 #include "framework/SysUtils.h"
 
+#include <functional>
 #include <random>
 
 namespace {
@@ -201,36 +202,33 @@ bool TExGridTools::CheckGrid(bool DoFixed) {
     return CheckCells(c0, r0, c1, r1);
 }
 
-void TExGridTools::TextFill(bool DoFixed, const String& Txt) {
+// The fills write the shown cells, each at the real column of its
+// displayed one: a hidden column keeps its texts. A fill that numbers the
+// columns numbers them as shown.
+void TExGridTools::FillRange(bool DoFixed, const std::function<void(int RCol, int Col, int Row)>& Put) {
     int c0, r0, c1, r1;
     NormalRange(DoFixed, c0, r0, c1, r1);
     for (int r = r0; r <= r1; ++r)
-        for (int c = c0; c <= c1; ++c) FGrid.SetCellEx(c, r, Txt);
+        for (int c = c0; c <= c1; ++c) Put(FGrid.RealColIndex(c), c, r);
     FGrid.RecalcFooter(-1);
+}
+
+void TExGridTools::TextFill(bool DoFixed, const String& Txt) {
+    FillRange(DoFixed, [&](int RCol, int, int Row) { FGrid.SetCellEx(RCol, Row, Txt); });
 }
 
 void TExGridTools::FormatFill(bool DoFixed, const String& Fmt) {
-    int c0, r0, c1, r1;
-    NormalRange(DoFixed, c0, r0, c1, r1);
-    for (int r = r0; r <= r1; ++r)
-        for (int c = c0; c <= c1; ++c) FGrid.SetCellEx(c, r, Format(Fmt, {c, r}));
-    FGrid.RecalcFooter(-1);
+    FillRange(DoFixed, [&](int RCol, int Col, int Row) { FGrid.SetCellEx(RCol, Row, Format(Fmt, {Col, Row})); });
 }
 
 void TExGridTools::RandomFill(bool DoFixed, int Rnd) {
-    int c0, r0, c1, r1;
-    NormalRange(DoFixed, c0, r0, c1, r1);
     static std::mt19937 gen{std::random_device{}()};
     std::uniform_int_distribution<int> pick(0, std::max(0, Rnd - 1));
-    for (int r = r0; r <= r1; ++r)
-        for (int c = c0; c <= c1; ++c) FGrid.SetInts(c, r, pick(gen));
-    FGrid.RecalcFooter(-1);
+    FillRange(DoFixed, [&](int RCol, int, int Row) { FGrid.SetInts(RCol, Row, pick(gen)); });
 }
 
 void TExGridTools::LinearFill(bool DoFixed) {
-    int c0, r0, c1, r1;
-    NormalRange(DoFixed, c0, r0, c1, r1);
-    for (int r = r0; r <= r1; ++r)
-        for (int c = c0; c <= c1; ++c) FGrid.SetCellEx(c, r, IntToStr(c) + u":" + IntToStr(r));
-    FGrid.RecalcFooter(-1);
+    FillRange(DoFixed, [&](int RCol, int Col, int Row) {
+        FGrid.SetCellEx(RCol, Row, IntToStr(Col) + u":" + IntToStr(Row));
+    });
 }

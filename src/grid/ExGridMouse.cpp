@@ -3,6 +3,7 @@
 // down, every other cell goes through the framework's press and is
 // reported as a cell click.
 #include "grid/ExGrid.h"
+#include "grid/foundation/GridUndoRedo.h"
 
 #include "framework/Menus.h"
 #include "framework/Windows.h"
@@ -94,6 +95,14 @@ void TExStringGrid::WMLButtonDown(TWMMouse& Message) {
         IsInCheckBox(N, ARow, X, Y)) {
         HideInplaceEdit();
         if (CanFocus()) SetFocus();
+        // A row's box and its row's selection flag are one change for undo.
+        TExGridUndoRedo* undo = rowBoxes ? UndoRedo() : nullptr;
+        if (undo) undo->StartSequence();
+        auto selectRow = [&](int Displ, bool Value) {
+            const TBoxUndo before = BoxUndoOf(0, Displ);
+            SetRowSelect(RealRowIndex(Displ), Value);
+            LogCheckChange(0, Displ, before);
+        };
         if (radio) {
             ToggleCellRadio(N, ARow, true);
             if (OnRadioButtonClick) OnRadioButtonClick(this, N, ARow);
@@ -112,7 +121,7 @@ void TExStringGrid::WMLButtonDown(TWMMouse& Message) {
                 whole.Top = whole.Bottom = ARow;
                 SetSelection(whole);
             }
-            SetRowSelect(real, !RowSelect(real));
+            selectRow(ARow, !RowSelect(real));
             if (real != ARow) RepaintCell(0, ARow);
             if (Row() == ARow && !RowSelect(real)) HideSelection();
         }
@@ -125,11 +134,12 @@ void TExStringGrid::WMLButtonDown(TWMMouse& Message) {
         if (ARow < TCustomGrid::FixedRows() && FMouseActions.CheckAllCheck()) {
             // A box in the header sets every row's box, or every row's selection.
             for (int r = TCustomGrid::FixedRows(); r < RowCount(); ++r) {
-                if (FMouseActions.HotmailRowSelect()) SetRowSelect(RealRowIndex(r), state);
+                if (FMouseActions.HotmailRowSelect()) selectRow(r, state);
                 else SetCheckBoxState(N, r, state);
             }
             InvalidateGrid();
         }
+        if (undo) undo->StopSequence();
         if (OnMouseDown) OnMouseDown(this, mbLeft, KeysToShiftState(Message.Keys()), X, Y);
         Click();
         return;

@@ -70,6 +70,8 @@ int TExGridTools::CompareRows(int A, int B, int Col, int Dir, bool Full) {
     int total = FGrid.TotalColCount();
     for (int c = Col; c < total; ++c) {
         int res = 0;
+        // Ties go by the shown columns: a hidden one does not order the rows.
+        if (Full && FGrid.IsHiddenColumn(c)) continue;
         // The grid's comparison keeps blanks in their place for the direction;
         // the direction then turns the answer.
         if (!IgnoreColumns.HasValue(c))
@@ -182,12 +184,14 @@ void TExGridTools::SortRows(int FromRow, int ToRow, bool Indexed) {
     // The columns compared after the key column, with the direction of each.
     std::vector<std::pair<int, int>> ties;
     if (full) {
-        if (!Indexed)
-            for (int c = keyCol + 1; c < total; ++c) ties.push_back({c, FSort->Dir});
-        else
+        if (!Indexed) {
+            for (int c = keyCol + 1; c < total; ++c)
+                if (!FGrid.IsHiddenColumn(c)) ties.push_back({c, FSort->Dir});
+        } else {
             for (int k = 1; k < SortIndexes.Count(); ++k)
                 if (const int c = SortIndexes.GetSortColumns(k); c < total)
                     ties.push_back({c, SortIndexes.GetSortDirections(k) ? 1 : -1});
+        }
     }
     bool keep = FGrid.SortKeysSilent();
     TSortFormat keyFormat;

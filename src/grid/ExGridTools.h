@@ -450,6 +450,8 @@ private:
     void PanelRowStep();
     // ----- marking
     void NormalRange(bool DoFixed, int& FromCol, int& FromRow, int& ToCol, int& ToRow);
+    // Put(real column, displayed column, row) for each cell of the range, then the footer.
+    void FillRange(bool DoFixed, const std::function<void(int RCol, int Col, int Row)>& Put);
 
     int FNumNodes = 0;
     TCellNode FCellNode{&FGrid};

@@ -1,4 +1,5 @@
 #include "grid/ExGrid.h"
+#include "grid/foundation/GridUndoRedo.h"
 
 #include "framework/Encoding.h"
 #include "framework/Files.h"
@@ -332,4 +333,122 @@ TEST(ExGridBinStream, ALargeCellBitmapSavesAndLoadsBackWhole) {
         EXPECT_EQ(ColorToRGB(got->Canvas().Pixels(size.X / 2 + 1, 1)), ColorToRGB(clWhite));
         EXPECT_EQ(ColorToRGB(got->Canvas().Pixels(size.X - 1, size.Y - 1)), 0x123456);
     }
+}
+
+namespace {
+
+// Texts "c.r" by real column over a grid of Cols x Rows.
+std::vector<std::vector<String>> Numbered(int Cols, int Rows) {
+    std::vector<std::vector<String>> cells(static_cast<std::size_t>(Rows));
+    for (int r = 0; r < Rows; ++r)
+        for (int c = 0; c < Cols; ++c) cells[std::size_t(r)].push_back(IntToStr(c) + u"." + IntToStr(r));
+    return cells;
+}
+
+void Put(TExStringGrid& g, const std::vector<std::vector<String>>& cells) {
+    g.SetRowCount(int(cells.size()));
+    g.SetColCount(int(cells[0].size()));
+    for (int r = 0; r < g.RowCount(); ++r)
+        for (int c = 0; c < g.ColCount(); ++c) g.SetCellEx(c, r, cells[std::size_t(r)][std::size_t(c)]);
+}
+
+// Cells with the block a b / c d in rows Top and Top + 1, at the two real columns Cols.
+std::vector<std::vector<String>> WithBlock(std::vector<std::vector<String>> Cells, int Top, const std::vector<int>& Cols) {
+    const char16_t* block[2][2] = {{u"a", u"b"}, {u"c", u"d"}};
+    for (int r = 0; r < 2; ++r)
+        for (int i = 0; i < 2; ++i) Cells[std::size_t(Top + r)][std::size_t(Cols[std::size_t(i)])] = block[r][i];
+    return Cells;
+}
+
+// Every real cell, hidden columns included.
+std::vector<std::vector<String>> RealCellsOf(TExStringGrid& g) {
+    std::vector<std::vector<String>> cells(std::size_t(g.RowCount()));
+    for (int r = 0; r < g.RowCount(); ++r)
+        for (int c = 0; c < g.TotalColCount(); ++c) cells[std::size_t(r)].push_back(g.GetCellEx(c, r));
+    return cells;
+}
+
+}  // namespace
+
+// A paste or a drop of cells puts each where it is shown: at the real column
+// behind each displayed one, past the hidden columns, which keep their
+// texts. The paste is one undo step and marks the rows it wrote.
+TEST(ExGridBinStream, CellsLoadedAtAPointGoWhereTheyAreShownAndUndoInOneStep) {
+    struct Case {
+        const char* Name;
+        std::vector<int> Hidden;  // real columns
+        int At;                   // the displayed column the cells go to
+        std::vector<int> Pasted;  // the real columns that take them
+    } cases[] = {
+        {"nothing hidden", {}, 1, {1, 2}},
+        {"the point's column hidden", {1}, 1, {2, 3}},
+        {"hidden inside the block", {2}, 1, {1, 3}},
+        {"hidden before the point", {1}, 2, {3, 4}},
+        {"two hidden between", {2, 3}, 1, {1, 4}},
+    };
+    TExStringGrid source(nullptr);
+    Put(source, {{u"", u"", u""}, {u"", u"a", u"b"}, {u"", u"c", u"d"}});
+    TMemoryStream s;
+    source.Tools().SaveRectToBinStream(TGridRect{1, 1, 2, 2}, s);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Name);
+        TExGridUndoRedo undo(nullptr);
+        TExStringGrid g(nullptr);
+        Put(g, Numbered(6, 4));
+        g.ShowModified().SetEnabled(true);
+        g.SetUndoRedo(&undo);
+        for (int c : k.Hidden) g.HideColumn(c);
+        s.SetPosition(0);
+        g.Tools().LoadAtPointFromBinStream(TPoint{k.At, 1}, s);
+        const auto want = WithBlock(Numbered(6, 4), 1, k.Pasted);
+        EXPECT_EQ(RealCellsOf(g), want);
+        EXPECT_EQ(g.ColCount(), 6 - int(k.Hidden.size()));
+        EXPECT_FALSE(g.RowModified(0));
+        EXPECT_TRUE(g.RowModified(1));
+        EXPECT_TRUE(g.RowModified(2));
+        EXPECT_FALSE(g.RowModified(3));
+        undo.Undo();
+        EXPECT_EQ(RealCellsOf(g), Numbered(6, 4));
+        undo.Redo();
+        EXPECT_EQ(RealCellsOf(g), want);
+        g.SetUndoRedo(nullptr);
+    }
+}
+
+// A copy of a whole grid's cells is pasted as any copy is: at the point,
+// the target keeping its size, its columns and its other cells. Loading it
+// as a file or a stream still gives the grid the copied size.
+TEST(ExGridBinStream, AWholeGridsCellsPasteAtThePointAndLoadAsAGrid) {
+    TExStringGrid source(nullptr);
+    Put(source, {{u"", u"h1", u"h2"}, {u"", u"a", u"b"}, {u"", u"c", u"d"}});
+    source.Tools().SaveFixedCells = false;  // the normal cells are the whole grid's
+    TMemoryStream s;
+    source.Tools().SaveToBinStream(s);
+    struct Case {
+        const char* Name;
+        std::vector<int> Hidden;
+        std::vector<int> Pasted;  // the real columns behind displayed columns 3 and 4
+    } cases[] = {
+        {"nothing hidden", {}, {3, 4}},
+        {"a column hidden before the point", {1}, {4, 5}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Name);
+        TExStringGrid g(nullptr);
+        Put(g, Numbered(7, 5));
+        for (int c : k.Hidden) g.HideColumn(c);
+        s.SetPosition(0);
+        g.Tools().LoadAtPointFromBinStream(TPoint{3, 2}, s);
+        const auto want = WithBlock(Numbered(7, 5), 2, k.Pasted);
+        EXPECT_EQ(RealCellsOf(g), want);
+        EXPECT_EQ(g.ColCount(), 7 - int(k.Hidden.size()));
+        EXPECT_EQ(g.RowCount(), 5);
+    }
+    TExStringGrid h(nullptr);
+    Put(h, Numbered(7, 5));
+    s.SetPosition(0);
+    h.Tools().LoadFromBinStream(s);
+    EXPECT_EQ(h.ColCount(), 3);
+    EXPECT_EQ(h.RowCount(), 3);
+    EXPECT_EQ(CellsOf(h), (std::vector<std::vector<String>>{{u"", u"", u""}, {u"", u"a", u"b"}, {u"", u"c", u"d"}}));
 }

@@ -2,12 +2,15 @@
 // column 0, the header box that sets a whole column, and precise clicks.
 
 #include "grid/ExGrid.h"
+#include "grid/foundation/GridUndoRedo.h"
 
 #include "framework/Simulate.h"
 #include "GridOnForm.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -111,6 +114,44 @@ TEST(ExGridBoxPress, TheHeaderBoxSetsTheWholeColumnWithCheckAllCheck) {
             EXPECT_FALSE(state) << c.rowBoxes << " row " << r;
         }
     }
+}
+
+// A row's box is its row's selection flag: undoing a press gives the flag
+// back, and so does undoing the header box's press that set every row.
+TEST(ExGridBoxPress, UndoAndRedoOfRowBoxesGiveBackTheRowsSelection) {
+    BoxGrid b;
+    TExStringGrid* g = b.g;
+    TExGridUndoRedo undo(nullptr);
+    g->MouseActions().SetDisjunctRowSelect(true);
+    g->MouseActions().SetHotmailRowSelect(true);
+    g->MouseActions().SetCheckAllCheck(true);
+    g->SetUndoRedo(&undo);
+    auto chosen = [&] {
+        std::string s;
+        for (int r = 1; r < g->RowCount(); ++r) s += g->RowSelect(r) ? 'x' : '.';
+        return s;
+    };
+    const struct {
+        const char* Name;
+        std::function<void()> Act;
+        const char* Rows;  // rows 1 .. 5
+    } steps[] = {
+        {"press row 2", [&] { b.Press(0, 2); }, ".x..."},
+        {"press row 4", [&] { b.Press(0, 4); }, ".x.x."},
+        {"undo row 4", [&] { undo.Undo(); }, ".x..."},
+        {"undo row 2", [&] { undo.Undo(); }, "....."},
+        {"redo row 2", [&] { undo.Redo(); }, ".x..."},
+        {"redo row 4", [&] { undo.Redo(); }, ".x.x."},
+        {"press row 2 off", [&] { b.Press(0, 2); }, "...x."},
+        {"undo that", [&] { undo.Undo(); }, ".x.x."},
+        {"press the header box", [&] { b.Press(0, 0); }, "xxxxx"},
+        {"undo the header box", [&] { undo.Undo(); }, ".x.x."},
+    };
+    for (const auto& s : steps) {
+        s.Act();
+        EXPECT_EQ(chosen(), s.Rows) << s.Name;
+    }
+    g->SetUndoRedo(nullptr);
 }
 
 TEST(ExGridBoxPress, PreciseClicksToggleOnlyOnTheBox) {

@@ -586,3 +586,60 @@ TEST_F(ExGridClipboard, PasteUndoAndRedoKeepToTheRealColumns) {
         g.SetUndoRedo(nullptr);
     }
 }
+
+// A paste into a box sets the box's state, and undo and redo give that
+// state back and forth; a box whose state is not its text keeps its text.
+TEST_F(ExGridClipboard, PasteIntoBoxesUndoesAndRedoesTheirStates) {
+    auto state = [](TExStringGrid& g) {
+        TCheckBoxState s = cbUnchecked;
+        g.GetCheckBoxState(1, 1, s);
+        return s == cbChecked ? String(u"on") : s == cbGrayed ? String(u"grey") : String(u"off");
+    };
+    struct Case {
+        const char* Name;
+        std::function<void(TExStringGrid&)> Arrange;  // the box at (1, 1)
+        const char16_t* Pasted;
+        const char16_t* Before;
+        const char16_t* After;
+        const char16_t* Text;  // the cell's text throughout; null for a data box
+    } cases[] = {
+        {"plain box checked by the paste", [](TExStringGrid& g) { g.AddCheckBox(1, 1, false); }, u"Y", u"off", u"on",
+         u"label"},
+        {"plain box unchecked by the paste", [](TExStringGrid& g) { g.AddCheckBox(1, 1, true); }, u"no", u"on", u"off",
+         u"label"},
+        {"data box", [](TExStringGrid& g) { g.AddCheckBox(1, 1, false, true); }, u"Y", u"off", u"on", nullptr},
+        {"grey three-state box, which a paste leaves",
+         [](TExStringGrid& g) { g.AddCheckBox(1, 1, cbGrayed); }, u"Y", u"grey", u"grey", u"label"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Name);
+        TExGridUndoRedo undo(nullptr);
+        TExStringGrid g(nullptr);
+        Fill(g, 3, 3);
+        Editable(g);
+        g.SetCellEx(1, 1, u"label");
+        k.Arrange(g);
+        g.SetUndoRedo(&undo);
+        Clipboard().SetAsText(k.Pasted);
+        int rows = 0, cols = 0;
+        g.Tools().PasteFromClipboardAt(1, 1, rows, cols);
+        const struct {
+            const char* Step;
+            std::function<void()> Act;
+            const char16_t* State;
+        } steps[] = {
+            {"pasted", [] {}, k.After},
+            {"undone", [&] { undo.Undo(); }, k.Before},
+            {"redone", [&] { undo.Redo(); }, k.After},
+            {"undone again", [&] { undo.Undo(); }, k.Before},
+        };
+        for (const auto& s : steps) {
+            s.Act();
+            EXPECT_EQ(state(g), String(s.State)) << s.Step;
+            if (k.Text) {
+                EXPECT_EQ(g.GetCellEx(1, 1), String(k.Text)) << s.Step;
+            }
+        }
+        g.SetUndoRedo(nullptr);
+    }
+}

@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -106,6 +108,72 @@ TEST_F(FindGrid, MarkingRoundTripsWithEntitiesAndHiddenColumns) {
     EXPECT_EQ(g.GetCellEx(1, 1), u"1:1");
     EXPECT_EQ(g.GetCellEx(2, 3), u"2:3");
     EXPECT_EQ(g.GetCellEx(0, 0), u"");
+}
+
+// The fills write the shown cells, each at the real column behind it, and
+// number the columns as shown: the hidden ones keep their texts, and the
+// last shown column is filled too.
+TEST(ExGridFills, FillTheShownCellsAndLeaveTheHiddenOnes) {
+    struct Fill {
+        const char* Name;
+        std::function<void(TExGridTools&)> Run;
+        std::function<String(int Col, int Row)> Text;  // by displayed column
+    } fills[] = {
+        {"text", [](TExGridTools& t) { t.TextFill(false, u"x"); }, [](int, int) { return String(u"x"); }},
+        {"format", [](TExGridTools& t) { t.FormatFill(false, u"%d/%d"); },
+         [](int c, int r) { return IntToStr(c) + u"/" + IntToStr(r); }},
+        {"linear", [](TExGridTools& t) { t.LinearFill(false); },
+         [](int c, int r) { return IntToStr(c) + u":" + IntToStr(r); }},
+    };
+    const std::vector<std::vector<int>> hiddenSets = {{}, {2}, {1, 3}, {4}};
+    for (const Fill& f : fills)
+        for (const std::vector<int>& hidden : hiddenSets) {
+            SCOPED_TRACE(std::string(f.Name) + " fill, " + std::to_string(hidden.size()) + " hidden");
+            TExStringGrid g(nullptr);
+            g.SetColCount(5);
+            g.SetRowCount(3);
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 5; ++c) g.SetCellEx(c, r, u"old");
+            for (int c : hidden) g.HideColumn(c);
+            f.Run(g.Tools());
+            for (int c = 0; c < 5; ++c)
+                for (int r = 0; r < 3; ++r) {
+                    const bool normal = !g.IsHiddenColumn(c) && c > 0 && r > 0;
+                    const String want = normal ? f.Text(g.DisplColIndex(c), r) : String(u"old");
+                    EXPECT_EQ(g.GetCellEx(c, r), want) << "real column " << c << ", row " << r;
+                }
+        }
+}
+
+// Replace changes every cell the search finds, each occurrence in any case
+// (the search decides which cells, the replacing ignores case), and marks
+// each changed row modified.
+TEST(ExGridReplace, ReplacesInAnyCaseInTheCellsFoundAndMarksTheirRows) {
+    struct Case {
+        const char* Name;
+        TFindParams Params;
+        int Count;
+        std::vector<String> After;  // cells (1, 1), (1, 2), (1, 3)
+        std::vector<bool> Modified;
+    } cases[] = {
+        {"any case", {}, 2, {u"x x", u"x", u"zzz"}, {true, true, false}},
+        {"matching case", {fnMatchCase}, 1, {u"x x", u"AB", u"zzz"}, {true, false, false}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Name);
+        TExStringGrid g(nullptr);
+        g.SetColCount(2);
+        g.SetRowCount(4);
+        g.SetCellEx(1, 1, u"ab AB");
+        g.SetCellEx(1, 2, u"AB");
+        g.SetCellEx(1, 3, u"zzz");
+        g.ShowModified().SetEnabled(true);
+        EXPECT_EQ(g.Replace(u"ab", u"x", k.Params), k.Count);
+        for (int r = 1; r <= 3; ++r) {
+            EXPECT_EQ(g.GetCellEx(1, r), k.After[std::size_t(r - 1)]) << r;
+            EXPECT_EQ(g.RowModified(r), k.Modified[std::size_t(r - 1)]) << r;
+        }
+    }
 }
 
 // Upper-cases every text and marks every "x".

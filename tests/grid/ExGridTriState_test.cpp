@@ -340,6 +340,14 @@ TEST(ExGridTriState, EveryToggleUndoesAndRedoes) {
              g.AddCheckBox(1, 1, cbGrayed);
          },
          1, 2, {u"grey", u"on", u"off"}, {{u"", u"yes"}, {u"yes", u"no"}}, u"label"},
+        // Unchecked and grey are both logged by an empty text then; each
+        // comes back as itself all the same.
+        {"three-state box, empty check-false text",
+         [](TExStringGrid& g) {
+             g.SetCheckFalse(u"");
+             g.AddCheckBox(1, 1, cbGrayed);
+         },
+         1, 3, {u"grey", u"on", u"off", u"grey"}, {{u"", u"Y"}, {u"Y", u""}, {u"", u""}}, u"label"},
         {"grey group header",
          [](TExStringGrid& g) {
              GroupSixRowsInTwo(&g);

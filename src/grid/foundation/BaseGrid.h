@@ -328,9 +328,14 @@ public:
     void SetWordWrap(bool Value) { FWordWrap = Value; }
     TExGridUndoRedo* UndoRedo() const { return FUndoRedo; }
     void SetUndoRedo(TExGridUndoRedo* Value);
-    // How the undo list writes a cell back: as text, unless a grid class
-    // keeps the cell's value elsewhere (a check box's state).
+    // How the undo list writes a cell back: as text.
     virtual void UndoWriteCell(int ACol, int ARow, const String& Value) { SetCellEx(ACol, ARow, Value); }
+    // A check box's change written back: a grid class that keeps a box's
+    // state outside the text (0 unchecked, 1 checked, 2 grey) sets it.
+    virtual void UndoWriteCheck(int ACol, int ARow, const String& Value, int State) {
+        (void)State;
+        UndoWriteCell(ACol, ARow, Value);
+    }
 
     TGetDisplTextEvent OnGetDisplText;
     TGetDisplWideTextEvent OnGetDisplWideText;

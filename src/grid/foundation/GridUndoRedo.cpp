@@ -14,6 +14,8 @@ void TUndoRedoItem::Assign(const TPersistent* Source) {
     OrigValue = s->OrigValue;
     SequenceStart = s->SequenceStart;
     SequenceStop = s->SequenceStop;
+    BoxState = s->BoxState;
+    OrigBoxState = s->OrigBoxState;
 }
 
 TUndoRedoCollection::TUndoRedoCollection() : TCollection([](TCollection* c) { return new TUndoRedoItem(c); }) {}
@@ -45,7 +47,7 @@ TUndoRedoItem* TExGridUndoRedo::Append() {
     return static_cast<TUndoRedoItem*>(FItems.Add());
 }
 
-void TExGridUndoRedo::RegisterChange(int ACol, int ARow, const String& OldValue, const String& NewValue) {
+TUndoRedoItem* TExGridUndoRedo::Record(int ACol, int ARow, const String& OldValue, const String& NewValue) {
     DropUndone();
     if (FMaxLevel > 0 && FItems.Count() >= FMaxLevel) FItems.Delete(0);
     TUndoRedoItem* item = Append();
@@ -54,6 +56,18 @@ void TExGridUndoRedo::RegisterChange(int ACol, int ARow, const String& OldValue,
     item->Value = NewValue;
     item->OrigValue = OldValue;
     FLevel = FItems.Count();
+    return item;
+}
+
+void TExGridUndoRedo::RegisterChange(int ACol, int ARow, const String& OldValue, const String& NewValue) {
+    Record(ACol, ARow, OldValue, NewValue);
+}
+
+void TExGridUndoRedo::RegisterCheckChange(int ACol, int ARow, const String& OldValue, const String& NewValue,
+                                          int OldState, int NewState) {
+    TUndoRedoItem* item = Record(ACol, ARow, OldValue, NewValue);
+    item->OrigBoxState = OldState;
+    item->BoxState = NewState;
 }
 
 void TExGridUndoRedo::StartSequence() {
@@ -78,11 +92,17 @@ void TExGridUndoRedo::Reset() {
 void TExGridUndoRedo::Apply(const TUndoRedoItem& Item, bool Undoing) {
     // A marker met alone (a sequence left open or cut by MaxLevel) writes nothing.
     if (Item.IsMarker() || !FGrid) return;
+    // A cell the grid no longer has (its rows or columns removed since) is passed over.
+    if (Item.Row < 0 || Item.Row >= FGrid->RowCount() || Item.Col < 0 || Item.Col >= FGrid->TotalColCount()) return;
     const String& text = Undoing ? Item.OrigValue : Item.Value;
     const TExGridUndoRedoEvent& event = Undoing ? OnUndo : OnRedo;
     if (event) event(this, FGrid, Item.Col, Item.Row, FGrid->GetCellEx(Item.Col, Item.Row), text);
-    FGrid->UndoWriteCell(Item.Col, Item.Row, text);
-    FGrid->SetCol(FGrid->DisplColIndex(Item.Col));
+    const int state = Undoing ? Item.OrigBoxState : Item.BoxState;
+    if (state >= 0) FGrid->UndoWriteCheck(Item.Col, Item.Row, text, state);
+    else FGrid->UndoWriteCell(Item.Col, Item.Row, text);
+    // The current cell follows where it can: a hidden column has no place of its own.
+    const int col = FGrid->DisplColIndex(Item.Col);
+    if (col < FGrid->ColCount()) FGrid->SetCol(col);
     FGrid->SetRow(Item.Row);
 }
 

@@ -21,6 +21,11 @@ public:
     String OrigValue;  // the text before it
     bool SequenceStart = false;
     bool SequenceStop = false;
+    // A check box's state after and before the change (0 unchecked, 1
+    // checked, 2 grey; -1: no box): a box keeps it outside its text, and a
+    // grey box has no check text of its own.
+    int BoxState = -1;
+    int OrigBoxState = -1;
     bool IsMarker() const { return SequenceStart || SequenceStop; }
     void Assign(const TPersistent* Source) override;
 };
@@ -42,6 +47,9 @@ public:
     // Records a change without touching the grid; with MaxLevel > 0 the
     // oldest item goes when the list is full.
     virtual void RegisterChange(int ACol, int ARow, const String& OldValue, const String& NewValue);
+    // A check box's change: its check texts and its states, which undo and redo give back.
+    void RegisterCheckChange(int ACol, int ARow, const String& OldValue, const String& NewValue, int OldState,
+                             int NewState);
     virtual void StartSequence();
     virtual void StopSequence();
 
@@ -71,6 +79,7 @@ protected:
 private:
     void DropUndone();
     TUndoRedoItem* Append();
+    TUndoRedoItem* Record(int ACol, int ARow, const String& OldValue, const String& NewValue);
     void Apply(const TUndoRedoItem& Item, bool Undoing);
 
     TUndoRedoCollection FItems;

@@ -1,0 +1,684 @@
+#include "HiddenColumnsTwins.h"
+
+#include "grid/foundation/GridUndoRedo.h"
+
+#include "framework/Clipboard.h"
+#include "framework/DataTransfer.h"
+#include "framework/Files.h"
+#include "framework/Streams.h"
+#include "framework/SysUtils.h"
+
+#include <algorithm>
+#include <functional>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+// The choices, one byte each; past the end every choice is 0.
+class TChoices {
+public:
+    explicit TChoices(std::string_view Bytes) : FBytes(Bytes) {}
+    bool Empty() const { return FAt >= FBytes.size(); }
+    // A number from 0 to Count - 1.
+    int Pick(int Count) {
+        const int b = Empty() ? 0 : std::uint8_t(FBytes[FAt++]);
+        return Count <= 1 ? 0 : b % Count;
+    }
+    bool Flip() { return Pick(2) == 1; }
+
+private:
+    std::string_view FBytes;
+    std::size_t FAt = 0;
+};
+
+// Texts that sort, find and replace can tell apart, with repeats and cases.
+const char16_t* const Words[] = {u"ab", u"AB", u"x1", u"10", u"2", u"ab ab", u"", u"Y", u"N", u"b", u"Ab c", u"9"};
+constexpr int WordCount = int(std::size(Words));
+
+// A hidden cell's text names its column and the row it belongs to (the
+// row's text in column 0, which every row operation moves with the row and
+// no other operation here writes): a hidden cell that is written, lost or
+// left behind by its row shows.
+String HiddenText(int Id, const String& RowName) { return u"h" + IntToStr(Id) + u"|" + RowName; }
+
+const String CheckOn = u"Y";
+
+std::string Utf8(const String& S) { return StringToUtf8(S); }
+
+// A cell and a rectangle as the log names them.
+std::string At(int Col, int Row) { return std::to_string(Col) + "," + std::to_string(Row); }
+std::string Span(const TGridRect& R) { return At(R.Left, R.Top) + ".." + At(R.Right, R.Bottom); }
+
+class TTwins {
+public:
+    TTwins(TExStringGrid& A, TExStringGrid& B, const String& Folder) : A(A), B(B), FFolder(Folder) {}
+    ~TTwins() {
+        A.SetUndoRedo(nullptr);
+        B.SetUndoRedo(nullptr);
+    }
+
+    void SetUp(TChoices& C);
+    // One operation; false when the grids disagree after it.
+    bool Step(TChoices& C);
+    std::string Failure() const { return FLog.str() + FFailure; }
+    bool Agree();
+
+private:
+    // ----- the operations
+    void PasteText(TChoices& C);
+    void PasteCells(TChoices& C);
+    void PasteWholeGrid(TChoices& C);
+    void Cut(TChoices& C);
+    void DropText(TChoices& C);
+    void DropCells(TChoices& C);
+    void Fill(TChoices& C);
+    void Replace(TChoices& C);
+    void Find(TChoices& C);
+    void Sort(TChoices& C);
+    void Filter(TChoices& C);
+    void InsertRows(TChoices& C);
+    void RemoveRows(TChoices& C);
+    void MoveRow(TChoices& C);
+    void InsertCol(TChoices& C);
+    void RemoveCol(TChoices& C);
+    void MoveCol(TChoices& C);
+    void Toggle(TChoices& C);
+    void Undo(TChoices& C);
+    void Redo(TChoices& C);
+    void SaveAndLoad(TChoices& C);
+
+    // ----- helpers
+    String Block(TChoices& C, int MaxCols, int MaxRows);
+    int DataCol(TChoices& C) { return 1 + C.Pick(std::max(1, B.ColCount() - 1)); }
+    int DataRow(TChoices& C) { return 1 + C.Pick(std::max(1, B.RowCount() - 1)); }
+    TGridRect DataRect(TChoices& C);
+    void Both(const std::function<void(TExStringGrid&, bool IsA)>& Act) {
+        Act(A, true);
+        Act(B, false);
+    }
+    int Real(int D) { return A.RealColIndex(D); }
+    void Note(const std::string& What) { FLog << "  " << What << "\n"; }
+    bool Disagree(const std::string& What);
+    // Writes every hidden cell of A again as its row's: after an operation
+    // documented to touch them, the next ones start from a known state.
+    void RestampHidden();
+
+    struct TCellState {
+        String Text;
+        int Box;  // the box's state, -1 for none
+    };
+    struct TSnapshot {
+        bool Valid = false;
+        bool Boxes = true;  // the boxes' states are compared too
+        std::vector<std::vector<TCellState>> Cells;
+    };
+    // B's cells as they are.
+    TSnapshot Snapshot();
+
+    TExStringGrid& A;
+    TExStringGrid& B;
+    String FFolder;
+    // B before the last operation, when that was one undo step.
+    TSnapshot FStepBefore;
+    TExGridUndoRedo FUndoA{nullptr};
+    TExGridUndoRedo FUndoB{nullptr};
+    // Per real column of A: the id of a hidden column, -1 for a shown one.
+    std::vector<int> FHidden;
+    bool FFiltered = false;
+    bool FHiddenMayBeCleared = false;  // a whole-file load clears every cell first
+    std::ostringstream FLog;
+    std::string FFailure;
+};
+
+void TTwins::SetUp(TChoices& C) {
+    const int shown = 3 + C.Pick(3);  // data columns besides the fixed one
+    const int hidden = 1 + C.Pick(3);
+    const int rows = 4 + C.Pick(4);
+    FHidden.assign(std::size_t(1 + shown), -1);
+    for (int h = 0; h < hidden; ++h) {
+        // Never column 0, which names the rows.
+        const int at = 1 + C.Pick(int(FHidden.size()));
+        FHidden.insert(FHidden.begin() + at, h);
+    }
+    FLog << "twins: " << shown << " shown data columns, real columns";
+    for (int id : FHidden) FLog << ' ' << (id < 0 ? "s" : "h" + std::to_string(id));
+    FLog << ", " << rows << " rows\n";
+    Both([&](TExStringGrid& g, bool isA) {
+        g.SetFilterActive(false);
+        g.Filter().Clear();
+        g.UnHideRowsAll();
+        g.UnHideColumnsAll();
+        g.SetUndoRedo(nullptr);
+        g.SetFixedCols(1);
+        g.SetFixedRows(1);
+        g.SetColCount(isA ? int(FHidden.size()) : 1 + shown);
+        g.SetRowCount(rows);
+        g.ClearAll();
+        g.ClearModifiedRows();
+        g.SetOptions(g.Options() + TGridOptions{goEditing});
+        g.ShowModified().SetEnabled(true);
+        g.Tools().SaveHiddenCells = false;
+    });
+    int d = 0;
+    for (int c = 0; c < int(FHidden.size()); ++c) {
+        for (int r = 0; r < rows; ++r) {
+            const String name = u"r" + IntToStr(r);
+            if (FHidden[std::size_t(c)] >= 0) {
+                A.SetCellEx(c, r, HiddenText(FHidden[std::size_t(c)], name));
+                continue;
+            }
+            const String text = c == 0 ? name : r == 0 ? u"c" + IntToStr(d) : String(Words[(d * 7 + r * 5) % WordCount]);
+            A.SetCellEx(c, r, text);
+            B.SetCellEx(d, r, text);
+        }
+        if (FHidden[std::size_t(c)] < 0) ++d;
+    }
+    for (int c = int(FHidden.size()) - 1; c >= 0; --c)
+        if (FHidden[std::size_t(c)] >= 0) A.HideColumn(c);
+    // A plain box, a data box and a three-state box in shown cells.
+    const int box = 1 + C.Pick(shown), boxRow = 1 + C.Pick(rows - 1);
+    const bool on = C.Flip();
+    A.AddCheckBox(Real(box), boxRow, on);
+    B.AddCheckBox(box, boxRow, on);
+    const int data = 1 + C.Pick(shown);
+    for (int r = 1; r < rows; ++r)
+        if (!(data == box && r == boxRow)) {
+            A.AddCheckBox(Real(data), r, r % 2 == 0, true);
+            B.AddCheckBox(data, r, r % 2 == 0, true);
+        }
+    const int tri = 1 + C.Pick(shown), triRow = 1 + C.Pick(rows - 1);
+    if (!(tri == box && triRow == boxRow) && tri != data) {
+        A.AddCheckBox(Real(tri), triRow, cbGrayed);
+        B.AddCheckBox(tri, triRow, cbGrayed);
+    }
+    FUndoA.Reset();
+    FUndoB.Reset();
+    A.SetUndoRedo(&FUndoA);
+    B.SetUndoRedo(&FUndoB);
+}
+
+String TTwins::Block(TChoices& C, int MaxCols, int MaxRows) {
+    const int cols = 1 + C.Pick(MaxCols), rows = 1 + C.Pick(MaxRows);
+    String text;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            if (c > 0) text += u'\t';
+            text += C.Flip() ? CheckOn : String(Words[C.Pick(WordCount)]);
+        }
+        if (rows > 1) text += u"\r\n";
+    }
+    return text;
+}
+
+TGridRect TTwins::DataRect(TChoices& C) {
+    TGridRect r;
+    r.Left = DataCol(C);
+    r.Top = DataRow(C);
+    r.Right = std::min(B.ColCount() - 1, r.Left + C.Pick(3));
+    r.Bottom = std::min(B.RowCount() - 1, r.Top + C.Pick(3));
+    return r;
+}
+
+// ----- the operations: each names what it does in the log first
+
+void TTwins::PasteText(TChoices& C) {
+    const String text = Block(C, 3, 3);
+    const int col = DataCol(C), row = DataRow(C);
+    Note("paste text \"" + Utf8(text) + "\" at " + At(col, row));
+    Both([&](TExStringGrid& g, bool) {
+        g.Navigation().SetAllowFmtClipboard(false);
+        Clipboard().SetAsText(text);
+        int rows = 0, cols = 0;
+        g.Tools().PasteFromClipboardAt(col, row, rows, cols);
+    });
+}
+
+// The grid's own format: a copy of a rectangle, pasted at a point of the same grid.
+void TTwins::PasteCells(TChoices& C) {
+    const TGridRect from = DataRect(C);
+    const int col = DataCol(C), row = DataRow(C);
+    Note("copy cells " + Span(from) + " and paste them at " + At(col, row));
+    Both([&](TExStringGrid& g, bool) {
+        g.Navigation().SetAllowFmtClipboard(true);
+        g.SetSelection(from);
+        g.Tools().CopySelectionToClipboard();
+        int rows = 0, cols = 0;
+        g.Tools().PasteFromClipboardAt(col, row, rows, cols);
+        g.Navigation().SetAllowFmtClipboard(false);
+    });
+}
+
+// A copy of the whole grid's data, pasted at a point: a paste, not a load.
+void TTwins::PasteWholeGrid(TChoices& C) {
+    const int col = DataCol(C), row = DataRow(C);
+    Note("copy the whole grid and paste it at " + At(col, row));
+    Both([&](TExStringGrid& g, bool) {
+        g.Navigation().SetAllowFmtClipboard(true);
+        g.Tools().SaveFixedCells = false;
+        g.Tools().CopyToClipBoard();
+        int rows = 0, cols = 0;
+        g.Tools().PasteFromClipboardAt(col, row, rows, cols);
+        g.Tools().SaveFixedCells = true;
+        g.Navigation().SetAllowFmtClipboard(false);
+    });
+}
+
+void TTwins::Cut(TChoices& C) {
+    const TGridRect sel = DataRect(C);
+    const bool fmt = C.Flip();
+    Note(std::string("cut ") + (fmt ? "with the cells' format " : "") + Span(sel));
+    Both([&](TExStringGrid& g, bool) {
+        g.Navigation().SetAllowFmtClipboard(fmt);
+        g.SetSelection(sel);
+        g.Tools().CutSelectionToClipboard();
+        g.Navigation().SetAllowFmtClipboard(false);
+    });
+}
+
+// What a drop of text does at its cell (the drop target pastes the text there).
+void TTwins::DropText(TChoices& C) {
+    const String text = Block(C, 3, 2);
+    const int col = DataCol(C), row = DataRow(C);
+    Note("drop text \"" + Utf8(text) + "\" at " + At(col, row));
+    Both([&](TExStringGrid& g, bool) {
+        int rows = 0, cols = 0;
+        g.Tools().PasteText(col, row, rows, cols, text);
+    });
+}
+
+// What a drop of cells dragged from the grid does at its cell.
+void TTwins::DropCells(TChoices& C) {
+    const TGridRect from = DataRect(C);
+    const int col = DataCol(C), row = DataRow(C);
+    Note("drag cells " + Span(from) + " and drop them at " + At(col, row));
+    Both([&](TExStringGrid& g, bool) {
+        TMemoryStream s;
+        g.Tools().SaveRectToBinStream(from, s);
+        s.SetPosition(0);
+        g.Tools().LoadAtPointFromBinStream(TPoint{col, row}, s);
+    });
+}
+
+void TTwins::Fill(TChoices& C) {
+    const int kind = C.Pick(3);
+    const String word = Words[C.Pick(WordCount)];
+    static const char* const names[] = {"text fill", "format fill", "linear fill"};
+    Note(names[kind]);
+    Both([&](TExStringGrid& g, bool) {
+        switch (kind) {
+        case 0: g.Tools().TextFill(false, word); break;
+        case 1: g.Tools().FormatFill(false, u"%d-%d"); break;
+        default: g.Tools().LinearFill(false); break;
+        }
+    });
+}
+
+void TTwins::Replace(TChoices& C) {
+    const String from = Words[C.Pick(WordCount)], to = Words[C.Pick(WordCount)];
+    TFindParams p;
+    if (C.Flip()) p.Include(fnMatchCase);
+    if (C.Flip()) p.Include(fnDirectionLeftRight);
+    if (from.empty()) return;
+    Note("replace \"" + Utf8(from) + "\" by \"" + Utf8(to) + "\"" + (p.Contains(fnMatchCase) ? " matching case" : ""));
+    const TSnapshot before = Snapshot();
+    const int a = A.Replace(from, to, p), b = B.Replace(from, to, p);
+    if (a != b) Disagree("replaced " + std::to_string(a) + " cells in A, " + std::to_string(b) + " in B");
+    // Each changed cell lost the text in every case, and its row is marked.
+    const String upper = AnsiUpperCase(from);
+    for (int r = 0; r < B.RowCount(); ++r)
+        for (int c = 0; c < B.ColCount(); ++c) {
+            const String now = B.GetCellEx(c, r);
+            if (now == before.Cells[std::size_t(r)][std::size_t(c)].Text) continue;
+            if (AnsiUpperCase(to).find(upper) == String::npos && AnsiUpperCase(now).find(upper) != String::npos)
+                Disagree("the replaced cell " + At(c, r) + " still holds \"" + Utf8(from) + "\" in another case");
+            if (!B.RowModified(B.RealRowIndex(r))) Disagree("row " + std::to_string(r) + " changed by Replace is not marked");
+        }
+}
+
+void TTwins::Find(TChoices& C) {
+    const String what = Words[C.Pick(WordCount)];
+    TFindParams p{fnAutoGoto};
+    if (C.Flip()) p.Include(fnMatchCase);
+    if (C.Flip()) p.Include(fnDirectionLeftRight);
+    if (C.Flip()) p.Include(fnMatchFull);
+    if (what.empty()) return;
+    Note("find \"" + Utf8(what) + "\"");
+    TPoint a = A.FindFirst(what, p), b = B.FindFirst(what, p);
+    for (int i = 0; i < 4 && a == b && a.X >= 0; ++i) {
+        if (A.Col() != B.Col() || A.Row() != B.Row()) break;
+        a = A.FindNext();
+        b = B.FindNext();
+    }
+    if (a != b || A.Col() != B.Col() || A.Row() != B.Row())
+        Disagree("found " + std::to_string(a.X) + "," + std::to_string(a.Y) + " in A, " + std::to_string(b.X) + "," +
+                 std::to_string(b.Y) + " in B");
+}
+
+void TTwins::Sort(TChoices& C) {
+    const int col = DataCol(C);
+    const TSortDirection dir = C.Flip() ? sdDescending : sdAscending;
+    if (FFiltered) return;
+    Note("sort by column " + std::to_string(col));
+    A.Tools().Sort(Real(col), dir);
+    B.Tools().Sort(col, dir);
+}
+
+// The undo lists name cells by shown row: they start anew when the filter
+// changes which rows are shown.
+void TTwins::Filter(TChoices& C) {
+    FUndoA.Reset();
+    FUndoB.Reset();
+    if (FFiltered) {
+        Note("filter off");
+        Both([](TExStringGrid& g, bool) {
+            g.SetFilterActive(false);
+            g.Filter().Clear();
+        });
+        FFiltered = false;
+        return;
+    }
+    const int col = DataCol(C);
+    const String word = Words[C.Pick(WordCount)];
+    if (word.empty()) return;
+    Note("filter column " + std::to_string(col) + " by \"" + Utf8(word) + "*\"");
+    Both([&](TExStringGrid& g, bool isA) {
+        g.Filter().Clear();
+        TFilterData* f = g.Filter().GetColFilter(isA ? Real(col) : col);
+        f->SetCondition(word + u"*");
+        g.SetFilterActive(true);
+    });
+    FFiltered = true;
+}
+
+void TTwins::InsertRows(TChoices& C) {
+    const int at = 1 + C.Pick(B.RowCount()), n = 1 + C.Pick(2);
+    if (FFiltered || B.RowCount() > 12) return;
+    Note("insert " + std::to_string(n) + " rows at " + std::to_string(at));
+    Both([&](TExStringGrid& g, bool) { g.InsertRows(at, n); });
+}
+
+void TTwins::RemoveRows(TChoices& C) {
+    const int at = DataRow(C);
+    if (FFiltered || B.RowCount() <= 3) return;
+    Note("remove row " + std::to_string(at));
+    Both([&](TExStringGrid& g, bool) { g.RemoveRows(at, 1); });
+}
+
+void TTwins::MoveRow(TChoices& C) {
+    const int from = DataRow(C), to = DataRow(C);
+    if (FFiltered) return;
+    Note("move row " + std::to_string(from) + " to " + std::to_string(to));
+    Both([&](TExStringGrid& g, bool) { g.MoveRow(from, to); });
+}
+
+// Columns are inserted and removed by real index: A's is the real column of
+// B's. The row operations and these wait for the filter to be taken off:
+// they are about the shown rows.
+void TTwins::InsertCol(TChoices& C) {
+    const int at = 1 + C.Pick(B.ColCount());
+    if (FFiltered || B.ColCount() > 8) return;
+    const int real = at == A.ColCount() ? A.TotalColCount() : Real(at);
+    Note("insert a column at " + std::to_string(at));
+    A.InsertCols(real, 1);
+    B.InsertCols(at, 1);
+    FHidden.insert(FHidden.begin() + real, -1);
+}
+
+void TTwins::RemoveCol(TChoices& C) {
+    const int at = DataCol(C);
+    if (FFiltered || B.ColCount() <= 3) return;
+    const int real = Real(at);
+    Note("remove column " + std::to_string(at));
+    A.RemoveCols(real, 1);
+    B.RemoveCols(at, 1);
+    FHidden.erase(FHidden.begin() + real);
+}
+
+// A moved column goes to the real place of the displayed one it is dropped
+// on: the hidden columns between them move one place the other way.
+void TTwins::MoveCol(TChoices& C) {
+    const int from = DataCol(C), to = DataCol(C);
+    if (FFiltered) return;
+    const int rf = Real(from), rt = Real(to);
+    Note("move column " + std::to_string(from) + " to " + std::to_string(to));
+    A.MoveColumn(from, to);
+    B.MoveColumn(from, to);
+    const int id = FHidden[std::size_t(rf)];
+    FHidden.erase(FHidden.begin() + rf);
+    FHidden.insert(FHidden.begin() + rt, id);
+}
+
+void TTwins::Toggle(TChoices& C) {
+    // The first box found from a chosen cell on, row by row.
+    const int start = C.Pick(B.ColCount() * B.RowCount());
+    for (int i = 0; i < B.ColCount() * B.RowCount(); ++i) {
+        const int at = (start + i) % (B.ColCount() * B.RowCount());
+        const int col = at % B.ColCount(), row = at / B.ColCount();
+        if (!B.HasCheckBox(col, row)) continue;
+        Note("toggle the box at " + At(col, row));
+        A.ToggleCheckBox(Real(col), row);
+        B.ToggleCheckBox(col, row);
+        return;
+    }
+}
+
+// Undo right after an operation that is one undo step gives B back as it
+// was before it: its texts, and its boxes' states where the operation
+// changed no box's graphic (a paste of the grid's own format brings its
+// own).
+void TTwins::Undo(TChoices&) {
+    Note("undo");
+    const bool check = FStepBefore.Valid && FUndoB.CanUndo();
+    FUndoA.Undo();
+    FUndoB.Undo();
+    if (!check) return;
+    const TSnapshot now = Snapshot();
+    for (std::size_t r = 0; r < FStepBefore.Cells.size() && r < now.Cells.size(); ++r)
+        for (std::size_t c = 0; c < FStepBefore.Cells[r].size() && c < now.Cells[r].size(); ++c) {
+            const TCellState &was = FStepBefore.Cells[r][c], &is = now.Cells[r][c];
+            if (is.Text != was.Text || (FStepBefore.Boxes && is.Box != was.Box))
+                Disagree("undo left cell " + At(int(c), int(r)) + " \"" + Utf8(is.Text) + "\" (box " +
+                         std::to_string(is.Box) + "), it was \"" + Utf8(was.Text) + "\" (box " +
+                         std::to_string(was.Box) + ")");
+        }
+}
+
+TTwins::TSnapshot TTwins::Snapshot() {
+    TSnapshot s;
+    s.Valid = true;
+    for (int r = 0; r < B.RowCount(); ++r) {
+        s.Cells.emplace_back();
+        for (int c = 0; c < B.ColCount(); ++c) {
+            TCheckBoxState box = cbUnchecked;
+            const bool has = B.GetCheckBoxState(c, B.RealRowIndex(r), box);
+            s.Cells.back().push_back({B.GetCellEx(c, r), has ? int(box) : -1});
+        }
+    }
+    return s;
+}
+
+void TTwins::Redo(TChoices&) {
+    Note("redo");
+    FUndoA.Redo();
+    FUndoB.Redo();
+}
+
+// Each format written and read back into the same grid. Without
+// SaveHiddenCells A writes what B writes; a whole-file load starts from an
+// empty grid, so it clears A's hidden cells too (the loaders' documented
+// Clear), and they are written again after the check. With SaveHiddenCells
+// A writes its hidden columns as well, each in its real place: a grid
+// without hidden columns reads all of A's cells back from that file.
+void TTwins::SaveAndLoad(TChoices& C) {
+    struct TFormat {
+        const char* Name;
+        std::function<void(TExStringGrid&, const String&)> Save, Load;
+        bool HiddenCells;  // SaveHiddenCells writes the hidden columns too
+    };
+    const std::vector<TFormat> formats = {
+        // The cell stream holds the shown cells only.
+        {"binary file", [](TExStringGrid& g, const String& f) { g.SaveToBinFile(f); },
+         [](TExStringGrid& g, const String& f) { g.LoadFromBinFile(f); }, false},
+    };
+    const TFormat& format = formats[std::size_t(C.Pick(int(formats.size())))];
+    const bool hidden = C.Flip() && format.HiddenCells;
+    if (FFiltered) return;
+    Note(std::string("save and load ") + format.Name + (hidden ? ", and save with the hidden cells" : ""));
+    const String fa = PathJoin(FFolder, u"twin-a"), fb = PathJoin(FFolder, u"twin-b");
+    if (hidden) {
+        A.Tools().SaveHiddenCells = true;
+        format.Save(A, fa);
+        A.Tools().SaveHiddenCells = false;
+        TExStringGrid all(nullptr);
+        all.SetFixedCols(A.FixedCols());
+        all.SetFixedRows(A.FixedRows());
+        format.Load(all, fa);
+        for (int r = 0; r < A.RowCount(); ++r)
+            for (int c = 0; c < A.TotalColCount(); ++c)
+                if (all.GetCellEx(c, r) != A.GetCellEx(c, r))
+                    Disagree("A written with its hidden cells reads back \"" + Utf8(all.GetCellEx(c, r)) +
+                             "\" at real column " + std::to_string(c) + ", row " + std::to_string(r) + ", not \"" +
+                             Utf8(A.GetCellEx(c, r)) + "\"");
+    }
+    format.Save(A, fa);
+    format.Load(A, fa);
+    format.Save(B, fb);
+    format.Load(B, fb);
+    // The undo lists refer to cells of the grids as they were.
+    FUndoA.Reset();
+    FUndoB.Reset();
+    FHiddenMayBeCleared = true;
+    const bool agreed = Agree();
+    FHiddenMayBeCleared = false;
+    if (agreed) RestampHidden();
+}
+
+// ----- checks
+
+// What went wrong, and both grids as they are then (A by real column, a
+// hidden column's cells marked with *).
+bool TTwins::Disagree(const std::string& What) {
+    if (!FFailure.empty()) return false;
+    std::ostringstream s;
+    s << "  => " << What << "\n";
+    for (TExStringGrid* g : {&A, &B}) {
+        s << (g == &A ? "  A:\n" : "  B:\n");
+        for (int r = 0; r < g->RowCount(); ++r) {
+            s << "   ";
+            for (int c = 0; c < g->TotalColCount(); ++c)
+                s << " [" << Utf8(g->GetCellEx(c, r)) << (g->IsHiddenColumn(c) ? "*" : "") << "]";
+            s << "\n";
+        }
+    }
+    FFailure = s.str();
+    return false;
+}
+
+void TTwins::RestampHidden() {
+    for (int c = 0; c < A.TotalColCount() && c < int(FHidden.size()); ++c)
+        if (FHidden[std::size_t(c)] >= 0)
+            for (int r = 0; r < A.RowCount(); ++r)
+                A.SetCellEx(c, r, A.GetCellEx(0, r).empty() ? String() : HiddenText(FHidden[std::size_t(c)], A.GetCellEx(0, r)));
+}
+
+bool TTwins::Agree() {
+    if (!FFailure.empty()) return false;
+    if (A.ColCount() != B.ColCount() || A.RowCount() != B.RowCount())
+        return Disagree("A shows " + std::to_string(A.ColCount()) + "x" + std::to_string(A.RowCount()) + ", B has " +
+                        std::to_string(B.ColCount()) + "x" + std::to_string(B.RowCount()));
+    if (A.TotalColCount() != int(FHidden.size()))
+        return Disagree("A has " + std::to_string(A.TotalColCount()) + " real columns, " +
+                        std::to_string(FHidden.size()) + " expected");
+    for (int c = 0; c < A.TotalColCount(); ++c)
+        if (A.IsHiddenColumn(c) != (FHidden[std::size_t(c)] >= 0))
+            return Disagree("real column " + std::to_string(c) + (A.IsHiddenColumn(c) ? " is" : " is not") +
+                            " hidden");
+    for (int r = 0; r < B.RowCount(); ++r) {
+        for (int d = 0; d < B.ColCount(); ++d) {
+            const int c = Real(d);
+            const String a = A.GetCellEx(c, r), b = B.GetCellEx(d, r);
+            if (a != b)
+                return Disagree("cell " + At(d, r) + ": A \"" + Utf8(a) +
+                                "\" (real column " + std::to_string(c) + "), B \"" + Utf8(b) + "\"");
+            if (A.HasCheckBox(c, r) != B.HasCheckBox(d, r))
+                return Disagree("cell " + At(d, r) + " has a box in one grid only");
+            // The boxes' state is read by real row.
+            TCheckBoxState sa = cbUnchecked, sb = cbUnchecked;
+            const int ra = A.RealRowIndex(r), rb = B.RealRowIndex(r);
+            const bool ta = A.GetCheckBoxState(c, ra, sa), tb = B.GetCheckBoxState(d, rb, sb);
+            const bool ca = A.IsChecked(c, ra), cb = B.IsChecked(d, rb);
+            if (ta != tb || sa != sb || ca != cb)
+                return Disagree("the box at " + At(d, r) + " differs: A " +
+                                std::to_string(int(sa)) + (ca ? " checked" : "") + ", B " + std::to_string(int(sb)) +
+                                (cb ? " checked" : "") + " (kind " +
+                                std::to_string(int(A.GetCellGraphic(c, r)->CellType)) + ")");
+        }
+        if (A.RowModified(A.RealRowIndex(r)) != B.RowModified(B.RealRowIndex(r)))
+            return Disagree("row " + std::to_string(r) + " is marked modified in one grid only");
+        for (int c = 0; c < A.TotalColCount(); ++c) {
+            const int id = FHidden[std::size_t(c)];
+            if (id < 0) continue;
+            // A row that a paste grew or an insert made has no name, nor hidden texts.
+            const String name = A.GetCellEx(0, r);
+            const String want = name.empty() ? String() : HiddenText(id, name), got = A.GetCellEx(c, r);
+            if (got != want && !(FHiddenMayBeCleared && got.empty()))
+                return Disagree("hidden cell " + At(c, r) + ": \"" + Utf8(got) +
+                                "\", not \"" + Utf8(want) + "\"");
+        }
+    }
+    return true;
+}
+
+bool TTwins::Step(TChoices& C) {
+    using TOperation = void (TTwins::*)(TChoices&);
+    static const TOperation operations[] = {
+        &TTwins::PasteText, &TTwins::PasteCells, &TTwins::PasteWholeGrid, &TTwins::Cut,        &TTwins::DropText,
+        &TTwins::DropCells, &TTwins::Fill,       &TTwins::Replace,        &TTwins::Find,       &TTwins::Sort,
+        &TTwins::Filter,    &TTwins::InsertRows, &TTwins::RemoveRows,     &TTwins::MoveRow,    &TTwins::InsertCol,
+        &TTwins::RemoveCol, &TTwins::MoveCol,    &TTwins::Toggle,         &TTwins::Undo,       &TTwins::Redo,
+        &TTwins::SaveAndLoad,
+    };
+    const TOperation op = operations[std::size_t(C.Pick(int(std::size(operations))))];
+    // The operations that are one undo step each, and whether they leave the boxes' graphics.
+    static const std::pair<TOperation, bool> steps[] = {
+        {&TTwins::PasteText, true}, {&TTwins::DropText, true},    {&TTwins::Toggle, true},
+        {&TTwins::PasteCells, false}, {&TTwins::DropCells, false}, {&TTwins::PasteWholeGrid, false}};
+    TSnapshot before;
+    for (const auto& [step, boxes] : steps)
+        if (op == step) {
+            before = Snapshot();
+            before.Boxes = boxes;
+        }
+    (this->*op)(C);
+    FStepBefore = before;
+    // The undo lists name cells by their place: after a change of the
+    // grid's structure they start anew.
+    static const TOperation structural[] = {&TTwins::Sort,    &TTwins::InsertRows, &TTwins::RemoveRows,
+                                            &TTwins::MoveRow, &TTwins::InsertCol,  &TTwins::RemoveCol,
+                                            &TTwins::MoveCol};
+    if (std::find(std::begin(structural), std::end(structural), op) != std::end(structural)) {
+        FUndoA.Reset();
+        FUndoB.Reset();
+    }
+    // A paste or a drop that reaches past the last column grows the grid by
+    // shown columns at its end.
+    while (int(FHidden.size()) < A.TotalColCount() && A.ColCount() <= B.ColCount()) FHidden.push_back(-1);
+    return Agree();
+}
+
+}  // namespace
+
+std::string RunHiddenColumnsTwins(TExStringGrid& A, TExStringGrid& B, std::string_view Choices, const String& Folder) {
+    TChoices choices(Choices);
+    TTwins twins(A, B, Folder);
+    try {
+        twins.SetUp(choices);
+        if (!twins.Agree()) return twins.Failure();
+        while (!choices.Empty())
+            if (!twins.Step(choices)) return twins.Failure();
+    } catch (const Exception& e) {
+        return twins.Failure() + "  => raised " + StringToUtf8(e.Message()) + "\n";
+    }
+    return std::string();
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Two grids that must agree: A, whose data has hidden columns among its
+// shown ones, and B, which holds only A's shown columns. The same operations
+// are applied to both; after each, A's shown cells must equal B's cells and
+// A's hidden cells must be as they were, moved with their rows. Driven by a
+// run of choice bytes, so that a seeded test and the fuzzer share it.
+
+#include "grid/ExGrid.h"
+
+#include <string>
+#include <string_view>
+
+// Sets A and B up from the first choices and runs the operations the rest
+// pick, writing files into Folder. Returns the first disagreement, with the
+// steps that led to it; empty when the two agreed throughout.
+std::string RunHiddenColumnsTwins(TExStringGrid& A, TExStringGrid& B, std::string_view Choices, const String& Folder);

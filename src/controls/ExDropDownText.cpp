@@ -23,6 +23,16 @@ bool IsDigit(Char c) { return c >= u'0' && c <= u'9'; }
 String Fixed(double V, int Decimals) { return FloatToStrF(V, ffFixed, 18, Decimals, FormatSettings()); }
 String Grouped(double V, int Decimals) { return FloatToStrF(V, ffNumber, 18, Decimals, FormatSettings()); }
 String General(double V) { return FloatToStr(V, FormatSettings()); }
+
+// The part of the value that the selection covers: what the clipboard
+// events are told, the prefix and the suffix left out.
+String SelectedValue(const TExCustomDropDown& Edit) {
+    const String value = Edit.GetText();
+    const int valueStart = int(Edit.Prefix().size()), valueEnd = valueStart + int(value.size());
+    const int from = std::clamp(Edit.SelStart(), valueStart, valueEnd);
+    const int to = std::clamp(Edit.SelStart() + Edit.SelLength(), from, valueEnd);
+    return value.substr(size_t(from - valueStart), size_t(to - from));
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -430,7 +440,7 @@ void TExCustomDropDown::WMPaste(TMessage& Message) {
     if (ReadOnly() || !Clipboard().HasText()) return;
     const String clip = Clipboard().AsText();
     bool allow = true;
-    if (OnClipboardPaste) OnClipboardPaste(this, clip, allow);
+    if (OnClipboardPaste) OnClipboardPaste(this, SelectedValue(*this), allow);
     if (!allow) return;
     const String text = TMaskEdit::Text();
     const int start = SelStart(), len = SelLength();
@@ -468,13 +478,13 @@ void TExCustomDropDown::WMCut(TMessage& Message) {
     if (!FEditorEnabled || ReadOnly()) return;
     FBlockCopy = true;
     bool allow = true;
-    if (OnClipboardCut) OnClipboardCut(this, SelText(), allow);
+    if (OnClipboardCut) OnClipboardCut(this, SelectedValue(*this), allow);
     if (allow) TMaskEdit::Dispatch(Message);
     FBlockCopy = false;
 }
 
 void TExCustomDropDown::WMCopy(TMessage& Message) {
     bool allow = true;
-    if (OnClipboardCopy) OnClipboardCopy(this, SelText(), allow);
+    if (OnClipboardCopy) OnClipboardCopy(this, SelectedValue(*this), allow);
     if (allow) TMaskEdit::Dispatch(Message);
 }

@@ -371,6 +371,7 @@ void TControl::SetParent(TWinControl* AParent) {
 }
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+    if ((AWidth != FWidth || AHeight != FHeight) && !CanResize(AWidth, AHeight)) return;
     if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
     bool sized = AWidth != FWidth || AHeight != FHeight;
     Invalidate();
@@ -627,6 +628,7 @@ void TControl::Dispatch(TMessage& Message) {
     case WM_MOUSEWHEEL: { TWMMouseWheel m(Message); WMMouseWheel(m); break; }
     case WM_CANCELMODE: WMCancelMode(Message); break;
     case WM_CONTEXTMENU: WMContextMenu(Message); break;
+    case WM_GESTURE: WMGesture(Message); break;
     case CM_MOUSEENTER: CMMouseEnter(Message); break;
     case CM_DRAG: CMDrag(Message); break;
     case CM_MOUSELEAVE: CMMouseLeave(Message); break;
@@ -733,6 +735,20 @@ void TControl::Resize() {
     if (OnResize) OnResize(this);
 }
 
+bool TControl::CanResize(int& NewWidth, int& NewHeight) {
+    bool resize = true;
+    if (OnCanResize) OnCanResize(this, NewWidth, NewHeight, resize);
+    return resize;
+}
+
+void TControl::DoContextPopup(TPoint MousePos, bool& Handled) {
+    if (OnContextPopup) OnContextPopup(this, MousePos, Handled);
+}
+
+void TControl::DoGesture(const TGestureEventInfo& EventInfo, bool& Handled) {
+    if (OnGesture) OnGesture(this, EventInfo, Handled);
+}
+
 void TControl::Changed() {}
 
 void TControl::DoMouseDown(TWMMouse& Message, TMouseButton Button, TShiftState Shift) {
@@ -806,10 +822,17 @@ void TControl::WMRButtonUp(TWMMouse& Message) {
 void TControl::WMContextMenu(TMessage& Message) {
     if (Message.Result != 0) return;
     TPoint p{SmallInt(Message.LParamLo()), SmallInt(Message.LParamHi())};
+    const bool keyboard = p.X == -1 && p.Y == -1;
+    bool handled = false;
+    DoContextPopup(keyboard ? p : ScreenToClient(p), handled);
+    if (handled) {
+        Message.Result = 1;
+        return;
+    }
     if (FPopupMenu && FPopupMenu->AutoPopup) {
         SendCancelMode(nullptr);
         FPopupMenu->PopupComponent = this;
-        if (p.X == -1 && p.Y == -1) p = ClientToScreen({0, 0});
+        if (keyboard) p = ClientToScreen({0, 0});
         FPopupMenu->Popup(p.X, p.Y);
         Message.Result = 1;
         return;
@@ -817,6 +840,13 @@ void TControl::WMContextMenu(TMessage& Message) {
     DefaultHandler(Message);
     // Nobody here wants it: the parent may have a menu.
     if (Message.Result == 0 && FParent) Message.Result = FParent->Perform(WM_CONTEXTMENU, Message.WParam, Message.LParam);
+}
+
+void TControl::WMGesture(TMessage& Message) {
+    bool handled = false;
+    if (const TGestureEventInfo* info = GestureInfoOf(Message)) DoGesture(*info, handled);
+    if (handled) Message.Result = 1;
+    else DefaultHandler(Message);
 }
 
 void TControl::WMRButtonDblClk(TWMMouse& Message) {
@@ -1304,6 +1334,11 @@ void TWinControl::Update() {
 }
 
 void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+    if ((AWidth != FWidth || AHeight != FHeight) && !CanResize(AWidth, AHeight)) {
+        // A window the person sized goes back to the bounds kept.
+        if (HandleAllocated()) PlaceWidget(this);
+        return;
+    }
     if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
     bool moved = ALeft != FLeft || ATop != FTop;
     bool sized = AWidth != FWidth || AHeight != FHeight;

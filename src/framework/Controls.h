@@ -108,6 +108,33 @@ using TKeyPressEvent = std::function<void(TObject* Sender, Char& Key)>;
 using TMouseWheelEvent =
     std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)>;
 using TMouseWheelUpDownEvent = std::function<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>;
+// A context menu asked for at MousePos (client coordinates; (-1, -1) from
+// the keyboard); Handled keeps the control's PopupMenu from showing.
+using TContextPopupEvent = std::function<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
+// The control is about to take a new size; the handler may change it, or
+// refuse the change (Resize false) and the control keeps its bounds.
+using TCanResizeEvent = std::function<void(TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize)>;
+
+// A gesture that the window system recognised on a touch pad or screen,
+// one event per step: gfBegin marks the first step of a gesture, gfEnd
+// the last (which moves nothing).
+enum TGestureKind { gkZoom, gkPan, gkRotate, gkSmartZoom, gkSwipe };
+enum TGestureFlag { gfBegin, gfEnd };
+using TGestureFlags = TSet<TGestureFlag>;
+struct TGestureEventInfo {
+    TGestureKind GestureID = gkZoom;
+    TGestureFlags Flags;
+    TPoint Location;  // client coordinates
+    // As the window system measures them: gkZoom, the change of scale of
+    // this step (0.1: a tenth larger); gkRotate, the degrees turned in this
+    // step; gkSwipe, the swipe's direction in degrees.
+    double Value = 0;
+    TPoint Delta;  // gkPan: the movement of this step
+};
+using TGestureEvent = std::function<void(TObject* Sender, const TGestureEventInfo& EventInfo, bool& Handled)>;
+inline const TGestureEventInfo* GestureInfoOf(const TMessage& Message) {
+    return reinterpret_cast<const TGestureEventInfo*>(Message.LParam);
+}
 
 // The framework's own drag of one control onto another. A drag begins with
 // BeginDrag (or a left press on a control whose DragMode is dmAutomatic),
@@ -372,6 +399,9 @@ public:
     TNotifyEvent OnMouseEnter;
     TNotifyEvent OnMouseLeave;
     TNotifyEvent OnResize;
+    TCanResizeEvent OnCanResize;
+    TContextPopupEvent OnContextPopup;
+    TGestureEvent OnGesture;
     TMouseWheelEvent OnMouseWheel;
     TMouseWheelUpDownEvent OnMouseWheelDown;
     TMouseWheelUpDownEvent OnMouseWheelUp;
@@ -416,6 +446,10 @@ protected:
     virtual bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos);
     virtual bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos);
     virtual void Resize();
+    // Asked before the size changes (OnCanResize); false keeps the bounds.
+    virtual bool CanResize(int& NewWidth, int& NewHeight);
+    virtual void DoContextPopup(TPoint MousePos, bool& Handled);
+    virtual void DoGesture(const TGestureEventInfo& EventInfo, bool& Handled);
     virtual void Changed();
     // Placement without the window: stores and notifies.
     virtual void BoundsChanged();
@@ -436,9 +470,13 @@ protected:
     virtual void WMMouseMove(TWMMouse& Message);
     virtual void WMMouseWheel(TWMMouseWheel& Message);
     virtual void WMCancelMode(TMessage& Message);
-    // Shows PopupMenu (at the control's top-left for the keyboard's
-    // (-1, -1)); without one, the window's default, then the parent's.
+    // OnContextPopup first; unless it handled the request, shows PopupMenu
+    // (at the control's top-left for the keyboard's (-1, -1)); without one,
+    // the window's default, then the parent's.
     virtual void WMContextMenu(TMessage& Message);
+    // LParam points to the TGestureEventInfo; the result is 1 when handled,
+    // else the window's default handling has it.
+    virtual void WMGesture(TMessage& Message);
     virtual void CMMouseEnter(TMessage& Message);
     virtual void CMMouseLeave(TMessage& Message);
     virtual void CMMouseWheel(TMessage& Message);

@@ -13,11 +13,16 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
 #include <QPointer>
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <cmath>
 #include <deque>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -266,6 +271,58 @@ WPARAM MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
     return k;
 }
 
+// ---------------------------------------------------------------------------
+// Gestures
+// ---------------------------------------------------------------------------
+// The toolkit's gesture steps; its begin and end only bracket a gesture.
+struct GesturePair {
+    Qt::NativeGestureType Qt;
+    TGestureKind Kind;
+};
+const GesturePair GestureTable[] = {
+    {Qt::ZoomNativeGesture, gkZoom},           {Qt::PanNativeGesture, gkPan},
+    {Qt::RotateNativeGesture, gkRotate},       {Qt::SmartZoomNativeGesture, gkSmartZoom},
+    {Qt::SwipeNativeGesture, gkSwipe},
+};
+
+// Where the gesture under way stands: its first step is still to come, and
+// the kind of its last step, which its end repeats.
+struct GestureUnderWay {
+    bool FirstStep = false;
+    bool AnyStep = false;
+    TGestureKind Kind = gkZoom;
+} Gesture;
+
+// The control's answer to one step of a gesture: whether it handled it.
+bool RouteGesture(TWinControl* Control, const QNativeGestureEvent& e) {
+    TGestureEventInfo info;
+    const QPoint g = e.globalPosition().toPoint();
+    info.Location = Control->ScreenToClient({g.x(), g.y()});
+    switch (e.gestureType()) {
+    case Qt::BeginNativeGesture:
+        Gesture = {true, false, gkZoom};
+        return false;
+    case Qt::EndNativeGesture:
+        if (!Gesture.AnyStep) return false;
+        Gesture.AnyStep = false;
+        info.GestureID = Gesture.Kind;
+        info.Flags = {gfEnd};
+        break;
+    default: {
+        const auto* it = std::find_if(std::begin(GestureTable), std::end(GestureTable),
+                                      [&](const GesturePair& p) { return p.Qt == e.gestureType(); });
+        if (it == std::end(GestureTable)) return false;
+        info.GestureID = Gesture.Kind = it->Kind;
+        if (std::exchange(Gesture.FirstStep, false)) info.Flags = {gfBegin};
+        Gesture.AnyStep = true;
+        info.Value = e.value();
+        info.Delta = {int(std::lround(e.delta().x())), int(std::lround(e.delta().y()))};
+        break;
+    }
+    }
+    return Control->Perform(WM_GESTURE, 0, LPARAM(&info)) != 0;
+}
+
 void DeliverNative(QObject* receiver, QEvent* e) {
     std::unique_ptr<QEvent> copy(e->clone());
     QCoreApplication::sendEvent(receiver, copy.get());
@@ -356,6 +413,15 @@ public:
             // already reached the form through the routing).
             e->accept();
             return true;
+        }
+        case QEvent::NativeGesture: {
+            TWinControl* c = ControlOfWidget(obj);
+            if (!c) return false;
+            bool handled = false;
+            Guarded([&] { handled = RouteGesture(c, *static_cast<QNativeGestureEvent*>(e)); });
+            // Unhandled, the widget has the gesture as the toolkit gives it.
+            if (handled) e->accept();
+            return handled;
         }
         case QEvent::ContextMenu: {
             // Context menus come as WM_CONTEXTMENU from the right button's
@@ -858,6 +924,20 @@ void SimulateWheel(TControl* Control, int X, int Y, int WheelDelta, TShiftState 
     QWheelEvent ev(QPointF(t.Local), QPointF(t.Global), QPoint(), QPoint(0, WheelDelta), Qt::NoButton,
                    ModifiersOf(Shift), Qt::NoScrollPhase, false);
     RouteMouse(t.Receiver, WM_MOUSEWHEEL, t.Global, MouseKeys(Qt::NoButton, ModifiersOf(Shift)), WheelDelta, &ev);
+}
+
+void SimulateGesture(TControl* Control, TGestureKind Kind, int X, int Y, const std::vector<TGestureStep>& Steps) {
+    const auto* kind = std::find_if(std::begin(GestureTable), std::end(GestureTable),
+                                    [&](const GesturePair& p) { return p.Kind == Kind; });
+    MouseTarget t = Locate(Control, X, Y);
+    auto send = [&](Qt::NativeGestureType type, double value, TPoint delta) {
+        QNativeGestureEvent ev(type, QPointingDevice::primaryPointingDevice(), 2, QPointF(t.Local), QPointF(t.Local),
+                               QPointF(t.Global), value, QPointF(delta.X, delta.Y));
+        QCoreApplication::sendEvent(t.Receiver, &ev);
+    };
+    send(Qt::BeginNativeGesture, 0, {});
+    for (const TGestureStep& s : Steps) send(kind->Qt, s.Value, s.Delta);
+    send(Qt::EndNativeGesture, 0, {});
 }
 
 void SimulateMouseLeave() { Guarded([] { UpdateMouseControl(nullptr); }); }

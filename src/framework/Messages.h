@@ -91,6 +91,8 @@ constexpr Cardinal WM_SYSCOMMAND = 0x0112;
 constexpr Cardinal WM_TIMER = 0x0113;
 constexpr Cardinal WM_HSCROLL = 0x0114;
 constexpr Cardinal WM_VSCROLL = 0x0115;
+// A touch gesture; LParam points to the TGestureEventInfo (Controls.h).
+constexpr Cardinal WM_GESTURE = 0x0119;
 constexpr Cardinal WM_MOUSEFIRST = 0x0200;
 constexpr Cardinal WM_MOUSEMOVE = 0x0200;
 constexpr Cardinal WM_LBUTTONDOWN = 0x0201;

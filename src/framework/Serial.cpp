@@ -508,6 +508,11 @@ void TSerialPort::StartEvents(TSerialEvents events) {
     thread_ = std::thread([this] { RunEvents(); });
 }
 
+void TSerialPort::InputTaken() {
+    const int wake = wakeFd_;
+    if (wake >= 0) eventfd_write(wake, 1);
+}
+
 void TSerialPort::StopEvents() {
     if (!thread_.joinable()) return;
     if (thread_.get_id() == std::this_thread::get_id())
@@ -564,7 +569,10 @@ void TSerialPort::RunEvents() {
     while (!stopping_) {
         const bool watchOutput = events_.OnOutputEmpty && outputPending_;
         const int timeout = watchOutput ? kOutputPollMs : (watchLines || watchCounts) ? kLinePollMs : -1;
-        pollfd p[2] = {{fd_, static_cast<short>(events_.OnReceive ? POLLIN : 0), 0}, {wakeFd_, POLLIN, 0}};
+        // A receiver without room leaves the input to the device's queue.
+        const std::size_t room =
+            events_.OnReceive ? (events_.InputRoom ? std::min(events_.InputRoom(), buf.size()) : buf.size()) : 0;
+        pollfd p[2] = {{fd_, static_cast<short>(room > 0 ? POLLIN : 0), 0}, {wakeFd_, POLLIN, 0}};
         const int rc = ::poll(p, 2, timeout);
         if (rc < 0) {
             if (errno == EINTR) continue;
@@ -574,10 +582,10 @@ void TSerialPort::RunEvents() {
         if (stopping_) return;
         if (p[1].revents & POLLIN) {
             eventfd_t wakes = 0;
-            eventfd_read(wakeFd_, &wakes);  // a write to watch: the timeout is chosen anew
+            eventfd_read(wakeFd_, &wakes);  // a write to watch or room for input: the wait is chosen anew
         }
         if (p[0].revents & POLLIN) {
-            const ssize_t got = ::read(fd_, buf.data(), buf.size());
+            const ssize_t got = ::read(fd_, buf.data(), room);
             if (got > 0) {
                 Guarded(events_, [&] { events_.OnReceive(ByteString(buf.data(), static_cast<std::size_t>(got))); });
             } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {

@@ -113,6 +113,11 @@ struct TSerialEvents {
     // Bytes received; while this is set the event thread reads the input, so
     // Read is not used at the same time.
     std::function<void(const ByteString& bytes)> OnReceive;
+    // How many bytes OnReceive takes now (empty: any number). While it
+    // answers 0 the input stays in the device's queue, where a full queue
+    // holds the other side back under input flow control (XOFF, RTS), until
+    // InputTaken says that room was made.
+    std::function<std::size_t()> InputRoom;
     // CTS, DSR, RING or CD changed (not on devices without modem lines);
     // changed says which.
     std::function<void(const TModemLines& lines, const TModemLines& changed)> OnLinesChanged;
@@ -178,6 +183,8 @@ public:
     // Starts the event thread; it runs until StopEvents or Close.
     void StartEvents(TSerialEvents events);
     void StopEvents();
+    // The receiver made room (InputRoom): the event thread reads on.
+    void InputTaken();
 
 private:
     void RequireOpen(const char* what) const;

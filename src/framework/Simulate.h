@@ -23,6 +23,14 @@ void SimulateMouseMove(TControl* Control, int X, int Y, TShiftState Shift = {});
 void SimulateClick(TControl* Control, int X, int Y);
 void SimulateDblClick(TControl* Control, int X, int Y);
 void SimulateWheel(TControl* Control, int X, int Y, int WheelDelta, TShiftState Shift = {});
+// A touch-pad gesture of Kind at X, Y as the window system hands it to the
+// toolkit: its begin, one event per step, its end. A step's Value and Delta
+// are as TGestureEventInfo has them.
+struct TGestureStep {
+    double Value = 0;
+    TPoint Delta;
+};
+void SimulateGesture(TControl* Control, TGestureKind Kind, int X, int Y, const std::vector<TGestureStep>& Steps);
 // The mouse leaves every window of the program.
 void SimulateMouseLeave();
 // The person lets go of every mouse button and key that simulated input

@@ -2682,10 +2682,12 @@ public:
     void AddRadio(int ACol, int ARow, int DirRadio, int IdxRadio, TStringList* Options);
     TStringList* CreateRadio(int ACol, int ARow, int DirRadio, int IdxRadio);
     bool IsRadio(int ACol, int ARow) { return HasGraphicOfKinds(ACol, ARow, {ctRadio}); }
-    // The chosen option, -1 for none or another kind.
-    int GetRadioIdx(int ACol, int ARow);
-    // -1 also empties the cell text.
-    void SetRadioIdx(int ACol, int ARow, int Idx);
+    // The index kept by the cell's own graphic (-1: nothing chosen); false
+    // when the cell has none (IdxRadio untouched) or it is no radio group.
+    bool GetRadioIdx(int ACol, int ARow, int& IdxRadio);
+    // Sets the index kept by the cell's own graphic; -1 also empties the
+    // cell text. False when the cell has none or it is no radio group.
+    bool SetRadioIdx(int ACol, int ARow, int Idx);
     TStringList* GetRadioStrings(int ACol, int ARow);
     void RemoveRadio(int ACol, int ARow);
     // Moves a radio group to its next option (after the last, the first) and
@@ -2765,7 +2767,8 @@ public:
     void AddExpand(int ACol, int ARow, int ExpandedHeight);
     // The expand button of the cell (empty for another kind).
     TRect GetExpandButtonRect(int ACol, int ARow);
-    bool HasExpand(int ACol, int ARow) { return GetCellType(ACol, ARow) == ctExpand; }
+    // Of a merged area's base cell, as are the toggle, the state and the heights.
+    bool HasExpand(int ACol, int ARow) { return HasGraphicOfKinds(ACol, ARow, {ctExpand}); }
     // Flips the expanded state and returns the new one; the height is left to the caller.
     bool ToggleExpand(int ACol, int ARow);
     // Removes the cell's expand button; a graphic of another kind stays.

@@ -85,7 +85,7 @@ TRect TExStringGrid::GetExpandButtonRect(int ACol, int ARow) {
 }
 
 bool TExStringGrid::ToggleExpand(int ACol, int ARow) {
-    TCellGraphic* g = ACol >= 0 && ARow >= 0 ? GraphicOf(OwnGraphic(ACol, ARow), ctExpand) : nullptr;
+    TCellGraphic* g = BaseGraphicOf(*this, ACol, ARow, ctExpand);
     if (!g) return false;
     g->CellExpanded = !g->CellExpanded;
     return g->CellExpanded;
@@ -97,12 +97,12 @@ void TExStringGrid::RemoveExpand(int ACol, int ARow) {
 }
 
 bool TExStringGrid::GetExpandState(int ACol, int ARow) {
-    TCellGraphic* g = ACol >= 0 && ARow >= 0 ? GraphicOf(OwnGraphic(ACol, ARow), ctExpand) : nullptr;
+    TCellGraphic* g = BaseGraphicOf(*this, ACol, ARow, ctExpand);
     return g && g->CellExpanded;
 }
 
 int TExStringGrid::GetExpandHeight(int ACol, int ARow, bool Expanded) {
-    TCellGraphic* g = ACol >= 0 && ARow >= 0 ? GraphicOf(OwnGraphic(ACol, ARow), ctExpand) : nullptr;
+    TCellGraphic* g = BaseGraphicOf(*this, ACol, ARow, ctExpand);
     if (!g) return DefaultRowHeight();
     return Expanded ? g->CellAngle : g->CellIndex;
 }

@@ -275,7 +275,10 @@ void TExStringGrid::DrawPushedFixedCell(TCanvas& C) {
     DrawEdge(C, e, BDR_SUNKENINNER, BF_RECT);
 }
 
-bool TExStringGrid::CellButtonPress(int ACol, int ARow, int X, int Y) {
+bool TExStringGrid::CellButtonPress(int PressCol, int PressRow, int X, int Y) {
+    // A merged area's button belongs to its base cell, wherever in the area it is drawn.
+    int ACol = PressCol, ARow = PressRow;
+    ResolveBaseCell(PressCol, PressRow, ACol, ARow);
     const bool expand = HasExpand(RealColIndex(ACol), ARow);
     if (!expand && !HasButton(RealColIndex(ACol), ARow)) return false;
     HideInplaceEdit();

@@ -87,7 +87,11 @@ void TExStringGrid::WMLButtonUp(TWMMouse& Message) {
         GetCheckBoxState(N, RealRowIndex(ARow), checked);
         OnCheckBoxMouseUp(this, N, ARow, checked);
     }
-    if (IsRadio(N, ARow) && OnRadioMouseUp) OnRadioMouseUp(this, N, ARow, GetRadioIdx(N, ARow));
+    if (IsRadio(N, ARow) && OnRadioMouseUp) {
+        int index = -1;
+        GetRadioIdx(N, ARow, index);
+        OnRadioMouseUp(this, N, ARow, index);
+    }
     // The release that ends an auto-size double click never sorts.
     if (FDblClk) {
         FDblClk = false;

@@ -576,7 +576,10 @@ void TExGridTools::PrintColumnWidths(TPrintRun& Run) {
             FPrint->MaxWidths[size_t(c)] = int(std::lround(FGrid.ColWidths(c) * Run.L));
             continue;
         }
+        // A text merged across columns has the area's width: it would widen its first column alone.
+        const int real = FGrid.RealColIndex(c);
         auto measure = [&](int r) {
+            if (FGrid.IsXMergedCell(real, r)) return;
             int w = ps.FixedWidth;
             if (!ps.UseFixedWidth) PrintCellHeight(Run, c, r, &w);
             FPrint->MaxWidths[size_t(c)] = std::max(FPrint->MaxWidths[size_t(c)], w);
@@ -596,8 +599,14 @@ int TExGridTools::PrintRowHeight(TPrintRun& Run, int ARow) {
     } else if (ps.UseFixedHeight) {
         h = ps.FixedHeight;
     } else {
-        for (int c = FPrint->Rect.Left; c <= FPrint->Rect.Right; ++c)
-            h = std::max(h, PrintCellHeight(Run, c, ARow, nullptr));
+        // A cell merged down from a row above is measured with that row; when no
+        // cell of the row counts, the row keeps the last height measured.
+        int last = 0;
+        for (int c = FPrint->Rect.Left; c <= FPrint->Rect.Right; ++c) {
+            last = PrintCellHeight(Run, c, ARow, nullptr);
+            if (FGrid.BaseCell(FGrid.RealColIndex(c), ARow).Y == ARow) h = std::max(h, last);
+        }
+        if (h == 0) h = last;
         h += h / 8;
         if (OnPrintSetRowHeight) OnPrintSetRowHeight(&FGrid, ARow, h);
     }

@@ -23,24 +23,24 @@ TStringList* TExStringGrid::CreateRadio(int ACol, int ARow, int DirRadio, int Id
     return l;
 }
 
-
-int TExStringGrid::GetRadioIdx(int ACol, int ARow) {
-    TCellGraphic* g = ACol >= 0 && ARow >= 0 ? GraphicOf(OwnGraphic(ACol, ARow), ctRadio) : nullptr;
-    return g ? g->CellIndex : -1;
+bool TExStringGrid::GetRadioIdx(int ACol, int ARow, int& IdxRadio) {
+    TCellGraphic* g = ACol >= 0 && ARow >= 0 ? OwnGraphic(ACol, ARow) : nullptr;
+    if (!g) return false;
+    IdxRadio = g->CellIndex;
+    return g->CellType == ctRadio;
 }
 
-void TExStringGrid::SetRadioIdx(int ACol, int ARow, int Idx) {
-    TCellGraphic* g = ACol >= 0 && ARow >= 0 ? GraphicOf(OwnGraphic(ACol, ARow), ctRadio) : nullptr;
-    if (!g) return;
+bool TExStringGrid::SetRadioIdx(int ACol, int ARow, int Idx) {
+    TCellGraphic* g = ACol >= 0 && ARow >= 0 ? OwnGraphic(ACol, ARow) : nullptr;
+    if (!g) return false;
     g->CellIndex = Idx;
     if (Idx == -1) SetCellEx(ACol, ARow, String());
     RepaintDisplCell(ACol, ARow);
+    return g->CellType == ctRadio;
 }
 
 TStringList* TExStringGrid::GetRadioStrings(int ACol, int ARow) {
-    if (ACol < 0 || ARow < 0) return nullptr;
-    const TPoint b = BaseCell(ACol, ARow);
-    TCellGraphic* g = GraphicOf(OwnGraphic(b.X, b.Y), ctRadio);
+    TCellGraphic* g = BaseGraphicOf(*this, ACol, ARow, ctRadio);
     return g ? g->Object<TStringList>() : nullptr;
 }
 

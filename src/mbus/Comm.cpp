@@ -199,6 +199,7 @@ void TCustomComm::Open() {
     FEventMask = Event_Mask_Of(FMonitorEvents);
     TSerialEvents events;
     events.OnReceive = [this](const ByteString& bytes) { PortReceived(bytes); };
+    events.InputRoom = [this] { return InputRoom(); };
     // The port watches its lines and its output only for events that are
     // monitored: what it would find there reaches no handler.
     if (FEventMask & (EV_CTS | EV_DSR | EV_RING | EV_RLSD))
@@ -264,6 +265,15 @@ void TCustomComm::PortReceived(const ByteString& Bytes) {
         FInBuf += bytes;
     }
     Signal(bytes.find(FPortEvtChar.load()) != ByteString::npos ? EV_RXCHAR | EV_RXFLAG : EV_RXCHAR);
+}
+
+// The component holds at most its input buffer's size; what a reader that
+// lags leaves beyond it waits in the device, which then holds the other side
+// back under input flow control (XOFF, RTS), as a full driver queue would.
+std::size_t TCustomComm::InputRoom() {
+    const std::size_t size = std::size_t(std::max(FReadBufSize, 1));
+    std::lock_guard lock(FInMutex);
+    return FInBuf.size() < size ? size - FInBuf.size() : 0;
 }
 
 void TCustomComm::PortLinesChanged(const TModemLines& Changed) {
@@ -362,6 +372,7 @@ int TCustomComm::Read(void* Buf, Cardinal Count) {
     std::memcpy(Buf, FInBuf.data(), n);
     FInBuf.erase(0, n);
     FCriticalSection.Leave();
+    if (n > 0) FPort.InputTaken();
     return int(n);
 }
 
@@ -380,8 +391,11 @@ int TCustomComm::OutQueCount() {
 void TCustomComm::PurgeIn() {
     if (!Enabled()) return;
     FPort.PurgeIn();
-    std::lock_guard lock(FInMutex);
-    FInBuf.clear();
+    {
+        std::lock_guard lock(FInMutex);
+        FInBuf.clear();
+    }
+    FPort.InputTaken();
 }
 
 void TCustomComm::PurgeOut() {

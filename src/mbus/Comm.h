@@ -12,7 +12,10 @@
 // coNullStrip and puts ErrorChar in place of a byte received with an error
 // under coErrorChar. Settings that Linux has no counterpart for (DTR
 // handshake, the end-of-file character, the Xon/Xoff limits, the DSR
-// sensitivity, the queue sizes) are kept as properties and have no effect.
+// sensitivity, the output queue's size) are kept as properties and have no
+// effect. The input buffer's size bounds what the component holds unread:
+// beyond it the input waits in the terminal, whose full queue sends XOFF
+// under software flow control.
 // CtsHold follows the CTS line under CTS flow control; the other hold flags
 // read false: Linux does not report them.
 //
@@ -209,6 +212,8 @@ protected:
     void PortLineErrors(const TSerialLineErrors& Errors);
     void PortFailed();
     void PortOutputEmpty();
+    // Bytes the component can still hold of its input buffer's size.
+    std::size_t InputRoom();
 
 private:
     // The bytes of a pass as the reader gives them: marks decoded, NUL bytes

@@ -791,6 +791,8 @@ void TBaseLazyTree::NavigationKey(Word Key, TShiftState Shift) {
     const bool ClearFirst = Shift.Empty() || (Misc.Contains(toGridExtensions) && !Shift.Contains(ssShift)) ||
                             !Selection.Contains(toMultiSelect) || Key == VK_BACK || Key == VK_TAB;
     PLazyNode Start = FFocusedNode;
+    // A key that only scrolls (Ctrl with the arrows, the pages, Home and End) keeps its view.
+    const PLazyNode FocusedBefore = FFocusedNode;
     if (!Start && !Shift.Empty()) Start = GetFirstVisible();
     if (!FRangeAnchor) FRangeAnchor = GetFirstSelected() ? GetFirstSelected() : GetFirst();
     auto Drop = [this](PLazyNode Node) {
@@ -963,7 +965,7 @@ void TBaseLazyTree::NavigationKey(Word Key, TShiftState Shift) {
     if (FFocusedNode) {
         if (RangeKey) ToggleRange(Start, FFocusedNode);
         if (FFocusedNode != Start || Cleared) AddToSelection(FFocusedNode);
-        ScrollIntoView(FFocusedNode, Selection.Contains(toCenterScrollIntoView));
+        if (FFocusedNode != FocusedBefore) ScrollIntoView(FFocusedNode, Selection.Contains(toCenterScrollIntoView));
     }
     if (InvalidateAll) Invalidate();
     else if (FFocusedNode) InvalidateNode(FFocusedNode);

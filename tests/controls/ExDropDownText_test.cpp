@@ -138,6 +138,49 @@ TEST_F(TextFixture, PastingChecksTheWholeResult) {
     }
 }
 
+TEST_F(TextFixture, TheClipboardEventsAreToldTheSelectedPartOfTheValue) {
+    // Refused each time: only what the event hears is looked at.
+    std::u16string heard;
+    auto listen = [&](TObject*, const String& Value, bool& Allow) {
+        heard = Value;
+        Allow = false;
+    };
+    dd->OnClipboardCut = listen;
+    dd->OnClipboardCopy = listen;
+    dd->OnClipboardPaste = listen;
+    Clipboard().SetAsText(u"clipboard");
+    struct Case {
+        Cardinal message;
+        const char16_t* prefix;
+        const char16_t* suffix;
+        int selStart, selLength;  // in the shown text, the prefix included
+        const char16_t* heard;
+    };
+    const Case cases[] = {
+        {WM_PASTE, u"", u"", 1, 2, u"23"},
+        {WM_PASTE, u"", u"", 2, 0, u""},
+        {WM_PASTE, u"EUR ", u"", 4, 2, u"12"},
+        {WM_COPY, u"EUR ", u"", 4, 2, u"12"},
+        {WM_CUT, u"EUR ", u"", 4, 2, u"12"},
+        {WM_PASTE, u"EUR ", u" kg", 2, 4, u"12"},
+        {WM_COPY, u"EUR ", u" kg", 2, 4, u"12"},
+        {WM_CUT, u"EUR ", u" kg", 6, 5, u"345"},
+        {WM_COPY, u"", u" kg", 0, 8, u"12345"},
+    };
+    for (const Case& c : cases) {
+        dd->SetPrefix(c.prefix);
+        dd->SetSuffix(c.suffix);
+        dd->SetTextValue(u"12345");
+        dd->SetSelStart(c.selStart);
+        dd->SetSelLength(c.selLength);
+        heard = u"(not asked)";
+        dd->Perform(c.message);
+        EXPECT_EQ(heard, std::u16string(c.heard)) << c.message << " of " << c.selStart << "+" << c.selLength << " in "
+                                                  << String(c.prefix).size() << "+5+" << String(c.suffix).size();
+        EXPECT_EQ(dd->GetText(), u"12345") << "refused";
+    }
+}
+
 TEST_F(TextFixture, LeavingReformatsAndKeepsTheModifiedFlag) {
     TEdit* next = new TEdit(&form);
     next->SetParent(&form);

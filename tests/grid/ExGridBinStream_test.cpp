@@ -295,7 +295,9 @@ TEST(ExGridBinStream, CreatedBitmapsListsAndImagesTravelWithTheirCells) {
     EXPECT_TRUE(h.GetCellGraphic(0, 1)->CellCreated);
     ASSERT_NE(h.GetRadioStrings(1, 1), nullptr);
     EXPECT_EQ(h.GetRadioStrings(1, 1)->CommaText(), u"one,\"two, three\"");
-    EXPECT_EQ(h.GetRadioIdx(1, 1), 2);
+    int index = -1;
+    EXPECT_TRUE(h.GetRadioIdx(1, 1, index));
+    EXPECT_EQ(index, 2);
     ASSERT_NE(h.GetCellImages(2, 1), nullptr);
     EXPECT_EQ(h.GetCellImages(2, 1)->StrValue(), u"2,5,7");
     // The lent bitmap's cell wrote its properties only.

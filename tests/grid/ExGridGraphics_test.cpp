@@ -140,8 +140,10 @@ TEST(ExGridGraphics, RadioGroupsShowTheChosenOption) {
         }
     }
     EXPECT_TRUE(f.g->IsRadio(2, 3));
-    f.g->SetRadioIdx(2, 3, 1);
-    EXPECT_EQ(f.g->GetRadioIdx(2, 3), 1);
+    EXPECT_TRUE(f.g->SetRadioIdx(2, 3, 1));
+    int index = -1;
+    EXPECT_TRUE(f.g->GetRadioIdx(2, 3, index));
+    EXPECT_EQ(index, 1);
     EXPECT_EQ(f.g->GetRadioStrings(2, 3)->Count(), 3);
     f.g->SetRadioIdx(2, 3, -1);
     EXPECT_EQ(f.g->GetCellEx(2, 3), u"");

@@ -1015,7 +1015,9 @@ TEST(ExGridMouse, AReleaseOverARadioGroupReportsItsChosenOption) {
     SimulateMouseUp(f.g, mbLeft, R.Right - 3, R.Bottom - 3);
     const TRect P = f.g->CellRect(3, 3);
     SimulateClick(f.g, P.Left + 5, P.Top + 5);
-    EXPECT_EQ(ups, (std::vector<std::string>{"3,2 " + std::to_string(f.g->GetRadioIdx(3, 2))}));
+    int index = -1;
+    ASSERT_TRUE(f.g->GetRadioIdx(3, 2, index));
+    EXPECT_EQ(ups, (std::vector<std::string>{"3,2 " + std::to_string(index)}));
 }
 
 

@@ -949,6 +949,70 @@ TEST(PrintCells, OwnerSizedCellsSetTheirColumnAndRow) {
     EXPECT_EQ(heights.at(2), plainH.at(2));
 }
 
+// A cell merged across columns has no say in its columns' print widths, nor
+// a cell merged down from a row above in its row's height: the area's base
+// cell still sets the height of the row it starts in.
+TEST(PrintCells, MergedCellsLeaveTheirColumnsWidthsAndTheRowsBelowTheirBaseAlone) {
+    const String Long = u"a text of fifty-seven characters, merged over two columns";
+    const String Tall = u"r1\rr1\rr1\rr1\rr1";  // no wider than the column's other texts
+    struct Printed {
+        std::map<int, int> widths, heights;
+    };
+    auto print = [](const std::function<void(TExStringGrid&)>& Arrange) {
+        TExStringGrid g(nullptr);
+        FillRows(g, 5, 4);
+        Arrange(g);
+        Printed p;
+        g.Tools().OnPrintSetColumnWidth = [&](TObject*, int c, int& w) { p.widths[c] = w; };
+        g.Tools().OnPrintSetRowHeight = [&](TObject*, int r, int& h) { p.heights[r] = h; };
+        TBitmap bmp;
+        bmp.SetSize(600, 300);
+        g.Tools().PrintDraw(bmp.Canvas(), Rect(0, 0, 600, 300));
+        return p;
+    };
+    const Printed plain = print([](TExStringGrid&) {});
+    ASSERT_EQ(plain.widths.size(), 4u);
+    ASSERT_EQ(plain.heights.count(1), 1u);
+    struct Case {
+        const char* name;
+        std::function<void(TExStringGrid&)> arrange;
+        int tallRow;  // the row that grows, -1: none
+    } cases[] = {
+        {"a long text on the base of columns 1-2",
+         [&](TExStringGrid& g) {
+             g.MergeCells(1, 2, 2, 1);
+             g.SetCellEx(1, 2, Long);
+         },
+         -1},
+        {"a long text under the area, on its second column",
+         [&](TExStringGrid& g) {
+             g.SetCellEx(2, 2, Long);
+             g.MergeCells(1, 2, 2, 1);
+         },
+         -1},
+        {"a tall text under an area merged down rows 1-3",
+         [&](TExStringGrid& g) {
+             g.SetCellEx(3, 2, Tall);
+             g.MergeCells(3, 1, 1, 3);
+         },
+         -1},
+        {"a tall text on the base of rows 1-3",
+         [&](TExStringGrid& g) {
+             g.MergeCells(3, 1, 1, 3);
+             g.SetCellEx(3, 1, Tall);
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        const Printed p = print(c.arrange);
+        EXPECT_EQ(p.widths, plain.widths) << c.name;
+        for (const auto& [row, height] : plain.heights) {
+            if (row == c.tallRow) EXPECT_GT(p.heights.at(row), 3 * height) << c.name;
+            else EXPECT_EQ(p.heights.at(row), height) << c.name << ", row " << row;
+        }
+    }
+}
+
 // A picture that markup names by address prints from the grid's own cache,
 // the one the screen loaded it into.
 TEST(PrintCells, MarkupPicturesPrintFromTheGridsImageCache) {

@@ -15,6 +15,12 @@
 
 namespace {
 
+// The chosen option of the cell's radio group, -1 without one.
+int Chosen(TExStringGrid& Grid, int ACol, int ARow) {
+    int index = -1;
+    return Grid.GetRadioIdx(ACol, ARow, index) ? index : -1;
+}
+
 TEST(ExGridRadioGroup, TheToggleMovesToTheNextOptionAndWritesIt) {
     GridOnForm<> f;
     TStringList options;
@@ -41,7 +47,7 @@ TEST(ExGridRadioGroup, TheToggleMovesToTheNextOptionAndWritesIt) {
         f.g->AddRadio(2, 3, 0, c.index, &options);
         f.g->SetCellEx(2, 3, c.text);
         EXPECT_FALSE(f.g->ToggleRadioGroup(2, 3, false));
-        EXPECT_EQ(f.g->GetRadioIdx(2, 3), c.newIndex);
+        EXPECT_EQ(Chosen(*f.g, 2, 3), c.newIndex);
         EXPECT_EQ(f.g->GetCellEx(2, 3), c.newText);
         EXPECT_EQ(f.g->GetCellGraphic(2, 3)->CellVar, c.chosen);
     }
@@ -61,12 +67,12 @@ TEST(ExGridRadioGroup, AUserToggleNeedsAnEditableCellUnlessRadiosAreAlwaysActive
     options->Add(u"Off");
     f.g->Columns().Items(2)->SetReadOnly(true);
     f.g->ToggleRadioGroup(2, 3, true);
-    EXPECT_EQ(f.g->GetRadioIdx(2, 3), 0) << "refused in a read-only column";
+    EXPECT_EQ(Chosen(*f.g, 2, 3), 0) << "refused in a read-only column";
     f.g->ToggleRadioGroup(2, 3, false);
-    EXPECT_EQ(f.g->GetRadioIdx(2, 3), 1) << "the program's own toggle";
+    EXPECT_EQ(Chosen(*f.g, 2, 3), 1) << "the program's own toggle";
     f.g->ControlLook().RadioAlwaysActive = true;
     f.g->ToggleRadioGroup(2, 3, true);
-    EXPECT_EQ(f.g->GetRadioIdx(2, 3), 0);
+    EXPECT_EQ(Chosen(*f.g, 2, 3), 0);
     EXPECT_EQ(f.g->GetCellEx(2, 3), u"On");
 }
 
@@ -88,7 +94,7 @@ TEST(ExGridRadioGroup, SpaceOnTheCurrentCellChoosesTheNextOptionAndReportsIt) {
     f.g->SetOptions(f.g->Options() + TGridOptions{goEditing});
     SimulateKey(VK_SPACE);
     EXPECT_EQ(f.g->GetCellEx(2, 3), u"Green");
-    EXPECT_EQ(f.g->GetRadioIdx(2, 3), 1);
+    EXPECT_EQ(Chosen(*f.g, 2, 3), 1);
     SimulateKey(VK_SPACE);
     EXPECT_EQ(f.g->GetCellEx(2, 3), u"Red");
     ASSERT_EQ(clicks.size(), 2u);
@@ -131,7 +137,7 @@ TEST(ExGridRadioGroup, APressChoosesTheOptionUnderIt) {
         f.g->SetRadioIdx(2, 3, 0);
         clicks.clear();
         f.g->RadioGroupClick(2, 3, c.offset, 5);
-        EXPECT_EQ(f.g->GetRadioIdx(2, 3), c.chosen < 0 ? 0 : c.chosen);
+        EXPECT_EQ(Chosen(*f.g, 2, 3), c.chosen < 0 ? 0 : c.chosen);
         EXPECT_EQ(clicks, c.chosen < 0 ? std::vector<int>{} : std::vector<int>{c.chosen});
     }
     EXPECT_EQ(f.g->Col(), 2);
@@ -142,13 +148,55 @@ TEST(ExGridRadioGroup, APressChoosesTheOptionUnderIt) {
     clicks.clear();
     const TRect cell = f.g->CellRect(2, 3);
     SimulateClick(f.g, cell.Left + w0 + 3, cell.Top + 5);
-    EXPECT_EQ(f.g->GetRadioIdx(2, 3), 0);
+    EXPECT_EQ(Chosen(*f.g, 2, 3), 0);
     EXPECT_TRUE(clicks.empty());
     f.g->SetOptions(f.g->Options() + TGridOptions{goEditing});
     SimulateClick(f.g, cell.Left + w0 + 3, cell.Top + 5);
-    EXPECT_EQ(f.g->GetRadioIdx(2, 3), 1);
+    EXPECT_EQ(Chosen(*f.g, 2, 3), 1);
     EXPECT_EQ(clicks, std::vector<int>{1});
     EXPECT_FALSE(f.g->EditorMode());
+}
+
+// The answer tells a cell without a radio group from a group with nothing
+// chosen; another kind of graphic has its index read and set all the same.
+TEST(ExGridRadioGroup, TheIndexQueriesAnswerWhetherTheCellHoldsARadioGroup) {
+    GridOnForm<> f;
+    TExStringGrid* g = f.g;
+    TStringList options;
+    options.Add(u"A");
+    options.Add(u"B");
+    g->AddRadio(1, 1, 0, 1, &options);
+    g->AddRadio(1, 2, 0, -1, &options);
+    g->AddButton(3, 1, 30, 14, u"Go", haCenter, vaCenter);
+    g->MergeCells(1, 3, 2, 1);
+    g->AddRadio(1, 3, 0, 0, &options);
+    constexpr int Untouched = 99;
+    struct Case {
+        const char* name;
+        int col, row;
+        bool answer;
+        int index;
+    } cases[] = {
+        {"a group with an option chosen", 1, 1, true, 1},
+        {"a group with nothing chosen", 1, 2, true, -1},
+        {"a cell without a graphic", 2, 1, false, Untouched},
+        {"a button keeps its size there", 3, 1, false, 14 * 65536 + 30},
+        {"the cell beside a merged group's base", 2, 3, false, Untouched},
+        {"a negative column", -1, 1, false, Untouched},
+    };
+    for (const Case& c : cases) {
+        int index = Untouched;
+        EXPECT_EQ(g->GetRadioIdx(c.col, c.row, index), c.answer) << c.name;
+        EXPECT_EQ(index, c.index) << c.name;
+    }
+    g->SetCellEx(1, 1, u"B");
+    EXPECT_TRUE(g->SetRadioIdx(1, 1, -1));
+    EXPECT_EQ(g->GetCellEx(1, 1), u"") << "no choice, no text";
+    EXPECT_FALSE(g->SetRadioIdx(2, 1, 0));
+    EXPECT_FALSE(g->SetRadioIdx(3, 1, 7));
+    int index = Untouched;
+    EXPECT_FALSE(g->GetRadioIdx(3, 1, index));
+    EXPECT_EQ(index, 7);
 }
 
 }  // namespace

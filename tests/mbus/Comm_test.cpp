@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <termios.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -592,4 +594,65 @@ TEST(Comm, CtsHoldNeedsModemLines) {
     comm.Open();
     EXPECT_FALSE(comm.CtsHold());
     comm.Close();
+}
+
+// A reader that lags: the component holds at most its input buffer, and the
+// rest waits in the terminal, whose full queue holds the line back (XOFF on a
+// UART under software flow control; on a pseudo-terminal the line's writes
+// must wait). Whatever the reader then takes arrives whole and in order.
+TEST(Comm, AReaderThatLagsHoldsTheLineBackAndLosesNothing) {
+    struct Case {
+        TFlowControl flow;
+        int bufSize;
+    } cases[] = {{fcSoftware, 1024}, {fcSoftware, 4096}, {fcNone, 4096}};
+    // The terminal's own queues take a few ten kilobytes beside the component's buffer.
+    constexpr std::size_t Terminal_Slack = 64 * 1024;
+    std::string data(256 * 1024, '\0');
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        data[i] = char(i * 7 + i / 251);
+        if (data[i] == 17 || data[i] == 19) data[i] |= 0x20;  // XON and XOFF are the flow's own
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "flow " << int(c.flow) << ", buffer " << c.bufSize);
+        MBusPty pty;
+        ASSERT_EQ(::fcntl(pty.master, F_SETFL, ::fcntl(pty.master, F_GETFL) | O_NONBLOCK), 0);
+        TComm comm(nullptr);
+        comm.SetDeviceName(Utf8ToString(pty.slave));
+        comm.SetFlowControl(c.flow);
+        comm.SetReadBufSize(c.bufSize);
+        comm.SetMonitorEvents(0);  // the reader asks: no handler paces the port's thread
+        comm.Open();
+        std::size_t offered = 0;
+        auto offer = [&] {
+            while (offered < data.size()) {
+                const ssize_t n = ::write(pty.master, data.data() + offered, std::min<std::size_t>(4096, data.size() - offered));
+                if (n <= 0) return;
+                offered += std::size_t(n);
+            }
+        };
+        // The line sends until the terminal takes no more for half a second.
+        for (;;) {
+            offer();
+            pollfd line{pty.master, POLLOUT, 0};
+            if (offered == data.size() || ::poll(&line, 1, 500) == 0) break;
+        }
+        EXPECT_LT(offered, std::size_t(c.bufSize) + Terminal_Slack) << "the line was never held back";
+        std::string got(data.size(), '\0');
+        const int first = comm.Read(got.data(), Cardinal(got.size()));
+        EXPECT_GT(first, 0);
+        EXPECT_LE(first, c.bufSize);
+        std::size_t received = std::size_t(std::max(first, 0));
+        // Then a hundred bytes at a time, the line sending on as room is made.
+        const auto t0 = std::chrono::steady_clock::now();
+        while (received < data.size() && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(20)) {
+            const int n = comm.Read(got.data() + received, Cardinal(std::min<std::size_t>(100, data.size() - received)));
+            received += std::size_t(std::max(n, 0));
+            offer();
+            if (n <= 0) std::this_thread::yield();
+        }
+        EXPECT_EQ(offered, data.size());
+        ASSERT_EQ(received, data.size());
+        EXPECT_TRUE(got == data) << "lost or out of order";
+        comm.Close();
+    }
 }

@@ -548,6 +548,41 @@ TEST(LazyTreesKeys, ColumnsByHomeEndPagingAndTheArrowsWithGridExtensions) {
     EXPECT_EQ(t.FocusedNode(), f.bus0);
 }
 
+TEST(LazyTreesKeys, CtrlViewKeysScrollWithTheFocusKeptAndTheFocusMovingKeysFollowIt) {
+    // Forty rows of 18 in a window 200 high: the view ends 720 - 200 = 520 down.
+    KeyTree f;
+    T& t = *f.tree;
+    t.SetRootNodeCount(40);
+    const PLazyNode First = t.GetFirst();
+    struct Case {
+        Word Key;
+        TShiftState Shift;
+        int StartOffset;
+        int Offset;
+        int FocusedIndex;
+        const char* What;
+    } Cases[] = {
+        {VK_DOWN, {ssCtrl}, 0, -18, 0, "Ctrl+Down scrolls one row"},
+        {VK_UP, {ssCtrl}, -100, -82, 0, "Ctrl+Up scrolls one row back, the focus out of sight"},
+        {VK_NEXT, {ssCtrl}, 0, -200, 0, "Ctrl+Page Down scrolls a window height"},
+        {VK_PRIOR, {ssCtrl}, -400, -200, 0, "Ctrl+Page Up a window height back"},
+        {VK_END, {ssCtrl}, 0, -520, 0, "Ctrl+End shows the last row"},
+        {VK_HOME, {ssCtrl}, -520, 0, 0, "Ctrl+Home shows the first row"},
+        {VK_DOWN, {}, -300, -18, 1, "a key that moves the focus brings it into view"},
+        {VK_END, {}, 0, -520, 39, "End focuses the last row and shows it"},
+    };
+    for (const Case& c : Cases) {
+        t.SetFocusedNode(First);
+        t.ClearSelection();
+        t.SetOffsetXY(0, c.StartOffset);
+        ASSERT_EQ(t.OffsetY(), c.StartOffset) << c.What;
+        SimulateKey(c.Key, c.Shift);
+        EXPECT_EQ(t.OffsetY(), c.Offset) << c.What;
+        ASSERT_NE(t.FocusedNode(), nullptr) << c.What;
+        EXPECT_EQ(int(t.FocusedNode()->Index), c.FocusedIndex) << c.What;
+    }
+}
+
 TEST(LazyTreesMessages, TheHeaderBandIsFrameAndLeavingForgetsTheHotNodeAndTheScrolling) {
     KeyTree f(2);
     T& t = *f.tree;

@@ -15,6 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 namespace {
 
 // Two buses with two meters each, all expanded; rows are 18 high.
@@ -114,6 +118,138 @@ TEST(LazyTreesPointer, RightClickShowsTheOwnersMenuAskingTheParentsInTurn) {
     EXPECT_TRUE(Asked.empty());
     EXPECT_EQ(Dialogs.Shown.size(), 4u);
     EXPECT_EQ(Own.PopupComponent, &t);
+}
+
+// The owner hears where a context menu is asked for and may take the
+// request, unless a menu of the tree's nodes answered it already.
+TEST(LazyTreesPointer, AContextMenuRequestReachesTheOwnerWithItsPoint) {
+    TScriptedDialogService Dialogs;
+    PointerTree f;
+    TLazyStringTree& t = *f.tree;
+    TPopupMenu Own(&f.form), BusMenu(&f.form);
+    std::vector<TPoint> Heard;
+    bool Take = false, NodeMenus = false;
+    t.OnContextPopup = [&](TObject* Sender, TPoint MousePos, bool& Handled) {
+        EXPECT_EQ(Sender, &t);
+        Heard.push_back(MousePos);
+        Handled = Take;
+    };
+    t.OnGetPopupMenu = [&](TBaseLazyTree*, PLazyNode, TColumnIndex, TPoint, bool&, TPopupMenu*& Menu) {
+        if (NodeMenus) Menu = &BusMenu;
+    };
+    const TPoint Keyboard{-1, -1};
+    struct Case {
+        const char* What;
+        bool Key;  // the menu key, else a right click at (60, 27)
+        bool OwnMenu, NodeMenus, Take;
+        std::vector<TPoint> Heard;
+        TPopupMenu* Shown;
+    } Cases[] = {
+        {"a right click: the tree's menu", false, true, false, false, {{60, 27}}, &Own},
+        {"a right click the owner takes", false, true, false, true, {{60, 27}}, nullptr},
+        {"the menu key: the tree's menu", true, true, false, false, {Keyboard}, &Own},
+        {"the menu key, taken", true, true, false, true, {Keyboard}, nullptr},
+        {"a right click without any menu", false, false, false, false, {{60, 27}}, nullptr},
+        {"a node's menu answered already", false, false, true, false, {}, &BusMenu},
+    };
+    for (const Case& c : Cases) {
+        t.SetPopupMenu(c.OwnMenu ? &Own : nullptr);
+        NodeMenus = c.NodeMenus;
+        Take = c.Take;
+        Heard.clear();
+        Own.PopupComponent = BusMenu.PopupComponent = nullptr;
+        const size_t Before = Dialogs.Shown.size();
+        if (c.Key) {
+            SimulateKey(VK_APPS);
+        } else {
+            SimulateMouseDown(&t, mbRight, 60, 27);
+            SimulateMouseUp(&t, mbRight, 60, 27);
+        }
+        EXPECT_EQ(Heard, c.Heard) << c.What;
+        EXPECT_EQ(Dialogs.Shown.size(), Before + (c.Shown ? 1 : 0)) << c.What;
+        if (c.Shown) {
+            EXPECT_EQ(c.Shown->PopupComponent, &t) << c.What;
+        }
+    }
+}
+
+// A new size is offered to the owner first, who may change or refuse it.
+TEST(LazyTreesPointer, TheOwnerMayChangeOrRefuseANewSize) {
+    PointerTree f;
+    TLazyStringTree& t = *f.tree;
+    int Asked = 0, Resized = 0;
+    std::function<void(int&, int&, bool&)> Answer;
+    t.OnCanResize = [&](TObject* Sender, int& W, int& H, bool& Resize) {
+        EXPECT_EQ(Sender, &t);
+        ++Asked;
+        if (Answer) Answer(W, H, Resize);
+    };
+    t.OnResize = [&](TObject*) { ++Resized; };
+    struct Case {
+        const char* What;
+        std::function<void(int&, int&, bool&)> Answer;
+        TRect Asked;  // the bounds asked for
+        TRect Kept;
+        int Questions, Resizes;
+    } Cases[] = {
+        {"taken as asked", nullptr, Bounds(0, 0, 300, 150), Bounds(0, 0, 300, 150), 1, 1},
+        {"refused", [](int&, int&, bool& R) { R = false; }, Bounds(10, 10, 200, 100), Bounds(0, 0, 300, 150), 1, 0},
+        {"narrowed", [](int& W, int&, bool&) { W = std::min(W, 250); }, Bounds(0, 0, 320, 120),
+         Bounds(0, 0, 250, 120), 1, 1},
+        {"a move alone asks nothing", [](int&, int&, bool& R) { R = false; }, Bounds(5, 6, 250, 120),
+         Bounds(5, 6, 250, 120), 0, 0},
+    };
+    for (const Case& c : Cases) {
+        Answer = c.Answer;
+        Asked = Resized = 0;
+        t.SetBoundsRect(c.Asked);
+        EXPECT_EQ(t.BoundsRect(), c.Kept) << c.What;
+        EXPECT_EQ(t.ClientWidth(), c.Kept.Right - c.Kept.Left) << c.What;
+        EXPECT_EQ(Asked, c.Questions) << c.What;
+        EXPECT_EQ(Resized, c.Resizes) << c.What;
+    }
+}
+
+// The touch pad's gestures reach the owner step by step, where the toolkit
+// delivers them: the first step marked as the begin, an end step last.
+TEST(LazyTreesPointer, GesturesReachTheOwnerStepByStep) {
+    PointerTree f;
+    TLazyStringTree& t = *f.tree;
+    struct Told {
+        TGestureKind Kind;
+        TGestureFlags Flags;
+        TPoint Location;
+        double Value;
+        TPoint Delta;
+        bool operator==(const Told&) const = default;
+    };
+    std::vector<Told> Steps;
+    t.OnGesture = [&](TObject* Sender, const TGestureEventInfo& E, bool& Handled) {
+        EXPECT_EQ(Sender, &t);
+        Steps.push_back({E.GestureID, E.Flags, E.Location, E.Value, E.Delta});
+        Handled = true;
+    };
+    const TGestureFlags Begin{gfBegin}, End{gfEnd}, None;
+    struct Case {
+        TGestureKind Kind;
+        std::vector<TGestureStep> Given;
+        std::vector<Told> Heard;
+    } Cases[] = {
+        {gkZoom,
+         {{0.25, {}}, {-0.125, {}}},
+         {{gkZoom, Begin, {60, 27}, 0.25, {}}, {gkZoom, None, {60, 27}, -0.125, {}}, {gkZoom, End, {60, 27}, 0, {}}}},
+        {gkPan,
+         {{0, {3, -4}}},
+         {{gkPan, Begin, {60, 27}, 0, {3, -4}}, {gkPan, End, {60, 27}, 0, {}}}},
+        {gkRotate, {{15, {}}}, {{gkRotate, Begin, {60, 27}, 15, {}}, {gkRotate, End, {60, 27}, 0, {}}}},
+        {gkSwipe, {{90, {}}}, {{gkSwipe, Begin, {60, 27}, 90, {}}, {gkSwipe, End, {60, 27}, 0, {}}}},
+        {gkSmartZoom, {}, {}},  // begun and ended without a step: nothing to tell
+    };
+    for (const Case& c : Cases) {
+        Steps.clear();
+        SimulateGesture(&t, c.Kind, 60, 27, c.Given);
+        EXPECT_TRUE(Steps == c.Heard) << "gesture kind " << int(c.Kind) << ": " << Steps.size() << " steps heard";
+    }
 }
 
 TEST(LazyTreesPointer, CursorOverRowEdgesAndHotNodesGoesThroughTheOwner) {

@@ -38,6 +38,14 @@ void FillSample(TExStringGrid& g) {
         for (int c = 0; c < 4; ++c) g.SetCellEx(c, r, texts[r][c]);
 }
 
+// A block of two rows and columns: "p" at its top left, "q" at its bottom right.
+void FillSmall(TExStringGrid& g) {
+    g.SetColCount(2);
+    g.SetRowCount(2);
+    g.SetCellEx(0, 0, u"p");
+    g.SetCellEx(1, 1, u"q");
+}
+
 // One right-aligned and one centred cell.
 void FillAligned(TExStringGrid& g) {
     FillSample(g);
@@ -176,10 +184,7 @@ TEST(ExGridOffice, WorkbookWriteListAndReadBack) {
 
     // A named sheet is added to the workbook; the first one stays.
     TExStringGrid small(nullptr);
-    small.SetColCount(2);
-    small.SetRowCount(2);
-    small.SetCellEx(0, 0, u"p");
-    small.SetCellEx(1, 1, u"q");
+    FillSmall(small);
     small.Tools().SaveToXLSSheet(P(t, "book.xlsx"), u"Data");
     EXPECT_EQ(Names(*g.Tools().GetXLSSheets(P(t, "book.xlsx"))), (std::vector<String>{u"Sheet1", u"Data"}));
     TExStringGrid k(nullptr);
@@ -575,10 +580,7 @@ TEST(ExGridOffice, AWorkbookWithoutANewSheetTakesTheBlockAtItsActiveCell) {
         w.Commit();
     }
     TExStringGrid small(nullptr);
-    small.SetColCount(2);
-    small.SetRowCount(2);
-    small.SetCellEx(0, 0, u"p");
-    small.SetCellEx(1, 1, u"q");
+    FillSmall(small);
     small.Tools().SaveToXLS(book, false);
     EXPECT_EQ(Names(*g.Tools().GetXLSSheets(book)), (std::vector<String>{u"Sheet1", u"Second"}));
     TExStringGrid h(nullptr);
@@ -791,10 +793,7 @@ TEST(ExGridOffice, SheetNamesAreOnesAWorkbookHolds) {
     FillSample(g);
     g.Tools().SaveToXLS(book);
     TExStringGrid small(nullptr);
-    small.SetColCount(2);
-    small.SetRowCount(2);
-    small.SetCellEx(0, 0, u"p");
-    small.SetCellEx(1, 1, u"q");
+    FillSmall(small);
     const std::vector<std::vector<String>> block{{u"p", u""}, {u"", u"q"}};
 
     small.Tools().SaveToXLSSheet(book, u"sheet1");

@@ -221,8 +221,7 @@ const TRoundTrip RoundTrips[] = {
     {"XML",
      [](TExStringGrid& g, const String& f) { g.SaveToXML(f, u"list", u"record", nullptr, true); },
      [](TExStringGrid& g, const String& f) { g.LoadFromXML(f, false, false); },
-     // Two double quotes are how an empty cell is written.
-     [](const String& t) { return t == u"\"\"" ? String() : t; }},
+     As_Is},
     {"binary stream",
      [](TExStringGrid& g, const String& f) { g.SaveToBinFile(f); },
      [](TExStringGrid& g, const String& f) { g.LoadFromBinFile(f); },
@@ -230,13 +229,7 @@ const TRoundTrip RoundTrips[] = {
     {"workbook",
      [](TExStringGrid& g, const String& f) { g.SaveToXLS(f); },
      [](TExStringGrid& g, const String& f) { g.LoadFromXLS(f); },
-     // The workbook is written without CRs, its line breaks are LFs.
-     [](const String& t) {
-         String r;
-         for (Char c : t)
-             if (c != u'\r') r += c;
-         return r;
-     }},
+     As_Is},
     // The delimiter is named: left to guess, the reader may take another
     // that the texts hold more often.
     {"CSV",
@@ -282,8 +275,9 @@ const TRoundTrip RoundTrips[] = {
 
 }  // namespace
 
-// A byte for the format (modulo their count) and the number of columns (1 +
-// the byte / 8 modulo 4), then the cells row by row, each a piece of UTF-16
+// A byte for the format (modulo their count), the number of columns (1 +
+// the byte / 8 modulo 4) and whether the grids show multi-line cells (its
+// bit 0x20), then the cells row by row, each a piece of UTF-16
 // code units. The grid is written in that format and read into a new grid of
 // the same size; every text must come back, or as its format documents.
 void Fuzz_Grid_Round_Trip(const std::uint8_t* Data, std::size_t Size) {
@@ -304,7 +298,8 @@ void Fuzz_Grid_Round_Trip(const std::uint8_t* Data, std::size_t Size) {
         g.SetFixedRows(0);
         g.SetColCount(cols);
         g.SetRowCount(rows);
-        g.SetMultilinecells(true);
+        // Whether the grid shows a cell's lines changes nothing of what it reads.
+        g.SetMultilinecells(choice & 0x20);
     };
     TExStringGrid& source = Fuzz_Grid_As_New<struct Round_Trip_Source>();
     TExStringGrid& target = Fuzz_Grid_As_New<struct Round_Trip_Target>();

@@ -698,28 +698,28 @@ void TCustomGrid::DeleteRow(int ARow) {
     RowHeightsChanged();
 }
 
-void TCustomGrid::InsertColumn(int ACol) {
+void TCustomGrid::InsertColumn(int ACol, int Count) {
     if (ACol < 0 || ACol > FColCount) InvalidOp("Grid index out of range");
-    if (FInplaceCol >= ACol) ++FInplaceCol;
-    FColWidths.insert(FColWidths.begin() + ACol, FDefaultColWidth);
-    FTabStops.insert(FTabStops.begin() + ACol, 1);
-    FColCount += 1;
-    if (FCurrent.X >= ACol && FCurrent.X + 1 < FColCount) ++FCurrent.X;
-    if (FAnchor.X >= ACol && FAnchor.X + 1 < FColCount) ++FAnchor.X;
-    FColCount -= 1;
-    ChangeSize(FColCount + 1, FRowCount);
+    if (Count <= 0) return;
+    CheckGridExtent((long long)FColCount + Count, FRowCount);
+    if (FInplaceCol >= ACol) FInplaceCol += Count;
+    FColWidths.insert(FColWidths.begin() + ACol, size_t(Count), FDefaultColWidth);
+    FTabStops.insert(FTabStops.begin() + ACol, size_t(Count), 1);
+    if (FCurrent.X >= ACol && FCurrent.X < FColCount) FCurrent.X += Count;
+    if (FAnchor.X >= ACol && FAnchor.X < FColCount) FAnchor.X += Count;
+    ChangeSize(FColCount + Count, FRowCount);
     ColWidthsChanged();
 }
 
-void TCustomGrid::InsertRow(int ARow) {
+void TCustomGrid::InsertRow(int ARow, int Count) {
     if (ARow < 0 || ARow > FRowCount) InvalidOp("Grid index out of range");
-    if (FInplaceRow >= ARow) ++FInplaceRow;
-    FRowHeights.insert(FRowHeights.begin() + ARow, FDefaultRowHeight);
-    FRowCount += 1;
-    if (FCurrent.Y >= ARow && FCurrent.Y + 1 < FRowCount) ++FCurrent.Y;
-    if (FAnchor.Y >= ARow && FAnchor.Y + 1 < FRowCount) ++FAnchor.Y;
-    FRowCount -= 1;
-    ChangeSize(FColCount, FRowCount + 1);
+    if (Count <= 0) return;
+    CheckGridExtent(FColCount, (long long)FRowCount + Count);
+    if (FInplaceRow >= ARow) FInplaceRow += Count;
+    FRowHeights.insert(FRowHeights.begin() + ARow, size_t(Count), FDefaultRowHeight);
+    if (FCurrent.Y >= ARow && FCurrent.Y < FRowCount) FCurrent.Y += Count;
+    if (FAnchor.Y >= ARow && FAnchor.Y < FRowCount) FAnchor.Y += Count;
+    ChangeSize(FColCount, FRowCount + Count);
     RowHeightsChanged();
 }
 
@@ -1365,12 +1365,15 @@ void TStringGrid::DeleteRow(int ARow) {
     TDrawGrid::DeleteRow(ARow);
 }
 
-void TStringGrid::InsertColumn(int ACol) {
-    if (ACol >= 0 && ACol <= ColCount()) FData.InsertColumn(ACol);
-    TDrawGrid::InsertColumn(ACol);
+// The counts are checked before the cells move, as the sizes are.
+void TStringGrid::InsertColumn(int ACol, int Count) {
+    if (Count > 0) CheckGridExtent((long long)ColCount() + Count, RowCount());
+    if (ACol >= 0 && ACol <= ColCount()) FData.InsertColumn(ACol, Count);
+    TDrawGrid::InsertColumn(ACol, Count);
 }
 
-void TStringGrid::InsertRow(int ARow) {
-    if (ARow >= 0 && ARow <= RowCount()) FData.InsertRow(ARow);
-    TDrawGrid::InsertRow(ARow);
+void TStringGrid::InsertRow(int ARow, int Count) {
+    if (Count > 0) CheckGridExtent(ColCount(), (long long)RowCount() + Count);
+    if (ARow >= 0 && ARow <= RowCount()) FData.InsertRow(ARow, Count);
+    TDrawGrid::InsertRow(ARow, Count);
 }

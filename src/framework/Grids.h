@@ -108,13 +108,14 @@ public:
     void SetText(int ACol, int ARow, const String& Value);
     void SetObject(int ACol, int ARow, TObject* Value);
 
-    void InsertRow(int ARow);
+    // Count empty rows (columns) at ARow (ACol) in one step.
+    void InsertRow(int ARow, int Count = 1);
     void DeleteRow(int ARow);
     // The row at FromIndex goes to ToIndex; the ones between shift by one.
     void MoveRow(int FromIndex, int ToIndex);
     // Rows A and B change places, in constant time (sorting swaps rows).
     void SwapRows(int A, int B);
-    void InsertColumn(int ACol);
+    void InsertColumn(int ACol, int Count = 1);
     void DeleteColumn(int ACol);
     void MoveColumn(int FromIndex, int ToIndex);
     // Empties every cell of rows from ARow on, or of columns from ACol on.
@@ -507,8 +508,10 @@ public:
     virtual void MoveRow(int FromIndex, int ToIndex);
     virtual void DeleteColumn(int ACol);
     virtual void DeleteRow(int ARow);
-    virtual void InsertColumn(int ACol);
-    virtual void InsertRow(int ARow);
+    // Count columns (rows) at once, refused beyond GridExtentLimit before
+    // anything changes: one at a time, each moves all that follow.
+    virtual void InsertColumn(int ACol, int Count = 1);
+    virtual void InsertRow(int ARow, int Count = 1);
 
     // Repainting; nothing happens before the window exists.
     void InvalidateCell(int ACol, int ARow);
@@ -697,8 +700,8 @@ public:
 
     void DeleteColumn(int ACol) override;
     void DeleteRow(int ARow) override;
-    void InsertColumn(int ACol) override;
-    void InsertRow(int ARow) override;
+    void InsertColumn(int ACol, int Count = 1) override;
+    void InsertRow(int ARow, int Count = 1) override;
 
 protected:
     String GetEditText(int ACol, int ARow) override;

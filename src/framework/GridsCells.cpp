@@ -468,9 +468,9 @@ void TGridCells::SetObject(int ACol, int ARow, TObject* Value) {
     r.objects[ACol] = Value;
 }
 
-void TGridCells::InsertRow(int ARow) {
-    if (ARow < 0 || ARow >= static_cast<int>(rows_.size())) return;
-    rows_.insert(rows_.begin() + ARow, nullptr);
+void TGridCells::InsertRow(int ARow, int Count) {
+    if (ARow < 0 || ARow >= static_cast<int>(rows_.size()) || Count <= 0) return;
+    rows_.insert(rows_.begin() + ARow, size_t(Count), nullptr);
 }
 
 void TGridCells::DeleteRow(int ARow) {
@@ -501,13 +501,14 @@ void TGridCells::SwapRows(int A, int B) {
     Trim();
 }
 
-void TGridCells::InsertColumn(int ACol) {
-    if (ACol < 0) return;
+void TGridCells::InsertColumn(int ACol, int Count) {
+    if (ACol < 0 || Count <= 0) return;
     for (auto& r : rows_) {
         if (!r) continue;
         Row::Unpack(*arena_, r);
-        if (ACol < static_cast<int>(r->texts.size())) r->texts.insert(r->texts.begin() + ACol, String());
-        if (ACol < static_cast<int>(r->objects.size())) r->objects.insert(r->objects.begin() + ACol, nullptr);
+        if (ACol < static_cast<int>(r->texts.size())) r->texts.insert(r->texts.begin() + ACol, size_t(Count), String());
+        if (ACol < static_cast<int>(r->objects.size()))
+            r->objects.insert(r->objects.begin() + ACol, size_t(Count), nullptr);
     }
 }
 

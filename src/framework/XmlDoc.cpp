@@ -244,13 +244,25 @@ std::vector<TXmlNode> TXmlNode::ChildNodes() const {
 }
 
 namespace {
-void CollectText(const pugi::xml_node& n, std::string& out) {
-    if (IsText(n)) {
-        out += n.value();
+// The texts under Root in document order, through its elements. Walked
+// without recursion: a document nested a hundred thousand levels deep
+// would otherwise run out of stack.
+void CollectText(const pugi::xml_node& Root, std::string& out) {
+    if (IsText(Root)) {
+        out += Root.value();
         return;
     }
-    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
-        if (IsText(c) || c.type() == pugi::node_element) CollectText(c, out);
+    pugi::xml_node n = Root.first_child();
+    while (n) {
+        if (IsText(n)) out += n.value();
+        if (n.type() == pugi::node_element && n.first_child()) {
+            n = n.first_child();
+            continue;
+        }
+        while (n != Root && !n.next_sibling()) n = n.parent();
+        if (n == Root) break;
+        n = n.next_sibling();
+    }
 }
 }  // namespace
 

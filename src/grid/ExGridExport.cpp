@@ -39,7 +39,13 @@ bool XMLCanHold(const String& S, std::size_t I) {
 // otherwise read back as an ampersand. In the file such an ampersand is
 // "&amp;": any XML reader reads the file, and ours turns it back. A CR is a
 // character reference, which XML readers keep instead of making it a LF.
+// The empty cell's mark in a field: two quotes, as every XML reader reads it.
+const char16_t* const EmptyCellMark = u"&quot;&quot;";
+
 String EscapeXMLText(const String& S) {
+    // A text that is the empty cell's mark keeps its quotes as the grid's
+    // own references, so that it does not read back as an empty cell.
+    if (S == u"\"\"") return u"&amp;#34;&amp;#34;";
     String r;
     r.reserve(S.size());
     for (std::size_t i = 0; i < S.size(); ++i) {
@@ -134,12 +140,11 @@ void TExGridTools::SaveToXML(const String& FileName, const String& ListDescr, co
                 if (FGrid.IsMergedNonBaseCell(rc, r)) continue;
                 String s = FGrid.SaveCell(rc, r);
                 if (s.empty() && !ExportEmptyCells) continue;
-                if (s.empty() && QuoteEmptyCells) s = u"\"\"";
                 const int i = c - c0;
                 const String tag =
                     FieldDescr && i < FieldDescr->Count() ? FieldDescr->Strings(i) : u"FIELD" + IntToStr(i);
                 put(u"<" + tag + u">");
-                put(EscapeXMLText(s));
+                put(s.empty() && QuoteEmptyCells ? String(EmptyCellMark) : EscapeXMLText(s));
                 put(u"</" + tag + u">" + CRLF);
             }
             put(u"</" + RecordDescr + u">" + CRLF);
@@ -153,12 +158,15 @@ void TExGridTools::SaveToXML(const String& FileName, const String& ListDescr, co
     }
 }
 
-// The walk over a document: offsets into the grid and the largest cell reached.
+// The walk over a document: offsets into the grid and the largest cell
+// reached. A walk that only counts changes nothing and reads no text: it
+// finds the counts the document needs before the grid changes.
 struct TXMLWalk {
     TExStringGrid& Grid;
     TExGridTools& Tools;
     bool LevelToRow;
     bool LoadFieldDescr;
+    bool Counting;
     int C0, R0;
     int M, N;
     int c = 0, r = 0, L = 1;
@@ -166,60 +174,111 @@ struct TXMLWalk {
     bool FixedNames() const { return Tools.SaveFixedCells || Tools.SaveFixedRows; }
 
     void Reach(int ACol, int ARow) {
+        if (Counting) return;
         if (Grid.ColCount() < ACol + 1) Grid.SetColCount(ACol + 1);
         if (Grid.RowCount() < ARow + 1) Grid.SetRowCount(ARow + 1);
     }
 
     void Store(int ACol, int ARow, const String& Value);
-    void Walk(const TXmlNode& Node);
+    void Walk(const TXmlNode& Top);
+    void Document(const std::vector<TXmlNode>& Top);
+
+private:
+    std::vector<TXmlNode> Visit(const TXmlNode& Node);
+    void Attributes(const TXmlNode& Node, bool& StartedRow);
+    void Leaf(const TXmlNode& Node);
 };
 
 // Loading goes through the grid's LoadCell, which the tools may call.
-void TXMLWalk::Store(int ACol, int ARow, const String& Value) { Tools.LoadXMLCell(ACol, ARow, Value); }
+void TXMLWalk::Store(int ACol, int ARow, const String& Value) {
+    if (!Counting) Tools.LoadXMLCell(ACol, ARow, Value);
+}
 
 void TExGridTools::LoadXMLCell(int ACol, int ARow, const String& Value) {
     // Cells outside the counts are not kept: nothing is written outside the store.
     if (ACol < FGrid.TotalColCount() && ARow < FGrid.RowCount()) FGrid.LoadCell(ACol, ARow, Value);
 }
 
-void TXMLWalk::Walk(const TXmlNode& Node) {
-    bool startedRow = false;
-    if (Node.Kind() == TXmlNodeKind::Element) {
-        const std::vector<TXmlAttribute> attrs = Node.Attributes();
-        for (const TXmlAttribute& a : attrs) {
-            Reach(C0 + c, R0 + r);
+// Each attribute is a field; with LevelToRow a node with attributes starts a row.
+void TXMLWalk::Attributes(const TXmlNode& Node, bool& StartedRow) {
+    const std::vector<TXmlAttribute> attrs = Node.Attributes();
+    for (const TXmlAttribute& a : attrs) {
+        Reach(C0 + c, R0 + r);
+        if (!Counting) {
             if (Grid.GetGridCell(C0 + c, 0).empty() && FixedNames()) Store(C0 + c, 0, a.Name);
             Store(C0 + c, R0 + r, UnescapeXMLText(a.Value));
-            M = std::max(M, C0 + c);
-            N = std::max(N, R0 + r);
-            ++c;
         }
-        if (LevelToRow && !attrs.empty()) {
-            ++r;
-            c = L;
-            startedRow = true;
-        }
+        M = std::max(M, C0 + c);
+        N = std::max(N, R0 + r);
+        ++c;
     }
-    const std::vector<TXmlNode> children = Node.ChildNodes();
+    if (LevelToRow && !attrs.empty()) {
+        ++r;
+        c = L;
+        StartedRow = true;
+    }
+}
+
+// A node of one child is a field holding its text.
+void TXMLWalk::Leaf(const TXmlNode& Node) {
+    Reach(C0 + c, R0 + r);
+    if (!Counting) {
+        if (Grid.GetGridCell(C0 + c, 0).empty() && FixedNames() && LoadFieldDescr) Store(C0 + c, 0, Node.NodeName());
+        // The empty cell's mark is looked for before the writer's escapes
+        // are undone: a text of two quotes is written with them escaped.
+        // The mark escaped once more is one too, as it always read.
+        const String text = Node.InnerText();
+        const bool mark = Tools.QuoteEmptyCells && (text == u"\"\"" || text == EmptyCellMark);
+        Store(C0 + c, R0 + r, mark ? String() : UnescapeXMLText(text));
+    }
+    M = std::max(M, C0 + c);
+    N = std::max(N, R0 + r);
+    ++c;
+}
+
+// One node; returns its children when they are to be walked in turn.
+std::vector<TXmlNode> TXMLWalk::Visit(const TXmlNode& Node) {
+    bool startedRow = false;
+    if (Node.Kind() == TXmlNodeKind::Element) Attributes(Node, startedRow);
+    std::vector<TXmlNode> children = Node.ChildNodes();
     if (children.size() > 1) {
         if (LevelToRow && !startedRow) {
             ++r;
             c = 0;
         }
         ++L;
-        for (const TXmlNode& child : children) Walk(child);
-    } else if (children.size() == 1) {
-        Reach(C0 + c, R0 + r);
-        if (Grid.GetGridCell(C0 + c, 0).empty() && FixedNames() && LoadFieldDescr) Store(C0 + c, 0, Node.NodeName());
-        String s = UnescapeXMLText(Node.InnerText());
-        if (s == u"\"\"" && Tools.QuoteEmptyCells) s.clear();
-        Store(C0 + c, R0 + r, s);
-        M = std::max(M, C0 + c);
-        N = std::max(N, R0 + r);
-        ++c;
+        return children;
+    }
+    if (children.size() == 1) {
+        Leaf(Node);
     } else {
         if (C0 + c >= 0 && R0 + r >= 0) Store(C0 + c, R0 + r, String());
         ++c;
+    }
+    return {};
+}
+
+// The nodes in document order. A stack of those still to visit stands in
+// for recursion, which a document nested deep enough would overflow.
+void TXMLWalk::Walk(const TXmlNode& Top) {
+    std::vector<TXmlNode> pending{Top};
+    while (!pending.empty()) {
+        const TXmlNode node = pending.back();
+        pending.pop_back();
+        const std::vector<TXmlNode> children = Visit(node);
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+    }
+}
+
+// The document element's children, each a record (or, with LevelToRow, rows of its own).
+void TXMLWalk::Document(const std::vector<TXmlNode>& Top) {
+    r = 0;
+    for (std::size_t i = 0; i < Top.size(); ++i) {
+        c = 0;
+        L = 1;
+        if (LevelToRow && i == 0 && Top[i].Attributes().empty()) r = -1;
+        Walk(Top[i]);
+        if (!LevelToRow) ++r;
     }
 }
 
@@ -233,16 +292,17 @@ void TExGridTools::LoadFromXML(const String& FileName, bool LevelToRow, bool Loa
     }
     const int c0 = SaveStartCol();
     const int r0 = (SaveFixedCells || SaveFixedRows) && !LoadFieldDescr ? 0 : FGrid.FixedRows();
-    TXMLWalk w{FGrid, *this, LevelToRow, LoadFieldDescr, c0, r0, c0, r0};
+    const std::vector<TXmlNode> top = doc.DocumentElement().ChildNodes();
+    // The counts first: a document too large for the grid leaves it as it was,
+    // and the grid takes its size at once instead of a cell at a time.
+    TXMLWalk count{FGrid, *this, LevelToRow, LoadFieldDescr, true, c0, r0, c0, r0};
+    count.Document(top);
+    CheckGridExtent((long long)count.M + 1, (long long)count.N + 1);
+    TXMLWalk w{FGrid, *this, LevelToRow, LoadFieldDescr, false, c0, r0, c0, r0};
     try {
-        const std::vector<TXmlNode> top = doc.DocumentElement().ChildNodes();
-        for (std::size_t i = 0; i < top.size(); ++i) {
-            w.c = 0;
-            w.L = 1;
-            if (LevelToRow && i == 0 && top[i].Attributes().empty()) w.r = -1;
-            w.Walk(top[i]);
-            if (!LevelToRow) ++w.r;
-        }
+        if (FGrid.ColCount() < count.M + 1) FGrid.SetColCount(count.M + 1);
+        if (FGrid.RowCount() < count.N + 1) FGrid.SetRowCount(count.N + 1);
+        w.Document(top);
         FGrid.SetColCount(w.M + 1);
         FGrid.SetRowCount(w.N + 1);
     } catch (...) {

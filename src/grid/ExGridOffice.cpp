@@ -307,6 +307,29 @@ bool IsLegacyTarget(const String& FileName, const String& Ext) {
            IsCompoundFile(FileName);
 }
 
+// The sheet of Names that Name stands for: the last of that name, or, as a
+// workbook tells names apart without regard to case, the last that differs
+// only in case; -1 when there is none.
+int FindSheet(const std::vector<String>& Names, const String& Name) {
+    int same = -1, alike = -1;
+    for (int i = 0; i < int(Names.size()); ++i) {
+        if (Names[i] == Name) same = i;
+        else if (AnsiSameText(Names[i], Name)) alike = i;
+    }
+    return same >= 0 ? same : alike;
+}
+
+// A name a workbook can give a sheet: 1 to 31 characters, none of those
+// that address a sheet's cells, no apostrophe at either end. Spreadsheet
+// programs refuse a workbook whose sheet is named otherwise.
+void CheckSheetName(const String& Name) {
+    const bool valid = !Name.empty() && Name.size() <= 31 && Name.find_first_of(u":\\/?*[]") == String::npos &&
+                       Name.front() != u'\'' && Name.back() != u'\'';
+    if (!valid)
+        throw EExGridError(u"Invalid worksheet name \"" + Name +
+                           u"\": a name has 1 to 31 characters, none of : \\ / ? * [ ], and no apostrophe at its start or end");
+}
+
 const char16_t* const LegacyWorkbookNotWritten =
     u"Workbooks in the old binary format (.xls) are read but not written: ";
 const char16_t* const LegacyDocumentNotWritten = u"Documents in the old binary format (.doc) are not written: ";
@@ -735,9 +758,7 @@ void TExGridTools::LoadXLS(const String& FileName, const String* SheetName) {
     TSheetData d;
     auto pick = [&](const std::vector<String>& Names, int Active) {
         if (!SheetName) return Active;
-        int sheet = -1;
-        for (int i = 0; i < int(Names.size()); ++i)
-            if (Names[i] == *SheetName) sheet = i;
+        const int sheet = FindSheet(Names, *SheetName);
         if (sheet < 0) throw EExGridError(u"Excel worksheet " + *SheetName + u" not found");
         return sheet;
     };
@@ -800,16 +821,15 @@ void TExGridTools::WriteXLS(const String& FileName, const String* SheetName, boo
     for (int r = r0; r <= r1; ++r) {
         FGrid.ExportNotification(5, r);
         std::vector<String> line;
-        for (int c = c0; c <= c1; ++c) {
-            String s = FGrid.SaveCell(SaveColumn(c), r);
-            s.erase(std::remove(s.begin(), s.end(), u'\r'), s.end());
-            line.push_back(s);
-        }
+        // A CR goes as the string type's escape (EscapeCellText): dropped,
+        // a lone one would be lost and a CR LF read back as a LF.
+        for (int c = c0; c <= c1; ++c) line.push_back(FGrid.SaveCell(SaveColumn(c), r));
         block.push_back(std::move(line));
     }
     FGrid.ExportNotification(2);
 
     if (NewBook || !FileExists(FileName)) {
+        if (SheetName) CheckSheetName(*SheetName);
         const auto parts = ::NewBook(SheetName ? *SheetName : String(u"Sheet1"), block);
         WritePackage(FileName, parts, {u"[Content_Types].xml", u"_rels/.rels", u"xl/workbook.xml"});
         return;
@@ -821,9 +841,10 @@ void TExGridTools::WriteXLS(const String& FileName, const String* SheetName, boo
         order = ReadPackage(*b.Zip, parts);
         int sheet = b.Active;
         if (SheetName) {
-            sheet = -1;
-            for (int i = 0; i < int(b.Sheets.size()); ++i)
-                if (b.Sheets[i].Name == *SheetName) sheet = i;
+            std::vector<String> names;
+            for (const TSheetRef& s : b.Sheets) names.push_back(s.Name);
+            sheet = FindSheet(names, *SheetName);
+            if (sheet < 0) CheckSheetName(*SheetName);
         }
         if (sheet >= 0) {
             std::string& part = parts.at(b.Sheets[sheet].Part);

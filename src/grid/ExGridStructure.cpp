@@ -376,9 +376,10 @@ void TExStringGrid::UnHideSelection() {
 
 void TExStringGrid::DoInsertRows(int RowIndex, int RCount) {
     if (RCount <= 0) return;
+    CheckGridExtent(ColCount(), (long long)RowCount() + RCount);
     RowIndex = std::clamp(RowIndex, 0, RowCount());
     RowListsInserted(RowIndex, RCount, false);
-    for (int i = 0; i < RCount; ++i) TStringGrid::InsertRow(RowIndex);
+    TStringGrid::InsertRow(RowIndex, RCount);
     FNormalRowCount = RowCount();
     FMaxRowCount = std::max(FMaxRowCount, RowCount());
 }
@@ -407,6 +408,8 @@ void TExStringGrid::DoRemoveRows(int RowIndex, int RCount, bool UpdateHidden) {
 
 void TExStringGrid::InsertRows(int RowIndex, int RCount, bool) {
     if (RCount <= 0) return;
+    // Refused before the row lists and the selection change.
+    CheckGridExtent(ColCount(), (long long)RowCount() + RCount);
     if (FSelHidden || Col() >= ColCount() || Row() >= RowCount()) UnHideSelection();
     RowListsInserted(std::clamp(RowIndex, 0, RowCount()), RCount, true);
     DoInsertRows(RowIndex, RCount);
@@ -451,15 +454,15 @@ void TExStringGrid::RemoveRows(int RowIndex, int RCount) {
 
 void TExStringGrid::InsertCols(int ColIndex, int CCount) {
     if (CCount <= 0 || ColIndex < 0) return;
-    for (int i = 0; i < CCount; ++i) {
-        int d = std::min(DisplColIndex(ColIndex), ColCount());
-        Data().InsertColumn(ColIndex);
-        if (ColIndex < int(FVisibleCol.size())) {
-            FVisibleCol.insert(FVisibleCol.begin() + ColIndex, true);
-            FAllColWidths.insert(FAllColWidths.begin() + ColIndex, 0);
-        }
-        TDrawGrid::InsertColumn(d);
+    CheckGridExtent((long long)ColCount() + CCount, RowCount());
+    // The new columns stand where the real column ColIndex was shown.
+    const int d = std::min(DisplColIndex(ColIndex), ColCount());
+    Data().InsertColumn(ColIndex, CCount);
+    if (ColIndex < int(FVisibleCol.size())) {
+        FVisibleCol.insert(FVisibleCol.begin() + ColIndex, size_t(CCount), true);
+        FAllColWidths.insert(FAllColWidths.begin() + ColIndex, size_t(CCount), 0);
     }
+    TDrawGrid::InsertColumn(d, CCount);
     FMaxColCount = std::max(FMaxColCount, ColCount());
     if (int need = ColCount() + FNumHidden + 1; need > int(FVisibleCol.size())) {
         FVisibleCol.resize(need, true);

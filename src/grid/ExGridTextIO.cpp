@@ -69,50 +69,64 @@ struct TCSVRecords {
     std::deque<String> Joined;
 };
 
-TCSVRecords ReadRecords(const String& Text) {
-    // Each line's marks beside it, a byte each: what a large file's first
-    // read touches stays as small as the line views.
-    constexpr std::uint8_t Odd = 1;     // its quotes are odd in number
-    constexpr std::uint8_t LoneCR = 2;  // it ends in a CR without a LF after it
-    std::vector<std::u16string_view> raw;
-    std::vector<std::uint8_t> marks;
-    const std::u16string_view text(Text);
-    std::size_t start = 0;
-    int quotes = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const Char c = text[i];
+// Gives Record the extent of each record of Text in turn (its start, its
+// end, whether a line break in it is a LF alone) while Record says to go on.
+template <class TRecord>
+void ScanRecords(std::u16string_view Text, TRecord&& Record) {
+    std::size_t start = 0;                    // where the record being read starts
+    bool open = false;                        // its quotes so far are odd in number
+    bool loneLF = false;                      // a line break in it is a LF alone
+    std::size_t breakAt = 0, afterBreak = 0;  // its last line break
+    for (std::size_t i = 0; i < Text.size(); ++i) {
+        const Char c = Text[i];
         // CR, LF and the quote lie below every letter and digit.
         if (c > u'"') continue;
-        if (c == u'"') ++quotes;
+        if (c == u'"') open = !open;
         if (c != CR && c != LF) continue;
-        const bool crlf = c == CR && i + 1 < text.size() && text[i + 1] == LF;
-        raw.push_back(text.substr(start, i - start));
-        marks.push_back(std::uint8_t((quotes % 2 ? Odd : 0) | (c == CR && !crlf ? LoneCR : 0)));
-        quotes = 0;
+        const bool crlf = c == CR && i + 1 < Text.size() && Text[i + 1] == LF;
+        breakAt = i;
         if (crlf) ++i;
-        start = i + 1;
-    }
-    if (start < text.size()) {
-        raw.push_back(text.substr(start));
-        marks.push_back(quotes % 2 ? Odd : 0);
-    }
-    TCSVRecords records;
-    records.Lines.reserve(raw.size());
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        if (!(marks[i] & Odd) || i + 1 == raw.size()) {
-            records.Lines.push_back(raw[i]);
+        afterBreak = i + 1;
+        if (open) {
+            loneLF |= c == LF;
             continue;
         }
-        String line(raw[i]);
-        bool open = true;
-        while (open && i + 1 < raw.size()) {
-            line += (marks[i] & LoneCR) ? String(1, CR) : CRLF;
-            line += raw[++i];
-            open = open != bool(marks[i] & Odd);
-        }
-        records.Joined.push_back(std::move(line));
-        records.Lines.push_back(records.Joined.back());
+        if (!Record(start, breakAt, loneLF)) return;
+        start = afterBreak;
+        loneLF = false;
     }
+    // A record still open at the end ends there, without the last line break.
+    if (start < Text.size()) Record(start, open && afterBreak == Text.size() && breakAt >= start ? breakAt : Text.size(), loneLF);
+}
+
+// The number of records of Text, counted up to Cap + 1: a file of more
+// than a caller can take is refused before its lines are kept.
+std::size_t CountRecords(std::u16string_view Text, std::size_t Cap) {
+    std::size_t n = 0;
+    ScanRecords(Text, [&](std::size_t, std::size_t, bool) { return ++n <= Cap; });
+    return n;
+}
+
+// The records of Text, at most Cap + 1 of them.
+TCSVRecords ReadRecords(const String& Text, std::size_t Cap) {
+    TCSVRecords records;
+    const std::u16string_view text(Text);
+    ScanRecords(text, [&](std::size_t Start, std::size_t End, bool LoneLF) {
+        const std::u16string_view record = text.substr(Start, End - Start);
+        if (!LoneLF) {
+            records.Lines.push_back(record);
+        } else {
+            String line;
+            line.reserve(record.size() + 16);
+            for (std::size_t i = 0; i < record.size(); ++i) {
+                if (record[i] == LF && (i == 0 || record[i - 1] != CR)) line += CR;
+                line += record[i];
+            }
+            records.Joined.push_back(std::move(line));
+            records.Lines.push_back(records.Joined.back());
+        }
+        return records.Lines.size() <= Cap;
+    });
     return records;
 }
 
@@ -252,7 +266,9 @@ void TExGridTools::LoadFromFile(const String& FileName) {
         const int r = FieldNumber(CutField(s));
         // Only cells inside the grid: a negative index is as foreign as one past the end.
         if (c < 0 || r < 0 || c >= FGrid.ColCount() || r >= FGrid.RowCount()) continue;
-        FGrid.LoadCell(c, r, DecodeCellLineBreaks(s, Multilinecells));
+        // The cell's whole text, whether or not the grid shows its lines:
+        // what the grid saved comes back as it was.
+        FGrid.LoadCell(c, r, DecodeCellLineBreaks(s, true));
         FileProgress(Percent(r, std::max(1, FGrid.RowCount() - 1)), last);
     }
     CellsLoaded();
@@ -326,8 +342,7 @@ void TExGridTools::LoadFromStream(TStream& Stream) {
             Stream.SetPosition(at);
             break;
         }
-        FGrid.LoadCell(StrToInt(cf) + SaveStartCol(), StrToInt(rf) + SaveStartRow(),
-                       DecodeCellLineBreaks(line, Multilinecells));
+        FGrid.LoadCell(StrToInt(cf) + SaveStartCol(), StrToInt(rf) + SaveStartRow(), DecodeCellLineBreaks(line, true));
     }
     CellsLoaded();
 }
@@ -437,114 +452,143 @@ void TExGridTools::AppendToCSV(const String& FileName, bool Unicode) {
 void TExGridTools::LoadFromCSV(const String& FileName, int MaxRows) {
     const ByteString bytes = ReadFileBytes(FileName);
     if (bytes.empty()) return;
-    const String text = DecodeText(bytes);
-    ReadCSVLines(ReadRecords(text).Lines, MaxRows, false);
+    ReadCSVText(DecodeText(bytes), MaxRows, false);
 }
 
 void TExGridTools::InsertFromCSV(const String& FileName, int MaxRows) {
     const ByteString bytes = ReadFileBytes(FileName);
     if (bytes.empty()) return;
-    const String text = DecodeText(bytes);
-    ReadCSVLines(ReadRecords(text).Lines, MaxRows, true);
+    ReadCSVText(DecodeText(bytes), MaxRows, true);
 }
 
 void TExGridTools::LoadFromCSVStream(TStream& AStream, int MaxRows) {
     const Int64 left = AStream.Size() - AStream.Position();
     const ByteString bytes = left > 0 ? AStream.ReadBytes(int(left)) : ByteString();
-    const String text = DecodeText(bytes);
-    ReadCSVLines(ReadRecords(text).Lines, MaxRows, false);
+    ReadCSVText(DecodeText(bytes), MaxRows, false);
 }
 
-void TExGridTools::ReadCSVLines(const std::vector<std::u16string_view>& Lines, int MaxRows, bool Insert) {
-    if (Lines.empty()) throw Exception(u"File is empty");
-    TUpdateLock lock(FGrid);
-    const int startCol = SaveStartCol();
+namespace {
+
+// The fields of one record in order, as the reader takes them: leading
+// blanks stripped, a quoted field without its quotes and with doubled
+// quotes made single. Field gets each (and may change it).
+template <class TField>
+void SplitCSVRecord(std::u16string_view Line, Char D, TField&& Field) {
+    std::size_t p;
+    String field;
+    while (D && (p = Line.find(D)) != String::npos) {
+        if (StripLeadingBlanks(Line)) p = Line.find(D);
+        field.clear();
+        if (!Line.empty() && Line[0] == u'"') {
+            Line.remove_prefix(1);
+            int q = 0;
+            const String rest(Line);
+            if (FindQuoteEnd(u'"', rest, q) > 0) {
+                field = CollapseDoubledChar(u'"', rest.substr(0, size_t(q - 1)));
+                Line.remove_prefix(size_t(q));
+            }
+            p = Line.find(D);
+        } else {
+            field.assign(Line.substr(0, p));
+        }
+        Field(field);
+        Line.remove_prefix(p == String::npos ? 0 : p + 1);
+    }
+    if (Line.empty()) return;
+    StripLeadingBlanks(Line);
+    if (Line[0] == u'"') {
+        Line.remove_prefix(1);
+        if (!Line.empty() && Line.back() == u'"') Line.remove_suffix(1);
+        field = CollapseDoubledChar(u'"', String(Line));
+    } else {
+        field.assign(Line);
+    }
+    Field(field);
+}
+
+}  // namespace
+
+void TExGridTools::ReadCSVText(const String& Text, int MaxRows, bool Insert) {
     const bool footer = FGrid.FloatingFooter().Visible();
     const int footers = FGrid.FixedFooters();
-    int R = SaveStartRow();
-    std::vector<String> kept;
-    if (Insert) {
-        R = FGrid.RowCount();
-        if (footer) {
-            const int lastRow = FGrid.RowCount() - 1;
-            for (int c = 0; c < FGrid.TotalColCount(); ++c) kept.push_back(FGrid.GetGridCell(c, lastRow));
-            FGrid.ResetRowCells(lastRow);
-            --R;
-        }
-    }
+    // The row the first record goes to: on a visible floating footer's row when inserting.
+    const int firstRow = Insert ? FGrid.RowCount() - (footer ? 1 : 0) : SaveStartRow();
+    const std::size_t first = LoadFirstRow ? 0 : 1;
+    // No more records are read than the grid could take, so that a file of
+    // too many is refused without being read whole.
+    std::size_t cap = std::size_t(std::max(0LL, (long long)GridExtentLimit - firstRow - footers)) + first;
+    if (MaxRows > 0) cap = std::min(cap, std::size_t(MaxRows) + first);
+    const std::size_t lines = CountRecords(Text, cap);
+    if (lines == 0) throw Exception(u"File is empty");
+    std::size_t count = lines - std::min(first, lines);
+    if (MaxRows > 0) count = std::min(count, std::size_t(MaxRows));
+    CheckGridExtent(FGrid.ColCount(), (long long)firstRow + (long long)count + footers);
+    const TCSVRecords records = ReadRecords(Text, cap);
+    const std::vector<std::u16string_view>& Lines = records.Lines;
     const Char d = Delimiter ? Delimiter : GuessDelimiter(String(Lines[0]), Lines.size() > 1 ? String(Lines[1]) : String());
-    int first = LoadFirstRow ? 0 : 1;
+    const int startCol = SaveStartCol();
+    const int a = SaveHiddenCells ? FGrid.NumHiddenColumns() : 0;
+    auto oemLine = [this](std::u16string_view Line, String& Converted) {
+        if (!OemConvert) return Line;
+        Converted.assign(Line);
+        OemToString(Converted);
+        return std::u16string_view(Converted);
+    };
+    // The counts the records make, refused before the grid changes. Only a
+    // line as long as the limit can hold that many fields.
+    long long cols = FGrid.ColCount();
+    for (std::size_t i = first; i < first + count; ++i) {
+        if ((long long)startCol - a + (long long)Lines[i].size() + 1 <= GridExtentLimit) continue;
+        String converted;
+        long long fields = 0;
+        SplitCSVRecord(oemLine(Lines[i], converted), d, [&](String&) { ++fields; });
+        cols = std::max(cols, startCol - a + fields);
+    }
+    CheckGridExtent(cols, (long long)firstRow + (long long)count + footers);
+    const int lastRow = firstRow + int(count);
+
+    TUpdateLock lock(FGrid);
+    int R = firstRow;
+    std::vector<String> kept;
+    if (Insert && footer) {
+        const int footerRow = FGrid.RowCount() - 1;
+        for (int c = 0; c < FGrid.TotalColCount(); ++c) kept.push_back(FGrid.GetGridCell(c, footerRow));
+        FGrid.ResetRowCells(footerRow);
+    }
     int n = 0;
     if (OnFileProgress) {
-        n = int(Lines.size()) - first;
-        if (Insert) FGrid.SetRowCount(FGrid.RowCount() + int(Lines.size()));
-        else FGrid.SetRowCount(SaveStartRow() + int(Lines.size()) + footers);
+        n = int(count);
+        const long long rows = Insert ? (long long)FGrid.RowCount() + Lines.size() : (long long)SaveStartRow() + Lines.size() + footers;
+        FGrid.SetRowCount(int(std::min<long long>(rows, GridExtentLimit)));
     }
-    const int a = SaveHiddenCells ? FGrid.NumHiddenColumns() : 0;
     auto convert = [this](String& f) {
         if (JavaCSV) TildeToCRLF(f);
         else LTToCRLF(f);
     };
-    int records = 0;
     int last = -1;
-    for (int i = first; i < int(Lines.size()) && (MaxRows <= 0 || records < MaxRows); ++i) {
+    for (std::size_t i = first; i < first + count; ++i) {
         String converted;
-        if (OemConvert) {
-            converted.assign(Lines[size_t(i)]);
-            OemToString(converted);
-        }
-        // The rest of the line, taken from the front field by field.
-        std::u16string_view line = OemConvert ? std::u16string_view(converted) : Lines[size_t(i)];
-        if (R >= FGrid.RowCount() - footers) FGrid.SetRowCount(R + 1000);
+        const std::u16string_view line = oemLine(Lines[i], converted);
+        // Room is made a thousand rows at a time, never past the rows the records fill.
+        if (R >= FGrid.RowCount() - footers) FGrid.SetRowCount(std::min(R + 1000, lastRow + footers));
         int c = startCol;
-        std::size_t p;
-        String field;
         // A vertical tab stands for a line break in a cell; most lines have none.
         const bool lineBreaks = JavaCSV || line.find(Char(11)) != String::npos;
-        while (d && (p = line.find(d)) != String::npos) {
-            if (StripLeadingBlanks(line)) p = line.find(d);
-            field.clear();
-            if (!line.empty() && line[0] == u'"') {
-                line.remove_prefix(1);
-                int q = 0;
-                const String rest(line);
-                if (FindQuoteEnd(u'"', rest, q) > 0) {
-                    field = CollapseDoubledChar(u'"', rest.substr(0, size_t(q - 1)));
-                    line.remove_prefix(size_t(q));
-                }
-                p = line.find(d);
-            } else {
-                field.assign(line.substr(0, p));
-            }
+        SplitCSVRecord(line, d, [&](String& field) {
             if (lineBreaks) convert(field);
             FGrid.LoadCell(c, R, field);
-            line.remove_prefix(p == String::npos ? 0 : p + 1);
             if (c + 1 - a > FGrid.ColCount()) FGrid.SetColCount(c + 1 - a);
             ++c;
-        }
-        if (!line.empty()) {
-            StripLeadingBlanks(line);
-            if (line[0] == u'"') {
-                line.remove_prefix(1);
-                if (!line.empty() && line.back() == u'"') line.remove_suffix(1);
-                field = CollapseDoubledChar(u'"', String(line));
-            } else {
-                field.assign(line);
-            }
-            if (lineBreaks) convert(field);
-            FGrid.LoadCell(c, R, field);
-            if (c + 1 - a > FGrid.ColCount()) FGrid.SetColCount(c + 1 - a);
-        }
+        });
         ++R;
-        ++records;
-        if (OnFileProgress && n > 0) FileProgress(Percent(records, n), last);
+        if (OnFileProgress && n > 0) FileProgress(Percent(R - firstRow, n), last);
     }
     FGrid.SetRowCount(R + footers);
     FGrid.FMaxRowCount = FGrid.RowCount();
     if (footer) {
-        const int lastRow = FGrid.RowCount() - 1;
-        FGrid.ResetRowCells(lastRow);
-        for (int c = 0; c < int(kept.size()) && c < FGrid.TotalColCount(); ++c) FGrid.SetGridCell(c, lastRow, kept[c]);
+        const int footerRow = FGrid.RowCount() - 1;
+        FGrid.ResetRowCells(footerRow);
+        for (int c = 0; c < int(kept.size()) && c < FGrid.TotalColCount(); ++c) FGrid.SetGridCell(c, footerRow, kept[c]);
     }
     CellsLoaded();
 }
@@ -601,8 +645,11 @@ void TExGridTools::LoadFromFixed(const String& FileName, TIntList& Positions, in
     } catch (const EFOpenError&) {
         throw EExGridError(u"File " + FileName + u" not found");
     }
-    TUpdateLock lock(FGrid);
     const int n = Positions.Count();
+    // The rows the lines fill, refused before the grid changes.
+    const std::size_t read = MaxRows == -1 ? lines.size() : std::min(lines.size(), std::size_t(std::max(1, MaxRows)));
+    CheckGridExtent((long long)FGrid.FixedCols() + n - 1, (long long)SaveStartRow() + (long long)read);
+    TUpdateLock lock(FGrid);
     FGrid.SetColCount(FGrid.FixedCols() + n - 1);
     std::vector<int> pos;
     for (int i = 0; i < n; ++i) pos.push_back(Positions.GetInteger(i));

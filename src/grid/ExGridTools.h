@@ -698,7 +698,8 @@ private:
     int LongestLine(int ACol);
     void WriteASCII(const String& FileName, bool Unicode, bool Append);
     int SaveColumn(int ACol);
-    void ReadCSVLines(const std::vector<std::u16string_view>& Lines, int MaxRows, bool Insert);
+    // Reads the records of a CSV text into the grid (LoadFromCSV, InsertFromCSV).
+    void ReadCSVText(const String& Text, int MaxRows, bool Insert);
     void CellsLoaded();
     friend struct TXMLWalk;
     // Only inside the counts.

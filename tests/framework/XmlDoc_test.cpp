@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 namespace {
 String P(const std::string& utf8) { return Utf8ToString(utf8); }
@@ -226,6 +227,26 @@ TEST(XmlDoc, ChildNodesTextAndAttributesComeInDocumentOrder) {
     ASSERT_EQ(recs[2].ChildNodes().size(), 1u);  // a lone blank is the element's text
     EXPECT_EQ(recs[2].InnerText(), u" ");
     EXPECT_TRUE(TXmlNode().ChildNodes().empty());
+}
+
+TEST(XmlDoc, ADocumentNestedDeepReadsWritesAndGoes) {
+    // Two hundred thousand levels, a text before each opening and after each
+    // closing tag: taken level by level on the stack, the text overflowed it.
+    constexpr int Depth = 200000;
+    std::string xml;
+    for (int i = 0; i < Depth; ++i) xml += "x<a>";
+    xml += "deep";
+    for (int i = 0; i < Depth; ++i) xml += "</a>y";
+    xml = "<r>" + xml + "</r>";
+    auto doc = std::make_unique<TXmlDocument>();
+    doc->LoadFromUtf8(xml);
+    const String text = doc->DocumentElement().InnerText();
+    EXPECT_EQ(text, String(Depth, u'x') + u"deep" + String(Depth, u'y'));
+    EXPECT_EQ(doc->DocumentElement().ChildNodes()[1].InnerText(),
+              String(Depth - 1, u'x') + u"deep" + String(Depth - 1, u'y'));
+    EXPECT_EQ(doc->SaveToUtf8(), xml + "\r\n");
+    doc->LoadFromUtf8("<r/>");
+    doc.reset();
 }
 
 TEST(XmlDoc, ReadsFilesInEveryEncodingItMeets) {

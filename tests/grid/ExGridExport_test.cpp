@@ -78,7 +78,8 @@ TEST(ExGridXML, EveryTextComesBackAndTheFileStaysXML) {
     const String texts[] = {
         String(1, u'\0'), u"a\x01b\x1F", u"$amp;", u"$amp;gt;", u"&gt;", u"&#0;", u"&amp;#36;",
         u"line\r\nbreak", u"lone\rCR", u"lone\nLF", u"\t", String(1, Char(0xD800)) + u"x",
-        String(1, Char(0xDC00)), u"\uFFFF\uFFFE", u"\U0001F600 \u00E9", u"a & b < c > \"d\"", u" "};
+        String(1, Char(0xDC00)), u"\uFFFF\uFFFE", u"\U0001F600 \u00E9", u"a & b < c > \"d\"", u" ", u"\"\"",
+        u"&quot;&quot;", u"\"\"\""};
     const int n = int(std::size(texts));
     for (const char16_t* encoding : {u"ISO-8859-1", u"UTF-8"}) {
         SCOPED_TRACE(StringToUtf8(encoding));
@@ -106,6 +107,106 @@ TEST(ExGridXML, EveryTextComesBackAndTheFileStaysXML) {
         h.Tools().LoadFromXML(P(t, "cells.xml"), false, false);
         ASSERT_EQ(h.RowCount(), n);
         for (int r = 0; r < n; ++r) EXPECT_EQ(h.Cells(1, r), texts[r]) << r;
+    }
+}
+
+// The empty cell's mark reads as an empty cell as it always did, also
+// escaped once more by another writer, and so does an element without text.
+TEST(ExGridXML, TheEmptyCellsMarkReadsEmpty) {
+    TempDir t;
+    t.write("marks.xml", "<L><R><F0>&quot;&quot;</F0><F1>&amp;quot;&amp;quot;</F1><F2/><F3>\"\"</F3>"
+                         "<F4>&amp;#34;&amp;#34;</F4><F5>x</F5></R></L>");
+    TExStringGrid g(nullptr);
+    g.SetFixedRows(0);
+    g.Tools().LoadFromXML(P(t, "marks.xml"), false, false);
+    EXPECT_EQ(g.ColCount(), 6);
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(g.Cells(c, 0), u"") << c;
+    EXPECT_EQ(g.Cells(4, 0), u"\"\"");
+    EXPECT_EQ(g.Cells(5, 0), u"x");
+    // Without the mark in use, two quotes are two quotes.
+    TExStringGrid h(nullptr);
+    h.SetFixedRows(0);
+    h.Tools().QuoteEmptyCells = false;
+    h.Tools().LoadFromXML(P(t, "marks.xml"), false, false);
+    EXPECT_EQ(h.Cells(0, 0), u"\"\"");
+}
+
+// Two hundred thousand levels: a chain of single elements is one field of
+// the text at its end; elements of two children each are walked level by
+// level, a field for each first child. Taken on the stack, either overflowed it.
+TEST(ExGridXML, DocumentsNestedDeepLoad) {
+    constexpr int Depth = 200000;
+    TempDir t;
+    std::string chain = "<L><R>";
+    for (int i = 0; i < Depth; ++i) chain += "<a>";
+    chain += "deep";
+    for (int i = 0; i < Depth; ++i) chain += "</a>";
+    t.write("chain.xml", chain + "<b>after</b></R></L>");
+    std::string tree = "<L>";
+    for (int i = 0; i < Depth; ++i) tree += "<a><b>" + std::to_string(i % 10) + "</b>";
+    tree += "<b>end</b>";
+    for (int i = 0; i < Depth; ++i) tree += "</a>";
+    t.write("tree.xml", tree + "</L>");
+
+    TExStringGrid g(nullptr);
+    g.SetFixedRows(0);
+    g.Tools().LoadFromXML(P(t, "chain.xml"), false, false);
+    EXPECT_EQ(g.ColCount(), 2);
+    EXPECT_EQ(g.Cells(0, 0), u"deep");
+    EXPECT_EQ(g.Cells(1, 0), u"after");
+    g.Tools().LoadFromXML(P(t, "tree.xml"), false, false);
+    EXPECT_EQ(g.RowCount(), 1);
+    ASSERT_EQ(g.ColCount(), Depth + 1);
+    EXPECT_EQ(g.Cells(0, 0), u"0");
+    EXPECT_EQ(g.Cells(Depth - 1, 0), u"9");
+    EXPECT_EQ(g.Cells(Depth, 0), u"end");
+}
+
+// The grid stands near its limit, so that a small document meets it: one
+// record or field more than the grid has room for up to 2^24 is refused
+// before the grid changes, and a document that fills the room exactly loads.
+// The fields at the far right are empty cells: the store keeps a row's texts
+// side by side, and one at column 2^24 would cost the row half a gigabyte.
+TEST(ExGridXML, RecordsAndFieldsUpToTheGridsLimitLoadAndOneMoreIsRefusedFirst) {
+    TempDir t;
+    t.write("two.xml", "<L><R><A>1</A><B>2</B></R><R><A>3</A><B>4</B></R></L>");
+    t.write("three.xml", "<L><R><A>1</A><B>2</B></R><R><A>3</A><B>4</B></R><R><A>5</A><B>6</B></R></L>");
+    t.write("empty.xml", "<L><R><A>\"\"</A><B>\"\"</B></R></L>");
+    t.write("wide.xml", "<L><R><A>\"\"</A><B>\"\"</B><C>\"\"</C></R></L>");
+    struct Case {
+        bool Columns;  // the grid near its limit of columns, else of rows
+        const char* Over;
+        const char* Fits;
+    } cases[] = {{false, "three.xml", "two.xml"}, {true, "wide.xml", "empty.xml"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Columns ? "columns" : "rows");
+        TExStringGrid g(nullptr);
+        g.Tools().SaveFixedCells = false;
+        // Fields go right of the fixed columns, records below the fixed rows.
+        if (c.Columns) {
+            g.SetColCount(GridExtentLimit - 1);
+            g.SetFixedCols(GridExtentLimit - 2);
+        } else {
+            g.SetRowCount(GridExtentLimit - 1);
+            g.SetFixedRows(GridExtentLimit - 2);
+        }
+        const int cols = g.ColCount(), rows = g.RowCount();
+        const int c0 = g.FixedCols(), r0 = g.FixedRows();
+        g.SetCells(0, r0, u"old");
+        try {
+            g.Tools().LoadFromXML(P(t, c.Over), false, true);
+            ADD_FAILURE() << "no error";
+        } catch (const EInvalidGridOperation& e) {
+            EXPECT_EQ(e.Message(), u"Grid too large for operation");
+        }
+        EXPECT_EQ(g.ColCount(), cols);
+        EXPECT_EQ(g.RowCount(), rows);
+        EXPECT_EQ(g.Cells(0, r0), u"old");
+        EXPECT_EQ(g.Cells(c0, r0), u"");
+
+        g.Tools().LoadFromXML(P(t, c.Fits), false, true);
+        EXPECT_EQ(c.Columns ? g.ColCount() : g.RowCount(), GridExtentLimit);
+        if (!c.Columns) EXPECT_EQ(g.Cells(c0 + 1, r0 + 1), u"4");
     }
 }
 

@@ -38,6 +38,14 @@ void FillSample(TExStringGrid& g) {
         for (int c = 0; c < 4; ++c) g.SetCellEx(c, r, texts[r][c]);
 }
 
+// A block of two rows and columns: "p" at its top left, "q" at its bottom right.
+void FillSmall(TExStringGrid& g) {
+    g.SetColCount(2);
+    g.SetRowCount(2);
+    g.SetCellEx(0, 0, u"p");
+    g.SetCellEx(1, 1, u"q");
+}
+
 // One right-aligned and one centred cell.
 void FillAligned(TExStringGrid& g) {
     FillSample(g);
@@ -169,19 +177,14 @@ TEST(ExGridOffice, WorkbookWriteListAndReadBack) {
     g.Tools().SaveToXLS(P(t, "book.xlsx"));
     EXPECT_EQ(Names(*g.Tools().GetXLSSheets(P(t, "book.xlsx"))), std::vector<String>{u"Sheet1"});
 
-    // Multi-line texts lose their CR, as the workbook keeps LF only.
     auto expected = CellsOf(g);
-    expected[1][2] = u"two\nlines";
     TExStringGrid h(nullptr);
     h.Tools().LoadFromXLS(P(t, "book.xlsx"));
     EXPECT_EQ(CellsOf(h), expected);
 
     // A named sheet is added to the workbook; the first one stays.
     TExStringGrid small(nullptr);
-    small.SetColCount(2);
-    small.SetRowCount(2);
-    small.SetCellEx(0, 0, u"p");
-    small.SetCellEx(1, 1, u"q");
+    FillSmall(small);
     small.Tools().SaveToXLSSheet(P(t, "book.xlsx"), u"Data");
     EXPECT_EQ(Names(*g.Tools().GetXLSSheets(P(t, "book.xlsx"))), (std::vector<String>{u"Sheet1", u"Data"}));
     TExStringGrid k(nullptr);
@@ -415,13 +418,15 @@ TEST(ExGridOffice, ADatabaseTableWithoutEndLeavesTheGridAsItWas) {
 }
 
 // The written files open in readers of their own.
-// Every text comes back from the workbook but its CRs: the characters XML
-// cannot hold travel in the spreadsheet's "_x" hex "_" form, and a text that
-// looks like that form is kept from being read as one.
+// Every text comes back from the workbook: the characters XML cannot hold
+// and a CR, which an XML reader would make a LF, travel in the spreadsheet's
+// "_x" hex "_" form, and a text that looks like that form is kept from being
+// read as one.
 TEST(ExGridOffice, EveryTextComesBackFromTheWorkbook) {
     const String texts[] = {String(1, u'\0'), u"a\x01b\x1F", u"\uFFFF\uFFFE", String(1, Char(0xD800)) + u"x",
                             String(1, Char(0xDC00)), u"_x0041_", u"_x005F_x0041_", u"_x12G4_", u"\U0001F600",
-                            u"tab\there", u"a & b < c"};
+                            u"tab\there", u"a & b < c", u"a\rb", u"a\r\nb", u"\r\n", u"\r", u"a\nb",
+                            u"_x000D_\r\n"};
     const int n = int(std::size(texts));
     TempDir t;
     TExStringGrid g(nullptr);
@@ -437,6 +442,7 @@ TEST(ExGridOffice, EveryTextComesBackFromTheWorkbook) {
     for (int r = 0; r < n; ++r) EXPECT_EQ(h.Cells(0, r), texts[r]) << r;
 }
 
+// The written files open in readers of their own.
 TEST(ExGridOffice, IndependentReadersOpenWrittenFiles) {
     TempDir t;
     TExStringGrid g(nullptr);
@@ -446,12 +452,13 @@ TEST(ExGridOffice, IndependentReadersOpenWrittenFiles) {
     g.Tools().SaveToDOC(P(t, "doc.docx"));
 
     String out;
-    const int rc = RunReader(t, "openpyxl, docx",
+    const int rc = RunReader(t, "openpyxl, docx, re",
                              "b = openpyxl.load_workbook(sys.argv[1])\n"
                              "assert b.sheetnames == ['Sheet1', 'Second'], b.sheetnames\n"
                              "for s in b.worksheets:\n"
                              "    assert s['B2'].value == 'a & b < c', s['B2'].value\n"
-                             "    assert s['C2'].value == 'two\\nlines', s['C2'].value\n"
+                             "    v = re.sub('_x([0-9A-F]{4})_', lambda m: chr(int(m.group(1), 16)), s['C2'].value)\n"
+                             "    assert v == 'two\\r\\nlines', s['C2'].value\n"
                              "    assert s['B3'].value == '\\u03a9mega'\n"
                              "    assert s.max_row == 4 and s.max_column == 4\n"
                              "d = docx.Document(sys.argv[2])\n"
@@ -603,16 +610,12 @@ TEST(ExGridOffice, AWorkbookWithoutANewSheetTakesTheBlockAtItsActiveCell) {
         w.Commit();
     }
     TExStringGrid small(nullptr);
-    small.SetColCount(2);
-    small.SetRowCount(2);
-    small.SetCellEx(0, 0, u"p");
-    small.SetCellEx(1, 1, u"q");
+    FillSmall(small);
     small.Tools().SaveToXLS(book, false);
     EXPECT_EQ(Names(*g.Tools().GetXLSSheets(book)), (std::vector<String>{u"Sheet1", u"Second"}));
     TExStringGrid h(nullptr);
     h.Tools().LoadFromXLSSheet(book, u"Sheet1");
     auto expected = CellsOf(g);
-    expected[1][2] = u"two\nlines";
     expected.push_back(std::vector<String>(4));
     expected.push_back({u"p", u"", u"", u""});
     expected.push_back({u"", u"q", u"", u""});
@@ -807,4 +810,89 @@ TEST(ExGridOffice, TheWorkbookHelperIsFoundBesideTheProgramOnly) {
     }
     t.write("xls_reader", "#!/bin/sh\n");
     EXPECT_EQ(LegacyBookReaderIn(folder), PathJoin(folder, u"xls_reader"));
+}
+
+// A sheet's name is one a workbook can hold, or the sheet is not written:
+// a workbook tells names apart without regard to case, so a name that
+// differs from a sheet's in case only names that sheet, which takes the
+// block as a sheet of the very name does, and is read back by it.
+TEST(ExGridOffice, SheetNamesAreOnesAWorkbookHolds) {
+    TempDir t;
+    const String book = P(t, "book.xlsx");
+    TExStringGrid g(nullptr);
+    FillSample(g);
+    g.Tools().SaveToXLS(book);
+    TExStringGrid small(nullptr);
+    FillSmall(small);
+    const std::vector<std::vector<String>> block{{u"p", u""}, {u"", u"q"}};
+
+    small.Tools().SaveToXLSSheet(book, u"sheet1");
+    EXPECT_EQ(Names(*g.Tools().GetXLSSheets(book)), std::vector<String>{u"Sheet1"});
+    TExStringGrid h(nullptr);
+    h.Tools().LoadFromXLSSheet(book, u"SHEET1");
+    EXPECT_EQ(h.Cells(0, 0), u"p");
+    EXPECT_EQ(h.Cells(1, 1), u"q");
+    EXPECT_EQ(h.Cells(2, 1), u"two\r\nlines");
+
+    const String longest(31, u'n');
+    small.Tools().SaveToXLSSheet(book, longest);
+    small.Tools().SaveToXLSSheet(book, u"it's \u00DCber");
+    small.Tools().SaveToXLSSheet(book, u"IT'S \u00FCBER");
+    EXPECT_EQ(Names(*g.Tools().GetXLSSheets(book)), (std::vector<String>{u"Sheet1", longest, u"it's \u00DCber"}));
+    h.Tools().LoadFromXLSSheet(book, longest);
+    EXPECT_EQ(CellsOf(h), block);
+
+    const std::string before = t.read("book.xlsx");
+    const String refused[] = {u"a/b", u"a\\b", u"a[1]", u"]", u"x:y", u"why?", u"a*", String(32, u'n'), u"",
+                              u"'quoted'", u"end'"};
+    for (const String& name : refused) {
+        for (const bool exists : {true, false}) {
+            const String file = exists ? book : P(t, "new.xlsx");
+            EXPECT_EQ(MessageOf([&] { small.Tools().SaveToXLSSheet(file, name); }),
+                      u"EExGridError: Invalid worksheet name \"" + name +
+                          u"\": a name has 1 to 31 characters, none of : \\ / ? * [ ], and no apostrophe at its "
+                          u"start or end")
+                << StringToUtf8(name);
+        }
+    }
+    EXPECT_EQ(t.read("book.xlsx"), before);
+    EXPECT_FALSE(FileExists(P(t, "new.xlsx")));
+}
+
+// A workbook of a few kilobytes whose shared string and inline string are
+// nested two hundred thousand levels deep: read level by level on the stack,
+// they overflowed it.
+TEST(ExGridOffice, AWorkbookNestedDeepLoads) {
+    constexpr int Depth = 200000;
+    std::string open, close;
+    for (int i = 0; i < Depth; ++i) open += "<x:r>";
+    for (int i = 0; i < Depth; ++i) close += "</x:r>";
+    const std::string ns = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    TempDir t;
+    TZipWriter w(P(t, "deep.xlsx"));
+    w.Add(u"[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>");
+    w.Add(u"_rels/.rels",
+          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+          "Id=\"r1\" Type=\"" + rel + "/officeDocument\" Target=\"/xl/workbook.xml\"/></Relationships>");
+    w.Add(u"xl/workbook.xml", "<x:workbook xmlns:x=\"" + ns + "\" xmlns:r=\"" + rel +
+                                  "\"><x:sheets><x:sheet name=\"Deep\" sheetId=\"1\" r:id=\"a\"/></x:sheets>"
+                                  "</x:workbook>");
+    w.Add(u"xl/_rels/workbook.xml.rels",
+          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"a\" Type=\"" + rel + "/worksheet\" Target=\"worksheets/one.xml\"/>"
+          "<Relationship Id=\"s\" Type=\"" + rel + "/sharedStrings\" Target=\"strings.xml\"/></Relationships>");
+    w.Add(u"xl/strings.xml",
+          "<x:sst xmlns:x=\"" + ns + "\"><x:si><x:t>shared" + open + "deep" + close + "</x:t></x:si></x:sst>");
+    w.Add(u"xl/worksheets/one.xml", "<x:worksheet xmlns:x=\"" + ns +
+                                        "\"><x:sheetData><x:row r=\"1\"><x:c r=\"A1\" t=\"s\"><x:v>0</x:v></x:c>"
+                                        "<x:c r=\"B1\" t=\"inlineStr\"><x:is><x:t>inline" + open + "deep" + close +
+                                        "</x:t></x:is></x:c></x:row></x:sheetData></x:worksheet>");
+    w.Commit();
+    TExStringGrid g(nullptr);
+    g.SetFixedRows(0);
+    g.SetFixedCols(0);
+    g.Tools().LoadFromXLS(P(t, "deep.xlsx"));
+    EXPECT_EQ(g.Cells(0, 0), u"shareddeep");
+    EXPECT_EQ(g.Cells(1, 0), u"inlinedeep");
 }

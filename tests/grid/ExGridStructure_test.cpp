@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -251,3 +252,42 @@ TEST(ExGridStructure, ScreenPointsFindTheirCells) {
 }
 
 }  // namespace
+
+// Rows and columns go in at once, up to 2^24 and not one beyond: a count
+// too large is refused before anything changes, and the texts after the
+// place move on by the count.
+TEST(ExGridStructure, RowsAndColumnsAreInsertedAtOnceUpToTheGridsLimit) {
+    struct Case {
+        const char* Name;
+        bool Columns;
+    } cases[] = {{"rows", false}, {"columns", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TExStringGrid g(nullptr);
+        g.SetCells(1, 1, u"before");
+        g.SetCells(2, 2, u"after");
+        auto count = [&] { return c.Columns ? g.ColCount() : g.RowCount(); };
+        auto insert = [&](int N) { c.Columns ? g.InsertCols(2, N) : g.InsertRows(2, N); };
+        auto at = [&](int I) { return c.Columns ? g.Cells(I, 2) : g.Cells(2, I); };
+        const int was = count();
+        insert(3);
+        EXPECT_EQ(count(), was + 3);
+        EXPECT_EQ(at(2), u"");
+        EXPECT_EQ(at(5), u"after");
+        // Nothing right of (below) the place from here on: a text at column
+        // 2^24 would cost its row half a gigabyte in the store.
+        c.Columns ? g.SetCells(5, 2, u"") : g.SetCells(2, 5, u"");
+        for (const int n : {GridExtentLimit - was - 2, INT_MAX}) {
+            try {
+                insert(n);
+                ADD_FAILURE() << "no error for " << n;
+            } catch (const EInvalidGridOperation& e) {
+                EXPECT_EQ(e.Message(), u"Grid too large for operation");
+            }
+            EXPECT_EQ(count(), was + 3);
+        }
+        insert(GridExtentLimit - was - 3);
+        EXPECT_EQ(count(), GridExtentLimit);
+        EXPECT_EQ(g.Cells(1, 1), u"before");
+    }
+}

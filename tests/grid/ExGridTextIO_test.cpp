@@ -97,14 +97,15 @@ TEST(ExGridOwnText, FilesMatchTheirGoldenBytesAndLoadBack) {
 
 TEST(ExGridOwnText, LineBreaksAndForeignLines) {
     TempDir t;
-    // Without Multilinecells a loaded cell keeps its first line only; a lone
-    // CR or LF survives the escape; lines outside the grid are skipped.
+    // A loaded cell keeps all its lines, whether or not the grid shows
+    // them (Multilinecells); a lone CR or LF survives the escape; lines
+    // outside the grid are skipped.
     t.write("in.txt", "3,3\r\n0,0,a\t\x08" "b\r\n1,0,only\r\n-1,0,neg\r\n0,-2,neg\r\n7,1,far\r\n1,9,far\r\n");
     TExStringGrid g(nullptr);
     g.Tools().LoadFromFile(P(t, "in.txt"));
     EXPECT_EQ(g.ColCount(), 3);
     EXPECT_EQ(g.RowCount(), 3);
-    EXPECT_EQ(g.GetGridCell(0, 0), u"a");
+    EXPECT_EQ(g.GetGridCell(0, 0), u"a\r\nb");
     EXPECT_EQ(g.GetGridCell(1, 0), u"only");
     EXPECT_EQ(g.GetGridCell(2, 2), u"");
 
@@ -117,7 +118,6 @@ TEST(ExGridOwnText, LineBreaksAndForeignLines) {
     const std::string bytes = t.read("out.txt");
     EXPECT_NE(bytes.find("3,1,a\t\x08" "b\r\n"), std::string::npos);
     TExStringGrid back(nullptr);
-    back.Tools().Multilinecells = true;
     back.Tools().LoadFromFile(P(t, "out.txt"));
     EXPECT_EQ(back.GetGridCell(1, 1), u"lf\nonly");
     EXPECT_EQ(back.GetGridCell(2, 1), u"cr\ronly");
@@ -612,6 +612,80 @@ TEST(ExGridCSV, InsertingKeepsTheFloatingFooterRowLast) {
     EXPECT_EQ(g.GetGridCell(0, rows - 1), u"a");
     EXPECT_EQ(g.GetGridCell(1, rows), u"d");
     EXPECT_EQ(g.GetGridCell(1, rows + 1), u"footer");
+}
+
+// The grid stands near its limit, so that a small file meets it: a file of
+// one record more than the rows left up to 2^24 is refused before the grid
+// changes, and one that fills them exactly loads, whether loaded below the
+// fixed rows or inserted after the last row.
+TEST(ExGridCSV, RecordsUpToTheGridsLimitLoadAndOneMoreIsRefusedFirst) {
+    TempDir t;
+    constexpr int Room = 1500;  // more than one step (1000 rows) of the reader's growing
+    std::string fits;
+    for (int i = 0; i < Room; ++i) fits += "r" + std::to_string(i) + ",x\r\n";
+    t.write("fits.csv", fits);
+    t.write("over.csv", fits + "one more,x\r\n");
+    for (const bool insert : {false, true}) {
+        SCOPED_TRACE(insert ? "inserted" : "loaded");
+        TExStringGrid g(nullptr);
+        g.Tools().SaveFixedCells = false;
+        if (insert) {
+            g.SetRowCount(GridExtentLimit - Room);
+        } else {
+            g.SetRowCount(GridExtentLimit - Room + 1);
+            g.SetFixedRows(GridExtentLimit - Room);
+        }
+        const int rows = g.RowCount(), cols = g.ColCount();
+        g.SetCells(1, rows - 1, u"old");
+        auto read = [&](const char* File) {
+            if (insert) g.Tools().InsertFromCSV(P(t, File));
+            else g.Tools().LoadFromCSV(P(t, File));
+        };
+        try {
+            read("over.csv");
+            ADD_FAILURE() << "no error";
+        } catch (const EInvalidGridOperation& e) {
+            EXPECT_EQ(e.Message(), u"Grid too large for operation");
+        }
+        EXPECT_EQ(g.RowCount(), rows);
+        EXPECT_EQ(g.ColCount(), cols);
+        EXPECT_EQ(g.GetGridCell(1, rows - 1), u"old");
+        EXPECT_EQ(g.GetGridCell(2, rows - 1), u"");
+
+        read("fits.csv");
+        EXPECT_EQ(g.RowCount(), GridExtentLimit);
+        EXPECT_EQ(g.GetGridCell(1, GridExtentLimit - Room), u"r0");
+        EXPECT_EQ(g.GetGridCell(1, GridExtentLimit - 1), u"r1499");
+    }
+}
+
+// Columns likewise: a record of one field more than the columns left is
+// refused before a cell is stored, and one that fills them exactly loads.
+// The fields at the far right are empty: the store keeps a row's texts
+// side by side, and one at column 2^24 would cost the row half a gigabyte.
+TEST(ExGridCSV, FieldsUpToTheGridsLimitLoadAndOneMoreIsRefusedFirst) {
+    TempDir t;
+    t.write("fits.csv", "a,\"\",\"\"\r\n");
+    t.write("over.csv", "a,\"\",\"\"\r\na,\"\",\"\",\"\"\r\n");
+    TExStringGrid g(nullptr);
+    g.Tools().SaveFixedCells = false;
+    g.SetColCount(GridExtentLimit - 2);
+    g.SetFixedCols(GridExtentLimit - 3);
+    g.SetCells(0, 1, u"old");
+    const int rows = g.RowCount();
+    try {
+        g.Tools().LoadFromCSV(P(t, "over.csv"));
+        ADD_FAILURE() << "no error";
+    } catch (const EInvalidGridOperation& e) {
+        EXPECT_EQ(e.Message(), u"Grid too large for operation");
+    }
+    EXPECT_EQ(g.ColCount(), GridExtentLimit - 2);
+    EXPECT_EQ(g.RowCount(), rows);
+    EXPECT_EQ(g.GetGridCell(0, 1), u"old");
+    EXPECT_EQ(g.GetGridCell(GridExtentLimit - 3, 1), u"");
+    g.Tools().LoadFromCSV(P(t, "fits.csv"));
+    EXPECT_EQ(g.ColCount(), GridExtentLimit);
+    EXPECT_EQ(g.GetGridCell(GridExtentLimit - 3, 1), u"a");
 }
 
 namespace {

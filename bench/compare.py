@@ -4,10 +4,12 @@ compares first runs: each benchmark's first run in a fresh process of its
 own, ours and the peer's alike (a user fills, sorts or saves once), beside
 the mean of the benchmark's loop and the minor page faults of each.
 
-    bench/compare.py [--build build-rel/bench] [--rounds 3]
+    bench/compare.py [--build build-rel/bench] [--rounds 3] [--works REGEX]
 
-The peers are Qt's item model (QtItemModel_bench) and Python's csv module
-(bench/csv_peer.py). Each benchmark runs in a process of its own, ours and
+The peers are Qt's item model (QtItemModel_bench), Python's csv module
+(bench/csv_peer.py) and, for the program's start, a bare Qt window
+(QtBareWindow_bench), whose resident memory and large pages at the window
+shown stand beside ours. Each benchmark runs in a process of its own, ours and
 the peer's one after the other in every round, so that both meet the same
 load; the best of the rounds counts, and the lowest ratio of any single
 round is printed beside it. Time is wall time.
@@ -15,8 +17,10 @@ round is printed beside it. Time is wall time.
 import argparse
 import json
 import os
+import re
 import subprocess
 import sys
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -44,6 +48,22 @@ PAIRS = [
      ("QtItemModel_bench", "BM_QtModel_BuildMillionNodeTreeBulkWarm"), 1.5),
 ]
 
+# (work, ours, peer, time goal, memory goal): the program's start to its main
+# window shown beside a bare Qt window's; the goals are the least ratios
+# peer / ours wanted of the time and of the resident memory.
+STARTS = [
+    (f"start, model {m}, to the main window shown", ("Start_bench", f"BM_ProgramStart/{m}"),
+     ("QtBareWindow_bench", "BM_QtBareWindowShown"), 0.5, 0.5) for m in (0, 4, 10, 35)
+]
+
+# (work, our binary, our benchmark, most cell memory wanted in KiB or None):
+# a cell store's memory after its first fill.
+STORES = [
+    (f"cell store {size}", "CellStoreMemory_bench", f"BM_CellStoreMemory/{args}", goal)
+    for size, args, goal in (("3 x 3", "3/3", 64), ("100 x 10", "10/100", None),
+                             ("100,000 x 20", "20/100000", None))
+]
+
 # (work, our binary, our benchmark): timed in the same rounds, with no peer.
 SINGLES = [
     ("model 0's general parameters, click to shown", "ParGen_bench", "BM_ParGenModel0ClickToShown"),
@@ -52,13 +72,14 @@ SINGLES = [
 
 def run_bench(folder, binary, name):
     """The benchmark's figures: loop mean, first run and faults (ms, counts)."""
+    # A start counts from the launch.
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", BENCH_LAUNCH_NS=str(time.monotonic_ns()))
     out = subprocess.run(
         # The peer's runs are kept short, as its untimed setups (a fill of two
         # seconds) would take minutes.
         [os.path.join(folder, binary), "--benchmark_filter=^" + name + "(/|$)", "--benchmark_format=json"] +
         (["--benchmark_min_time=0.05"] if binary == "QtItemModel_bench" else []),
-        capture_output=True, text=True, check=True,
-        env=dict(os.environ, QT_QPA_PLATFORM="offscreen")).stdout
+        capture_output=True, text=True, check=True, env=env).stdout
     runs = [b for b in json.loads(out)["benchmarks"] if b.get("run_type", "iteration") == "iteration"]
     if not runs:
         sys.exit(f"{binary}: no benchmark {name}")
@@ -67,7 +88,8 @@ def run_bench(folder, binary, name):
     loop = b["real_time"] * scale
     # A benchmark without first-run counters counts its loop's mean as its first run.
     return {"first": b.get("first_ms", loop), "loop": loop,
-            "first_faults": b.get("first_faults"), "faults": b.get("faults")}
+            "first_faults": b.get("first_faults"), "faults": b.get("faults"), "first_cpu": b.get("first_cpu_ms"),
+            **{k: b[k] for k in ("rss_mib", "huge_mib", "cell_kib", "rss_kib", "huge_kib") if k in b}}
 
 
 def run_csv_peer():
@@ -86,14 +108,22 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--build", default=os.path.join(HERE, "..", "build-rel", "bench"))
     ap.add_argument("--rounds", type=int, default=3)
+    ap.add_argument("--works", default="", help="only the works whose name matches this regular expression")
     args = ap.parse_args()
+    wanted = lambda work: re.search(args.works, work)
     # A benchmark with no peer that was not built is left out.
-    singles = [s for s in SINGLES if os.path.exists(os.path.join(args.build, s[1]))]
+    built = lambda binary: os.path.exists(os.path.join(args.build, binary))
+    pairs = [p for p in PAIRS if wanted(p[0])]
+    singles = [s for s in SINGLES if built(s[1]) and wanted(s[0])]
+    starts = [s for s in STARTS if built(s[1][0]) and built(s[2][0]) and wanted(s[0])]
+    stores = [s for s in STORES if built(s[1]) and wanted(s[0])]
     rounds = []
     for r in range(args.rounds):
         print(f"round {r + 1} of {args.rounds}", file=sys.stderr)
         done = {}
-        for work, ours, peer, goal in PAIRS + [(w, (b, n), (None, None), None) for w, b, n in singles]:
+        for work, ours, peer, goal in (pairs + [(w, o, p, None) for w, o, p, _, _ in starts] +
+                                       [(w, (b, n), (None, None), None) for w, b, n in singles] +
+                                       [(w, (b, n), (None, None), None) for w, b, n, _ in stores]):
             for binary, name in (ours, peer):
                 if binary is None or (binary, name) in done:
                     continue
@@ -109,11 +139,12 @@ def main():
         first = min((r[key] for r in rounds), key=lambda f: f["first"])
         return dict(first, loop=min(r[key]["loop"] for r in rounds))
 
-    print("First runs (each in a fresh process), best of %d rounds; loop = the benchmark's mean over its "
-          "iterations; faults = minor page faults, first run / loop's mean; ratio = peer / ours." % args.rounds)
-    print(f"{'work':42} {'ours first':>11} {'loop':>9} {'faults':>13} {'peer first':>11} {'loop':>9} "
-          f"{'faults':>15} {'ratio':>7} {'worst':>6} {'goal':>6}")
-    for work, ours, peer, goal in PAIRS:
+    if pairs or singles:
+        print("First runs (each in a fresh process), best of %d rounds; loop = the benchmark's mean over its "
+              "iterations; faults = minor page faults, first run / loop's mean; ratio = peer / ours." % args.rounds)
+        print(f"{'work':42} {'ours first':>11} {'loop':>9} {'faults':>13} {'peer first':>11} {'loop':>9} "
+              f"{'faults':>15} {'ratio':>7} {'worst':>6} {'goal':>6}")
+    for work, ours, peer, goal in pairs:
         o, p = best(ours), best(peer)
         ratio = p["first"] / o["first"]
         worst = min(r[peer]["first"] / r[ours]["first"] for r in rounds)
@@ -124,6 +155,33 @@ def main():
         o = best((ob, on))
         slowest = max(r[(ob, on)]["first"] for r in rounds)
         print(f"{work:42} {o['first']:9.1f}ms {o['loop']:7.1f}ms (slowest first run {slowest:.1f} ms)")
+    if starts:
+        print("\nStarts, launch to the window shown (each a fresh process), best of %d rounds, wall and processor "
+              "time; resident memory and anonymous large pages then (MiB) of the round with the least memory; "
+              "ratios = peer / ours." % args.rounds)
+        print(f"{'work':42} {'ours':>9} {'cpu':>7} {'rss':>6} {'huge':>5} {'peer':>9} {'cpu':>7} {'rss':>6} "
+              f"{'huge':>5} {'time':>6} {'worst':>6} {'cpu':>6} {'memory':>7} {'goals':>16}")
+    for work, ours, peer, time_goal, memory_goal in starts:
+        o, p = best(ours), best(peer)
+        ocpu, pcpu = (min(r[k]["first_cpu"] for r in rounds) for k in (ours, peer))
+        om = min((r[ours] for r in rounds), key=lambda f: f["rss_mib"])
+        pm = min((r[peer] for r in rounds), key=lambda f: f["rss_mib"])
+        ratio, memory = p["first"] / o["first"], pm["rss_mib"] / om["rss_mib"]
+        worst = min(r[peer]["first"] / r[ours]["first"] for r in rounds)
+        met = "met" if ratio >= time_goal and memory >= memory_goal else "NOT met"
+        print(f"{work:42} {o['first']:7.1f}ms {ocpu:5.0f}ms {om['rss_mib']:6.1f} {om['huge_mib']:5.0f} "
+              f"{p['first']:7.1f}ms {pcpu:5.0f}ms {pm['rss_mib']:6.1f} {pm['huge_mib']:5.0f} {ratio:5.2f}x "
+              f"{worst:5.2f}x {pcpu / ocpu:5.2f}x {memory:6.2f}x {time_goal:g}x/{memory_goal:g}x {met}")
+    if stores:
+        print("\nCell stores after their first fill: what the store holds for its rows, and the resident memory "
+              "and large pages the fill added (KiB, the round with the least memory); first fill best of %d rounds."
+              % args.rounds)
+    for work, ob, on, goal in stores:
+        o = best((ob, on))
+        m = min((r[(ob, on)] for r in rounds), key=lambda f: f["cell_kib"])
+        mark = "" if goal is None else f"goal < {goal} KiB " + ("met" if m["cell_kib"] < goal else "NOT met")
+        print(f"{work:42} cells {m['cell_kib']:9.1f} KiB, resident +{m['rss_kib']:9.1f} KiB, large pages "
+              f"+{m['huge_kib']:7.0f} KiB, first fill {o['first']:8.2f}ms, {o['first_faults']:.0f} faults {mark}")
 
 
 if __name__ == "__main__":

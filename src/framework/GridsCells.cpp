@@ -54,16 +54,28 @@ void MoveItem(std::vector<T>& v, int FromIndex, int ToIndex) {
 // The rows' arena. A fill of many rows asks for as many blocks; taken from the
 // allocator one by one, each page of them is fresh memory that the system
 // maps on first touch (a fault per 4 KiB, tens of microseconds each on a busy
-// virtual machine). The arena takes its memory in 2 MiB chunks, one large
-// page each where the system gives them, and hands out blocks of a few size
-// classes; a freed block goes to its class's list for the next row of that
-// size. Chunks go back when the store is cleared or destroyed (and no taken
-// row holds a block), to a keeper that gives them to the next store: their
-// pages have been touched once already.
+// virtual machine). The arena takes its memory in chunks and hands out blocks
+// of a few size classes; a freed block goes to its class's list for the next
+// row of that size. Most stores are small (a form's grid of a few rows): the
+// first chunk is a few KiB from the allocator and each next one twice the
+// last, so that a store holds at most about twice what its rows need. Once a
+// store would grow past kLargeFromBytes, its chunks are 2 MiB, one large page
+// each where the system gives them. Those go back when the store is
+// cleared or destroyed (and no taken row holds a block), to a keeper that
+// gives them to the next large store: their pages have been touched once
+// already.
 
 namespace {
 
+constexpr std::size_t kFirstChunkBytes = std::size_t(4) << 10;
 constexpr std::size_t kChunkBytes = std::size_t(2) << 20;
+// A large page is zeroed whole on its first touch, in the time of some 20
+// faults of small pages on a busy virtual machine (measured: a first fill of
+// 10,000 rows of 20 cells took 9.6 ms and 563 faults in small pages, 2.7 ms
+// and 116 faults in large pages after its first 256 KiB). A store that has
+// filled 256 KiB (64 faults) and goes on growing gains by them; a smaller
+// one would hold 2 MiB for the little it needs.
+constexpr std::size_t kLargeFromBytes = std::size_t(256) << 10;
 
 // Classes 1 to 64 are 16-byte steps up to 1 KiB; 65 to 96 quarter steps of
 // each doubling up to 256 KiB. Class 0 is a block of its own from the allocator.
@@ -163,7 +175,7 @@ public:
             ++live_;
             return block;
         }
-        if (left_ < Bytes) NewChunk();
+        if (left_ < Bytes) NewChunk(Bytes);
         ++live_;
         void* block = next_;
         next_ += Bytes;
@@ -184,15 +196,27 @@ public:
     void ReleaseIfUnused() {
         if (live_ == 0) ReleaseChunks();
     }
-    long long Bytes() const { return static_cast<long long>(chunks_.size() * kChunkBytes) + large_; }
+    long long Bytes() const { return static_cast<long long>(chunkBytes_) + large_; }
 
 private:
     struct TChunk {
         std::byte* Data;
+        std::size_t Bytes;
         bool Mapped;
     };
-    void NewChunk() {
+    // A chunk with room for a block of Least bytes: twice the last one, or a
+    // large page once the store would grow past kLargeFromBytes.
+    void NewChunk(std::size_t Least) {
         chunks_.reserve(chunks_.size() + 1);
+        const std::size_t last = chunks_.empty() ? 0 : chunks_.back().Bytes;
+        const std::size_t bytes = std::max({kFirstChunkBytes, 2 * last, std::bit_ceil(Least)});
+        if (chunkBytes_ + bytes > kLargeFromBytes) NewLargeChunk();
+        else chunks_.push_back({new std::byte[bytes], bytes, false});
+        next_ = chunks_.back().Data;
+        left_ = chunks_.back().Bytes;
+        chunkBytes_ += left_;
+    }
+    void NewLargeChunk() {
         std::byte* data = SpareRowChunks().Take();
         if (!data) data = MapRowChunk();
         const bool mapped = data != nullptr;
@@ -203,9 +227,7 @@ private:
         // count as lost while the store lives.
         if (mapped) __lsan_register_root_region(data, kChunkBytes);
 #endif
-        chunks_.push_back({data, mapped});
-        next_ = data;
-        left_ = kChunkBytes;
+        chunks_.push_back({data, kChunkBytes, mapped});
     }
     void ReleaseChunks() {
         for (const TChunk& chunk : chunks_) {
@@ -219,11 +241,13 @@ private:
             if (!SpareRowChunks().Keep(chunk.Data)) ::munmap(chunk.Data, kChunkBytes);
         }
         chunks_.clear();
+        chunkBytes_ = 0;
         free_.fill(nullptr);
         next_ = nullptr;
         left_ = 0;
     }
     std::vector<TChunk> chunks_;
+    std::size_t chunkBytes_ = 0;
     std::array<void*, kClasses> free_{};
     std::byte* next_ = nullptr;
     std::size_t left_ = 0;

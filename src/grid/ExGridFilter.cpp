@@ -261,6 +261,7 @@ void TDropCheckList::WMCancelMode(TMessage& Message) {
 }
 
 void TExGridTools::CreateFilterLists() {
+    if (FDropList) return;
     FDropList = new TDropList(&FGrid);
     FDropCheckList = new TDropCheckList(&FGrid);
     for (TListBox* l : {static_cast<TListBox*>(FDropList), static_cast<TListBox*>(FDropCheckList)}) {
@@ -277,7 +278,17 @@ void TExGridTools::CreateFilterLists() {
 }
 
 TListBox* TExGridTools::FilterDropList(bool Check) {
-    return Check ? static_cast<TListBox*>(FDropCheckList) : static_cast<TListBox*>(FDropList);
+    return Check ? static_cast<TListBox*>(DropCheckList()) : static_cast<TListBox*>(DropList());
+}
+
+TDropList* TExGridTools::DropList() {
+    CreateFilterLists();
+    return FDropList;
+}
+
+TDropCheckList* TExGridTools::DropCheckList() {
+    CreateFilterLists();
+    return FDropCheckList;
 }
 
 namespace {

@@ -29,7 +29,6 @@ TExGridTools::TExGridTools(TExStringGrid& AGrid)
       FSort(std::make_unique<TSortState>()), FFilter(std::make_unique<TFilterState>()),
       FOleDrag(std::make_unique<TOleDragState>()), FPaste(std::make_unique<TPasteState>()) {
     CreateSearchPanel();
-    CreateFilterLists();
     FFooterPanel = new TFooterPanel(&FGrid);
 }
 

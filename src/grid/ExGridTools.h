@@ -199,10 +199,11 @@ public:
     TGridProgressEvent OnFilterProgress;
 
     // ===== Filter lists of the header buttons (the grid opens them, the
-    // tools supply them and act on a choice)
+    // tools supply them and act on a choice); made on first use, as most
+    // grids never filter
     TListBox* FilterDropList(bool Check) override;
-    TDropList* DropList() const { return FDropList; }
-    TDropCheckList* DropCheckList() const { return FDropCheckList; }
+    TDropList* DropList();
+    TDropCheckList* DropCheckList();
     // Fills the grid's FilterList with the column's entries (real column); true when it has any.
     bool DoGetColumnFilter(int Col);
     // The filter button at the right of a cell of the filter row (real column).

@@ -1477,10 +1477,10 @@ TEST(Grids, RightToLeftTheGridIsTheMirrorOfItsPicture) {
     EXPECT_EQ(g.InplaceEditor()->Left(), W - 129);
 }
 
-// The rows' blocks come from the store's arena: it grows by whole chunks as
-// rows are added, a deleted row's block serves the next row of its size,
-// a row too large for the arena's classes takes memory of its own (and
-// gives it back), and a cleared store gives its chunks back.
+// The rows' blocks come from the store's arena: it grows by chunks as rows
+// are added, a deleted row's block serves the next row of its size, a row
+// too large for the arena's classes takes memory of its own (and gives it
+// back), and a cleared store gives its chunks back and starts small again.
 TEST(Grids, CellStoreArenaGrowsByChunksAndReusesFreedBlocks) {
     constexpr long long kChunk = 2 << 20;
     constexpr int kCols = 20;
@@ -1501,8 +1501,7 @@ TEST(Grids, CellStoreArenaGrowsByChunksAndReusesFreedBlocks) {
     fill(0, 10000);
     const long long filled = cells.ArenaBytes();
     EXPECT_GT(filled, 0);
-    EXPECT_EQ(filled % kChunk, 0);
-    EXPECT_LE(filled, 3 * kChunk);  // 10,000 rows of 20 short texts: about 500 bytes each
+    EXPECT_LE(filled, 3 * kChunk + (256 << 10));  // 10,000 rows of 20 short texts: about 500 bytes each
 
     // Half the rows go; 4,000 new ones take their blocks (the room left in
     // the last chunk would not hold them).
@@ -1527,9 +1526,34 @@ TEST(Grids, CellStoreArenaGrowsByChunksAndReusesFreedBlocks) {
 
     cells.Clear();
     EXPECT_EQ(cells.ArenaBytes(), 0);
-    fill(0, 100);  // and takes a chunk again
-    EXPECT_EQ(cells.ArenaBytes(), kChunk);
+    fill(0, 100);  // and takes small chunks again
+    EXPECT_GT(cells.ArenaBytes(), 0);
+    EXPECT_LT(cells.ArenaBytes(), 128 << 10);
     check(0, 100, 0);
+}
+
+// A store costs about what its rows need, a form's small grid a few KiB:
+// every form of the program keeps its grids from the start on, and a large
+// page for each would hold tens of MiB that no one uses.
+TEST(Grids, ACellStoreCostsWhatItsRowsNeed) {
+    struct Case {
+        int cols, rows;
+        long long most;  // bytes
+    };
+    const Case cases[] = {
+        {3, 3, 64 << 10},
+        {10, 100, 64 << 10},
+        // A table editor's 500 rows, about 120 KiB: no large page of 2 MiB.
+        {10, 500, 256 << 10},
+    };
+    for (const Case& k : cases) {
+        TGridCells cells;
+        for (int r = 0; r < k.rows; ++r)
+            for (int c = 0; c < k.cols; ++c) cells.SetText(c, r, IntToStr(r) + u":" + IntToStr(c));
+        EXPECT_GT(cells.ArenaBytes(), 0) << k.cols << " x " << k.rows;
+        EXPECT_LT(cells.ArenaBytes(), k.most) << k.cols << " x " << k.rows;
+        EXPECT_EQ(cells.TextView(k.cols - 1, k.rows - 1), IntToStr(k.rows - 1) + u":" + IntToStr(k.cols - 1));
+    }
 }
 
 // A taken row's block stays valid after its store is gone: the arena lives

@@ -1,4 +1,5 @@
 #include "grid/ExGrid.h"
+#include "grid/ExGridPanels.h"
 
 #include "framework/Forms.h"
 #include "framework/Resources.h"
@@ -28,6 +29,27 @@ TExStringGrid* MakeGrid(const std::vector<String>& values) {
     g->SetRowCount(int(values.size()) + 1);
     for (int r = 0; r < int(values.size()); ++r) g->SetCellEx(1, r + 1, values[size_t(r)]);
     return g;
+}
+
+// The header's filter lists are made when first asked for: every form of
+// the program keeps its grids from the start on, and most never filter.
+TEST(ExGridFilter, TheFilterListsAreMadeOnFirstUse) {
+    std::unique_ptr<TExStringGrid> g(MakeGrid({u"red", u"green"}));
+    const auto lists = [&] {
+        int n = 0;
+        for (int i = 0; i < g->ComponentCount(); ++i)
+            n += dynamic_cast<TDropList*>(g->Components(i)) || dynamic_cast<TDropCheckList*>(g->Components(i));
+        return n;
+    };
+    EXPECT_EQ(lists(), 0);
+    TDropList* plain = g->Tools().DropList();
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(lists(), 2);
+    EXPECT_EQ(plain->Parent(), g.get());
+    EXPECT_FALSE(plain->Visible());
+    EXPECT_EQ(g->Tools().DropList(), plain);
+    EXPECT_EQ(g->Tools().FilterDropList(true), g->Tools().DropCheckList());
+    EXPECT_EQ(lists(), 2);
 }
 
 TEST(ExGridFilter, ConditionsKeepTheMatchingRows) {

@@ -29,7 +29,7 @@ const std::string SDO_Object = R"(Index="8192" SubIndex="0" NByte="1" Address_B1
 const std::string Guarded_Node = R"(NodeID="1" GuardTime="100" LifeTimeFactor="1" Mnemonic="")";
 const std::string J1939_Send = R"(Priority="6" DP="0" PGN="1" SA="0" TP_NByte="8" On_Request="N" On_Data_Change="N" On_Timer="Y" SendTimer="100" Mnemonic="")";
 const std::string NMEA_Receive = R"(PGN="130306" SA="1" TP="N" FP="Y" TP_Start="0" TP_NByte="8" Delete="N" Mnemonic="")";
-const std::string SNMP_Read = R"(Enable="Y" Community_Name="public" Type="Int" On_Change="N" On_Command="N" On_Timer="Y" Time="100" Position="1" Bit="0" NumBits="8" Description="level" IP_Address="1.2.3.4" Conversion="None" Mnemonic="")";
+const std::string SNMP_Read = R"(Enable="Y" Community_Name="public" Type="Int" On_Change="N" On_Command="N" On_Timer="Y" Time="100" Position="1" Bit="0" NumBits="8" IP_Address="1.2.3.4" Conversion="None" Mnemonic="")";
 
 std::string Rows_Xml(const std::vector<std::string>& rows, const char* element = "row") {
     std::string xml;

@@ -161,7 +161,7 @@ TEST(ImageCAN, Model0WritesMainBlockFrameTableAndSecondProcessorBlock) {
 TEST(ImageCAN, Model15PutsTheTrapSectionBehindTheMainBlock) {
     TProjectFixture p(15);
     Full_CAN_Project(p);
-    p.SNMP_Trap({R"#(Enable="Y" Community_Name="public" Type="Int" Position="1" NumBits="8" IP_Address="1.2.3.4")#"}, {});
+    p.SNMP_Trap({R"#(Enable="Y" Community_Name="public" Type="Int" Position="1" Bit="0" NumBits="8" IP_Address="1.2.3.4")#"}, {});
     Build_And_Write(p);
 
     const std::string bank1 = p.Read_Bin("bank1.bin");

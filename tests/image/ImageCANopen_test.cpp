@@ -189,7 +189,7 @@ TEST(ImageCANopen, Model8WritesFourFiles) {
 TEST(ImageCANopen, Model33ReadsItsAgentSettingsAndAddsTheTrapSection) {
     TProjectFixture p(33);
     Full_CANopen_Project(p);
-    p.SNMP_Trap({R"(Enable="Y" Community_Name="public" Type="Int" Position="1" NumBits="8" IP_Address="1.2.3.4")"}, {});
+    p.SNMP_Trap({R"(Enable="Y" Community_Name="public" Type="Int" Position="1" Bit="0" NumBits="8" IP_Address="1.2.3.4")"}, {});
     Build_And_Write(p);
 
     TExpectedBlock main = Main_Defaults();

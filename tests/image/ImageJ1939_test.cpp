@@ -161,7 +161,7 @@ TEST(ImageJ1939, Model6WritesMainBlockTablesAndSecondProcessorBlock) {
 TEST(ImageJ1939, Model32KeepsEmptyAreasAndAddsTheTrapSection) {
     TProjectFixture p(32);
     p.ParGen(J1939_ParGen);
-    p.SNMP_Trap({R"(Enable="Y" Community_Name="public" Type="Int" Position="1" NumBits="8" IP_Address="1.2.3.4")"}, {});
+    p.SNMP_Trap({R"(Enable="Y" Community_Name="public" Type="Int" Position="1" Bit="0" NumBits="8" IP_Address="1.2.3.4")"}, {});
     Build_And_Write(p);
 
     TExpectedBlock main = Main_Defaults();

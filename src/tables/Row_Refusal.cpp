@@ -23,9 +23,10 @@ bool Show_Refusal(const TRow_Check& refusal) {
     return false;
 }
 
-String TMemory_Rows::GetCellEx(int col, int row) const {
-    auto it = cells_.find({col, row});
-    return it == cells_.end() ? String() : it->second;
+String TMemory_Rows::GetCellEx(int col, int row) const { return Inside(col, row) ? cells_[At(col, row)] : String(); }
+
+void TMemory_Rows::SetCellEx(int col, int row, const String& text) {
+    if (Inside(col, row)) cells_[At(col, row)] = text;
 }
 
 TMemory_Rows File_Rows(const TXmlNode& container, const TTableDesc& table, int mostRows) {

@@ -8,9 +8,9 @@
 #include "tables/Table_Frame.h"
 
 #include <climits>
-#include <map>
+#include <cstddef>
 #include <optional>
-#include <utility>
+#include <vector>
 
 class TXmlNode;
 
@@ -32,25 +32,35 @@ TRow_Refusal Cell_Refusal(const TTableDesc& table, const IRowGrid& grid, int row
 // Shows the message in an error box; true when nothing was refused.
 bool Show_Refusal(const TRow_Check& refusal);
 
-// A grid without a window: what the checks read of a file's rows.
-class TMemory_Rows : public IRowGrid {
+// Rows kept apart from any window: no current cell to move, nothing to size,
+// no check-box column.
+class TWindowless_Rows : public IRowGrid {
 public:
-    TMemory_Rows(int rows, int cols) : rows_(rows), cols_(cols) {}
-    int GetRowCount() const override { return rows_; }
-    int GetColCount() const override { return cols_; }
     int NumHiddenColumns() const override { return 0; }
-    String GetCellEx(int col, int row) const override;
-    void SetCellEx(int col, int row, const String& text) override { cells_[{col, row}] = text; }
     int GetRowEx() const override { return 1; }
     void SetRowEx(int) override {}
     int GetCol() const override { return 1; }
     void SetCol(int) override {}
     void AutoSizeCol(int, int) override {}
     bool IsDataCheckBoxColumn(int) const override { return false; }
+};
+
+// A grid without a window: what the checks read of a file's rows.
+class TMemory_Rows : public TWindowless_Rows {
+public:
+    TMemory_Rows(int rows, int cols)
+        : rows_(rows), cols_(cols), cells_(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols)) {}
+    int GetRowCount() const override { return rows_; }
+    int GetColCount() const override { return cols_; }
+    // A cell outside the grid reads empty and takes no text.
+    String GetCellEx(int col, int row) const override;
+    void SetCellEx(int col, int row, const String& text) override;
 
 private:
+    bool Inside(int col, int row) const { return col >= 0 && col < cols_ && row >= 0 && row < rows_; }
+    std::size_t At(int col, int row) const { return static_cast<std::size_t>(row) * cols_ + col; }
     int rows_, cols_;
-    std::map<std::pair<int, int>, String> cells_;
+    std::vector<String> cells_;  // row by row
 };
 
 // Every row element of the container as the editor's grid would hold it, as

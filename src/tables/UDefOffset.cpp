@@ -30,12 +30,11 @@ const struct {
 
 // One slave's byte list as rows 1.. of a grid (column 1 the offset, 2 the
 // mnemonic), so that the frame's loader and writer serve the lists too.
-class TByte_Rows : public IRowGrid {
+class TByte_Rows : public TWindowless_Rows {
 public:
     TByte_Rows(std::vector<String>& offsets, std::vector<String>& mnemonics) : off_(offsets), mn_(mnemonics) {}
     int GetRowCount() const override { return static_cast<int>(off_.size()) + 1; }
     int GetColCount() const override { return 3; }
-    int NumHiddenColumns() const override { return 0; }
     String GetCellEx(int col, int row) const override {
         if (row < 1 || row >= GetRowCount()) return String();
         const std::size_t i = static_cast<std::size_t>(row - 1);
@@ -47,12 +46,6 @@ public:
         if (col == 1) off_[i] = text;
         if (col == 2) mn_[i] = text;
     }
-    int GetRowEx() const override { return 1; }
-    void SetRowEx(int) override {}
-    int GetCol() const override { return 1; }
-    void SetCol(int) override {}
-    void AutoSizeCol(int, int) override {}
-    bool IsDataCheckBoxColumn(int) const override { return false; }
 
 private:
     std::vector<String>& off_;

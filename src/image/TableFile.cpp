@@ -136,7 +136,10 @@ void Refuse_Editor_Row(const String& path, const TRow_Check& refusal) {
     const String where = refusal->Parent_Row > 0
                              ? Lang_Message(1123, {table, IntToStr(refusal->Parent_Row), Quoted(refusal->Root)})
                              : Quoted(table);
-    const String what = Lang_Message(1091, {refusal->Attribute, refusal->Value, refusal->Message});
+    // The sentence ends with its own full stop.
+    String message = refusal->Message;
+    if (!message.empty() && message.back() == u'.') message.pop_back();
+    const String what = Lang_Message(1091, {refusal->Attribute, refusal->Value, message});
     throw EImageError(Lang_Message(1114, {Lang_Message(1116, {fileName, IntToStr(refusal->Row), where, what})}));
 }
 

@@ -127,7 +127,7 @@ std::vector<TLimitCase> Limit_Cases() {
            "<PROFINET_to_Receive_CAN><Receive_Frames>" + Rows_Xml({CAN_Frame}) + "</Receive_Frames></PROFINET_to_Receive_CAN>"},
           {"CAN_Rec_Info.xml", R"(<Receive_Frames_Info><row B1="{v}" B2="65535" B3="65535" B4="65535" B5="65535" B6="65535" B7="65535" B8="65535"/></Receive_Frames_Info>)"}},
          "1438", "1439", R"("CAN_Rec_Info.xml": row 1 of "Receive_Frames_Info")", "B1",
-         "COB ID 1, Byte 1: the value 1439 read from the file is out of range; it has to be between 0 and 1438 or none."},
+         "COB ID 1, Byte 1: the value 1439 read from the file is out of range; it has to be between 0 and 1438 or none"},
         {"an SDO server object at the last byte of the area", 8,
          {{"SDO_Server_CANopen.xml",
            "<" + sdo + "><SDO_Read>" + Rows_Xml({Set(SDO_Object, "Address_B1", "{v}")}) + "</SDO_Read><SDO_Write/></" + sdo + ">"}},

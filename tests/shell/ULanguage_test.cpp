@@ -43,8 +43,8 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
     for (int i = 0; i < 2000; ++i)
         if (Lang_Table[i] != u" ")
             ++listed;
-    EXPECT_EQ(listed, 1360);
-    EXPECT_EQ(Texts_Hash(), 0x5cc5c0a19e1ca4b4ULL);
+    EXPECT_EQ(listed, 1362);
+    EXPECT_EQ(Texts_Hash(), 0xc1060709c60dc94fULL);
 
     const struct {
         int index;

@@ -7,6 +7,7 @@
 #include "image/TableFile.h"
 #include "shell/Globals.h"
 #include "shell/ULanguage.h"
+#include "tables/Table_File_Rules.h"
 
 #include <algorithm>
 
@@ -129,6 +130,14 @@ void Read_CAN_Frames(TDeviceImage& image, const TImageSources& sources, TCAN_Fra
     table.clear();
     Read_Direction(sources.Path_CAN_Rec_Frames, u"Receive_Frames", sources.Path_CAN_Rec_Info, false, table);
     Read_Direction(sources.Path_CAN_Send_Frames, u"Send_Frames", sources.Path_CAN_Send_Info, true, table);
+    const int model = image.Model_Code;
+    const String& parGen = sources.Path_ParGen;
+    Refuse_Editor_Row(sources.Path_CAN_Rec_Frames, CAN_Rec_Frames_Refusal(sources.Path_CAN_Rec_Frames));
+    Refuse_Editor_Row(sources.Path_CAN_Rec_Info,
+                      CAN_Rec_Info_Refusal(sources.Path_CAN_Rec_Frames, sources.Path_CAN_Rec_Info, model, parGen));
+    Refuse_Editor_Row(sources.Path_CAN_Send_Frames, CAN_Send_Frames_Refusal(sources.Path_CAN_Send_Frames));
+    Refuse_Editor_Row(sources.Path_CAN_Send_Info,
+                      CAN_Send_Info_Refusal(sources.Path_CAN_Send_Frames, sources.Path_CAN_Send_Info, model, parGen));
     Put_U32_Both(image, MB::CAN_Frame_Count, C2_CAN_Frame_Count, static_cast<Cardinal>(table.size()));
 }
 
@@ -158,7 +167,7 @@ void Build_Image_CAN(TDeviceImage& image, const TImageSources& sources) {
     Read_ParGen_CAN(image, pg ? &*pg : nullptr);
     Read_CAN_Frames(image, sources, table);
     if (Is_SNMP_Model(model))
-        Read_SNMP_Trap(model, sources.Path_SNMP_Trap, image.SNMP_Trap, image.Main_Param_Block, nullptr);
+        Read_SNMP_Trap(model, sources.Path_SNMP_Trap, sources.Path_ParGen, image.SNMP_Trap, image.Main_Param_Block, nullptr);
     image.CPU2_Param_Block.Bytes().PutU32(C2_CAN_Table_Address, CPU2_CAN_Table_Flash);
 
     TLeBytes a = image.Bank_Image_A.Bytes();

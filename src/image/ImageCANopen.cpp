@@ -7,6 +7,7 @@
 #include "image/TableFile.h"
 #include "shell/Globals.h"
 #include "shell/ULanguage.h"
+#include "tables/Table_File_Rules.h"
 
 namespace {
 
@@ -232,11 +233,17 @@ void Read_CANopen_Tables(TDeviceImage& image, const TImageSources& sources, TCAN
         Read_PDO_Table(*pdo, u"Receive_PDO", Receive_PDO, u"TimeOut", false, tables);
         Read_PDO_Table(*pdo, u"Transmit_PDO", Transmit_PDO, u"Send_Time", true, tables);
     }
+    Refuse_Editor_Row(sources.Path_SDO_Server_CANopen,
+                      SDO_Server_Refusal(sources.Path_SDO_Server_CANopen, sources.Path_ParGen));
+    Refuse_Editor_Row(sources.Path_SDO_Client_CANopen,
+                      SDO_Client_Refusal(sources.Path_SDO_Client_CANopen, sources.Path_ParGen));
+    Refuse_Editor_Row(sources.Path_PDO_CANopen, PDO_Refusal(sources.Path_PDO_CANopen, sources.Path_ParGen));
     for (std::size_t t = 0; t < 6; ++t)
         Put_U32_Both(image, MB::CANopen_Counts + 4 * t, C2_CANopen_Counts + 4 * t, tables.Counts[t]);
 
     if (!Guards_Nodes(image.Model_Code)) return;
     Read_Node_Guard(sources.Path_NodeGuard, tables);
+    Refuse_Editor_Row(sources.Path_NodeGuard, NodeGuard_File_Refusal(sources.Path_NodeGuard));
     Put_U32_Both(image, MB::Node_Guard_Count, C2_Node_Guard_Count, tables.Node_Guard_Count);
     Read_Restart_Bits(image, sources.Path_ReStart_CANopen);
 }
@@ -263,7 +270,7 @@ void Build_Image_CANopen(TDeviceImage& image, const TImageSources& sources) {
     Read_CANopen_Tables(image, sources, tables);
     TLeBytes mb = image.Main_Param_Block.Bytes();
     if (model == 33) {
-        Read_SNMP_Trap(model, sources.Path_SNMP_Trap, image.SNMP_Trap, image.Main_Param_Block, nullptr);
+        Read_SNMP_Trap(model, sources.Path_SNMP_Trap, sources.Path_ParGen, image.SNMP_Trap, image.Main_Param_Block, nullptr);
         for (std::size_t t = 0; t < 6; ++t) mb.PutU32(MB::CANopen_Table_Addresses + 4 * t, Item_Tables[t].Flash_33);
     }
 

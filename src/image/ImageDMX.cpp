@@ -1,6 +1,7 @@
 #include "image/ImageDMX.h"
 
 #include "image/TableFile.h"
+#include "tables/Table_File_Rules.h"
 
 namespace {
 
@@ -89,6 +90,8 @@ void Build_Image_DMX(TDeviceImage& image, const TImageSources& sources) {
     std::optional<TParGenImage> pg = TParGenImage::Load(sources.Path_ParGen);
     Read_ParGen_DMX(block, pg ? &*pg : nullptr);
     Read_DMX_Default_Values(sources.Path_DMX_Default_Values, channels);
+    Refuse_Editor_Row(sources.Path_DMX_Default_Values,
+                      DMX_Default_Values_Refusal(sources.Path_DMX_Default_Values, DMX_Channels));
 
     TLeBytes a = image.Bank_Image_A.Bytes();
     std::size_t end = Save_DMX_Param_Block(block, 0, a);

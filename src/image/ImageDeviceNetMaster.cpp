@@ -4,6 +4,7 @@
 #include "image/TableFile.h"
 #include "shell/Globals.h"
 #include "shell/ULanguage.h"
+#include "tables/Table_File_Rules.h"
 
 #include <array>
 #include <climits>
@@ -103,6 +104,9 @@ void Read_DNETM_DefOff(const String& path, TDeviceNet_Tables& t) {
 void Read_DNETM_Files(const TImageSources& sources, TDeviceNet_Tables& t, TMain_Param_Block& main) {
     Read_DNETM_Net(sources.Path_DNETM_Net, t);
     Read_DNETM_DefOff(sources.Path_DNETM_DefOff, t);
+    Refuse_Editor_Row(sources.Path_DNETM_Net, DNETM_Net_Refusal(sources.Path_DNETM_Net));
+    Refuse_Editor_Row(sources.Path_DNETM_DefOff,
+                      DNETM_DefOff_Refusal(sources.Path_DNETM_Net, sources.Path_DNETM_DefOff, sources.Path_ParGen));
     TLeBytes mb = main.Bytes();
     mb.PutU32(MB::DNet_Node_Count, static_cast<Cardinal>(t.Nodes.size()));
     mb.PutU32(MB::DNet_In_Map_Count, static_cast<Cardinal>(t.Input_Map.size()));

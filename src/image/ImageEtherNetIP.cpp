@@ -72,7 +72,7 @@ void Build_Image_EtherNetIP(TDeviceImage& image, const TImageSources& sources) {
     image.Bank_Image_B.Len = 0;
     image.Bank_Image_C.Len = 0;
     if (model == 35)
-        Read_SNMP_Trap(model, sources.Path_SNMP_Trap, image.SNMP_Trap, image.Main_Param_Block, &image.CPU2_Param_Block);
+        Read_SNMP_Trap(model, sources.Path_SNMP_Trap, sources.Path_ParGen, image.SNMP_Trap, image.Main_Param_Block, &image.CPU2_Param_Block);
 
     image.Bank_Image_A.Len = Save_Main_Param_Block(image.Main_Param_Block, 0, image.Bank_Image_A.Bytes());
     image.Bank_Image_B.Len = Save_CPU2_Param_Block(image.CPU2_Param_Block, 0, image.Bank_Image_B.Bytes());
@@ -106,7 +106,7 @@ void Build_Image_SNMP_Agent(TDeviceImage& image, const TImageSources& sources) {
     Clear_SNMP_Trap_Tables(image.SNMP_Trap);
     std::optional<TParGenImage> pg = TParGenImage::Load(sources.Path_ParGen);
     Read_ParGen_SNMP_Agent(image, pg ? &*pg : nullptr);
-    Read_SNMP_Trap(image.Model_Code, sources.Path_SNMP_Trap, image.SNMP_Trap, image.Main_Param_Block, nullptr);
+    Read_SNMP_Trap(image.Model_Code, sources.Path_SNMP_Trap, sources.Path_ParGen, image.SNMP_Trap, image.Main_Param_Block, nullptr);
 
     TLeBytes a = image.Bank_Image_A.Bytes();
     std::size_t pos = Save_Main_Param_Block(image.Main_Param_Block, 0, a);

@@ -7,6 +7,7 @@
 #include "image/TableFile.h"
 #include "shell/Globals.h"
 #include "shell/ULanguage.h"
+#include "tables/Table_File_Rules.h"
 
 #include <climits>
 
@@ -251,10 +252,14 @@ void Read_ParGen_NMEA2000(TDeviceImage& image, const TParGenImage* pg, TPGN_Tabl
 
 void Read_J1939_Frames(TDeviceImage& image, const TImageSources& sources, TPGN_Tables& tables) {
     Read_Frames(TFamily::J1939, image, sources.Path_J1939_Rec_Frames, sources.Path_J1939_Send_Frames, tables);
+    Refuse_Editor_Row(sources.Path_J1939_Rec_Frames, J1939_Rec_Frames_Refusal(sources.Path_J1939_Rec_Frames));
+    Refuse_Editor_Row(sources.Path_J1939_Send_Frames, J1939_Send_Frames_Refusal(sources.Path_J1939_Send_Frames));
 }
 
 void Read_NMEA_Frames(TDeviceImage& image, const TImageSources& sources, TPGN_Tables& tables) {
     Read_Frames(TFamily::NMEA2000, image, sources.Path_NMEA_Rec_Frames, sources.Path_NMEA_Send_Frames, tables);
+    Refuse_Editor_Row(sources.Path_NMEA_Rec_Frames, NMEA_Rec_Frames_Refusal(sources.Path_NMEA_Rec_Frames));
+    Refuse_Editor_Row(sources.Path_NMEA_Send_Frames, NMEA_Send_Frames_Refusal(sources.Path_NMEA_Send_Frames));
 }
 
 std::size_t Save_PGN_Tables(const TPGN_Tables& tables, std::size_t pos, TLeBytes dst) {
@@ -274,7 +279,7 @@ void Build_Image_J1939(TDeviceImage& image, const TImageSources& sources) {
     Read_J1939_Frames(image, sources, tables);
     TLeBytes mb = image.Main_Param_Block.Bytes();
     if (model == 32) {
-        Read_SNMP_Trap(model, sources.Path_SNMP_Trap, image.SNMP_Trap, image.Main_Param_Block, nullptr);
+        Read_SNMP_Trap(model, sources.Path_SNMP_Trap, sources.Path_ParGen, image.SNMP_Trap, image.Main_Param_Block, nullptr);
         mb.PutU32(MB::PGN_Table_Addresses, J1939_Table_Flash_32[0]);
         mb.PutU32(MB::PGN_Table_Addresses + 4, J1939_Table_Flash_32[1]);
     }

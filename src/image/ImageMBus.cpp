@@ -529,7 +529,7 @@ void Build_Image_MBus(TDeviceImage& image, const TImageSources& sources) {
             // The reader puts its descriptor into a main block, which these models do not have.
             TMain_Param_Block scratch;
             Clear_SNMP_Trap_Tables(image.SNMP_Trap);
-            Read_SNMP_Trap(model, sources.Path_SNMP_Trap, image.SNMP_Trap, scratch, nullptr);
+            Read_SNMP_Trap(model, sources.Path_SNMP_Trap, sources.Path_ParGen, image.SNMP_Trap, scratch, nullptr);
             b1.PutU32(M1_Trap_Read_Count, image.SNMP_Trap.Read_Count);
             b1.PutU32(M1_Trap_Write_Count, image.SNMP_Trap.Write_Count);
             b1.PutU32(M1_Trap_Read_Address, image.SNMP_Trap.Read_Address);

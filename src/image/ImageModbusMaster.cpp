@@ -6,6 +6,7 @@
 #include "shell/Globals.h"
 #include "shell/UComon.h"
 #include "shell/ULanguage.h"
+#include "tables/Table_File_Rules.h"
 
 #include <initializer_list>
 
@@ -68,7 +69,8 @@ std::size_t Save_Modbus_Master_Table(const std::vector<TModbus_Request>& request
 
 void Read_Modbus_SNMP_Trap(TDeviceImage& image, const TImageSources& sources, TCPU2_Param_Block* cpu2) {
     if (image.SNMP_Map_Type == 1) {
-        Read_SNMP_Trap(image.Model_Code, sources.Path_SNMP_Trap, image.SNMP_Trap, image.Main_Param_Block, cpu2);
+        Read_SNMP_Trap(image.Model_Code, sources.Path_SNMP_Trap, sources.Path_ParGen, image.SNMP_Trap, image.Main_Param_Block,
+                       cpu2);
     } else {
         TLeBytes mb = image.Main_Param_Block.Bytes();
         mb.PutU32(MB::Trap_Read_Count, 0);
@@ -255,6 +257,8 @@ void Build_Image_Modbus_Master(TDeviceImage& image, const TImageSources& sources
     std::optional<TParGenImage> pg = TParGenImage::Load(sources.Path_ParGen);
     Read_ParGen_Modbus_Master(image, pg ? &*pg : nullptr);
     std::vector<TModbus_Request> requests = Read_ModbusM_SetAccess(image, sources.Path_ModbusM_SetAccess);
+    Refuse_Editor_Row(sources.Path_ModbusM_SetAccess,
+                      ModbusM_SetAccess_Refusal(sources.Path_ModbusM_SetAccess, model, sources.Path_ParGen));
     if (snmp) Read_Modbus_SNMP_Trap(image, sources, Has_CPU2(model) ? &image.CPU2_Param_Block : nullptr);
     if (Has_CPU2(model))
         image.CPU2_Param_Block.Bytes().PutU32(C2_Modbus_Table_Address,

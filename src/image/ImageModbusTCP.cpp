@@ -7,6 +7,7 @@
 #include "shell/Globals.h"
 #include "shell/UComon.h"
 #include "shell/ULanguage.h"
+#include "tables/Table_File_Rules.h"
 
 namespace {
 
@@ -170,6 +171,8 @@ void Build_Image_Modbus_TCP_Master(TDeviceImage& image, const TImageSources& sou
     std::optional<TParGenImage> pg = TParGenImage::Load(sources.Path_ParGen);
     Read_ParGen_Modbus_TCP_Master(image, pg ? &*pg : nullptr);
     std::vector<TModbus_Request> requests = Read_ModbusTCPM_SetAccess(image, sources.Path_ModbusTCPM_SetAccess);
+    Refuse_Editor_Row(sources.Path_ModbusTCPM_SetAccess,
+                      ModbusTCPM_SetAccess_Refusal(sources.Path_ModbusTCPM_SetAccess, image.Model_Code, sources.Path_ParGen));
     if (snmp) Read_Modbus_SNMP_Trap(image, sources, nullptr);
 
     if (snmp) {

@@ -4,9 +4,11 @@
 #include "framework/SysUtils.h"
 #include "framework/XmlDoc.h"
 #include "image/ImageError.h"
+#include "image/TableFile.h"
 #include "shell/Globals.h"
 #include "shell/UComon.h"
 #include "shell/ULanguage.h"
+#include "tables/Table_File_Rules.h"
 
 #include <optional>
 #include <string>
@@ -182,8 +184,8 @@ Byte SNMP_Conversion_Code(const String& text) {
     return 0;
 }
 
-void Read_SNMP_Trap(int model, const String& path, TSNMP_Trap_Tables& tables, TMain_Param_Block& main,
-                    TCPU2_Param_Block* cpu2) {
+void Read_SNMP_Trap(int model, const String& path, const String& parGenPath, TSNMP_Trap_Tables& tables,
+                    TMain_Param_Block& main, TCPU2_Param_Block* cpu2) {
     const TTrapPlacement& p = Placement(model);
     TLeBytes mb = main.Bytes();
     tables.Read_Count = tables.Write_Count = 0;
@@ -209,6 +211,7 @@ void Read_SNMP_Trap(int model, const String& path, TSNMP_Trap_Tables& tables, TM
         if (p.Reads_Write_Map && !writeMap) throw missing(u"SNMP_Trap_Write");
         reader.Read_Map(readMap, true, tables.Read, tables.Read_Count);
         if (p.Reads_Write_Map) reader.Read_Map(writeMap, false, tables.Write, tables.Write_Count);
+        Refuse_Editor_Row(path, SNMP_Trap_Refusal(path, model, parGenPath));
     }
 
     mb.PutU32(MB::Trap_Read_Count, tables.Read_Count);

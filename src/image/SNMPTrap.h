@@ -66,8 +66,10 @@ Byte SNMP_Conversion_Code(const String& text);
 // outside its field (Position, Bit and the size in bits 0..65535, Time
 // 0..4294967295, a number too large for 32 bits included). The tables are
 // then unusable and the build must stop.
-void Read_SNMP_Trap(int model, const String& path, TSNMP_Trap_Tables& tables, TMain_Param_Block& main,
-                    TCPU2_Param_Block* cpu2);
+// A row that the map's editor refuses is refused as well (Refuse_Editor_Row),
+// judged with the map type of the general parameters at parGenPath.
+void Read_SNMP_Trap(int model, const String& path, const String& parGenPath, TSNMP_Trap_Tables& tables,
+                    TMain_Param_Block& main, TCPU2_Param_Block* cpu2);
 
 // One entry's 48 bytes at dst[pos].
 void Put_SNMP_Trap_Entry(const TSNMP_Trap_Entry& entry, std::size_t pos, TLeBytes dst);

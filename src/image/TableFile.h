@@ -37,6 +37,7 @@
 #include "framework/System.h"
 #include "framework/XmlDoc.h"
 #include "image/LeWriter.h"
+#include "tables/Row_Refusal.h"
 
 #include <cstddef>
 #include <memory>
@@ -121,6 +122,15 @@ private:
     std::shared_ptr<const String> name_;  // the table as messages name it
     std::vector<TXmlNode> rows_;
 };
+
+// Raises EImageError when the file's editor refuses one of its rows
+// (tables/Table_File_Rules.h), naming the file, the row, the attribute, its
+// value and the editor's own message, e.g.
+//   "ModbusM_SetAccess.xml": row 3 of "Modbus_Read" has "2000" in "NPoint",
+//   which its editor refuses: Error row 3!! [Modbus Read] NPoint must be
+//   between 1 and 125
+// What an editor refuses asks the converter for what it cannot do.
+void Refuse_Editor_Row(const String& path, const TRow_Check& refusal);
 
 class TTableFile {
 public:

@@ -98,7 +98,16 @@ String Byte_Map_Range_Message(const TByte_Map& map, const TByte_Map_Range_Fault&
                                IntToStr(fault.Value), IntToStr(size - 1)});
 }
 
-bool Byte_Map_Check_Duplicates(const TByte_Map_Desc& d, const TByte_Map& map) {
+TRow_Refusal Byte_Map_Refusal(const TByte_Map& map, int frame, int byte, const String& message) {
+    TRow_Refusal r;
+    r.Row = frame + 1;
+    r.Attribute = u"B" + IntToStr(byte + 1);
+    r.Value = IntToStr(map.Data_arr[static_cast<std::size_t>(frame)].PosB[byte]);
+    r.Message = message;
+    return r;
+}
+
+TRow_Check Byte_Map_Duplicate_Refusal(const TByte_Map_Desc& d, const TByte_Map& map) {
     // Keyed by the position, so a position of any size takes part.
     std::map<std::uint16_t, std::pair<std::size_t, int>> used;
     for (std::size_t f = 0; f < map.Data_arr.size(); ++f)
@@ -108,12 +117,16 @@ bool Byte_Map_Check_Duplicates(const TByte_Map_Desc& d, const TByte_Map& map) {
             const auto [it, fresh] = used.emplace(pos, std::make_pair(f, n + 1));
             if (fresh) continue;
             const int* t = d.Dup_Texts;
-            Error_Box(Lang_Table[t[0]] + IntToStr(pos) + Lang_Table[t[1]] + map.Cob_ID[f] + Lang_Table[t[2]] +
-                      IntToStr(n + 1) + Lang_Table[t[3]] + map.Cob_ID[it->second.first] + Lang_Table[t[4]] +
-                      IntToStr(it->second.second));
-            return false;
+            return Byte_Map_Refusal(map, static_cast<int>(f), n,
+                                    Lang_Table[t[0]] + IntToStr(pos) + Lang_Table[t[1]] + map.Cob_ID[f] +
+                                        Lang_Table[t[2]] + IntToStr(n + 1) + Lang_Table[t[3]] +
+                                        map.Cob_ID[it->second.first] + Lang_Table[t[4]] + IntToStr(it->second.second));
         }
-    return true;
+    return std::nullopt;
+}
+
+bool Byte_Map_Check_Duplicates(const TByte_Map_Desc& d, const TByte_Map& map) {
+    return Show_Refusal(Byte_Map_Duplicate_Refusal(d, map));
 }
 
 void Byte_Map_Build_Document(const TByte_Map_Desc& d, TXmlDocument& doc, const TByte_Map& map, int model) {

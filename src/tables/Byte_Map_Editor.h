@@ -6,6 +6,7 @@
 
 #include "framework/ExtCtrls.h"
 #include "framework/StdCtrls.h"
+#include "tables/Row_Refusal.h"
 #include "tables/Table_Frame.h"
 #include "tables/Table_Window.h"
 
@@ -75,7 +76,12 @@ struct TByte_Map_Range_Fault {
 std::optional<TByte_Map_Range_Fault> Byte_Map_Check_Range(const TByte_Map& map, int size);
 // Its message: the frame's COB-ID, the byte, the value and the range.
 String Byte_Map_Range_Message(const TByte_Map& map, const TByte_Map_Range_Fault& fault, int size);
-// No image position is used twice; else shows who uses it and gives false.
+// A refusal of byte `byte` (from 0) of frame `frame` (from 0) of the map file.
+TRow_Refusal Byte_Map_Refusal(const TByte_Map& map, int frame, int byte, const String& message);
+// No image position is used twice; else the second use, with a message that
+// names both.
+TRow_Check Byte_Map_Duplicate_Refusal(const TByte_Map_Desc& d, const TByte_Map& map);
+// The same, shown in an error box; false on a clash.
 bool Byte_Map_Check_Duplicates(const TByte_Map_Desc& d, const TByte_Map& map);
 
 void Byte_Map_Build_Document(const TByte_Map_Desc& d, TXmlDocument& doc, const TByte_Map& map, int model);

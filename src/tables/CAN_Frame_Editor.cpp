@@ -40,28 +40,31 @@ void Fit_List_Columns(TExColumnGrid* g, const TTableDesc& table) {
 
 }  // namespace
 
-bool CAN_Frames_Controllo_dati(const TCAN_Frame_Desc& d, const IRowGrid& g) {
+TRow_Check CAN_Frames_Refusal(const TCAN_Frame_Desc& d, const IRowGrid& g) {
     const String& lead = Lang_Table[d.Lead_Text];
     for (int row = 1; row < g.GetRowCount() && !Is_End_Row(g, d.Table, row); ++row) {
-        auto fail = [&](int text) {
-            Row_Error(lead, row, Lang_Table[text]);
-            return false;
+        auto fail = [&](int col, int text) -> TRow_Check {
+            return Cell_Refusal(d.Table, g, row, col, Row_Message(lead, row, Lang_Table[text]));
         };
         // Taken as unsigned, so a negative number is as far out as a text that is none.
         const auto cob_id = static_cast<std::uint32_t>(StrToIntDef(g.GetCellEx(Cob_ID, row), -1));
         const String type = UpperCase(Trim(g.GetCellEx(Type, row)));
-        if (type.empty()) return fail(d.Type_Text);
+        if (type.empty()) return fail(Type, d.Type_Text);
         if (type == u"2.0A (11 BITS)") {
-            if (cob_id > Most_Cob_ID_11) return fail(d.Cob_ID_11_Text);
+            if (cob_id > Most_Cob_ID_11) return fail(Cob_ID, d.Cob_ID_11_Text);
         } else if (cob_id > Most_Cob_ID_29) {
-            return fail(d.Cob_ID_29_Text);
+            return fail(Cob_ID, d.Cob_ID_29_Text);
         }
         const int dim = StrToIntDef(g.GetCellEx(Dimension, row), -1);
-        if (dim < d.Dimension_Min || dim > Most_Dimension) return fail(d.Dimension_Text);
+        if (dim < d.Dimension_Min || dim > Most_Dimension) return fail(Dimension, d.Dimension_Text);
         const int time = StrToIntDef(g.GetCellEx(d.Time_Col, row), -1);
-        if (time < 0 || time > Most_Time) return fail(d.Time_Text);
+        if (time < 0 || time > Most_Time) return fail(d.Time_Col, d.Time_Text);
     }
-    return true;
+    return std::nullopt;
+}
+
+bool CAN_Frames_Controllo_dati(const TCAN_Frame_Desc& d, const IRowGrid& g) {
+    return Show_Refusal(CAN_Frames_Refusal(d, g));
 }
 
 void CAN_Frames_Load(const TCAN_Frame_Desc& d, const String& path, IRowGrid& grid, int) {

@@ -4,6 +4,7 @@
 // description (columns, texts, ranges); the window below serves both.
 
 #include "grid/ExCGrid.h"
+#include "tables/Row_Refusal.h"
 #include "tables/Table_Frame.h"
 #include "tables/Table_Window.h"
 
@@ -32,7 +33,9 @@ struct TCAN_Frame_Desc {
     int Lead_Text, Type_Text, Cob_ID_11_Text, Cob_ID_29_Text, Dimension_Text, Time_Text, Delete_Text;
 };
 
-// The checks of OK; shows the first failure and gives false.
+// The checks of OK: the first row they refuse.
+TRow_Check CAN_Frames_Refusal(const TCAN_Frame_Desc& d, const IRowGrid& grid);
+// The same, shown in an error box; false when a row was refused.
 bool CAN_Frames_Controllo_dati(const TCAN_Frame_Desc& d, const IRowGrid& grid);
 // Reads the file into the grid. Raises on a malformed file, a missing table
 // element or a missing attribute; rows read before stay.

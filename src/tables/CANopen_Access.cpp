@@ -16,35 +16,40 @@ constexpr int Receive_PDO_Data = 0x7000, Transmit_PDO_Data = 0x7050, PDO_Count =
 
 bool In(int value, int lo, int hi) { return value >= lo && value <= hi; }
 
-// The detail text of the row's first failing rule, or 0. The size cell
-// counts the address cells only after its own rule has passed.
-int Row_Failure(const IRowGrid& g, int row, const TCANopen_Table& t, int limit) {
+// The row's first failing rule: its detail text and the cell it judged.
+struct TRule_Failure {
+    int Text = 0;  // 0: the row passes
+    int Col = 0;
+};
+
+// The size cell counts the address cells only after its own rule has passed.
+TRule_Failure Row_Failure(const IRowGrid& g, int row, const TCANopen_Table& t, int limit) {
     auto cell = [&](int col) { return StrToIntDef(g.GetCellEx(col, row), -1); };
     for (const TCANopen_Rule& r : t.Rules) {
         const int v = cell(r.Col);
         switch (r.Kind) {
         case TCANopen_Rule_Kind::Range:
-            if (!In(v, r.Lo, r.Hi)) return r.Text;
+            if (!In(v, r.Lo, r.Hi)) return {r.Text, r.Col};
             break;
         case TCANopen_Rule_Kind::Not_PDO_Data_Index:
             if (In(v, Receive_PDO_Data, Receive_PDO_Data + PDO_Count - 1) ||
                 In(v, Transmit_PDO_Data, Transmit_PDO_Data + PDO_Count - 1))
-                return r.Text;
+                return {r.Text, r.Col};
             break;
         case TCANopen_Rule_Kind::One_Two_Or_Four:
-            if (v != 1 && v != 2 && v != 4) return r.Text;
+            if (v != 1 && v != 2 && v != 4) return {r.Text, r.Col};
             break;
         case TCANopen_Rule_Kind::Addresses: {
             const int count = cell(t.Size_Col);
             for (int k = 0; k < count; ++k) {
                 const int address = cell(r.Col + k);
-                if (address < 0 || address >= limit) return r.Text + k;
+                if (address < 0 || address >= limit) return {r.Text + k, r.Col + k};
             }
             break;
         }
         }
     }
-    return 0;
+    return {};
 }
 
 void Load_Table(const TXmlNode& root, const TCANopen_Table& t, IRowGrid& grid) {
@@ -61,25 +66,29 @@ TCANopen_Limits CANopen_Limits(const String& parGenPath, bool crossed) {
     return l;
 }
 
-String CANopen_Table_Failure(const IRowGrid& grid, const TCANopen_Table& table, int lead, int limit) {
+TRow_Check CANopen_Table_Refusal(const IRowGrid& grid, const TCANopen_Table& table, int lead, int limit) {
     for (int r = 1; r < grid.GetRowCount() && !Is_End_Row(grid, table.Table, r); ++r)
-        if (const int text = Row_Failure(grid, r, table, limit))
+        if (const TRule_Failure f = Row_Failure(grid, r, table, limit); f.Text)
             // A hand-edited size can be any number; the last address must not overflow.
-            return Row_Message(Lang_Table[lead], r, Lang_Table[text], limit > 0 ? limit - 1 : -1);
-    return String();
+            return Cell_Refusal(table.Table, grid, r, f.Col,
+                                Row_Message(Lang_Table[lead], r, Lang_Table[f.Text], limit > 0 ? limit - 1 : -1));
+    return std::nullopt;
 }
 
-bool No_Failure(const String& failure) {
-    if (failure.empty()) return true;
-    MessageDlg(failure, mtError, TMsgDlgButtons{mbOK});
-    return false;
+String CANopen_Table_Failure(const IRowGrid& grid, const TCANopen_Table& table, int lead, int limit) {
+    const TRow_Check refusal = CANopen_Table_Refusal(grid, table, lead, limit);
+    return refusal ? refusal->Message : String();
+}
+
+TRow_Check CANopen_Refusal(const TCANopen_Editor& editor, const IRowGrid& first, const IRowGrid& second,
+                           const TCANopen_Limits& limits) {
+    if (TRow_Check r = CANopen_Table_Refusal(first, editor.First, editor.Lead, limits.First)) return r;
+    return CANopen_Table_Refusal(second, editor.Second, editor.Lead, limits.Second);
 }
 
 bool CANopen_Controllo_dati(const TCANopen_Editor& editor, const IRowGrid& first, const IRowGrid& second,
                             const TCANopen_Limits& limits) {
-    String failure = CANopen_Table_Failure(first, editor.First, editor.Lead, limits.First);
-    if (failure.empty()) failure = CANopen_Table_Failure(second, editor.Second, editor.Lead, limits.Second);
-    return No_Failure(failure);
+    return Show_Refusal(CANopen_Refusal(editor, first, second, limits));
 }
 
 void CANopen_Reset(const TCANopen_Editor& editor, IRowGrid& first, IRowGrid& second) {

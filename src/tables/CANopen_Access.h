@@ -8,6 +8,7 @@
 
 #include "framework/ComCtrls.h"
 #include "grid/ExCGrid.h"
+#include "tables/Row_Refusal.h"
 #include "tables/Table_Frame.h"
 #include "tables/Table_Window.h"
 
@@ -66,13 +67,15 @@ struct TCANopen_Limits {
 // that cannot be read raises.
 TCANopen_Limits CANopen_Limits(const String& parGenPath, bool crossed);
 
-// The message of the first failing check of the table (lead, row, detail,
-// limit), rows from 1 up to the first row whose key is empty after
-// trimming; empty when every row passes.
+// The first row the table's checks refuse, rows from 1 up to the first row
+// whose key is empty after trimming; its message is lead, row, detail, limit.
+TRow_Check CANopen_Table_Refusal(const IRowGrid& grid, const TCANopen_Table& table, int lead, int limit);
+// Its message; empty when every row passes.
 String CANopen_Table_Failure(const IRowGrid& grid, const TCANopen_Table& table, int lead, int limit);
-// True for an empty failure; otherwise shows it in an error box.
-bool No_Failure(const String& failure);
-// Both tables in order; shows the first failure and gives false.
+// Both tables in order: the first row refused.
+TRow_Check CANopen_Refusal(const TCANopen_Editor& editor, const IRowGrid& first, const IRowGrid& second,
+                           const TCANopen_Limits& limits);
+// The same, shown in an error box; false when a row was refused.
 bool CANopen_Controllo_dati(const TCANopen_Editor& editor, const IRowGrid& first, const IRowGrid& second,
                             const TCANopen_Limits& limits);
 

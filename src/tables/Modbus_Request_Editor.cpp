@@ -18,45 +18,44 @@ int Cell_Number(const IRowGrid& g, int col, int row) { return StrToIntDef(g.GetC
 
 bool In_Range(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
-bool Check_Table(const IRowGrid& g, const TRequest_Table& t, int leadText, int nbyte, bool formatRequired) {
+TRow_Check Check_Table(const IRowGrid& g, const TRequest_Table& t, int leadText, int nbyte, bool formatRequired) {
     const TRequest_Rules& r = t.Rules;
     const TRequest_Cols& c = r.Col;
     const String& lead = Lang_Table[leadText];
     for (int row = 1; row < g.GetRowCount() && !Is_End_Row(g, t.All, row); ++row) {
-        auto fail = [&](int text, int limit = 0) {
-            Row_Error(lead, row, Lang_Table[text], limit);
-            return false;
+        auto fail = [&](int col, int text, int limit = 0) -> TRow_Check {
+            return Cell_Refusal(t.All, g, row, col, Row_Message(lead, row, Lang_Table[text], limit));
         };
         if (c.IP >= 0) {
-            if (Check_IP_Address(g.GetCellEx(c.IP, row))) return fail(r.IP_Text);
-            if (!In_Range(Cell_Number(g, c.Port, row), 0, Most_Port)) return fail(r.Port_Text);
+            if (Check_IP_Address(g.GetCellEx(c.IP, row))) return fail(c.IP, r.IP_Text);
+            if (!In_Range(Cell_Number(g, c.Port, row), 0, Most_Port)) return fail(c.Port, r.Port_Text);
         }
-        if (!In_Range(Cell_Number(g, c.Slave, row), r.Slave_Min, r.Slave_Max)) return fail(r.Slave_Text);
+        if (!In_Range(Cell_Number(g, c.Slave, row), r.Slave_Min, r.Slave_Max)) return fail(c.Slave, r.Slave_Text);
         const String type = g.GetCellEx(c.Type, row);
-        if (type.empty()) return fail(r.Type_Text);
+        if (type.empty()) return fail(c.Type, r.Type_Text);
         // Any text but the bit choices, also one from a hand-edited file, is a register request.
         const String kind = UpperCase(Trim(type));
         const bool bits = kind == u"COIL STATUS" || (r.Input_Status_Is_Bit && kind == u"INPUT STATUS");
-        if (!In_Range(Cell_Number(g, c.Address, row), 0, Most_Address)) return fail(r.Address_Text);
+        if (!In_Range(Cell_Number(g, c.Address, row), 0, Most_Address)) return fail(c.Address, r.Address_Text);
         const int npoint = Cell_Number(g, c.NPoint, row);
         const int most = bits ? r.Bit_NPoint_Max : r.Register_NPoint_Max;
-        if (!In_Range(npoint, 1, most)) return fail(r.NPoint_Text, most);
-        if (!In_Range(Cell_Number(g, c.Poll, row), r.Poll_Min, Most_Poll_Time)) return fail(r.Poll_Text);
-        if (!In_Range(Cell_Number(g, c.Max_Error, row), 0, Most_Max_Error)) return fail(r.Max_Error_Text);
+        if (!In_Range(npoint, 1, most)) return fail(c.NPoint, r.NPoint_Text, most);
+        if (!In_Range(Cell_Number(g, c.Poll, row), r.Poll_Min, Most_Poll_Time)) return fail(c.Poll, r.Poll_Text);
+        if (!In_Range(Cell_Number(g, c.Max_Error, row), 0, Most_Max_Error)) return fail(c.Max_Error, r.Max_Error_Text);
         const int position = Cell_Number(g, c.Position, row);
-        if (!In_Range(position, 0, nbyte - 1)) return fail(r.Position_Text, nbyte - 1);
+        if (!In_Range(position, 0, nbyte - 1)) return fail(c.Position, r.Position_Text, nbyte - 1);
         int last;
         if (bits) {
             const String bit = g.GetCellEx(c.Bit, row);
-            if (bit.empty()) return fail(r.Bit_Text);
+            if (bit.empty()) return fail(c.Bit, r.Bit_Text);
             last = position + (npoint + StrToIntDef(bit, 0) - 1) / 8;
         } else {
             last = position + 2 * npoint - 1;
         }
-        if (last >= nbyte) return fail(r.Last_Byte_Text);
-        if (formatRequired && Trim(g.GetCellEx(c.Format, row)).empty()) return fail(r.Format_Text);
+        if (last >= nbyte) return fail(c.Position, r.Last_Byte_Text);
+        if (formatRequired && Trim(g.GetCellEx(c.Format, row)).empty()) return fail(c.Format, r.Format_Text);
     }
-    return true;
+    return std::nullopt;
 }
 
 int Clamped_Area(int v) { return std::clamp(v, 0, Largest_Process_Image); }
@@ -110,10 +109,15 @@ TModbus_Sizes Modbus_Sizes(const TModbus_Editor_Desc& d, int model, const String
             Clamped_Area(ParGen_Number(parGenPath, d.NB_IN_Key, Modbus_Default_Area))};
 }
 
+TRow_Check Modbus_Refusal(const TModbus_Editor_Desc& d, const IRowGrid& read, const IRowGrid& write,
+                          const TModbus_Sizes& sizes, bool formatRequired) {
+    if (TRow_Check r = Check_Table(read, d.Read, d.Lead_Text, sizes.NByte_IN, formatRequired)) return r;
+    return Check_Table(write, d.Write, d.Lead_Text, sizes.NByte_OUT, formatRequired);
+}
+
 bool Modbus_Controllo_dati(const TModbus_Editor_Desc& d, const IRowGrid& read, const IRowGrid& write,
                            const TModbus_Sizes& sizes, bool formatRequired) {
-    return Check_Table(read, d.Read, d.Lead_Text, sizes.NByte_IN, formatRequired) &&
-           Check_Table(write, d.Write, d.Lead_Text, sizes.NByte_OUT, formatRequired);
+    return Show_Refusal(Modbus_Refusal(d, read, write, sizes, formatRequired));
 }
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "framework/ComCtrls.h"
 #include "grid/ExCGrid.h"
+#include "tables/Row_Refusal.h"
 #include "tables/Table_Frame.h"
 #include "tables/Table_Window.h"
 
@@ -100,7 +101,10 @@ struct TModbus_Sizes {
 // call the master's output. Raises when "ParGen.xml" cannot be read.
 TModbus_Sizes Modbus_Sizes(const TModbus_Editor_Desc& d, int model, const String& parGenPath);
 
-// The checks of OK, read table first; shows the first failure and gives false.
+// The checks of OK, read table first: the first row they refuse.
+TRow_Check Modbus_Refusal(const TModbus_Editor_Desc& d, const IRowGrid& read, const IRowGrid& write,
+                          const TModbus_Sizes& sizes, bool formatRequired);
+// The same, shown in an error box; false when a row was refused.
 bool Modbus_Controllo_dati(const TModbus_Editor_Desc& d, const IRowGrid& read, const IRowGrid& write,
                            const TModbus_Sizes& sizes, bool formatRequired);
 

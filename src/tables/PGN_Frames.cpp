@@ -28,9 +28,7 @@ void PGN_Build_Document(TXmlDocument& doc, const IRowGrid& grid, const TPGN_Edit
     Build_Table_Document(doc, editor.Root, Version_Comment(editor.Version, model), {{editor.Table, grid}});
 }
 
-void PGN_Budget_Error(int text, int budget) {
-    MessageDlg(Lang_Table[text] + IntToStr(budget), mtError, TMsgDlgButtons{mbOK});
-}
+String PGN_Budget_Message(int text, int budget) { return Lang_Table[text] + IntToStr(budget); }
 
 int PGN_Number(const IRowGrid& grid, int col, int row) { return StrToIntDef(grid.GetCellEx(col, row), -1); }
 

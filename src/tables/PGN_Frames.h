@@ -5,6 +5,7 @@
 // share, the six window texts, and the window with its grid and row buttons.
 
 #include "grid/ExCGrid.h"
+#include "tables/Row_Refusal.h"
 #include "tables/Table_Frame.h"
 #include "tables/Table_Window.h"
 
@@ -44,7 +45,7 @@ void PGN_Show_Table(TShow_Guard& guard, IRowGrid& grid, const TPGN_Editor& edito
 void PGN_Build_Document(TXmlDocument& doc, const IRowGrid& grid, const TPGN_Editor& editor, int model);
 
 // The budget message: the text and the budget, without lead or row number.
-void PGN_Budget_Error(int text, int budget);
+String PGN_Budget_Message(int text, int budget);
 // A whole number of a cell; anything else is -1, as every range check wants it.
 int PGN_Number(const IRowGrid& grid, int col, int row);
 

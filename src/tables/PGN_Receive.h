@@ -19,8 +19,10 @@ struct TPGN_Receive_Rules {
     int Text_Budget;
 };
 
-// The checks of OK, row by row up to the first empty PGN; shows the first
-// failure and gives false.
+// The checks of OK, row by row up to the first empty PGN: the first row refused.
+TRow_Check PGN_Receive_Refusal(const IRowGrid& grid, const TTableDesc& table, const TPGN_Receive_Rules& rules,
+                               int budget);
+// The same, shown in an error box; false when a row was refused.
 bool PGN_Receive_Check(const IRowGrid& grid, const TTableDesc& table, const TPGN_Receive_Rules& rules, int budget);
 
 // A receive editor's window: the frame with its checks.

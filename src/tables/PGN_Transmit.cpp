@@ -13,33 +13,35 @@ constexpr int SendTimer_Max = 65535;
 
 }  // namespace
 
-bool PGN_Transmit_Check(const IRowGrid& grid, const TTableDesc& table, const TPGN_Transmit_Rules& k, int budget) {
+TRow_Check PGN_Transmit_Refusal(const IRowGrid& grid, const TTableDesc& table, const TPGN_Transmit_Rules& k,
+                                int budget) {
     const String& lead = Lang_Table[k.Lead];
     long long total = 0;
     for (int r = 1; r < grid.GetRowCount() && !Is_End_Row(grid, table, r); ++r) {
-        auto fail = [&](const String& detail) {
-            Row_Error(lead, r, detail);
-            return false;
+        auto fail = [&](int col, const String& detail) -> TRow_Check {
+            return Cell_Refusal(table, grid, r, col, Row_Message(lead, r, detail));
         };
         auto outside = [&](int col, int low, int high) {
             const int n = PGN_Number(grid, col, r);
             return n < low || n > high;
         };
-        if (outside(k.Col_Priority, 0, Priority_Max)) return fail(Lang_Table[k.Text_Priority]);
-        if (k.Col_DP != 0 && grid.GetCellEx(k.Col_DP, r).empty()) return fail(Lang_Table[k.Text_DP]);
-        if (outside(k.Col_PGN, 0, PGN_Max)) return fail(Lang_Table[k.Text_PGN]);
-        if (outside(k.Col_SA, 0, 255)) return fail(Lang_Table[k.Text_SA]);
+        if (outside(k.Col_Priority, 0, Priority_Max)) return fail(k.Col_Priority, Lang_Table[k.Text_Priority]);
+        if (k.Col_DP != 0 && grid.GetCellEx(k.Col_DP, r).empty()) return fail(k.Col_DP, Lang_Table[k.Text_DP]);
+        if (outside(k.Col_PGN, 0, PGN_Max)) return fail(k.Col_PGN, Lang_Table[k.Text_PGN]);
+        if (outside(k.Col_SA, 0, 255)) return fail(k.Col_SA, Lang_Table[k.Text_SA]);
         // The limit follows the text as it stands, even where it ends without a blank.
-        if (outside(k.Col_NByte, k.NByte_Min, budget)) return fail(Lang_Table[k.Text_NByte] + IntToStr(budget));
+        if (outside(k.Col_NByte, k.NByte_Min, budget))
+            return fail(k.Col_NByte, Lang_Table[k.Text_NByte] + IntToStr(budget));
         total += PGN_Number(grid, k.Col_NByte, r);
-        if (total > budget) {
-            PGN_Budget_Error(k.Text_Budget, budget);
-            return false;
-        }
+        if (total > budget) return Cell_Refusal(table, grid, r, k.Col_NByte, PGN_Budget_Message(k.Text_Budget, budget));
         if (grid.GetCellEx(k.Col_On_Timer, r) == u"Y" && outside(k.Col_SendTimer, 1, SendTimer_Max))
-            return fail(Lang_Table[k.Text_SendTimer]);
+            return fail(k.Col_SendTimer, Lang_Table[k.Text_SendTimer]);
     }
-    return true;
+    return std::nullopt;
+}
+
+bool PGN_Transmit_Check(const IRowGrid& grid, const TTableDesc& table, const TPGN_Transmit_Rules& k, int budget) {
+    return Show_Refusal(PGN_Transmit_Refusal(grid, table, k, budget));
 }
 
 TPGN_Transmit_Form::TPGN_Transmit_Form(TComponent* AOwner, const String& name, const TPGN_Editor& editor,

@@ -16,8 +16,10 @@ struct TPGN_Transmit_Rules {
     int Text_Budget, Text_SendTimer;
 };
 
-// The checks of OK, row by row up to the first empty PGN; shows the first
-// failure and gives false.
+// The checks of OK, row by row up to the first empty PGN: the first row refused.
+TRow_Check PGN_Transmit_Refusal(const IRowGrid& grid, const TTableDesc& table, const TPGN_Transmit_Rules& rules,
+                                int budget);
+// The same, shown in an error box; false when a row was refused.
 bool PGN_Transmit_Check(const IRowGrid& grid, const TTableDesc& table, const TPGN_Transmit_Rules& rules, int budget);
 
 // A transmit editor's window: the frame with its checks.

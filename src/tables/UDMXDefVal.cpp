@@ -39,16 +39,17 @@ void DMX_Load(const String& path, IRowGrid& grid) {
     Load_Rows(doc.DocumentElement(), grid, DMX_Table);
 }
 
-bool DMX_Controllo_dati(const IRowGrid& grid) {
+TRow_Check DMX_Refusal(const IRowGrid& grid) {
     for (int r = 1; r < grid.GetRowCount(); ++r) {
         const int v = StrToIntDef(grid.GetCellEx(dmx_col::Default_Value, r), -1);
-        if (v < 0 || v > Max_DMX_Value) {
-            Row_Error(Lang_Table[948], r, Lang_Table[949]);
-            return false;
-        }
+        if (v < 0 || v > Max_DMX_Value)
+            return Cell_Refusal(DMX_Table, grid, r, dmx_col::Default_Value,
+                                Row_Message(Lang_Table[948], r, Lang_Table[949]));
     }
-    return true;
+    return std::nullopt;
 }
+
+bool DMX_Controllo_dati(const IRowGrid& grid) { return Show_Refusal(DMX_Refusal(grid)); }
 
 void DMX_Build_Document(TXmlDocument& doc, const IRowGrid& grid, int model) {
     Build_Table_Document(doc, u"DMX_Default_Values", Version_Comment(TTableEditor::DMX, model), {{DMX_Table, grid}});

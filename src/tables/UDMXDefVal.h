@@ -4,6 +4,7 @@
 // converter sends until PROFINET sets one, and a mnemonic.
 
 #include "grid/ExCGrid.h"
+#include "tables/Row_Refusal.h"
 #include "tables/Table_Frame.h"
 #include "tables/Table_Window.h"
 
@@ -30,7 +31,9 @@ void DMX_Reset(IRowGrid& grid);
 // The file's rows by position, no more than the table has; missing
 // attributes give "0" and the empty mnemonic.
 void DMX_Load(const String& path, IRowGrid& grid);
-// Every row's default value from 0 to 255; shows the first failure.
+// Every row's default value from 0 to 255: the first row refused.
+TRow_Check DMX_Refusal(const IRowGrid& grid);
+// The same, shown in an error box; false when a row was refused.
 bool DMX_Controllo_dati(const IRowGrid& grid);
 // The file's document: one "Row" per channel.
 void DMX_Build_Document(TXmlDocument& doc, const IRowGrid& grid, int model);

@@ -36,7 +36,7 @@ void DNet_Show_Table(TShow_Guard& guard, IRowGrid& grid, const String& path) {
     });
 }
 
-bool DNet_controllo_dati(const IRowGrid& grid) {
+TRow_Check DNet_Refusal(const IRowGrid& grid) {
     using namespace dnet_col;
     const struct {
         int Col, Max, Text;
@@ -44,13 +44,13 @@ bool DNet_controllo_dati(const IRowGrid& grid) {
     for (int r = 1; r < grid.GetRowCount() && !Is_End_Row(grid, DNet_Table, r); ++r)
         for (const auto& c : checks) {
             const int v = StrToIntDef(grid.GetCellEx(c.Col, r), -1);
-            if (v < 0 || v > c.Max) {
-                Row_Error(Lang_Table[557], r, Lang_Table[c.Text]);
-                return false;
-            }
+            if (v < 0 || v > c.Max)
+                return Cell_Refusal(DNet_Table, grid, r, c.Col, Row_Message(Lang_Table[557], r, Lang_Table[c.Text]));
         }
-    return true;
+    return std::nullopt;
 }
+
+bool DNet_controllo_dati(const IRowGrid& grid) { return Show_Refusal(DNet_Refusal(grid)); }
 
 void DNet_Build_Document(TXmlDocument& doc, const IRowGrid& grid) {
     Build_Table_Document(doc, u"DNET_Net", Version_Comment(TTableEditor::DeviceNet, Model_Code),

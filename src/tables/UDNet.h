@@ -4,6 +4,7 @@
 // mnemonic. The offset editor and the image builder read the file.
 
 #include "grid/ExCGrid.h"
+#include "tables/Row_Refusal.h"
 #include "tables/Table_Frame.h"
 #include "tables/Table_Window.h"
 
@@ -24,8 +25,10 @@ extern const TTableDesc DNet_Table;
 // The table steps of show: the grid emptied and numbered, then the file's
 // rows when it exists. A failure is shown and skips the rest.
 void DNet_Show_Table(TShow_Guard& guard, IRowGrid& grid, const String& path);
-// The checks of OK, row by row up to the first empty ID; shows the first
-// failure and gives false.
+// The checks of OK, row by row up to the first empty ID: the first row they
+// refuse.
+TRow_Check DNet_Refusal(const IRowGrid& grid);
+// The same, shown in an error box; false when a row was refused.
 bool DNet_controllo_dati(const IRowGrid& grid);
 // The file's document from the grid.
 void DNet_Build_Document(TXmlDocument& doc, const IRowGrid& grid);

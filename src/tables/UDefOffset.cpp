@@ -5,6 +5,7 @@
 #include "framework/SysUtils.h"
 #include "framework/XmlDoc.h"
 #include "shell/Globals.h"
+#include "shell/ULanguage.h"
 
 #include <algorithm>
 
@@ -29,12 +30,11 @@ const struct {
 
 // One slave's byte list as rows 1.. of a grid (column 1 the offset, 2 the
 // mnemonic), so that the frame's loader and writer serve the lists too.
-class TByte_Rows : public IRowGrid {
+class TByte_Rows : public TWindowless_Rows {
 public:
     TByte_Rows(std::vector<String>& offsets, std::vector<String>& mnemonics) : off_(offsets), mn_(mnemonics) {}
     int GetRowCount() const override { return static_cast<int>(off_.size()) + 1; }
     int GetColCount() const override { return 3; }
-    int NumHiddenColumns() const override { return 0; }
     String GetCellEx(int col, int row) const override {
         if (row < 1 || row >= GetRowCount()) return String();
         const std::size_t i = static_cast<std::size_t>(row - 1);
@@ -46,12 +46,6 @@ public:
         if (col == 1) off_[i] = text;
         if (col == 2) mn_[i] = text;
     }
-    int GetRowEx() const override { return 1; }
-    void SetRowEx(int) override {}
-    int GetCol() const override { return 1; }
-    void SetCol(int) override {}
-    void AutoSizeCol(int, int) override {}
-    bool IsDataCheckBoxColumn(int) const override { return false; }
 
 private:
     std::vector<String>& off_;
@@ -137,21 +131,63 @@ void Load_Offset_Slave_DN(const String& path, TSlave_List& slaves) {
     }
 }
 
-bool Check_Data(const TSlave_List& slaves, std::map<int, TOffsetOwner>& Check_Byte_Offset) {
+namespace {
+
+TRow_Refusal Byte_Refusal(const char16_t* table, std::size_t slave, std::size_t byte, const String& offset,
+                          const String& message) {
+    TRow_Refusal r;
+    r.Table = table;
+    r.Parent_Row = static_cast<int>(slave) + 1;
+    r.Row = static_cast<int>(byte) + 1;
+    r.Attribute = u"Offset";
+    r.Value = offset;
+    r.Message = message;
+    return r;
+}
+
+}  // namespace
+
+TRow_Check Duplicate_Offset_Refusal(const TSlave_List& slaves, std::map<int, TOffsetOwner>& Check_Byte_Offset) {
     Check_Byte_Offset.clear();
-    for (const auto& s : slaves)
-        for (std::size_t i = 0; i < s->SL_ByteOUT.size(); ++i) {
-            const int offset = StrToIntDef(s->SL_ByteOUT[i], -1);
+    for (std::size_t k = 0; k < slaves.size(); ++k) {
+        const TSlave_DN& s = *slaves[k];
+        for (std::size_t i = 0; i < s.SL_ByteOUT.size(); ++i) {
+            const int offset = StrToIntDef(s.SL_ByteOUT[i], -1);
             if (offset < 0) continue;  // "None"
-            const auto [it, fresh] = Check_Byte_Offset.try_emplace(offset, TOffsetOwner{s->ID, static_cast<int>(i)});
+            const auto [it, fresh] = Check_Byte_Offset.try_emplace(offset, TOffsetOwner{s.ID, static_cast<int>(i)});
             if (fresh) continue;
-            MessageDlg(Lang_Table[582] + u"\n\r(First ID = " + IntToStr(it->second.ID) + u" Byte = " +
-                           IntToStr(it->second.Byte) + u", Second ID = " + IntToStr(s->ID) + u" Byte = " +
-                           IntToStr(static_cast<int>(i)) + u")",
-                       mtError, TMsgDlgButtons{mbOK});
-            return false;
+            return Byte_Refusal(u"ByteOUT", k, i, s.SL_ByteOUT[i],
+                                Lang_Table[582] + u"\n\r(First ID = " + IntToStr(it->second.ID) + u" Byte = " +
+                                    IntToStr(it->second.Byte) + u", Second ID = " + IntToStr(s.ID) + u" Byte = " +
+                                    IntToStr(static_cast<int>(i)) + u")");
         }
-    return true;
+    }
+    return std::nullopt;
+}
+
+bool Check_Data(const TSlave_List& slaves, std::map<int, TOffsetOwner>& Check_Byte_Offset) {
+    return Show_Refusal(Duplicate_Offset_Refusal(slaves, Check_Byte_Offset));
+}
+
+TRow_Check Offset_Choice_Refusal(const TSlave_List& slaves, int maxIn, int maxOut) {
+    for (std::size_t k = 0; k < slaves.size(); ++k) {
+        const TSlave_DN& s = *slaves[k];
+        const struct {
+            const char16_t* Table;
+            const std::vector<String>& Offsets;
+            int Size;
+        } lists[] = {{u"ByteIN", s.SL_ByteIN, maxIn}, {u"ByteOUT", s.SL_ByteOUT, maxOut}};
+        for (const auto& l : lists)
+            for (std::size_t i = 0; i < l.Offsets.size(); ++i) {
+                // A text that is no number counts as "None", as in the duplicate check.
+                const int offset = StrToIntDef(l.Offsets[i], -1);
+                if (offset < l.Size) continue;
+                return Byte_Refusal(l.Table, k, i, l.Offsets[i],
+                                    Lang_Message(1090, {IntToStr(static_cast<int>(i)), IntToStr(s.ID), l.Offsets[i],
+                                                        IntToStr(l.Size - 1)}));
+            }
+    }
+    return std::nullopt;
 }
 
 void Build_Offset_Document(TXmlDocument& doc, const TSlave_List& slaves) {

@@ -8,6 +8,7 @@
 #include "framework/ComCtrls.h"
 #include "framework/ExtCtrls.h"
 #include "grid/ExCGrid.h"
+#include "tables/Row_Refusal.h"
 #include "tables/Table_Frame.h"
 #include "tables/Table_Window.h"
 
@@ -62,9 +63,15 @@ void Load_Slave_DN(const String& path, TSlave_List& slaves, std::vector<TSlave_T
 // rows beyond a slave's byte counts are ignored and bytes without a row
 // keep "None". A missing "ByteIN", "ByteOUT" or attribute raises.
 void Load_Offset_Slave_DN(const String& path, TSlave_List& slaves);
-// The duplicate check of the output bytes: no offset used twice. Shows the
-// first clash naming both bytes and gives false.
+// The duplicate check of the output bytes: no offset used twice; the first
+// clash names both bytes.
+TRow_Check Duplicate_Offset_Refusal(const TSlave_List& slaves, std::map<int, TOffsetOwner>& Check_Byte_Offset);
+// The same, shown in an error box; false on a clash.
 bool Check_Data(const TSlave_List& slaves, std::map<int, TOffsetOwner>& Check_Byte_Offset);
+// Every offset is one of the byte grid's choices: "None" (or a text that is no
+// number) or 0 .. the area's size - 1 of its direction. The window offers
+// nothing else; a hand-edited file may hold more.
+TRow_Check Offset_Choice_Refusal(const TSlave_List& slaves, int maxIn, int maxOut);
 // The file's document from the slaves: every slave with exactly its bytes.
 void Build_Offset_Document(TXmlDocument& doc, const TSlave_List& slaves);
 

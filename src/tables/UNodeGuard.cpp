@@ -79,9 +79,9 @@ void TFNodeGuard::FormShow(TObject*) {
     });
 }
 
-bool TFNodeGuard::Controllo_dati() {
-    return No_Failure(CANopen_Table_Failure(*rows_, NodeGuard_Checks, Lead, 0));
-}
+TRow_Check NodeGuard_Refusal(const IRowGrid& grid) { return CANopen_Table_Refusal(grid, NodeGuard_Checks, Lead, 0); }
+
+bool TFNodeGuard::Controllo_dati() { return Show_Refusal(NodeGuard_Refusal(*rows_)); }
 
 void TFNodeGuard::Btn_OKClick(TObject*) {
     if (No_Gap({{*rows_, NodeGuard_Table}}, Lang_Table[Lead]) && Check_And_Save(

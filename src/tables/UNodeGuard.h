@@ -20,6 +20,8 @@ constexpr int NodeID = 1, GuardTime = 2, LifeTimeFactor = 3, Mnemonic = 4;
 }  // namespace nodeguard_col
 
 void NodeGuard_Load(const String& path, IRowGrid& grid);
+// The checks of OK: the first row refused.
+TRow_Check NodeGuard_Refusal(const IRowGrid& grid);
 void NodeGuard_Build_Document(TXmlDocument& doc, const IRowGrid& grid, int model);
 
 class TFNodeGuard : public TTable_Editor_Form {

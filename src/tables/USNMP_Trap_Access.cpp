@@ -74,13 +74,21 @@ constexpr int Mnemonic_Width_Shown_Read = 180, Mnemonic_Width_Shown_Write = 500,
 
 struct TMap_Texts {
     const IRowGrid& Grid;
+    const TTableDesc& Table;
     int Community, Type, Time, Position, Bit, Bit_String, Bits_Int, Bytes_String, Description, IP, Conversion;
     int Col_Position, Col_Bit, Col_NumBits, Col_Description, Col_Conversion;
     bool Has_Time_And_IP;
     int Clash;  // the message of a description that cannot name its object in the MIB
 };
 
-bool Check_Map(const TMap_Texts& m, std::vector<String>& SL_Check_Desc, bool conversionShown) {
+// A description gathered for the uniqueness check, with the row that gives it.
+struct TDescription_Row {
+    const TMap_Texts* Map;
+    int Row;
+};
+
+TRow_Check Check_Map(const TMap_Texts& m, std::vector<String>& SL_Check_Desc, std::vector<TDescription_Row>& owners,
+                     bool conversionShown) {
     using namespace snmp_col;
     const IRowGrid& g = m.Grid;
     const String& lead = Lang_Table[1060];
@@ -88,41 +96,39 @@ bool Check_Map(const TMap_Texts& m, std::vector<String>& SL_Check_Desc, bool con
         const String community = g.GetCellEx(Community, r);
         if (Trim(community).empty()) break;
         if (UpperCase(g.GetCellEx(Enable, r)) != u"Y") continue;
-        auto fail = [&](int text) {
-            Row_Error(lead, r, Lang_Table[text]);
-            return false;
+        auto fail_with = [&](int col, const String& detail) -> TRow_Check {
+            return Cell_Refusal(m.Table, g, r, col, Row_Message(lead, r, detail));
         };
-        if (Check_Name_Chars(community, 0) != 0) return fail(m.Community);
+        auto fail = [&](int col, int text) { return fail_with(col, Lang_Table[text]); };
+        if (Check_Name_Chars(community, 0) != 0) return fail(Community, m.Community);
         const String type = g.GetCellEx(Type, r);
-        if (Trim(type).empty()) return fail(m.Type);
+        if (Trim(type).empty()) return fail(Type, m.Type);
         const bool is_int = UpperCase(type) == u"INT";
         if (m.Has_Time_And_IP && UpperCase(g.GetCellEx(R_On_Timer, r)) == u"Y") {
             const int time = StrToIntDef(g.GetCellEx(R_Time, r), -1);
-            if (time < 1 || time > 1000000000) return fail(m.Time);
+            if (time < 1 || time > 1000000000) return fail(R_Time, m.Time);
         }
-        if (Trim(g.GetCellEx(m.Col_Position, r)).empty()) return fail(m.Position);
+        if (Trim(g.GetCellEx(m.Col_Position, r)).empty()) return fail(m.Col_Position, m.Position);
         const String bit = Trim(g.GetCellEx(m.Col_Bit, r));
-        if (bit.empty()) return fail(m.Bit);
-        if (!is_int && bit != u"0") return fail(m.Bit_String);
+        if (bit.empty()) return fail(m.Col_Bit, m.Bit);
+        if (!is_int && bit != u"0") return fail(m.Col_Bit, m.Bit_String);
         const int bits = StrToIntDef(g.GetCellEx(m.Col_NumBits, r), -1);
-        if (is_int && (bits < 1 || bits > 64)) return fail(m.Bits_Int);
-        if (!is_int && (bits < 1 || bits > 16)) return fail(m.Bytes_String);
+        if (is_int && (bits < 1 || bits > 64)) return fail(m.Col_NumBits, m.Bits_Int);
+        if (!is_int && (bits < 1 || bits > 16)) return fail(m.Col_NumBits, m.Bytes_String);
         const String description = g.GetCellEx(m.Col_Description, r);
-        if (Check_Name_Chars(description, 1) != 0) return fail(m.Description);
+        if (Check_Name_Chars(description, 1) != 0) return fail(m.Col_Description, m.Description);
         // Managers would bind a name the MIB module uses itself to the wrong object.
         const String why = MIB_Name_Clash(description);
-        if (!why.empty()) {
-            Row_Error(lead, r, Lang_Message(m.Clash, {description, why}));
-            return false;
-        }
+        if (!why.empty()) return fail_with(m.Col_Description, Lang_Message(m.Clash, {description, why}));
         SL_Check_Desc.push_back(description);
+        owners.push_back({&m, r});
         if (m.Has_Time_And_IP) {
             Byte b0, b1, b2, b3;
-            if (IP_Str_To_Bytes(g.GetCellEx(R_IP, r), b0, b1, b2, b3)) return fail(m.IP);
+            if (IP_Str_To_Bytes(g.GetCellEx(R_IP, r), b0, b1, b2, b3)) return fail(R_IP, m.IP);
         }
-        if (conversionShown && Trim(g.GetCellEx(m.Col_Conversion, r)).empty()) return fail(m.Conversion);
+        if (conversionShown && Trim(g.GetCellEx(m.Col_Conversion, r)).empty()) return fail(m.Col_Conversion, m.Conversion);
     }
-    return true;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -199,17 +205,30 @@ void Index_Row_Build(IRowGrid& grid) {
         grid.SetCellEx(0, r, UpperCase(grid.GetCellEx(snmp_col::Enable, r)) == u"Y" ? IntToStr(n++) : String());
 }
 
-bool SNMP_Controllo_dati(const IRowGrid& read, const IRowGrid& write, bool conversionShown,
-                         std::vector<String>& SL_Check_Desc) {
+TRow_Check SNMP_Refusal(const IRowGrid& read, const IRowGrid& write, bool conversionShown,
+                        std::vector<String>& SL_Check_Desc) {
     using namespace snmp_col;
     SL_Check_Desc.clear();
-    const TMap_Texts read_map{read, 1076, 1061, 1062, 1063, 1064, 1065, 1066, 1067, 1077, 1068, 1085,
+    const TMap_Texts read_map{read, SNMP_Read_Table, 1076, 1061, 1062, 1063, 1064, 1065, 1066, 1067, 1077, 1068, 1085,
                               R_Position, R_Bit, R_NumBits, R_Description, R_Conversion, true, 1192};
-    const TMap_Texts write_map{write, 1078, 1069, 0, 1070, 1071, 1072, 1073, 1074, 1079, 0, 1086,
+    const TMap_Texts write_map{write, SNMP_Write_Table, 1078, 1069, 0, 1070, 1071, 1072, 1073, 1074, 1079, 0, 1086,
                                W_Position, W_Bit, W_NumBits, W_Description, W_Conversion, false, 1193};
-    if (!Check_Map(read_map, SL_Check_Desc, conversionShown)) return false;
-    if (!Check_Map(write_map, SL_Check_Desc, conversionShown)) return false;
-    return All_Different(SL_Check_Desc, Lang_Table[1080]);
+    std::vector<TDescription_Row> owners;
+    if (TRow_Check r = Check_Map(read_map, SL_Check_Desc, owners, conversionShown)) return r;
+    if (TRow_Check r = Check_Map(write_map, SL_Check_Desc, owners, conversionShown)) return r;
+    // The message names no row; the refusal names the later of the two.
+    for (std::size_t i = 0; i < SL_Check_Desc.size(); ++i)
+        for (std::size_t j = i + 1; j < SL_Check_Desc.size(); ++j)
+            if (SL_Check_Desc[i] == SL_Check_Desc[j]) {
+                const TDescription_Row& o = owners[j];
+                return Cell_Refusal(o.Map->Table, o.Map->Grid, o.Row, o.Map->Col_Description, Lang_Table[1080]);
+            }
+    return std::nullopt;
+}
+
+bool SNMP_Controllo_dati(const IRowGrid& read, const IRowGrid& write, bool conversionShown,
+                         std::vector<String>& SL_Check_Desc) {
+    return Show_Refusal(SNMP_Refusal(read, write, conversionShown, SL_Check_Desc));
 }
 
 void SNMP_Build_Document(TXmlDocument& doc, const IRowGrid& read, const IRowGrid& write, int model) {

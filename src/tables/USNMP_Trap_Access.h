@@ -3,6 +3,7 @@
 // the two tables, the columns and hints by model and SNMP map type, the
 // numbering of enabled rows, the checks run by OK and the file.
 
+#include "tables/Row_Refusal.h"
 #include "tables/Table_Frame.h"
 #include "framework/ComCtrls.h"
 #include "grid/ExCGrid.h"
@@ -64,8 +65,12 @@ void SNMP_Load(const String& path, IRowGrid& read, IRowGrid& write, int model);
 // Numbers the enabled rows in column 0; other rows get an empty N.
 void Index_Row_Build(IRowGrid& grid);
 
-// The checks of OK, in the maps' order; shows the first failure and gives
-// false. SL_Check_Desc gathers the enabled rows' descriptions.
+// The checks of OK, in the maps' order: the first row refused (for two equal
+// descriptions the later one). SL_Check_Desc gathers the enabled rows'
+// descriptions.
+TRow_Check SNMP_Refusal(const IRowGrid& read, const IRowGrid& write, bool conversionShown,
+                        std::vector<String>& SL_Check_Desc);
+// The same, shown in an error box; false when a row was refused.
 bool SNMP_Controllo_dati(const IRowGrid& read, const IRowGrid& write, bool conversionShown,
                          std::vector<String>& SL_Check_Desc);
 

@@ -236,11 +236,14 @@ TEST(ImageBuild, EveryModelHasItsBuilderAndBankFiles) {
 
 namespace {
 
+// Positions repeat so that every request of a full table fits the SNMP models' 1024-byte areas.
+int Rtu_Position(int i) { return 2 * (i % 511); }
 std::string Rtu_Row(int i) {
     return "Slave_ID=\"1\" Type=\"Holding Register\" Address=\"" + std::to_string(i) +
-           "\" NPoint=\"2\" PollTime=\"100\" MaxError=\"3\" Position=\"" + std::to_string(2 * i) + "\" Bit=\"0\"";
+           "\" NPoint=\"2\" PollTime=\"100\" MaxError=\"3\" Position=\"" + std::to_string(Rtu_Position(i)) +
+           "\" Bit=\"0\"";
 }
-std::string Tcp_Row(int i) { return "IP_Address=\"10.0.0.2\" " + Rtu_Row(i); }
+std::string Tcp_Row(int i) { return "IP_Address=\"10.0.0.2\" Port=\"502\" " + Rtu_Row(i); }
 std::vector<std::string> Rows(int count, std::string (*row)(int), int first = 0) {
     std::vector<std::string> rows;
     for (int i = 0; i < count; ++i) rows.push_back(row(first + i));
@@ -250,7 +253,8 @@ std::vector<std::string> Rows(int count, std::string (*row)(int), int first = 0)
 // A project with every file the families of these models read.
 void Full_Project(const TProjectFixture& p) {
     p.ParGen({{"PROFINET_NAME_STA", "full"}, {"SNMP_MapType", "1"}, {"MODBUS_MASTER_NB_IN", "10"}});
-    p.SNMP_Trap({R"(Enable="Y" Community_Name="public" IP_Address="1.2.3.4")"}, {R"(Enable="Y" Community_Name="w")"});
+    p.SNMP_Trap({R"(Enable="Y" Community_Name="public" Type="Int" Position="1" Bit="0" NumBits="8" Description="r" IP_Address="1.2.3.4")"},
+                {R"(Enable="Y" Community_Name="w" Type="Int" Position="1" Bit="0" NumBits="8" Description="w")"});
     p.ModbusM_SetAccess(Rows(2, Rtu_Row), Rows(1, Rtu_Row, 2));
     p.ModbusTCPM_SetAccess(Rows(2, Tcp_Row), Rows(1, Tcp_Row, 2));
     p.DNETM_Net({R"(ID="3" NB_IN="2" NB_OUT="1")"});
@@ -317,7 +321,7 @@ TEST(ImageBuild, Model18WithTheMostRequestsFillsTheFirstBank) {
 
     std::string requests;
     for (int i = 0; i < 1024; ++i)
-        requests += TExpectedRequest{.Position = std::uint16_t(2 * i), .Poll = 100, .Slave = 1,
+        requests += TExpectedRequest{.Position = std::uint16_t(Rtu_Position(i)), .Poll = 100, .Slave = 1,
                                      .Function = std::uint8_t(i < 512 ? 3 : 16), .Address = std::uint16_t(i), .Points = 2,
                                      .Max_Error = 3, .Byte_Count = 4}
                         .Bytes();
@@ -651,7 +655,8 @@ TEST(ImageBuild, HandBrokenProjectFoldersAreRefusedByFileFieldAndValue) {
     TProjectFixture p(4);
     p.ParGen({{"PROFINET_PORT", "65535"}, {"PROFINET_IP1", "255"}, {"MODBUS_MASTER_TIMEOUT", "2147483647"},
               {"MODBUS_MASTER_NB_OUT", "0"}, {"MODBUS_MASTER_CYCLICDELAY", "$7FFFFFFF"}});
-    p.ModbusM_SetAccess({R"(Slave_ID="255" Address="65535" NPoint="1" PollTime="2147483647" MaxError="0" Position="65535")"}, {});
+    // The request at the limits its editor takes.
+    p.ModbusM_SetAccess({}, {R"(Slave_ID="247" Type="Holding Register" Address="65535" NPoint="1" PollTime="100000000" MaxError="100000000" Position="510" Bit="0")"});
     EXPECT_EQ(Message_Of([&] { Build_And_Write(p); }), "(no error)");
     // A text that is no number at all still takes the default, as before.
     TProjectFixture q(4);

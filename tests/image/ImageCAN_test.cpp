@@ -55,9 +55,9 @@ TEST(ImageCAN, EntriesOfBothDirectionsAndTheirMaps) {
         {"a cyclic send frame keeps its period",
          {}, {}, {R"#(Cob_Id="6" Type="2.0A (11 bits)" Dimension="1" Send_Type="Cyclic" Timer_Send="100")#"}, {R"#(B1="7")#"},
          0, Frame(6, 100, 0, 1, 1, {7})},
-        {"length 0 maps no byte whatever its info row says",
-         {R"#(Cob_Id="1" Type="x" Dimension="0" TimeOut="0")#"}, {R"#(B1="1" B2="2")#"}, {}, {},
-         0, Frame(1, 0, 0, 0, 0, {})},
+        {"length 0 (which only sent frames may have) maps no byte whatever its info row says",
+         {}, {}, {R"#(Cob_Id="1" Type="x" Dimension="0" Send_Type="C" Timer_Send="0")#"}, {R"#(B1="1" B2="2")#"},
+         0, Frame(1, 0, 0, 1, 0, {})},
         {"a frame without an info row keeps every byte unmapped",
          {R"#(Cob_Id="1" Type="x" Dimension="8" TimeOut="9")#", R"#(Cob_Id="2" Type="x" Dimension="8" TimeOut="9")#"},
          {R"#(B1="1" B2="2" B3="3" B4="4" B5="5" B6="6" B7="7" B8="8")#"}, {}, {},
@@ -161,7 +161,7 @@ TEST(ImageCAN, Model0WritesMainBlockFrameTableAndSecondProcessorBlock) {
 TEST(ImageCAN, Model15PutsTheTrapSectionBehindTheMainBlock) {
     TProjectFixture p(15);
     Full_CAN_Project(p);
-    p.SNMP_Trap({R"#(Enable="Y" Community_Name="public" Type="Int" Position="1" NumBits="8" IP_Address="1.2.3.4")#"}, {});
+    p.SNMP_Trap({R"#(Enable="Y" Community_Name="public" Type="Int" Position="1" Bit="0" NumBits="8" IP_Address="1.2.3.4")#"}, {});
     Build_And_Write(p);
 
     const std::string bank1 = p.Read_Bin("bank1.bin");

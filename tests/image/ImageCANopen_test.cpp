@@ -37,13 +37,13 @@ TEST(ImageCANopen, ItemEntriesByteForByte) {
     TProjectFixture p(24);
     SDO_Server(p,
                {R"(Index="8192" SubIndex="1" NByte="2" Address_B1="10" Address_B2="11" Address_B3="12" Address_B4="13")",
-                R"(Index="1" SubIndex="0" NByte="1" Address_B1="5" Address_B2="6" Address_B3="7" Address_B4="8")",
-                R"(Index="2" SubIndex="3" NByte="4" Address_B1="5" Address_B2="6" Address_B3="7" Address_B4="8")"},
-               {R"(Index="3" SubIndex="4" NByte="1" Address_B1="9")"});
-    SDO_Client(p, {R"(Device_ID="7" Poll_Time="250" Index="4" SubIndex="5" NByte="2" Address_B1="1" Address_B2="2")"},
-               {R"(Device_ID="8" Poll_Time="10" Index="5" SubIndex="6" NByte="1" Address_B1="3" On_Change="Y")",
-                R"(Device_ID="8" Poll_Time="10" Index="5" SubIndex="6" NByte="1" Address_B1="3" On_Change="N")",
-                R"(Device_ID="8" Poll_Time="10" Index="5" SubIndex="6" NByte="1" Address_B1="3")"});
+                R"(Index="8193" SubIndex="0" NByte="1" Address_B1="5" Address_B2="6" Address_B3="7" Address_B4="8")",
+                R"(Index="8194" SubIndex="3" NByte="4" Address_B1="5" Address_B2="6" Address_B3="7" Address_B4="8")"},
+               {R"(Index="8195" SubIndex="4" NByte="1" Address_B1="9")"});
+    SDO_Client(p, {R"(Device_ID="7" Poll_Time="250" Index="4100" SubIndex="5" NByte="2" Address_B1="1" Address_B2="2")"},
+               {R"(Device_ID="8" Poll_Time="10" Index="4101" SubIndex="6" NByte="1" Address_B1="3" On_Change="Y")",
+                R"(Device_ID="8" Poll_Time="10" Index="4101" SubIndex="6" NByte="1" Address_B1="3" On_Change="N")",
+                R"(Device_ID="8" Poll_Time="10" Index="4101" SubIndex="6" NByte="1" Address_B1="3")"});
     PDO(p,
         {R"(COB-ID="513" TimeOut="100" Dimension="3" Address_B1="1" Address_B2="2" Address_B3="3" Address_B4="4" Address_B5="5" Address_B6="6" Address_B7="7" Address_B8="8")"},
         {R"(COB-ID="385" Send_Time="50" Dimension="8" Address_B1="1" Address_B2="2" Address_B3="3" Address_B4="4" Address_B5="5" Address_B6="6" Address_B7="7" Address_B8="8" On_Change="Y")",
@@ -53,18 +53,18 @@ TEST(ImageCANopen, ItemEntriesByteForByte) {
     const Case cases[] = {
         {"the example server read row", Server_Read,
          TExpectedEntry(32).U16(4, 8192).U8(6, 1).U16s(20, {10, 11, 0, 0}).U8(28, 2).Str()},
-        {"one data byte keeps the other addresses 0", Server_Read + 1, TExpectedEntry(32).U16(4, 1).U16s(20, {5, 0, 0, 0}).U8(28, 1).Str()},
+        {"one data byte keeps the other addresses 0", Server_Read + 1, TExpectedEntry(32).U16(4, 8193).U16s(20, {5, 0, 0, 0}).U8(28, 1).Str()},
         {"four data bytes take all four", Server_Read + 2,
-         TExpectedEntry(32).U16(4, 2).U8(6, 3).U16s(20, {5, 6, 7, 8}).U8(28, 4).Str()},
-        {"a server write row", Server_Write, TExpectedEntry(32).U16(4, 3).U8(6, 4).U16s(20, {9, 0, 0, 0}).U8(28, 1).U8(29, 1).Str()},
+         TExpectedEntry(32).U16(4, 8194).U8(6, 3).U16s(20, {5, 6, 7, 8}).U8(28, 4).Str()},
+        {"a server write row", Server_Write, TExpectedEntry(32).U16(4, 8195).U8(6, 4).U16s(20, {9, 0, 0, 0}).U8(28, 1).U8(29, 1).Str()},
         {"a client read row names its device and poll time", Client_Read,
-         TExpectedEntry(32).U16(4, 4).U8(6, 5).U8(7, 7).U32(8, 250).U16s(20, {1, 2, 0, 0}).U8(28, 2).Str()},
+         TExpectedEntry(32).U16(4, 4100).U8(6, 5).U8(7, 7).U32(8, 250).U16s(20, {1, 2, 0, 0}).U8(28, 2).Str()},
         {"a client write row sent on change", Client_Write,
-         TExpectedEntry(32).U16(4, 5).U8(6, 6).U8(7, 8).U32(8, 10).U16s(20, {3, 0, 0, 0}).U8(28, 1).U8(29, 3).Str()},
+         TExpectedEntry(32).U16(4, 4101).U8(6, 6).U8(7, 8).U32(8, 10).U16s(20, {3, 0, 0, 0}).U8(28, 1).U8(29, 3).Str()},
         {"a client write row not on change", Client_Write + 1,
-         TExpectedEntry(32).U16(4, 5).U8(6, 6).U8(7, 8).U32(8, 10).U16s(20, {3, 0, 0, 0}).U8(28, 1).U8(29, 1).Str()},
+         TExpectedEntry(32).U16(4, 4101).U8(6, 6).U8(7, 8).U32(8, 10).U16s(20, {3, 0, 0, 0}).U8(28, 1).U8(29, 1).Str()},
         {"a client write row without On_Change", Client_Write + 2,
-         TExpectedEntry(32).U16(4, 5).U8(6, 6).U8(7, 8).U32(8, 10).U16s(20, {3, 0, 0, 0}).U8(28, 1).U8(29, 1).Str()},
+         TExpectedEntry(32).U16(4, 4101).U8(6, 6).U8(7, 8).U32(8, 10).U16s(20, {3, 0, 0, 0}).U8(28, 1).U8(29, 1).Str()},
         {"a receive PDO of three bytes", Rx_PDO, TExpectedEntry(32).U32(0, 513).U32(8, 100).U16s(12, {1, 2, 3}).U8(28, 3).Str()},
         {"a transmit PDO sent on change", Tx_PDO,
          TExpectedEntry(32).U32(0, 385).U32(8, 50).U16s(12, {1, 2, 3, 4, 5, 6, 7, 8}).U8(28, 8).U8(29, 3).Str()},
@@ -111,15 +111,27 @@ TEST(ImageCANopen, BaudRatesTimesAndRestartBits) {
     EXPECT_EQ(main.size(), 2048u);
 }
 
-TEST(ImageCANopen, NodeGuardingRowsAreForgiving) {
+TEST(ImageCANopen, NodeGuardingRowsTheirEditorRefusesAreRefused) {
+    // A node "x" and a guard time past 16 bits once took defaults and the low bits; the editor refuses both.
+    const struct {
+        std::string Row, Refusal;
+    } refused[] = {
+        {R"(NodeID="x" GuardTime="500" LifeTimeFactor="1")", R"(row 2 of "NodeGuard" has "x" in "NodeID", which its editor refuses)"},
+        {R"(NodeID="4" GuardTime="70000" LifeTimeFactor="1")", R"(row 2 of "NodeGuard" has "70000" in "GuardTime", which its editor refuses)"},
+    };
+    const std::string good = R"(NodeID="3" GuardTime="1000" LifeTimeFactor="2")";
+    for (const auto& r : refused) {
+        TProjectFixture q(33);
+        Row_File(q, "NodeGuard.xml", "NodeGuard", {good, r.Row});
+        EXPECT_NE(Message_Of([&] { Build_And_Write(q); }).find(r.Refusal), std::string::npos) << r.Row;
+    }
     TProjectFixture p(33);
-    Row_File(p, "NodeGuard.xml", "NodeGuard",
-             {R"(NodeID="3" GuardTime="1000" LifeTimeFactor="2")", R"(NodeID="x" GuardTime="500")", R"(GuardTime="70000")"});
+    Row_File(p, "NodeGuard.xml", "NodeGuard", {good});
     Build_And_Write(p);
     const std::string bank1 = p.Read_Bin("bank1.bin");
-    EXPECT_EQ(Hex(bank1.substr(2048, 12)), "E8 03 03 02 F4 01 00 00 70 11 00 00");
+    EXPECT_EQ(Hex(bank1.substr(2048, 8)), "E8 03 03 02 00 00 00 00");
     TLeBytes m(reinterpret_cast<Byte*>(const_cast<char*>(bank1.data())), bank1.size(), "main");
-    EXPECT_EQ(m.GetU32(556), 3u);
+    EXPECT_EQ(m.GetU32(556), 1u);
     EXPECT_EQ(m.GetU32(560), 0x68800u);
 }
 
@@ -189,7 +201,7 @@ TEST(ImageCANopen, Model8WritesFourFiles) {
 TEST(ImageCANopen, Model33ReadsItsAgentSettingsAndAddsTheTrapSection) {
     TProjectFixture p(33);
     Full_CANopen_Project(p);
-    p.SNMP_Trap({R"(Enable="Y" Community_Name="public" Type="Int" Position="1" NumBits="8" IP_Address="1.2.3.4")"}, {});
+    p.SNMP_Trap({R"(Enable="Y" Community_Name="public" Type="Int" Position="1" Bit="0" NumBits="8" IP_Address="1.2.3.4")"}, {});
     Build_And_Write(p);
 
     TExpectedBlock main = Main_Defaults();

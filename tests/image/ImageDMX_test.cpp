@@ -84,12 +84,16 @@ TEST(ImageDMX, ChannelDefaultsComeFromTheFirst512Rows) {
             EXPECT_EQ(std::uint8_t(channels[i]), i < c.Set ? std::uint8_t(i % 255 + 1) : 0) << c.Rows << " channel " << i + 1;
     }
 
-    // Odd values: hexadecimal as the number rule reads it, 0 for no number or no attribute.
+    // Odd values: hexadecimal as the number rule reads it, 0 for no attribute.
     TProjectFixture odd(22);
-    DMX_Default_Values(odd, {R"(Default_Value="255")", R"(Default_Value="$01")", R"(Default_Value="abc")", "",
-                             R"(Default_Value="$7F")"});
+    DMX_Default_Values(odd, {R"(Default_Value="255")", R"(Default_Value="$01")", "", R"(Default_Value="$7F")"});
     Build_And_Write(odd);
-    EXPECT_EQ(odd.Read_Bin("bank.bin").substr(2048, 6), std::string("\xFF\x01\x00\x00\x7F\x00", 6));
+    EXPECT_EQ(odd.Read_Bin("bank.bin").substr(2048, 5), std::string("\xFF\x01\x00\x7F\x00", 5));
+    // A value that is no number took 0; its editor refuses it, and so does the build.
+    TProjectFixture none(22);
+    DMX_Default_Values(none, {R"(Default_Value="255")", R"(Default_Value="abc")"});
+    EXPECT_NE(Message_Of([&] { Build_And_Write(none); }).find(R"(has "abc" in "Default_Value", which its editor refuses)"),
+              std::string::npos);
 }
 
 TEST(ImageDMX, AMalformedChannelFileRefusesTheBuild) {

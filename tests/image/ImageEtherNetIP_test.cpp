@@ -28,7 +28,7 @@ const TKeys Model35_ParGen = {
 const std::vector<std::string> Read_Rows = {
     R"(Enable="Y" Community_Name="public" Type="Int" On_Change="Y" On_Command="Y" On_Timer="Y" Time="5000" Position="10" Bit="3" NumBits="12" Description="temperature" IP_Address="192.168.0.5" Conversion="Float * 100" Mnemonic="t")",
     R"(Enable="N" Community_Name="skipped" Type="Int" Position="99" NumBits="1" IP_Address="9.9.9.9")",
-    R"(Enable="y" Community_Name="a-very-long-community-name" Type="String" On_Change="N" NumBits="4" Position="20" Description="label" Conversion="None")",
+    R"(Enable="y" Community_Name="averylongcommunityname" Type="String" On_Change="N" NumBits="4" Position="20" Bit="0" Description="label" IP_Address="0.0.0.0" Conversion="None")",
 };
 const std::vector<std::string> Write_Rows = {
     R"(Enable="Y" Community_Name="private" Type="Int" Position="30" Bit="0" NumBits="16" Description="setpoint" Conversion=" int * 10 " IP_Address="1.2.3.4" Time="99" On_Change="Y")",
@@ -81,7 +81,7 @@ TEST(ImageEtherNetIP, Model35WritesMainBlockSecondProcessorBlockAndTrapSection) 
     // On_Command is not read for this model; Conversion is.
     std::string section = Section(
         {Trap_Entry(10, 3, 12, 3, 0x0D, 5000, "public", "temperature", {0x05, 0x00, 0xA8, 0xC0}),
-         Trap_Entry(20, 0, 32, 0, 0x00, 0, "a-very-long-com", "label", {})},
+         Trap_Entry(20, 0, 32, 0, 0x00, 0, "averylongcommun", "label", {})},
         {Trap_Entry(30, 0, 16, 10, 0x08, 0, "private", "setpoint", {})});
     EXPECT_EQ(p.Read_Bin("bank2.bin"), section);
 }
@@ -147,7 +147,7 @@ TEST(ImageEtherNetIP, Model20WritesMainBlockWithTrapSectionBehindIt) {
 
     // Neither On_Command nor Conversion is read for this model.
     EXPECT_EQ(bank.substr(2048), Section({Trap_Entry(10, 3, 12, 0, 0x0D, 5000, "public", "temperature", {0x05, 0x00, 0xA8, 0xC0}),
-                                          Trap_Entry(20, 0, 32, 0, 0x00, 0, "a-very-long-com", "label", {})},
+                                          Trap_Entry(20, 0, 32, 0, 0x00, 0, "averylongcommun", "label", {})},
                                          {Trap_Entry(30, 0, 16, 0, 0x08, 0, "private", "setpoint", {})}));
 }
 

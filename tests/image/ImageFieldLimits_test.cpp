@@ -22,14 +22,14 @@ TEST(ImageFieldLimits, TheLargestAndSmallestValuesAFieldHoldsBuild) {
         {"port 0", 4, [](auto& p) { p.ParGen({{"PROFINET_PORT", "0"}}); }},
         {"Modbus TCP slave port 65535", 17, [](auto& p) { p.ParGen({{"Modbus_TCP_Slave_Port", "65535"}}); }},
         {"Ethernet UDP port 65535", 31, [](auto& p) { p.ParGen({{"Ethernet_UDP_Port", "65535"}}); }},
-        {"slave 255", 25,
+        {"slave 247, the most a Modbus write takes", 25,
          [](auto& p) {
-             p.ModbusM_SetAccess({}, {R"(Slave_ID="255" Address="0" NPoint="1" PollTime="0" MaxError="0" Position="0")"});
+             p.ModbusM_SetAccess({}, {R"(Slave_ID="247" Type="Holding Register" Address="0" NPoint="1" PollTime="0" MaxError="0" Position="0" Bit="0")"});
          }},
         {"TCP request port 65535", 11,
          [](auto& p) {
              p.ModbusTCPM_SetAccess(
-                 {R"(Slave_ID="1" Address="0" NPoint="2" PollTime="0" MaxError="0" Bit="0" IP_Address="1.2.3.4" Position="0" Port="65535")"},
+                 {R"(Slave_ID="1" Type="Holding Register" Address="0" NPoint="2" PollTime="1" MaxError="0" Bit="0" IP_Address="1.2.3.4" Position="0" Port="65535")"},
                  {});
          }},
         {"channel default 255", 22,

@@ -42,14 +42,12 @@ TEST(ImageJ1939, J1939EntriesByteForByte) {
     Files(p, "J1939",
           {R"(DP="0" PGN="65262" SA="0" TP="N" TP_Start="" TP_NByte="")",
            R"(DP="0" PGN="65265" SA="0" TP="N" TP_Start="2" TP_NByte="2")",
-           R"(DP="1" PGN="61444" SA="17" TP="Y" TP_Start="0" TP_NByte="20" Delete="Y")",
-           R"(PGN="x" SA="3" TP_Start="4")"},
+           R"(DP="1" PGN="61444" SA="17" TP="Y" TP_Start="0" TP_NByte="20" Delete="Y")"},
           {R"(Priority="6" DP="0" PGN="61444" SA="0" On_Timer="Y" SendTimer="100")",
            R"(Priority="3" DP="0" PGN="131071" SA="1" On_Request="y" On_Data_Change="Y" TP_NByte="20")",
            R"(Priority="3" DP="0" PGN="1" SA="1" T_Type="On Data Change" On_Timer="Y" SendTimer="7")",
            R"(Priority="3" DP="0" PGN="2" SA="1" T_Type="Cyclic" SendTimer="30" On_Request="Y")",
-           R"(Priority="3" DP="0" PGN="3" SA="1" T_Type="Cyclic" SendTimer="soon" On_Request="Y")",
-           R"(Priority="3" DP="0" PGN="4" SA="1" On_Timer="Y" SendTimer="never")"});
+           R"(Priority="3" DP="0" PGN="3" SA="1" T_Type="Cyclic" SendTimer="soon" On_Request="Y")"});
     Build_And_Write(p);
     EXPECT_EQ(Hex(Entry(p, 0).substr(0, 4)), "00 EE FE 00");
     struct Case {
@@ -61,22 +59,20 @@ TEST(ImageJ1939, J1939EntriesByteForByte) {
         {"a single frame without start and count takes 8 bytes", 0, PGN(65262 * 256, 0, 0, 0, 0, 8, 0, 0)},
         {"start and count given", 1, PGN(65265 * 256, 0, 0, 8, 2, 2, 0, 0)},
         {"transport protocol, deleted after the time-out", 2, PGN(0x1000000 + 61444 * 256 + 17, 0, 5000, 10, 0, 20, 1, 0)},
-        {"unreadable attributes take their defaults", 3, PGN(3, 0, 0, 30, 0, 8, 0, 0)},
         {"the example transmit row", Tx, PGN(0x18F00400, 100, ~0u, 0, 0, 8, 0, 0x11)},
         {"a PGN above 16 bits reaches the data page", Tx + 1, PGN(3u * 0x4000000 + 131071 * 256 + 1, 0, ~0u, 8, 0, 20, 1, 0x61)},
         {"a send type on data change", Tx + 2, PGN(3u * 0x4000000 + 1 * 256 + 1, 0, ~0u, 28, 0, 8, 0, 0x21)},
         {"a cyclic send type", Tx + 3, PGN(3u * 0x4000000 + 2 * 256 + 1, 30, ~0u, 36, 0, 8, 0, 0x11)},
         {"an unreadable timer falls back to the event attributes", Tx + 4, PGN(3u * 0x4000000 + 3 * 256 + 1, 0, ~0u, 44, 0, 8, 0, 0x41)},
-        {"an unreadable timer keeps the timer flag", Tx + 5, PGN(3u * 0x4000000 + 4 * 256 + 1, 0, ~0u, 52, 0, 8, 0, 0x11)},
-        {"an unfilled receive entry", 4, Cleared(false)},
-        {"an unfilled transmit entry", Tx + 6, Cleared(true)},
+        {"an unfilled receive entry", 3, Cleared(false)},
+        {"an unfilled transmit entry", Tx + 5, Cleared(true)},
     };
     for (const Case& c : cases) EXPECT_EQ(Hex(Entry(p, c.Entry)), Hex(c.Expected)) << c.What;
     const std::string main = p.Read_Bin("bank1.bin");
-    EXPECT_EQ(U32(main, 116), 38u);
-    EXPECT_EQ(U32(main, 120), 60u);
-    EXPECT_EQ(U32(main, 144), 4u);
-    EXPECT_EQ(U32(main, 148), 6u);
+    EXPECT_EQ(U32(main, 116), 30u);
+    EXPECT_EQ(U32(main, 120), 52u);
+    EXPECT_EQ(U32(main, 144), 3u);
+    EXPECT_EQ(U32(main, 148), 5u);
 }
 
 TEST(ImageJ1939, PeerToPeerAddressingDropsTheSourceAddressOfReceiveRows) {
@@ -93,9 +89,9 @@ TEST(ImageJ1939, PeerToPeerAddressingDropsTheSourceAddressOfReceiveRows) {
 TEST(ImageJ1939, NMEA2000FastPacketsAndTransportProtocol) {
     TProjectFixture p(7);
     Files(p, "NMEA",
-          {R"(PGN="130306" SA="2" FP="Y" TP_NByte="50")", R"(PGN="1" SA="2" TP="Y" TP_NByte="30")"},
+          {R"(PGN="130306" SA="2" FP="Y" TP_Start="0" TP_NByte="50")", R"(PGN="1" SA="2" TP="Y" TP_Start="0" TP_NByte="30")"},
           {R"(Priority="2" PGN="130306" SA="1" FP="Y" TP_NByte="100")", R"(Priority="2" PGN="130306" SA="1" FP="Y" TP_NByte="240")",
-           R"(Priority="2" PGN="1" SA="1" TP_NByte="9")", R"(Priority="2" PGN="1" SA="1" On_Timer="Y" SendTimer="5")"});
+           R"(Priority="2" PGN="1" SA="1" TP_NByte="9")", R"(Priority="2" PGN="1" SA="1" TP_NByte="8" On_Timer="Y" SendTimer="5")"});
     Build_And_Write(p);
     struct Case {
         const char* What;
@@ -161,7 +157,7 @@ TEST(ImageJ1939, Model6WritesMainBlockTablesAndSecondProcessorBlock) {
 TEST(ImageJ1939, Model32KeepsEmptyAreasAndAddsTheTrapSection) {
     TProjectFixture p(32);
     p.ParGen(J1939_ParGen);
-    p.SNMP_Trap({R"(Enable="Y" Community_Name="public" Type="Int" Position="1" NumBits="8" IP_Address="1.2.3.4")"}, {});
+    p.SNMP_Trap({R"(Enable="Y" Community_Name="public" Type="Int" Position="1" Bit="0" NumBits="8" IP_Address="1.2.3.4")"}, {});
     Build_And_Write(p);
 
     TExpectedBlock main = Main_Defaults();
@@ -222,7 +218,7 @@ TEST(ImageJ1939, FileSetsAndSizes) {
 TEST(ImageJ1939, NothingOfAnEarlierBuildReachesTheNext) {
     TProjectFixture p(6);
     p.ParGen({{"J1939_TIMEOUT", "5"}});
-    Files(p, "J1939", {R"(PGN="1" Delete="Y")"}, {});
+    Files(p, "J1939", {R"(DP="0" PGN="1" SA="0" Delete="Y")"}, {});
     Build_And_Write(p);
     EXPECT_EQ(U32(Entry(p, 0), 8), 5000u);
     const std::string first = p.Read_Bin("bank2.bin");
@@ -233,7 +229,7 @@ TEST(ImageJ1939, NothingOfAnEarlierBuildReachesTheNext) {
     Build_And_Write(p);
     EXPECT_EQ(U32(Entry(p, 0), 8), 0u);  // no time-out of the build before
     TProjectFixture fresh(6);
-    Files(fresh, "J1939", {R"(PGN="1" Delete="Y")"}, {});
+    Files(fresh, "J1939", {R"(DP="0" PGN="1" SA="0" Delete="Y")"}, {});
     Build_And_Write(fresh);
     for (const char* file : {"bank1.bin", "bank2.bin", "bank3.bin"}) EXPECT_EQ(p.Read_Bin(file), fresh.Read_Bin(file)) << file;
 }
@@ -264,8 +260,8 @@ TEST(ImageJ1939, BrokenOrOverfullFilesRefuseTheBuild) {
         EXPECT_NE(message.find(c.Message), std::string::npos) << c.What << ": " << message;
         EXPECT_EQ(p.Read_Bin("bank2.bin"), before) << c.What;
     }
-    // Receive rows never refuse: whatever they lack takes its default.
+    // A receive row of texts that are no numbers took defaults; its editor refuses it, and so does the build.
     TProjectFixture p(6);
     Files(p, "J1939", {R"(DP="a" PGN="b" SA="c" TP="Y" TP_Start="d" TP_NByte="e")"}, {});
-    EXPECT_EQ(Refusal(p), "(built)");
+    EXPECT_NE(Refusal(p).find(R"(row 1 of "J1939_Frames" has "b" in "PGN", which its editor refuses)"), std::string::npos);
 }

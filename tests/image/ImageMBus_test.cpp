@@ -286,8 +286,8 @@ TEST(ImageMBus, Model21FixedMapBlocksAndTrapTable) {
 TEST(ImageMBus, Model21VariableMapTakesTheTrapSection) {
     TProjectFixture p(21);
     p.ParGen(MBus_ParGen({{"SNMP_MAP", " variable "}}));
-    p.SNMP_Trap({R"(Enable="Y" Community_Name="public" Type="Int" Position="10" NumBits="16" On_Timer="Y" Time="100" IP_Address="10.0.0.1" Conversion="Float")",
-                 R"(Enable="Y" Community_Name="second" Type="Int" Position="12" NumBits="16")"},
+    p.SNMP_Trap({R"(Enable="Y" Community_Name="public" Type="Int" Position="10" Bit="0" NumBits="16" On_Timer="Y" Time="100" IP_Address="10.0.0.1" Conversion="Float")",
+                 R"(Enable="Y" Community_Name="second" Type="Int" Position="12" Bit="0" NumBits="16" Description="second" IP_Address="0.0.0.0")"},
                 {}, false);
     MBus_Network(p, {{R"(Node_State="1")", {R"(Enable="1" Type="0" Fun_Field="0" Dim="1" Conv_Float="1" SWAP="1")"}}});
     Build_And_Write(p);
@@ -300,7 +300,7 @@ TEST(ImageMBus, Model21VariableMapTakesTheTrapSection) {
     EXPECT_EQ(U8_At(bank1, 876), 1u);
     std::string section(0x6000, '\0');
     section.replace(0, 96, Trap_Entry(10, 0, 16, 1, 0x0C, 100, "public", "", {0x01, 0x00, 0x00, 0x0A}) +
-                               Trap_Entry(12, 0, 16, 0, 0x08, 0, "second", "", {}));
+                               Trap_Entry(12, 0, 16, 0, 0x08, 0, "second", "second", {}));
     EXPECT_EQ(p.Read_Bin("bank3.bin"), section);
 
     // The variable map sizes values as model 10 does, and reads Conv_Float.
@@ -313,7 +313,7 @@ TEST(ImageMBus, Model21VariableMapTakesTheTrapSection) {
 TEST(ImageMBus, EveryBuildStartsClean) {
     TProjectFixture p(21);
     p.ParGen(MBus_ParGen({{"SNMP_MAP", "VARIABLE"}}));
-    p.SNMP_Trap({R"(Enable="Y" Community_Name="public" Position="1")"}, {}, false);
+    p.SNMP_Trap({R"(Enable="Y" Community_Name="public" Type="Int" Position="1" Bit="0" NumBits="8" IP_Address="1.2.3.4")"}, {}, false);
     const TMBus_Node node = {R"(Node_State="1" NS_Community_Name="ns")", {R"(Enable="1" Type="0" Fun_Field="0" Dim="1")"}};
     MBus_Network(p, {node});
     Build_And_Write(p);
@@ -322,7 +322,7 @@ TEST(ImageMBus, EveryBuildStartsClean) {
     std::filesystem::remove(p.Project() + "/ParGen.xml");
     Build_And_Write(p);
     TProjectFixture fresh(21);
-    fresh.SNMP_Trap({R"(Enable="Y" Community_Name="public" Position="1")"}, {}, false);
+    fresh.SNMP_Trap({R"(Enable="Y" Community_Name="public" Type="Int" Position="1" Bit="0" NumBits="8" IP_Address="1.2.3.4")"}, {}, false);
     MBus_Network(fresh, {node});
     Build_And_Write(fresh);
     for (const char* name : {"bank.bin", "bank1.bin", "bank2.bin", "bank3.bin"}) EXPECT_EQ(p.Read_Bin(name), fresh.Read_Bin(name)) << name;

@@ -58,11 +58,11 @@ TExpectedBlock SNMP_Master_Main() {
 // The request file as its editor writes it.
 const std::vector<std::string> Read_Rows = {
     R"(Slave_ID="1" Type=" Coil Status " Address="100" NPoint="9" PollTime="500" MaxError="3" Position="0" Bit="2" Swap="N" Swap_Word="N" Format_SNMP="Int 2 bytes" Mnemonic="coils")",
-    R"(Slave_ID="2" Type="Holding Register" Address="40001" NPoint="200" PollTime="1000" MaxError="5" Position="10" Bit="0" Swap="Y" Swap_Word="Y" Format_SNMP="float to int 4 bytes" Mnemonic="regs")",
+    R"(Slave_ID="2" Type="Holding Register" Address="40001" NPoint="90" PollTime="1000" MaxError="5" Position="10" Bit="0" Swap="Y" Swap_Word="Y" Format_SNMP="float to int 4 bytes" Mnemonic="regs")",
 };
 const std::vector<std::string> Write_Rows = {
-    R"(Slave_ID="3" Type="Coil Status" Address="5" NPoint="1" PollTime="0" MaxError="1" Position="300" Bit="7" Swap="N" Swap_Word="N" OnChange=" y" Force_F16="y" Format_SNMP="Byte" Mnemonic="c")",
-    R"(Slave_ID="4" Type="Holding Register" Address="6" NPoint="1" PollTime="100" MaxError="2" Position="302" Bit="9" Swap="N" Swap_Word="Y" OnChange="N" Force_F16=" Y" Format_SNMP="Int 1 byte" Mnemonic="h")",
+    R"(Slave_ID="3" Type="Coil Status" Address="5" NPoint="1" PollTime="0" MaxError="1" Position="50" Bit="7" Swap="N" Swap_Word="N" OnChange=" y" Force_F16="y" Format_SNMP="Byte" Mnemonic="c")",
+    R"(Slave_ID="4" Type="Holding Register" Address="6" NPoint="1" PollTime="100" MaxError="2" Position="52" Bit="9" Swap="N" Swap_Word="Y" OnChange="N" Force_F16=" Y" Format_SNMP="Int 1 byte" Mnemonic="h")",
 };
 // The same requests as entries; the SNMP data types only where the fixed map names them.
 std::vector<TExpectedRequest> Expected_Requests(bool snmpTypes) {
@@ -70,22 +70,22 @@ std::vector<TExpectedRequest> Expected_Requests(bool snmpTypes) {
     return {
         {.Position = 0, .Bit = 2, .Poll = 500, .Slave = 1, .Function = 1, .Address = 100, .Points = 9, .Max_Error = 3,
          .SNMP_Type = t(2), .Byte_Count = 2},
-        {.Position = 10, .Poll = 1000, .Slave = 2, .Function = 3, .Address = 40001, .Points = 200, .Max_Error = 5,
-         .SNMP_Type = t(8), .Byte_Count = 144, .Flags = 0x0C},
-        {.Position = 300, .Bit = 7, .Slave = 3, .Function = 15, .Address = 5, .Points = 1, .Max_Error = 1,
+        {.Position = 10, .Poll = 1000, .Slave = 2, .Function = 3, .Address = 40001, .Points = 90, .Max_Error = 5,
+         .SNMP_Type = t(8), .Byte_Count = 180, .Flags = 0x0C},
+        {.Position = 50, .Bit = 7, .Slave = 3, .Function = 15, .Address = 5, .Points = 1, .Max_Error = 1,
          .SNMP_Type = t(0), .Byte_Count = 1, .Flags = 0x01},
-        {.Position = 302, .Poll = 100, .Slave = 4, .Function = 6, .Address = 6, .Points = 1, .Max_Error = 2,
+        {.Position = 52, .Poll = 100, .Slave = 4, .Function = 6, .Address = 6, .Points = 1, .Max_Error = 2,
          .SNMP_Type = t(1), .Byte_Count = 2, .Flags = 0x08},
     };
 }
 
-const std::vector<std::string> Trap_Read = {R"(Enable="Y" Community_Name="public" Type="Int" Position="4" NumBits="16" IP_Address="10.0.0.9")"};
-const std::vector<std::string> Trap_Write = {R"(Enable="Y" Community_Name="private" Type="Int" Position="8" NumBits="8")"};
+const std::vector<std::string> Trap_Read = {R"(Enable="Y" Community_Name="public" Type="Int" Position="4" Bit="0" NumBits="16" IP_Address="10.0.0.9")"};
+const std::vector<std::string> Trap_Write = {R"(Enable="Y" Community_Name="private" Type="Int" Position="8" Bit="0" NumBits="8" Description="out")"};
 std::string Trap_Section(bool filled) {
     std::string s(0x6000, '\0');
     if (filled) {
         s.replace(0, 48, Trap_Entry(4, 0, 16, 0, Trap_Flag_Int, 0, "public", "", {9, 0, 0, 10}));
-        s.replace(256 * 48, 48, Trap_Entry(8, 0, 8, 0, Trap_Flag_Int, 0, "private", "", {}));
+        s.replace(256 * 48, 48, Trap_Entry(8, 0, 8, 0, Trap_Flag_Int, 0, "private", "out", {}));
     }
     return s;
 }
@@ -160,18 +160,16 @@ TEST(ImageModbusMaster, RequestEntriesByTypeAndCount) {
         std::uint8_t Function, Byte_Count;
         std::uint16_t Bit;
     };
-    const std::string common = R"( Slave_ID="1" Address="0" PollTime="0" MaxError="0" Position="0" Bit="5")";
+    const std::string common = R"( Slave_ID="1" Address="0" PollTime="1" MaxError="0" Position="0" Bit="5")";
     const TCase cases[] = {
         {"coil write of one point, Force_F16", true, R"(Type="COIL STATUS" NPoint="1" Force_F16="Y")", 15, 1, 5},
         {"coil write of one point", true, R"(Type="COIL STATUS" NPoint="1")", 5, 1, 5},
         {"Force_F16 is upper-cased, not trimmed", true, R"(Type="COIL STATUS" NPoint="1" Force_F16="Y ")", 5, 1, 5},
         {"register write of one point, Force_F16", true, R"(Type="x" NPoint="1" Force_F16="y")", 16, 2, 0},
-        {"register write without a type", true, R"(NPoint="3")", 16, 6, 0},
         {"input register read", false, R"(Type="INPUT REGISTER" NPoint="2")", 4, 4, 0},
         {"unknown read type", false, R"(Type="Analog" NPoint="2")", 4, 4, 0},
-        {"read without a type", false, R"(NPoint="2")", 4, 4, 0},
         {"input status, 9 points", false, R"(Type="input status" NPoint="9")", 2, 2, 5},
-        {"200 registers", false, R"(Type="HOLDING REGISTER" NPoint="200")", 3, 144, 0},
+        {"125 registers", false, R"(Type="HOLDING REGISTER" NPoint="125")", 3, 250, 0},
     };
     for (const TCase& c : cases) {
         TProjectFixture p(25);

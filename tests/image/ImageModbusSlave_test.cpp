@@ -39,8 +39,8 @@ TEST(ImageModbusSlave, Model16PutsTheTrapSectionBehindTheBlockForEitherMapType) 
         const bool variable = std::string(mapType) == "1";
         TProjectFixture p(16);
         p.ParGen(With(With(Slave_Keys, snmp), {{"SNMP_MapType", mapType}}));
-        p.SNMP_Trap({R"(Enable="Y" Community_Name="public" Type="Int" Position="4" NumBits="16" IP_Address="10.0.0.9")"},
-                    {R"(Enable="Y" Community_Name="private" Type="String" Position="8" NumBits="2")"});
+        p.SNMP_Trap({R"(Enable="Y" Community_Name="public" Type="Int" Position="4" Bit="0" NumBits="16" IP_Address="10.0.0.9")"},
+                    {R"(Enable="Y" Community_Name="private" Type="String" Position="8" Bit="0" NumBits="2" Description="out")"});
         Build_And_Write(p);
 
         TExpectedBlock main = Main_Defaults();
@@ -51,7 +51,7 @@ TEST(ImageModbusSlave, Model16PutsTheTrapSectionBehindTheBlockForEitherMapType) 
         if (variable) {
             main.U32(416, 1).U32(420, 1).U32(424, 0x68800).U32(428, 0x6B800);
             section.replace(0, 48, Trap_Entry(4, 0, 16, 0, Trap_Flag_Int, 0, "public", "", {9, 0, 0, 10}));
-            section.replace(256 * 48, 48, Trap_Entry(8, 0, 16, 0, 0, 0, "private", "", {}));
+            section.replace(256 * 48, 48, Trap_Entry(8, 0, 16, 0, 0, 0, "private", "out", {}));
         }
         EXPECT_TRUE(Same_Bytes(p.Read_Bin("bank.bin"), main.Close() + section)) << mapType;
     }

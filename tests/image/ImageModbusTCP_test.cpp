@@ -22,19 +22,19 @@ const TKeys SNMP_Keys = {
 };
 
 const std::vector<std::string> Read_Rows = {
-    R"(IP_Address=" 10 . 1.2.3" Port="1502" Slave_ID="1" Type="Coil Status" Address="100" NPoint="9" PollTime="500" MaxError="3" Position="0" Bit="2" Swap="N" Swap_Word="N" Format_SNMP="Int 2 bytes" Mnemonic="coils")",
-    R"(IP_Address="192.168.0.20" Slave_ID="2" Type=" HOLDING REGISTER" Address="7" NPoint="200" PollTime="1000" MaxError="5" Position="10" Bit="4" Swap="Y" Swap_Word="Y" Mnemonic="unknown type: untrimmed")",
+    R"(IP_Address="10.1.2.3" Port="1502" Slave_ID="1" Type="Coil Status" Address="100" NPoint="9" PollTime="500" MaxError="3" Position="0" Bit="2" Swap="N" Swap_Word="N" Format_SNMP="Int 2 bytes" Mnemonic="coils")",
+    R"(IP_Address="192.168.0.20" Port="502" Slave_ID="2" Type=" HOLDING REGISTER" Address="7" NPoint="20" PollTime="1000" MaxError="5" Position="10" Bit="4" Swap="Y" Swap_Word="Y" Mnemonic="unknown type: untrimmed")",
 };
 const std::vector<std::string> Write_Rows = {
-    R"(IP_Address="192.168.0.21" Port="x" Slave_ID="3" Type="holding register" Address="5" NPoint="1" PollTime="0" MaxError="1" Position="300" Bit="1" Swap="N" Swap_Word="Y" OnChange="y" Format_SNMP="Byte" Mnemonic="h")",
+    R"(IP_Address="192.168.0.21" Port="502" Slave_ID="3" Type="holding register" Address="5" NPoint="1" PollTime="0" MaxError="1" Position="30" Bit="1" Swap="N" Swap_Word="Y" OnChange="y" Format_SNMP="Byte" Mnemonic="h")",
 };
 std::vector<TExpectedRequest> Expected_Requests(bool snmpTypes) {
     return {
         {.Position = 0, .Bit = 2, .Poll = 500, .Slave = 1, .Function = 1, .Address = 100, .Points = 9, .Port = 1502,
          .IP_Image_Bytes = {3, 2, 1, 10}, .Max_Error = 3, .SNMP_Type = std::uint8_t(snmpTypes ? 2 : 0), .Byte_Count = 2},
-        {.Position = 10, .Bit = 4, .Poll = 1000, .Slave = 2, .Function = 0, .Address = 7, .Points = 200, .Port = 502,
-         .IP_Image_Bytes = {20, 0, 168, 192}, .Max_Error = 5, .Byte_Count = 144, .Flags = 0x0C},
-        {.Position = 300, .Bit = 1, .Slave = 3, .Function = 6, .Address = 5, .Points = 1, .Port = 502,
+        {.Position = 10, .Bit = 4, .Poll = 1000, .Slave = 2, .Function = 0, .Address = 7, .Points = 20, .Port = 502,
+         .IP_Image_Bytes = {20, 0, 168, 192}, .Max_Error = 5, .Byte_Count = 40, .Flags = 0x0C},
+        {.Position = 30, .Bit = 1, .Slave = 3, .Function = 6, .Address = 5, .Points = 1, .Port = 502,
          .IP_Image_Bytes = {21, 0, 168, 192}, .Max_Error = 1, .Byte_Count = 2, .Flags = 0x09},
     };
 }
@@ -105,7 +105,7 @@ TEST(ImageModbusTCP, Models12And17WriteMainBlockAndSecondProcessorBlock) {
         TProjectFixture p(17);
         p.ParGen(With(With(With(Station_Keys, slave), SNMP_Keys),
                       {{"SNMP_MapType", "1"}, {"Modbus_TCP_Slave_SWAPBYTES", "1"}}));
-        p.SNMP_Trap({R"(Enable="Y" Community_Name="public" Type="Int" Position="4" NumBits="16" IP_Address="10.0.0.9")"}, {});
+        p.SNMP_Trap({R"(Enable="Y" Community_Name="public" Type="Int" Position="4" Bit="0" NumBits="16" IP_Address="10.0.0.9")"}, {});
         Build_And_Write(p);
         TExpectedBlock main = Main_Defaults();
         main.Bytes(96, {0, 0x08, 0, 0}).U16(52, 10000).Bytes(40, Profinet_Bytes).Text(440, "tcp-station");
@@ -129,12 +129,12 @@ TEST(ImageModbusTCP, RequestTypesAndSlaveFlags) {
     };
     const TTypeCase types[] = {
         {false, "INPUT REGISTER", "2", 4}, {false, "input status", "2", 2}, {false, "Analog", "2", 0},
-        {false, nullptr, "2", 0},          {false, "COIL STATUS ", "2", 0}, {true, "Coil Status", "1", 5},
-        {true, "COIL STATUS", "3", 15},    {true, "HOLDING REGISTER", "3", 16}, {true, nullptr, "1", 0},
+        {false, "COIL STATUS ", "2", 0},   {true, "Coil Status", "1", 5},   {true, "COIL STATUS", "3", 15},
+        {true, "HOLDING REGISTER", "3", 16},
     };
     for (const TTypeCase& c : types) {
         TProjectFixture p(11);
-        std::string row = std::string(R"(IP_Address="10.1.2.3" Slave_ID="1" Address="0" PollTime="0" MaxError="0" Position="0" Bit="0" NPoint=")") +
+        std::string row = std::string(R"(IP_Address="10.1.2.3" Port="502" Slave_ID="1" Address="0" PollTime="1" MaxError="0" Position="0" Bit="0" NPoint=")") +
                           c.Points + "\"" + (c.Type ? std::string(" Type=\"") + c.Type + "\"" : std::string());
         p.ModbusTCPM_SetAccess(c.Write ? std::vector<std::string>{} : std::vector<std::string>{row},
                                c.Write ? std::vector<std::string>{row} : std::vector<std::string>{});

@@ -21,7 +21,7 @@ std::unique_ptr<TRead> Read(const TProjectFixture& p, int model) {
     auto r = std::make_unique<TRead>();
     Init_Main_Param_Block(r->Main);
     Init_CPU2_Param_Block(r->CPU2);
-    Read_SNMP_Trap(model, p.Sources().Path_SNMP_Trap, r->Tables, r->Main, &r->CPU2);
+    Read_SNMP_Trap(model, p.Sources().Path_SNMP_Trap, p.Sources().Path_ParGen, r->Tables, r->Main, &r->CPU2);
     return r;
 }
 

@@ -315,12 +315,22 @@ TEST(UpdateJob, MapTypeOfTheSNMPModels) {
 // Where the job puts each bank file and where the blocks say their tables
 // lie must agree: the tables are found in the written files by their
 // contents, not by the builder's offsets.
+namespace {
+
+// An enabled trap row as its editor takes it, told apart by its community name.
+std::string Trap_Row(const std::string& community, bool read) {
+    return "Enable=\"Y\" Community_Name=\"" + community + "\" Type=\"Int\" Position=\"1\" Bit=\"0\" NumBits=\"8\"" +
+           (read ? " Description=\"r\" IP_Address=\"1.2.3.4\"" : " Description=\"w\"");
+}
+
+}  // namespace
+
 TEST(UpdateJob, FlashAddressesOfTheJobAgreeWithTheBlocks) {
     // A marked row (a trap row by its community name at entry +12, a request
-    // by its poll time 0x12345678 at entry +4) or a block (by its station
+    // by its poll time 99999999 at entry +4) or a block (by its station
     // name) must lie, on the processor that receives Block_File, at the
     // address that the block in Block_File holds at Pointer, or at Fixed.
-    const std::string read = "read-table-1st", write = "write-table-1st", request = "\x78\x56\x34\x12";
+    const std::string read = "readtable1st", write = "writetable1st", request = "\xFF\xE0\xF5\x05";
     const std::string station = "station-mark";
     struct TCheck {
         std::string Marker;
@@ -357,8 +367,8 @@ TEST(UpdateJob, FlashAddressesOfTheJobAgreeWithTheBlocks) {
     for (const auto& [model, checks] : cases) {
         TUpdateFixture f(model);
         f.Project.ParGen({{"PROFINET_NAME_STA", station}, {"SNMP_MapType", "1"}});
-        f.Project.SNMP_Trap({R"(Enable="Y" Community_Name="read-table-1st")"}, {R"(Enable="Y" Community_Name="write-table-1st")"});
-        const std::string row = R"(Slave_ID="1" Type="Holding Register" Address="0" NPoint="1" PollTime="305419896" MaxError="0" Position="0" Bit="0" IP_Address="1.2.3.4")";
+        f.Project.SNMP_Trap({Trap_Row(read, true)}, {Trap_Row(write, false)});
+        const std::string row = R"(Slave_ID="1" Type="Holding Register" Address="0" NPoint="1" PollTime="99999999" MaxError="0" Position="0" Bit="0" IP_Address="1.2.3.4" Port="502")";
         f.Project.ModbusM_SetAccess({row}, {});
         f.Project.ModbusTCPM_SetAccess({row}, {});
         Write_Device_Image(*Build_Device_Image(f.Project.Sources()), f.Ctx.Project_Dir);
@@ -447,7 +457,7 @@ TEST(UpdateJob, FlashAddressesOfTheCANSideTablesAgreeWithTheBlocks) {
     const std::string pdo = TExpectedEntry(4).U32(0, 0x181).Str(), rx = TExpectedEntry(4).U32(0, 0x12300).Str();
     const std::string tx = TExpectedEntry(4).U32(0, 0x18004500).Str(), guard = TExpectedEntry(4).U16(0, 900).U8(2, 9).U8(3, 1).Str();
     auto traps = [](const char* file, std::size_t at) {
-        return std::vector<Check>{{file, 424, file, at, "read-table-1st", 12}, {file, 428, file, at + 0x3000, "write-table-1st", 12}};
+        return std::vector<Check>{{file, 424, file, at, "readtable1st", 12}, {file, 428, file, at + 0x3000, "writetable1st", 12}};
     };
     std::vector<Case> cases = {
         {0, {{"bank3.bin", 200, "bank2.bin", 0, can, 0}}},
@@ -470,8 +480,8 @@ TEST(UpdateJob, FlashAddressesOfTheCANSideTablesAgreeWithTheBlocks) {
     for (const Case& c : cases) {
         TUpdateFixture f(c.Model);
         const TProjectFixture& p = f.Project;
-        p.SNMP_Trap({R"(Enable="Y" Community_Name="read-table-1st" IP_Address="1.2.3.4")"}, {R"(Enable="Y" Community_Name="write-table-1st")"});
-        Table_File(p, "CAN_Rec_Frames.xml", "F", {{"Receive_Frames", {R"(Cob_Id="4660" Type="x" Dimension="0" TimeOut="0")"}}});
+        p.SNMP_Trap({Trap_Row("readtable1st", true)}, {Trap_Row("writetable1st", false)});
+        Table_File(p, "CAN_Rec_Frames.xml", "F", {{"Receive_Frames", {R"(Cob_Id="4660" Type="x" Dimension="1" TimeOut="0")"}}});
         const std::string sdoRow = R"(Device_ID="1" Poll_Time="1" Index="17185" SubIndex="0" NByte="1" Address_B1="0")";
         Table_File(p, "SDO_Server_CANopen.xml", "S", {{"SDO_Read", {sdoRow}}, {"SDO_Write", {sdoRow}}});
         Table_File(p, "SDO_Client_CANopen.xml", "S", {{"SDO_Read", {sdoRow}}, {"SDO_Write", {sdoRow}}});

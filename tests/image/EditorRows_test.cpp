@@ -1,0 +1,189 @@
+// "Update Device" builds what the table editors accept and refuses what they
+// refuse: for each table file the builder reads, a row at one of its editor's
+// limits builds and writes its banks, and the same row just beyond is refused
+// with the file, row, attribute, value and the editor's own message, leaving
+// the banks of the earlier build as they were.
+#include "ImageFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+namespace {
+
+// base with attribute's value replaced (or added when base lacks it).
+std::string Set(std::string base, const std::string& attribute, const std::string& value) {
+    const std::string key = attribute + "=\"";
+    std::size_t at = base.find(key);
+    if (at == std::string::npos || (at > 0 && base[at - 1] != ' ')) return base + " " + key + value + "\"";
+    at += key.size();
+    return base.replace(at, base.find('"', at) - at, value);
+}
+
+const std::string Modbus_Read = R"(Slave_ID="1" Type="Holding Register" Address="0" NPoint="1" PollTime="100" MaxError="1" Position="0" Bit="0" Swap="N" Swap_Word="N" Mnemonic="m")";
+const std::string Modbus_Write = R"(Slave_ID="1" Type="Holding Register" Address="0" NPoint="1" PollTime="0" OnChange="N" MaxError="0" Position="0" Bit="0" Swap="N" Swap_Word="N" Force_F16="N" Mnemonic="m")";
+const std::string TCP_Read = R"(IP_Address="10.0.0.2" Port="502" )" + Modbus_Read;
+const std::string CAN_Frame = R"x(Cob_Id="1" Type="2.0A (11 bits)" Dimension="1" TimeOut="100" Mnemonic="f")x";
+const std::string SDO_Object = R"(Index="8192" SubIndex="0" NByte="1" Address_B1="0" Address_B2="" Address_B3="" Address_B4="" Mnemonic="")";
+const std::string Guarded_Node = R"(NodeID="1" GuardTime="100" LifeTimeFactor="1" Mnemonic="")";
+const std::string J1939_Send = R"(Priority="6" DP="0" PGN="1" SA="0" TP_NByte="8" On_Request="N" On_Data_Change="N" On_Timer="Y" SendTimer="100" Mnemonic="")";
+const std::string NMEA_Receive = R"(PGN="130306" SA="1" TP="N" FP="Y" TP_Start="0" TP_NByte="8" Delete="N" Mnemonic="")";
+const std::string SNMP_Read = R"(Enable="Y" Community_Name="public" Type="Int" On_Change="N" On_Command="N" On_Timer="Y" Time="100" Position="1" Bit="0" NumBits="8" IP_Address="1.2.3.4" Conversion="None" Mnemonic="")";
+
+std::string Rows_Xml(const std::vector<std::string>& rows, const char* element = "row") {
+    std::string xml;
+    for (const std::string& r : rows) xml += std::string("<") + element + " " + r + "/>";
+    return xml;
+}
+
+std::string Modbus_File(const std::string& root, const std::vector<std::string>& reads,
+                        const std::vector<std::string>& writes) {
+    return "<" + root + "><Modbus_Read>" + Rows_Xml(reads) + "</Modbus_Read><Modbus_Write>" + Rows_Xml(writes) +
+           "</Modbus_Write></" + root + ">";
+}
+
+std::string DefOff_File(const std::string& inOffset) {
+    return R"(<Define_Offset><Nodo_DNET><ByteIN><row Offset=")" + inOffset +
+           R"(" Mnemonic="b0"/><row Offset="None" Mnemonic="b1"/></ByteIN>)"
+           R"(<ByteOUT><row Offset="0" Mnemonic=""/></ByteOUT></Nodo_DNET></Define_Offset>)";
+}
+
+struct TLimitCase {
+    const char* Name;
+    int Model;
+    std::map<std::string, std::string> Files;  // "{v}" stands for the value
+    std::string At_Limit, Beyond;
+    std::string Where;           // file and row as the message gives them
+    std::string Attribute;
+    std::string Editor_Message;  // with the beyond value
+    std::string Field_Message = {};  // where the image's field refuses the value first: what it says
+};
+
+std::string With_Value(std::string text, const std::string& value) {
+    for (std::size_t at; (at = text.find("{v}")) != std::string::npos;) text.replace(at, 3, value);
+    return text;
+}
+
+std::vector<TLimitCase> Limit_Cases() {
+    const std::string serial = "EtherNetIP_to_Modbus";
+    const std::string tcp = "PROFINET_Master_to_Modbus_TCP_Master";
+    const std::string sdo = "EtherNetIP_to_SDO_CANopen";
+    return {
+        {"a register read of 125 points", 4,
+         {{"ModbusM_SetAccess.xml", Modbus_File(serial, {Set(Modbus_Read, "NPoint", "{v}")}, {})}}, "125", "126",
+         R"("ModbusM_SetAccess.xml": row 1 of "Modbus_Read")", "NPoint",
+         "Error row 1!! [Modbus Read] NPoint must be between 1 and 125"},
+        {"a coil read of 2000 points", 25,
+         {{"ModbusM_SetAccess.xml",
+           Modbus_File(serial, {Set(Set(Modbus_Read, "Type", "Coil Status"), "NPoint", "{v}")}, {})}},
+         "2000", "2001", R"("ModbusM_SetAccess.xml": row 1 of "Modbus_Read")", "NPoint",
+         "Error row 1!! [Modbus Read] NPoint must be between 1 and 2000"},
+        {"the second register write of 123 points", 4,
+         {{"ModbusM_SetAccess.xml", Modbus_File(serial, {Modbus_Read}, {Modbus_Write, Set(Modbus_Write, "NPoint", "{v}")})}},
+         "123", "124", R"("ModbusM_SetAccess.xml": row 2 of "Modbus_Write")", "NPoint",
+         "Error row 2!! [Modbus Write] NPoint must be between 1 and 123"},
+        {"a read from slave 247", 18,
+         {{"ModbusM_SetAccess.xml", Modbus_File(serial, {Set(Modbus_Read, "Slave_ID", "{v}")}, {})}}, "247", "248",
+         R"("ModbusM_SetAccess.xml": row 1 of "Modbus_Read")", "Slave_ID",
+         "Error row 1!! [Modbus Read] Slave ID must be between 1 and 247"},
+        {"a read polled every 100000000 ms", 30,
+         {{"ModbusM_SetAccess.xml", Modbus_File(serial, {Set(Modbus_Read, "PollTime", "{v}")}, {})}}, "100000000",
+         "100000001", R"("ModbusM_SetAccess.xml": row 1 of "Modbus_Read")", "PollTime",
+         "Error row 1!! [Modbus Read] Poll Time must be between 1 and 100000000"},
+        {"a read filling the last byte of a 100-byte input area", 4,
+         {{"ParGen.xml", "<Par_Gen><MODBUS_MASTER_NB_OUT>100</MODBUS_MASTER_NB_OUT></Par_Gen>"},
+          {"ModbusM_SetAccess.xml", Modbus_File(serial, {Set(Modbus_Read, "Position", "{v}")}, {})}},
+         "98", "99", R"("ModbusM_SetAccess.xml": row 1 of "Modbus_Read")", "Position",
+         "Error row 1!! [Modbus Read] Too many bytes to save starting from the Position indicate"},
+        {"a TCP read allowing 100000000 errors", 11,
+         {{"ModbusTCPM_SetAccess.xml", Modbus_File(tcp, {Set(TCP_Read, "MaxError", "{v}")}, {})}}, "100000000",
+         "100000001", R"("ModbusTCPM_SetAccess.xml": row 1 of "Modbus_Read")", "MaxError",
+         "Error row 1!! [Modbus Read] Max Error must be between 0 and 100000000"},
+        {"a DeviceNet slave with MAC ID 63", 1,
+         {{"DNETM_Net.xml",
+           R"(<DNET_Net><row ID="{v}" NB_IN="1" NB_OUT="1" Reset_DeviceNet="N" Reset_PROFINET="N" Mnemonic="s"/></DNET_Net>)"}},
+         "63", "64", R"("DNETM_Net.xml": row 1 of "DNET_Net")", "ID", "Error in row 1!! ID must be 0 or 63",
+         // The builder's own field check comes first and says the same.
+         "has the slave address 64 in \"ID\", but DeviceNet slaves have 0 to 63"},
+        {"a DeviceNet input byte at the last offset of the area", 1,
+         {{"DNETM_Net.xml",
+           R"(<DNET_Net><row ID="5" NB_IN="2" NB_OUT="1" Reset_DeviceNet="N" Reset_PROFINET="N" Mnemonic="s"/></DNET_Net>)"},
+          {"DNETM_DefOff.xml", DefOff_File("{v}")}},
+         "1437", "1438", R"("DNETM_DefOff.xml": row 1 of "ByteIN" of row 1 of "Define_Offset")", "Offset",
+         "Byte 0 of the slave with ID 5 has the offset 1438, but the offsets are \"None\" and 0 to 1437"},
+        {"a received CAN frame with a timeout of 10000000 ms", 0,
+         {{"CAN_Rec_Frames.xml", "<PROFINET_to_Receive_CAN><Receive_Frames>" +
+                                     Rows_Xml({Set(CAN_Frame, "TimeOut", "{v}")}) + "</Receive_Frames></PROFINET_to_Receive_CAN>"}},
+         "10000000", "10000001", R"("CAN_Rec_Frames.xml": row 1 of "Receive_Frames")", "TimeOut",
+         "Error row 1!! TimeOut must be between 0 and 10000000 ms"},
+        {"a received CAN frame of 8 bytes", 27,
+         {{"CAN_Rec_Frames.xml", "<PROFINET_to_Receive_CAN><Receive_Frames>" +
+                                     Rows_Xml({Set(CAN_Frame, "Dimension", "{v}")}) + "</Receive_Frames></PROFINET_to_Receive_CAN>"}},
+         "8", "9", R"("CAN_Rec_Frames.xml": row 1 of "Receive_Frames")", "Dimension",
+         "Error row 1!! CAN Dimension must be between 1 and 8"},
+        {"a received CAN byte mapped to the last byte of the image", 0,
+         {{"CAN_Rec_Frames.xml",
+           "<PROFINET_to_Receive_CAN><Receive_Frames>" + Rows_Xml({CAN_Frame}) + "</Receive_Frames></PROFINET_to_Receive_CAN>"},
+          {"CAN_Rec_Info.xml", R"(<Receive_Frames_Info><row B1="{v}" B2="65535" B3="65535" B4="65535" B5="65535" B6="65535" B7="65535" B8="65535"/></Receive_Frames_Info>)"}},
+         "1438", "1439", R"("CAN_Rec_Info.xml": row 1 of "Receive_Frames_Info")", "B1",
+         "COB ID 1, Byte 1: the value 1439 read from the file is out of range; it has to be between 0 and 1438 or none"},
+        {"an SDO server object at the last byte of the area", 8,
+         {{"SDO_Server_CANopen.xml",
+           "<" + sdo + "><SDO_Read>" + Rows_Xml({Set(SDO_Object, "Address_B1", "{v}")}) + "</SDO_Read><SDO_Write/></" + sdo + ">"}},
+         "1439", "1440", R"("SDO_Server_CANopen.xml": row 1 of "SDO_Read")", "Address_B1",
+         "Error row 1!! [SDO in Read] Address Byte1 must be between 0 and 1439"},
+        {"a node guarded every 65535 ms", 33,
+         {{"NodeGuard.xml", "<Node_Guarding>" + Rows_Xml({Set(Guarded_Node, "GuardTime", "{v}")}) + "</Node_Guarding>"}},
+         "65535", "65536", R"("NodeGuard.xml": row 1 of "Node_Guarding")", "GuardTime",
+         "Error row 1!! Guard Time must be between 1 and 65535 ms"},
+        {"a J1939 group sent every 65535 ms", 6,
+         {{"J1939_Send_Frames.xml", "<Receive_J1939>" + Rows_Xml({Set(J1939_Send, "SendTimer", "{v}")}) + "</Receive_J1939>"}},
+         "65535", "65536", R"("J1939_Send_Frames.xml": row 1 of "Receive_J1939")", "SendTimer",
+         "Error in row 1!! Send Timer must be between 1 and 65535 ms"},
+        {"an NMEA 2000 fast packet taken up to its last byte", 28,
+         {{"NMEA_Rec_Frames.xml", "<Receive_NMEA_2000>" + Rows_Xml({Set(NMEA_Receive, "TP_NByte", "{v}")}) + "</Receive_NMEA_2000>"}},
+         "223", "224", R"("NMEA_Rec_Frames.xml": row 1 of "Receive_NMEA_2000")", "TP_NByte",
+         "Error in row 1!! Start Byte plus Number Bytes must be between 0 and 223"},
+        {"a DMX channel defaulting to 255", 22,
+         {{"DMX_Default_Values.xml",
+           R"(<DMX_Default_Values><Row Default_Value="0" Mnemonic=""/><Row Default_Value="{v}" Mnemonic=""/></DMX_Default_Values>)"}},
+         "255", "256", R"("DMX_Default_Values.xml": row 2 of "DMX_Default_Values")", "Default_Value",
+         "Error row 2!! Default Value must be between 0 and 255",
+         "has 256 in \"Default_Value\", but the converter's field holds 0 to 255"},
+        {"an SNMP trap sent every 1000000000 ms", 18,
+         {{"SNMP_Trap.xml", "<SNMP_Trap><SNMP_Trap_Read>" + Rows_Xml({Set(SNMP_Read, "Time", "{v}")}) +
+                                "</SNMP_Trap_Read><SNMP_Trap_Write/></SNMP_Trap>"}},
+         "1000000000", "1000000001", R"("SNMP_Trap.xml": row 1 of "SNMP_Trap_Read")", "Time",
+         "Error row 1!! [SNMP Read] Time must be between 1 and 1000000000 ms"},
+    };
+}
+
+// Every file of the bin folder by name.
+std::map<std::string, std::string> Banks(const TProjectFixture& p) {
+    std::map<std::string, std::string> banks;
+    for (const auto& entry : std::filesystem::directory_iterator(p.Project() + "/bin"))
+        if (entry.path().filename() != ".keep") banks[entry.path().filename().string()] = p.Read_Bin(entry.path().filename().string());
+    return banks;
+}
+
+}  // namespace
+
+TEST(EditorRows, ARowAtItsEditorsLimitBuildsAndOneBeyondIsRefusedWithNothingWritten) {
+    for (const TLimitCase& c : Limit_Cases()) {
+        SCOPED_TRACE(c.Name);
+        TProjectFixture p(c.Model);
+        for (const auto& [name, text] : c.Files) p.Raw_File(name, With_Value(text, c.At_Limit));
+        ASSERT_EQ(Message_Of([&] { Build_And_Write(p); }), "(no error)");
+        const std::map<std::string, std::string> built = Banks(p);
+        ASSERT_FALSE(built.empty());
+
+        for (const auto& [name, text] : c.Files) p.Raw_File(name, With_Value(text, c.Beyond));
+        const std::string message = Message_Of([&] { Build_And_Write(p); });
+        const std::string refusal = c.Field_Message.empty() ? " has \"" + c.Beyond + "\" in \"" + c.Attribute +
+                                                                  "\", which its editor refuses: " + c.Editor_Message
+                                                            : " " + c.Field_Message;
+        EXPECT_EQ(message, "The image cannot be built: " + c.Where + refusal + ".");
+        EXPECT_EQ(Banks(p), built);
+    }
+}

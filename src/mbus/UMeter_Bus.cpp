@@ -7,6 +7,7 @@
 #include "framework/Windows.h"
 #include "mbus/UNewIDNode.h"
 #include "shell/Globals.h"
+#include "shell/ULanguage.h"
 
 TFMeter_Bus* FMeter_Bus = nullptr;
 
@@ -76,6 +77,11 @@ std::vector<String> Numbers(int from, int to) {
 
 bool Ask(const String& text) {
     return MessageDlg(text, mtConfirmation, TMsgDlgButtons{mbYes, mbNo}) == mrYes;
+}
+
+// A question whose answer may lose stored data: No unless the user says Yes himself.
+bool Ask_Default_No(const String& text) {
+    return MessageBox(0, text, u"Confirm", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
 void Error_Box(const String& text) { MessageDlg(text, mtError, TMsgDlgButtons{mbOK}); }
@@ -352,6 +358,7 @@ void TFMeter_Bus::FormShow(TObject*) {
 void TFMeter_Bus::Load_Network() {
     const String error = Read_MBus_Network(Path_M_Bus, Model_Code, Nodi_List);
     Load_Incomplete = !error.empty();
+    Load_Error = error;
     for (const auto& n : Nodi_List) {
         TTreeNode* item = TW->Items().AddChild(NODE_ORIG, u"ID " + IntToStr(Active_ID(*n)) + u" - " + n->Description);
         for (const auto& v : n->Var_List) TW->Items().AddChild(item, Var_Caption(v->Description));
@@ -772,7 +779,9 @@ void TFMeter_Bus::LbButton2Click(TObject*) {
     } else if (count > Num_Byte_Par_Gen) {
         MessageDlg(Lang_Table[860] + u" (" + IntToStr(Num_Byte_Par_Gen) + u")", mtWarning, TMsgDlgButtons{mbOK});
     }
-    if (Load_Incomplete && !Ask(Lang_Table[1109]))
+    // Writing now would drop the nodes that were not read: the user is told
+    // which file and why, and must say Yes himself.
+    if (Load_Incomplete && !Ask_Default_No(Lang_Message(1109, {Path_M_Bus, Load_Error})))
         return;
     try {
         if (Auto_Calc_Byte_Used && FileExists(Path_ParGen))

@@ -129,6 +129,7 @@ public:
     std::function<bool(std::vector<TSNMP_Row>& Rows)> Edit_SNMP_Map;
     // The last reading of "M_Bus.xml" stopped early: OK asks before replacing it.
     bool Load_Incomplete = false;
+    String Load_Error;  // why the network file could not be read whole
 
     void FormCreate(TObject* Sender);
     void FormShow(TObject* Sender);

@@ -1114,7 +1114,7 @@ const char16_t* const Default_Texts[Default_Texts_Count] = {
     /* 1106 */ u"Error row %1 of the %2 map, description \"%3\": %4. The MIB file was not written.",
     /* 1107 */ u"!! Description must not be longer than 64 characters",
     /* 1108 */ u"The file could not be read completely. Do you want to replace it with the rows shown?",
-    /* 1109 */ u"The file could not be read completely. Do you want to replace it with the network shown?",
+    /* 1109 */ u"The file \"%1\" could not be read completely (%2). Replacing it with the network shown would lose the nodes that were not read. Do you want to replace it?",
     /* 1110 */ u"Cannot create file \"%1\"",
     /* 1111 */ u"The updater \"%1\" cannot be started.",
     /* 1112 */ u"Error PROFINET!! Name of Station must have at most 15 characters and no blanks",

@@ -354,6 +354,14 @@ TEST_F(MeterBus, AnIncompleteFileIsShownAndReplacedOnlyWhenConfirmed) {
     ASSERT_EQ(dialogs.Shown.size(), 1u);
     EXPECT_EQ(dialogs.Shown[0].Icon, diError);
     EXPECT_EQ(ed->Nodi_List.size(), 1u);
+    // The question names the file, and its default keeps it: an answer not
+    // given is No.
+    const int unanswered = dialogs.Unanswered;
+    ed->Btn_OK->Click();
+    EXPECT_EQ(ed->ModalResult(), mrNone);
+    EXPECT_EQ(dialogs.Unanswered, unanswered + 1);
+    EXPECT_NE(dialogs.Shown.back().Text.find(Path_M_Bus), String::npos);
+    EXPECT_EQ(dir.read("M_Bus.xml"), "<M-Bus_Network><Nodo Descrizione=\"a\"/><Nodo/></M-Bus_Network>");
     dialogs.AnswerBox(IDNO);
     ed->Btn_OK->Click();
     EXPECT_EQ(ed->ModalResult(), mrNone);

@@ -2814,6 +2814,8 @@ public:
     void RemoveInterfacedCell(int ACol, int ARow);
 
 protected:
+    // Each kind's painter reads the grid's looks, images and cell places.
+    friend struct TCellGraphicPainting;
     // The graphic of a cell for one of these kinds; false when the cell has none.
     bool DrawCellGraphic(TCanvas& ACanvas, int RCol, int ARow, TRect R, TCellGraphic& G);
     // A group of radio buttons in R: Items texts (fewer than Count leave the

@@ -328,8 +328,6 @@ TRect PlaceGraphic(const TRect& R, int W, int H, TCellHAlign HA, TCellVAlign VA,
     return Bounds(x, y, W, H);
 }
 
-bool IsBoxKind(TCellType Kind) { return IsCheckBoxKind(Kind) || Kind == ctRadioButton; }
-
 // A check box or radio button goes by the text's alignment: T is the width of
 // the text beside it (+ 2), 0 without; a data box has no text and keeps to the
 // right edge itself.
@@ -534,178 +532,260 @@ void TExStringGrid::DrawCellBox(TCanvas& C, int RCol, int ARow, TRect R, TCellGr
     DrawCheckBox(C, at, checked, enabled, grayed);
 }
 
+// ---------------------------------------------------------------------------
+// Painting a cell's graphic: one painter per kind, chosen from a table.
+
+// One graphic being painted: the grid that owns it, the cell, the area the
+// graphic stands in and the cell's own rectangle (an object paints all of it).
+struct TCellGraphicPainting {
+    TExStringGrid& Grid;
+    TCanvas& C;
+    int RCol, ARow;
+    TRect R, Cell;
+    TCellGraphic& G;
+
+    // The cell's text as a number, 0 when it is none.
+    double Value() const { return StrToFloatDef(Grid.GetCellEx(RCol, ARow), 0.0); }
+    TRect Place(int W, int H) const { return Grid.PlacePaintedGraphic(R, W, H, G); }
+
+    void Box() const { Grid.DrawCellBox(C, RCol, ARow, R, G); }
+    void RadioGroup() const;
+    void Icon() const;
+    void Picture() const;
+    void ImageListImage() const;
+    void DataImage() const;
+    void Images() const;
+    void ProgressPie() const;
+    void RangeIndicator() const;
+    void StyledProgress() const;
+    void Shape() const;
+    void Rating() const;
+    void ExpandButton() const;
+    void Object() const;
+    void Bitmap() const;
+    void ProgressBar() const;
+    void Button() const;
+};
+
+void TCellGraphicPainting::RadioGroup() const {
+    bool enabled = true;
+    Grid.CellEditable(RCol, ARow, enabled);
+    const TStringList* items = G.Object<TStringList>();
+    const int count = std::max(G.CellAngle, items ? items->Count() : 0);
+    Grid.DrawRadio(C, R, Grid.FControlLook.ControlStyle, items, count, G.CellIndex, Grid.GetCellEx(RCol, ARow),
+                   enabled, G.CellBoolean);
+}
+
+void TCellGraphicPainting::Icon() const {
+    TIcon* i = G.Icon();
+    if (!i || i->Empty()) return;
+    const TRect at = Place(i->Width(), i->Height());
+    C.Draw(at.Left, at.Top, *i);
+}
+
+void TCellGraphicPainting::Picture() const {
+    const TPoint size = G.GetPictureSize(Grid.ColWidths(Grid.DisplColIndex(RCol)) - Grid.TotalXOffset() - 1,
+                                         Grid.RowHeights(ARow) - Grid.TotalYOffset() - 1);
+    const TRect at = Place(size.X, size.Y);
+    if (TFilePicture* f = G.Object<TFilePicture>()) {
+        // A file gone or spoilt since it was named paints nothing.
+        try {
+            f->DrawPicture(C, at);
+        } catch (const Exception&) {
+        }
+        return;
+    }
+    TPicture* p = G.Object<TPicture>();
+    if (!p || !p->Graphic() || p->Graphic()->Empty()) return;
+    TGraphic& pic = *p->Graphic();
+    pic.SetTransparent(G.CellTransparent);
+    if (G.CellAngle != noStretch) C.StretchDraw(at, pic);
+    else C.Draw(at.Left, at.Top, pic);
+}
+
+void TCellGraphicPainting::ImageListImage() const {
+    TImageList* list = Grid.GetCellImageList(RCol, ARow);
+    if (!list || G.CellIndex < 0 || G.CellIndex >= list->Count()) return;
+    const TRect at = Place(list->Width(), list->Height());
+    list->Draw(C, at.Left, at.Top, G.CellIndex);
+}
+
+void TCellGraphicPainting::DataImage() const {
+    TImageList* images = Grid.FGridImages;
+    if (!images) return;
+    // The cell's value is the image; its starting index went into the text.
+    const int idx = StrToIntDef(Trim(Grid.GetCellEx(RCol, ARow)), -1);
+    if (idx < 0 || idx >= images->Count()) return;
+    const TRect at = Place(images->Width(), images->Height());
+    images->Draw(C, at.Left, at.Top, idx);
+}
+
+void TCellGraphicPainting::Images() const {
+    TImageList* images = Grid.FGridImages;
+    const TIntList* l = G.Object<TIntList>();
+    if (!images || !l) return;
+    // CellBoolean lays the images side by side, else one under the other.
+    const int w = images->Width(), h = images->Height(), n = l->Count();
+    const TRect at = Place(G.CellBoolean ? n * w : w, G.CellBoolean ? h : n * h);
+    TPoint p{at.Left, at.Top};
+    for (int i = 0; i < n; ++i) {
+        const int idx = l->GetInteger(i);
+        if (idx >= 0 && idx < images->Count()) images->Draw(C, p.X, p.Y, idx);
+        (G.CellBoolean ? p.X : p.Y) += G.CellBoolean ? w : h;
+    }
+}
+
+void TCellGraphicPainting::ProgressPie() const {
+    const int size = 20;  // the pie's fixed diameter
+    const TRect at = Place(size, size);
+    DrawPieIndicator(C, Bounds(at.Left, at.Top, size, size), G.BitmapColor(), G.CellAngle, false);
+}
+
+void TCellGraphicPainting::RangeIndicator() const {
+    TRect b = R;
+    InflateRect(b, -Grid.FControlLook.ProgressMarginX, -Grid.FControlLook.ProgressMarginY);
+    DrawRangeIndicator(C, b, int(Value()), G.CellIndex, G.CellBoolean, G.BitmapColor(), G.IconColor());
+}
+
+void TCellGraphicPainting::StyledProgress() const {
+    TRect b = R;
+    InflateRect(b, -Grid.FControlLook.ProgressMarginX, -Grid.FControlLook.ProgressMarginY);
+    b.Right -= 1;
+    b.Bottom -= 1;
+    TProgressDrawInfo info = Grid.FProgressAppearance.DrawInfo();
+    info.Font = &Grid.Font();
+    if (info.UnCompleteColor == clNone) info.UnCompleteColor = C.Brush().Color();
+    // A graphic whose maximum equals its minimum shows nothing done.
+    const int span = G.CellErrLen - G.CellErrFrom;
+    const int percent = span == 0 ? 0 : int(std::nearbyint(std::fabs(Value() - G.CellErrFrom) / span * 100));
+    DrawStyledProgress(C, b, std::clamp(percent, 0, 100), info);
+}
+
+void TCellGraphicPainting::Shape() const {
+    // A square of the row's height within the offset.
+    const int s = Grid.RowHeights(ARow) - 2 * Grid.FXYOffset.Y;
+    const TRect at = Place(s, s);
+    DrawCellShape(C, at.Left, at.Top, at.Right - at.Left - 1, at.Bottom - at.Top - 1, TCellShape(G.CellAngle),
+                  TColor(G.CellIndex), G.BitmapColor());
+}
+
+void TCellGraphicPainting::Rating() const {
+    const int star = 16, pitch = 18;  // a star's size and the distance between stars
+    // The value counts in halves, rounded down.
+    const double v = std::floor(Value() * 2) / 2;
+    const TRect at = Place(G.CellAngle * pitch, star);
+    const TColor fill = TColor(G.CellIndex), empty = G.BitmapColor();
+    for (int i = 1; i <= G.CellAngle; ++i) {
+        const int x = at.Left + (i - 1) * pitch, y = at.Top;
+        if (i <= v) {
+            DrawCellShape(C, x, y, star, star, csStar, fill, fill);
+            continue;
+        }
+        DrawCellShape(C, x, y, star, star, csStar, empty, empty);
+        if (i - 1 < v) DrawCellShape(C, x, y, star, star, csHalfStar, fill, fill);
+    }
+}
+
+void TCellGraphicPainting::ExpandButton() const {
+    // Where the mouse finds it, in the left-to-right layout the painting works in.
+    TRect b = Grid.MirroredRect(Grid.GetExpandButtonRect(RCol, ARow));
+    DrawPushButton(C, &Grid, b, Grid.FControlLook.FlatButton ? plFlat : plThemed, G.CellBoolean ? stDown : stNormal,
+                   TColorTones{});
+    C.Pen().SetColor(clBtnText);
+    C.Pen().SetWidth(1);
+    const int r = b.Right, t = b.Top;
+    // A chevron up closes the expanded cell, one down opens it.
+    if (G.CellExpanded) C.Polyline({{r - 10, t + 8}, {r - 7, t + 5}, {r - 3, t + 9}});
+    else C.Polyline({{r - 10, t + 5}, {r - 7, t + 8}, {r - 3, t + 4}});
+}
+
+void TCellGraphicPainting::Object() const {
+    IGridCellGraphic* o = G.Object<IGridCellGraphic>();
+    if (!o) return;
+    const bool selected = Grid.IsSelected(Grid.DisplColIndex(RCol), ARow);
+    o->Draw(C, Rect(Cell.Left - 1, Cell.Top - 1, Cell.Right, Cell.Bottom), RCol, ARow, selected, &Grid);
+}
+
+void TCellGraphicPainting::Bitmap() const {
+    TBitmap* b = G.Bitmap();
+    if (!b || b->Empty()) return;
+    const TRect at = Place(b->Width(), b->Height());
+    b->SetTransparent(G.CellTransparent);
+    C.Draw(at.Left, at.Top, *b);
+}
+
+void TCellGraphicPainting::ProgressBar() const {
+    if (Grid.DrawThemedProgress(C, R, RCol, ARow)) return;
+    const TColor bar = G.BitmapColor(), rest = G.IconColor();
+    // CellBoolean: the texts' colours were given, else each is its part's opposite.
+    const TColor barText = G.CellBoolean ? TColor(G.CellIndex) : Opposite(bar);
+    const TColor restText = G.CellBoolean ? TColor(G.CellAngle) : Opposite(rest);
+    const double value = std::clamp(Value(), double(G.CellErrFrom), double(std::max(G.CellErrFrom, G.CellErrLen)));
+    TRect b = R;
+    InflateRect(b, -2, -2);
+    const TControlLook& look = Grid.FControlLook;
+    DrawProgressBar(C, b, bar, barText, rest, restText, value, look.ProgressMarginX, look.ProgressMarginY,
+                    G.CellErrFrom, G.CellErrLen, G.CellText, look.ProgressBorderColor, false);
+}
+
+void TCellGraphicPainting::Button() const {
+    // The button's width and height share CellIndex: width low, height high.
+    const TRect at = Place(G.CellIndex & 65535, G.CellIndex >> 16);
+    Grid.DrawCellButton(C, RCol, ARow, at, G);
+}
+
+namespace {
+
+struct TCellGraphicPainter {
+    TCellType Kind;
+    // Bars and indicators keep margins of their own; the rest stand inside
+    // the cell's offset.
+    bool WithinOffset;
+    void (TCellGraphicPainting::*Paint)() const;
+};
+
+using P = TCellGraphicPainting;
+const TCellGraphicPainter CellGraphicPainters[] = {
+    {ctCheckBox, true, &P::Box},
+    {ctDataCheckBox, true, &P::Box},
+    {ctVirtCheckBox, true, &P::Box},
+    {ctRowCheckBox, true, &P::Box},
+    {ctTriStateCheckBox, true, &P::Box},
+    {ctRadioButton, true, &P::Box},
+    {ctRadio, true, &P::RadioGroup},
+    {ctIcon, true, &P::Icon},
+    {ctPicture, true, &P::Picture},
+    {ctFilePicture, true, &P::Picture},
+    {ctImageList, true, &P::ImageListImage},
+    {ctDataImage, true, &P::DataImage},
+    {ctImages, true, &P::Images},
+    {ctProgressPie, true, &P::ProgressPie},
+    {ctRangeIndicator, false, &P::RangeIndicator},
+    {ctXPProgress, false, &P::StyledProgress},
+    {ctShape, true, &P::Shape},
+    {ctRating, true, &P::Rating},
+    {ctExpand, true, &P::ExpandButton},
+    {ctInterface, true, &P::Object},
+    {ctBitmap, true, &P::Bitmap},
+    {ctProgress, false, &P::ProgressBar},
+    {ctButton, true, &P::Button},
+    {ctBitButton, true, &P::Button},
+};
+
+const TCellGraphicPainter* PainterOf(TCellType Kind) {
+    for (const TCellGraphicPainter& p : CellGraphicPainters)
+        if (p.Kind == Kind) return &p;
+    return nullptr;
+}
+
+}  // namespace
+
 bool TExStringGrid::DrawCellGraphic(TCanvas& C, int RCol, int ARow, TRect R, TCellGraphic& G) {
-    const bool shrink = G.CellType != ctNode && G.CellType != ctProgress && G.CellType != ctRangeIndicator &&
-                        G.CellType != ctXPProgress;
-    const TRect cell = R;
-    if (shrink) InflateRect(R, -(FXYOffset.X - 1), -(FXYOffset.Y - 1));
-    auto value = [&] { return StrToFloatDef(GetCellEx(RCol, ARow), 0.0); };
-    if (IsBoxKind(G.CellType)) {
-        DrawCellBox(C, RCol, ARow, R, G);
-        return true;
-    }
-    switch (G.CellType) {
-        case ctRadio: {
-            bool enabled = true;
-            CellEditable(RCol, ARow, enabled);
-            const TStringList* items = G.Object<TStringList>();
-            const int count = std::max(G.CellAngle, items ? items->Count() : 0);
-            DrawRadio(C, R, FControlLook.ControlStyle, items, count, G.CellIndex, GetCellEx(RCol, ARow), enabled,
-                      G.CellBoolean);
-            return true;
-        }
-        case ctIcon: {
-            TIcon* i = G.Icon();
-            if (!i || i->Empty()) return true;
-            const TRect at = PlacePaintedGraphic(R, i->Width(), i->Height(), G);
-            C.Draw(at.Left, at.Top, *i);
-            return true;
-        }
-        case ctPicture:
-        case ctFilePicture: {
-            const TPoint size = G.GetPictureSize(ColWidths(DisplColIndex(RCol)) - TotalXOffset() - 1,
-                                                 RowHeights(ARow) - TotalYOffset() - 1);
-            const TRect at = PlacePaintedGraphic(R, size.X, size.Y, G);
-            if (TFilePicture* f = G.Object<TFilePicture>()) {
-                // A file gone or spoilt since it was named paints nothing.
-                try {
-                    f->DrawPicture(C, at);
-                } catch (const Exception&) {
-                }
-                return true;
-            }
-            TPicture* p = G.Object<TPicture>();
-            if (!p || !p->Graphic() || p->Graphic()->Empty()) return true;
-            TGraphic& pic = *p->Graphic();
-            pic.SetTransparent(G.CellTransparent);
-            if (G.CellAngle != noStretch) C.StretchDraw(at, pic);
-            else C.Draw(at.Left, at.Top, pic);
-            return true;
-        }
-        case ctImageList: {
-            TImageList* list = GetCellImageList(RCol, ARow);
-            if (!list || G.CellIndex < 0 || G.CellIndex >= list->Count()) return true;
-            const TRect at = PlacePaintedGraphic(R, list->Width(), list->Height(), G);
-            list->Draw(C, at.Left, at.Top, G.CellIndex);
-            return true;
-        }
-        case ctDataImage: {
-            if (!FGridImages) return true;
-            // The cell's value is the image; its starting index went into the text.
-            const int idx = StrToIntDef(Trim(GetCellEx(RCol, ARow)), -1);
-            if (idx < 0 || idx >= FGridImages->Count()) return true;
-            const TRect at = PlacePaintedGraphic(R, FGridImages->Width(), FGridImages->Height(), G);
-            FGridImages->Draw(C, at.Left, at.Top, idx);
-            return true;
-        }
-        case ctImages: {
-            const TIntList* l = G.Object<TIntList>();
-            if (!FGridImages || !l) return true;
-            const int w = FGridImages->Width(), h = FGridImages->Height(), n = l->Count();
-            const TRect at = PlacePaintedGraphic(R, G.CellBoolean ? n * w : w, G.CellBoolean ? h : n * h, G);
-            TPoint p{at.Left, at.Top};
-            for (int i = 0; i < n; ++i) {
-                const int idx = l->GetInteger(i);
-                if (idx >= 0 && idx < FGridImages->Count()) FGridImages->Draw(C, p.X, p.Y, idx);
-                (G.CellBoolean ? p.X : p.Y) += G.CellBoolean ? w : h;
-            }
-            return true;
-        }
-        case ctProgressPie: {
-            const TRect at = PlacePaintedGraphic(R, 20, 20, G);
-            DrawPieIndicator(C, Bounds(at.Left, at.Top, 20, 20), G.BitmapColor(), G.CellAngle, false);
-            return true;
-        }
-        case ctRangeIndicator: {
-            TRect b = R;
-            InflateRect(b, -FControlLook.ProgressMarginX, -FControlLook.ProgressMarginY);
-            DrawRangeIndicator(C, b, int(value()), G.CellIndex, G.CellBoolean, G.BitmapColor(), G.IconColor());
-            return true;
-        }
-        case ctXPProgress: {
-            TRect b = R;
-            InflateRect(b, -FControlLook.ProgressMarginX, -FControlLook.ProgressMarginY);
-            b.Right -= 1;
-            b.Bottom -= 1;
-            TProgressDrawInfo info = FProgressAppearance.DrawInfo();
-            info.Font = &Font();
-            if (info.UnCompleteColor == clNone) info.UnCompleteColor = C.Brush().Color();
-            // A graphic whose maximum equals its minimum shows nothing done.
-            const int span = G.CellErrLen - G.CellErrFrom;
-            const int percent = span == 0 ? 0
-                                          : int(std::nearbyint(std::fabs(value() - G.CellErrFrom) / span * 100));
-            DrawStyledProgress(C, b, std::clamp(percent, 0, 100), info);
-            return true;
-        }
-        case ctShape: {
-            const int s = RowHeights(ARow) - 2 * FXYOffset.Y;
-            const TRect at = PlacePaintedGraphic(R, s, s, G);
-            DrawCellShape(C, at.Left, at.Top, at.Right - at.Left - 1, at.Bottom - at.Top - 1, TCellShape(G.CellAngle),
-                          TColor(G.CellIndex), G.BitmapColor());
-            return true;
-        }
-        case ctRating: {
-            const double v = std::floor(value() * 2) / 2;
-            const TRect at = PlacePaintedGraphic(R, G.CellAngle * 18, 16, G);
-            for (int i = 1; i <= G.CellAngle; ++i) {
-                const int x = at.Left + (i - 1) * 18, y = at.Top;
-                if (i <= v) {
-                    DrawCellShape(C, x, y, 16, 16, csStar, TColor(G.CellIndex), TColor(G.CellIndex));
-                    continue;
-                }
-                DrawCellShape(C, x, y, 16, 16, csStar, G.BitmapColor(), G.BitmapColor());
-                if (i - 1 < v) DrawCellShape(C, x, y, 16, 16, csHalfStar, TColor(G.CellIndex), TColor(G.CellIndex));
-            }
-            return true;
-        }
-        case ctExpand: {
-            // Where the mouse finds it, in the left-to-right layout the painting works in.
-            TRect b = MirroredRect(GetExpandButtonRect(RCol, ARow));
-            DrawPushButton(C, this, b, FControlLook.FlatButton ? plFlat : plThemed,
-                           G.CellBoolean ? stDown : stNormal, TColorTones{});
-            C.Pen().SetColor(clBtnText);
-            C.Pen().SetWidth(1);
-            const int r = b.Right, t = b.Top;
-            // A chevron up closes the expanded cell, one down opens it.
-            if (G.CellExpanded) C.Polyline({{r - 10, t + 8}, {r - 7, t + 5}, {r - 3, t + 9}});
-            else C.Polyline({{r - 10, t + 5}, {r - 7, t + 8}, {r - 3, t + 4}});
-            return true;
-        }
-        case ctInterface: {
-            IGridCellGraphic* o = G.Object<IGridCellGraphic>();
-            if (!o) return true;
-            const bool selected = IsSelected(DisplColIndex(RCol), ARow);
-            o->Draw(C, Rect(cell.Left - 1, cell.Top - 1, cell.Right, cell.Bottom), RCol, ARow, selected, this);
-            return true;
-        }
-        case ctBitmap: {
-            TBitmap* b = G.Bitmap();
-            if (!b || b->Empty()) return true;
-            const TRect at = PlacePaintedGraphic(R, b->Width(), b->Height(), G);
-            b->SetTransparent(G.CellTransparent);
-            C.Draw(at.Left, at.Top, *b);
-            return true;
-        }
-        case ctProgress: {
-            if (DrawThemedProgress(C, R, RCol, ARow)) return true;
-            const TColor bar = std::holds_alternative<TColor>(G.CellBitmap) ? std::get<TColor>(G.CellBitmap) : clNone;
-            const TColor rest = std::holds_alternative<TColor>(G.CellIcon) ? std::get<TColor>(G.CellIcon) : clNone;
-            const TColor barText = G.CellBoolean ? TColor(G.CellIndex) : Opposite(bar);
-            const TColor restText = G.CellBoolean ? TColor(G.CellAngle) : Opposite(rest);
-            const double value = std::clamp(StrToFloatDef(GetCellEx(RCol, ARow), 0.0), double(G.CellErrFrom),
-                                            double(std::max(G.CellErrFrom, G.CellErrLen)));
-            InflateRect(R, -2, -2);
-            DrawProgressBar(C, R, bar, barText, rest, restText, value, FControlLook.ProgressMarginX,
-                            FControlLook.ProgressMarginY, G.CellErrFrom, G.CellErrLen, G.CellText,
-                            FControlLook.ProgressBorderColor, false);
-            return true;
-        }
-        case ctButton:
-        case ctBitButton: {
-            const TRect at = PlacePaintedGraphic(R, G.CellIndex & 65535, G.CellIndex >> 16, G);
-            DrawCellButton(C, RCol, ARow, at, G);
-            return true;
-        }
-        default: return false;
-    }
+    // Kinds without a painter here (nodes, comments, ...) are painted elsewhere or not at all.
+    const TCellGraphicPainter* painter = PainterOf(G.CellType);
+    if (!painter) return false;
+    TCellGraphicPainting paint{*this, C, RCol, ARow, R, R, G};
+    if (painter->WithinOffset) InflateRect(paint.R, -(FXYOffset.X - 1), -(FXYOffset.Y - 1));
+    (paint.*painter->Paint)();
+    return true;
 }

@@ -375,6 +375,94 @@ String Trimmed(const String& S) {
     return S.substr(a, b - a);
 }
 
+
+// The look of a cell as the declarations of its style class. A colour goes
+// in only where the settings save colours and the cell resolves one.
+String CSSOfLook(TColor Back, const TFont& Font, TAlignment HAlign, TVAlignment VAlign, bool SaveColor) {
+    std::vector<String> parts;
+    if (Back != kUnresolved && Back != clNone && SaveColor) parts.push_back(u"background-color: #" + HexRGB(Back));
+    if (Font.Color() != kUnresolved && Font.Color() != clNone && SaveColor)
+        parts.push_back(u"color: #" + HexRGB(Font.Color()));
+    parts.push_back(u"font-size:" + IntToStr(Font.Size()) + u"pt");
+    if (Font.Style().Contains(fsItalic)) parts.push_back(u"font-style: italic");
+    if (Font.Style().Contains(fsBold)) parts.push_back(u"font-weight: bold");
+    parts.push_back(u"font-family: " + Font.Name());
+    if (HAlign == taRightJustify) parts.push_back(u"text-align: right");
+    if (HAlign == taCenter) parts.push_back(u"text-align: center");
+    parts.push_back(VAlign == vtaTop      ? u"vertical-align: top"
+                    : VAlign == vtaCenter ? u"vertical-align: middle"
+                                          : u"vertical-align: bottom");
+    String style;
+    for (std::size_t i = 0; i < parts.size(); ++i) style += (i ? u";" : u"") + parts[i];
+    return style;
+}
+
+// A merged area's extent, as attributes of its base cell.
+String SpanAttributes(TPoint Span) {
+    String s;
+    if (Span.X > 0) s += u" COLSPAN=\"" + IntToStr(Span.X + 1) + u"\"";
+    if (Span.Y > 0) s += u" ROWSPAN=\"" + IntToStr(Span.Y + 1) + u"\"";
+    return s;
+}
+
+// The width the settings give column Index, as the attribute Name; nothing
+// past the widths they list.
+String WidthAttribute(const THTMLSettings& Settings, const char16_t* Name, int Index) {
+    if (Index >= Settings.ColWidths.Count()) return String();
+    return u" " + String(Name) + u"=" + IntToStr(Settings.ColWidths.GetInteger(Index));
+}
+
+// One cell of the table. A browser wraps any cell that does not say nowrap.
+String HTMLCell(int Style, TPoint Span, bool Wrap, const String& Width, const String& Text) {
+    String line = u"<TD class=\"c" + IntToStr(Style) + u"\"" + SpanAttributes(Span);
+    if (!Wrap) line += u" nowrap";
+    return line + Width + u">" + Text + u"</td>\r\n";
+}
+
+using THTMLPut = std::function<void(std::u16string_view)>;
+
+// What makes the document XHTML: the XML declaration, the strict document
+// type and the root element, a line each.
+const char16_t* const XHTMLProlog[] = {
+    u"<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n",
+    u"<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\"\r\n",
+    u"\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\r\n",
+    u"<HTML xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"en\" lang=\"en\">\r\n",
+};
+
+// The style classes the cells name, .c0 first.
+void PutStyleSheet(const THTMLPut& Put, const std::vector<String>& Styles) {
+    Put(u"<style>\r\n");
+    for (std::size_t i = 0; i < Styles.size(); ++i) Put(u".c" + IntToStr(int(i)) + u" {" + Styles[i] + u"}\r\n");
+    Put(u"</style>\r\n");
+}
+
+// The table's opening tag: border, spacing, padding, summary, the user's
+// own attributes and the width in percent of the page.
+void PutTableTag(const THTMLPut& Put, const THTMLSettings& Settings) {
+    Put(u"<TABLE BORDER=\"" + IntToStr(Settings.BorderSize) + u"\" ");
+    Put(u"CELLSPACING=\"" + IntToStr(Settings.CellSpacing) + u"\" ");
+    Put(u"CELLPADDING=\"" + IntToStr(Settings.CellPadding) + u"\" ");
+    if (!Settings.Summary.empty()) Put(u"SUMMARY=\"" + Settings.Summary + u"\" ");
+    if (!Settings.TableStyle.empty()) Put(u" " + Settings.TableStyle + u" ");
+    Put(u" WIDTH=\"" + IntToStr(Settings.Width) + u"%\">\r\n");
+}
+
+// The document around the table's rows. The style sheet goes first, so the
+// rows are whole before any of it is written.
+void PutHTMLDocument(const THTMLPut& Put, const THTMLSettings& Settings, const std::vector<String>& Styles,
+                     const String& Rows) {
+    if (Settings.XHTML)
+        for (const char16_t* line : XHTMLProlog) Put(line);
+    Put(Settings.PrefixTag);
+    PutStyleSheet(Put, Styles);
+    PutTableTag(Put, Settings);
+    Put(Rows);
+    Put(u"</TABLE>\r\n");
+    if (!Settings.SuffixTag.empty()) Put(Settings.SuffixTag + u"\r\n");
+    if (Settings.XHTML) Put(u"</HTML>\r\n");
+}
+
 }  // namespace
 
 String TExGridTools::SaveToHTMLString(const String& Dir) {
@@ -383,162 +471,156 @@ String TExGridTools::SaveToHTMLString(const String& Dir) {
     return out;
 }
 
-void TExGridTools::PutHTML(const String& Dir, const std::function<void(std::u16string_view)>& Put) {
-    const String CRLF = u"\r\n";
-    const String Q = u"\"";
-    const THTMLSettings& hs = FHTMLSettings;
-    const int S = SaveFixedCells || SaveFixedCols ? 0 : FGrid.FixedCols();
-    int F = SaveFixedCells || SaveFixedRows ? 0 : FGrid.FixedRows();
-    int pictures = 1;
+// PutHTML's table while it is built: its rows, and the style classes its
+// cells name, each look once in the order the cells first show it.
+struct TExGridTools::THTMLTable {
+    THTMLTable(TExGridTools& Tools, const String& Dir);
+    void AddHeaderRow();
+    void AddBodyRows();
+
+    TExStringGrid& g;
+    const THTMLSettings& hs;
+    const String dir;       // the pictures go into its folder "images"
+    const int firstCol;     // the fixed columns stay out unless they are saved
+    int firstRow;
+    bool header = false;    // row 0 went first as the header row: it has the widths
+    int pictures = 1;       // the number of the next picture file
     std::vector<String> styles;
-    auto styleIndex = [&styles](const String& Style) {
-        const auto it = std::find(styles.begin(), styles.end(), Style);
-        if (it != styles.end()) return int(it - styles.begin());
-        styles.push_back(Style);
-        return int(styles.size() - 1);
-    };
-    // The cell's look as the painter resolves it, as a style class.
-    auto cellStyle = [&](int c, int r, bool Fixed, bool& Wrap) {
-        TGridDrawState state;
-        TBrush brush;
-        brush.SetColor(kUnresolved);
-        TFont font;
-        font.Assign(&FGrid.Font());
-        font.SetColor(kUnresolved);
-        TColor to = clNone, mirror = clNone, mirrorTo = clNone;
-        TAlignment ha = taLeftJustify;
-        TVAlignment va = vtaTop;
-        bool ww = false;
-        TCellGradientDirection gd = GradientVertical;
-        FGrid.GetVisualProperties(c, r, state, false, false, true, brush, to, mirror, mirrorTo, font, ha, va, ww, gd);
-        Wrap = ww;
-        std::vector<String> parts;
-        const TColor bg = Fixed ? FGrid.FixedColor() : brush.Color();
-        if (bg != kUnresolved && bg != clNone && hs.SaveColor) parts.push_back(u"background-color: #" + HexRGB(bg));
-        if (font.Color() != kUnresolved && font.Color() != clNone && hs.SaveColor)
-            parts.push_back(u"color: #" + HexRGB(font.Color()));
-        parts.push_back(u"font-size:" + IntToStr(font.Size()) + u"pt");
-        if (font.Style().Contains(fsItalic)) parts.push_back(u"font-style: italic");
-        if (font.Style().Contains(fsBold)) parts.push_back(u"font-weight: bold");
-        parts.push_back(u"font-family: " + font.Name());
-        if (ha == taRightJustify) parts.push_back(u"text-align: right");
-        if (ha == taCenter) parts.push_back(u"text-align: center");
-        parts.push_back(va == vtaTop ? u"vertical-align: top"
-                                     : va == vtaCenter ? u"vertical-align: middle" : u"vertical-align: bottom");
-        String style;
-        for (std::size_t i = 0; i < parts.size(); ++i) style += (i ? u";" : u"") + parts[i];
-        return styleIndex(style);
-    };
-    auto spans = [&](int c, int r) {
-        String s;
-        const TPoint span = FGrid.CellSpan(c, r);
-        if (span.X > 0) s += u" COLSPAN=" + Q + IntToStr(span.X + 1) + Q;
-        if (span.Y > 0) s += u" ROWSPAN=" + Q + IntToStr(span.Y + 1) + Q;
-        return s;
-    };
-    // The picture of an image of the grid's list, saved as the next JPEG file.
-    auto picture = [&](int Index) {
-        const String folder = Dir + u"images";
-        if (!DirectoryExists(folder) && !ForceDirectories(folder)) throw Exception(u"Cannot create " + folder);
-        const String file = folder + u"/img" + IntToStr(pictures++) + u".jpg";
-        TBitmap bmp;
-        FGrid.GridImages()->GetBitmap(Index, bmp);
-        TJPEGImage jpeg;
-        jpeg.Assign(&bmp);
-        jpeg.SaveToFile(file);
-        return u"<img src= " + Q + u"file://" + file + Q + u">";
-    };
-    auto content = [&](int rc, int r, String text) {
-        if (!hs.ExportImages) return text;
-        const TCellGraphic* g = FGrid.GetCellGraphic(rc, r);
-        if (!g) return text;
-        TImageList* images = FGrid.GridImages();
-        switch (g->CellType) {
-        case ctNode: return u"+" + text;
-        case ctImageList:
-            if (images && g->CellIndex >= 0 && g->CellIndex < images->Count()) return picture(g->CellIndex) + text;
-            return text;
-        case ctDataImage: {
-            int idx = -1;
-            if (images && TryStrToInt(FGrid.GetGridCell(rc, r), idx) && idx >= 0 && idx < images->Count())
-                return picture(idx);
-            return String();
-        }
-        default: return text;
-        }
-    };
+    String rows;
 
-    String table;
-    bool header = false;
-    if (FGrid.FixedRows() > 0 && (SaveFixedCells || SaveFixedRows)) {
-        header = true;
-        table += u"<TR>" + CRLF;
-        for (int c = S; c < FGrid.ColCount(); ++c) {
-            int bc = 0, br = 0;
-            FGrid.ResolveBaseCell(c, 0, bc, br);
-            if (bc != c || br != 0) continue;
-            const int rc = FGrid.RealColIndex(c);
-            String text = CRToHTMLBreak(FGrid.SaveCell(rc, 0));
-            if (text.empty()) text = u"&nbsp;";
-            bool wrap = false;
-            const int style = cellStyle(c, 0, true, wrap);
-            String line = u"<TD class=" + Q + u"c" + IntToStr(style) + Q + spans(c, 0);
-            if (!wrap) line += u" nowrap";
-            if (c < hs.ColWidths.Count()) line += u" WIDTH=" + IntToStr(hs.ColWidths.GetInteger(c));
-            table += line + u">" + text + u"</td>" + CRLF;
-        }
-        table += u"</TR>" + CRLF;
-        F = 1;
-    }
-    FGrid.ExportNotification(0, F);
-    for (int r = F; r < FGrid.RowCount(); ++r) {
-        FGrid.ExportNotification(5, r);
-        table += u"<TR>" + CRLF;
-        for (int c = S; c < FGrid.ColCount(); ++c) {
-            int bc = 0, br = 0;
-            FGrid.ResolveBaseCell(c, r, bc, br);
-            if (bc != c || br != r) continue;
-            const int rc = FGrid.RealColIndex(c);
-            String text = FGrid.SaveCell(rc, r);
-            if (hs.ConvertSpecialChars) text = EncodeHTMLEntities(text, true);
-            if (hs.NonBreakingText) text = SpacesToNbsp(text);
-            text = CRToHTMLBreak(text);
-            const bool fixed = c < FGrid.FixedCols() || r < FGrid.FixedRows();
-            bool wrap = false;
-            const int style = cellStyle(c, r, fixed, wrap);
-            text = content(rc, r, text);
-            if (Trimmed(text).empty()) text = u"&nbsp;";
-            String line = u"<TD class=" + Q + u"c" + IntToStr(style) + Q + spans(c, r);
-            if (!wrap) line += u" nowrap";
-            if (!header && c - S < hs.ColWidths.Count())
-                line += u" width=" + IntToStr(hs.ColWidths.GetInteger(c - S));
-            table += line + u">" + text + u"</td>" + CRLF;
-        }
-        table += u"</TR>" + CRLF;
-    }
-    FGrid.ExportNotification(2);
+private:
+    String HeaderCell(int c);
+    String BodyCell(int c, int r);
+    int StyleClass(int c, int r, bool Fixed, bool& Wrap);
+    String WithGraphic(int RealCol, int r, const String& Text);
+    String Picture(int Index);
+};
 
-    if (hs.XHTML) {
-        Put(u"<?xml version=" + Q + u"1.0" + Q + u" encoding=" + Q + u"utf-8" + Q + u"?>" + CRLF);
-        Put(u"<!DOCTYPE html PUBLIC " + Q + u"-//W3C//DTD XHTML 1.0 Strict//EN" + Q + CRLF);
-        Put(Q + u"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd" + Q + u">" + CRLF);
-        Put(u"<HTML xmlns=" + Q + u"http://www.w3.org/1999/xhtml" + Q + u" xml:lang=" + Q + u"en" + Q + u" lang=" + Q +
-            u"en" + Q + u">" + CRLF);
+TExGridTools::THTMLTable::THTMLTable(TExGridTools& Tools, const String& Dir)
+    : g(Tools.FGrid), hs(Tools.FHTMLSettings), dir(Dir),
+      firstCol(Tools.SaveFixedCells || Tools.SaveFixedCols ? 0 : g.FixedCols()),
+      firstRow(Tools.SaveFixedCells || Tools.SaveFixedRows ? 0 : g.FixedRows()) {}
+
+// Saved fixed rows give the table a header row: the first fixed row, its
+// texts as they are, with the settings' widths.
+void TExGridTools::THTMLTable::AddHeaderRow() {
+    if (g.FixedRows() == 0 || firstRow != 0) return;  // firstRow is 0 where fixed rows are saved
+    header = true;
+    rows += u"<TR>\r\n";
+    for (int c = firstCol; c < g.ColCount(); ++c) {
+        int bc = 0, br = 0;
+        g.ResolveBaseCell(c, 0, bc, br);
+        if (bc == c && br == 0) rows += HeaderCell(c);
     }
-    Put(hs.PrefixTag);
-    Put(u"<style>" + CRLF);
-    for (std::size_t i = 0; i < styles.size(); ++i) Put(u".c" + IntToStr(int(i)) + u" {" + styles[i] + u"}" + CRLF);
-    Put(u"</style>" + CRLF);
-    Put(u"<TABLE BORDER=" + Q + IntToStr(hs.BorderSize) + Q + u" ");
-    Put(u"CELLSPACING=" + Q + IntToStr(hs.CellSpacing) + Q + u" ");
-    Put(u"CELLPADDING=" + Q + IntToStr(hs.CellPadding) + Q + u" ");
-    if (!hs.Summary.empty()) Put(u"SUMMARY=" + Q + hs.Summary + Q + u" ");
-    if (!hs.TableStyle.empty()) Put(u" " + hs.TableStyle + u" ");
-    Put(u" WIDTH=" + Q + IntToStr(hs.Width) + u"%" + Q + u">" + CRLF);
-    Put(table);
-    Put(u"</TABLE>" + CRLF);
-    if (!hs.SuffixTag.empty()) Put(hs.SuffixTag + CRLF);
-    if (hs.XHTML) Put(u"</HTML>" + CRLF);
+    rows += u"</TR>\r\n";
+    firstRow = 1;
+}
+
+String TExGridTools::THTMLTable::HeaderCell(int c) {
+    String text = CRToHTMLBreak(g.SaveCell(g.RealColIndex(c), 0));
+    if (text.empty()) text = u"&nbsp;";
+    bool wrap = false;
+    const int style = StyleClass(c, 0, true, wrap);
+    return HTMLCell(style, g.CellSpan(c, 0), wrap, WidthAttribute(hs, u"WIDTH", c), text);
+}
+
+// The rows after the header, each cell once (a merged area at its base
+// cell), reported to the grid row by row.
+void TExGridTools::THTMLTable::AddBodyRows() {
+    g.ExportNotification(0, firstRow);
+    for (int r = firstRow; r < g.RowCount(); ++r) {
+        g.ExportNotification(5, r);
+        rows += u"<TR>\r\n";
+        for (int c = firstCol; c < g.ColCount(); ++c) {
+            int bc = 0, br = 0;
+            g.ResolveBaseCell(c, r, bc, br);
+            if (bc == c && br == r) rows += BodyCell(c, r);
+        }
+        rows += u"</TR>\r\n";
+    }
+    g.ExportNotification(2);
+}
+
+// A cell's text as the settings convert it, with its graphic; a blank cell
+// holds a space the browser keeps, so that its borders show.
+String TExGridTools::THTMLTable::BodyCell(int c, int r) {
+    const int rc = g.RealColIndex(c);
+    String text = g.SaveCell(rc, r);
+    if (hs.ConvertSpecialChars) text = EncodeHTMLEntities(text, true);
+    if (hs.NonBreakingText) text = SpacesToNbsp(text);
+    text = CRToHTMLBreak(text);
+    const bool fixed = c < g.FixedCols() || r < g.FixedRows();
+    bool wrap = false;
+    const int style = StyleClass(c, r, fixed, wrap);
+    text = WithGraphic(rc, r, text);
+    if (Trimmed(text).empty()) text = u"&nbsp;";
+    const String width = header ? String() : WidthAttribute(hs, u"width", c - firstCol);
+    return HTMLCell(style, g.CellSpan(c, r), wrap, width, text);
+}
+
+// The cell's look as the painter resolves it, as a style class.
+int TExGridTools::THTMLTable::StyleClass(int c, int r, bool Fixed, bool& Wrap) {
+    TGridDrawState state;
+    TBrush brush;
+    brush.SetColor(kUnresolved);
+    TFont font;
+    font.Assign(&g.Font());
+    font.SetColor(kUnresolved);
+    TColor to = clNone, mirror = clNone, mirrorTo = clNone;
+    TAlignment ha = taLeftJustify;
+    TVAlignment va = vtaTop;
+    TCellGradientDirection gd = GradientVertical;
+    Wrap = false;
+    g.GetVisualProperties(c, r, state, false, false, true, brush, to, mirror, mirrorTo, font, ha, va, Wrap, gd);
+    const String style = CSSOfLook(Fixed ? g.FixedColor() : brush.Color(), font, ha, va, hs.SaveColor);
+    const auto it = std::find(styles.begin(), styles.end(), style);
+    if (it != styles.end()) return int(it - styles.begin());
+    styles.push_back(style);
+    return int(styles.size() - 1);
+}
+
+// The cell's graphic before its text, when the settings export images: a
+// node as "+", an image of the grid's list as a picture; a data image
+// stands alone, and is nothing when its index is not in the list.
+String TExGridTools::THTMLTable::WithGraphic(int RealCol, int r, const String& Text) {
+    if (!hs.ExportImages) return Text;
+    const TCellGraphic* graphic = g.GetCellGraphic(RealCol, r);
+    if (!graphic) return Text;
+    TImageList* images = g.GridImages();
+    switch (graphic->CellType) {
+    case ctNode: return u"+" + Text;
+    case ctImageList:
+        if (images && graphic->CellIndex >= 0 && graphic->CellIndex < images->Count())
+            return Picture(graphic->CellIndex) + Text;
+        return Text;
+    case ctDataImage: {
+        int idx = -1;
+        if (images && TryStrToInt(g.GetGridCell(RealCol, r), idx) && idx >= 0 && idx < images->Count())
+            return Picture(idx);
+        return String();
+    }
+    default: return Text;
+    }
+}
+
+// The picture of an image of the grid's list, saved as the next JPEG file.
+String TExGridTools::THTMLTable::Picture(int Index) {
+    const String folder = dir + u"images";
+    if (!DirectoryExists(folder) && !ForceDirectories(folder)) throw Exception(u"Cannot create " + folder);
+    const String file = folder + u"/img" + IntToStr(pictures++) + u".jpg";
+    TBitmap bmp;
+    g.GridImages()->GetBitmap(Index, bmp);
+    TJPEGImage jpeg;
+    jpeg.Assign(&bmp);
+    jpeg.SaveToFile(file);
+    return u"<img src= \"file://" + file + u"\">";
+}
+
+void TExGridTools::PutHTML(const String& Dir, const std::function<void(std::u16string_view)>& Put) {
+    THTMLTable table(*this, Dir);
+    table.AddHeaderRow();
+    table.AddBodyRows();
+    PutHTMLDocument(Put, FHTMLSettings, table.styles, table.rows);
 }
 
 void TExGridTools::WriteHTML(const String& FileName, bool Show, bool Unicode, bool Append) {

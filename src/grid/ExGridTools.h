@@ -711,6 +711,7 @@ private:
     // SaveToHTMLString's text, given to Put piece by piece (its table is
     // whole only once, as the styles it collects go before it).
     void PutHTML(const String& Dir, const std::function<void(std::u16string_view)>& Put);
+    struct THTMLTable;  // its rows and style classes while they are built
     void LoadXLS(const String& FileName, const String* SheetName);
     // NewBook: a new workbook replaces the file whatever it held.
     void WriteXLS(const String& FileName, const String* SheetName, bool NewBook);

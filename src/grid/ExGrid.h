@@ -1504,6 +1504,20 @@ protected:
     bool LButFlg = false;
     // The press state that sizing and moving read (Clickposx .. MoveOfsY).
     void NotePress(int X, int Y, int ACol, int ARow);
+    // The steps of WMLButtonDown, in the order it takes them; a bool step
+    // returns true when the press was its own and ends there.
+    void NotePressedCell(int ACol, int ARow, int X, int Y);
+    bool PressTakenBeforeTheCell(int ACol, int ARow, int X, int Y, TShiftState Shift, TWMMouse& Message);
+    void StartNewPress(int ACol, int ARow, int X, int Y, TShiftState Shift);
+    bool CellContentPress(int ACol, int ARow, int X, int Y, const TRect& R, TShiftState Shift);
+    bool CellBoxPress(int ACol, int ARow, int X, int Y, TWMMouse& Message);
+    void SelectRowByBox(int ARow, bool Value);
+    void ToggleRowBox(int ARow, int RealRow);
+    void SetEveryRowsBox(int ACol, bool State);
+    bool ShiftRowRangePress(int ACol, int ARow, TShiftState Shift, const TGridRect& OldSel, TWMMouse& Message);
+    void ReportDeclaredFixedPress(int ACol, int ARow);
+    void SelectingPress(int ACol, int ARow, TWMMouse& Message);
+    void FinishCellPress(int ACol, int ARow, int X, int Y, const TRect& R, TWMMouse& Message);
     // A press in the top-left corner selecting every cell (MouseActions.AllSelect).
     void SelectAllPress();
     // The selection before the last press; the release reports a different one.

@@ -15,6 +15,38 @@ void TExStringGrid::WMLButtonDown(TWMMouse& Message) {
     const int X = Message.XPos(), Y = Message.YPos();
     int ACol = -1, ARow = -1;
     MouseToCell(X, Y, ACol, ARow);
+    NotePressedCell(ACol, ARow, X, Y);
+    const TGridRect oldSel = Selection();
+    FPressSelection = oldSel;
+    const TShiftState shift = KeysToShiftState(Message.Keys());
+    if (PressTakenBeforeTheCell(ACol, ARow, X, Y, shift, Message)) return;
+    StartNewPress(ACol, ARow, X, Y, shift);
+    if (ACol < 0 || ARow < 0) {
+        HideInplaceEdit();
+        if (!FFixedRowAlways) TBaseGrid::WMLButtonDown(Message);
+        return;
+    }
+
+    const TRect R = CellRect(ACol, ARow);
+    if (FMouseActions.CaretPositioning()) LButFlg = true;
+    const bool fixedCell = ACol < TCustomGrid::FixedCols() || ARow < TCustomGrid::FixedRows();
+    const bool declaredFixed = !fixedCell && IsFixed(ACol, ARow);
+    // Fixed cells are never edited: an open editor closes, its text kept.
+    if (fixedCell || declaredFixed) HideInplaceEdit();
+    if (CellContentPress(ACol, ARow, X, Y, R, shift)) return;
+    if (CellBoxPress(ACol, ARow, X, Y, Message)) return;
+    if (ShiftRowRangePress(ACol, ARow, shift, oldSel, Message)) return;
+    DisjunctPress(ACol, ARow, shift, oldSel);
+    if (!IsDesigning() && AnchorPress(ACol, ARow, X, Y)) return;
+    if (declaredFixed) {
+        ReportDeclaredFixedPress(ACol, ARow);
+        return;
+    }
+    SelectingPress(ACol, ARow, Message);
+    FinishCellPress(ACol, ARow, X, Y, R, Message);
+}
+
+void TExStringGrid::NotePressedCell(int ACol, int ARow, int X, int Y) {
     FPressCol = ACol;
     FPressRow = ARow;
     Clickposx = X;
@@ -27,28 +59,30 @@ void TExStringGrid::WMLButtonDown(TWMMouse& Message) {
     }
     FTools->OleArm(ACol, ARow, X, Y);
     FDoOnClick = true;
-    const TGridRect oldSel = Selection();
-    FPressSelection = oldSel;
-    const TShiftState shift = KeysToShiftState(Message.Keys());
-    if (SelectionResizePress(X, Y, Message)) return;
+}
+
+bool TExStringGrid::PressTakenBeforeTheCell(int ACol, int ARow, int X, int Y, TShiftState Shift, TWMMouse& Message) {
+    if (SelectionResizePress(X, Y, Message)) return true;
 
     // A refused click does nothing at all: no sizing, no editing, no menu.
     bool allow = true;
     if (OnCanClickCell) OnCanClickCell(this, ARow, ACol, allow);
-    if (!allow) return;
+    if (!allow) return true;
 
     if (IsHoverFixedCell(ACol, ARow))
         SetFixedCellPressed(true, FControlLook.FixedDropDownButton &&
                                       CellOffsetX(ACol, ARow, X) > ColWidths(ACol) - 16);
-    if (FixedDropDownPress(ACol, ARow, X)) return;
+    if (FixedDropDownPress(ACol, ARow, X)) return true;
     if (FLook == glListView && FHotFixedCell.X >= 0 && FHotFixedCell.Y >= 0 && FHotFixedCell.X < ColCount() &&
         FHotFixedCell.Y < RowCount())
         RepaintCell(FHotFixedCell.X, FHotFixedCell.Y);
-    if (StartFixedSizing(X, Y)) return;
-    if (RangeSelectEditPress(ACol, ARow, shift, Message)) return;
+    if (StartFixedSizing(X, Y)) return true;
+    return RangeSelectEditPress(ACol, ARow, Shift, Message);
+}
 
+void TExStringGrid::StartNewPress(int ACol, int ARow, int X, int Y, TShiftState Shift) {
     // A plain press on a cell starts a new cell selection.
-    if (FMouseActions.DisjunctCellSelect() && !shift.Contains(ssCtrl) && ACol >= TCustomGrid::FixedCols() &&
+    if (FMouseActions.DisjunctCellSelect() && !Shift.Contains(ssCtrl) && ACol >= TCustomGrid::FixedCols() &&
         ARow >= TCustomGrid::FixedRows() && !FSelectedCells.empty()) {
         FSelectedCells.clear();
         InvalidateGrid();
@@ -59,110 +93,114 @@ void TExStringGrid::WMLButtonDown(TWMMouse& Message) {
     // Typing after a click starts a new lookup.
     SearchInc.clear();
     NotePress(X, Y, ACol, ARow);
-    if (ACol < 0 || ARow < 0) {
-        HideInplaceEdit();
-        if (!FFixedRowAlways) TBaseGrid::WMLButtonDown(Message);
-        return;
-    }
+}
 
+bool TExStringGrid::CellContentPress(int ACol, int ARow, int X, int Y, const TRect& R, TShiftState Shift) {
     const int N = RealColIndex(ACol);
-    const TRect R = CellRect(ACol, ARow);
-    if (FMouseActions.CaretPositioning()) LButFlg = true;
-    const bool fixedCell = ACol < TCustomGrid::FixedCols() || ARow < TCustomGrid::FixedRows();
-    const bool declaredFixed = !fixedCell && IsFixed(ACol, ARow);
-    // Fixed cells are never edited: an open editor closes, its text kept.
-    if (fixedCell || declaredFixed) HideInplaceEdit();
     FixedCellButtonPress(ACol, ARow, X, R);
-    if (CellControlPress(ACol, ARow, X, Y)) return;
-    if (N == 0 && FTools->NodePress(ARow, X - R.Left, Y, shift)) return;
+    if (CellControlPress(ACol, ARow, X, Y)) return true;
+    if (N == 0 && FTools->NodePress(ARow, X - R.Left, Y, Shift)) return true;
     // Beside the node glyphs column 0 of a grouped grid selects nothing.
     if (N == 0 && ARow >= TCustomGrid::FixedRows() && FTools->NumNodes() > 0 && !FMouseActions.RowSelect() &&
         !Options().Contains(goRowSizing)) {
-        if (OnMouseDown) OnMouseDown(this, mbLeft, shift, X, Y);
+        if (OnMouseDown) OnMouseDown(this, mbLeft, Shift, X, Y);
         if (OnClickCell) OnClickCell(this, ARow, ACol);
-        return;
+        return true;
     }
-    if (RadioGroupPress(ACol, ARow, X, Y)) return;
-    if (SelectionClickPress(ACol, ARow, X, Y, R, shift)) return;
-    if (RatingPress(ACol, ARow, X)) return;
-    if (CellButtonPress(ACol, ARow, X, Y)) return;
+    if (RadioGroupPress(ACol, ARow, X, Y)) return true;
+    if (SelectionClickPress(ACol, ARow, X, Y, R, Shift)) return true;
+    if (RatingPress(ACol, ARow, X)) return true;
+    return CellButtonPress(ACol, ARow, X, Y);
+}
+
+bool TExStringGrid::CellBoxPress(int ACol, int ARow, int X, int Y, TWMMouse& Message) {
+    const int N = RealColIndex(ACol);
     bool canEdit = Options().Contains(goEditing) || FMouseActions.RangeSelectAndEdit();
     CellEditable(N, ARow, canEdit);
     const bool rowBoxes = ACol == 0 && FMouseActions.HotmailRowSelect();
     const bool inside = ACol < ColCount() && ARow < RowCount();
     const bool radio = HasRadioButton(N, ARow);
-    if (inside && (canEdit || FControlLook.CheckAlwaysActive || rowBoxes) && (HasCheckBox(N, ARow) || radio) &&
-        IsInCheckBox(N, ARow, X, Y)) {
-        HideInplaceEdit();
-        if (CanFocus()) SetFocus();
-        // A row's box and its row's selection flag are one change for undo.
-        TExGridUndoRedo* undo = rowBoxes ? UndoRedo() : nullptr;
-        if (undo) undo->StartSequence();
-        auto selectRow = [&](int Displ, bool Value) {
-            const TBoxUndo before = BoxUndoOf(0, Displ);
-            SetRowSelect(RealRowIndex(Displ), Value);
-            LogCheckChange(0, Displ, before);
-        };
-        if (radio) {
-            ToggleCellRadio(N, ARow, true);
-            if (OnRadioButtonClick) OnRadioButtonClick(this, N, ARow);
-        } else {
-            ToggleCellCheck(N, ARow, true);
-        }
-        MarkRowModifiedByToggle(ARow);
-        const int real = RealRowIndex(ARow);
-        if (rowBoxes) {
-            // The row box stands for the row's selection flag (the header's
-            // for all rows, with CheckAllCheck below).
-            if (ARow >= TCustomGrid::FixedRows()) {
-                TGridRect whole;
-                whole.Left = TCustomGrid::FixedCols();
-                whole.Right = ColCount() - 1;
-                whole.Top = whole.Bottom = ARow;
-                SetSelection(whole);
-            }
-            selectRow(ARow, !RowSelect(real));
-            if (real != ARow) RepaintCell(0, ARow);
-            if (Row() == ARow && !RowSelect(real)) HideSelection();
-        }
-        bool state = false;
-        GetCheckBoxState(N, real, state);
-        if (!FNavigation.AlwaysEdit() && ACol >= TCustomGrid::FixedCols() && ARow >= TCustomGrid::FixedRows())
-            MoveColRow(ACol, ARow, true, true);
-        DoCheckBoxClick(ACol, ARow, state);
-        if (FHideFocusRect) RepaintCell(ACol, ARow);
-        if (ARow < TCustomGrid::FixedRows() && FMouseActions.CheckAllCheck()) {
-            // A box in the header sets every row's box, or every row's selection.
-            for (int r = TCustomGrid::FixedRows(); r < RowCount(); ++r) {
-                if (FMouseActions.HotmailRowSelect()) selectRow(r, state);
-                else SetCheckBoxState(N, r, state);
-            }
-            InvalidateGrid();
-        }
-        if (undo) undo->StopSequence();
-        if (OnMouseDown) OnMouseDown(this, mbLeft, KeysToShiftState(Message.Keys()), X, Y);
-        Click();
-        return;
-    }
+    if (!(inside && (canEdit || FControlLook.CheckAlwaysActive || rowBoxes) && (HasCheckBox(N, ARow) || radio) &&
+          IsInCheckBox(N, ARow, X, Y)))
+        return false;
 
+    HideInplaceEdit();
+    if (CanFocus()) SetFocus();
+    // A row's box and its row's selection flag are one change for undo.
+    TExGridUndoRedo* undo = rowBoxes ? UndoRedo() : nullptr;
+    if (undo) undo->StartSequence();
+    if (radio) {
+        ToggleCellRadio(N, ARow, true);
+        if (OnRadioButtonClick) OnRadioButtonClick(this, N, ARow);
+    } else {
+        ToggleCellCheck(N, ARow, true);
+    }
+    MarkRowModifiedByToggle(ARow);
+    const int real = RealRowIndex(ARow);
+    if (rowBoxes) ToggleRowBox(ARow, real);
+    bool state = false;
+    GetCheckBoxState(N, real, state);
+    if (!FNavigation.AlwaysEdit() && ACol >= TCustomGrid::FixedCols() && ARow >= TCustomGrid::FixedRows())
+        MoveColRow(ACol, ARow, true, true);
+    DoCheckBoxClick(ACol, ARow, state);
+    if (FHideFocusRect) RepaintCell(ACol, ARow);
+    if (ARow < TCustomGrid::FixedRows() && FMouseActions.CheckAllCheck()) SetEveryRowsBox(N, state);
+    if (undo) undo->StopSequence();
+    if (OnMouseDown) OnMouseDown(this, mbLeft, KeysToShiftState(Message.Keys()), X, Y);
+    Click();
+    return true;
+}
+
+void TExStringGrid::SelectRowByBox(int ARow, bool Value) {
+    const TBoxUndo before = BoxUndoOf(0, ARow);
+    SetRowSelect(RealRowIndex(ARow), Value);
+    LogCheckChange(0, ARow, before);
+}
+
+void TExStringGrid::ToggleRowBox(int ARow, int RealRow) {
+    // The row box stands for the row's selection flag (the header's
+    // for all rows, with CheckAllCheck).
+    if (ARow >= TCustomGrid::FixedRows()) {
+        TGridRect whole;
+        whole.Left = TCustomGrid::FixedCols();
+        whole.Right = ColCount() - 1;
+        whole.Top = whole.Bottom = ARow;
+        SetSelection(whole);
+    }
+    SelectRowByBox(ARow, !RowSelect(RealRow));
+    if (RealRow != ARow) RepaintCell(0, ARow);
+    if (Row() == ARow && !RowSelect(RealRow)) HideSelection();
+}
+
+void TExStringGrid::SetEveryRowsBox(int ACol, bool State) {
+    // A box in the header sets every row's box, or every row's selection.
+    for (int r = TCustomGrid::FixedRows(); r < RowCount(); ++r) {
+        if (FMouseActions.HotmailRowSelect()) SelectRowByBox(r, State);
+        else SetCheckBoxState(ACol, r, State);
+    }
+    InvalidateGrid();
+}
+
+bool TExStringGrid::ShiftRowRangePress(int ACol, int ARow, TShiftState Shift, const TGridRect& OldSel,
+                                       TWMMouse& Message) {
     // Shift extends the row selection from the old selection's corner to the pressed cell.
-    if (FMouseActions.DisjunctRowSelect() && ARow >= TCustomGrid::FixedRows() && shift.Contains(ssShift) &&
-        !(ACol == 0 && FMouseActions.HotmailRowSelect())) {
-        TBaseGrid::WMLButtonDown(Message);
-        SetSelection({oldSel.Left, oldSel.Top, ACol, ARow});
-        return;
-    }
-    DisjunctPress(ACol, ARow, shift, oldSel);
-    if (!IsDesigning() && AnchorPress(ACol, ARow, X, Y)) return;
-    if (declaredFixed) {
-        // A cell declared fixed is only reported, never selected; the last
-        // row under a floating footer drawn over it not even that.
-        const bool underFooter = FFloatingFooter.Visible() && FFloatingFooter.FooterStyle() == fsFixedLastRow &&
-                                 ARow == RowCount() - 1;
-        if (!underFooter && OnClickCell) OnClickCell(this, ARow, ACol);
-        return;
-    }
+    if (!(FMouseActions.DisjunctRowSelect() && ARow >= TCustomGrid::FixedRows() && Shift.Contains(ssShift) &&
+          !(ACol == 0 && FMouseActions.HotmailRowSelect())))
+        return false;
+    TBaseGrid::WMLButtonDown(Message);
+    SetSelection({OldSel.Left, OldSel.Top, ACol, ARow});
+    return true;
+}
 
+void TExStringGrid::ReportDeclaredFixedPress(int ACol, int ARow) {
+    // A cell declared fixed is only reported, never selected; the last
+    // row under a floating footer drawn over it not even that.
+    const bool underFooter = FFloatingFooter.Visible() && FFloatingFooter.FooterStyle() == fsFixedLastRow &&
+                             ARow == RowCount() - 1;
+    if (!underFooter && OnClickCell) OnClickCell(this, ARow, ACol);
+}
+
+void TExStringGrid::SelectingPress(int ACol, int ARow, TWMMouse& Message) {
     // The framework's press would open the editor at once on a grid that
     // always edits; here the selection rules decide.
     const bool alwaysEdit = FNavigation.AlwaysEdit();
@@ -189,6 +227,9 @@ void TExStringGrid::WMLButtonDown(TWMMouse& Message) {
         SetTopRow(oldTop);
         if (HandleAllocated()) PostMessage(Handle(), WM_LBUTTONUP, 0, Message.Message.LParam);
     }
+}
+
+void TExStringGrid::FinishCellPress(int ACol, int ARow, int X, int Y, const TRect& R, TWMMouse& Message) {
     HeaderSelectPress(ACol, ARow, KeysToShiftState(Message.Keys()));
     if (GridState() == gsColMoving || GridState() == gsRowMoving) MovePressed(X, Y);
 

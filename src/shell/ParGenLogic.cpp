@@ -365,236 +365,290 @@ bool TParGenLogic::check_Hex_Privacy_Pass(const String& str) {
     return true;
 }
 
-bool TParGenLogic::Controllo_Dati() {
-    const int model = Model_Code;
-    auto n = [this](const char16_t* name) { return StrToIntDef(C(name).Text, -1); };
-    auto checked = [this](const char16_t* name) { return C(name).Checked; };
-    auto pos = [this](const char16_t* name) { return C(name).ItemIndex; };
-    // A range check with its message; false after the message is shown.
-    auto range = [&](const char16_t* name, int lo, int hi, int text) {
-        const int v = n(name);
-        if (v >= lo && v <= hi) return true;
-        Error(text);
+namespace {
+
+// The form's values as the checks read them, and the one message the first
+// failing check shows: each check returns false once it has shown it.
+class TFormCheck {
+public:
+    TFormCheck(TParGenLogic& form, int model)
+        : Form(form), Model(model), Snmp(ParGen_Is_SNMP_Agent(model)),
+          Nb_In(N(u"E_NB_IN_PROFINET")), Nb_Out(N(u"E_NB_OUT_PROFINET")) {}
+
+    TParGenLogic& Form;
+    const int Model;
+    const bool Snmp;  // an SNMP agent: its top box has texts and rules of its own
+    const int Nb_In;
+    const int Nb_Out;
+
+    // Text that is not a whole number reads as -1, which every range refuses.
+    int N(const char16_t* name) const { return StrToIntDef(Form.C(name).Text, -1); }
+    bool Checked(const char16_t* name) const { return Form.C(name).Checked; }
+    int Pos(const char16_t* name) const { return Form.C(name).ItemIndex; }
+
+    bool Fail(const String& message) const {
+        if (Form.Show_Error) Form.Show_Error(message);
         return false;
-    };
-    auto range_n = [&](const char16_t* name, int lo, int hi, int text) {
-        const int v = n(name);
-        if (v >= lo && v <= hi) return true;
-        Error(text, hi);
-        return false;
-    };
-    auto address = [&](const TAddressBlock& b, const char16_t* gatCheck, int firstText) {
+    }
+    bool Fail(int text) const { return Fail(Lang_Table[text]); }
+    // The message ends with the largest value the field takes.
+    bool Fail(int text, int largest) const { return Fail(Lang_Table[text] + Num(largest)); }
+
+    bool Range(const char16_t* name, int lo, int hi, int text) const {
+        const int v = N(name);
+        return (v >= lo && v <= hi) || Fail(text);
+    }
+    // A range whose top depends on other fields, so the message names it.
+    bool Range_N(const char16_t* name, int lo, int hi, int text) const {
+        const int v = N(name);
+        return (v >= lo && v <= hi) || Fail(text, hi);
+    }
+    // The octets of the address, the mask and, when its box is on, the
+    // gateway; each octet has a message of its own, from firstText on.
+    bool Address(const TAddressBlock& b, const char16_t* gatCheck, int firstText) const {
         const std::vector<String> octets = Octets(b);
-        const size_t count = C(gatCheck).Checked ? 12 : 8;
+        const size_t count = Checked(gatCheck) ? 12 : 8;
         for (size_t i = 0; i < count; ++i) {
-            const int v = StrToIntDef(C(octets[i]).Text, -1);
-            if (v < 0 || v > 255) {
-                Error(firstText + int(i));
-                return false;
-            }
+            const int v = StrToIntDef(Form.C(octets[i]).Text, -1);
+            if (v < 0 || v > 255) return Fail(firstText + int(i));
         }
         return true;
-    };
-    // The privacy pass phrase of version 3 with "Auth Priv".
-    auto privacy = [&](const char16_t* passName, const char16_t* hexName) {
-        const String p = Trim(C(passName).Text);
-        const TPGControl& hex = C(hexName);
+    }
+    // The privacy pass phrase of version 3 with "Auth Priv": hex digits in
+    // pairs where the Hex box is shown and on, else at most 16 characters.
+    bool Privacy(const char16_t* passName, const char16_t* hexName) const {
+        const String p = Trim(Form.C(passName).Text);
+        const TPGControl& hex = Form.C(hexName);
         if (hex.Visible && hex.Checked) {
-            if (p.size() % 2 != 0) {
-                Error(1801);
-                return false;
-            }
-            if (!check_Hex_Privacy_Pass(p)) {
-                Error(1802);
-                return false;
-            }
-            return true;
+            if (p.size() % 2 != 0) return Fail(1801);
+            return TParGenLogic::check_Hex_Privacy_Pass(p) || Fail(1802);
         }
-        if (p.size() > 16) {
-            Error(1803);
-            return false;
-        }
-        return true;
-    };
-    auto nb_1439 = [&] { return range(u"E_NB_IN_PROFINET", 1, 1439, 166) && range(u"E_NB_OUT_PROFINET", 1, 1439, 167); };
-    const int nb_in = n(u"E_NB_IN_PROFINET");
-    const int nb_out = n(u"E_NB_OUT_PROFINET");
-    auto diagnostic = [&](int reserved) {
-        return !checked(u"CB_PROFINET_En_Diagnostic") ||
-               range_n(u"E_PROFINET_Diagnostic_Address", 0, nb_out - reserved, 712);
-    };
-    const bool snmp = ParGen_Is_SNMP_Agent(model);
+        return p.size() <= 16 || Fail(1803);
+    }
+    bool Profinet_Bytes_1439() const {
+        return Range(u"E_NB_IN_PROFINET", 1, 1439, 166) && Range(u"E_NB_OUT_PROFINET", 1, 1439, 167);
+    }
+    // The diagnostic bytes sit inside the output bytes, before the ones the
+    // model reserves at their end.
+    bool Diagnostic(int reserved) const {
+        return !Checked(u"CB_PROFINET_En_Diagnostic") ||
+               Range_N(u"E_PROFINET_Diagnostic_Address", 0, Nb_Out - reserved, 712);
+    }
+};
 
-    // 1. The address of the top box.
-    if (!address(Address_Blocks[0], u"CB_EN_GAT", snmp ? 865 : 152)) return false;
+// ------------------------------------------------ the checks every model runs
 
-    // The station names go into the device's name and its description file,
-    // where only lower case (which the fields turn their letters into) without
-    // blanks is valid.
-    auto station = [&](const char16_t* element, const char16_t* control, int text) {
-        if (!ParGen_Model_Item(model, element)) return true;
-        const String& t = C(control).Text;
-        const bool blank = std::any_of(t.begin(), t.end(), [](Char c) { return c <= u' '; });
-        if (t.size() <= 15 && !blank) return true;
-        Error(text);
-        return false;
-    };
-    if (!station(u"PROFINET_NAME_STA", u"E_Profinet_Name_Station", snmp ? 1113 : 1112)) return false;
+bool Top_Address_Valid(const TFormCheck& c) {
+    return c.Address(Address_Blocks[0], u"CB_EN_GAT", c.Snmp ? 865 : 152);
+}
+
+// The station names go into the device's name and its description file,
+// where only lower case (which the fields turn their letters into) without
+// blanks is valid.
+bool Station_Name_Valid(const TFormCheck& c, const char16_t* element, const char16_t* control, int text) {
+    if (!ParGen_Model_Item(c.Model, element)) return true;
+    const String& t = c.Form.C(control).Text;
+    const bool blank = std::any_of(t.begin(), t.end(), [](Char ch) { return ch <= u' '; });
+    return (t.size() <= 15 && !blank) || c.Fail(text);
+}
+
+bool Station_Names_Valid(const TFormCheck& c) {
+    if (!Station_Name_Valid(c, u"PROFINET_NAME_STA", u"E_Profinet_Name_Station", c.Snmp ? 1113 : 1112)) return false;
     // Where it names the PROFINET side, the controller finds the device by it.
-    if (!snmp && ParGen_Model_Item(model, u"PROFINET_NAME_STA")) {
-        const String& name = C(u"E_Profinet_Name_Station").Text;
-        if (const int fault = Profinet_Name_Fault(name)) {
-            if (Show_Error) Show_Error(Profinet_Name_Message(name, fault));
-            return false;
-        }
+    if (!c.Snmp && ParGen_Model_Item(c.Model, u"PROFINET_NAME_STA")) {
+        const String& name = c.Form.C(u"E_Profinet_Name_Station").Text;
+        if (const int fault = Profinet_Name_Fault(name)) return c.Fail(Profinet_Name_Message(name, fault));
     }
-    if (!station(u"SNMP_Name_of_Station", u"E_SNMP_Name_Of_Station", 1113)) return false;
+    return Station_Name_Valid(c, u"SNMP_Name_of_Station", u"E_SNMP_Name_Of_Station", 1113);
+}
 
-    // 2. SNMP version 3 of the top box.
-    if (snmp && pos(u"CB_PROFI_SNMP_Version") == 2) {
-        const int level = pos(u"CB_PROFI_SNMP_Secure_Lev");
-        if (level > 0 && Trim(C(u"E_PROFI_SNMP_Auth_Pass").Text).size() < 8) {
-            Error(1836);
-            return false;
-        }
-        if (level == 2 && !privacy(u"E_PROFI_SNMP_Priv_Pass", u"CB_PROFI_SNMP_Priv_Pass_Hex")) return false;
-    }
+bool Top_SNMP_V3_Valid(const TFormCheck& c) {
+    if (!c.Snmp || c.Pos(u"CB_PROFI_SNMP_Version") != 2) return true;
+    const int level = c.Pos(u"CB_PROFI_SNMP_Secure_Lev");
+    if (level > 0 && Trim(c.Form.C(u"E_PROFI_SNMP_Auth_Pass").Text).size() < 8) return c.Fail(1836);
+    return level != 2 || c.Privacy(u"E_PROFI_SNMP_Priv_Pass", u"CB_PROFI_SNMP_Priv_Pass_Hex");
+}
 
-    // 3. The port of the top box; model 2004 checks it too, though its layout
-    // hides it.
-    {
-        auto tunnel_port_ok = [&] { return Tunnel_Port_Ok(C(u"E_PORT").Text); };
-        if (In(model, {0, 4, 8, 24, 25, 27, 2004})) {
-            if (!tunnel_port_ok()) return Error(164), false;
-        } else if (In(model, {15, 34})) {
-            if (!tunnel_port_ok()) return Error(877), false;
-        } else if (!snmp) {
-            if (n(u"E_PORT") != 34964) return Error(165), false;
-        }
-    }
+// Model 2004 checks the port too, though its layout hides it. The other
+// models that are not SNMP agents keep the port fixed.
+bool Top_Port_Valid(const TFormCheck& c) {
+    if (In(c.Model, {0, 4, 8, 24, 25, 27, 2004})) return Tunnel_Port_Ok(c.Form.C(u"E_PORT").Text) || c.Fail(164);
+    if (In(c.Model, {15, 34})) return Tunnel_Port_Ok(c.Form.C(u"E_PORT").Text) || c.Fail(877);
+    return c.Snmp || c.N(u"E_PORT") == 34964 || c.Fail(165);
+}
 
-    switch (model) {
-        case 0: case 27:
-            if (!nb_1439() || !diagnostic(8)) return false;
-            if (model == 0 && checked(u"CB_PROFINET_En_Modbus_Poll") &&
-                !range_n(u"E_PROFINET_ModPolls_Address", 0, nb_out - Num_CAN_Polls, 1839))
-                return false;
-            break;
-        case 1:
-            if (!nb_1439() || !diagnostic(8) || !range(u"E_ID_DNET_Master", 0, 63, 168)) return false;
-            break;
-        case 2:
-            if (!range(u"E_ID_DNET_Slave", 0, 63, 169) || !range(u"E_NB_IN_DNET_Slave", 0, 455, 170) ||
-                !range(u"E_NB_OUT_DNET_Slave", 0, 455, 171))
-                return false;
-            break;
-        case 3: case 23:
-            if (!range(u"E_ID_DEV_PROFI_Slave", 1, 125, 172) || !range(u"E_B_IN_PROFI_Slave", 0, 244, 173) ||
-                !range(u"E_B_OUT_PROFI_Slave", 0, 244, 174))
-                return false;
-            break;
-        case 4: case 18: case 25: case 30: case 1018:
-            // "500000" and "625000" need the RS485 line.
-            if (pos(u"CB_Serial_Modbus_Master") == 0 && pos(u"CB_Baud_Modbus_Master") >= 9) return Error(967), false;
-            if (!range(u"E_TO_Modbus_Master", 0, 100000, 175) || !range(u"E_CD_Modbus_Master", 0, 10000, 176))
-                return false;
-            if (model == 4 || model == 25) {
-                if (!nb_1439() || !diagnostic(1)) return false;
-                if (checked(u"CB_PROFINET_En_Modbus_Poll") &&
-                    !range_n(u"E_PROFINET_ModPolls_Address", 0, nb_in - Num_Modbus_Polls, 958))
-                    return false;
-                if (pos(u"CB_Stop_Modbus_Master") > 0 && pos(u"CB_Par_Modbus_Master") > 0) return Error(960), false;
-            }
-            break;
-        case 5: case 26:
-            if (pos(u"CB_Stop_Modbus_Slave") > 0 && pos(u"CB_Par_Modbus_Slave") > 0) return Error(1830), false;
-            if (!range(u"E_ID_Modbus_Slave", 1, 247, 177) || !nb_1439()) return false;
-            break;
-        case 6: case 14: case 32:
-            if (!range(u"E_TO_J1939", 0, 100000, 178) || !range(u"E_J1939_DeviceID", 0, 255, 998)) return false;
-            if (checked(u"CB_J1939_En_Not_Std_Cancel_Data") && !range(u"E_J1939_En_Not_Std_Cancel_Data", 0, 255, 999))
-                return false;
-            break;
-        case 7: case 28:
-            if (!range(u"E_TO_NMEA2000", 0, 100000, 179)) return false;
-            break;
-        case 8: case 24: case 33:
-            if (!nb_1439()) return false;
-            if (model == 8) {
-                if (!diagnostic(8)) return false;
-                if (checked(u"CB_PROFINET_CANopen_CMD") && !range_n(u"E_PROFINET_CANopen_CMD", 0, nb_out - 14, 976))
-                    return false;
-            }
-            if (!range(u"E_ID_CANopen", 1, 127, 180)) return false;
-            if (checked(u"CB_Net_Ope_CANopen") && !range(u"E_NO_Delay_CANopen", 0, 255, 181)) return false;
-            if (!range(u"E_SDO_TO_CANopen", 0, 100000, 182)) return false;
-            if (checked(u"CB_CANopen_En_Sync") && !range(u"E_CANopen_Sync_Time", 1, 4000000, 905)) return false;
-            if (checked(u"CB_CANopen_En_TSDO")) {
-                // The triggered SDO needs 10 input and 5 output bytes of the PROFINET side.
-                if (nb_in < 10) return Error(993), false;
-                if (!range_n(u"E_CANopen_TSDO_Add_In", 0, nb_in - 10, 994)) return false;
-                if (nb_out < 5) return Error(995), false;
-                if (!range_n(u"E_CANopen_TSDO_Add_Out", 0, nb_out - 5, 996)) return false;
-            }
-            if (!range(u"E_CANopen_HeartBeatTime", 10, 30000, 1832)) return false;
-            break;
-        case 9:
-            if (!range(u"E_NB_IN_PROFINET", 1, 500, 183) || !range(u"E_NB_OUT_PROFINET", 1, 500, 184)) return false;
-            if (pos(u"CB_Ser_DataBits") == 1 && pos(u"CB_Parity_Serial") == 0) return Error(1834), false;
-            break;
-        case 10: case 21:
-            if (model == 10 && !range(u"E_NB_OUT_PROFINET", 1, 1439, 167)) return false;
-            if (!range(u"E_CD_Mbus", 0, 864000, 185) || !range(u"E_NSE_MBus", 0, 255, 186)) return false;
-            break;
-        case 11: case 19:
-            if (!range(u"E_TO_Modbus_TCP_Master", 0, 100000, 651) || !range(u"E_CD_Modbus_TCP_Master", 0, 10000, 652))
-                return false;
-            if (model == 11 && !nb_1439()) return false;
-            if (!address(Address_Blocks[1], u"CB_En_GAT_Modbus_TCP_Master", 719)) return false;
-            break;
-        case 12: case 17: {
-            const int p = n(u"E_Port_Modbus_TCP_Slave");
-            if (p < 0 || p > 65535 || p == 10000 || (model == 12 && p == n(u"E_PORT"))) return Error(653), false;
-            if (model == 12 && !nb_1439()) return false;
-            if (!address(Address_Blocks[2], u"CB_En_GAT_Modbus_TCP_Slave", 731)) return false;
-            break;
-        }
-        case 13: case 35:
-            if (model == 13 &&
-                (!range(u"E_NB_IN_PROFINET", 1, 496, 885) || !range(u"E_NB_OUT_PROFINET", 1, 496, 886)))
-                return false;
-            if (!address(Address_Blocks[3], u"CB_EIP_EN_GAT", 887)) return false;
-            if (model == 35 && (!range(u"E_EIP_Byte_IN", 0, 500, 1842) || !range(u"E_EIP_Byte_OUT", 0, 496, 1843)))
-                return false;
-            break;
-        case 16:
-            if (!range(u"E_ID_Modbus_Slave", 1, 247, 177)) return false;
-            break;
-        case 20:
-            if (!range(u"E_NB_IN_PROFINET", 1, 1023, 922) || !range(u"E_NB_OUT_PROFINET", 1, 1023, 923)) return false;
-            if (!address(Address_Blocks[4], u"CB_SNMP_En_Gat", 924)) return false;
-            if (pos(u"CB_SNMP_Version") == 2 && pos(u"CB_SNMP_Secure_Lev") == 2 &&
-                !privacy(u"E_SNMP_Priv_Pass", u"CB_SNMP_Priv_Pass_Hex"))
-                return false;
-            break;
-        case 22: case 29:
-            if (!range(u"E_DMX_Num_Channel", 1, 512, 939)) return false;
-            break;
-        case 31: {
-            if (!nb_1439() || !address(Address_Blocks[5], u"CB_Ethernet_En_GAT", 1811)) return false;
-            // Ports the converter uses itself.
-            auto port_ok = [&](const char16_t* name) {
-                const int p = n(name);
-                return p >= 0 && p <= 65535 && !In(p, {5000, 36962, 36963, 36964, 49154, 49155});
-            };
-            if (!port_ok(u"E_Ethernet_TCP_Port")) return Error(1823), false;
-            if (!port_ok(u"E_Ethernet_UDP_Port")) return Error(1824), false;
-            break;
-        }
-        default:
-            break;
-    }
+// ------------------------------------------------ the fields of each family
+
+bool CAN_Valid(const TFormCheck& c) {
+    if (!c.Profinet_Bytes_1439() || !c.Diagnostic(8)) return false;
+    return c.Model != 0 || !c.Checked(u"CB_PROFINET_En_Modbus_Poll") ||
+           c.Range_N(u"E_PROFINET_ModPolls_Address", 0, c.Nb_Out - c.Form.Num_CAN_Polls, 1839);
+}
+
+bool DeviceNet_Master_Valid(const TFormCheck& c) {
+    return c.Profinet_Bytes_1439() && c.Diagnostic(8) && c.Range(u"E_ID_DNET_Master", 0, 63, 168);
+}
+
+bool DeviceNet_Slave_Valid(const TFormCheck& c) {
+    return c.Range(u"E_ID_DNET_Slave", 0, 63, 169) && c.Range(u"E_NB_IN_DNET_Slave", 0, 455, 170) &&
+           c.Range(u"E_NB_OUT_DNET_Slave", 0, 455, 171);
+}
+
+bool Profibus_Slave_Valid(const TFormCheck& c) {
+    return c.Range(u"E_ID_DEV_PROFI_Slave", 1, 125, 172) && c.Range(u"E_B_IN_PROFI_Slave", 0, 244, 173) &&
+           c.Range(u"E_B_OUT_PROFI_Slave", 0, 244, 174);
+}
+
+// The PROFINET side of the Modbus masters: the poll bits sit inside the input bytes.
+bool Modbus_Master_PROFINET_Valid(const TFormCheck& c) {
+    if (!c.Profinet_Bytes_1439() || !c.Diagnostic(1)) return false;
+    if (c.Checked(u"CB_PROFINET_En_Modbus_Poll") &&
+        !c.Range_N(u"E_PROFINET_ModPolls_Address", 0, c.Nb_In - c.Form.Num_Modbus_Polls, 958))
+        return false;
+    return !(c.Pos(u"CB_Stop_Modbus_Master") > 0 && c.Pos(u"CB_Par_Modbus_Master") > 0) || c.Fail(960);
+}
+
+bool Modbus_Master_Valid(const TFormCheck& c) {
+    // "500000" and "625000" need the RS485 line.
+    if (c.Pos(u"CB_Serial_Modbus_Master") == 0 && c.Pos(u"CB_Baud_Modbus_Master") >= 9) return c.Fail(967);
+    if (!c.Range(u"E_TO_Modbus_Master", 0, 100000, 175) || !c.Range(u"E_CD_Modbus_Master", 0, 10000, 176))
+        return false;
+    return !In(c.Model, {4, 25}) || Modbus_Master_PROFINET_Valid(c);
+}
+
+bool Modbus_Slave_Id_Valid(const TFormCheck& c) { return c.Range(u"E_ID_Modbus_Slave", 1, 247, 177); }
+
+bool Modbus_Slave_Valid(const TFormCheck& c) {
+    if (c.Pos(u"CB_Stop_Modbus_Slave") > 0 && c.Pos(u"CB_Par_Modbus_Slave") > 0) return c.Fail(1830);
+    return Modbus_Slave_Id_Valid(c) && c.Profinet_Bytes_1439();
+}
+
+bool J1939_Valid(const TFormCheck& c) {
+    if (!c.Range(u"E_TO_J1939", 0, 100000, 178) || !c.Range(u"E_J1939_DeviceID", 0, 255, 998)) return false;
+    return !c.Checked(u"CB_J1939_En_Not_Std_Cancel_Data") || c.Range(u"E_J1939_En_Not_Std_Cancel_Data", 0, 255, 999);
+}
+
+bool NMEA2000_Valid(const TFormCheck& c) { return c.Range(u"E_TO_NMEA2000", 0, 100000, 179); }
+
+// Model 8 keeps the diagnostic bytes and the command bytes inside its output bytes.
+bool CANopen_PROFINET_Valid(const TFormCheck& c) {
+    if (!c.Profinet_Bytes_1439()) return false;
+    if (c.Model != 8) return true;
+    return c.Diagnostic(8) && (!c.Checked(u"CB_PROFINET_CANopen_CMD") ||
+                               c.Range_N(u"E_PROFINET_CANopen_CMD", 0, c.Nb_Out - 14, 976));
+}
+
+// The triggered SDO needs 10 input and 5 output bytes of the PROFINET side.
+bool CANopen_Triggered_SDO_Valid(const TFormCheck& c) {
+    if (!c.Checked(u"CB_CANopen_En_TSDO")) return true;
+    if (c.Nb_In < 10) return c.Fail(993);
+    if (!c.Range_N(u"E_CANopen_TSDO_Add_In", 0, c.Nb_In - 10, 994)) return false;
+    if (c.Nb_Out < 5) return c.Fail(995);
+    return c.Range_N(u"E_CANopen_TSDO_Add_Out", 0, c.Nb_Out - 5, 996);
+}
+
+bool CANopen_Valid(const TFormCheck& c) {
+    if (!CANopen_PROFINET_Valid(c) || !c.Range(u"E_ID_CANopen", 1, 127, 180)) return false;
+    if (c.Checked(u"CB_Net_Ope_CANopen") && !c.Range(u"E_NO_Delay_CANopen", 0, 255, 181)) return false;
+    if (!c.Range(u"E_SDO_TO_CANopen", 0, 100000, 182)) return false;
+    if (c.Checked(u"CB_CANopen_En_Sync") && !c.Range(u"E_CANopen_Sync_Time", 1, 4000000, 905)) return false;
+    return CANopen_Triggered_SDO_Valid(c) && c.Range(u"E_CANopen_HeartBeatTime", 10, 30000, 1832);
+}
+
+bool Serial_Valid(const TFormCheck& c) {
+    if (!c.Range(u"E_NB_IN_PROFINET", 1, 500, 183) || !c.Range(u"E_NB_OUT_PROFINET", 1, 500, 184)) return false;
+    return c.Pos(u"CB_Ser_DataBits") != 1 || c.Pos(u"CB_Parity_Serial") != 0 || c.Fail(1834);
+}
+
+bool MBus_Valid(const TFormCheck& c) {
+    if (c.Model == 10 && !c.Range(u"E_NB_OUT_PROFINET", 1, 1439, 167)) return false;
+    return c.Range(u"E_CD_Mbus", 0, 864000, 185) && c.Range(u"E_NSE_MBus", 0, 255, 186);
+}
+
+bool Modbus_TCP_Master_Valid(const TFormCheck& c) {
+    if (!c.Range(u"E_TO_Modbus_TCP_Master", 0, 100000, 651) || !c.Range(u"E_CD_Modbus_TCP_Master", 0, 10000, 652))
+        return false;
+    if (c.Model == 11 && !c.Profinet_Bytes_1439()) return false;
+    return c.Address(Address_Blocks[1], u"CB_En_GAT_Modbus_TCP_Master", 719);
+}
+
+// The slave's port may not be the converter's own nor, on model 12, the tunnelling port.
+bool Modbus_TCP_Slave_Valid(const TFormCheck& c) {
+    const int p = c.N(u"E_Port_Modbus_TCP_Slave");
+    if (p < 0 || p > 65535 || p == 10000 || (c.Model == 12 && p == c.N(u"E_PORT"))) return c.Fail(653);
+    if (c.Model == 12 && !c.Profinet_Bytes_1439()) return false;
+    return c.Address(Address_Blocks[2], u"CB_En_GAT_Modbus_TCP_Slave", 731);
+}
+
+bool EtherNetIP_Valid(const TFormCheck& c) {
+    if (c.Model == 13 &&
+        (!c.Range(u"E_NB_IN_PROFINET", 1, 496, 885) || !c.Range(u"E_NB_OUT_PROFINET", 1, 496, 886)))
+        return false;
+    if (!c.Address(Address_Blocks[3], u"CB_EIP_EN_GAT", 887)) return false;
+    return c.Model != 35 || (c.Range(u"E_EIP_Byte_IN", 0, 500, 1842) && c.Range(u"E_EIP_Byte_OUT", 0, 496, 1843));
+}
+
+bool SNMP_Valid(const TFormCheck& c) {
+    if (!c.Range(u"E_NB_IN_PROFINET", 1, 1023, 922) || !c.Range(u"E_NB_OUT_PROFINET", 1, 1023, 923)) return false;
+    if (!c.Address(Address_Blocks[4], u"CB_SNMP_En_Gat", 924)) return false;
+    return c.Pos(u"CB_SNMP_Version") != 2 || c.Pos(u"CB_SNMP_Secure_Lev") != 2 ||
+           c.Privacy(u"E_SNMP_Priv_Pass", u"CB_SNMP_Priv_Pass_Hex");
+}
+
+bool DMX_Valid(const TFormCheck& c) { return c.Range(u"E_DMX_Num_Channel", 1, 512, 939); }
+
+// Ports the converter uses itself.
+bool Ethernet_Port_Ok(const TFormCheck& c, const char16_t* name) {
+    const int p = c.N(name);
+    return p >= 0 && p <= 65535 && !In(p, {5000, 36962, 36963, 36964, 49154, 49155});
+}
+
+bool Ethernet_Valid(const TFormCheck& c) {
+    if (!c.Profinet_Bytes_1439() || !c.Address(Address_Blocks[5], u"CB_Ethernet_En_GAT", 1811)) return false;
+    if (!Ethernet_Port_Ok(c, u"E_Ethernet_TCP_Port")) return c.Fail(1823);
+    return Ethernet_Port_Ok(c, u"E_Ethernet_UDP_Port") || c.Fail(1824);
+}
+
+// The fields of the second side, by model; a model not listed has none to check.
+struct TFamilyCheck {
+    std::initializer_list<int> Models;
+    bool (*Valid)(const TFormCheck&);
+};
+const TFamilyCheck Family_Checks[] = {
+    {{0, 27}, CAN_Valid},
+    {{1}, DeviceNet_Master_Valid},
+    {{2}, DeviceNet_Slave_Valid},
+    {{3, 23}, Profibus_Slave_Valid},
+    {{4, 18, 25, 30, 1018}, Modbus_Master_Valid},
+    {{5, 26}, Modbus_Slave_Valid},
+    {{6, 14, 32}, J1939_Valid},
+    {{7, 28}, NMEA2000_Valid},
+    {{8, 24, 33}, CANopen_Valid},
+    {{9}, Serial_Valid},
+    {{10, 21}, MBus_Valid},
+    {{11, 19}, Modbus_TCP_Master_Valid},
+    {{12, 17}, Modbus_TCP_Slave_Valid},
+    {{13, 35}, EtherNetIP_Valid},
+    {{16}, Modbus_Slave_Id_Valid},
+    {{20}, SNMP_Valid},
+    {{22, 29}, DMX_Valid},
+    {{31}, Ethernet_Valid},
+};
+
+bool Family_Fields_Valid(const TFormCheck& c) {
+    for (const TFamilyCheck& f : Family_Checks)
+        if (In(c.Model, f.Models)) return f.Valid(c);
     return true;
+}
+
+}  // namespace
+
+// The top box first, in the order its fields stand, then the model's own
+// fields: the user is told of the first field that fails only.
+bool TParGenLogic::Controllo_Dati() {
+    const TFormCheck check(*this, Model_Code);
+    return Top_Address_Valid(check) && Station_Names_Valid(check) && Top_SNMP_V3_Valid(check) &&
+           Top_Port_Valid(check) && Family_Fields_Valid(check);
 }
 
 // ---------------------------------------------------------------- editing

@@ -778,197 +778,278 @@ void TBaseLazyTree::WMChar(TWMKey& Message) {
     TCustomControl::WMChar(Message);
 }
 
-void TBaseLazyTree::NavigationKey(Word Key, TShiftState Shift) {
-    const TLTSelectionOptions Selection = FOptions->SelectionOptions();
-    const TLTMiscOptions Misc = FOptions->MiscOptions();
-    const TLazyTreeColumns& Columns = FHeader->Columns();
-    const bool Ctrl = Shift.Contains(ssCtrl);
-    // Ctrl with Left and Right scrolls towards its side of the screen, whichever way the tree reads.
-    const int Direction = UseRightToLeftAlignment() ? -1 : 1;
-    const bool ExtendSelection = Shift.Contains(ssShift) && Selection.Contains(toMultiSelect) && !IsEditing();
-    bool RangeKey = (Key == VK_PRIOR || Key == VK_NEXT || Key == VK_END || Key == VK_HOME) && ExtendSelection;
-    const bool InvalidateAll = RangeKey || FSelectionCount > 1;
+namespace {
+
+// What a navigation key's steps read of the key and of the tree as it stood before it.
+struct TNavigation {
+    Word Key;
+    TShiftState Shift;
+    TLTSelectionOptions Selection;
+    TLTMiscOptions Misc;
+    const TLazyTreeColumns& Columns;
+    bool Ctrl;
+    // Shift grows or shrinks the selection where several nodes may be selected and no edit is open.
+    bool ExtendSelection;
+    // Whether the nodes from Start to the new focus change their selection together; Left sets it on the way
+    // up from a node with siblings above.
+    bool RangeKey;
+    // Several rows change their look, so the whole window is repainted.
+    bool InvalidateAll;
+    // The selection is given up before the focused node is selected.
+    bool ClearFirst;
+    // Where a range starts: the focused node, or the first visible one when nothing is focused.
+    PLazyNode Start;
+    // A key that only scrolls (Ctrl with the arrows, the pages, Home and End) keeps its view.
+    PLazyNode FocusedBefore;
+};
+
+TNavigation ReadNavigation(TBaseLazyTree& Tree, Word Key, TShiftState Shift) {
+    const TLTSelectionOptions Selection = Tree.TreeOptions().SelectionOptions();
+    const TLTMiscOptions Misc = Tree.TreeOptions().MiscOptions();
+    const bool ExtendSelection = Shift.Contains(ssShift) && Selection.Contains(toMultiSelect) && !Tree.IsEditing();
+    const bool RangeKey = (Key == VK_PRIOR || Key == VK_NEXT || Key == VK_END || Key == VK_HOME) && ExtendSelection;
     const bool ClearFirst = Shift.Empty() || (Misc.Contains(toGridExtensions) && !Shift.Contains(ssShift)) ||
                             !Selection.Contains(toMultiSelect) || Key == VK_BACK || Key == VK_TAB;
-    PLazyNode Start = FFocusedNode;
-    // A key that only scrolls (Ctrl with the arrows, the pages, Home and End) keeps its view.
-    const PLazyNode FocusedBefore = FFocusedNode;
-    if (!Start && !Shift.Empty()) Start = GetFirstVisible();
+    const bool InvalidateAll = RangeKey || Tree.SelectedCount() > 1;
+    const PLazyNode FocusedBefore = Tree.FocusedNode();
+    PLazyNode Start = FocusedBefore;
+    if (!Start && !Shift.Empty()) Start = Tree.GetFirstVisible();
+    return TNavigation{Key, Shift, Selection, Misc, Tree.Header().Columns(), Shift.Contains(ssCtrl), ExtendSelection,
+                       RangeKey, InvalidateAll, ClearFirst, Start, FocusedBefore};
+}
+
+void DropFromSelection(TBaseLazyTree& Tree, PLazyNode Node) {
+    if (Node) Tree.RemoveFromSelection(Node);
+}
+
+// The next (or previous) visible column that may take the focus.
+TColumnIndex ColumnAfter(const TLazyTreeColumns& Columns, TColumnIndex Column, bool Forward) {
+    return Forward ? Columns.GetNextVisibleColumn(Column, true) : Columns.GetPreviousVisibleColumn(Column, true);
+}
+
+bool BackToParent(TBaseLazyTree& Tree, TNavigation&) {
+    if (Tree.TreeStates().Contains(tsIncrementalSearching)) Tree.DoStateChange({tsIncrementalSearchPending});
+    else if (Tree.FocusedNode() && Tree.FocusedNode()->Parent != Tree.RootNode())
+        Tree.SetFocusedNode(Tree.FocusedNode()->Parent);
+    return true;
+}
+
+bool TabToNextCell(TBaseLazyTree& Tree, TNavigation& Nav) {
+    if (!Nav.Selection.Contains(toExtendedFocus) || !Tree.Header().UseColumns()) return true;
+    const bool Forward = !Nav.Shift.Contains(ssShift);
+    PLazyNode Node = Tree.FocusedNode() ? Tree.FocusedNode() : Tree.GetFirstVisible();
+    TColumnIndex Column = ColumnAfter(Nav.Columns, Tree.FocusedColumn(), Forward);
+    // On to the first (last) cell of the next (previous) row; never round from the last cell to the first.
+    while (Node) {
+        while (Column >= 0 && !Tree.DoFocusChanging(Tree.FocusedNode(), Node, Tree.FocusedColumn(), Column))
+            Column = ColumnAfter(Nav.Columns, Column, Forward);
+        if (Column >= 0) {
+            Tree.FocusCell(Node, Column);
+            break;
+        }
+        Node = Forward ? Tree.GetNextVisible(Node) : Tree.GetPreviousVisible(Node);
+        Column = Forward ? Nav.Columns.GetFirstVisibleColumn(true) : Nav.Columns.GetLastVisibleColumn(true);
+    }
+    return true;
+}
+
+// The first (last) visible column that takes the focus in the focused row: below NoColumn when none does.
+TColumnIndex EdgeColumnTakingFocus(TBaseLazyTree& Tree, const TLazyTreeColumns& Columns, bool ToEnd) {
+    TColumnIndex Column = ToEnd ? Columns.GetLastVisibleColumn() : Columns.GetFirstVisibleColumn();
+    while (Column >= 0 && !Tree.DoFocusChanging(Tree.FocusedNode(), Tree.FocusedNode(), Tree.FocusedColumn(), Column))
+        Column = ToEnd ? Columns.GetPreviousVisibleColumn(Column) : Columns.GetNextVisibleColumn(Column);
+    return Column;
+}
+
+bool HomeOrEnd(TBaseLazyTree& Tree, TNavigation& Nav) {
+    // Right to left the two keys change places.
+    const bool ToEnd = (Nav.Key == VK_END) != Tree.UseRightToLeftAlignment();
+    PLazyNode Target = ToEnd ? Tree.GetLastVisible() : Tree.GetFirstVisible();
+    TColumnIndex Column = NoColumn;
+    if (Tree.Header().UseColumns()) {
+        Column = EdgeColumnTakingFocus(Tree, Nav.Columns, ToEnd);
+        if (Column < NoColumn) return false;
+    }
+    const bool GridExtensions = Nav.Misc.Contains(toGridExtensions);
+    if (Nav.Shift == TShiftState{ssCtrl} && !GridExtensions) {
+        // Only the view moves.
+        if (Target)
+            Tree.ScrollIntoView(Target, Nav.Selection.Contains(toCenterScrollIntoView),
+                                !Tree.TreeOptions().AutoOptions().Contains(toDisableAutoscrollOnFocus));
+        Tree.SetOffsetXY(Nav.Key == VK_HOME && !Tree.UseRightToLeftAlignment() ? 0 : -2147483647, Tree.OffsetY());
+        return true;
+    }
+    if (Target && (!GridExtensions || Nav.Ctrl)) Tree.SetFocusedNode(Target);
+    if (GridExtensions && !Nav.Selection.Contains(toFullRowSelect) && Column >= 0) Tree.SetFocusedColumn(Column);
+    return true;
+}
+
+// A page of columns: as many as fit beside the fixed ones, never onto a fixed one.
+void PageThroughColumns(TBaseLazyTree& Tree, const TLazyTreeColumns& Columns, bool Up) {
+    if (!Tree.Header().UseColumns()) return;
+    if (!Columns.IsValidColumn(Tree.FocusedColumn())) {
+        Tree.SetFocusedColumn(Columns.GetFirstVisibleColumn());
+        return;
+    }
+    TColumnIndex C = Tree.FocusedColumn();
+    int Width = Columns.GetVisibleFixedWidth();
+    for (;;) {
+        const TColumnIndex P = Up ? Columns.GetPreviousVisibleColumn(C) : Columns.GetNextVisibleColumn(C);
+        if (P < 0 || Width + Columns[C]->Width() >= Tree.ClientWidth() || Columns[P]->Options().Contains(coFixed))
+            break;
+        Width += Columns[C]->Width();
+        C = P;
+    }
+    Tree.SetFocusedColumn(C);
+}
+
+// The node a page of rows from the focused one: as far as the rows passed fit in the window.
+PLazyNode NodeAPageAway(TBaseLazyTree& Tree, bool Up) {
+    PLazyNode N = Tree.FocusedNode();
+    if (!N) return Up ? Tree.GetFirstVisible() : Tree.GetLastVisible();
+    int Sum = 0;
+    for (;;) {
+        PLazyNode Step = Up ? Tree.GetPreviousVisible(N, false) : Tree.GetNextVisible(N, false);
+        if (!Step || Sum + int(N->NodeHeight) >= Tree.ClientHeight()) break;
+        Sum += int(Up ? Step->NodeHeight : N->NodeHeight);
+        N = Step;
+    }
+    return N;
+}
+
+bool PageUpOrDown(TBaseLazyTree& Tree, TNavigation& Nav) {
+    const bool Up = Nav.Key == VK_PRIOR;
+    if (Nav.Shift == TShiftState{ssShift, ssCtrl}) {
+        Tree.SetOffsetXY(Tree.OffsetX() + (Up ? Tree.ClientWidth() : -Tree.ClientWidth()), Tree.OffsetY());
+    } else if (Nav.Shift == TShiftState{ssShift, ssAlt}) {
+        PageThroughColumns(Tree, Nav.Columns, Up);
+    } else if (Nav.Ctrl) {
+        Tree.SetOffsetXY(Tree.OffsetX(), Tree.OffsetY() + (Up ? Tree.ClientHeight() : -Tree.ClientHeight()));
+    } else if (PLazyNode N = NodeAPageAway(Tree, Up)) {
+        Tree.SetFocusedNode(N);
+    }
+    return true;
+}
+
+bool UpOrDownArrow(TBaseLazyTree& Tree, TNavigation& Nav) {
+    const bool Up = Nav.Key == VK_UP;
+    if (Nav.Ctrl) {
+        Tree.SetOffsetXY(Tree.OffsetX(), Tree.OffsetY() + (Up ? 1 : -1) * int(Tree.DefaultNodeHeight()));
+        return true;
+    }
+    PLazyNode Focused = Tree.FocusedNode();
+    PLazyNode New = Focused ? (Up ? Tree.GetPreviousVisible(Focused, false) : Tree.GetNextVisible(Focused, false))
+                            : (Up ? Tree.GetLastVisible() : Tree.GetFirstVisible());
+    if (!New) {
+        if (Tree.FocusedNode()) Tree.InvalidateNode(Tree.FocusedNode());
+        return true;
+    }
+    if (Tree.IsEditing() && !Tree.EndEditNode()) return false;
+    // Moving back towards the anchor shrinks a range.
+    int Order = Nav.Start ? Tree.CompareTreeOrder(Nav.Start, Tree.RangeAnchor(), false) : 0;
+    if (!Nav.ExtendSelection || (Up ? Order > 0 : Order < 0)) DropFromSelection(Tree, Tree.FocusedNode());
+    Tree.SetFocusedNode(New);
+    return true;
+}
+
+// Ctrl scrolls the view sideways and grid extensions with extended focus step through the cells: whether
+// either took the arrow.
+bool SidewaysByViewOrCell(TBaseLazyTree& Tree, const TNavigation& Nav, bool Forward) {
+    if (Nav.Ctrl) {
+        // Towards the arrow's side of the screen, whichever way the tree reads.
+        const int Direction = Tree.UseRightToLeftAlignment() ? -1 : 1;
+        const int Step = (Forward ? -Direction : Direction) * Nav.Columns.GetScrollWidth();
+        Tree.SetOffsetXY(Tree.OffsetX() + Step, Tree.OffsetY());
+        return true;
+    }
+    if (!Nav.Selection.Contains(toExtendedFocus) || !Nav.Misc.Contains(toGridExtensions)) return false;
+    if (const TColumnIndex Column = ColumnAfter(Nav.Columns, Tree.FocusedColumn(), Forward); Column >= 0)
+        Tree.SetFocusedColumn(Column);
+    return true;
+}
+
+bool LeftArrow(TBaseLazyTree& Tree, TNavigation& Nav) {
+    PLazyNode Node = Tree.FocusedNode();
+    if (SidewaysByViewOrCell(Tree, Nav, false)) return true;
+    if (Node && Node->States.Contains(vsExpanded) && Node->ChildCount > 0 && Nav.Shift.Empty()) {
+        Tree.ToggleNode(Node);
+    } else if (!Node) {
+        Tree.SetFocusedNode(Tree.GetFirstVisible());
+    } else if (Node->Parent != Tree.RootNode()) {
+        if (Nav.ExtendSelection) {
+            if (Node->Index > 0) Nav.RangeKey = true;
+            else if (Tree.CompareTreeOrder(Nav.Start, Tree.RangeAnchor(), false) > 0) DropFromSelection(Tree, Node);
+        }
+        Tree.SetFocusedNode(Node->Parent);
+    }
+    return true;
+}
+
+bool RightArrow(TBaseLazyTree& Tree, TNavigation& Nav) {
+    PLazyNode Node = Tree.FocusedNode();
+    if (SidewaysByViewOrCell(Tree, Nav, true)) return true;
+    if (Node && !Node->States.Contains(vsExpanded) && Node->States.Contains(vsHasChildren) && Nav.Shift.Empty()) {
+        Tree.ToggleNode(Node);
+    } else if (!Node) {
+        Tree.SetFocusedNode(Tree.GetFirstVisible());
+    } else if (PLazyNode Child = Tree.GetFirstVisibleChild(Node)) {
+        if (Nav.ExtendSelection && Tree.CompareTreeOrder(Child, Tree.RangeAnchor(), false) < 0)
+            DropFromSelection(Tree, Node);
+        Tree.SetFocusedNode(Child);
+    }
+    return true;
+}
+
+// Each key's step returns false when the key ends there, the selection left as it is.
+const struct {
+    Word Key;
+    bool (*Handle)(TBaseLazyTree& Tree, TNavigation& Nav);
+} NavigationSteps[] = {
+    {VK_BACK, BackToParent},  {VK_TAB, TabToNextCell},
+    {VK_HOME, HomeOrEnd},     {VK_END, HomeOrEnd},
+    {VK_PRIOR, PageUpOrDown}, {VK_NEXT, PageUpOrDown},
+    {VK_UP, UpOrDownArrow},   {VK_DOWN, UpOrDownArrow},
+    {VK_LEFT, LeftArrow},     {VK_RIGHT, RightArrow},
+};
+
+// Moves the focus (or the view) as the key says: false when the key ends there.
+bool MoveByKey(TBaseLazyTree& Tree, TNavigation& Nav) {
+    for (const auto& Step : NavigationSteps)
+        if (Step.Key == Nav.Key) return Step.Handle(Tree, Nav);
+    return true;
+}
+
+// The selection gives way to the moved focus: whether it was cleared.
+bool ClearSelectionForFocus(TBaseLazyTree& Tree, const TNavigation& Nav) {
+    if (!Nav.ClearFirst || (Nav.Start == Tree.FocusedNode() && Tree.SelectedCount() == 1)) return false;
+    Tree.ClearSelection();
+    return true;
+}
+
+void SelectFocusedNode(TBaseLazyTree& Tree, const TNavigation& Nav, bool Cleared) {
+    if (PLazyNode Focused = Tree.FocusedNode()) {
+        if (Nav.RangeKey) Tree.ToggleRange(Nav.Start, Focused);
+        if (Tree.FocusedNode() != Nav.Start || Cleared) Tree.AddToSelection(Tree.FocusedNode());
+        if (Tree.FocusedNode() != Nav.FocusedBefore)
+            Tree.ScrollIntoView(Tree.FocusedNode(), Nav.Selection.Contains(toCenterScrollIntoView));
+    }
+    if (Nav.InvalidateAll) Tree.Invalidate();
+    else if (Tree.FocusedNode()) Tree.InvalidateNode(Tree.FocusedNode());
+}
+
+}  // namespace
+
+void TBaseLazyTree::NavigationKey(Word Key, TShiftState Shift) {
+    TNavigation Nav = ReadNavigation(*this, Key, Shift);
     if (!FRangeAnchor) FRangeAnchor = GetFirstSelected() ? GetFirstSelected() : GetFirst();
-    auto Drop = [this](PLazyNode Node) {
-        if (Node) RemoveFromSelection(Node);
-    };
-    // The next (or previous) visible column that may take the focus.
-    auto ColumnAfter = [&](TColumnIndex Column, bool Forward) {
-        return Forward ? Columns.GetNextVisibleColumn(Column, true) : Columns.GetPreviousVisibleColumn(Column, true);
-    };
-    switch (Key) {
-    case VK_BACK:
-        if (FStates.Contains(tsIncrementalSearching)) DoStateChange({tsIncrementalSearchPending});
-        else if (FFocusedNode && FFocusedNode->Parent != FRoot) SetFocusedNode(FFocusedNode->Parent);
-        break;
-    case VK_TAB: {
-        if (!Selection.Contains(toExtendedFocus) || !FHeader->UseColumns()) break;
-        const bool Forward = !Shift.Contains(ssShift);
-        PLazyNode Node = FFocusedNode ? FFocusedNode : GetFirstVisible();
-        TColumnIndex Column = ColumnAfter(FFocusedColumn, Forward);
-        // On to the first (last) cell of the next (previous) row; never round from the last cell to the first.
-        while (Node) {
-            while (Column >= 0 && !DoFocusChanging(FFocusedNode, Node, FFocusedColumn, Column))
-                Column = ColumnAfter(Column, Forward);
-            if (Column >= 0) {
-                FocusCell(Node, Column);
-                break;
-            }
-            Node = Forward ? GetNextVisible(Node) : GetPreviousVisible(Node);
-            Column = Forward ? Columns.GetFirstVisibleColumn(true) : Columns.GetLastVisibleColumn(true);
-        }
-        break;
-    }
-    case VK_HOME:
-    case VK_END: {
-        // Right to left the two keys change places.
-        const bool ToEnd = (Key == VK_END) != UseRightToLeftAlignment();
-        PLazyNode Target = ToEnd ? GetLastVisible() : GetFirstVisible();
-        TColumnIndex Column = NoColumn;
-        if (FHeader->UseColumns()) {
-            Column = ToEnd ? Columns.GetLastVisibleColumn() : Columns.GetFirstVisibleColumn();
-            while (Column >= 0 && !DoFocusChanging(FFocusedNode, FFocusedNode, FFocusedColumn, Column))
-                Column = ToEnd ? Columns.GetPreviousVisibleColumn(Column) : Columns.GetNextVisibleColumn(Column);
-            if (Column < NoColumn) return;
-        }
-        if (Shift == TShiftState{ssCtrl} && !Misc.Contains(toGridExtensions)) {
-            // Only the view moves.
-            if (Target)
-                ScrollIntoView(Target, Selection.Contains(toCenterScrollIntoView),
-                               !FOptions->AutoOptions().Contains(toDisableAutoscrollOnFocus));
-            SetOffsetXY(Key == VK_HOME && !UseRightToLeftAlignment() ? 0 : -2147483647, FOffsetY);
-            break;
-        }
-        if (Target && (!Misc.Contains(toGridExtensions) || Ctrl)) SetFocusedNode(Target);
-        if (Misc.Contains(toGridExtensions) && !Selection.Contains(toFullRowSelect) && Column >= 0)
-            SetFocusedColumn(Column);
-        break;
-    }
-    case VK_PRIOR:
-    case VK_NEXT: {
-        const bool Up = Key == VK_PRIOR;
-        if (Shift == TShiftState{ssShift, ssCtrl}) {
-            SetOffsetXY(FOffsetX + (Up ? ClientWidth() : -ClientWidth()), FOffsetY);
-            break;
-        }
-        if (Shift == TShiftState{ssShift, ssAlt}) {
-            if (!FHeader->UseColumns()) break;
-            if (!Columns.IsValidColumn(FFocusedColumn)) {
-                SetFocusedColumn(Columns.GetFirstVisibleColumn());
-                break;
-            }
-            // A page of columns: as many as fit beside the fixed ones, never onto a fixed one.
-            TColumnIndex C = FFocusedColumn;
-            int Width = Columns.GetVisibleFixedWidth();
-            for (;;) {
-                const TColumnIndex P = Up ? Columns.GetPreviousVisibleColumn(C) : Columns.GetNextVisibleColumn(C);
-                if (P < 0 || Width + Columns[C]->Width() >= ClientWidth() || Columns[P]->Options().Contains(coFixed))
-                    break;
-                Width += Columns[C]->Width();
-                C = P;
-            }
-            SetFocusedColumn(C);
-            break;
-        }
-        if (Ctrl) {
-            SetOffsetXY(FOffsetX, FOffsetY + (Up ? ClientHeight() : -ClientHeight()));
-            break;
-        }
-        PLazyNode N = FFocusedNode;
-        if (!N) {
-            N = Up ? GetFirstVisible() : GetLastVisible();
-        } else {
-            int Sum = 0;
-            for (;;) {
-                PLazyNode Step = Up ? GetPreviousVisible(N, false) : GetNextVisible(N, false);
-                if (!Step || Sum + int(N->NodeHeight) >= ClientHeight()) break;
-                Sum += int(Up ? Step->NodeHeight : N->NodeHeight);
-                N = Step;
-            }
-        }
-        if (N) SetFocusedNode(N);
-        break;
-    }
-    case VK_UP:
-    case VK_DOWN: {
-        const bool Up = Key == VK_UP;
-        if (Ctrl) {
-            SetOffsetXY(FOffsetX, FOffsetY + (Up ? 1 : -1) * int(FDefaultNodeHeight));
-            break;
-        }
-        PLazyNode New = FFocusedNode ? (Up ? GetPreviousVisible(FFocusedNode, false) : GetNextVisible(FFocusedNode, false))
-                                     : (Up ? GetLastVisible() : GetFirstVisible());
-        if (!New) {
-            if (FFocusedNode) InvalidateNode(FFocusedNode);
-            break;
-        }
-        if (IsEditing() && !EndEditNode()) return;
-        // Moving back towards the anchor shrinks a range.
-        int Order = Start ? CompareTreeOrder(Start, FRangeAnchor, false) : 0;
-        if (!ExtendSelection || (Up ? Order > 0 : Order < 0)) Drop(FFocusedNode);
-        SetFocusedNode(New);
-        break;
-    }
-    case VK_LEFT: {
-        PLazyNode Node = FFocusedNode;
-        if (Ctrl) {
-            SetOffsetXY(FOffsetX + Direction * Columns.GetScrollWidth(), FOffsetY);
-        } else if (Selection.Contains(toExtendedFocus) && Misc.Contains(toGridExtensions)) {
-            if (const TColumnIndex Column = ColumnAfter(FFocusedColumn, false); Column >= 0) SetFocusedColumn(Column);
-        } else if (Node && Node->States.Contains(vsExpanded) && Node->ChildCount > 0 && Shift.Empty()) {
-            ToggleNode(Node);
-        } else if (!Node) {
-            SetFocusedNode(GetFirstVisible());
-        } else if (Node->Parent != FRoot) {
-            if (ExtendSelection) {
-                if (Node->Index > 0) RangeKey = true;
-                else if (CompareTreeOrder(Start, FRangeAnchor, false) > 0) Drop(Node);
-            }
-            SetFocusedNode(Node->Parent);
-        }
-        break;
-    }
-    case VK_RIGHT: {
-        PLazyNode Node = FFocusedNode;
-        if (Ctrl) {
-            SetOffsetXY(FOffsetX - Direction * Columns.GetScrollWidth(), FOffsetY);
-        } else if (Selection.Contains(toExtendedFocus) && Misc.Contains(toGridExtensions)) {
-            if (const TColumnIndex Column = ColumnAfter(FFocusedColumn, true); Column >= 0) SetFocusedColumn(Column);
-        } else if (Node && !Node->States.Contains(vsExpanded) && Node->States.Contains(vsHasChildren) && Shift.Empty()) {
-            ToggleNode(Node);
-        } else if (!Node) {
-            SetFocusedNode(GetFirstVisible());
-        } else if (PLazyNode Child = GetFirstVisibleChild(Node)) {
-            if (ExtendSelection && CompareTreeOrder(Child, FRangeAnchor, false) < 0) Drop(Node);
-            SetFocusedNode(Child);
-        }
-        break;
-    }
-    default: break;
-    }
+    if (!MoveByKey(*this, Nav)) return;
     // The selection follows the focus.
-    bool Cleared = false;
-    if (ClearFirst && (Start != FFocusedNode || FSelectionCount != 1)) {
-        ClearSelection();
-        Cleared = true;
-    }
+    const bool Cleared = ClearSelectionForFocus(*this, Nav);
     if (Shift.Empty() && FFocusedNode) {
         FRangeAnchor = FFocusedNode;
         FLastSelectionLevel = int(GetNodeLevel(FFocusedNode));
     }
-    if (FFocusedNode) {
-        if (RangeKey) ToggleRange(Start, FFocusedNode);
-        if (FFocusedNode != Start || Cleared) AddToSelection(FFocusedNode);
-        if (FFocusedNode != FocusedBefore) ScrollIntoView(FFocusedNode, Selection.Contains(toCenterScrollIntoView));
-    }
-    if (InvalidateAll) Invalidate();
-    else if (FFocusedNode) InvalidateNode(FFocusedNode);
+    SelectFocusedNode(*this, Nav, Cleared);
 }
 
 void TBaseLazyTree::WMGetDlgCode(TMessage& Message) {

@@ -158,6 +158,9 @@ struct TExGridTools::TPrintRun {
     int TitleHeight = 0;  // the band of a markup title
     int FontKind = -1;  // the print font on the canvas: 0 normal, 1 fixed, -1 another
     int LineHeight[2] = {-1, -1};  // "gh" in each print font
+    int PageIndex = 0;   // pages so far, counted or drawn
+    bool Cancel = false;
+    int StripRight = 0;  // the right edge of the strip's last column
 };
 
 int TExGridTools::MapFontHeight(int PointSize) const { return -int(PointSize * 254.0 / 72 * FPrint->FontScale); }
@@ -777,186 +780,283 @@ void TExGridTools::PrintHeaderFooter(TPrintRun& Run, int PageIndex, int PageInSt
     }
 }
 
-int TExGridTools::PrintPages(TCanvas& C, int Mode, int Total) {
-    TPrintSettings& ps = FPrintSettings;
-    TPrintRun run;
-    run.C = &C;
-    run.Mode = Mode;
-    run.Total = Total;
-    FPrint->FontScale = 1.0;
+namespace {
+
+// The pen of the page's frame: heavier for double borders.
+void SetFramePen(TCanvas& C, const TPrintSettings& ps) {
     C.Pen().SetColor(clBlack);
     C.Pen().SetStyle(ps.BorderStyle);
     C.Pen().SetWidth(ps.Borders == pbDouble ? 10 : 2);
-    C.Font().Assign(&ps.HeaderFont());
-    C.Font().SetHeight(MapFontHeight(ps.HeaderFont().Size()));
-    run.HeaderLine = std::abs(C.TextHeight(u"gh"));
-    C.Font().Assign(&ps.FooterFont());
-    C.Font().SetHeight(MapFontHeight(ps.FooterFont().Size()));
-    run.FooterLine = std::abs(C.TextHeight(u"gh"));
-    PrintFont(run, FGrid.FixedCols(), FGrid.FixedRows());
-    run.p = run.LineHeight[0] / 8;
-    run.g2 = C.TextWidth(u"g") / 2;
-    if (Mode == 2) {
-        run.W = FPrint->PrevRect.Right - FPrint->PrevRect.Left;
-        run.H = -(FPrint->PrevRect.Bottom - FPrint->PrevRect.Top);
-    } else {
-        const TRect& pr = FPrint->PrevRect;
-        TPoint pts[2] = {TPoint{pr.Left, pr.Top}, TPoint{pr.Right, pr.Bottom}};
-        if (!FPrint->Printer) C.DPtoLP(pts, 2);
-        run.W = std::abs(pts[1].X - pts[0].X);
-        run.H = -std::abs(pts[1].Y - pts[0].Y);
+}
+
+int LineHeightIn(TCanvas& C, const TFont& Font, int Height) {
+    C.Font().Assign(&Font);
+    C.Font().SetHeight(Height);
+    return std::abs(C.TextHeight(u"gh"));
+}
+
+// The page's width and (negative) height in 0.1 mm. While counting for the
+// printer the target is in 0.1 mm already; a preview's target is in pixels of
+// its canvas, mapped unless the printer's own canvas is drawn on.
+TPoint PageExtent(TCanvas& C, const TRect& Target, bool PrinterCount, bool OnPrinter) {
+    if (PrinterCount) return TPoint{Target.Right - Target.Left, -(Target.Bottom - Target.Top)};
+    TPoint pts[2] = {TPoint{Target.Left, Target.Top}, TPoint{Target.Right, Target.Bottom}};
+    if (!OnPrinter) C.DPtoLP(pts, 2);
+    return TPoint{std::abs(pts[1].X - pts[0].X), -std::abs(pts[1].Y - pts[0].Y)};
+}
+
+bool IsHeaderPosition(TPrintPosition P) { return P >= ppTopLeft && P <= ppTopCenter; }
+bool IsFooterPosition(TPrintPosition P) { return P >= ppBottomLeft; }
+
+bool AnyItemAt(const TPrintSettings& ps, bool (*At)(TPrintPosition)) {
+    return At(ps.Time) || At(ps.Date) || At(ps.PageNr) || At(ps.Title);
+}
+
+// The factor that brings the columns From..To to Room, their spacing kept as it is.
+double FitFactor(const std::vector<int>& Widths, int From, int To, int Spacing, int Room) {
+    int sum = 0;
+    for (int c = From; c <= To; ++c) sum += Widths[size_t(c)] + Spacing;
+    const int spacing = (To - From + 1) * Spacing;
+    return sum != spacing ? double(Room - spacing) / (sum - spacing) : 1;
+}
+
+bool FitWanted(TFitToPage Fit, double R) {
+    return Fit == fpAlways || (Fit == fpShrink && R <= 1) || (Fit == fpGrow && R >= 1);
+}
+
+// The last column from From that fits Room after Used, two columns at the
+// least so that a strip always moves on; Used grows by the columns taken.
+int StripEnd(const std::vector<int>& Widths, int From, int To, int Spacing, int Room, int& Used) {
+    int last = From - 1;
+    for (int c = From; c <= To; ++c) {
+        if (Used + Widths[size_t(c)] + Spacing > Room) break;
+        Used += Widths[size_t(c)] + Spacing;
+        last = c;
     }
-    FPrint->PageRect = Rect(0, 0, run.W, run.H);
-    run.s = ps.UseFixedWidth ? 0 : ps.ColumnSpacing + 20;
+    if (last - From + 1 < 2) last = std::min(From + 1, To);
+    return last;
+}
+
+void DrawPageFrame(TCanvas& C, const TPrintSettings& ps, int X0, int X1, int Top, int Bottom) {
+    SetFramePen(C, ps);
+    if (ps.Borders == pbAround || ps.Borders == pbAroundVertical || ps.Borders == pbAroundHorizontal) {
+        C.MoveTo(X0, Top);
+        C.LineTo(X1, Top);
+        C.LineTo(X1, Bottom);
+        C.LineTo(X0, Bottom);
+        C.LineTo(X0, Top);
+    }
+    if (ps.Borders == pbDouble || ps.Borders == pbHorizontal || ps.Borders == pbAroundHorizontal) {
+        C.MoveTo(X0, Bottom);
+        C.LineTo(X1, Bottom);
+    }
+}
+
+}  // namespace
+
+// The line heights of header, footer and cells, the pad above and below a
+// row's text and the gap beside it.
+void TExGridTools::PrintMeasureLines(TPrintRun& Run) {
+    TPrintSettings& ps = FPrintSettings;
+    TCanvas& C = *Run.C;
+    SetFramePen(C, ps);
+    Run.HeaderLine = LineHeightIn(C, ps.HeaderFont(), MapFontHeight(ps.HeaderFont().Size()));
+    Run.FooterLine = LineHeightIn(C, ps.FooterFont(), MapFontHeight(ps.FooterFont().Size()));
+    PrintFont(Run, FGrid.FixedCols(), FGrid.FixedRows());
+    Run.p = Run.LineHeight[0] / 8;
+    Run.g2 = C.TextWidth(u"g") / 2;
+}
+
+// The columns' widths: measured, fitted to the page, then offered to the width event.
+void TExGridTools::PrintFitWidths(TPrintRun& Run) {
+    TPrintSettings& ps = FPrintSettings;
+    const TGridRect& pr = FPrint->Rect;
+    std::vector<int>& widths = FPrint->MaxWidths;
+    Run.s = ps.UseFixedWidth ? 0 : ps.ColumnSpacing + 20;
     // The drawing pass after a count measures nothing new: the cells are the same.
-    if (FPrint->ReuseWidths && FPrint->RawWidths.size() == FPrint->MaxWidths.size() && !FPrint->RawWidths.empty()) {
-        FPrint->MaxWidths = FPrint->RawWidths;
+    if (FPrint->ReuseWidths && FPrint->RawWidths.size() == widths.size() && !FPrint->RawWidths.empty()) {
+        widths = FPrint->RawWidths;
     } else {
-        PrintColumnWidths(run);
-        FPrint->RawWidths = FPrint->MaxWidths;
+        PrintColumnWidths(Run);
+        FPrint->RawWidths = widths;
     }
-    FPrint->Indents.assign(FPrint->MaxWidths.size() + 1, 0);
-    int sum = 0, n = FPrint->Rect.Right - FPrint->Rect.Left + 1;
-    for (int c = FPrint->Rect.Left; c <= FPrint->Rect.Right; ++c) sum += FPrint->MaxWidths[size_t(c)] + run.s;
+    FPrint->Indents.assign(widths.size() + 1, 0);
     if (ps.FitToPage != fpNever) {
-        int v = n * run.s;
-        double r = sum != v ? double(run.W - ps.RightSize - ps.LeftSize - v) / (sum - v) : 1;
-        bool keep = ps.FitToPage == fpAlways || (ps.FitToPage == fpShrink && r <= 1) ||
-                    (ps.FitToPage == fpGrow && r >= 1);
+        double r = FitFactor(widths, pr.Left, pr.Right, Run.s, Run.W - ps.RightSize - ps.LeftSize);
+        bool keep = FitWanted(ps.FitToPage, r);
         if (ps.FitToPage == fpCustom && r != 1) {
             keep = true;
             if (OnFitToPage) OnFitToPage(&FGrid, r, keep);
         }
+        // The fonts grow or shrink with the columns.
         if (keep && r != 1) {
-            for (int c = FPrint->Rect.Left; c <= FPrint->Rect.Right; ++c)
-                FPrint->MaxWidths[size_t(c)] = int(FPrint->MaxWidths[size_t(c)] * r);
+            for (int c = pr.Left; c <= pr.Right; ++c) widths[size_t(c)] = int(widths[size_t(c)] * r);
             FPrint->FontScale = r;
         }
     }
     if (OnPrintSetColumnWidth)
-        for (int c = FPrint->Rect.Left; c <= FPrint->Rect.Right; ++c)
-            OnPrintSetColumnWidth(&FGrid, c, FPrint->MaxWidths[size_t(c)]);
-    auto isHeader = [](TPrintPosition P) { return P >= ppTopLeft && P <= ppTopCenter; };
-    auto isFooter = [](TPrintPosition P) { return P >= ppBottomLeft; };
-    bool anyHeader = isHeader(ps.Time) || isHeader(ps.Date) || isHeader(ps.PageNr) || isHeader(ps.Title);
-    bool anyFooter = isFooter(ps.Time) || isFooter(ps.Date) || isFooter(ps.PageNr) || isFooter(ps.Title);
+        for (int c = pr.Left; c <= pr.Right; ++c) OnPrintSetColumnWidth(&FGrid, c, widths[size_t(c)]);
+}
+
+// The header band above the rows and the footer band below them: a line for
+// the items, the title's further lines, or the height of a markup title.
+void TExGridTools::PrintBands(TPrintRun& Run) {
+    TPrintSettings& ps = FPrintSettings;
     int titleLines = std::max(0, ps.TitleLines().Count() - 1);
     const String markupTitle = PrintMarkupTitle();
     if (!markupTitle.empty() && ps.Title != ppNone) {
         titleLines = 0;
-        TFont& f = isHeader(ps.Title) ? ps.HeaderFont() : ps.FooterFont();
-        run.TitleHeight = PrintMarkupText(run, f, markupTitle, Rect(ps.LeftSize, 0, run.W - ps.RightSize, -65535),
-                                          false, nullptr);
+        TFont& f = IsHeaderPosition(ps.Title) ? ps.HeaderFont() : ps.FooterFont();
+        const int unbounded = -65535;  // measured as tall as it needs
+        Run.TitleHeight =
+            PrintMarkupText(Run, f, markupTitle, Rect(ps.LeftSize, 0, Run.W - ps.RightSize, unbounded), false, nullptr);
     }
-    run.E = anyHeader ? run.p + run.HeaderLine + ps.HeaderSize : ps.HeaderSize;
-    if (isHeader(ps.Title)) run.E += titleLines * run.HeaderLine + (run.TitleHeight ? run.TitleHeight + ps.HeaderSize : 0);
-    run.G = anyFooter ? 2 * run.p + 2 * run.FooterLine + ps.FooterSize : run.p + run.FooterLine + ps.FooterSize;
-    if (isFooter(ps.Title)) run.G += titleLines * run.FooterLine + run.TitleHeight;
+    Run.E = AnyItemAt(ps, IsHeaderPosition) ? Run.p + Run.HeaderLine + ps.HeaderSize : ps.HeaderSize;
+    if (IsHeaderPosition(ps.Title))
+        Run.E += titleLines * Run.HeaderLine + (Run.TitleHeight ? Run.TitleHeight + ps.HeaderSize : 0);
+    Run.G = AnyItemAt(ps, IsFooterPosition) ? 2 * Run.p + 2 * Run.FooterLine + ps.FooterSize
+                                            : Run.p + Run.FooterLine + ps.FooterSize;
+    if (IsFooterPosition(ps.Title)) Run.G += titleLines * Run.FooterLine + Run.TitleHeight;
+}
 
-    int fixedCols = FGrid.FixedCols();
-    int pageIndex = 0;
-    bool cancel = false;
+// The columns from ColStart that fit across the page beside the repeated fixed
+// columns, and where each starts; returns the strip's last column.
+int TExGridTools::PrintLayoutStrip(TPrintRun& Run, int ColStart) {
+    TPrintSettings& ps = FPrintSettings;
+    const std::vector<int>& widths = FPrint->MaxWidths;
+    const int fixedCols = FGrid.FixedCols();
+    // A part that starts with the fixed columns has them in its first strip already.
+    Run.RepeatCols = ps.RepeatFixedCols && fixedCols > 0 && (Run.Strip > 1 || FPrint->Rect.Left > fixedCols);
+    int used = 0;
+    if (Run.RepeatCols)
+        for (int c = 0; c < fixedCols; ++c) used += widths[size_t(c)] + Run.s;
+    const int colEnd = StripEnd(widths, ColStart, FPrint->Rect.Right, Run.s, Run.W - ps.RightSize, used);
+    if (colEnd < FPrint->Rect.Right) Run.MultiStrip = true;
+    FPrint->ColStart = ColStart;
+    FPrint->ColEnd = colEnd;
+    FPrint->PageWidth = used;
+    int x = ps.Centered ? 0 : ps.LeftSize;
+    if (ps.Centered && used < Run.W) x += (Run.W - used) / 2;
+    if (Run.RepeatCols)
+        for (int c = 0; c < fixedCols; ++c) {
+            FPrint->Indents[size_t(c)] = x;
+            x += widths[size_t(c)] + Run.s;
+        }
+    // A column left out keeps its indent but takes no room.
+    for (int c = ColStart; c <= colEnd; ++c) {
+        FPrint->Indents[size_t(c)] = x;
+        if (PrintColWanted(c)) x += widths[size_t(c)] + Run.s;
+    }
+    Run.StripRight = x;
+    return colEnd;
+}
+
+int TExGridTools::PrintWantedRow(int ARow) {
+    while (ARow <= FPrint->Rect.Bottom && !PrintRowWanted(ARow)) ++ARow;
+    return ARow;
+}
+
+// The pages of one strip, each from the row the one before stopped at.
+void TExGridTools::PrintStripPages(TPrintRun& Run) {
+    int row = PrintWantedRow(FPrint->Rect.Top);
+    for (int pageInStrip = 0; row <= FPrint->Rect.Bottom && !Run.Cancel; ++pageInStrip) {
+        row = PrintPage(Run, row, pageInStrip);
+        ++Run.PageIndex;
+        // A fast print stops counting once past the page it draws.
+        if (FastPrint && Run.PageIndex > FPrint->PageFrom) break;
+    }
+}
+
+// One page from ARow: drawn when it is in the range asked for, else only
+// counted. Returns the row the next page starts with.
+int TExGridTools::PrintPage(TPrintRun& Run, int ARow, int PageInStrip) {
+    TPrintSettings& ps = FPrintSettings;
+    const int pageNr = Run.PageIndex + 1;
+    const bool out = Run.Drawing() && pageNr >= FPrint->PageFrom && pageNr <= FPrint->PageTo;
+    if (out) PrintStartPage(Run, pageNr, PageInStrip);
+    const int top = -Run.E - ps.TitleSpacing;
+    int y = top;
+    // The fixed rows head every page but the one that starts with them.
+    const int fixedRows = FGrid.FixedRows();
+    if (ARow > 0 && ps.RepeatFixedRows && fixedRows > 0 && (PageInStrip > 0 || FPrint->Rect.Top >= fixedRows))
+        for (int r = 0; r < fixedRows; ++r) {
+            if (out) PrintDrawRow(Run, y, r, Run.RepeatCols);
+            y -= PrintRowDrawn(Run, r);
+        }
+    ARow = PrintPageRows(Run, ARow, y, out);
+    if (out) PrintEndPage(Run, ARow, top, y, pageNr);
+    return ARow;
+}
+
+void TExGridTools::PrintStartPage(TPrintRun& Run, int PageNr, int PageInStrip) {
+    TCanvas& C = *Run.C;
+    // A new page of the printer starts on a cleared canvas, its mapping with it.
+    if (FPrint->Printer && FPrint->PageOutput) {
+        FPrint->Printer->NewPage();
+        C.SetMapMode(MM_LOMETRIC);
+    }
+    FPrint->PageOutput = true;
+    if (OnPrintPage) OnPrintPage(&FGrid, C, PageNr, Run.W, Run.H);
+    PrintHeaderFooter(Run, Run.PageIndex, PageInStrip);
+}
+
+// The rows from ARow down from Y while they fit above the footer band, or
+// until the new-page event breaks; Y ends below the last. Returns the next row.
+int TExGridTools::PrintPageRows(TPrintRun& Run, int ARow, int& Y, bool Out) {
     const TGridRect& pr = FPrint->Rect;
     const bool wholeGrid =
         pr.Left == 0 && pr.Top == 0 && pr.Right == FGrid.ColCount() - 1 && pr.Bottom == FGrid.RowCount() - 1;
-    for (int colStart = FPrint->Rect.Left; colStart <= FPrint->Rect.Right && !cancel; ++run.Strip) {
-        run.RepeatCols = ps.RepeatFixedCols && fixedCols > 0 && (run.Strip > 1 || FPrint->Rect.Left > fixedCols);
-        int running = 0;
-        if (run.RepeatCols)
-            for (int c = 0; c < fixedCols; ++c) running += FPrint->MaxWidths[size_t(c)] + run.s;
-        int colEnd = colStart - 1;
-        for (int c = colStart; c <= FPrint->Rect.Right; ++c) {
-            if (running + FPrint->MaxWidths[size_t(c)] + run.s > run.W - ps.RightSize) break;
-            running += FPrint->MaxWidths[size_t(c)] + run.s;
-            colEnd = c;
+    // A row taller than the page still gets a page of its own.
+    bool placed = false;
+    for (;;) {
+        const int h = PrintRowDrawn(Run, ARow);
+        if (placed && Y - h <= Run.H + Run.G) break;
+        if (Out) {
+            FGrid.ExportNotification(wholeGrid ? 1 : 3, ARow);
+            PrintDrawRow(Run, Y, ARow, Run.RepeatCols);
         }
-        if (colEnd - colStart + 1 < 2) colEnd = std::min(colStart + 1, FPrint->Rect.Right);
-        if (colEnd < FPrint->Rect.Right) run.MultiStrip = true;
-        FPrint->ColStart = colStart;
-        FPrint->ColEnd = colEnd;
-        FPrint->PageWidth = running;
-        int x = ps.Centered ? 0 : ps.LeftSize;
-        if (ps.Centered && running < run.W) x += (run.W - running) / 2;
-        if (run.RepeatCols)
-            for (int c = 0; c < fixedCols; ++c) {
-                FPrint->Indents[size_t(c)] = x;
-                x += FPrint->MaxWidths[size_t(c)] + run.s;
-            }
-        for (int c = colStart; c <= colEnd; ++c) {
-            FPrint->Indents[size_t(c)] = x;
-            if (PrintColWanted(c)) x += FPrint->MaxWidths[size_t(c)] + run.s;
-        }
-        int row = FPrint->Rect.Top;
-        int pageInStrip = 0;
-        auto skipLeftOut = [&] {
-            while (row <= FPrint->Rect.Bottom && !PrintRowWanted(row)) ++row;
-        };
-        skipLeftOut();
-        while (row <= FPrint->Rect.Bottom && !cancel) {
-            int pageNr = pageIndex + 1;
-            bool out = run.Drawing() && pageNr >= FPrint->PageFrom && pageNr <= FPrint->PageTo;
-            if (out) {
-                if (FPrint->Printer && FPrint->PageOutput) {
-                    FPrint->Printer->NewPage();
-                    C.SetMapMode(MM_LOMETRIC);
-                }
-                FPrint->PageOutput = true;
-                if (OnPrintPage) OnPrintPage(&FGrid, C, pageNr, run.W, run.H);
-                PrintHeaderFooter(run, pageIndex, pageInStrip);
-            }
-            int top = -run.E - ps.TitleSpacing;
-            int y = top;
-            if (row > 0 && ps.RepeatFixedRows && FGrid.FixedRows() > 0 &&
-                (pageInStrip > 0 || FPrint->Rect.Top >= FGrid.FixedRows()))
-                for (int r = 0; r < FGrid.FixedRows(); ++r) {
-                    if (out) PrintDrawRow(run, y, r, run.RepeatCols);
-                    y -= PrintRowDrawn(run, r);
-                }
-            // A row taller than the page still gets a page of its own.
-            bool placed = false;
-            for (;;) {
-                int h = PrintRowDrawn(run, row);
-                if (placed && y - h <= run.H + run.G) break;
-                if (out) {
-                    FGrid.ExportNotification(wholeGrid ? 1 : 3, row);
-                    PrintDrawRow(run, y, row, run.RepeatCols);
-                }
-                y -= h;
-                placed = true;
-                ++row;
-                skipLeftOut();
-                if (row > FPrint->Rect.Bottom) break;
-                bool newPage = false;
-                if (OnPrintNewPage) OnPrintNewPage(&FGrid, row, newPage);
-                if (newPage) break;
-            }
-            if (out) {
-                if (OnPrintPageDone) OnPrintPageDone(&FGrid, C, row, y, pageNr, run.W, run.H);
-                if (OnPrintCancel) OnPrintCancel(&FGrid, pageNr, cancel);
-                int bottom = y + run.p / 2;
-                int x0 = FPrint->Indents[size_t(run.RepeatCols ? 0 : colStart)], x1 = x;
-                C.Pen().SetColor(clBlack);
-                C.Pen().SetStyle(ps.BorderStyle);
-                C.Pen().SetWidth(ps.Borders == pbDouble ? 10 : 2);
-                if (ps.Borders == pbAround || ps.Borders == pbAroundVertical || ps.Borders == pbAroundHorizontal) {
-                    C.MoveTo(x0, top);
-                    C.LineTo(x1, top);
-                    C.LineTo(x1, bottom);
-                    C.LineTo(x0, bottom);
-                    C.LineTo(x0, top);
-                }
-                if (ps.Borders == pbDouble || ps.Borders == pbHorizontal || ps.Borders == pbAroundHorizontal) {
-                    C.MoveTo(x0, bottom);
-                    C.LineTo(x1, bottom);
-                }
-            }
-            ++pageIndex;
-            ++pageInStrip;
-            if (FastPrint && pageIndex > FPrint->PageFrom) break;
-        }
+        Y -= h;
+        placed = true;
+        ARow = PrintWantedRow(ARow + 1);
+        if (ARow > pr.Bottom) break;
+        bool newPage = false;
+        if (OnPrintNewPage) OnPrintNewPage(&FGrid, ARow, newPage);
+        if (newPage) break;
+    }
+    return ARow;
+}
+
+// The page's last events, then its frame from the rows' top to just below the last row.
+void TExGridTools::PrintEndPage(TPrintRun& Run, int NextRow, int Top, int Y, int PageNr) {
+    TCanvas& C = *Run.C;
+    if (OnPrintPageDone) OnPrintPageDone(&FGrid, C, NextRow, Y, PageNr, Run.W, Run.H);
+    if (OnPrintCancel) OnPrintCancel(&FGrid, PageNr, Run.Cancel);
+    const int x0 = FPrint->Indents[size_t(Run.RepeatCols ? 0 : FPrint->ColStart)];
+    DrawPageFrame(C, FPrintSettings, x0, Run.StripRight, Top, Y + Run.p / 2);
+}
+
+// Mode: 0 draws a preview's pages, 1 the printer's, 2 counts for the printer,
+// 3 for a preview. Returns the number of pages.
+int TExGridTools::PrintPages(TCanvas& C, int Mode, int Total) {
+    TPrintRun run;
+    run.C = &C;
+    run.Mode = Mode;
+    run.Total = Total;
+    FPrint->FontScale = 1.0;  // until the columns are fitted
+    PrintMeasureLines(run);
+    const TPoint page = PageExtent(C, FPrint->PrevRect, Mode == 2, FPrint->Printer != nullptr);
+    run.W = page.X;
+    run.H = page.Y;
+    FPrint->PageRect = Rect(0, 0, run.W, run.H);
+    PrintFitWidths(run);
+    PrintBands(run);
+    // Strips of columns across, each printed down to its last row.
+    for (int colStart = FPrint->Rect.Left; colStart <= FPrint->Rect.Right && !run.Cancel; ++run.Strip) {
+        const int colEnd = PrintLayoutStrip(run, colStart);
+        PrintStripPages(run);
         colStart = colEnd + 1;
     }
-    return pageIndex;
+    return run.PageIndex;
 }
 
 void TExGridTools::Print() {

@@ -410,6 +410,17 @@ private:
     int PrintRowDrawn(TPrintRun& Run, int ARow);
     void PrintDrawRow(TPrintRun& Run, int Y, int ARow, bool FixedPart);
     void PrintHeaderFooter(TPrintRun& Run, int PageIndex, int PageInStrip);
+    // The steps of PrintPages.
+    void PrintMeasureLines(TPrintRun& Run);
+    void PrintFitWidths(TPrintRun& Run);
+    void PrintBands(TPrintRun& Run);
+    int PrintLayoutStrip(TPrintRun& Run, int ColStart);
+    int PrintWantedRow(int ARow);  // the first row from ARow that prints
+    void PrintStripPages(TPrintRun& Run);
+    int PrintPage(TPrintRun& Run, int ARow, int PageInStrip);
+    void PrintStartPage(TPrintRun& Run, int PageNr, int PageInStrip);
+    int PrintPageRows(TPrintRun& Run, int ARow, int& Y, bool Out);
+    void PrintEndPage(TPrintRun& Run, int NextRow, int Top, int Y, int PageNr);
     TPoint FindCell(TPoint StartCell, const String& S, TFindParams FindParams, bool Scroll);
     void PrintInDeviceUnits(TPrintRun& Run, TRect R, const TFont& Font, int Size, const std::function<void(TRect)>& Draw);
     const TFont& PrintBaseFont(bool Fixed);

@@ -224,10 +224,13 @@ void TBaseLazyTree::StartEditing() {
     if (!FFocusedNode || FFocusedNode->States.Contains(vsDisabled) || ReadOnly() || FEditLink) return;
     FEditLink = DoCreateEditor(FFocusedNode, FEditColumn);
     if (FEditLink) {
-        DoStateChange({tsEditing}, {tsToggleFocusedSelection, tsClearPending, tsDrawSelPending, tsDrawSelecting,
-                                    tsMouseCheckPending, tsOLEDragging, tsOLEDragPending, tsScrolling, tsScrollPending});
+        // The node comes into view before the edit counts as begun: expanding
+        // a collapsed ancestor on the way ends any edit in progress, which
+        // would end this one before its editor was prepared.
         ScrollIntoView(FFocusedNode, FOptions->SelectionOptions().Contains(toCenterScrollIntoView),
                        !FOptions->AutoOptions().Contains(toDisableAutoscrollOnEdit));
+        DoStateChange({tsEditing}, {tsToggleFocusedSelection, tsClearPending, tsDrawSelPending, tsDrawSelecting,
+                                    tsMouseCheckPending, tsOLEDragging, tsOLEDragPending, tsScrolling, tsScrollPending});
         if (FEditLink->PrepareEdit(this, FFocusedNode, FEditColumn)) {
             FEditNode = FFocusedNode;
             PlaceEditor();

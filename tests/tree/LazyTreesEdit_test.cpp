@@ -279,3 +279,22 @@ TEST(LazyTreeEditor, ALinkWithoutAStringTreeIsRefused) {
 }
 
 }  // namespace
+
+// Editing a node inside a collapsed parent expands the parent on the way to
+// the node, which ends any edit in progress: the edit being begun must
+// survive that and begin on the node.
+TEST(LazyTreeEditor, ANodeInACollapsedParentIsShownAndEdited) {
+    EditFixture F;
+    // Focusing does not scroll here: only the edit brings the node into view.
+    F.tree->TreeOptions().SetAutoOptions(F.tree->TreeOptions().AutoOptions() + TLTAutoOptions{toDisableAutoscrollOnFocus});
+    PLazyNode Parent = F.Node(0);
+    F.tree->SetChildCount(Parent, 2);
+    F.tree->SetExpanded(Parent, false);
+    PLazyNode Child = F.tree->GetFirstChild(Parent);
+    ASSERT_NE(Child, nullptr);
+    ASSERT_TRUE(F.tree->EditNode(Child, NoColumn));
+    EXPECT_TRUE(F.tree->GetExpanded(Parent));
+    ASSERT_NE(F.Edit(), nullptr);
+    EXPECT_EQ(F.tree->FocusedNode(), Child);
+    F.tree->CancelEditNode();
+}

@@ -1,6 +1,7 @@
 #include "image/ImageBuild.h"
 
 #include "framework/Files.h"
+#include "framework/SysUtils.h"
 #include "image/ImageCAN.h"
 #include "image/ImageCANopen.h"
 #include "image/ImageDMX.h"
@@ -15,6 +16,7 @@
 #include "image/ImageProfibus.h"
 #include "image/ParGenImage.h"
 #include "shell/Globals.h"
+#include "shell/ParGenLogic.h"
 #include "shell/ParGenSchema.h"
 #include "shell/ProfinetName.h"
 #include "shell/ULanguage.h"
@@ -146,6 +148,31 @@ void Check_Station_Name(const TImageSources& sources) {
         throw EImageError(Lang_Message(1114, {Lang_Message(1296, {name, ExtractFileName(sources.Path_ParGen), Lang_Table[fault]})}));
 }
 
+// Whatever the general-parameters form refuses in the file, the converter
+// cannot do either: the form's own checks judge the file as the form would
+// show it, without a window (so a value whose box is off goes unchecked, as
+// it builds with its default). A missing file is not judged: the builders
+// keep their defaults.
+void Refuse_What_The_Form_Refuses(const TImageSources& sources) {
+    if (!TParGenImage::Load(sources.Path_ParGen)) return;
+    TParGenLogic form;
+    form.Project = TParGenProject{sources.Model_Code, sources.Path_ParGen, sources.Path_M_Bus,
+                                  sources.Path_ModbusM_SetAccess, sources.Path_CAN_Rec_Frames, sources.Path_CAN_Send_Frames};
+    // What the form shows while it opens are notices of values it mends; only
+    // a file it cannot open stops it.
+    String shown;
+    form.Show_Error = [&shown](const String& message) { shown = message; };
+    form.FormCreate();
+    if (!form.FormShow()) throw EImageError(Lang_Message(1114, {shown}));
+    const std::optional<TParGenRefusal> refusal = form.First_Refusal();
+    if (!refusal) return;
+    // The sentence ends with its own full stop.
+    String message = Trim(refusal->Message);
+    if (!message.empty() && message.back() == u'.') message.pop_back();
+    throw EImageError(Lang_Message(1114, {Lang_Message(1092, {ExtractFileName(sources.Path_ParGen), refusal->Element,
+                                                              refusal->Value, message})}));
+}
+
 }  // namespace
 
 const TImageFamily* Find_Image_Family(int modelCode) {
@@ -158,6 +185,7 @@ std::unique_ptr<TDeviceImage> Build_Device_Image(const TImageSources& sources) {
     const TImageFamily* family = Find_Image_Family(sources.Model_Code);
     if (!family) throw EImageError(Lang_Message(1162, {Num(sources.Model_Code)}));
     Check_Station_Name(sources);
+    Refuse_What_The_Form_Refuses(sources);
     auto image = std::make_unique<TDeviceImage>();
     image->Model_Code = sources.Model_Code;
     family->Build(*image, sources);

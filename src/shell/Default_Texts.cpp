@@ -1097,7 +1097,7 @@ const char16_t* const Default_Texts[Default_Texts_Count] = {
     /* 1089 */ u"the general parameters \"%1\" have %3 in \"%2\", but the converter's field holds %4 to %5",
     /* 1090 */ u"Byte %1 of the slave with ID %2 has the offset %3, but the offsets are \"None\" and 0 to %4",
     /* 1091 */ u"has \"%2\" in \"%1\", which its editor refuses: %3",
-    /* 1092 */ u" ",
+    /* 1092 */ u"the general parameters \"%1\" have \"%3\" in \"%2\", which the general-parameters form refuses: %4",
     /* 1093 */ u" ",
     /* 1094 */ u" ",
     /* 1095 */ u" ",

@@ -187,3 +187,63 @@ TEST(EditorRows, ARowAtItsEditorsLimitBuildsAndOneBeyondIsRefusedWithNothingWrit
         EXPECT_EQ(Banks(p), built);
     }
 }
+
+// The general parameters likewise: a value at the limit the general-parameters
+// form takes builds, and one just beyond is refused with the file, the element,
+// the value and the form's own message, before any bank changes. A value whose
+// box is off is not checked by the form, and builds.
+TEST(EditorRows, AGeneralParameterAtTheFormsLimitBuildsAndOneBeyondIsRefusedWithNothingWritten) {
+    struct TCase {
+        int Model;
+        TKeys Others;  // what the value needs beside it
+        std::string Element, At_Limit, Beyond, Form_Message;
+    };
+    const TKeys mbus = {{"Meter_Baud", "3"}, {"Meter_Par", "0"}};
+    const TCase cases[] = {
+        {4, {}, "MODBUS_MASTER_NB_IN", "1439", "70000", "Error PROFINET!! Number Bytes IN must be between 1 and 1439"},
+        {4, {}, "MODBUS_MASTER_NB_IN", "1", "0", "Error PROFINET!! Number Bytes IN must be between 1 and 1439"},
+        {4, {}, "MODBUS_MASTER_TIMEOUT", "100000", "100001", "Error Modbus Master!! TimeOut must be between 0 and 100000ms"},
+        {4, {{"MODBUS_MASTER_NB_OUT", "512"}, {"PROFINET_ENABLE_DIAGNOSTIC", "1"}}, "PROFINET_DIAGNOSTIC_ADDRESS", "511", "512",
+         "Error PROFINET!! Diagnosis Address must be between 0 and 511"},
+        {2, {}, "DNETS_ID_DEV", "63", "64", "Error DeviceNet Slave!! ID Device must be between 0 and 63"},
+        {8, {{"CANopen_Sync_Enable", "1"}}, "CANopen_Sync_Time", "4000000", "4000001",
+         "Error CANopen!! Sync Time must be between 1 and 4000000 ms"},
+        {24, {}, "CANopen_HeartBeat_Time", "10", "9", "Error PROFINET!! HeartBeat Time must be between 10 and 30000 ms"},
+        {33, {}, "CANopen_IDDev", "127", "128", "Error CANopen!! Device ID must be between 1 and 127"},
+        {10, mbus, "Meter_Req_Delay", "864000", "864001", "Error M-Bus!! Cyclic Delay must be between 0 and 864000 seconds"},
+        {20, {{"PROFINET_NB_OUT", "1023"}}, "PROFINET_NB_IN", "1023", "1024", "Error PROFINET!! Number Byte IN must be between 1 and 1023"},
+        {22, {{"DMX_TYPE", "1"}}, "PROFINET_NB_IN", "512", "513", "Error DMX!! Number Channel must be between 1 and 512"},
+        {13, {}, "EtherNetIP_IP4", "255", "256", "Error EtherNet/IP!! IP Address 4 must be between 0 and 255"},
+        {31, {}, "Ethernet_UDP_Port", "65535", "36962",
+         "Error Ethernet!! UDP PORT must be between 0 and 65535 and different from 5000, 36962, 36963, 36964, 49154 and 49155"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE("model " + std::to_string(c.Model) + " " + c.Element + " " + c.Beyond);
+        TProjectFixture p(c.Model);
+        TKeys keys = c.Others;
+        keys.push_back({c.Element, c.At_Limit});
+        p.ParGen(keys);
+        ASSERT_EQ(Message_Of([&] { Build_And_Write(p); }), "(no error)");
+        const std::map<std::string, std::string> built = Banks(p);
+        ASSERT_FALSE(built.empty());
+
+        keys.back().second = c.Beyond;
+        p.ParGen(keys);
+        EXPECT_EQ(Message_Of([&] { Build_And_Write(p); }),
+                  "The image cannot be built: the general parameters \"ParGen.xml\" have \"" + c.Beyond + "\" in \"" +
+                      c.Element + "\", which the general-parameters form refuses: " + c.Form_Message + ".");
+        EXPECT_TRUE(Banks(p) == built);
+    }
+
+    // Boxes that are off: the form checks none of their values, and neither does the build.
+    const TKeys off[] = {
+        {{"CANopen_Sync_Enable", "0"}, {"CANopen_Sync_Time", "9999999"}},
+        {{"PROFINET_ENABLE_DIAGNOSTIC", "0"}, {"PROFINET_DIAGNOSTIC_ADDRESS", "5000"}},
+        {{"PROFINET_EN_GAT", "0"}, {"PROFINET_GAT1", "300"}},
+    };
+    for (const TKeys& keys : off) {
+        TProjectFixture p(8);
+        p.ParGen(keys);
+        EXPECT_EQ(Message_Of([&] { Build_And_Write(p); }), "(no error)") << keys.back().first;
+    }
+}

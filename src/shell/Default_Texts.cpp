@@ -1098,7 +1098,7 @@ const char16_t* const Default_Texts[Default_Texts_Count] = {
     /* 1090 */ u"Byte %1 of the slave with ID %2 has the offset %3, but the offsets are \"None\" and 0 to %4",
     /* 1091 */ u"has \"%2\" in \"%1\", which its editor refuses: %3",
     /* 1092 */ u"the general parameters \"%1\" have \"%3\" in \"%2\", which the general-parameters form refuses: %4",
-    /* 1093 */ u" ",
+    /* 1093 */ u"\"%1\": node %2 %3",
     /* 1094 */ u" ",
     /* 1095 */ u" ",
     /* 1096 */ u"!! \"%1\" is empty, but rows below it are filled: the table ends at its first empty \"%1\", so they would not be saved. Fill in this row or delete it",

@@ -4,6 +4,7 @@
 // with the file, row, attribute, value and the editor's own message, leaving
 // the banks of the earlier build as they were.
 #include "ImageFixture.h"
+#include "MBusImageFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -246,4 +247,68 @@ TEST(EditorRows, AGeneralParameterAtTheFormsLimitBuildsAndOneBeyondIsRefusedWith
         p.ParGen(keys);
         EXPECT_EQ(Message_Of([&] { Build_And_Write(p); }), "(no error)") << keys.back().first;
     }
+}
+
+// The M-Bus network likewise: a meter or a value at the limit the network
+// editor's pages take builds, and one just beyond is refused with the file,
+// the node (and value), the attribute, the value and the page's own message,
+// before any bank changes. A value that is not enabled is not built, and is
+// not judged.
+TEST(EditorRows, AnMBusRowAtItsEditorsLimitBuildsAndOneBeyondIsRefusedWithNothingWritten) {
+    struct TCase {
+        int Model;
+        std::string Node, Variable;  // "{v}" stands for the value
+        std::string At_Limit, Beyond;
+        std::string Where, Attribute, Editor_Message;
+    };
+    const std::string var = R"(Enable="1" Type="0" Fun_Field="0" Dim="1")";
+    const std::string node = R"(Enable_Node="1" Node_ID_Type="0" ID_Primary="1" ID_Secondary="1")";
+    const std::string node1 = "\"M_Bus.xml\": node 1", var1 = "\"M_Bus.xml\": variable 1 of node 1";
+    const TCase cases[] = {
+        {10, R"(Enable_Node="1" Node_ID_Type="0" ID_Primary="{v}")", var, "255", "256", node1, "ID_Primary",
+         "Error!! Primary ID Node M-Bus must be between 0 and 255"},
+        {10, R"(Enable_Node="1" Node_ID_Type="0" ID_Primary="{v}")", var, "0", "-1", node1, "ID_Primary",
+         "Error!! Primary ID Node M-Bus must be between 0 and 255"},
+        {21, R"(Enable_Node="1" Node_ID_Type="1" ID_Secondary="{v}")", var, "99999999", "100000000", node1,
+         "ID_Secondary", "Error!! Secondary ID Node M-Bus must be between 0 and 99999999"},
+        {10, R"(Node_ID_Type="0" ID="{v}")", var, "255", "256", node1, "ID",
+         "Error!! Primary ID Node M-Bus must be between 0 and 255"},
+        {10, node, var + R"( StoNumber="{v}")", "4294967295", "4294967296", var1, "StoNumber",
+         "Error!! Storage Number must be between 0x00000000 and 0xFFFFFFFF"},
+        {21, node, var + R"( Tariff="{v}")", "1048575", "1048576", var1, "Tariff",
+         "Error!! Tariff must be between 0x00000 and 0xFFFFF"},
+        {10, node, R"(Enable="1" Type="0" Fun_Field="0" Dim="7" Length="{v}")", "191", "192", var1, "Length",
+         "Error!! Length (Variable Len) must be between 0 and 191"},
+        {10, R"(Enable_Node="1" Var_List_Type="1" ID_Primary="1")", var + R"( Position="{v}")", "100", "101", var1,
+         "Position", "Error!! Variable position must be between 1 and 100"},
+        {21, node, var + R"( Position="{v}")", "1", "0", var1, "Position",
+         "Error!! Variable position must be between 1 and 100"},
+    };
+    auto with = [](std::string text, const std::string& value) {
+        const std::size_t at = text.find("{v}");
+        return at == std::string::npos ? text : text.replace(at, 3, value);
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE("model " + std::to_string(c.Model) + " " + c.Attribute + " " + c.Beyond);
+        TProjectFixture p(c.Model);
+        p.ParGen(MBus_ParGen());
+        MBus_Network(p, {{with(c.Node, c.At_Limit), {with(c.Variable, c.At_Limit)}}});
+        ASSERT_EQ(Message_Of([&] { Build_And_Write(p); }), "(no error)");
+        const std::map<std::string, std::string> built = Banks(p);
+        ASSERT_FALSE(built.empty());
+
+        MBus_Network(p, {{with(c.Node, c.Beyond), {with(c.Variable, c.Beyond)}}});
+        EXPECT_EQ(Message_Of([&] { Build_And_Write(p); }),
+                  "The image cannot be built: " + c.Where + " has \"" + c.Beyond + "\" in \"" + c.Attribute +
+                      "\", which its editor refuses: " + c.Editor_Message + ".");
+        EXPECT_TRUE(Banks(p) == built);
+    }
+
+    // What the converter is not given: a value that is off, a meter without a value that is on.
+    TProjectFixture p(10);
+    p.ParGen(MBus_ParGen());
+    MBus_Network(p, {{node, {var, R"(Enable="0" Type="0" Fun_Field="0" Dim="1" StoNumber="4294967296")"}},
+                     {R"(Enable_Node="1" ID_Primary="256")", {R"(Enable="0" Type="0" Fun_Field="0" Dim="1")"}},
+                     {R"(Enable_Node="0" ID_Primary="256")", {var}}});
+    EXPECT_EQ(Message_Of([&] { Build_And_Write(p); }), "(no error)");
 }

@@ -360,8 +360,8 @@ TEST(ImageMBus, ProjectsTheConverterCannotTakeAreRefused) {
         {10, MBus_ParGen(), many(1, "", 720, R"(Enable="1" Type="21" Fun_Field="0" Dim="0" VIF_ASCII=")" + vif + "\""),
          "more than the 197955 bytes"},
         {21, MBus_ParGen(), many(205, "", 10, R"(Enable="1" Type="0" Fun_Field="0" Dim="0")"), "more than 2048 SNMP map entries"},
-        {10, MBus_ParGen(), many(1, "", 258, R"(Enable="1" Type="0" Fun_Field="0" Dim="7" Length="255")"),
-         "variable 258 of node 1 reach the process-image offset 65790"},
+        {10, MBus_ParGen(), many(1, "", 344, R"(Enable="1" Type="0" Fun_Field="0" Dim="7" Length="191")"),
+         "variable 344 of node 1 reach the process-image offset 65704"},
         {10, MBus_ParGen(), many(256, "", 1, R"(Enable="1" Type="0" Fun_Field="0" Dim="0")"), "more than 255 meters"},
     };
     for (const TCase& c : cases) {

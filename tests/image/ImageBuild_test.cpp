@@ -646,6 +646,20 @@ TEST(ImageBuild, HandBrokenProjectFoldersAreRefusedByFileFieldAndValue) {
         {"request table a broken link", 4,
          [](auto& p) { std::filesystem::create_symlink("nowhere.xml", p.Project() + "/ModbusM_SetAccess.xml"); },
          "\"ModbusM_SetAccess.xml\" cannot be read: "},
+        // The general-parameters form counts the rows of these files as it
+        // opens; the reader of the file still names what is wrong with it.
+        {"request table not well formed", 4,
+         [](auto& p) {
+             p.ParGen({});
+             p.Raw_File("ModbusM_SetAccess.xml", "<broken");
+         },
+         "\"ModbusM_SetAccess.xml\" cannot be read: "},
+        {"CAN frames not well formed", 0,
+         [](auto& p) {
+             p.ParGen({});
+             p.Raw_File("CAN_Send_Frames.xml", "");
+         },
+         "\"CAN_Send_Frames.xml\" cannot be read: "},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);

@@ -130,7 +130,7 @@ private:
         for (TXmlNode v : e.Children()) {
             ++variable_;
             if (v.Attribute(u"Enable") != u"1") continue;
-            if (const auto refusal = Var_Element_Refusal(v)) Fail_Variable(Editor_Refuses(*refusal));
+            if (const auto refusal = Var_Element_Refusal(v, n.Var_Type == 0)) Fail_Variable(Editor_Refuses(*refusal));
             n.Vars.push_back(Read_Variable(v));
         }
         return n;

@@ -17,14 +17,15 @@ struct TVar_Rule {
     bool (*Counts)(const TMBus_Var_Fields&);
 };
 
-bool Always(const TMBus_Var_Fields&) { return true; }
+bool By_Type(const TMBus_Var_Fields& v) { return v.By_Type; }
+bool By_Position(const TMBus_Var_Fields& v) { return !v.By_Type; }
 bool Variable_Length(const TMBus_Var_Fields& v) { return v.Dimension == Dim_Variable_Length; }
 
 const TVar_Rule Var_Rules[] = {
-    {u"StoNumber", &TMBus_Var_Fields::Storage_Number, 0, 0xFFFFFFFFLL, 783, Always},
-    {u"Tariff", &TMBus_Var_Fields::Tariff, 0, 0xFFFFF, 784, Always},
+    {u"StoNumber", &TMBus_Var_Fields::Storage_Number, 0, 0xFFFFFFFFLL, 783, By_Type},
+    {u"Tariff", &TMBus_Var_Fields::Tariff, 0, 0xFFFFF, 784, By_Type},
     {u"Length", &TMBus_Var_Fields::Length, 0, 191, 785, Variable_Length},
-    {u"Position", &TMBus_Var_Fields::Position, 1, 100, 786, Always},
+    {u"Position", &TMBus_Var_Fields::Position, 1, 100, 786, By_Position},
 };
 
 // The attribute's number; nothing when it is missing or no number.
@@ -70,8 +71,9 @@ std::optional<TMBus_Element_Refusal> Node_Element_Refusal(const TXmlNode& node) 
     return Refusal(node, *fault);
 }
 
-std::optional<TMBus_Element_Refusal> Var_Element_Refusal(const TXmlNode& variable) {
+std::optional<TMBus_Element_Refusal> Var_Element_Refusal(const TXmlNode& variable, bool by_type) {
     TMBus_Var_Fields v;
+    v.By_Type = by_type;
     v.Storage_Number = File_Number(variable, u"StoNumber", 0);
     v.Tariff = File_Number(variable, u"Tariff", 0);
     v.Dimension = static_cast<int>(File_Number(variable, u"Dim", 0));

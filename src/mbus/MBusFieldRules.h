@@ -21,8 +21,11 @@ struct TMBus_Field_Fault {
 std::optional<TMBus_Field_Fault> Node_ID_Fault(Int64 id, bool secondary);
 
 // A value's numbers as the variable page holds them (a field that is no
-// number holds -1). The length counts only for a variable-length value.
+// number holds -1). Only what the page shows counts: the length for a
+// variable-length value, storage number and tariff for a meter read by type,
+// the position for one read by position; a hidden field cannot be mended.
 struct TMBus_Var_Fields {
+    bool By_Type = true;
     Int64 Storage_Number = 0;
     Int64 Tariff = 0;
     int Dimension = 0;
@@ -41,4 +44,4 @@ struct TMBus_Element_Refusal {
     String Message;
 };
 std::optional<TMBus_Element_Refusal> Node_Element_Refusal(const TXmlNode& node);
-std::optional<TMBus_Element_Refusal> Var_Element_Refusal(const TXmlNode& variable);
+std::optional<TMBus_Element_Refusal> Var_Element_Refusal(const TXmlNode& variable, bool by_type);

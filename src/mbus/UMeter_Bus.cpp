@@ -600,6 +600,7 @@ void TFMeter_Bus::btn_Add_NodeClick(TObject*) {
 
 bool TFMeter_Bus::Controllo_Dati_New_Var() {
     TMBus_Var_Fields v;
+    v.By_Type = Nodi_List[IND_NODO]->Var_List_Type == 0;
     v.Storage_Number = StrToInt64Def(E_Sto_Num->Text(), -1);
     v.Tariff = StrToInt64Def(E_Tariff->Text(), -1);
     v.Dimension = CB_Var_Dim->ItemIndex();

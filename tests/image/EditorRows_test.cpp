@@ -281,7 +281,8 @@ TEST(EditorRows, AnMBusRowAtItsEditorsLimitBuildsAndOneBeyondIsRefusedWithNothin
          "Error!! Length (Variable Len) must be between 0 and 191"},
         {10, R"(Enable_Node="1" Var_List_Type="1" ID_Primary="1")", var + R"( Position="{v}")", "100", "101", var1,
          "Position", "Error!! Variable position must be between 1 and 100"},
-        {21, node, var + R"( Position="{v}")", "1", "0", var1, "Position",
+        {21, R"(Enable_Node="1" Var_List_Type="1" ID_Primary="1")", var + R"( Position="{v}")", "1", "0", var1,
+         "Position",
          "Error!! Variable position must be between 1 and 100"},
     };
     auto with = [](std::string text, const std::string& value) {
@@ -304,10 +305,16 @@ TEST(EditorRows, AnMBusRowAtItsEditorsLimitBuildsAndOneBeyondIsRefusedWithNothin
         EXPECT_TRUE(Banks(p) == built);
     }
 
-    // What the converter is not given: a value that is off, a meter without a value that is on.
+    // What the converter is not given: a value that is off, a meter without a
+    // value that is on; and what the page hides for the meter's way of
+    // reading (the position of a meter read by type, the storage number and
+    // tariff of one read by position), which no one could mend there.
     TProjectFixture p(10);
     p.ParGen(MBus_ParGen());
     MBus_Network(p, {{node, {var, R"(Enable="0" Type="0" Fun_Field="0" Dim="1" StoNumber="4294967296")"}},
+                     {node, {var + R"( Position="101")"}},
+                     {R"(Enable_Node="1" Var_List_Type="1" ID_Primary="2")",
+                      {var + R"( Position="1" StoNumber="4294967296" Tariff="1048576")"}},
                      {R"(Enable_Node="1" ID_Primary="256")", {R"(Enable="0" Type="0" Fun_Field="0" Dim="1")"}},
                      {R"(Enable_Node="0" ID_Primary="256")", {var}}});
     EXPECT_EQ(Message_Of([&] { Build_And_Write(p); }), "(no error)");

@@ -1,6 +1,7 @@
 #include "image/ImageBuild.h"
 
 #include "framework/Files.h"
+#include "framework/SysUtils.h"
 #include "image/ImageCAN.h"
 #include "image/ImageCANopen.h"
 #include "image/ImageDMX.h"
@@ -15,6 +16,7 @@
 #include "image/ImageProfibus.h"
 #include "image/ParGenImage.h"
 #include "shell/Globals.h"
+#include "shell/ParGenLogic.h"
 #include "shell/ParGenSchema.h"
 #include "shell/ProfinetName.h"
 #include "shell/ULanguage.h"
@@ -146,6 +148,39 @@ void Check_Station_Name(const TImageSources& sources) {
         throw EImageError(Lang_Message(1114, {Lang_Message(1296, {name, ExtractFileName(sources.Path_ParGen), Lang_Table[fault]})}));
 }
 
+// What the general-parameters form says of the project: the refusal of its
+// checks, or the message of a file it cannot open the project with (a table
+// file whose rows it counts).
+struct TForm_Verdict {
+    std::optional<String> Refusal;  // the builder's message
+    bool Opened = true;
+};
+
+// Whatever the general-parameters form refuses in the file, the converter
+// cannot do either: the form's own checks judge the file as the form would
+// show it, without a window (so a value whose box is off goes unchecked, as
+// it builds with its default). A missing file is not judged: the builders
+// keep their defaults.
+TForm_Verdict What_The_Form_Refuses(const TImageSources& sources) {
+    if (!TParGenImage::Load(sources.Path_ParGen)) return {};
+    TParGenLogic form;
+    form.Project = TParGenProject{sources.Model_Code, sources.Path_ParGen, sources.Path_M_Bus,
+                                  sources.Path_ModbusM_SetAccess, sources.Path_CAN_Rec_Frames, sources.Path_CAN_Send_Frames};
+    // What the form shows while it opens are notices of values it mends; only
+    // a file it cannot open stops it.
+    String shown;
+    form.Show_Error = [&shown](const String& message) { shown = message; };
+    form.FormCreate();
+    if (!form.FormShow()) return {Lang_Message(1114, {shown}), false};
+    const std::optional<TParGenRefusal> refusal = form.First_Refusal();
+    if (!refusal) return {};
+    // The sentence ends with its own full stop.
+    String message = Trim(refusal->Message);
+    if (!message.empty() && message.back() == u'.') message.pop_back();
+    return {Lang_Message(1114, {Lang_Message(1092, {ExtractFileName(sources.Path_ParGen), refusal->Element,
+                                                    refusal->Value, message})})};
+}
+
 }  // namespace
 
 const TImageFamily* Find_Image_Family(int modelCode) {
@@ -158,9 +193,15 @@ std::unique_ptr<TDeviceImage> Build_Device_Image(const TImageSources& sources) {
     const TImageFamily* family = Find_Image_Family(sources.Model_Code);
     if (!family) throw EImageError(Lang_Message(1162, {Num(sources.Model_Code)}));
     Check_Station_Name(sources);
+    const TForm_Verdict form = What_The_Form_Refuses(sources);
+    if (form.Refusal && form.Opened) throw EImageError(*form.Refusal);
     auto image = std::make_unique<TDeviceImage>();
     image->Model_Code = sources.Model_Code;
+    // A table file the form cannot open the project with is named in the
+    // reader's own words by the family's build; should the build take it,
+    // the form's words refuse it.
     family->Build(*image, sources);
+    if (form.Refusal) throw EImageError(*form.Refusal);
     return image;
 }
 

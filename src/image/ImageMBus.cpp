@@ -5,6 +5,7 @@
 #include "framework/XmlDoc.h"
 #include "image/ImageError.h"
 #include "image/SNMPAgentSettings.h"
+#include "mbus/MBusFieldRules.h"
 #include "shell/Globals.h"
 #include "shell/UComon.h"
 #include "shell/ULanguage.h"
@@ -98,6 +99,8 @@ public:
             variable_ = 0;
             TNodo node = Read_Node(element);
             if (node.Vars.empty()) continue;  // a node enters the image with its first enabled variable
+            if (const auto refusal = Node_Element_Refusal(element))
+                Refuse(Lang_Message(1093, {file_, Num(node_), Editor_Refuses(*refusal)}));
             if (p_.Nodes.size() >= Max_Nodes)
                 Fail(Lang_Message(1122, {Num(Max_Nodes), Lang_Table[1145]}));
             p_.Nodes.push_back(std::move(node));
@@ -127,9 +130,16 @@ private:
         for (TXmlNode v : e.Children()) {
             ++variable_;
             if (v.Attribute(u"Enable") != u"1") continue;
+            if (const auto refusal = Var_Element_Refusal(v, n.Var_Type == 0)) Fail_Variable(Editor_Refuses(*refusal));
             n.Vars.push_back(Read_Variable(v));
         }
         return n;
+    }
+
+    // What the network editor refuses asks the meters or the converter for
+    // what they cannot do.
+    static String Editor_Refuses(const TMBus_Element_Refusal& r) {
+        return Lang_Message(1091, {r.Attribute, r.Value, r.Message});
     }
 
     TVariabile Read_Variable(TXmlNode e) {

@@ -78,13 +78,10 @@ void Read_Modbus_SNMP_Trap(TDeviceImage& image, const TImageSources& sources, TC
     }
 }
 
-void Read_ParGen_Modbus_Master(TDeviceImage& image, const TParGenImage* pg) {
-    const int model = image.Model_Code;
-    const bool snmp = Is_SNMP_Model(model);
-    TLeBytes mb = image.Main_Param_Block.Bytes();
-    TLeBytes cb = image.CPU2_Param_Block.Bytes();
+namespace {
 
-    // Fixed before the file is read: they hold even without "ParGen.xml".
+// Fixed before the file is read: they hold even without "ParGen.xml".
+void Put_Fixed_Settings(TLeBytes mb, TLeBytes cb, bool snmp) {
     const Byte variant = snmp ? 0 : 2;
     const Byte serialMode = snmp ? 0 : 0x10;
     const Word applicationPort = snmp ? 10000 : 5000;
@@ -98,92 +95,125 @@ void Read_ParGen_Modbus_Master(TDeviceImage& image, const TParGenImage* pg) {
     cb.PutU8(C2_Serial_Mode, serialMode);
     cb.PutU8(C2_Option_Flags, 0);
     cb.PutU16(C2_Application_Port, applicationPort);
+}
 
-    if (!pg) {
-        // Without the general parameters the converter uses the variable map.
-        image.SNMP_Map_Type = 1;
-        return;
-    }
-
-    TAddressSet profinet = Read_Address_Set(*pg, u"PROFINET_");
+// The PROFINET side's address, the user's port (none for the SNMP models),
+// and the station name, which the SNMP models keep with their agent settings.
+void Put_Address_And_Station(TDeviceImage& image, const TParGenImage& pg, bool snmp) {
+    TLeBytes mb = image.Main_Param_Block.Bytes();
+    TLeBytes cb = image.CPU2_Param_Block.Bytes();
+    TAddressSet profinet = Read_Address_Set(pg, u"PROFINET_");
     Put_Address_Set(mb, MB::IP_Address, MB::Subnet_Mask, MB::Gateway, profinet);
     Put_Address_Set(cb, C2_IP_Address, C2_Subnet_Mask, C2_Gateway, profinet);
-    const Word userPort = snmp ? 0 : Read_Profinet_Port(*pg, 10001);
+    const Word userPort = snmp ? 0 : Read_Profinet_Port(pg, 10001);
     mb.PutU16(MB::User_Port, userPort);
     cb.PutU16(C2_User_Port, userPort);
     if (snmp) {
-        Put_Station_Name(*pg, mb, MB::SNMP_Station_Name);
-        Put_Station_Name(*pg, cb, C2_SNMP_Station_Name);
-        Read_SNMP_Agent_Settings(*pg, image.Main_Param_Block, &image.CPU2_Param_Block);
+        Put_Station_Name(pg, mb, MB::SNMP_Station_Name);
+        Put_Station_Name(pg, cb, C2_SNMP_Station_Name);
+        Read_SNMP_Agent_Settings(pg, image.Main_Param_Block, &image.CPU2_Param_Block);
     } else {
-        Put_Station_Name(*pg, mb, MB::Station_Name);
-        Put_Station_Name(*pg, cb, C2_Station_Name);
+        Put_Station_Name(pg, mb, MB::Station_Name);
+        Put_Station_Name(pg, cb, C2_Station_Name);
     }
+}
 
+// The master's serial line: RS232 or RS485, speed, parity and (not on the
+// SNMP models) stop bits, in the main block and for each of its ports in the
+// second processor's block.
+void Put_Serial_Line(const TParGenImage& pg, TLeBytes mb, TLeBytes cb, bool snmp) {
     // RS232 is "0"; anything else, a missing key included, is RS485.
-    const Cardinal rs232 = pg->Raw(u"MODBUS_MASTER_SERIAL") == String(u"0") ? 1 : 0;
+    const Cardinal rs232 = pg.Raw(u"MODBUS_MASTER_SERIAL") == String(u"0") ? 1 : 0;
     mb.PutU8(MB::Serial_Mode, rs232);
     cb.PutU32(C2_Serial_Options, rs232);
 
     const Cardinal baud =
-        Read_List_Choice(*pg, u"MODBUS_MASTER_BAUDRATE", Master_Baud_Rates, Default_Baud_Index, Other_Baud_Rate);
+        Read_List_Choice(pg, u"MODBUS_MASTER_BAUDRATE", Master_Baud_Rates, Default_Baud_Index, Other_Baud_Rate);
     mb.PutU32(MB::Serial_Baud_Rate, baud);
     mb.PutU32(MB::Serial2_Baud_Rate, baud);
-    const int parity = pg->Number(u"MODBUS_MASTER_PARITY", 0);
+    const int parity = pg.Number(u"MODBUS_MASTER_PARITY", 0);
     mb.PutU16(MB::Serial_Parity, parity);
     mb.PutU16(MB::Serial2_Parity, parity);
     for (int port : Master_Ports) {
         cb.PutU32(C2_Port_Baud_Rates + 4 * port, baud);
         cb.PutU8(C2_Port_Parities + port, parity);
     }
-    if (!snmp) {
-        const int stopBits = Read_Stop_Bits(*pg, u"MODBUS_MASTER_STOPBITS");
-        mb.PutU32(MB::Serial_Stop_Bits, stopBits);
-        mb.PutU32(MB::Serial2_Stop_Bits, stopBits);
-        for (int port : Master_Ports) cb.PutU8(C2_Port_Stop_Bits + port, stopBits);
-    }
-    const Cardinal timeout = static_cast<Cardinal>(pg->Number(u"MODBUS_MASTER_TIMEOUT", 1000, U32_Field));
-    const Cardinal cyclicDelay = static_cast<Cardinal>(pg->Number(u"MODBUS_MASTER_CYCLICDELAY", 100, U32_Field));
+    if (snmp) return;
+    const int stopBits = Read_Stop_Bits(pg, u"MODBUS_MASTER_STOPBITS");
+    mb.PutU32(MB::Serial_Stop_Bits, stopBits);
+    mb.PutU32(MB::Serial2_Stop_Bits, stopBits);
+    for (int port : Master_Ports) cb.PutU8(C2_Port_Stop_Bits + port, stopBits);
+}
+
+void Put_Timing(const TParGenImage& pg, TLeBytes mb, TLeBytes cb) {
+    const Cardinal timeout = static_cast<Cardinal>(pg.Number(u"MODBUS_MASTER_TIMEOUT", 1000, U32_Field));
+    const Cardinal cyclicDelay = static_cast<Cardinal>(pg.Number(u"MODBUS_MASTER_CYCLICDELAY", 100, U32_Field));
     mb.PutU32(MB::Timeout, timeout);
     cb.PutU32(C2_Timeout, timeout);
     mb.PutU32(MB::Cyclic_Delay, cyclicDelay);
     cb.PutU32(C2_Cyclic_Delay, cyclicDelay);
+}
 
-    if (snmp) {
-        constexpr Cardinal SNMP_Data_Area = 1024;
-        constexpr Cardinal SNMP_Kind_Master = 2;
-        mb.PutU32(MB::NB_In, SNMP_Data_Area);
-        mb.PutU32(MB::NB_Out, SNMP_Data_Area);
-        cb.PutU32(C2_NB_In, SNMP_Data_Area);
-        cb.PutU32(C2_NB_Out, SNMP_Data_Area);
-        mb.PutU32(MB::Diagnostic_Address, 0);
-        cb.PutU32(C2_Diagnostic_Address, 0);
-        mb.PutU32(MB::SNMP_Kind, SNMP_Kind_Master);
-        Read_SNMP_Contact_Location(*pg, image.Main_Param_Block, &image.CPU2_Param_Block);
-        // The partner builds always serve the variable map.
-        image.SNMP_Map_Type = model == 18 ? pg->Number(u"SNMP_MapType", 0) : 1;
-    } else {
-        const Cardinal nbIn = static_cast<Cardinal>(pg->Number(u"MODBUS_MASTER_NB_IN", 512, U32_Field));
-        const Cardinal nbOut = static_cast<Cardinal>(pg->Number(u"MODBUS_MASTER_NB_OUT", 512, U32_Field));
-        mb.PutU32(MB::NB_In, nbIn);
-        cb.PutU32(C2_NB_In, nbIn);
-        mb.PutU32(MB::NB_Out, nbOut);
-        cb.PutU32(C2_NB_Out, nbOut);
-        if (pg->Flag(u"MODBUS_MASTER_ENABLE_POLL")) {
-            mb.PutU16(MB::Function_Flags, mb.GetU16(MB::Function_Flags) | 0x0008);
-            cb.PutU8(C2_Serial_Mode, cb.GetU8(C2_Serial_Mode) | 0x80);
-        }
-        if (pg->Flag(u"MODBUS_MASTER_CLEAR_DATA")) {
-            mb.PutU16(MB::Function_Flags, mb.GetU16(MB::Function_Flags) | 0x0400);
-            cb.PutU32(C2_Serial_Options, cb.GetU32(C2_Serial_Options) | 0x20);
-        }
-        if (auto diagnostic = Read_Enabled_Address(*pg, u"PROFINET_ENABLE_DIAGNOSTIC", u"PROFINET_DIAGNOSTIC_ADDRESS"))
-            mb.PutU32(MB::Diagnostic_Address, *diagnostic);
-        cb.PutU32(C2_Diagnostic_Address, mb.GetU32(MB::Diagnostic_Address));
-        mb.PutU32(MB::Command_Address,
-                  Read_Enabled_Address(*pg, u"PROFINET_ENABLE_MODBUS_POLLS", u"PROFINET_MODBUS_POLLS_ADDRESS").value_or(0));
-        cb.PutU32(C2_Command_Address, mb.GetU32(MB::Command_Address));
+// The SNMP models' data areas are fixed; they add contact, location and the map type.
+void Put_SNMP_Data_Areas(TDeviceImage& image, const TParGenImage& pg) {
+    TLeBytes mb = image.Main_Param_Block.Bytes();
+    TLeBytes cb = image.CPU2_Param_Block.Bytes();
+    constexpr Cardinal SNMP_Data_Area = 1024;
+    constexpr Cardinal SNMP_Kind_Master = 2;
+    mb.PutU32(MB::NB_In, SNMP_Data_Area);
+    mb.PutU32(MB::NB_Out, SNMP_Data_Area);
+    cb.PutU32(C2_NB_In, SNMP_Data_Area);
+    cb.PutU32(C2_NB_Out, SNMP_Data_Area);
+    mb.PutU32(MB::Diagnostic_Address, 0);
+    cb.PutU32(C2_Diagnostic_Address, 0);
+    mb.PutU32(MB::SNMP_Kind, SNMP_Kind_Master);
+    Read_SNMP_Contact_Location(pg, image.Main_Param_Block, &image.CPU2_Param_Block);
+    // The partner builds always serve the variable map.
+    image.SNMP_Map_Type = image.Model_Code == 18 ? pg.Number(u"SNMP_MapType", 0) : 1;
+}
+
+// The PROFINET side's data areas, its poll and clear options, and where the
+// diagnostic and the command bytes lie.
+void Put_PROFINET_Data_Areas(const TParGenImage& pg, TLeBytes mb, TLeBytes cb) {
+    const Cardinal nbIn = static_cast<Cardinal>(pg.Number(u"MODBUS_MASTER_NB_IN", 512, U32_Field));
+    const Cardinal nbOut = static_cast<Cardinal>(pg.Number(u"MODBUS_MASTER_NB_OUT", 512, U32_Field));
+    mb.PutU32(MB::NB_In, nbIn);
+    cb.PutU32(C2_NB_In, nbIn);
+    mb.PutU32(MB::NB_Out, nbOut);
+    cb.PutU32(C2_NB_Out, nbOut);
+    if (pg.Flag(u"MODBUS_MASTER_ENABLE_POLL")) {
+        mb.PutU16(MB::Function_Flags, mb.GetU16(MB::Function_Flags) | 0x0008);
+        cb.PutU8(C2_Serial_Mode, cb.GetU8(C2_Serial_Mode) | 0x80);
     }
+    if (pg.Flag(u"MODBUS_MASTER_CLEAR_DATA")) {
+        mb.PutU16(MB::Function_Flags, mb.GetU16(MB::Function_Flags) | 0x0400);
+        cb.PutU32(C2_Serial_Options, cb.GetU32(C2_Serial_Options) | 0x20);
+    }
+    if (auto diagnostic = Read_Enabled_Address(pg, u"PROFINET_ENABLE_DIAGNOSTIC", u"PROFINET_DIAGNOSTIC_ADDRESS"))
+        mb.PutU32(MB::Diagnostic_Address, *diagnostic);
+    cb.PutU32(C2_Diagnostic_Address, mb.GetU32(MB::Diagnostic_Address));
+    mb.PutU32(MB::Command_Address,
+              Read_Enabled_Address(pg, u"PROFINET_ENABLE_MODBUS_POLLS", u"PROFINET_MODBUS_POLLS_ADDRESS").value_or(0));
+    cb.PutU32(C2_Command_Address, mb.GetU32(MB::Command_Address));
+}
+
+}  // namespace
+
+void Read_ParGen_Modbus_Master(TDeviceImage& image, const TParGenImage* pg) {
+    const bool snmp = Is_SNMP_Model(image.Model_Code);
+    TLeBytes mb = image.Main_Param_Block.Bytes();
+    TLeBytes cb = image.CPU2_Param_Block.Bytes();
+    Put_Fixed_Settings(mb, cb, snmp);
+    if (!pg) {
+        // Without the general parameters the converter uses the variable map.
+        image.SNMP_Map_Type = 1;
+        return;
+    }
+    Put_Address_And_Station(image, *pg, snmp);
+    Put_Serial_Line(*pg, mb, cb, snmp);
+    Put_Timing(*pg, mb, cb);
+    if (snmp) Put_SNMP_Data_Areas(image, *pg);
+    else Put_PROFINET_Data_Areas(*pg, mb, cb);
     cb.PutU32(C2_SNMP_Flags, mb.GetU32(MB::SNMP_Flags));
 }
 

@@ -5,6 +5,7 @@
 #include "framework/Graphics.h"
 #include "framework/SysUtils.h"
 #include "framework/Windows.h"
+#include "mbus/MBusFieldRules.h"
 #include "mbus/UNewIDNode.h"
 #include "shell/Globals.h"
 #include "shell/ULanguage.h"
@@ -532,12 +533,12 @@ void TFMeter_Bus::Sposta_Oggetti_Var(int List_Type) {
 
 bool TFMeter_Bus::Controllo_Dati_New_Nodo() {
     const bool secondary = RB_ID_Secondary->Checked();
-    const int id = StrToIntDef((secondary ? E_New_Node_ID_Sec : E_New_Node_ID_Pri)->Text(), -1);
-    if (id < 0 || id > Max_Node_ID(secondary)) {
-        Error_Box(Lang_Table[secondary ? 788 : 787]);
+    const Int64 id = StrToInt64Def((secondary ? E_New_Node_ID_Sec : E_New_Node_ID_Pri)->Text(), -1);
+    if (const auto fault = Node_ID_Fault(id, secondary)) {
+        Error_Box(Lang_Table[fault->Text]);
         return false;
     }
-    if (!Check_Node_ID(id)) {
+    if (!Check_Node_ID(static_cast<int>(id))) {
         Error_Box(Lang_Table[789]);
         return false;
     }
@@ -598,26 +599,15 @@ void TFMeter_Bus::btn_Add_NodeClick(TObject*) {
 // --- Variables ---------------------------------------------------------------
 
 bool TFMeter_Bus::Controllo_Dati_New_Var() {
-    const Int64 sto = StrToInt64Def(E_Sto_Num->Text(), -1);
-    if (sto < 0 || sto > 0xFFFFFFFFLL) {
-        Error_Box(Lang_Table[783]);
-        return false;
-    }
-    const Int64 tariff = StrToInt64Def(E_Tariff->Text(), -1);
-    if (tariff < 0 || tariff > 0xFFFFF) {
-        Error_Box(Lang_Table[784]);
-        return false;
-    }
-    if (CB_Var_Dim->ItemIndex() == Dim_Variable_Length) {
-        const int len = StrToIntDef(E_Length->Text(), -1);
-        if (len < 0 || len > 191) {
-            Error_Box(Lang_Table[785]);
-            return false;
-        }
-    }
-    const int pos = StrToIntDef(E_Position->Text(), -1);
-    if (pos < 1 || pos > 100) {
-        Error_Box(Lang_Table[786]);
+    TMBus_Var_Fields v;
+    v.By_Type = Nodi_List[IND_NODO]->Var_List_Type == 0;
+    v.Storage_Number = StrToInt64Def(E_Sto_Num->Text(), -1);
+    v.Tariff = StrToInt64Def(E_Tariff->Text(), -1);
+    v.Dimension = CB_Var_Dim->ItemIndex();
+    v.Length = StrToInt64Def(E_Length->Text(), -1);
+    v.Position = StrToInt64Def(E_Position->Text(), -1);
+    if (const auto fault = Var_Fault(v)) {
+        Error_Box(Lang_Table[fault->Text]);
         return false;
     }
     return true;

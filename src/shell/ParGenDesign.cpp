@@ -502,11 +502,11 @@ const TLangCaption Lang_Captions[] = {
 }  // namespace
 
 void TParGenLogic::Set_Lang() {
-    const bool snmp = ParGen_Is_SNMP_Agent(Model_Code);
+    const bool snmp = ParGen_Is_SNMP_Agent(Model());
     Caption = Lang_Table[86];
     C(u"GB_PROFINET").Caption = Lang_Table[snmp ? 863 : 88];
     for (const auto& [index, control] : Lang_Captions) C(control).Caption = Lang_Table[index];
-    switch (Model_Code) {
+    switch (Model()) {
         case 0: case 4: case 8: case 15: case 24: case 25: case 27: case 34: case 2004:
             C(u"L_PROFINET_Port").Caption = Lang_Table[811];
             break;

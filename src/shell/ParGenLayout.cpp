@@ -146,7 +146,7 @@ void TParGenLogic::Btn_GB_Expande(const String& sender) {
 }
 
 void TParGenLogic::Move_GroupBoxs() {
-    const int model = Model_Code;
+    const int model = Model();
     TPGControl& top = C(u"GB_PROFINET");
     Place(u"GB_PROFINET", 8, 70);
     const int h = model == 2004 ? GB_PROFINET_Pos_Obj_PBX() : GB_PROFINET_Pos_Obj();
@@ -316,14 +316,14 @@ String TParGenLogic::Layout_PROFINET_CAN() {
     Place_Station(291, 308);
     Place_Byte_Rows(345, 379, true);
     Place_Diagnostic_Row(413, true);
-    if (Model_Code != 0) return u"E_PROFINET_Diagnostic_Address";
+    if (Model() != 0) return u"E_PROFINET_Diagnostic_Address";
     C(u"CB_PROFINET_En_Modbus_Poll").Caption = Lang_Table[1838];  // the CAN polls of this model
     Place_Polls_Row(447);
     return u"E_PROFINET_ModPolls_Address";
 }
 
 String TParGenLogic::Layout_PROFINET_Byte_Counts() {
-    const int model = Model_Code;
+    const int model = Model();
     Place_Byte_Rows(279, 313, true);
     String last = u"E_NB_OUT_PROFINET";
     if (model == 8) {
@@ -389,7 +389,7 @@ String TParGenLogic::Layout_Station_Only() {
 
 // 23, and the SNMP-agent models with contact, location and map type.
 String TParGenLogic::Layout_SNMP_Agent() {
-    const int model = Model_Code;
+    const int model = Model();
     Hide(u"CB_SendBack_CAN_Mess");
     Hide(u"CB_Reply_Tunnel_Port");
     Place_Station(191, 208);
@@ -461,7 +461,7 @@ int TParGenLogic::GB_PROFINET_Pos_Obj() {
         {{22, 29}, &TParGenLogic::Layout_Station_Without_Tunnel},
         {{2, 3, 6, 7, 14, 28}, &TParGenLogic::Layout_Station_Only},
     };
-    const int model = Model_Code;
+    const int model = Model();
     Hide_Optional_PROFINET_Rows();
     Place_Port_Row(model);
     for (auto n : {u"CB_Reply_Tunnel_Port", u"CB_SendBack_CAN_Mess", u"L_Aux_Int_Dim", u"CB_Aux_Int_Dim"}) Hide(n);

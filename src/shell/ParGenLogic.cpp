@@ -69,6 +69,13 @@ std::vector<String> Octets(const TAddressBlock& b) {
 
 TParGenLogic::TParGenLogic() { Build_Design(); }
 
+int TParGenLogic::Model() const { return Project ? Project->Model_Code : Model_Code; }
+
+TParGenProject TParGenLogic::Paths() const {
+    if (Project) return *Project;
+    return {Model_Code, Path_ParGen, Path_M_Bus, Path_ModbusM_SetAccess, Path_CAN_Rec_Frames, Path_CAN_Send_Frames};
+}
+
 TPGControl& TParGenLogic::C(const String& name) {
     auto it = index_.find(name);
     if (it == index_.end()) throw EListError(u"No control " + name);
@@ -95,8 +102,8 @@ void TParGenLogic::Error(int text, int number) {
 
 void TParGenLogic::FormCreate() {
     TPGControl& code = C(u"L_SW_Code");
-    code.FontSize = Model_Code == 2004 ? 18 : 24;  // the partner's long code needs the smaller size
-    code.Caption = SW_Code.empty() ? Model_SW_Code(Model_Code) : SW_Code;
+    code.FontSize = Model() == 2004 ? 18 : 24;  // the partner's long code needs the smaller size
+    code.Caption = SW_Code.empty() ? Model_SW_Code(Model()) : SW_Code;
     for (const char16_t* b : ParGen_Boxes) Hide(b);
     Collapse_Expand_Creation();
     Move_GroupBoxs();
@@ -116,14 +123,15 @@ void TParGenLogic::Reset_Values() {
 bool TParGenLogic::FormShow() {
     // The files the current step reads; the CAN count reads two.
     std::vector<String> files_being_read;
+    const TParGenProject p = Paths();
     try {
-        files_being_read = {Path_ModbusM_SetAccess};
+        files_being_read = {p.Path_ModbusM_SetAccess};
         Read_Number_Modbus_Polls();
-        files_being_read = {Path_CAN_Rec_Frames, Path_CAN_Send_Frames};
+        files_being_read = {p.Path_CAN_Rec_Frames, p.Path_CAN_Send_Frames};
         Read_Number_CAN_Polls();
-        files_being_read = {Path_ParGen};
+        files_being_read = {p.Path_ParGen};
         bool mended = false;
-        if (File_Exists(Path_ParGen)) mended = Load(TParGenFile::Load(Path_ParGen));
+        if (File_Exists(p.Path_ParGen)) mended = Load(TParGenFile::Load(p.Path_ParGen));
         else Set_New_Project_Defaults();
         Is_Change = mended;
     } catch (const Exception& e) {
@@ -154,17 +162,19 @@ int Count_Table(const String& path, const char16_t* table) {
 
 void TParGenLogic::Read_Number_Modbus_Polls() {
     Num_Modbus_Polls = 0;
-    if (!In(Model_Code, {4, 2004}) || !File_Exists(Path_ModbusM_SetAccess)) return;
-    const int polls = Count_Table(Path_ModbusM_SetAccess, u"Modbus_Read") + Count_Table(Path_ModbusM_SetAccess, u"Modbus_Write");
+    const String path = Paths().Path_ModbusM_SetAccess;
+    if (!In(Model(), {4, 2004}) || !File_Exists(path)) return;
+    const int polls = Count_Table(path, u"Modbus_Read") + Count_Table(path, u"Modbus_Write");
     Num_Modbus_Polls = (polls + 7) / 8;  // one bit per poll
 }
 
 void TParGenLogic::Read_Number_CAN_Polls() {
     Num_CAN_Polls = 0;
-    if (Model_Code != 0) return;
+    if (Model() != 0) return;
     int count = 0;
-    if (File_Exists(Path_CAN_Rec_Frames)) count += Count_Table(Path_CAN_Rec_Frames, u"Receive_Frames");
-    if (File_Exists(Path_CAN_Send_Frames)) count += Count_Table(Path_CAN_Send_Frames, u"Send_Frames");
+    const TParGenProject p = Paths();
+    if (File_Exists(p.Path_CAN_Rec_Frames)) count += Count_Table(p.Path_CAN_Rec_Frames, u"Receive_Frames");
+    if (File_Exists(p.Path_CAN_Send_Frames)) count += Count_Table(p.Path_CAN_Send_Frames, u"Send_Frames");
     Num_CAN_Polls = (count + 7) / 8;  // one bit per frame
 }
 
@@ -195,7 +205,7 @@ const THidden_Value Hidden_Values[] = {
 
 void TParGenLogic::Set_New_Project_Defaults() {
     Reset_Values();
-    for (const auto& item : ParGen_Model_Items(Model_Code)) {
+    for (const auto& item : ParGen_Model_Items(Model())) {
         TPGControl& c = C(String(item.Control));
         const String& v = item.NewProject;
         switch (item.Reading) {
@@ -226,7 +236,7 @@ bool TParGenLogic::Load(const TParGenFile& file) {
     // Everything starts from the "missing" defaults, so no value of an earlier
     // showing or another project survives; the version list starts at "3".
     Reset_Values();
-    for (const auto& item : ParGen_Model_Items(Model_Code)) {
+    for (const auto& item : ParGen_Model_Items(Model())) {
         TPGControl& c = C(String(item.Control));
         const String name(item.Element->Name);
         const String& m = item.Missing;
@@ -252,7 +262,7 @@ bool TParGenLogic::Load(const TParGenFile& file) {
     // from "M_Bus.xml", and the two are never on together); the edits' and
     // the other boxes' handlers only mark the form changed and lay it out,
     // which the showing resets and does anew.
-    for (const auto& item : ParGen_Model_Items(Model_Code)) {
+    for (const auto& item : ParGen_Model_Items(Model())) {
         if (item.Encoding == TParGenEncoding::Fixed || item.Reading == TParGenReading::Ignored ||
             item.Reading == TParGenReading::DmxCount)
             continue;
@@ -292,7 +302,7 @@ bool TParGenLogic::Load(const TParGenFile& file) {
         }
     }
 
-    if (Is_Dmx_Model(Model_Code)) {
+    if (Is_Dmx_Model(Model())) {
         // The channel count lives in the byte count of the chosen direction.
         const bool out = C(u"CB_DMX_DMX").ItemIndex == 1;
         C(u"E_DMX_Num_Channel").Text = file.Raw(out ? u"PROFINET_NB_IN" : u"PROFINET_NB_OUT").value_or(Dmx_Default_Channels);
@@ -301,10 +311,10 @@ bool TParGenLogic::Load(const TParGenFile& file) {
 
     bool mended = false;
     for (const THidden_Value& h : Hidden_Values) {
-        if (h.Model != Model_Code) continue;
+        if (h.Model != Model()) continue;
         TPGControl& c = C(h.Control);
         if (h.Valid(c.Text)) continue;
-        c.Text = ParGen_Model_Item(Model_Code, h.Element)->Missing;
+        c.Text = ParGen_Model_Item(Model(), h.Element)->Missing;
         mended = true;
     }
     return mended;
@@ -312,7 +322,7 @@ bool TParGenLogic::Load(const TParGenFile& file) {
 
 TParGenFile TParGenLogic::To_File() const {
     TParGenFile file;
-    for (const auto& item : ParGen_Model_Items(Model_Code)) {
+    for (const auto& item : ParGen_Model_Items(Model())) {
         const String name(item.Element->Name);
         const TPGControl& c = C(String(item.Control));
         String v;
@@ -343,7 +353,7 @@ TParGenFile TParGenLogic::To_File() const {
 bool TParGenLogic::Btn_OK_Click() {
     if (!Controllo_Dati()) return false;
     try {
-        To_File().Save(Path_ParGen);
+        To_File().Save(Paths().Path_ParGen);
     } catch (const Exception& e) {
         // The old file stays; the form stays open with the user's values.
         if (Show_Error) Show_Error(e.Message());
@@ -367,41 +377,45 @@ bool TParGenLogic::check_Hex_Privacy_Pass(const String& str) {
 
 namespace {
 
-// The form's values as the checks read them, and the one message the first
-// failing check shows: each check returns false once it has shown it.
+// The form's values as the checks read them, and the first refusal: each
+// check returns false once it has recorded it.
 class TFormCheck {
 public:
-    TFormCheck(TParGenLogic& form, int model)
+    TFormCheck(const TParGenLogic& form, int model)
         : Form(form), Model(model), Snmp(ParGen_Is_SNMP_Agent(model)),
           Nb_In(N(u"E_NB_IN_PROFINET")), Nb_Out(N(u"E_NB_OUT_PROFINET")) {}
 
-    TParGenLogic& Form;
+    const TParGenLogic& Form;
     const int Model;
     const bool Snmp;  // an SNMP agent: its top box has texts and rules of its own
     const int Nb_In;
     const int Nb_Out;
+    mutable std::optional<TParGenRefusal> Refused;
 
     // Text that is not a whole number reads as -1, which every range refuses.
     int N(const char16_t* name) const { return StrToIntDef(Form.C(name).Text, -1); }
     bool Checked(const char16_t* name) const { return Form.C(name).Checked; }
     int Pos(const char16_t* name) const { return Form.C(name).ItemIndex; }
 
-    bool Fail(const String& message) const {
-        if (Form.Show_Error) Form.Show_Error(message);
+    // control: the field the message is about.
+    bool Fail(const String& control, const String& message) const {
+        Refused = TParGenRefusal{control, String(), String(), message};
         return false;
     }
-    bool Fail(int text) const { return Fail(Lang_Table[text]); }
+    bool Fail(const String& control, int text) const { return Fail(control, Lang_Table[text]); }
     // The message ends with the largest value the field takes.
-    bool Fail(int text, int largest) const { return Fail(Lang_Table[text] + Num(largest)); }
+    bool Fail(const String& control, int text, int largest) const {
+        return Fail(control, Lang_Table[text] + Num(largest));
+    }
 
     bool Range(const char16_t* name, int lo, int hi, int text) const {
         const int v = N(name);
-        return (v >= lo && v <= hi) || Fail(text);
+        return (v >= lo && v <= hi) || Fail(name, text);
     }
     // A range whose top depends on other fields, so the message names it.
     bool Range_N(const char16_t* name, int lo, int hi, int text) const {
         const int v = N(name);
-        return (v >= lo && v <= hi) || Fail(text, hi);
+        return (v >= lo && v <= hi) || Fail(name, text, hi);
     }
     // The octets of the address, the mask and, when its box is on, the
     // gateway; each octet has a message of its own, from firstText on.
@@ -410,7 +424,7 @@ public:
         const size_t count = Checked(gatCheck) ? 12 : 8;
         for (size_t i = 0; i < count; ++i) {
             const int v = StrToIntDef(Form.C(octets[i]).Text, -1);
-            if (v < 0 || v > 255) return Fail(firstText + int(i));
+            if (v < 0 || v > 255) return Fail(octets[i], firstText + int(i));
         }
         return true;
     }
@@ -420,10 +434,10 @@ public:
         const String p = Trim(Form.C(passName).Text);
         const TPGControl& hex = Form.C(hexName);
         if (hex.Visible && hex.Checked) {
-            if (p.size() % 2 != 0) return Fail(1801);
-            return TParGenLogic::check_Hex_Privacy_Pass(p) || Fail(1802);
+            if (p.size() % 2 != 0) return Fail(passName, 1801);
+            return TParGenLogic::check_Hex_Privacy_Pass(p) || Fail(passName, 1802);
         }
-        return p.size() <= 16 || Fail(1803);
+        return p.size() <= 16 || Fail(passName, 1803);
     }
     bool Profinet_Bytes_1439() const {
         return Range(u"E_NB_IN_PROFINET", 1, 1439, 166) && Range(u"E_NB_OUT_PROFINET", 1, 1439, 167);
@@ -449,7 +463,7 @@ bool Station_Name_Valid(const TFormCheck& c, const char16_t* element, const char
     if (!ParGen_Model_Item(c.Model, element)) return true;
     const String& t = c.Form.C(control).Text;
     const bool blank = std::any_of(t.begin(), t.end(), [](Char ch) { return ch <= u' '; });
-    return (t.size() <= 15 && !blank) || c.Fail(text);
+    return (t.size() <= 15 && !blank) || c.Fail(control, text);
 }
 
 bool Station_Names_Valid(const TFormCheck& c) {
@@ -457,7 +471,8 @@ bool Station_Names_Valid(const TFormCheck& c) {
     // Where it names the PROFINET side, the controller finds the device by it.
     if (!c.Snmp && ParGen_Model_Item(c.Model, u"PROFINET_NAME_STA")) {
         const String& name = c.Form.C(u"E_Profinet_Name_Station").Text;
-        if (const int fault = Profinet_Name_Fault(name)) return c.Fail(Profinet_Name_Message(name, fault));
+        if (const int fault = Profinet_Name_Fault(name))
+            return c.Fail(u"E_Profinet_Name_Station", Profinet_Name_Message(name, fault));
     }
     return Station_Name_Valid(c, u"SNMP_Name_of_Station", u"E_SNMP_Name_Of_Station", 1113);
 }
@@ -465,16 +480,17 @@ bool Station_Names_Valid(const TFormCheck& c) {
 bool Top_SNMP_V3_Valid(const TFormCheck& c) {
     if (!c.Snmp || c.Pos(u"CB_PROFI_SNMP_Version") != 2) return true;
     const int level = c.Pos(u"CB_PROFI_SNMP_Secure_Lev");
-    if (level > 0 && Trim(c.Form.C(u"E_PROFI_SNMP_Auth_Pass").Text).size() < 8) return c.Fail(1836);
+    if (level > 0 && Trim(c.Form.C(u"E_PROFI_SNMP_Auth_Pass").Text).size() < 8)
+        return c.Fail(u"E_PROFI_SNMP_Auth_Pass", 1836);
     return level != 2 || c.Privacy(u"E_PROFI_SNMP_Priv_Pass", u"CB_PROFI_SNMP_Priv_Pass_Hex");
 }
 
 // Model 2004 checks the port too, though its layout hides it. The other
 // models that are not SNMP agents keep the port fixed.
 bool Top_Port_Valid(const TFormCheck& c) {
-    if (In(c.Model, {0, 4, 8, 24, 25, 27, 2004})) return Tunnel_Port_Ok(c.Form.C(u"E_PORT").Text) || c.Fail(164);
-    if (In(c.Model, {15, 34})) return Tunnel_Port_Ok(c.Form.C(u"E_PORT").Text) || c.Fail(877);
-    return c.Snmp || c.N(u"E_PORT") == 34964 || c.Fail(165);
+    if (In(c.Model, {0, 4, 8, 24, 25, 27, 2004})) return Tunnel_Port_Ok(c.Form.C(u"E_PORT").Text) || c.Fail(u"E_PORT", 164);
+    if (In(c.Model, {15, 34})) return Tunnel_Port_Ok(c.Form.C(u"E_PORT").Text) || c.Fail(u"E_PORT", 877);
+    return c.Snmp || c.N(u"E_PORT") == 34964 || c.Fail(u"E_PORT", 165);
 }
 
 // ------------------------------------------------ the fields of each family
@@ -505,12 +521,14 @@ bool Modbus_Master_PROFINET_Valid(const TFormCheck& c) {
     if (c.Checked(u"CB_PROFINET_En_Modbus_Poll") &&
         !c.Range_N(u"E_PROFINET_ModPolls_Address", 0, c.Nb_In - c.Form.Num_Modbus_Polls, 958))
         return false;
-    return !(c.Pos(u"CB_Stop_Modbus_Master") > 0 && c.Pos(u"CB_Par_Modbus_Master") > 0) || c.Fail(960);
+    return !(c.Pos(u"CB_Stop_Modbus_Master") > 0 && c.Pos(u"CB_Par_Modbus_Master") > 0) ||
+           c.Fail(u"CB_Stop_Modbus_Master", 960);
 }
 
 bool Modbus_Master_Valid(const TFormCheck& c) {
     // "500000" and "625000" need the RS485 line.
-    if (c.Pos(u"CB_Serial_Modbus_Master") == 0 && c.Pos(u"CB_Baud_Modbus_Master") >= 9) return c.Fail(967);
+    if (c.Pos(u"CB_Serial_Modbus_Master") == 0 && c.Pos(u"CB_Baud_Modbus_Master") >= 9)
+        return c.Fail(u"CB_Baud_Modbus_Master", 967);
     if (!c.Range(u"E_TO_Modbus_Master", 0, 100000, 175) || !c.Range(u"E_CD_Modbus_Master", 0, 10000, 176))
         return false;
     return !In(c.Model, {4, 25}) || Modbus_Master_PROFINET_Valid(c);
@@ -519,7 +537,8 @@ bool Modbus_Master_Valid(const TFormCheck& c) {
 bool Modbus_Slave_Id_Valid(const TFormCheck& c) { return c.Range(u"E_ID_Modbus_Slave", 1, 247, 177); }
 
 bool Modbus_Slave_Valid(const TFormCheck& c) {
-    if (c.Pos(u"CB_Stop_Modbus_Slave") > 0 && c.Pos(u"CB_Par_Modbus_Slave") > 0) return c.Fail(1830);
+    if (c.Pos(u"CB_Stop_Modbus_Slave") > 0 && c.Pos(u"CB_Par_Modbus_Slave") > 0)
+        return c.Fail(u"CB_Stop_Modbus_Slave", 1830);
     return Modbus_Slave_Id_Valid(c) && c.Profinet_Bytes_1439();
 }
 
@@ -541,9 +560,9 @@ bool CANopen_PROFINET_Valid(const TFormCheck& c) {
 // The triggered SDO needs 10 input and 5 output bytes of the PROFINET side.
 bool CANopen_Triggered_SDO_Valid(const TFormCheck& c) {
     if (!c.Checked(u"CB_CANopen_En_TSDO")) return true;
-    if (c.Nb_In < 10) return c.Fail(993);
+    if (c.Nb_In < 10) return c.Fail(u"E_NB_IN_PROFINET", 993);
     if (!c.Range_N(u"E_CANopen_TSDO_Add_In", 0, c.Nb_In - 10, 994)) return false;
-    if (c.Nb_Out < 5) return c.Fail(995);
+    if (c.Nb_Out < 5) return c.Fail(u"E_NB_OUT_PROFINET", 995);
     return c.Range_N(u"E_CANopen_TSDO_Add_Out", 0, c.Nb_Out - 5, 996);
 }
 
@@ -557,7 +576,7 @@ bool CANopen_Valid(const TFormCheck& c) {
 
 bool Serial_Valid(const TFormCheck& c) {
     if (!c.Range(u"E_NB_IN_PROFINET", 1, 500, 183) || !c.Range(u"E_NB_OUT_PROFINET", 1, 500, 184)) return false;
-    return c.Pos(u"CB_Ser_DataBits") != 1 || c.Pos(u"CB_Parity_Serial") != 0 || c.Fail(1834);
+    return c.Pos(u"CB_Ser_DataBits") != 1 || c.Pos(u"CB_Parity_Serial") != 0 || c.Fail(u"CB_Parity_Serial", 1834);
 }
 
 bool MBus_Valid(const TFormCheck& c) {
@@ -575,7 +594,8 @@ bool Modbus_TCP_Master_Valid(const TFormCheck& c) {
 // The slave's port may not be the converter's own nor, on model 12, the tunnelling port.
 bool Modbus_TCP_Slave_Valid(const TFormCheck& c) {
     const int p = c.N(u"E_Port_Modbus_TCP_Slave");
-    if (p < 0 || p > 65535 || p == 10000 || (c.Model == 12 && p == c.N(u"E_PORT"))) return c.Fail(653);
+    if (p < 0 || p > 65535 || p == 10000 || (c.Model == 12 && p == c.N(u"E_PORT")))
+        return c.Fail(u"E_Port_Modbus_TCP_Slave", 653);
     if (c.Model == 12 && !c.Profinet_Bytes_1439()) return false;
     return c.Address(Address_Blocks[2], u"CB_En_GAT_Modbus_TCP_Slave", 731);
 }
@@ -605,8 +625,8 @@ bool Ethernet_Port_Ok(const TFormCheck& c, const char16_t* name) {
 
 bool Ethernet_Valid(const TFormCheck& c) {
     if (!c.Profinet_Bytes_1439() || !c.Address(Address_Blocks[5], u"CB_Ethernet_En_GAT", 1811)) return false;
-    if (!Ethernet_Port_Ok(c, u"E_Ethernet_TCP_Port")) return c.Fail(1823);
-    return Ethernet_Port_Ok(c, u"E_Ethernet_UDP_Port") || c.Fail(1824);
+    if (!Ethernet_Port_Ok(c, u"E_Ethernet_TCP_Port")) return c.Fail(u"E_Ethernet_TCP_Port", 1823);
+    return Ethernet_Port_Ok(c, u"E_Ethernet_UDP_Port") || c.Fail(u"E_Ethernet_UDP_Port", 1824);
 }
 
 // The fields of the second side, by model; a model not listed has none to check.
@@ -645,10 +665,36 @@ bool Family_Fields_Valid(const TFormCheck& c) {
 
 // The top box first, in the order its fields stand, then the model's own
 // fields: the user is told of the first field that fails only.
+std::optional<TParGenRefusal> TParGenLogic::First_Refusal() const {
+    const TFormCheck check(*this, Model());
+    if (Top_Address_Valid(check) && Station_Names_Valid(check) && Top_SNMP_V3_Valid(check) &&
+        Top_Port_Valid(check) && Family_Fields_Valid(check))
+        return std::nullopt;
+    TParGenRefusal refusal = *check.Refused;
+    // The element the field writes; the DMX channel count, which lives in one
+    // of the byte counts, the one that carries it.
+    const TParGenFile file = To_File();
+    const String& shown = C(refusal.Control).Text;
+    const bool dmx = refusal.Control == u"E_DMX_Num_Channel";
+    for (const auto& item : ParGen_Model_Items(Model())) {
+        if (dmx ? item.Reading != TParGenReading::DmxCount : refusal.Control != item.Control) continue;
+        const String element(item.Element->Name);
+        const bool first = refusal.Element.empty();
+        if (!first && file.Raw(element) != shown) continue;
+        refusal.Element = element;
+        refusal.Value = file.Raw(element).value_or(String());
+    }
+    if (refusal.Element.empty()) {
+        refusal.Element = refusal.Control;
+        refusal.Value = shown;
+    }
+    return refusal;
+}
+
 bool TParGenLogic::Controllo_Dati() {
-    const TFormCheck check(*this, Model_Code);
-    return Top_Address_Valid(check) && Station_Names_Valid(check) && Top_SNMP_V3_Valid(check) &&
-           Top_Port_Valid(check) && Family_Fields_Valid(check);
+    const std::optional<TParGenRefusal> refusal = First_Refusal();
+    if (refusal && Show_Error) Show_Error(refusal->Message);
+    return !refusal;
 }
 
 // ---------------------------------------------------------------- editing
@@ -730,9 +776,10 @@ void TParGenLogic::RB_WM_Single_Slave_MbusClick() {
 
 int TParGenLogic::Calcolate_Byte_Used_in_MBus_Configuration() {
     int total = 0;
-    if (File_Exists(Path_M_Bus)) {
+    const String path = Paths().Path_M_Bus;
+    if (File_Exists(path)) {
         TXmlDocument doc;
-        doc.LoadFromFile(Path_M_Bus);
+        doc.LoadFromFile(path);
         int meter_no = 0;
         for (const TXmlNode& meter : doc.DocumentElement().Children()) {
             ++meter_no;
@@ -745,7 +792,7 @@ int TParGenLogic::Calcolate_Byte_Used_in_MBus_Configuration() {
                 ++entry;
                 if (var.Attribute(u"Enable") != String(u"1")) continue;
                 int size;
-                switch (Str_To_Int(var, u"Dim", Path_M_Bus, meter_no, entry)) {
+                switch (Str_To_Int(var, u"Dim", path, meter_no, entry)) {
                     case 0: size = 1; break;
                     case 1: size = 2; break;
                     case 2: size = 4; break;
@@ -759,7 +806,7 @@ int TParGenLogic::Calcolate_Byte_Used_in_MBus_Configuration() {
                 const bool regs = var.Attribute(u"TP_Mod_Regs") == String(u"1");
                 // Values read as Modbus registers of a transparent meter take 5 bytes.
                 if (list_type != 0) total += regs ? 5 : size;
-                else total += (Str_To_Int(var, u"Type", Path_M_Bus, meter_no, entry) == 20 && regs) ? 5 : size;
+                else total += (Str_To_Int(var, u"Type", path, meter_no, entry) == 20 && regs) ? 5 : size;
                 if (var.Attribute(u"Scale") == String(u"1")) total += 1;
             }
         }
@@ -778,7 +825,7 @@ TParGenLogic::TDotMove TParGenLogic::KeyPress_Dot(const String& sender) const {
         for (size_t i = 0; i < octets.size(); ++i) {
             if (octets[i] != sender) continue;
             move.Consumed = true;
-            const bool moves = block.Models.size() == 0 || In(Model_Code, block.Models);
+            const bool moves = block.Models.size() == 0 || In(Model(), block.Models);
             if (moves && i + 1 < octets.size()) move.Next = octets[i + 1];
             return move;
         }

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -36,6 +37,22 @@ struct TPGControl {
     int Bottom() const { return Top + Height; }
 };
 
+// The project the form works on: its model and the files it reads and writes.
+struct TParGenProject {
+    int Model_Code = 0;
+    String Path_ParGen, Path_M_Bus, Path_ModbusM_SetAccess, Path_CAN_Rec_Frames, Path_CAN_Send_Frames;
+};
+
+// The first value the form's checks refuse: the control, the element of
+// "ParGen.xml" it stands for and the text the form would write there, and the
+// message the form shows.
+struct TParGenRefusal {
+    String Control;
+    String Element;
+    String Value;
+    String Message;
+};
+
 // The eighteen group boxes in the order the collapse buttons are created.
 extern const char16_t* const ParGen_Boxes[18];
 
@@ -57,6 +74,12 @@ public:
     int Num_Modbus_Polls = 0;
     int Num_CAN_Polls = 0;
     std::map<String, bool> Expanded;  // GB_<box> -> GB_<box>_Visible
+
+    // Unset: the open project (the globals Model_Code and Path_*, read at
+    // each use). The image builder sets the project it builds.
+    std::optional<TParGenProject> Project;
+    int Model() const;
+    TParGenProject Paths() const;
 
     // Messages: an error box with one OK button, a question with Yes and No.
     std::function<void(const String&)> Show_Error;
@@ -82,7 +105,12 @@ public:
     // True when the dialog closes (with the cancel result).
     bool Btn_Cancel_Click();
 
+    // Shows the first refusal's message; true when nothing is refused.
     bool Controllo_Dati();
+    // The checks alone, shown nowhere: the image builder judges a project's
+    // "ParGen.xml" by them, so that it builds what the form accepts and
+    // nothing the form refuses.
+    std::optional<TParGenRefusal> First_Refusal() const;
     static bool check_Hex_Privacy_Pass(const String& str);
 
     // Layout.

@@ -4,6 +4,7 @@
 // with the file, row, attribute, value and the editor's own message, leaving
 // the banks of the earlier build as they were.
 #include "ImageFixture.h"
+#include "MBusImageFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -186,4 +187,135 @@ TEST(EditorRows, ARowAtItsEditorsLimitBuildsAndOneBeyondIsRefusedWithNothingWrit
         EXPECT_EQ(message, "The image cannot be built: " + c.Where + refusal + ".");
         EXPECT_EQ(Banks(p), built);
     }
+}
+
+// The general parameters likewise: a value at the limit the general-parameters
+// form takes builds, and one just beyond is refused with the file, the element,
+// the value and the form's own message, before any bank changes. A value whose
+// box is off is not checked by the form, and builds.
+TEST(EditorRows, AGeneralParameterAtTheFormsLimitBuildsAndOneBeyondIsRefusedWithNothingWritten) {
+    struct TCase {
+        int Model;
+        TKeys Others;  // what the value needs beside it
+        std::string Element, At_Limit, Beyond, Form_Message;
+    };
+    const TKeys mbus = {{"Meter_Baud", "3"}, {"Meter_Par", "0"}};
+    const TCase cases[] = {
+        {4, {}, "MODBUS_MASTER_NB_IN", "1439", "70000", "Error PROFINET!! Number Bytes IN must be between 1 and 1439"},
+        {4, {}, "MODBUS_MASTER_NB_IN", "1", "0", "Error PROFINET!! Number Bytes IN must be between 1 and 1439"},
+        {4, {}, "MODBUS_MASTER_TIMEOUT", "100000", "100001", "Error Modbus Master!! TimeOut must be between 0 and 100000ms"},
+        {4, {{"MODBUS_MASTER_NB_OUT", "512"}, {"PROFINET_ENABLE_DIAGNOSTIC", "1"}}, "PROFINET_DIAGNOSTIC_ADDRESS", "511", "512",
+         "Error PROFINET!! Diagnosis Address must be between 0 and 511"},
+        {2, {}, "DNETS_ID_DEV", "63", "64", "Error DeviceNet Slave!! ID Device must be between 0 and 63"},
+        {8, {{"CANopen_Sync_Enable", "1"}}, "CANopen_Sync_Time", "4000000", "4000001",
+         "Error CANopen!! Sync Time must be between 1 and 4000000 ms"},
+        {24, {}, "CANopen_HeartBeat_Time", "10", "9", "Error PROFINET!! HeartBeat Time must be between 10 and 30000 ms"},
+        {33, {}, "CANopen_IDDev", "127", "128", "Error CANopen!! Device ID must be between 1 and 127"},
+        {10, mbus, "Meter_Req_Delay", "864000", "864001", "Error M-Bus!! Cyclic Delay must be between 0 and 864000 seconds"},
+        {20, {{"PROFINET_NB_OUT", "1023"}}, "PROFINET_NB_IN", "1023", "1024", "Error PROFINET!! Number Byte IN must be between 1 and 1023"},
+        {22, {{"DMX_TYPE", "1"}}, "PROFINET_NB_IN", "512", "513", "Error DMX!! Number Channel must be between 1 and 512"},
+        {13, {}, "EtherNetIP_IP4", "255", "256", "Error EtherNet/IP!! IP Address 4 must be between 0 and 255"},
+        {31, {}, "Ethernet_UDP_Port", "65535", "36962",
+         "Error Ethernet!! UDP PORT must be between 0 and 65535 and different from 5000, 36962, 36963, 36964, 49154 and 49155"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE("model " + std::to_string(c.Model) + " " + c.Element + " " + c.Beyond);
+        TProjectFixture p(c.Model);
+        TKeys keys = c.Others;
+        keys.push_back({c.Element, c.At_Limit});
+        p.ParGen(keys);
+        ASSERT_EQ(Message_Of([&] { Build_And_Write(p); }), "(no error)");
+        const std::map<std::string, std::string> built = Banks(p);
+        ASSERT_FALSE(built.empty());
+
+        keys.back().second = c.Beyond;
+        p.ParGen(keys);
+        EXPECT_EQ(Message_Of([&] { Build_And_Write(p); }),
+                  "The image cannot be built: the general parameters \"ParGen.xml\" have \"" + c.Beyond + "\" in \"" +
+                      c.Element + "\", which the general-parameters form refuses: " + c.Form_Message + ".");
+        EXPECT_TRUE(Banks(p) == built);
+    }
+
+    // Boxes that are off: the form checks none of their values, and neither does the build.
+    const TKeys off[] = {
+        {{"CANopen_Sync_Enable", "0"}, {"CANopen_Sync_Time", "9999999"}},
+        {{"PROFINET_ENABLE_DIAGNOSTIC", "0"}, {"PROFINET_DIAGNOSTIC_ADDRESS", "5000"}},
+        {{"PROFINET_EN_GAT", "0"}, {"PROFINET_GAT1", "300"}},
+    };
+    for (const TKeys& keys : off) {
+        TProjectFixture p(8);
+        p.ParGen(keys);
+        EXPECT_EQ(Message_Of([&] { Build_And_Write(p); }), "(no error)") << keys.back().first;
+    }
+}
+
+// The M-Bus network likewise: a meter or a value at the limit the network
+// editor's pages take builds, and one just beyond is refused with the file,
+// the node (and value), the attribute, the value and the page's own message,
+// before any bank changes. A value that is not enabled is not built, and is
+// not judged.
+TEST(EditorRows, AnMBusRowAtItsEditorsLimitBuildsAndOneBeyondIsRefusedWithNothingWritten) {
+    struct TCase {
+        int Model;
+        std::string Node, Variable;  // "{v}" stands for the value
+        std::string At_Limit, Beyond;
+        std::string Where, Attribute, Editor_Message;
+    };
+    const std::string var = R"(Enable="1" Type="0" Fun_Field="0" Dim="1")";
+    const std::string node = R"(Enable_Node="1" Node_ID_Type="0" ID_Primary="1" ID_Secondary="1")";
+    const std::string node1 = "\"M_Bus.xml\": node 1", var1 = "\"M_Bus.xml\": variable 1 of node 1";
+    const TCase cases[] = {
+        {10, R"(Enable_Node="1" Node_ID_Type="0" ID_Primary="{v}")", var, "255", "256", node1, "ID_Primary",
+         "Error!! Primary ID Node M-Bus must be between 0 and 255"},
+        {10, R"(Enable_Node="1" Node_ID_Type="0" ID_Primary="{v}")", var, "0", "-1", node1, "ID_Primary",
+         "Error!! Primary ID Node M-Bus must be between 0 and 255"},
+        {21, R"(Enable_Node="1" Node_ID_Type="1" ID_Secondary="{v}")", var, "99999999", "100000000", node1,
+         "ID_Secondary", "Error!! Secondary ID Node M-Bus must be between 0 and 99999999"},
+        {10, R"(Node_ID_Type="0" ID="{v}")", var, "255", "256", node1, "ID",
+         "Error!! Primary ID Node M-Bus must be between 0 and 255"},
+        {10, node, var + R"( StoNumber="{v}")", "4294967295", "4294967296", var1, "StoNumber",
+         "Error!! Storage Number must be between 0x00000000 and 0xFFFFFFFF"},
+        {21, node, var + R"( Tariff="{v}")", "1048575", "1048576", var1, "Tariff",
+         "Error!! Tariff must be between 0x00000 and 0xFFFFF"},
+        {10, node, R"(Enable="1" Type="0" Fun_Field="0" Dim="7" Length="{v}")", "191", "192", var1, "Length",
+         "Error!! Length (Variable Len) must be between 0 and 191"},
+        {10, R"(Enable_Node="1" Var_List_Type="1" ID_Primary="1")", var + R"( Position="{v}")", "100", "101", var1,
+         "Position", "Error!! Variable position must be between 1 and 100"},
+        {21, R"(Enable_Node="1" Var_List_Type="1" ID_Primary="1")", var + R"( Position="{v}")", "1", "0", var1,
+         "Position",
+         "Error!! Variable position must be between 1 and 100"},
+    };
+    auto with = [](std::string text, const std::string& value) {
+        const std::size_t at = text.find("{v}");
+        return at == std::string::npos ? text : text.replace(at, 3, value);
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE("model " + std::to_string(c.Model) + " " + c.Attribute + " " + c.Beyond);
+        TProjectFixture p(c.Model);
+        p.ParGen(MBus_ParGen());
+        MBus_Network(p, {{with(c.Node, c.At_Limit), {with(c.Variable, c.At_Limit)}}});
+        ASSERT_EQ(Message_Of([&] { Build_And_Write(p); }), "(no error)");
+        const std::map<std::string, std::string> built = Banks(p);
+        ASSERT_FALSE(built.empty());
+
+        MBus_Network(p, {{with(c.Node, c.Beyond), {with(c.Variable, c.Beyond)}}});
+        EXPECT_EQ(Message_Of([&] { Build_And_Write(p); }),
+                  "The image cannot be built: " + c.Where + " has \"" + c.Beyond + "\" in \"" + c.Attribute +
+                      "\", which its editor refuses: " + c.Editor_Message + ".");
+        EXPECT_TRUE(Banks(p) == built);
+    }
+
+    // What the converter is not given: a value that is off, a meter without a
+    // value that is on; and what the page hides for the meter's way of
+    // reading (the position of a meter read by type, the storage number and
+    // tariff of one read by position), which no one could mend there.
+    TProjectFixture p(10);
+    p.ParGen(MBus_ParGen());
+    MBus_Network(p, {{node, {var, R"(Enable="0" Type="0" Fun_Field="0" Dim="1" StoNumber="4294967296")"}},
+                     {node, {var + R"( Position="101")"}},
+                     {R"(Enable_Node="1" Var_List_Type="1" ID_Primary="2")",
+                      {var + R"( Position="1" StoNumber="4294967296" Tariff="1048576")"}},
+                     {R"(Enable_Node="1" ID_Primary="256")", {R"(Enable="0" Type="0" Fun_Field="0" Dim="1")"}},
+                     {R"(Enable_Node="0" ID_Primary="256")", {var}}});
+    EXPECT_EQ(Message_Of([&] { Build_And_Write(p); }), "(no error)");
 }

@@ -1,10 +1,12 @@
-// What the general-parameters form accepts, the builder builds. The cases
-// are made from the form itself: for every model and every numeric field of
-// its layout that a person can type into, the smallest and the largest value the form's own check lets
-// through (with the model's check boxes as a new project has them, and with
-// each box turned the other way) go into "ParGen.xml" by the form's writer,
-// and the image must build; where the field's place in the main block is
-// known, the image holds the value.
+// What the general-parameters form accepts, the builder builds, and what it
+// refuses, the builder refuses. The cases are made from the form itself: for
+// every model and every numeric field of its layout that a person can type
+// into, the smallest and the largest value the form's own check lets through
+// (with the model's check boxes as a new project has them, and with each box
+// turned the other way) go into "ParGen.xml" by the form's writer, and the
+// image must build; where the field's place in the main block is known, the
+// image holds the value. The value just beyond each such edge, which the form
+// refuses, must be refused by the builder, naming the file, field and value.
 #include "ImageFixture.h"
 #include "framework/SysUtils.h"
 #include "image/ImageBuild.h"
@@ -157,14 +159,42 @@ Cardinal Main_U32(const TDeviceImage& image, std::size_t offset) {
     return Cardinal(d[0]) | Cardinal(d[1]) << 8 | Cardinal(d[2]) << 16 | Cardinal(d[3]) << 24;
 }
 
-// Builds the project with the form's file and checks what the image holds.
-void Build_And_Check(int model, const TFormProject& p, TParGenLogic& form, const TNumericField& field, Int64 value) {
+// Writes the form's file with the field at value.
+TParGenFile Write_Form_File(const TFormProject& p, TParGenLogic& form, const TNumericField& field, Int64 value) {
     TPGControl& c = form.C(field.Control);
     const String kept = c.Text;
     c.Text = IntToStr(value);
     const TParGenFile file = form.To_File();
     c.Text = kept;
     p.Project().Raw_File("ParGen.xml", file.SaveToUtf8());
+    return file;
+}
+
+// The form refuses the field at value: so does the builder, naming the file,
+// the element and the value the form names (a field whose range follows this
+// one's may be the one named) with the form's message.
+void Build_And_Expect_Refusal(int model, const TFormProject& p, TParGenLogic& form, const TNumericField& field,
+                              Int64 value) {
+    TPGControl& c = form.C(field.Control);
+    const String kept = c.Text;
+    c.Text = IntToStr(value);
+    const std::optional<TParGenRefusal> refusal = form.First_Refusal();
+    c.Text = kept;
+    ASSERT_TRUE(refusal) << "model " << model << " " << StringToUtf8(field.Element) << " = " << value;
+    Write_Form_File(p, form, field, value);
+    const std::string message = Message_Of([&] { Build_Device_Image(p.Project().Sources()); });
+    String said = Trim(refusal->Message);
+    if (!said.empty() && said.back() == u'.') said.pop_back();
+    EXPECT_EQ(message, "The image cannot be built: the general parameters \"ParGen.xml\" have \"" +
+                           StringToUtf8(refusal->Value) + "\" in \"" + StringToUtf8(refusal->Element) +
+                           "\", which the general-parameters form refuses: " + StringToUtf8(said) + ".")
+        << "model " << model << " " << StringToUtf8(field.Element) << " = " << value;
+    if (refusal->Control == field.Control) EXPECT_EQ(refusal->Value, IntToStr(value));
+}
+
+// Builds the project with the form's file and checks what the image holds.
+void Build_And_Check(int model, const TFormProject& p, TParGenLogic& form, const TNumericField& field, Int64 value) {
+    const TParGenFile file = Write_Form_File(p, form, field, value);
     std::unique_ptr<TDeviceImage> image;
     const std::string message = Message_Of([&] { image = Build_Device_Image(p.Project().Sources()); });
     EXPECT_EQ(message, "(no error)") << "model " << model << " " << StringToUtf8(field.Element) << " = " << value;
@@ -204,6 +234,7 @@ TEST(FormLimits, EveryValueTheFormAcceptsAtItsEdgesBuilds) {
                         if (!done.insert({field.Element, edge}).second) continue;
                         Build_And_Check(model, p, form, field, edge);
                         ++built;
+                        if (edge != limit) Build_And_Expect_Refusal(model, p, form, field, edge + (limit > edge ? 1 : -1));
                     }
                 }
             }

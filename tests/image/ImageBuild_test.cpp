@@ -498,8 +498,11 @@ TEST(ImageBuild, EveryModelCodeWritesItsFilesWithValidBlocks) {
             TProjectFixture p(c.Model);
             if (full) {
                 Full_Project(p);
-                p.ParGen(MBus_ParGen({{"PROFINET_NAME_STA", "full"}, {"SNMP_MapType", "1"}, {"MODBUS_MASTER_NB_IN", "10"},
-                                      {"SNMP_VERSION1", "1"}, {"DMX_TYPE", "0"}}));
+                TKeys keys = {{"PROFINET_NAME_STA", "full"}, {"SNMP_MapType", "1"}, {"MODBUS_MASTER_NB_IN", "10"},
+                              {"SNMP_VERSION1", "1"}, {"DMX_TYPE", "0"}};
+                // The SNMP agent's byte counts as the form writes them.
+                if (c.Model == 20) keys.insert(keys.end(), {{"PROFINET_NB_IN", "1023"}, {"PROFINET_NB_OUT", "1023"}});
+                p.ParGen(MBus_ParGen(keys));
                 MBus_Network(p, {{R"(Node_State="1" Ident_Num="1")",
                                   {R"(Enable="1" Type="21" Fun_Field="0" Dim="0" VIF_ASCII="abc")", R"(Enable="1" Type="0" Fun_Field="0" Dim="1")"}}});
                 p.Raw_File("DMX_Default_Values.xml", R"(<DMX_Default_Values><Row Default_Value="9"/></DMX_Default_Values>)");
@@ -540,17 +543,21 @@ TEST(ImageBuild, HandBrokenProjectFoldersAreRefusedByFileFieldAndValue) {
     const std::string field8 = ", but the converter's field holds 0 to 255.";
     const std::string field32 = ", but the converter's field holds 0 to 4294967295.";
     const std::string general = "\"ParGen.xml\" have ";
+    // The general-parameters form refuses it first, and the builder with it.
+    auto form = [](const std::string& value, const std::string& element) {
+        return Form_Refusal(value, element).substr(std::string("The image cannot be built: ").size());
+    };
     const TCase cases[] = {
         {"negative port", 4, [](auto& p) { p.ParGen({{"PROFINET_PORT", "-70000"}}); },
-         "the general parameters " + general + "-70000 in \"PROFINET_PORT\"" + field16},
+         form("-70000", "PROFINET_PORT")},
         {"port beyond 16 bits", 27, [](auto& p) { p.ParGen({{"PROFINET_PORT", "65536"}}); },
-         "the general parameters " + general + "65536 in \"PROFINET_PORT\"" + field16},
+         form("65536", "PROFINET_PORT")},
         {"address octet 300", 4, [](auto& p) { p.ParGen({{"PROFINET_IP1", "300"}}); },
-         "the general parameters " + general + "300 in \"PROFINET_IP1\"" + field8},
+         form("300", "PROFINET_IP1")},
         {"Modbus TCP slave port", 17, [](auto& p) { p.ParGen({{"Modbus_TCP_Slave_Port", "99999"}}); },
-         "the general parameters " + general + "99999 in \"Modbus_TCP_Slave_Port\"" + field16},
+         form("99999", "Modbus_TCP_Slave_Port")},
         {"Ethernet UDP port", 31, [](auto& p) { p.ParGen({{"Ethernet_UDP_Port", "-1"}}); },
-         "the general parameters " + general + "-1 in \"Ethernet_UDP_Port\"" + field16},
+         form("-1", "Ethernet_UDP_Port")},
         {"table position 99999", 4,
          [&](auto& p) {
              p.ModbusM_SetAccess({r, R"(Slave_ID="1" Address="0" NPoint="2" PollTime="0" MaxError="0" Position="99999")"}, {});
@@ -565,7 +572,7 @@ TEST(ImageBuild, HandBrokenProjectFoldersAreRefusedByFileFieldAndValue) {
         {"slave input size", 1, [](auto& p) { p.DNETM_Net({R"(ID="1" NB_IN="-2" NB_OUT="1")"}); },
          "\"DNETM_Net.xml\": row 1 of \"DNET_Net\" has -2 in \"NB_IN\"" + field16},
         {"Profibus address 261", 3, [](auto& p) { p.ParGen({{"PROFIBUS_SLAVE_ID_DEV", "261"}}); },
-         "the general parameters " + general + "261 in \"PROFIBUS_SLAVE_ID_DEV\"" + field8},
+         form("261", "PROFIBUS_SLAVE_ID_DEV")},
         {"CAN byte map 70000", 27,
          [](auto& p) {
              Table_File(p, "CAN_Rec_Frames.xml", "CAN_Rec_Frames", {{"Receive_Frames", {R"(Cob_Id="1" Type="x" Dimension="2" TimeOut="0")"}}});
@@ -597,19 +604,19 @@ TEST(ImageBuild, HandBrokenProjectFoldersAreRefusedByFileFieldAndValue) {
         // An unsigned 32-bit field takes no negative number, and no field a
         // number beyond 32 bits (which the number rule would read as none).
         {"data area -1", 4, [](auto& p) { p.ParGen({{"MODBUS_MASTER_NB_OUT", "-1"}}); },
-         "the general parameters " + general + "-1 in \"MODBUS_MASTER_NB_OUT\"" + field32},
+         form("-1", "MODBUS_MASTER_NB_OUT")},
         {"time-out beyond 32 bits", 4, [](auto& p) { p.ParGen({{"MODBUS_MASTER_TIMEOUT", "4294967297"}}); },
-         "the general parameters " + general + "4294967297 in \"MODBUS_MASTER_TIMEOUT\"" + field32},
+         form("4294967297", "MODBUS_MASTER_TIMEOUT")},
         {"TCP master data area -8", 11, [](auto& p) { p.ParGen({{"MODBUS_TCP_MASTER_NB_IN", "-8"}}); },
-         "the general parameters " + general + "-8 in \"MODBUS_TCP_MASTER_NB_IN\"" + field32},
+         form("-8", "MODBUS_TCP_MASTER_NB_IN")},
         {"list index beyond 32 bits", 27, [](auto& p) { p.ParGen({{"CAN_BAUDRATE", "$1FFFFFFFF"}}); },
          "the general parameters " + general + "$1FFFFFFFF in \"CAN_BAUDRATE\", but the converter's field holds "
          "-2147483648 to 2147483647."},
         {"CANopen delay beyond its milliseconds", 24,
          [](auto& p) { p.ParGen({{"CANopen_Network_Start", "1"}, {"CANopen_Delay", "4294968"}}); },
-         "the general parameters " + general + "4294968 in \"CANopen_Delay\", but the converter's field holds 0 to 4294967."},
+         form("4294968", "CANopen_Delay")},
         {"CANopen heartbeat 70000", 8, [](auto& p) { p.ParGen({{"CANopen_HeartBeat_Time", "70000"}}); },
-         "the general parameters " + general + "70000 in \"CANopen_HeartBeat_Time\"" + field16},
+         form("70000", "CANopen_HeartBeat_Time")},
         {"poll time -5", 4,
          [&](auto& p) { p.ModbusM_SetAccess({R"(Slave_ID="1" Address="0" NPoint="2" PollTime="-5" MaxError="0" Position="0")"}, {}); },
          "\"ModbusM_SetAccess.xml\": row 1 of \"Modbus_Read\" has -5 in \"PollTime\"" + field32},
@@ -639,6 +646,20 @@ TEST(ImageBuild, HandBrokenProjectFoldersAreRefusedByFileFieldAndValue) {
         {"request table a broken link", 4,
          [](auto& p) { std::filesystem::create_symlink("nowhere.xml", p.Project() + "/ModbusM_SetAccess.xml"); },
          "\"ModbusM_SetAccess.xml\" cannot be read: "},
+        // The general-parameters form counts the rows of these files as it
+        // opens; the reader of the file still names what is wrong with it.
+        {"request table not well formed", 4,
+         [](auto& p) {
+             p.ParGen({});
+             p.Raw_File("ModbusM_SetAccess.xml", "<broken");
+         },
+         "\"ModbusM_SetAccess.xml\" cannot be read: "},
+        {"CAN frames not well formed", 0,
+         [](auto& p) {
+             p.ParGen({});
+             p.Raw_File("CAN_Send_Frames.xml", "");
+         },
+         "\"CAN_Send_Frames.xml\" cannot be read: "},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
@@ -651,15 +672,19 @@ TEST(ImageBuild, HandBrokenProjectFoldersAreRefusedByFileFieldAndValue) {
         for (const auto& file : Find_Image_Family(c.Model)->Files)
             EXPECT_EQ(p.Read_Bin(StringToUtf8(file.Name)), "earlier " + StringToUtf8(file.Name));
     }
-    // The limits themselves are taken.
+    // The limits themselves are taken: the form's, where they are narrower than the field's.
     TProjectFixture p(4);
-    p.ParGen({{"PROFINET_PORT", "65535"}, {"PROFINET_IP1", "255"}, {"MODBUS_MASTER_TIMEOUT", "2147483647"},
-              {"MODBUS_MASTER_NB_OUT", "0"}, {"MODBUS_MASTER_CYCLICDELAY", "$7FFFFFFF"}});
+    p.ParGen({{"PROFINET_PORT", "65535"}, {"PROFINET_IP1", "255"}, {"MODBUS_MASTER_TIMEOUT", "100000"},
+              {"MODBUS_MASTER_NB_OUT", "1439"}, {"MODBUS_MASTER_CYCLICDELAY", "$2710"}});
     // The request at the limits its editor takes.
     p.ModbusM_SetAccess({}, {R"(Slave_ID="247" Type="Holding Register" Address="65535" NPoint="1" PollTime="100000000" MaxError="100000000" Position="510" Bit="0")"});
     EXPECT_EQ(Message_Of([&] { Build_And_Write(p); }), "(no error)");
-    // A text that is no number at all still takes the default, as before.
+    // A text that is no number at all is refused where the form checks the
+    // field, and takes the default where it does not (a list position).
     TProjectFixture q(4);
-    q.ParGen({{"MODBUS_MASTER_TIMEOUT", "1 s"}, {"MODBUS_MASTER_NB_OUT", "12345678901234567890x"}});
-    EXPECT_EQ(Message_Of([&] { Build_And_Write(q); }), "(no error)");
+    q.ParGen({{"MODBUS_MASTER_TIMEOUT", "1 s"}});
+    EXPECT_EQ(Message_Of([&] { Build_And_Write(q); }).rfind(Form_Refusal("1 s", "MODBUS_MASTER_TIMEOUT"), 0), 0u);
+    TProjectFixture n(4);
+    n.ParGen({{"MODBUS_MASTER_PARITY", "none"}, {"MODBUS_MASTER_STOPBITS", "12345678901234567890x"}});
+    EXPECT_EQ(Message_Of([&] { Build_And_Write(n); }), "(no error)");
 }

@@ -92,9 +92,12 @@ TEST(ImageCAN, BaudRatesAndTheUserPort) {
         const char* Port;
         std::uint16_t User_Port;
     };
+    // User_Port 0: the form refuses the port (the converter's own ports and
+    // no number), and the builder with it.
     const Case cases[] = {
-        {"3", 62500, "34963", 2000}, {"0", 10000, "502", 502},   {"12", 1000000, "10000", 2000},
-        {nullptr, 1000000, nullptr, 2000}, {"fast", 1000000, "x", 2000}, {"9", 1000000, "34962", 2000},
+        {"3", 62500, "34963", 0}, {"0", 10000, "502", 502},   {"12", 1000000, "10000", 0},
+        {nullptr, 1000000, nullptr, 2000}, {"fast", 1000000, "x", 0}, {"9", 1000000, "34962", 0},
+        {"3", 62500, "65535", 65535}, {"fast", 1000000, "1", 1},
     };
     for (const Case& c : cases) {
         TProjectFixture p(0);
@@ -102,6 +105,10 @@ TEST(ImageCAN, BaudRatesAndTheUserPort) {
         if (c.Baud) keys.push_back({"CAN_BAUDRATE", c.Baud});
         if (c.Port) keys.push_back({"PROFINET_PORT", c.Port});
         p.ParGen(keys);
+        if (c.User_Port == 0) {
+            EXPECT_EQ(Message_Of([&] { Build_And_Write(p); }).rfind(Form_Refusal(c.Port, "PROFINET_PORT"), 0), 0u) << c.Port;
+            continue;
+        }
         Build_And_Write(p);
         std::string main = p.Read_Bin("bank1.bin"), cpu2 = p.Read_Bin("bank3.bin");
         TLeBytes m(reinterpret_cast<Byte*>(main.data()), main.size(), "main");
@@ -119,11 +126,11 @@ const TKeys CAN_ParGen = {
     {"PROFINET_IP1", "10"}, {"PROFINET_IP2", "1"}, {"PROFINET_IP3", "2"}, {"PROFINET_IP4", "3"},
     {"PROFINET_SM1", "255"}, {"PROFINET_SM2", "255"}, {"PROFINET_SM3", "0"}, {"PROFINET_SM4", "0"},
     {"PROFINET_GAT1", "10"}, {"PROFINET_GAT2", "1"}, {"PROFINET_GAT3", "0"}, {"PROFINET_GAT4", "254"},
-    {"PROFINET_EN_GAT", "1"}, {"PROFINET_PORT", "4000"}, {"PROFINET_NAME_STA", "can-station-name-long"},
+    {"PROFINET_EN_GAT", "1"}, {"PROFINET_PORT", "4000"}, {"PROFINET_NAME_STA", "can-station-nam"},
     {"PROFINET_SEND_BACK_CAN_MESS", "1"}, {"PROFINET_SEND_REPLAY_TUNNEL_PORT", "1"},
     {"PROFINET_NB_IN", "200"}, {"PROFINET_NB_OUT", "300"},
     {"PROFINET_ENABLE_DIAGNOSTIC", "1"}, {"PROFINET_DIAGNOSTIC_ADDRESS", "40"},
-    {"PROFINET_ENABLE_MODBUS_POLLS", "1"}, {"PROFINET_MODBUS_POLLS_ADDRESS", "x"},
+    {"PROFINET_ENABLE_MODBUS_POLLS", "1"}, {"PROFINET_MODBUS_POLLS_ADDRESS", "0"},
     {"CAN_BAUDRATE", "7"},
     {"SNMP_VERSION1", "1"}, {"SNMP_VERSION2", "1"}, {"SNMP_VERSION3", "0"},
     {"SNMP_Contact", "ops"}, {"SNMP_Location", "hall 3"},

@@ -44,14 +44,14 @@ TEST(ImageDMX, TheDMXTypeGivesTheSizeOfOneSide) {
     const TCase cases[] = {
         {{{"DMX_TYPE", "1"}}, 512, 1, 512, 0},
         {{}, 512, 1, 512, 0},
-        {{{"DMX_TYPE", "x"}, {"PROFINET_NB_IN", "70000"}, {"PROFINET_NB_OUT", "9"}}, 70000, 1, 70000 & 0xFFFF, 0},
+        {{{"DMX_TYPE", "x"}, {"PROFINET_NB_IN", "512"}, {"PROFINET_NB_OUT", "9"}}, 512, 1, 512, 0},
         {{{"DMX_TYPE", "0"}, {"PROFINET_NB_OUT", "24"}}, 1, 24, 0, 24},
         {{{"DMX_TYPE", "0"}}, 1, 1, 0, 1},
     };
     for (const TCase& c : cases) {
         TProjectFixture p(22);
         TKeys keys = c.Keys;
-        keys.insert(keys.end(), {{"PROFINET_GAT1", "10"}, {"PROFINET_GAT4", "254"}, {"PROFINET_NAME_STA", "dmx-station-name-too-long"}});
+        keys.insert(keys.end(), {{"PROFINET_GAT1", "10"}, {"PROFINET_GAT4", "254"}, {"PROFINET_NAME_STA", "dmx-station-nam"}});
         p.ParGen(keys);
         Build_And_Write(p);
         TExpectedBlock e = DMX_Block();
@@ -64,6 +64,11 @@ TEST(ImageDMX, TheDMXTypeGivesTheSizeOfOneSide) {
     gateway.ParGen({{"PROFINET_EN_GAT", "1"}, {"PROFINET_GAT4", "254"}});
     Build_And_Write(gateway);
     EXPECT_EQ(gateway.Read_Bin("bank.bin").substr(48, 4), std::string("\xC0\xA8\x00\xFE", 4));
+
+    // The form takes 1 to 512 channels, in the byte count of the chosen side.
+    TProjectFixture beyond(22);
+    beyond.ParGen({{"DMX_TYPE", "1"}, {"PROFINET_NB_IN", "513"}});
+    EXPECT_EQ(Message_Of([&] { Build_And_Write(beyond); }).rfind(Form_Refusal("513", "PROFINET_NB_IN"), 0), 0u);
 }
 
 TEST(ImageDMX, ChannelDefaultsComeFromTheFirst512Rows) {

@@ -18,7 +18,7 @@ const TKeys Model35_ParGen = {
     {"SNMP_VERSION1", "1"}, {"SNMP_VERSION2", "0"}, {"SNMP_VERSION3", "1"},
     {"SNMP_VER3_USER", "admin"}, {"SNMP_VER3_SECURITY_LEVEL", "Auth Priv"},
     {"SNMP_VER3_AUTHORITY", "authpass1"}, {"SNMP_VER3_AUTHORITY_MODE", "SHA"},
-    {"SNMP_VER3_PRIVACY_MODE", "AES"}, {"SNMP_VER3_PRIVACY_HEX", "1"}, {"SNMP_VER3_PRIVACY", "0A1bZZ7"},
+    {"SNMP_VER3_PRIVACY_MODE", "AES"}, {"SNMP_VER3_PRIVACY_HEX", "1"}, {"SNMP_VER3_PRIVACY", "0A1b00"},
     {"EtherNetIP_IP1", "192"}, {"EtherNetIP_IP2", "168"}, {"EtherNetIP_IP3", "1"},
     {"EtherNetIP_SM1", "255"}, {"EtherNetIP_SM2", "255"}, {"EtherNetIP_SM3", "255"}, {"EtherNetIP_SM4", "0"},
     {"EtherNetIP_GAT1", "192"}, {"EtherNetIP_GAT2", "168"}, {"EtherNetIP_GAT3", "1"}, {"EtherNetIP_GAT4", "254"},
@@ -104,7 +104,7 @@ TEST(ImageEtherNetIP, Model13WritesTwoBlocksAndLeavesOtherFilesAlone) {
     p.ParGen({{"PROFINET_IP1", "192"}, {"PROFINET_IP2", "168"}, {"PROFINET_IP3", "0"}, {"PROFINET_IP4", "5"},
               {"PROFINET_GAT1", "192"}, {"PROFINET_GAT2", "168"}, {"PROFINET_GAT3", "0"}, {"PROFINET_GAT4", "1"},
               {"PROFINET_EN_GAT", "0"}, {"PROFINET_NAME_STA", "plc-13"}, {"PROFINET_NB_IN", " $40"},
-              {"EtherNetIP_IP4", "abc"}, {"EtherNetIP_EN_GAT", "1"}, {"SNMP_VERSION1", "1"},
+              {"EtherNetIP_IP4", "5"}, {"EtherNetIP_EN_GAT", "1"}, {"SNMP_VERSION1", "1"},
               {"SNMP_Contact", "not for this model"}});
     Build_And_Write(p);
 

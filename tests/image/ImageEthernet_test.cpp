@@ -23,7 +23,7 @@ TEST(ImageEthernet, Model31BuildsItsOwnBlock) {
     EXPECT_EQ(bare.Read_Bin("bank.bin"), Ethernet_Defaults().Close());
 
     TProjectFixture sparse(31);
-    sparse.ParGen({{"PROFINET_EN_GAT", "1"}, {"Ethernet_IP4", "x"}});
+    sparse.ParGen({{"PROFINET_EN_GAT", "1"}, {"Ethernet_IP4", "10"}});
     Build_And_Write(sparse);
     TExpectedBlock s = Ethernet_Defaults();
     s.Bytes(40, {192, 168, 0, 5, 255, 255, 255, 0, 192, 168, 0, 1}).Text(80, "devicename1").U32(116, 1438).U32(120, 1438);
@@ -63,7 +63,7 @@ TEST(ImageEthernet, Model9CarriesTheSerialSettingsIntoBothBlocks) {
         std::uint8_t Data_Bits, Mode;
     };
     const TCase cases[] = {
-        {{{"SERIAL_BAUDRATE", "3"}, {"SERIAL_DATABITS", "1"}, {"SERIAL_SERIAL", "0"}}, 9600, 7, 9},
+        {{{"SERIAL_BAUDRATE", "3"}, {"SERIAL_DATABITS", "1"}, {"SERIAL_SERIAL", "0"}, {"SERIAL_PARITY", "2"}}, 9600, 7, 9},
         {{{"SERIAL_BAUDRATE", "9"}, {"SERIAL_DATABITS", "0"}, {"SERIAL_SERIAL", "1"}}, 9600, 8, 8},
         {{{"SERIAL_BAUDRATE", "0"}, {"SERIAL_DATABITS", "2"}, {"SERIAL_PARITY", "2"}}, 1200, 8, 8},
         {{{"SERIAL_PARITY", "1"}}, 115200, 8, 8},

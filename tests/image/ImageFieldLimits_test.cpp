@@ -1,6 +1,7 @@
 // The other side of the builder's refusals of numbers its fields cannot
 // hold: each refused value's neighbour at the top or bottom of the field is
-// ordinary work, and the image builds with it.
+// ordinary work, and the image builds with it. Where the general-parameters
+// form takes less than the field holds, its own limit is that neighbour.
 #include "ImageFixture.h"
 #include "TableFixture.h"
 #include "image/ImageBuild.h"
@@ -19,7 +20,7 @@ TEST(ImageFieldLimits, TheLargestAndSmallestValuesAFieldHoldsBuild) {
         std::function<void(const TProjectFixture&)> Write;
     };
     const TCase cases[] = {
-        {"port 0", 4, [](auto& p) { p.ParGen({{"PROFINET_PORT", "0"}}); }},
+        {"port 1, the smallest the form takes", 4, [](auto& p) { p.ParGen({{"PROFINET_PORT", "1"}}); }},
         {"Modbus TCP slave port 65535", 17, [](auto& p) { p.ParGen({{"Modbus_TCP_Slave_Port", "65535"}}); }},
         {"Ethernet UDP port 65535", 31, [](auto& p) { p.ParGen({{"Ethernet_UDP_Port", "65535"}}); }},
         {"slave 247, the most a Modbus write takes", 25,
@@ -37,7 +38,7 @@ TEST(ImageFieldLimits, TheLargestAndSmallestValuesAFieldHoldsBuild) {
              p.Raw_File("DMX_Default_Values.xml",
                         "<DMX_Default_Values><row Default_Value='0'/><row Default_Value='255'/></DMX_Default_Values>");
          }},
-        {"Profibus address 255", 3, [](auto& p) { p.ParGen({{"PROFIBUS_SLAVE_ID_DEV", "255"}}); }},
+        {"Profibus address 125, the most the form takes", 3, [](auto& p) { p.ParGen({{"PROFIBUS_SLAVE_ID_DEV", "125"}}); }},
         {"J1939 receive start 0", 14,
          [](auto& p) {
              Row_File(p, "J1939_Rec_Frames.xml", "J1939_Frames",
@@ -54,7 +55,8 @@ TEST(ImageFieldLimits, TheLargestAndSmallestValuesAFieldHoldsBuild) {
 
 // An unsigned 32-bit field takes 0 to 4294967295; a field the converter keeps
 // times 1000 takes up to 4294967. The CANopen sync time the form accepts
-// (1 to 4000000 ms) is one of them, and is read only with sync on.
+// (1 to 4000000 ms) is one of them, and is read only with sync on. Beyond
+// what the form takes, the form's own check refuses first.
 TEST(ImageFieldLimits, UnsignedFieldsTakeTheirWholeRange) {
     struct TCase {
         int Model;
@@ -62,19 +64,20 @@ TEST(ImageFieldLimits, UnsignedFieldsTakeTheirWholeRange) {
         std::size_t Offset;     // in the main block
         const char* Expected;   // the u32 stored, or the refusal's words
     };
+    const char* const form = "which the general-parameters form refuses";
     const TCase cases[] = {
         {8, {{"CANopen_Sync_Enable", "1"}, {"CANopen_Sync_Time", "4000000"}}, 360, "4000000000"},
         {24, {{"CANopen_Sync_Enable", "1"}, {"CANopen_Sync_Time", "2147484"}}, 360, "2147484000"},
-        {33, {{"CANopen_Sync_Enable", "1"}, {"CANopen_Sync_Time", "4294967"}}, 360, "4294967000"},
-        {33, {{"CANopen_Sync_Enable", "1"}, {"CANopen_Sync_Time", "4294968"}}, 360, "holds 0 to 4294967"},
+        {33, {{"CANopen_Sync_Enable", "1"}, {"CANopen_Sync_Time", "4000001"}}, 360, form},
         // Sync off: the form leaves the time unchecked, and the build takes what it can.
         {8, {{"CANopen_Sync_Time", "9999999"}}, 360, "1000000"},
         {24, {{"CANopen_Sync_Time", "-5"}}, 360, "1000000"},
         {33, {{"CANopen_Sync_Time", "2000"}}, 360, "2000000"},
-        {8, {{"CANopen_SDO_TimeOut", "4294967295"}}, 168, "4294967295"},
-        {8, {{"CANopen_SDO_TimeOut", "4294967296"}}, 168, "holds 0 to 4294967295"},
-        {8, {{"CANopen_SDO_TimeOut", "-1"}}, 168, "holds 0 to 4294967295"},
-        {8, {{"CANopen_Network_Start", "1"}, {"CANopen_Delay", "4294967"}}, 164, "4294967000"},
+        {8, {{"CANopen_SDO_TimeOut", "100000"}}, 168, "100000"},
+        {8, {{"CANopen_SDO_TimeOut", "4294967296"}}, 168, form},
+        {8, {{"CANopen_SDO_TimeOut", "-1"}}, 168, form},
+        {8, {{"CANopen_Network_Start", "1"}, {"CANopen_Delay", "255"}}, 164, "255000"},
+        {8, {{"CANopen_Network_Start", "1"}, {"CANopen_Delay", "4294967"}}, 164, form},
         {8, {{"CANopen_Delay", "5000000"}}, 164, "0"},
     };
     for (const TCase& c : cases) {

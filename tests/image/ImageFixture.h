@@ -127,6 +127,13 @@ private:
 };
 
 // The message of the builder's refusal that Action raises, "(no error)" when it raises none.
+// The start of the refusal of a value that the general-parameters form
+// refuses, which the builder refuses with it.
+inline std::string Form_Refusal(const std::string& value, const std::string& element) {
+    return "The image cannot be built: the general parameters \"ParGen.xml\" have \"" + value + "\" in \"" +
+           element + "\", which the general-parameters form refuses: ";
+}
+
 inline std::string Message_Of(const std::function<void()>& Action) {
     try {
         Action();

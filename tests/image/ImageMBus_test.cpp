@@ -203,13 +203,15 @@ TEST(ImageMBus, SpeedParityAndDataSize) {
     struct TCase {
         int Model;
         TKeys Keys;
-        std::uint32_t Speed, Parity, Data_Size;
+        std::uint32_t Speed, Parity, Data_Size;  // Data_Size 0: the form refuses the size, and the builder with it
     };
     const TCase cases[] = {
-        {10, {{"Meter_Baud", "5"}, {"Meter_Par", "0"}, {"PROFINET_NB_OUT", "2000"}}, 9600, 0, 1439},
-        {10, {{"Meter_Baud", "9"}, {"Meter_Par", "2"}, {"PROFINET_NB_OUT", "0"}}, 2400, 3, 1},
+        {10, {{"Meter_Baud", "5"}, {"Meter_Par", "0"}, {"PROFINET_NB_OUT", "1439"}}, 9600, 0, 1439},
+        {10, {{"Meter_Baud", "5"}, {"Meter_Par", "0"}, {"PROFINET_NB_OUT", "1440"}}, 9600, 0, 0},
+        {10, {{"Meter_Baud", "9"}, {"Meter_Par", "2"}, {"PROFINET_NB_OUT", "1"}}, 2400, 3, 1},
+        {10, {{"Meter_Baud", "9"}, {"Meter_Par", "2"}, {"PROFINET_NB_OUT", "0"}}, 2400, 3, 0},
         {10, {{"Meter_Baud", "0"}, {"Meter_Par", "1"}}, 300, 2, 1439},
-        {10, {{"Meter_Baud", "7"}, {"Meter_Par", "0"}, {"PROFINET_NB_OUT", "65537"}}, 38400, 0, 1},
+        {10, {{"Meter_Baud", "7"}, {"Meter_Par", "0"}, {"PROFINET_NB_OUT", "65537"}}, 38400, 0, 0},
         {21, {{"Meter_Baud", "2"}, {"Meter_Par", "0"}, {"PROFINET_NB_OUT", "12"}}, 1200, 0, 1024},
     };
     for (const TCase& c : cases) {
@@ -217,6 +219,10 @@ TEST(ImageMBus, SpeedParityAndDataSize) {
         TKeys keys = c.Keys;
         keys.push_back({"Meter_Req_Delay", "50"});
         p.ParGen(keys);
+        if (c.Data_Size == 0) {
+            EXPECT_EQ(Message_Of([&] { Build_And_Write(p); }).rfind(Form_Refusal(keys[2].second, "PROFINET_NB_OUT"), 0), 0u);
+            continue;
+        }
         Build_And_Write(p);
         std::string head = p.Read_Bin("bank.bin"), bank1 = p.Read_Bin("bank1.bin"), b2 = p.Read_Bin("bank2.bin");
         EXPECT_EQ(U32_At(head, 12), c.Speed) << c.Speed;
@@ -349,12 +355,13 @@ TEST(ImageMBus, ProjectsTheConverterCannotTakeAreRefused) {
         {10, MBus_ParGen(), MBus_Network_Xml({{"", {R"(Enable="0")", R"(Enable="1" Type="0" Fun_Field="one" Dim="0")"}}}),
          "variable 2 of node 1 has no whole number in \"Fun_Field\" (\"one\")"},
         {10, {{"Meter_Par", "0"}, {"Meter_Req_Delay", "1"}}, "", "\"ParGen.xml\" have no \"Meter_Baud\""},
-        {10, {{"Meter_Baud", "0"}, {"Meter_Par", "0"}, {"Meter_Req_Delay", "1.5"}}, "", "no whole number in \"Meter_Req_Delay\""},
+        {10, {{"Meter_Baud", "0"}, {"Meter_Par", "0"}, {"Meter_Req_Delay", "1.5"}}, "",
+         "have \"1.5\" in \"Meter_Req_Delay\", which the general-parameters form refuses"},
         {10, MBus_ParGen(), many(1, "", 720, R"(Enable="1" Type="21" Fun_Field="0" Dim="0" VIF_ASCII=")" + vif + "\""),
          "more than the 197955 bytes"},
         {21, MBus_ParGen(), many(205, "", 10, R"(Enable="1" Type="0" Fun_Field="0" Dim="0")"), "more than 2048 SNMP map entries"},
-        {10, MBus_ParGen(), many(1, "", 258, R"(Enable="1" Type="0" Fun_Field="0" Dim="7" Length="255")"),
-         "variable 258 of node 1 reach the process-image offset 65790"},
+        {10, MBus_ParGen(), many(1, "", 344, R"(Enable="1" Type="0" Fun_Field="0" Dim="7" Length="191")"),
+         "variable 344 of node 1 reach the process-image offset 65704"},
         {10, MBus_ParGen(), many(256, "", 1, R"(Enable="1" Type="0" Fun_Field="0" Dim="0")"), "more than 255 meters"},
     };
     for (const TCase& c : cases) {

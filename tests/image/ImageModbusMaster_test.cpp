@@ -11,10 +11,11 @@
 namespace {
 
 
-TKeys Master_Keys(const std::string& station) {
+// Two stop bits go with a parity only where the form does not check them (the SNMP models).
+TKeys Master_Keys(const std::string& station, const std::string& parity = "2") {
     TKeys k = Profinet_Keys;
     TKeys more = {
-        {"PROFINET_NAME_STA", station}, {"MODBUS_MASTER_SERIAL", "0"}, {"MODBUS_MASTER_PARITY", "2"},
+        {"PROFINET_NAME_STA", station}, {"MODBUS_MASTER_SERIAL", "0"}, {"MODBUS_MASTER_PARITY", parity},
         {"MODBUS_MASTER_STOPBITS", "1"}, {"MODBUS_MASTER_TIMEOUT", "250"}, {"MODBUS_MASTER_CYCLICDELAY", "20"},
     };
     k.insert(k.end(), more.begin(), more.end());
@@ -22,9 +23,9 @@ TKeys Master_Keys(const std::string& station) {
 }
 
 const TKeys Model4_Keys = [] {
-    TKeys k = Master_Keys("station-4");
+    TKeys k = Master_Keys("station-4", "0");
     TKeys more = {
-        {"MODBUS_MASTER_BAUDRATE", "4"}, {"MODBUS_MASTER_NB_IN", "100"}, {"MODBUS_MASTER_NB_OUT", "200"},
+        {"MODBUS_MASTER_BAUDRATE", "4"}, {"MODBUS_MASTER_NB_IN", "500"}, {"MODBUS_MASTER_NB_OUT", "400"},
         {"MODBUS_MASTER_ENABLE_POLL", "1"}, {"MODBUS_MASTER_CLEAR_DATA", "1"},
         {"PROFINET_ENABLE_DIAGNOSTIC", "1"}, {"PROFINET_DIAGNOSTIC_ADDRESS", "300"},
         {"PROFINET_ENABLE_MODBUS_POLLS", "1"}, {"PROFINET_MODBUS_POLLS_ADDRESS", "400"},
@@ -36,7 +37,7 @@ const TKeys Model4_Keys = [] {
 TKeys SNMP_Master_Keys(const std::string& mapType) {
     TKeys k = Master_Keys("agent-18");
     TKeys more = {
-        {"MODBUS_MASTER_BAUDRATE", "10"}, {"SNMP_VERSION1", "1"}, {"SNMP_VERSION3", "1"}, {"SNMP_VER3_USER", "admin"},
+        {"MODBUS_MASTER_BAUDRATE", "8"}, {"SNMP_VERSION1", "1"}, {"SNMP_VERSION3", "1"}, {"SNMP_VER3_USER", "admin"},
         {"SNMP_VER3_SECURITY_LEVEL", "Auth Priv"}, {"SNMP_VER3_AUTHORITY", "authpass1"},
         {"SNMP_VER3_AUTHORITY_MODE", "SHA"}, {"SNMP_VER3_PRIVACY_MODE", "DES"}, {"SNMP_VER3_PRIVACY", "privpass1"},
         {"SNMP_Contact", "ops"}, {"SNMP_Location", "hall"}, {"SNMP_MapType", mapType},
@@ -50,7 +51,7 @@ TExpectedBlock SNMP_Master_Main() {
     TExpectedBlock main = Main_Defaults();
     main.Bytes(96, {0, 1, 0, 0}).Bytes(40, Profinet_Bytes).Text(440, "agent-18").U32(432, 0x1B5);
     main.Text(488, "admin").Text(508, "authpass1").Text(524, "privpass1");
-    main.U32(12, 625000).U32(60, 625000).U16(18, 2).U16(66, 2).U32(32, 250).U32(36, 20);
+    main.U32(12, 230400).U32(60, 230400).U16(18, 2).U16(66, 2).U32(32, 250).U32(36, 20);
     main.U32(116, 1024).U32(120, 1024).U32(356, 2).Text(456, "ops").Text(472, "hall").U32(72, 4);
     return main;
 }
@@ -100,15 +101,15 @@ TEST(ImageModbusMaster, Model4WritesMainBlockWithRequestsSecondProcessorBlockAnd
 
     TExpectedBlock main = Main_Defaults();
     main.U16(58, 0x0408).Bytes(96, {2, 1, 0, 0}).U16(52, 5000).Bytes(40, Profinet_Bytes).U16(104, 502);
-    main.Text(80, "station-4").U32(12, 19200).U32(60, 19200).U16(18, 2).U16(66, 2).U32(20, 2).U32(68, 2);
-    main.U32(32, 250).U32(36, 20).U32(116, 100).U32(120, 200).U32(300, 301).U32(436, 401).U32(72, 4);
+    main.Text(80, "station-4").U32(12, 19200).U32(60, 19200).U16(18, 0).U16(66, 0).U32(20, 2).U32(68, 2);
+    main.U32(32, 250).U32(36, 20).U32(116, 500).U32(120, 400).U32(300, 301).U32(436, 401).U32(72, 4);
     const std::string requests = Requests_Bytes(Expected_Requests(false));
     EXPECT_TRUE(Same_Bytes(p.Read_Bin("bank.bin"), main.Close() + requests));
 
     TExpectedBlock cpu2 = CPU2_Defaults();
     cpu2.Bytes(96, {2, 0x90, 0, 0}).U16(52, 5000).Bytes(40, Profinet_Bytes).U16(104, 502).Text(80, "station-4");
-    cpu2.U32(1520, 0x21).U32(400, 19200).U32(412, 19200).U32(416, 19200).Bytes(424, {2, 0, 0, 2, 2, 0, 2, 0, 0, 2, 2, 0});
-    cpu2.U32(32, 250).U32(36, 20).U32(116, 100).U32(120, 200).U32(384, 301).U32(1696, 401).U32(72, 4).U32(196, 0x80000);
+    cpu2.U32(1520, 0x21).U32(400, 19200).U32(412, 19200).U32(416, 19200).Bytes(424, {0, 0, 0, 0, 0, 0, 2, 0, 0, 2, 2, 0});
+    cpu2.U32(32, 250).U32(36, 20).U32(116, 500).U32(120, 400).U32(384, 301).U32(1696, 401).U32(72, 4).U32(196, 0x80000);
     EXPECT_TRUE(Same_Bytes(p.Read_Bin("bank1.bin"), cpu2.Close()));
     EXPECT_TRUE(Same_Bytes(p.Read_Bin("bank2.bin"), requests));
 }
@@ -130,7 +131,7 @@ TEST(ImageModbusMaster, Model18LaysTrapSectionMainBlockAndRequestsForEitherMapTy
         TExpectedBlock cpu2 = CPU2_Defaults();
         cpu2.Bytes(96, {0, 0, 0, 0}).Bytes(40, Profinet_Bytes).Text(1396, "agent-18").U32(1452, 0x1B5);
         cpu2.Text(1456, "admin").Text(1476, "authpass1").Text(1492, "privpass1").U32(1520, 1);
-        cpu2.U32(400, 625000).U32(412, 625000).U32(416, 625000).Bytes(424, {2, 0, 0, 2, 2});
+        cpu2.U32(400, 230400).U32(412, 230400).U32(416, 230400).Bytes(424, {2, 0, 0, 2, 2});
         cpu2.U32(32, 250).U32(36, 20).U32(116, 1024).U32(120, 1024).Text(1856, "ops").Text(1872, "hall");
         cpu2.U32(72, 4).U32(196, 0x86000);
         if (variable) cpu2.U32(1436, 1).U32(1440, 1).U32(1444, 0x80000).U32(1448, 0x83000);
@@ -193,18 +194,19 @@ TEST(ImageModbusMaster, ParGenValuesOfTheMasterFamily) {
         bool Cpu2 = false;
     };
     const TCase cases[] = {
-        {"baud index 10", 4, {{"MODBUS_MASTER_BAUDRATE", "10"}}, 12, {0x68, 0x89, 0x09, 0}},  // 625000
-        {"baud index 11", 4, {{"MODBUS_MASTER_BAUDRATE", "11"}}, 12, {0x80, 0x25, 0, 0}},     // 9600
+        // The fastest rates need the RS485 line.
+        {"baud index 10", 4, {{"MODBUS_MASTER_BAUDRATE", "10"}, {"MODBUS_MASTER_SERIAL", "1"}}, 12, {0x68, 0x89, 0x09, 0}},  // 625000
+        {"baud index 11", 4, {{"MODBUS_MASTER_BAUDRATE", "11"}, {"MODBUS_MASTER_SERIAL", "1"}}, 12, {0x80, 0x25, 0, 0}},  // 9600
         {"baud missing", 4, {}, 12, {0x00, 0xC2, 0x01, 0}},                                    // 115200
         {"baud not a number", 4, {{"MODBUS_MASTER_BAUDRATE", "fast"}}, 12, {0x00, 0xC2, 0x01, 0}},
-        {"port 34963 is the converter's", 4, {{"PROFINET_PORT", "34963"}}, 104, {0x11, 0x27}},  // 10001
+        // Model 2004 hides the port, and the form puts its default in place of one it cannot take.
+        {"port 34963 is the converter's", 2004, {{"PROFINET_PORT", "34963"}}, 104, {0x11, 0x27}},  // 10001
         {"port missing", 2004, {}, 104, {0x11, 0x27}},
         {"SNMP models carry no port", 18, {{"PROFINET_PORT", "502"}}, 104, {0, 0}},
         {"gateway off", 25, {{"PROFINET_EN_GAT", "0"}, {"PROFINET_GAT1", "1"}}, 48, {255, 255, 255, 255}},
         {"diagnostics at 0", 4, {{"PROFINET_ENABLE_DIAGNOSTIC", "1"}, {"PROFINET_DIAGNOSTIC_ADDRESS", "0"}}, 300, {1, 0, 0, 0}},
         {"diagnostics off", 4, {{"PROFINET_DIAGNOSTIC_ADDRESS", "7"}}, 300, {0, 0, 0, 0}},
         {"SNMP models read no stop bits", 30, {{"MODBUS_MASTER_STOPBITS", "1"}}, 20, {0, 0, 0, 0}},
-        {"empty station name stays empty", 4, {{"PROFINET_NAME_STA", ""}}, 80, std::vector<std::uint8_t>(16, 0)},
         {"RS485 unless \"0\"", 4, {{"MODBUS_MASTER_SERIAL", "1"}}, 97, {0}},
         {"second processor keeps 0x10 for RS232", 4, {{"MODBUS_MASTER_SERIAL", "0"}}, 97, {0x10}, true},
         {"parity into port 4, not a trap address", 4, {{"MODBUS_MASTER_PARITY", "1"}}, 428, {1}, true},
@@ -215,6 +217,12 @@ TEST(ImageModbusMaster, ParGenValuesOfTheMasterFamily) {
         std::unique_ptr<TDeviceImage> image = Build_Device_Image(p.Sources());
         const Byte* block = c.Cpu2 ? image->CPU2_Param_Block.Data() : image->Main_Param_Block.Data();
         EXPECT_EQ(std::vector<std::uint8_t>(block + c.Offset, block + c.Offset + c.Expected.size()), c.Expected) << c.What;
+    }
+    // The form takes no empty station name, nor a rate RS232 cannot carry, so neither builds.
+    for (const TKeys& keys : {TKeys{{"PROFINET_NAME_STA", ""}}, TKeys{{"MODBUS_MASTER_BAUDRATE", "10"}}}) {
+        TProjectFixture p(4);
+        p.ParGen(keys);
+        EXPECT_EQ(Message_Of([&] { Build_Device_Image(p.Sources()); }).rfind(Form_Refusal(keys[0].second, keys[0].first), 0), 0u);
     }
 }
 

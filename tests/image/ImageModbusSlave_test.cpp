@@ -12,7 +12,7 @@ const TKeys Station_Keys = With(Profinet_Keys, {{"PROFINET_NAME_STA", "slave-sta
 
 
 const TKeys Slave_Keys = With(Station_Keys, {
-    {"MODBUS_SLAVE_SERIAL", "0"}, {"MODBUS_SLAVE_BAUDRATE", "9"}, {"MODBUS_SLAVE_PARITY", "2"},
+    {"MODBUS_SLAVE_SERIAL", "0"}, {"MODBUS_SLAVE_BAUDRATE", "9"}, {"MODBUS_SLAVE_PARITY", "0"},
     {"MODBUS_SLAVE_IDDEVICE", "17"}, {"MODBUS_SLAVE_STOPBITS", "1"}, {"MODBUS_SLAVE_READ_INPUT_REG", "1"},
     {"MODBUS_SLAVE_NB_IN", "64"}, {"MODBUS_SLAVE_NB_OUT", "32"}, {"MODBUS_SLAVE_SWAPBYTES", "1"},
 });
@@ -26,7 +26,7 @@ TEST(ImageModbusSlave, Model5WritesItsMainBlock) {
 
     TExpectedBlock main = Main_Defaults();
     main.U16(58, 1).Bytes(96, {2, 0x41, 0, 0}).U16(52, 5000).Bytes(40, Profinet_Bytes).Text(80, "slave-station");
-    main.U32(12, 460800).U32(60, 460800).U16(18, 2).U16(66, 2).U32(24, 17).U32(20, 2).U32(68, 2);
+    main.U32(12, 460800).U32(60, 460800).U16(18, 0).U16(66, 0).U32(24, 17).U32(20, 2).U32(68, 2);
     main.U32(116, 64).U32(120, 32);
     EXPECT_TRUE(Same_Bytes(p.Read_Bin("bank.bin"), main.Close()));
 }
@@ -45,7 +45,7 @@ TEST(ImageModbusSlave, Model16PutsTheTrapSectionBehindTheBlockForEitherMapType) 
 
         TExpectedBlock main = Main_Defaults();
         main.Bytes(96, {0, 0x49, 0, 0}).U16(52, 10000).Bytes(40, Profinet_Bytes).Text(440, "slave-station");
-        main.U32(12, 460800).U32(60, 460800).U16(18, 2).U16(66, 2).U32(24, 17);
+        main.U32(12, 460800).U32(60, 460800).U16(18, 0).U16(66, 0).U32(24, 17);
         main.U32(116, 1024).U32(120, 1024).U32(432, 2).Text(456, "ops").Text(472, "hall");
         std::string section(0x6000, '\0');
         if (variable) {

@@ -152,7 +152,7 @@ TEST(ImageModbusTCP, RequestTypesAndSlaveFlags) {
     };
     const TSlaveCase slaves[] = {
         {{{"Modbus_TCP_Slave_READ_INPUT_REG", "1"}}, 1, 0x00, 502},
-        {{{"Modbus_TCP_Slave_READ_INPUT_REG", "0"}, {"Modbus_TCP_Slave_Port", "x"}}, 0, 0x40, 502},
+        {{{"Modbus_TCP_Slave_READ_INPUT_REG", "0"}, {"Modbus_TCP_Slave_Port", "502"}}, 0, 0x40, 502},
     };
     for (const TSlaveCase& c : slaves) {
         TProjectFixture p(12);

@@ -51,7 +51,7 @@ TEST(ImageProfibus, Model3ReadsItsKeys) {
         {with({{"PROFINET_EN_GAT", "0"}, {"PROFIBUS_SLAVE_RESET_DATA", "0"}}), expected({255, 255, 255, 255}, 0x20)},
         {with({}), expected({255, 255, 255, 255}, 0x20)},
         {with({{"PROFIBUS_SLAVE_ID_DEV", "5"}, {"PROFIBUS_SLAVE_NB_IN", "100"}, {"PROFIBUS_SLAVE_NB_OUT", "50"},
-               {"PROFINET_NAME_STA", "a-station-names-longer-than-its-field"}}),
+               {"PROFINET_NAME_STA", "a-station-names"}}),
          [&] {
              TExpectedBlock e = expected({255, 255, 255, 255}, 0x20);
              e.b[58] = 5;

@@ -27,7 +27,21 @@ struct TFieldCase {
     TKeys Keys;
     std::size_t Offset;
     std::vector<Byte> Expected;
+    // The element whose value (the case's first key) the form refuses, and the builder with it.
+    const char* Form_Refuses = nullptr;
 };
+
+// The SNMP agent's byte counts as a file the form wrote holds them (the form
+// refuses more than 1023).
+TKeys With_Agent_Counts(int model, TKeys keys) {
+    if (model != 20) return keys;
+    for (const char* key : {"PROFINET_NB_IN", "PROFINET_NB_OUT"}) {
+        bool given = false;
+        for (const auto& [k, v] : keys) given = given || k == key;
+        if (!given) keys.push_back({key, "1023"});
+    }
+    return keys;
+}
 
 }  // namespace
 
@@ -36,18 +50,18 @@ TEST(ParGenFields, ValuesLandInTheirFields) {
     const std::string longName = "plant-1.line-23.boiler";
     const TFieldCase cases[] = {
         {"octets as typed", 20, {{"PROFINET_IP1", "10"}, {"PROFINET_IP2", " 20"}, {"PROFINET_IP3", "$1F"}, {"PROFINET_IP4", "255"}}, 40, {10, 20, 31, 255}},
-        {"octets not numbers take the defaults", 20, {{"PROFINET_IP1", "1.5"}, {"PROFINET_IP2", "20 "}, {"PROFINET_IP3", ""}}, 40, {192, 168, 0, 5}},
+        {"octets not numbers", 20, {{"PROFINET_IP1", "1.5"}, {"PROFINET_IP2", "20 "}, {"PROFINET_IP3", ""}}, 40, {}, "PROFINET_IP1"},
         {"second port: last octet 10 when missing", 20, {}, 304, {192, 168, 0, 10}},
-        {"second port: last octet 5 when no number", 20, {{"SNMP_IP4", "x"}}, 304, {192, 168, 0, 5}},
+        {"second port: last octet no number", 20, {{"SNMP_IP4", "x"}}, 304, {}, "SNMP_IP4"},
         {"gateway kept only with the flag exactly 1", 20,
          {{"PROFINET_GAT4", "9"}, {"PROFINET_EN_GAT", "1"}}, 48, {192, 168, 0, 9}},
         {"gateway flag \" 1\" is off", 20, {{"PROFINET_GAT4", "9"}, {"PROFINET_EN_GAT", " 1"}}, 48, {255, 255, 255, 255}},
         {"gateway flag \"01\" is off", 20, {{"PROFINET_EN_GAT", "01"}}, 48, {255, 255, 255, 255}},
         {"data area typed in hexadecimal", 13, {{"PROFINET_NB_IN", "$1f0"}}, 120, U32(496)},
         {"data area with a leading blank", 35, {{"EtherNetIP_Num_Byte_In", "  64"}}, 120, U32(64)},
-        {"data area that is no number", 35, {{"EtherNetIP_Num_Byte_In", "64 bytes"}}, 120, U32(496)},
-        {"station name cut to 15 characters", 13, {{"PROFINET_NAME_STA", longName}}, 80, Text(longName.substr(0, 15), 16)},
-        {"empty station name stays empty", 13, {{"PROFINET_NAME_STA", ""}}, 80, Text("", 16)},
+        {"data area that is no number", 35, {{"EtherNetIP_Num_Byte_In", "64 bytes"}}, 120, {}, "EtherNetIP_Num_Byte_In"},
+        {"station name longer than 15 characters", 13, {{"PROFINET_NAME_STA", longName}}, 80, {}, "PROFINET_NAME_STA"},
+        {"empty station name", 13, {{"PROFINET_NAME_STA", ""}}, 80, {}, "PROFINET_NAME_STA"},
         {"missing station name takes the default", 20, {}, 80, Text("devicename1", 16)},
         {"missing SNMP station name takes the default", 20, {}, 440, Text("snmpname1", 16)},
         {"contact fills its 16 bytes", 20, {{"SNMP_Contact", long16}}, 456, Text(long16.substr(0, 16), 16)},
@@ -55,7 +69,12 @@ TEST(ParGenFields, ValuesLandInTheirFields) {
     };
     for (const TFieldCase& c : cases) {
         TProjectFixture p(c.Model);
-        p.ParGen(c.Keys);
+        p.ParGen(With_Agent_Counts(c.Model, c.Keys));
+        if (c.Form_Refuses) {
+            EXPECT_EQ(Message_Of([&] { Build_Device_Image(p.Sources()); }).rfind(Form_Refusal(c.Keys[0].second, c.Form_Refuses), 0), 0u)
+                << c.What;
+            continue;
+        }
         std::unique_ptr<TDeviceImage> image = Build_Device_Image(p.Sources());
         EXPECT_EQ(Field(*image, c.Offset, c.Expected.size()), c.Expected) << c.What;
     }
@@ -83,17 +102,39 @@ TEST(ParGenFields, SNMPAgentSettingsFollowTheirConditions) {
          0x056, "", "secret-authenti", {}},
         {"privacy with DES keeps the password as text even with the hexadecimal flag",
          {{"SNMP_VERSION3", "1"}, {"SNMP_VER3_SECURITY_LEVEL", "Auth Priv"}, {"SNMP_VER3_AUTHORITY_MODE", "sha"},
-          {"SNMP_VER3_PRIVACY_MODE", "DES"}, {"SNMP_VER3_PRIVACY_HEX", "1"}, {"SNMP_VER3_PRIVACY", "0A0B"}},
-         0x1B4, "", "", {'0', 'A', '0', 'B'}},
-        {"AES with the hexadecimal form: one byte per pair, an odd digit dropped, a bad pair 0",
+          {"SNMP_VER3_AUTHORITY", "authpass1"}, {"SNMP_VER3_PRIVACY_MODE", "DES"}, {"SNMP_VER3_PRIVACY_HEX", "1"},
+          {"SNMP_VER3_PRIVACY", "0A0B"}},
+         0x1B4, "", "authpass1", {'0', 'A', '0', 'B'}},
+        {"AES with the hexadecimal form: one byte per pair",
          {{"SNMP_VERSION3", "1"}, {"SNMP_VER3_SECURITY_LEVEL", "Auth Priv"}, {"SNMP_VER3_AUTHORITY_MODE", "SHA"},
-          {"SNMP_VER3_PRIVACY_MODE", "AES"}, {"SNMP_VER3_PRIVACY_HEX", "1"}, {"SNMP_VER3_PRIVACY", "ff0Ag17"}},
-         0x2B4, "", "", {0xFF, 0x0A, 0x00}},
+          {"SNMP_VER3_AUTHORITY", "authpass1"}, {"SNMP_VER3_PRIVACY_MODE", "AES"}, {"SNMP_VER3_PRIVACY_HEX", "1"},
+          {"SNMP_VER3_PRIVACY", "ff0A00"}},
+         0x2B4, "", "authpass1", {0xFF, 0x0A, 0x00}},
         {"AES without the hexadecimal form",
-         {{"SNMP_VERSION3", "1"}, {"SNMP_VER3_SECURITY_LEVEL", "Auth Priv"}, {"SNMP_VER3_PRIVACY_MODE", "AES"},
-          {"SNMP_VER3_PRIVACY", "privacy-password-long"}},
-         0x274, "", "", Text("privacy-password", 16)},
+         {{"SNMP_VERSION3", "1"}, {"SNMP_VER3_SECURITY_LEVEL", "Auth Priv"}, {"SNMP_VER3_AUTHORITY", "authpass1"},
+          {"SNMP_VER3_PRIVACY_MODE", "AES"}, {"SNMP_VER3_PRIVACY", "privacy-password"}},
+         0x274, "", "authpass1", Text("privacy-password", 16)},
     };
+    // What the form refuses of them: a short authority, an odd or bad
+    // hexadecimal privacy password, a privacy password over 16 characters.
+    const TKeys priv = {{"SNMP_VERSION3", "1"}, {"SNMP_VER3_SECURITY_LEVEL", "Auth Priv"}, {"SNMP_VER3_PRIVACY_MODE", "AES"}};
+    const struct {
+        TKeys Keys;
+        const char* Value;
+        const char* Element;
+    } refused[] = {
+        {{{"SNMP_VER3_AUTHORITY", "authpas"}}, "authpas", "SNMP_VER3_AUTHORITY"},
+        {{{"SNMP_VER3_AUTHORITY", "authpass1"}, {"SNMP_VER3_PRIVACY_HEX", "1"}, {"SNMP_VER3_PRIVACY", "ff0A0"}}, "ff0A0", "SNMP_VER3_PRIVACY"},
+        {{{"SNMP_VER3_AUTHORITY", "authpass1"}, {"SNMP_VER3_PRIVACY_HEX", "1"}, {"SNMP_VER3_PRIVACY", "ff0Ag1"}}, "ff0Ag1", "SNMP_VER3_PRIVACY"},
+        {{{"SNMP_VER3_AUTHORITY", "authpass1"}, {"SNMP_VER3_PRIVACY", "privacy-password-"}}, "privacy-password-", "SNMP_VER3_PRIVACY"},
+    };
+    for (const auto& r : refused) {
+        TProjectFixture p(35);
+        TKeys keys = priv;
+        keys.insert(keys.end(), r.Keys.begin(), r.Keys.end());
+        p.ParGen(keys);
+        EXPECT_EQ(Message_Of([&] { Build_Device_Image(p.Sources()); }).rfind(Form_Refusal(r.Value, r.Element), 0), 0u) << r.Value;
+    }
     for (const TCase& c : cases) {
         TProjectFixture p(35);
         p.ParGen(c.Keys);
@@ -122,8 +163,8 @@ TEST(ParGenFields, AnUnreadableParGenRefusesTheBuild) {
 
 // The builder takes the name of station as the form does: a name that no
 // PROFINET controller can find a device by (a hand-edited file) refuses the
-// build; an SNMP agent's name and an empty name (the device left unnamed)
-// build as before.
+// build; an SNMP agent's name builds as before. An empty name, which the form
+// refuses, is refused by the form's own check.
 TEST(ParGenFields, StationNamesNoPROFINETDeviceCanCarryRefuseTheBuild) {
     const struct {
         int Model;
@@ -135,7 +176,7 @@ TEST(ParGenFields, StationNamesNoPROFINETDeviceCanCarryRefuseTheBuild) {
         {9, "192.168.0.5", "n.n.n.n"},               {13, "a..b", "may be empty"},
         {5, "Device", "only the letters a to z"},    {10, "a/b", "only the letters a to z"},
         {22, "x.", "may be empty"},                  {4, "plant-7.line2", nullptr},
-        {4, "", nullptr},                            {35, "boiler_1", nullptr},
+        {35, "boiler_1", nullptr},
         {18, "192.168.0.5", nullptr},
         // Stored cut to the field's 15 characters: the cut name is judged.
         {4, "abcdefghijklmn-x", "begin or end with \"-\""},
@@ -155,4 +196,9 @@ TEST(ParGenFields, StationNamesNoPROFINETDeviceCanCarryRefuseTheBuild) {
             << message;
         EXPECT_NE(message.find(c.Rule), std::string::npos) << message;
     }
+    TProjectFixture p(4);
+    p.ParGen({{"PROFINET_NAME_STA", ""}});
+    const std::string message = Message_Of([&] { Build_Device_Image(p.Sources()); });
+    EXPECT_EQ(message.rfind(Form_Refusal("", "PROFINET_NAME_STA"), 0), 0u) << message;
+    EXPECT_NE(message.find("may be empty"), std::string::npos) << message;
 }

@@ -366,7 +366,7 @@ TEST(UpdateJob, FlashAddressesOfTheJobAgreeWithTheBlocks) {
     };
     for (const auto& [model, checks] : cases) {
         TUpdateFixture f(model);
-        f.Project.ParGen({{"PROFINET_NAME_STA", station}, {"SNMP_MapType", "1"}});
+        f.Project.ParGen({{"PROFINET_NAME_STA", station}, {"SNMP_MapType", "1"}, {"PROFINET_NB_IN", "500"}, {"PROFINET_NB_OUT", "500"}});
         f.Project.SNMP_Trap({Trap_Row(read, true)}, {Trap_Row(write, false)});
         const std::string row = R"(Slave_ID="1" Type="Holding Register" Address="0" NPoint="1" PollTime="99999999" MaxError="0" Position="0" Bit="0" IP_Address="1.2.3.4" Port="502")";
         f.Project.ModbusM_SetAccess({row}, {});

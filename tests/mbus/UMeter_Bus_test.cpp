@@ -183,12 +183,20 @@ TEST_F(MeterBus, NodeAndVariablePagesValidateAddAndModify) {
 
     ed->E_New_Var_Desc->SetText(u"V");
     ed->CB_Var_Dim->SetItemIndex(1);
+    // Each number is judged where the page shows it: storage number and
+    // tariff for a meter read by type, the position for one read by position.
+    auto read_by = [&](int list_type) {
+        ed->CB_Var_Type->SetItemIndex(list_type);
+        ed->btn_Add_Node->Click();
+    };
     const struct {
+        int list_type;
         const char16_t *sto, *tariff, *pos;
         int error;
-    } vars[] = {{u"4294967296", u"0", u"1", 783}, {u"-1", u"0", u"1", 783}, {u"0", u"1048576", u"1", 784},
-                {u"0", u"0", u"101", 786},         {u"0", u"0", u"0", 786}};
+    } vars[] = {{0, u"4294967296", u"0", u"1", 783}, {0, u"-1", u"0", u"1", 783}, {0, u"0", u"1048576", u"1", 784},
+                {1, u"0", u"0", u"101", 786},         {1, u"0", u"0", u"0", 786}};
     for (const auto& c : vars) {
+        read_by(c.list_type);
         dialogs.Shown.clear();
         ed->E_Sto_Num->SetText(c.sto);
         ed->E_Tariff->SetText(c.tariff);
@@ -196,6 +204,7 @@ TEST_F(MeterBus, NodeAndVariablePagesValidateAddAndModify) {
         ed->btn_Add_Var->Click();
         EXPECT_EQ(Texts(), std::vector<String>{Lang_Table[c.error]}) << StringToUtf8(c.sto);
     }
+    read_by(0);
     ed->CB_Var_Dim->SetItemIndex(7);
     ed->E_Length->SetText(u"192");
     ed->E_Position->SetText(u"1");

@@ -404,6 +404,7 @@ void TExStringGrid::DoRemoveRows(int RowIndex, int RCount, bool UpdateHidden) {
         else {
             ResetRowCells(RowIndex);
             for (int c = 0; c < TotalColCount(); ++c) SetGridCell(c, RowIndex, u"");
+            Data().SetRowKey(RowIndex, 0);
         }
     }
     FNormalRowCount = RowCount();

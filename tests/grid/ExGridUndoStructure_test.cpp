@@ -86,6 +86,12 @@ TEST(ExGridUndoStructure, UndoAndRedoFollowTheCellsThroughEveryChangeOfStructure
              g.RemoveRows(3, 1);
              g.InsertRows(3, 1);
          }},
+        {"every row removed, the last one left over emptied",
+         [](TExStringGrid& g) {
+             g.RemoveRows(5, 2);
+             g.RemoveRows(0, 3);
+             g.RemoveRows(0, 2);
+         }},
         {"a row moved from below to above", [](TExStringGrid& g) { g.MoveRow(6, 1); }},
         {"a pasted row moved down", [](TExStringGrid& g) { g.MoveRow(3, 6); }},
         {"two rows swapped", [](TExStringGrid& g) { g.SwapRows(1, 4); }},

@@ -124,7 +124,12 @@ TEST(ExGridUndoStructure, UndoAndRedoFollowTheCellsThroughEveryChangeOfStructure
              g.RemoveRows(1, 1);
              g.UnHideRowsAll();
          }},
-        {"the rows cut below the paste and grown again",
+        {"the columns cut through the paste and grown again",
+         [](TExStringGrid& g) {
+             g.SetColCount(3);
+             g.SetColCount(6);
+         }},
+        {"the rows cut off with the paste and grown again",
          [](TExStringGrid& g) {
              g.SetRowCount(3);
              g.SetRowCount(7);

@@ -18,6 +18,7 @@
 #include "framework/Sets.h"
 #include "framework/System.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -170,6 +171,24 @@ public:
     // Row ARow leaves the store with its cells; it is empty afterwards.
     TTakenRow TakeRow(int ARow);
 
+    // Keys that stay with a row (a column) through every insert, delete,
+    // move and swap, so that who remembers a cell finds it again after the
+    // structure changed. A row gets its key when first asked for it (0 is
+    // none); a row that leaves the store, or is cleared, takes its key
+    // along, and no key is ever given twice.
+    std::int64_t RowKey(int ARow) { return rowKeys_.Key(ARow); }
+    std::int64_t PeekRowKey(int ARow) const { return rowKeys_.Peek(ARow); }
+    // A row put back (a hidden row shown again) gets the key it left with.
+    void SetRowKey(int ARow, std::int64_t Key) { rowKeys_.Set(ARow, Key); }
+    // A row's cells copied elsewhere by hand take its key along.
+    void MoveRowKey(int FromRow, int ToRow) {
+        rowKeys_.Set(ToRow, rowKeys_.Peek(FromRow));
+        rowKeys_.Set(FromRow, 0);
+    }
+    std::int64_t ColumnKey(int ACol) { return colKeys_.Key(ACol); }
+    std::int64_t PeekColumnKey(int ACol) const { return colKeys_.Peek(ACol); }
+    void SetColumnKey(int ACol, std::int64_t Key) { colKeys_.Set(ACol, Key); }
+
 private:
     struct Row {
         // A row is one block: this header and, while the row is filled from
@@ -222,6 +241,23 @@ private:
     // a row's text as a String unpacks the row, which moves it (see Text).
     mutable std::vector<Row*> rows_;
     std::shared_ptr<TRowArena> arena_;
+    // The keys of one axis, as long as the last that has one.
+    class TKeys {
+    public:
+        std::int64_t Key(int I);
+        std::int64_t Peek(int I) const { return I >= 0 && I < static_cast<int>(keys_.size()) ? keys_[size_t(I)] : 0; }
+        void Set(int I, std::int64_t Key);
+        void Insert(int I, int Count);
+        void Erase(int I);
+        void Move(int FromIndex, int ToIndex);
+        void Swap(int A, int B);
+        void CutFrom(int I);
+        void Clear() { keys_.clear(); }
+
+    private:
+        std::vector<std::int64_t> keys_;
+    };
+    TKeys rowKeys_, colKeys_;
 };
 
 // ---------------------------------------------------------------------------

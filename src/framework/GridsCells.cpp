@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <climits>
 #include <cstddef>
@@ -425,6 +426,7 @@ TObject* TGridCells::TTakenRow::Object(int ACol) const {
 }
 
 TGridCells::TTakenRow TGridCells::TakeRow(int ARow) {
+    rowKeys_.Set(ARow, 0);
     Row* r = RowAt(ARow);
     if (!r) return TTakenRow();
     rows_[size_t(ARow)] = nullptr;
@@ -493,11 +495,13 @@ void TGridCells::SetObject(int ACol, int ARow, TObject* Value) {
 }
 
 void TGridCells::InsertRow(int ARow, int Count) {
+    rowKeys_.Insert(ARow, Count);
     if (ARow < 0 || ARow >= static_cast<int>(rows_.size()) || Count <= 0) return;
     rows_.insert(rows_.begin() + ARow, size_t(Count), nullptr);
 }
 
 void TGridCells::DeleteRow(int ARow) {
+    rowKeys_.Erase(ARow);
     if (ARow < 0 || ARow >= static_cast<int>(rows_.size())) return;
     FreeRow(ARow);
     rows_.erase(rows_.begin() + ARow);
@@ -506,6 +510,7 @@ void TGridCells::DeleteRow(int ARow) {
 
 void TGridCells::MoveRow(int FromIndex, int ToIndex) {
     if (FromIndex == ToIndex || FromIndex < 0 || ToIndex < 0) return;
+    rowKeys_.Move(FromIndex, ToIndex);
     const int need = std::max(FromIndex, ToIndex) + 1;
     if (need > static_cast<int>(rows_.size())) {
         // Moving rows that hold nothing changes nothing.
@@ -518,6 +523,7 @@ void TGridCells::MoveRow(int FromIndex, int ToIndex) {
 
 void TGridCells::SwapRows(int A, int B) {
     if (A == B || A < 0 || B < 0) return;
+    rowKeys_.Swap(A, B);
     const int extent = static_cast<int>(rows_.size());
     if (A >= extent && B >= extent) return;  // two rows that hold nothing
     if (std::max(A, B) >= extent) rows_.resize(std::max(A, B) + 1, nullptr);
@@ -527,6 +533,7 @@ void TGridCells::SwapRows(int A, int B) {
 
 void TGridCells::InsertColumn(int ACol, int Count) {
     if (ACol < 0 || Count <= 0) return;
+    colKeys_.Insert(ACol, Count);
     for (auto& r : rows_) {
         if (!r) continue;
         Row::Unpack(*arena_, r);
@@ -538,6 +545,7 @@ void TGridCells::InsertColumn(int ACol, int Count) {
 
 void TGridCells::DeleteColumn(int ACol) {
     if (ACol < 0) return;
+    colKeys_.Erase(ACol);
     for (auto& r : rows_) {
         if (!r) continue;
         Row::Unpack(*arena_, r);
@@ -555,6 +563,7 @@ void TGridCells::DeleteColumn(int ACol) {
 
 void TGridCells::MoveColumn(int FromIndex, int ToIndex) {
     if (FromIndex == ToIndex || FromIndex < 0 || ToIndex < 0) return;
+    colKeys_.Move(FromIndex, ToIndex);
     const int need = std::max(FromIndex, ToIndex) + 1;
     for (auto& r : rows_) {
         if (!r) continue;
@@ -574,6 +583,7 @@ void TGridCells::MoveColumn(int FromIndex, int ToIndex) {
 
 void TGridCells::ClearRowsFrom(int ARow) {
     ARow = std::max(ARow, 0);
+    rowKeys_.CutFrom(ARow);
     for (int i = ARow; i < static_cast<int>(rows_.size()); ++i) Row::Free(*arena_, rows_[i]);
     if (ARow < static_cast<int>(rows_.size())) rows_.resize(ARow);
     Trim();
@@ -581,6 +591,7 @@ void TGridCells::ClearRowsFrom(int ARow) {
 
 void TGridCells::ClearColumnsFrom(int ACol) {
     ACol = std::max(ACol, 0);
+    colKeys_.CutFrom(ACol);
     for (auto& r : rows_) {
         if (!r) continue;
         Row::Unpack(*arena_, r);
@@ -595,9 +606,59 @@ void TGridCells::ClearColumnsFrom(int ACol) {
 }
 
 void TGridCells::Clear() {
+    rowKeys_.Clear();
+    colKeys_.Clear();
     for (Row* r : rows_) Row::Free(*arena_, r);
     rows_.clear();
     arena_->ReleaseIfUnused();
+}
+
+// ---------------------------------------------------------------------------
+// Row and column keys: one counter for every store, so that a key found in
+// one grid never names a row of another.
+
+namespace {
+std::atomic<std::int64_t> gLastCellKey{0};
+}
+
+std::int64_t TGridCells::TKeys::Key(int I) {
+    if (I < 0) return 0;
+    if (I >= static_cast<int>(keys_.size())) keys_.resize(size_t(I) + 1, 0);
+    std::int64_t& k = keys_[size_t(I)];
+    if (k == 0) k = ++gLastCellKey;
+    return k;
+}
+
+void TGridCells::TKeys::Set(int I, std::int64_t Key) {
+    if (I < 0 || (Key == 0 && I >= static_cast<int>(keys_.size()))) return;
+    if (I >= static_cast<int>(keys_.size())) keys_.resize(size_t(I) + 1, 0);
+    keys_[size_t(I)] = Key;
+}
+
+void TGridCells::TKeys::Insert(int I, int Count) {
+    if (I >= 0 && Count > 0 && I < static_cast<int>(keys_.size())) keys_.insert(keys_.begin() + I, size_t(Count), 0);
+}
+
+void TGridCells::TKeys::Erase(int I) {
+    if (I >= 0 && I < static_cast<int>(keys_.size())) keys_.erase(keys_.begin() + I);
+}
+
+void TGridCells::TKeys::Move(int FromIndex, int ToIndex) {
+    const int n = static_cast<int>(keys_.size());
+    if (FromIndex >= n && ToIndex >= n) return;
+    keys_.resize(size_t(std::max({n, FromIndex + 1, ToIndex + 1})), 0);
+    MoveItem(keys_, FromIndex, ToIndex);
+}
+
+void TGridCells::TKeys::Swap(int A, int B) {
+    const int n = static_cast<int>(keys_.size());
+    if (A >= n && B >= n) return;
+    keys_.resize(size_t(std::max({n, A + 1, B + 1})), 0);
+    std::swap(keys_[size_t(A)], keys_[size_t(B)]);
+}
+
+void TGridCells::TKeys::CutFrom(int I) {
+    if (I >= 0 && I < static_cast<int>(keys_.size())) keys_.resize(size_t(I));
 }
 
 int TGridCells::TextExtent(int ARow) const {

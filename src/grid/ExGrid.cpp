@@ -459,6 +459,7 @@ void TExStringGrid::SetRowCount(int Value) {
 // Rows From up to Upto leave the store, their cell properties freed; rows
 // stored beyond the old count (written there on purpose) stay.
 void TExStringGrid::DropRowsFrom(int From, int Upto) {
+    for (int r = From; r < Upto; ++r) Data().SetRowKey(r, 0);
     Upto = std::min(Upto, Data().RowExtent());
     if (From >= Upto) return;
     FreeCellPropsRect(0, From, TotalColCount() - 1, Upto - 1);
@@ -479,6 +480,7 @@ void TExStringGrid::MoveFooterRow(int FromRow, int ToRow) {
         SetGridCell(c, FromRow, String());
         SetGridObject(c, FromRow, nullptr);
     }
+    Data().MoveRowKey(FromRow, ToRow);
     InvalidateRow(FromRow);
     InvalidateRow(ToRow);
 }
@@ -503,6 +505,8 @@ void TExStringGrid::SetColCount(int Value) {
 // The cells of real columns From up to Upto leave the store, their cell
 // properties freed; a hidden column among them keeps its cells.
 void TExStringGrid::DropColumnsFrom(int From, int Upto) {
+    for (int c = From; c < Upto; ++c)
+        if (!IsHiddenColumn(c)) Data().SetColumnKey(c, 0);
     // Row by row over the cells each holds: the columns cut off may be
     // thousands, over a million rows that are mostly empty.
     const int rows = Data().RowExtent();

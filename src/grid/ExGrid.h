@@ -1950,6 +1950,7 @@ private:
     // Logs the change of the box from Before to what it is now.
     void LogCheckChange(int ACol, int ARow, const TBoxUndo& Before);
     void UndoWriteCheck(int ACol, int ARow, const String& Value, int State) override;
+    void HiddenRowKeys(std::vector<std::int64_t>& Keys) override;
     void RepaintDisplCell(int ACol, int ARow);
 
     bool FFixedRowAlways = false;

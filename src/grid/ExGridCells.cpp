@@ -504,6 +504,11 @@ void TExStringGrid::UndoWriteCheck(int ACol, int ARow, const String& Value, int 
     RepaintDisplCell(ACol, ARow);
 }
 
+void TExStringGrid::HiddenRowKeys(std::vector<std::int64_t>& Keys) {
+    for (const TGridItem& item : FGridItems)
+        if (item.RowKey) Keys.push_back(item.RowKey);
+}
+
 String TExStringGrid::DoGetCheckTrue(int ACol, int ARow) {
     String s = FCheckTrue;
     if (OnGetCheckTrue) OnGetCheckTrue(this, ACol, ARow, s);

@@ -14,6 +14,8 @@ public:
     int Idx = 0;
     int Height = 0;
     int Level = 0;
+    // The row's key in the cell store, given back when the row shows again.
+    std::int64_t RowKey = 0;
     TStringList& Items() {
         Unpack();
         return FItems;

@@ -325,6 +325,7 @@ void TExGridTools::InsertChildRow(int ARow, int InsertAt) {
                 FGrid.SetGridObject(c, r, nullptr);
             }
         }
+        FGrid.Data().MoveRowKey(r, at);
     } else {
         at = r + InsertAt;
         FGrid.DoInsertRows(at, 1);

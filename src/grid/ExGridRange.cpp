@@ -53,7 +53,11 @@ void TExStringGrid::SwapRowStorage(int Index, int Index2) {
 void TExStringGrid::SortSwapRows(int Index, int Index2) {
     FTools->SortRowsSwapped(Index, Index2);
     if (FSortSettings.SingleColumn()) {
-        if (const int c = FSortSettings.Column(); c >= 0 && Index >= 0 && Index2 >= 0) SwapCells(c, Index, c, Index2);
+        if (const int c = FSortSettings.Column(); c >= 0 && Index >= 0 && Index2 >= 0) {
+            SwapCells(c, Index, c, Index2);
+            // Its cells leave their rows: the undo list's changes of the column are gone.
+            Data().SetColumnKey(c, 0);
+        }
         return;
     }
     SwapRowStorage(Index, Index2);
@@ -78,6 +82,10 @@ void TExStringGrid::SwapColumns(int Index, int Index2) {
         if (c < 0 || c >= TotalColCount()) throw EExGridError(u"Invalid column " + IntToStr(c) + u" accessed");
     if (Index == Index2) return;
     for (int r = 0; r < RowCount(); ++r) SwapCells(Index, r, Index2, r);
+    // The columns' keys go with their cells, for the undo list.
+    const std::int64_t key = Data().PeekColumnKey(Index);
+    Data().SetColumnKey(Index, Data().PeekColumnKey(Index2));
+    Data().SetColumnKey(Index2, key);
     // Hidden rows keep their cells with them.
     for (TGridItem& item : FGridItems) {
         item.Grow(std::max(Index, Index2) + 1);

@@ -364,6 +364,7 @@ void TExGridTools::RunSort(bool Indexed, bool Group) {
     if (int(FSort->RowXRef.size()) != FGrid.RowCount()) InitSortXRef();
     if (!Indexed && !Group) FGrid.SortIndexes().Clear();
     bool keepCol0 = ss.NormalCellsOnly() && FGrid.FixedCols() > 0;
+    if (keepCol0) FGrid.Data().SetColumnKey(0, 0);  // column 0 stays as its rows move: undo drops its changes
     std::vector<String> col0;
     if (keepCol0)
         for (int r = 0; r < FGrid.RowCount(); ++r) col0.push_back(FGrid.GetGridCell(0, r));
@@ -426,6 +427,7 @@ void TExGridTools::QUnSort() {
     int n = std::min(int(xref.size()), FGrid.RowCount());
     TSortSettings& ss = FGrid.SortSettings();
     bool keepCol0 = ss.NormalCellsOnly() && FGrid.FixedCols() > 0;
+    if (keepCol0) FGrid.Data().SetColumnKey(0, 0);  // column 0 stays as its rows move: undo drops its changes
     std::vector<String> col0;
     if (keepCol0)
         for (int r = 0; r < n; ++r) col0.push_back(FGrid.GetGridCell(0, r));

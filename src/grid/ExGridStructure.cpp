@@ -122,6 +122,7 @@ void TExStringGrid::CopyRowOut(int ARow, TGridItem& Item) {
     });
     items.EndUpdate();
     Item.Height = RowHeights(ARow);
+    Item.RowKey = Data().PeekRowKey(ARow);
 }
 
 void TGridItem::TakeCells(TGridCells::TTakenRow&& Row, int Count) {
@@ -152,6 +153,7 @@ void TExStringGrid::CopyRowIn(const TGridItem& Item, int ARow) {
         SetGridObject(c, ARow, items.Objects(c));
     }
     if (Item.Height > 0) SetRowHeights(ARow, Item.Height);
+    Data().SetRowKey(ARow, Item.RowKey);
 }
 
 // Takes the items that Which picks out of the store, in order of index.
@@ -262,6 +264,7 @@ void TExStringGrid::HideRowList(const std::vector<int>& RowList) {
     for (int r : rows) {
         if (r < 0 || r >= RowCount()) continue;
         TGridItem* item = FGridItems.Add();
+        item->RowKey = Data().PeekRowKey(r);
         item->TakeCells(Data().TakeRow(r), n);
         item->Height = RowHeights(r);
         item->Idx = r;
@@ -401,6 +404,7 @@ void TExStringGrid::DoRemoveRows(int RowIndex, int RCount, bool UpdateHidden) {
         else {
             ResetRowCells(RowIndex);
             for (int c = 0; c < TotalColCount(); ++c) SetGridCell(c, RowIndex, u"");
+            Data().SetRowKey(RowIndex, 0);
         }
     }
     FNormalRowCount = RowCount();

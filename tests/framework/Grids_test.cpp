@@ -21,6 +21,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -737,6 +739,60 @@ TEST(Grids, CellStoreMatchesAPlainModelUnderMixedOperations) {
 // above; texts longer or more than that move it to a larger block, and
 // reading a text as a String moves it to a block of its own again. Its
 // objects and every text must come along each time.
+// Keys stay with their row or column through every change of the store's
+// structure, also past the cells it holds; what leaves takes its key along.
+TEST(Grids, RowAndColumnKeysGoWhereTheirRowsAndColumnsGo) {
+    struct TCase {
+        const char* Name;
+        std::function<void(TGridCells&)> Change;
+        std::vector<int> RowsAt, ColsAt;  // where the key of row (column) 0 .. 5 is after it; -1: gone
+    } cases[] = {
+        {"rows inserted", [](TGridCells& g) { g.InsertRow(1, 2); }, {0, 3, 4, 5, 6, 7}, {0, 1, 2, 3, 4, 5}},
+        {"a row deleted", [](TGridCells& g) { g.DeleteRow(2); }, {0, 1, -1, 2, 3, 4}, {0, 1, 2, 3, 4, 5}},
+        {"an empty row past the cells deleted", [](TGridCells& g) { g.DeleteRow(4); }, {0, 1, 2, 3, -1, 4},
+         {0, 1, 2, 3, 4, 5}},
+        {"a row moved down", [](TGridCells& g) { g.MoveRow(0, 4); }, {4, 0, 1, 2, 3, 5}, {0, 1, 2, 3, 4, 5}},
+        {"an empty row moved up", [](TGridCells& g) { g.MoveRow(5, 1); }, {0, 2, 3, 4, 5, 1}, {0, 1, 2, 3, 4, 5}},
+        {"rows swapped", [](TGridCells& g) { g.SwapRows(1, 5); }, {0, 5, 2, 3, 4, 1}, {0, 1, 2, 3, 4, 5}},
+        {"a row taken", [](TGridCells& g) { (void)g.TakeRow(2); }, {0, 1, -1, 3, 4, 5}, {0, 1, 2, 3, 4, 5}},
+        {"rows cleared", [](TGridCells& g) { g.ClearRowsFrom(3); }, {0, 1, 2, -1, -1, -1}, {0, 1, 2, 3, 4, 5}},
+        {"columns inserted", [](TGridCells& g) { g.InsertColumn(1, 2); }, {0, 1, 2, 3, 4, 5}, {0, 3, 4, 5, 6, 7}},
+        {"a column deleted", [](TGridCells& g) { g.DeleteColumn(2); }, {0, 1, 2, 3, 4, 5}, {0, 1, -1, 2, 3, 4}},
+        {"a column moved", [](TGridCells& g) { g.MoveColumn(5, 0); }, {0, 1, 2, 3, 4, 5}, {1, 2, 3, 4, 5, 0}},
+        {"columns cleared", [](TGridCells& g) { g.ClearColumnsFrom(4); }, {0, 1, 2, 3, 4, 5}, {0, 1, 2, 3, -1, -1}},
+        {"all cleared", [](TGridCells& g) { g.Clear(); }, {-1, -1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1, -1}},
+    };
+    for (const TCase& c : cases) {
+        TGridCells cells;
+        for (int r = 0; r < 4; ++r)
+            for (int col = 0; col < 4; ++col) cells.SetText(col, r, u"x");
+        EXPECT_EQ(cells.PeekRowKey(1), 0) << c.Name;  // looking gives none
+        std::vector<std::int64_t> rows, cols;
+        for (int i = 0; i < 6; ++i) {
+            rows.push_back(cells.RowKey(i));
+            cols.push_back(cells.ColumnKey(i));
+        }
+        EXPECT_EQ(cells.RowKey(3), rows[3]) << c.Name;  // a row keeps the key it was given
+        c.Change(cells);
+        auto where = [](const std::vector<std::int64_t>& Keys, const std::function<std::int64_t(int)>& Peek) {
+            std::vector<int> at;
+            for (std::int64_t k : Keys) {
+                int found = -1;
+                for (int i = 0; i < 12; ++i)
+                    if (Peek(i) == k) found = i;
+                at.push_back(found);
+            }
+            return at;
+        };
+        EXPECT_EQ(where(rows, [&](int i) { return cells.PeekRowKey(i); }), c.RowsAt) << c.Name;
+        EXPECT_EQ(where(cols, [&](int i) { return cells.PeekColumnKey(i); }), c.ColsAt) << c.Name;
+    }
+    // Keys are never given twice, in one store or two.
+    TGridCells a, b;
+    EXPECT_NE(a.RowKey(0), b.RowKey(0));
+    EXPECT_NE(a.RowKey(0), a.ColumnKey(0));
+}
+
 TEST(Grids, APackedRowKeepsItsCellsWhenItOutgrowsItsRoomOrIsUnpacked) {
     TGridCells cells;
     TObject first, second;

@@ -364,11 +364,7 @@ void TTwins::Sort(TChoices& C) {
     B.Tools().Sort(col, dir);
 }
 
-// The undo lists name cells by shown row: they start anew when the filter
-// changes which rows are shown.
 void TTwins::Filter(TChoices& C) {
-    FUndoA.Reset();
-    FUndoB.Reset();
     if (FFiltered) {
         Note("filter off");
         Both([](TExStringGrid& g, bool) {
@@ -652,15 +648,6 @@ bool TTwins::Step(TChoices& C) {
         }
     (this->*op)(C);
     FStepBefore = before;
-    // The undo lists name cells by their place: after a change of the
-    // grid's structure they start anew.
-    static const TOperation structural[] = {&TTwins::Sort,    &TTwins::InsertRows, &TTwins::RemoveRows,
-                                            &TTwins::MoveRow, &TTwins::InsertCol,  &TTwins::RemoveCol,
-                                            &TTwins::MoveCol};
-    if (std::find(std::begin(structural), std::end(structural), op) != std::end(structural)) {
-        FUndoA.Reset();
-        FUndoB.Reset();
-    }
     // A paste or a drop that reaches past the last column grows the grid by
     // shown columns at its end.
     while (int(FHidden.size()) < A.TotalColCount() && A.ColCount() <= B.ColCount()) FHidden.push_back(-1);

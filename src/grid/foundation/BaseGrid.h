@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <unordered_set>
+#include <vector>
 
 class TBaseGrid;
 class TExGridUndoRedo;
@@ -336,6 +337,9 @@ public:
         (void)State;
         UndoWriteCell(ACol, ARow, Value);
     }
+    // The cell-store row keys (TGridCells::RowKey) of the rows a grid class
+    // keeps out of view with their cells: the undo list waits for them.
+    virtual void HiddenRowKeys(std::vector<std::int64_t>& Keys) { (void)Keys; }
 
     TGetDisplTextEvent OnGetDisplText;
     TGetDisplWideTextEvent OnGetDisplWideText;

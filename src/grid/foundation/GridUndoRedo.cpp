@@ -2,6 +2,58 @@
 
 #include "grid/foundation/BaseGrid.h"
 
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+// Where the items' cells are now, looked up once per undo or redo: the
+// shown rows and the real columns by their keys, and the keys of the rows
+// the grid keeps out of view.
+class TExGridUndoRedo::TPlaces {
+public:
+    enum TWhere { Here, OutOfView, Gone };
+    explicit TPlaces(TBaseGrid& Grid) : FGrid(Grid) {}
+
+    TWhere Find(const TUndoRedoItem& Item, int& ACol, int& ARow) {
+        if (Item.RowKey == 0 && Item.ColKey == 0) {
+            ACol = Item.Col;
+            ARow = Item.Row;
+            return Inside(ACol, ARow) ? Here : Gone;
+        }
+        Index();
+        const auto col = FCols.find(Item.ColKey);
+        if (col == FCols.end()) return Gone;
+        const auto row = FRows.find(Item.RowKey);
+        if (row == FRows.end()) return FOutOfView.count(Item.RowKey) ? OutOfView : Gone;
+        ACol = col->second;
+        ARow = row->second;
+        return Here;
+    }
+
+private:
+    bool Inside(int ACol, int ARow) {
+        return ARow >= 0 && ARow < FGrid.RowCount() && ACol >= 0 && ACol < FGrid.TotalColCount();
+    }
+    void Index() {
+        if (FIndexed) return;
+        FIndexed = true;
+        TGridCells& cells = FGrid.Data();
+        for (int r = 0; r < FGrid.RowCount(); ++r)
+            if (const std::int64_t k = cells.PeekRowKey(r)) FRows.emplace(k, r);
+        for (int c = 0; c < FGrid.TotalColCount(); ++c)
+            if (const std::int64_t k = cells.PeekColumnKey(c)) FCols.emplace(k, c);
+        std::vector<std::int64_t> hidden;
+        FGrid.HiddenRowKeys(hidden);
+        FOutOfView.insert(hidden.begin(), hidden.end());
+    }
+
+    TBaseGrid& FGrid;
+    bool FIndexed = false;
+    std::unordered_map<std::int64_t, int> FRows, FCols;
+    std::unordered_set<std::int64_t> FOutOfView;
+};
+
 void TUndoRedoItem::Assign(const TPersistent* Source) {
     const auto* s = dynamic_cast<const TUndoRedoItem*>(Source);
     if (!s) {
@@ -16,6 +68,8 @@ void TUndoRedoItem::Assign(const TPersistent* Source) {
     SequenceStop = s->SequenceStop;
     BoxState = s->BoxState;
     OrigBoxState = s->OrigBoxState;
+    RowKey = s->RowKey;
+    ColKey = s->ColKey;
 }
 
 TUndoRedoCollection::TUndoRedoCollection() : TCollection([](TCollection* c) { return new TUndoRedoItem(c); }) {}
@@ -55,6 +109,10 @@ TUndoRedoItem* TExGridUndoRedo::Record(int ACol, int ARow, const String& OldValu
     item->Row = ARow;
     item->Value = NewValue;
     item->OrigValue = OldValue;
+    if (FGrid && ACol >= 0 && ARow >= 0) {
+        item->ColKey = FGrid->Data().ColumnKey(ACol);
+        item->RowKey = FGrid->Data().RowKey(ARow);
+    }
     FLevel = FItems.Count();
     return item;
 }
@@ -89,55 +147,69 @@ void TExGridUndoRedo::Reset() {
     FLevel = 0;
 }
 
-void TExGridUndoRedo::Apply(const TUndoRedoItem& Item, bool Undoing) {
+bool TExGridUndoRedo::Waits(TPlaces& Places, int First, int Last) const {
+    int col = 0, row = 0;
+    for (int i = First; i < Last; ++i)
+        if (!FItems.Item(i)->IsMarker() && Places.Find(*FItems.Item(i), col, row) == TPlaces::OutOfView) return true;
+    return false;
+}
+
+bool TExGridUndoRedo::Apply(TPlaces& Places, TUndoRedoItem& Item, bool Undoing) {
     // A marker met alone (a sequence left open or cut by MaxLevel) writes nothing.
-    if (Item.IsMarker() || !FGrid) return;
-    // A cell the grid no longer has (its rows or columns removed since) is passed over.
-    if (Item.Row < 0 || Item.Row >= FGrid->RowCount() || Item.Col < 0 || Item.Col >= FGrid->TotalColCount()) return;
+    if (Item.IsMarker()) return false;
+    int c = 0, r = 0;
+    if (Places.Find(Item, c, r) != TPlaces::Here) return false;
+    Item.Col = c;
+    Item.Row = r;
     const String& text = Undoing ? Item.OrigValue : Item.Value;
     const TExGridUndoRedoEvent& event = Undoing ? OnUndo : OnRedo;
-    if (event) event(this, FGrid, Item.Col, Item.Row, FGrid->GetCellEx(Item.Col, Item.Row), text);
+    if (event) event(this, FGrid, c, r, FGrid->GetCellEx(c, r), text);
     const int state = Undoing ? Item.OrigBoxState : Item.BoxState;
-    if (state >= 0) FGrid->UndoWriteCheck(Item.Col, Item.Row, text, state);
-    else FGrid->UndoWriteCell(Item.Col, Item.Row, text);
+    if (state >= 0) FGrid->UndoWriteCheck(c, r, text, state);
+    else FGrid->UndoWriteCell(c, r, text);
     // The current cell follows where it can: a hidden column has no place of its own.
-    const int col = FGrid->DisplColIndex(Item.Col);
+    const int col = FGrid->DisplColIndex(c);
     if (col < FGrid->ColCount()) FGrid->SetCol(col);
-    FGrid->SetRow(Item.Row);
+    FGrid->SetRow(r);
+    return true;
 }
 
+// A step is the last change, or the changes back to the start of the
+// sequence it closes.
 void TExGridUndoRedo::Undo() {
     if (!FGrid || FLevel <= 0 || FItems.Count() < FLevel) return;
-    const TUndoRedoItem* item = FItems.Item(FLevel - 1);
-    if (item->SequenceStop) {
+    TPlaces places(*FGrid);
+    TUndoRedoItem* item = FItems.Item(FLevel - 1);
+    if (!item->SequenceStop) {
+        if (Waits(places, FLevel - 1, FLevel)) return;
+        if (Apply(places, *item, true)) FGrid->RepaintCell(FGrid->Col(), item->Row);
         --FLevel;
-        while (FLevel > 0 && !FItems.Item(FLevel - 1)->SequenceStart) {
-            Apply(*FItems.Item(FLevel - 1), true);
-            --FLevel;
-        }
-        if (FLevel > 0) --FLevel;
-        FGrid->Invalidate();
-    } else {
-        Apply(*item, true);
-        if (!item->IsMarker()) FGrid->RepaintCell(FGrid->Col(), item->Row);
-        --FLevel;
+        return;
     }
+    int first = FLevel - 1;
+    while (first > 0 && !FItems.Item(first - 1)->SequenceStart) --first;
+    if (Waits(places, first, FLevel - 1)) return;
+    for (int i = FLevel - 2; i >= first; --i) Apply(places, *FItems.Item(i), true);
+    FLevel = std::max(first - 1, 0);
+    FGrid->Invalidate();
 }
 
+// A step is the next change, or the changes of the sequence it starts, up
+// to its stop or the list's end.
 void TExGridUndoRedo::Redo() {
     if (!FGrid || FLevel >= FItems.Count()) return;
-    ++FLevel;
-    const TUndoRedoItem* item = FItems.Item(FLevel - 1);
-    if (item->SequenceStart) {
-        if (FLevel < FItems.Count()) ++FLevel;
-        while (FLevel < FItems.Count() && !FItems.Item(FLevel - 1)->SequenceStop) {
-            Apply(*FItems.Item(FLevel - 1), false);
-            ++FLevel;
-        }
-        // A sequence left open: its last change is applied too.
-        if (FLevel == FItems.Count() && !FItems.Item(FLevel - 1)->IsMarker()) Apply(*FItems.Item(FLevel - 1), false);
-        FGrid->Invalidate();
-    } else {
-        Apply(*item, false);
+    TPlaces places(*FGrid);
+    TUndoRedoItem* item = FItems.Item(FLevel);
+    if (!item->SequenceStart) {
+        if (Waits(places, FLevel, FLevel + 1)) return;
+        Apply(places, *item, false);
+        ++FLevel;
+        return;
     }
+    int end = FLevel + 1;
+    while (end < FItems.Count() && !FItems.Item(end)->SequenceStop) ++end;
+    if (Waits(places, FLevel + 1, end)) return;
+    for (int i = FLevel + 1; i < end; ++i) Apply(places, *FItems.Item(i), false);
+    FLevel = std::min(end + 1, FItems.Count());
+    FGrid->Invalidate();
 }

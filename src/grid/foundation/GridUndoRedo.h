@@ -3,9 +3,16 @@
 // at a time or as bracketed sequences, and writes them back through the
 // grid's SetCellEx. Items 0 .. Level - 1 are done; a new change drops the
 // undone ones, so Redo only ever re-applies what Undo took back.
+//
+// An item knows its cell by the keys of its row and column in the grid's
+// cell store, which go wherever the row and column go (inserts, removals,
+// moves, sorts, filters, hidden rows and columns), so a text always goes
+// back into the cell it came from. A change whose cell is gone writes
+// nothing; a step with a cell in a row out of view waits until it shows.
 
 #include "framework/Components.h"
 
+#include <cstdint>
 #include <functional>
 
 class TBaseGrid;
@@ -15,6 +22,7 @@ class TBaseGrid;
 class TUndoRedoItem : public TCollectionItem {
 public:
     using TCollectionItem::TCollectionItem;
+    // The cell (real column, shown row) as recorded, and as found when last written back.
     int Row = 0;
     int Col = 0;
     String Value;      // the text after the change
@@ -26,6 +34,10 @@ public:
     // grey box has no check text of its own.
     int BoxState = -1;
     int OrigBoxState = -1;
+    // The cell's keys (TGridCells::RowKey, ColumnKey); 0 when recorded
+    // without a grid, which leaves the cell named by Col and Row alone.
+    std::int64_t RowKey = 0;
+    std::int64_t ColKey = 0;
     bool IsMarker() const { return SequenceStart || SequenceStop; }
     void Assign(const TPersistent* Source) override;
 };
@@ -55,9 +67,10 @@ public:
 
     bool CanUndo() const { return FLevel > 0; }
     bool CanRedo() const { return FLevel < FItems.Count(); }
-    // Takes back the last done change or sequence (its cells in reverse order).
+    // Takes back the last done change or sequence (its cells in reverse
+    // order); nothing while one of its cells lies in a row out of view.
     void Undo();
-    // Applies the first undone change or sequence again.
+    // Applies the first undone change or sequence again, with the same wait.
     void Redo();
     void Reset();
 
@@ -77,10 +90,14 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
+    class TPlaces;
     void DropUndone();
     TUndoRedoItem* Append();
     TUndoRedoItem* Record(int ACol, int ARow, const String& OldValue, const String& NewValue);
-    void Apply(const TUndoRedoItem& Item, bool Undoing);
+    // The changes First .. Last - 1: whether one lies in a row out of view.
+    bool Waits(TPlaces& Places, int First, int Last) const;
+    // Writes one change back where its cell is now; false when it is gone.
+    bool Apply(TPlaces& Places, TUndoRedoItem& Item, bool Undoing);
 
     TUndoRedoCollection FItems;
     TBaseGrid* FGrid = nullptr;

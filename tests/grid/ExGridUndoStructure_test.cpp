@@ -1,0 +1,185 @@
+// Undo and redo after the grid's structure changed: each text goes back
+// into the cell it was taken from, wherever that cell went, and never into
+// another one.
+
+#include "grid/ExGrid.h"
+#include "grid/ExGridTools.h"
+#include "grid/foundation/GridUndoRedo.h"
+
+#include "framework/SysUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Every stored cell as "r<row>c<column>", the grid's real columns and shown rows.
+using TStore = std::vector<std::vector<String>>;
+
+struct TPasted {
+    TExStringGrid grid{nullptr};
+    TExGridUndoRedo undo{nullptr};
+    // The pasted texts and what their cells held before.
+    const std::map<String, String> was{{u"P1", u"r3c2"}, {u"P2", u"r3c3"}, {u"P3", u"r4c2"}, {u"P4", u"r4c3"}};
+
+    TPasted() {
+        grid.SetColCount(6);
+        grid.SetRowCount(7);
+        grid.SetOptions(grid.Options() + TGridOptions{goEditing});
+        for (int r = 0; r < 7; ++r)
+            for (int c = 0; c < 6; ++c) grid.SetCellEx(c, r, u"r" + IntToStr(r) + u"c" + IntToStr(c));
+        grid.SetUndoRedo(&undo);
+        int rows = 0, cols = 0;
+        grid.Tools().PasteText(2, 3, rows, cols, u"P1\tP2\r\nP3\tP4\r\n");
+    }
+    ~TPasted() { grid.SetUndoRedo(nullptr); }
+
+    TStore Store() {
+        TStore s(std::size_t(grid.RowCount()));
+        for (int r = 0; r < grid.RowCount(); ++r)
+            for (int c = 0; c < grid.TotalColCount(); ++c) s[std::size_t(r)].push_back(grid.GetGridCell(c, r));
+        return s;
+    }
+    // The store with every pasted text still there taken back, but those of Kept.
+    TStore Undone(TStore S, const std::vector<String>& Kept = {}) const {
+        for (auto& row : S)
+            for (String& cell : row)
+                if (auto it = was.find(cell); it != was.end() && std::find(Kept.begin(), Kept.end(), cell) == Kept.end())
+                    cell = it->second;
+        return S;
+    }
+};
+
+std::string Show(const TStore& S) {
+    std::string out;
+    for (const auto& row : S) {
+        for (const String& cell : row) out += " " + (cell.empty() ? std::string("-") : StringToUtf8(cell));
+        out += "\n";
+    }
+    return out;
+}
+
+TEST(ExGridUndoStructure, UndoAndRedoFollowTheCellsThroughEveryChangeOfStructure) {
+    struct TCase {
+        const char* Name;
+        std::function<void(TExStringGrid&)> Change;
+        // Pasted texts whose cells left their rows: undo no longer knows them.
+        std::vector<String> Kept = {};
+    };
+    auto filter = [](TExStringGrid& g, int Col, const String& Condition) {
+        g.Filter().Clear();
+        g.Filter().GetColFilter(Col)->SetCondition(Condition);
+        g.SetFilterActive(true);
+    };
+    const TCase cases[] = {
+        {"a row inserted above", [](TExStringGrid& g) { g.InsertRows(1, 1); }},
+        {"a row inserted between the pasted ones", [](TExStringGrid& g) { g.InsertRows(4, 1); }},
+        {"a row removed above", [](TExStringGrid& g) { g.RemoveRows(1, 1); }},
+        {"a pasted row removed: its cells are gone", [](TExStringGrid& g) { g.RemoveRows(3, 1); }},
+        {"a pasted row removed and a new one inserted in its place",
+         [](TExStringGrid& g) {
+             g.RemoveRows(3, 1);
+             g.InsertRows(3, 1);
+         }},
+        {"every row removed, the last one left over emptied",
+         [](TExStringGrid& g) {
+             g.RemoveRows(5, 2);
+             g.RemoveRows(0, 3);
+             g.RemoveRows(0, 2);
+         }},
+        {"a row moved from below to above", [](TExStringGrid& g) { g.MoveRow(6, 1); }},
+        {"a pasted row moved down", [](TExStringGrid& g) { g.MoveRow(3, 6); }},
+        {"two rows swapped", [](TExStringGrid& g) { g.SwapRows(1, 4); }},
+        {"sorted by a pasted column", [](TExStringGrid& g) { g.Tools().Sort(2, sdDescending); }},
+        {"sorted by another column", [](TExStringGrid& g) { g.Tools().Sort(1, sdDescending); }},
+        {"a pasted column sorted alone",
+         [](TExStringGrid& g) {
+             g.SortSettings().SetSingleColumn(true);
+             g.Tools().Sort(2, sdAscending);
+         },
+         {u"P1", u"P3"}},
+        {"a column inserted in front", [](TExStringGrid& g) { g.InsertCols(1, 1); }},
+        {"a column inserted between the pasted ones", [](TExStringGrid& g) { g.InsertCols(3, 1); }},
+        {"a column removed in front", [](TExStringGrid& g) { g.RemoveCols(1, 1); }},
+        {"a pasted column removed: its cells are gone", [](TExStringGrid& g) { g.RemoveCols(2, 1); }},
+        {"a pasted column removed and a new one inserted in its place",
+         [](TExStringGrid& g) {
+             g.RemoveCols(2, 1);
+             g.InsertCols(2, 1);
+         }},
+        {"a column moved to the front", [](TExStringGrid& g) { g.MoveColumn(5, 1); }},
+        {"a pasted column moved to the end", [](TExStringGrid& g) { g.MoveColumn(2, 5); }},
+        {"two columns swapped", [](TExStringGrid& g) { g.SwapColumns(1, 3); }},
+        {"a column in front hidden", [](TExStringGrid& g) { g.HideColumn(1); }},
+        {"a row in front hidden", [](TExStringGrid& g) { g.HideRow(1); }},
+        {"a filter hides a row in front", [&](TExStringGrid& g) { filter(g, 1, u"!r1c1"); }},
+        {"a pasted row hidden, a row in front removed, the pasted row shown again",
+         [](TExStringGrid& g) {
+             g.HideRow(3);
+             g.RemoveRows(1, 1);
+             g.UnHideRowsAll();
+         }},
+        {"the columns cut through the paste and grown again",
+         [](TExStringGrid& g) {
+             g.SetColCount(3);
+             g.SetColCount(6);
+         }},
+        {"the rows cut off with the paste and grown again",
+         [](TExStringGrid& g) {
+             g.SetRowCount(3);
+             g.SetRowCount(7);
+         }},
+    };
+    for (const TCase& c : cases) {
+        TPasted p;
+        c.Change(p.grid);
+        const TStore changed = p.Store();
+        p.undo.Undo();
+        EXPECT_EQ(Show(p.Store()), Show(p.Undone(changed, c.Kept))) << c.Name << ": undo";
+        p.undo.Redo();
+        EXPECT_EQ(Show(p.Store()), Show(changed)) << c.Name << ": redo";
+    }
+}
+
+// A step with a cell in a row out of view waits for the row: undo writes
+// nothing while it is hidden, and takes the whole step back once it shows.
+TEST(ExGridUndoStructure, AStepWithAHiddenRowWaitsUntilTheRowIsShown) {
+    struct TCase {
+        const char* Name;
+        std::function<void(TExStringGrid&)> Hide, Show;
+    } cases[] = {
+        {"filtered out",
+         [](TExStringGrid& g) {
+             g.Filter().GetColFilter(1)->SetCondition(u"!r3c1");
+             g.SetFilterActive(true);
+         },
+         [](TExStringGrid& g) { g.SetFilterActive(false); }},
+        {"hidden", [](TExStringGrid& g) { g.HideRow(3); }, [](TExStringGrid& g) { g.UnHideRow(3); }},
+    };
+    for (const TCase& c : cases) {
+        TPasted p;
+        const TStore pasted = p.Store();
+        c.Hide(p.grid);
+        const TStore hidden = p.Store();
+        p.undo.Undo();
+        EXPECT_EQ(Show(p.Store()), Show(hidden)) << c.Name;
+        EXPECT_TRUE(p.undo.CanUndo()) << c.Name;
+        c.Show(p.grid);
+        EXPECT_EQ(Show(p.Store()), Show(pasted)) << c.Name;
+        p.undo.Undo();
+        EXPECT_EQ(Show(p.Store()), Show(p.Undone(pasted))) << c.Name;
+        c.Hide(p.grid);
+        p.undo.Redo();  // waits as well
+        c.Show(p.grid);
+        EXPECT_EQ(Show(p.Store()), Show(p.Undone(pasted))) << c.Name;
+        p.undo.Redo();
+        EXPECT_EQ(Show(p.Store()), Show(pasted)) << c.Name;
+    }
+}
+
+}  // namespace

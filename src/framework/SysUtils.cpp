@@ -313,6 +313,17 @@ String SpecialFloat(double value) {
     return value > 0 ? u"INF" : u"-INF";
 }
 
+// The digits with the thousands separator between groups of three from the
+// right, when asked for.
+String GroupedDigits(const std::string& digits, bool thousands, const TFormatSettings& fs) {
+    String out;
+    for (size_t k = 0; k < digits.size(); ++k) {
+        if (thousands && k > 0 && (digits.size() - k) % 3 == 0) out.push_back(fs.ThousandSeparator);
+        out.push_back(static_cast<Char>(digits[k]));
+    }
+    return out;
+}
+
 // Fixed notation with exactly `decimals` decimals, optionally grouped by
 // thousands; a value that rounds to zero has no minus sign.
 String FixedText(double value, int decimals, bool thousands, const TFormatSettings& fs) {
@@ -322,10 +333,7 @@ String FixedText(double value, int decimals, bool thousands, const TFormatSettin
     FixedParts(value, decimals, intPart, fracPart, isZero);
     String out;
     if (std::signbit(value) && !isZero) out.push_back(u'-');
-    for (size_t k = 0; k < intPart.size(); ++k) {
-        if (thousands && k > 0 && (intPart.size() - k) % 3 == 0) out.push_back(fs.ThousandSeparator);
-        out.push_back(static_cast<Char>(intPart[k]));
-    }
+    out += GroupedDigits(intPart, thousands, fs);
     if (!fracPart.empty()) {
         out.push_back(fs.DecimalSeparator);
         out.append(fracPart.begin(), fracPart.end());
@@ -433,10 +441,33 @@ std::vector<String> PictureSections(const String& format) {
     return sections;
 }
 
-String FormatPicture(const String& section, double value, bool writeSign, const TFormatSettings& fs) {
-    // Survey the placeholders.
-    int intZeros = 0, fracZeros = 0, fracAll = 0, expDigits = -1;
-    bool point = false, thousands = false, anyDigit = false, expPlus = false;
+// What a picture section asks for, from its placeholders.
+struct TPictureLayout {
+    int intZeros = 0;    // "0"s before the point: the fewest integer digits
+    int fracZeros = 0;   // decimals up to the last "0" after the point: kept even when zero
+    int fracAll = 0;     // "0"s and "#"s after the point: the most decimals
+    int expDigits = -1;  // "0"s after the first exponent marker; -1 without one
+    bool thousands = false, anyDigit = false, expPlus = false;
+};
+
+// "E+", "E-", "e+" or "e-" at k.
+bool ExponentMarkerAt(const String& section, size_t k) {
+    const Char c = section[k];
+    return (c == u'E' || c == u'e') && k + 1 < section.size() && (section[k + 1] == u'+' || section[k + 1] == u'-');
+}
+
+// Where the exponent's "0"s after the marker at k end: the index of the last
+// character the marker takes.
+size_t ExponentMarkerEnd(const String& section, size_t k) {
+    k += 2;
+    while (k < section.size() && section[k] == u'0') ++k;
+    return k - 1;
+}
+
+// Quoted text is literal; only the first exponent marker counts.
+TPictureLayout SurveyPicture(const String& section) {
+    TPictureLayout p;
+    bool point = false;
     Char quote = 0;
     for (size_t k = 0; k < section.size(); ++k) {
         Char c = section[k];
@@ -447,59 +478,70 @@ String FormatPicture(const String& section, double value, bool writeSign, const 
         if (c == u'"' || c == u'\'') {
             quote = c;
         } else if (c == u'0' || c == u'#') {
-            anyDigit = true;
+            p.anyDigit = true;
             if (!point) {
-                if (c == u'0') ++intZeros;
+                if (c == u'0') ++p.intZeros;
             } else {
-                ++fracAll;
-                if (c == u'0') fracZeros = fracAll;
+                ++p.fracAll;
+                if (c == u'0') p.fracZeros = p.fracAll;
             }
         } else if (c == u'.') {
             point = true;
         } else if (c == u',') {
-            if (!point) thousands = true;
-        } else if ((c == u'E' || c == u'e') && k + 1 < section.size() &&
-                   (section[k + 1] == u'+' || section[k + 1] == u'-') && expDigits < 0) {
-            expPlus = section[k + 1] == u'+';
-            expDigits = 0;
-            k += 2;
-            while (k < section.size() && section[k] == u'0') {
-                ++expDigits;
-                ++k;
-            }
-            --k;
+            if (!point) p.thousands = true;
+        } else if (ExponentMarkerAt(section, k) && p.expDigits < 0) {
+            p.expPlus = section[k + 1] == u'+';
+            const size_t end = ExponentMarkerEnd(section, k);
+            p.expDigits = static_cast<int>(end - k - 1);
+            k = end;
         }
     }
-    if (!anyDigit) return section;  // only literal text
+    return p;
+}
 
-    double magnitude = std::fabs(value);
-    int exponent = 0;
+// The digits a picture shows.
+struct TPictureDigits {
     std::string intPart, fracPart;
-    bool isZero;
-    if (expDigits >= 0) {
+    int exponent = 0;
+    bool isZero = false;
+};
+
+TPictureDigits PictureDigits(double magnitude, const TPictureLayout& p) {
+    TPictureDigits d;
+    if (p.expDigits >= 0) {
         // One digit before the point, the exponent takes the rest.
-        TDecimal d = ExactDecimal(magnitude);
-        RoundDecimal(d, 1 + fracAll);
-        isZero = d.digits.empty();
-        exponent = isZero ? 0 : d.exponent - 1;
-        intPart = isZero ? "0" : std::string(1, d.digits[0]);
-        for (int k = 1; k <= fracAll; ++k) fracPart.push_back(k < static_cast<int>(d.digits.size()) ? d.digits[k] : '0');
+        TDecimal x = ExactDecimal(magnitude);
+        RoundDecimal(x, 1 + p.fracAll);
+        d.isZero = x.digits.empty();
+        d.exponent = d.isZero ? 0 : x.exponent - 1;
+        d.intPart = d.isZero ? "0" : std::string(1, x.digits[0]);
+        for (int k = 1; k <= p.fracAll; ++k)
+            d.fracPart.push_back(k < static_cast<int>(x.digits.size()) ? x.digits[k] : '0');
     } else {
-        FixedParts(magnitude, fracAll, intPart, fracPart, isZero);
+        FixedParts(magnitude, p.fracAll, d.intPart, d.fracPart, d.isZero);
     }
-    while (static_cast<int>(fracPart.size()) > fracZeros && !fracPart.empty() && fracPart.back() == '0')
-        fracPart.pop_back();
-    if (intPart == "0" && intZeros == 0) intPart.clear();
-    while (static_cast<int>(intPart.size()) < intZeros) intPart.insert(intPart.begin(), '0');
-    String intText;
-    for (size_t k = 0; k < intPart.size(); ++k) {
-        if (thousands && k > 0 && (intPart.size() - k) % 3 == 0) intText.push_back(fs.ThousandSeparator);
-        intText.push_back(static_cast<Char>(intPart[k]));
-    }
+    // "#" decimals drop their trailing zeros; without a "0" before the point
+    // a zero integer part shows nothing.
+    while (static_cast<int>(d.fracPart.size()) > p.fracZeros && !d.fracPart.empty() && d.fracPart.back() == '0')
+        d.fracPart.pop_back();
+    if (d.intPart == "0" && p.intZeros == 0) d.intPart.clear();
+    while (static_cast<int>(d.intPart.size()) < p.intZeros) d.intPart.insert(d.intPart.begin(), '0');
+    return d;
+}
+
+// The section with its placeholders filled: the integer digits where the
+// first digit placeholder (or the point) stands, the decimals at the point,
+// the exponent at each marker; everything else as written.
+String WritePicture(const String& section, const TPictureLayout& p, const TPictureDigits& d, const String& intText,
+                    bool writeSign, const TFormatSettings& fs) {
     String out;
-    if (writeSign && !isZero) out.push_back(u'-');
+    if (writeSign && !d.isZero) out.push_back(u'-');
     bool intDone = false, pointDone = false;
-    quote = 0;
+    auto writeInteger = [&] {
+        if (!intDone) out += intText;
+        intDone = true;
+    };
+    Char quote = 0;
     for (size_t k = 0; k < section.size(); ++k) {
         Char c = section[k];
         if (quote) {
@@ -509,39 +551,34 @@ String FormatPicture(const String& section, double value, bool writeSign, const 
         }
         if (c == u'"' || c == u'\'') {
             quote = c;
-        } else if (c == u'0' || c == u'#' || c == u',') {
-            if (!pointDone && !intDone && c != u',') {
-                out += intText;
-                intDone = true;
-            }
+        } else if (c == u'0' || c == u'#') {
+            if (!pointDone) writeInteger();
+        } else if (c == u',') {
+            // the grouping is in intText already
         } else if (c == u'.') {
-            if (!pointDone) {
-                if (!intDone) {
-                    out += intText;
-                    intDone = true;
-                }
-                if (!fracPart.empty()) {
-                    out.push_back(fs.DecimalSeparator);
-                    out.append(fracPart.begin(), fracPart.end());
-                }
-                pointDone = true;
+            if (pointDone) continue;
+            writeInteger();
+            if (!d.fracPart.empty()) {
+                out.push_back(fs.DecimalSeparator);
+                out.append(d.fracPart.begin(), d.fracPart.end());
             }
-        } else if ((c == u'E' || c == u'e') && k + 1 < section.size() &&
-                   (section[k + 1] == u'+' || section[k + 1] == u'-')) {
-            out.push_back(c);
-            if (exponent < 0) out.push_back(u'-');
-            else if (expPlus) out.push_back(u'+');
-            String e = IntToStr(std::abs(exponent));
-            if (static_cast<int>(e.size()) < expDigits) out.append(expDigits - e.size(), u'0');
-            out += e;
-            k += 2;
-            while (k < section.size() && section[k] == u'0') ++k;
-            --k;
+            pointDone = true;
+        } else if (ExponentMarkerAt(section, k)) {
+            out.push_back(c);  // the marker keeps its case
+            out += ExponentText(d.exponent, p.expPlus, p.expDigits).substr(1);
+            k = ExponentMarkerEnd(section, k);
         } else {
             out.push_back(c);
         }
     }
     return out;
+}
+
+String FormatPicture(const String& section, double value, bool writeSign, const TFormatSettings& fs) {
+    const TPictureLayout layout = SurveyPicture(section);
+    if (!layout.anyDigit) return section;  // only literal text
+    const TPictureDigits digits = PictureDigits(std::fabs(value), layout);
+    return WritePicture(section, layout, digits, GroupedDigits(digits.intPart, layout.thousands, fs), writeSign, fs);
 }
 }  // namespace
 

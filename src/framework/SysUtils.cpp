@@ -599,150 +599,184 @@ String FormatFloat(const String& format, double value) { return FormatFloat(form
 // Format
 // ---------------------------------------------------------------------------
 
-String Format(const String& format, std::initializer_list<TVarRec> args, const TFormatSettings& fs) {
-    auto fail = [&]() -> void {
-        throw EConvertError(u"Format '" + format + u"' invalid or incompatible with argument");
-    };
-    const TVarRec* argv = args.begin();
-    const size_t argc = args.size();
-    size_t next = 0;
-    auto takeArg = [&]() -> const TVarRec& {
-        if (next >= argc) fail();
-        return argv[next++];
-    };
-    auto takeInt = [&]() -> int {
-        const TVarRec& a = takeArg();
+namespace {
+// One "%" specifier as the format writes it.
+struct TFormatSpec {
+    bool left = false, zeroPad = false;
+    int width = -1, precision = -1;
+    Char type = 0;  // in upper case
+};
+
+// Walks a format and its arguments: the place in the format and the argument
+// that comes next.
+class TFormatReader {
+public:
+    TFormatReader(const String& format, std::initializer_list<TVarRec> args)
+        : format_(format), argv_(args.begin()), argc_(args.size()) {}
+
+    bool AtEnd() const { return k_ >= format_.size(); }
+    Char Take() { return format_[k_++]; }
+    bool TakeIf(Char c) {
+        if (AtEnd() || format_[k_] != c) return false;
+        ++k_;
+        return true;
+    }
+    [[noreturn]] void Fail() const {
+        throw EConvertError(u"Format '" + format_ + u"' invalid or incompatible with argument");
+    }
+    const TVarRec& TakeArg() {
+        if (next_ >= argc_) Fail();
+        return argv_[next_++];
+    }
+
+    // ["index:"] ["-"] [width] ["." precision] type, after the "%".
+    TFormatSpec ReadSpec() {
+        TFormatSpec spec;
+        ReadIndex();
+        spec.left = TakeIf(u'-');
+        spec.zeroPad = !AtEnd() && format_[k_] == u'0';
+        int number;
+        if (ReadNumber(number)) spec.width = number;
+        if (TakeIf(u'.')) spec.precision = ReadNumber(number) ? number : 0;
+        if (AtEnd()) Fail();
+        spec.type = Take();
+        if (spec.type >= u'a' && spec.type <= u'z') spec.type = static_cast<Char>(spec.type - 32);
+        return spec;
+    }
+
+private:
+    // Digits and a colon: the argument the specifier takes, and those after it.
+    void ReadIndex() {
+        size_t j = k_;
+        int index = 0;
+        while (j < format_.size() && format_[j] >= u'0' && format_[j] <= u'9')
+            index = std::min(index * 10 + (format_[j++] - u'0'), 100000);
+        if (j > k_ && j < format_.size() && format_[j] == u':') {
+            k_ = j + 1;
+            next_ = static_cast<size_t>(index);
+        }
+    }
+    // A width or precision: digits, or "*" for the next argument, an integer.
+    bool ReadNumber(int& number) {
+        if (TakeIf(u'*')) {
+            number = TakeInt();
+            return true;
+        }
+        if (AtEnd() || format_[k_] < u'0' || format_[k_] > u'9') return false;
+        number = 0;
+        while (!AtEnd() && format_[k_] >= u'0' && format_[k_] <= u'9')
+            number = std::min(number * 10 + (format_[k_++] - u'0'), 100000);
+        return true;
+    }
+    int TakeInt() {
+        const TVarRec& a = TakeArg();
         if (a.kind == TVarRec::Kind::Integer) return static_cast<int>(a.i);
         if (a.kind == TVarRec::Kind::Unsigned) return static_cast<int>(a.u);
-        fail();
-        return 0;
-    };
+        Fail();
+    }
 
+    const String& format_;
+    const TVarRec* argv_;
+    size_t argc_;
+    size_t k_ = 0, next_ = 0;
+};
+
+// d, u and x: the precision is the fewest digits. Each writer answers false
+// when the argument does not fit the specifier.
+bool IntegerArgText(Char type, const TVarRec& a, int precision, const TFormatSettings&, String& text) {
+    if (a.kind != TVarRec::Kind::Integer && a.kind != TVarRec::Kind::Unsigned) return false;
+    bool negative = false;
+    if (type == u'X') {
+        Int64 v = a.kind == TVarRec::Kind::Integer ? a.i : static_cast<Int64>(a.u);
+        bool narrow = a.kind == TVarRec::Kind::Integer ? (a.i >= INT32_MIN && a.i <= INT32_MAX) : a.u <= UINT32_MAX;
+        text = narrow ? HexOf(static_cast<std::uint32_t>(v), 0) : HexOf(static_cast<UInt64>(v), 0);
+    } else if (a.kind == TVarRec::Kind::Unsigned) {
+        text = UInt64ToStr(a.u);
+    } else if (type == u'U' && a.i < 0) {
+        // The unsigned reading of the value's bit pattern.
+        bool narrow = a.i >= INT32_MIN;
+        text = narrow ? UInt64ToStr(static_cast<std::uint32_t>(a.i)) : UInt64ToStr(static_cast<UInt64>(a.i));
+    } else {
+        negative = a.i < 0;
+        text = UInt64ToStr(negative ? UInt64(0) - static_cast<UInt64>(a.i) : static_cast<UInt64>(a.i));
+    }
+    if (precision >= 0 && static_cast<int>(text.size()) < precision) text.insert(0, precision - text.size(), u'0');
+    if (negative) text.insert(0, 1, u'-');
+    return true;
+}
+
+// e and g: the precision is significant digits; f, n and m: decimals.
+bool FloatArgText(Char type, const TVarRec& a, int precision, const TFormatSettings& fs, String& text) {
+    if (a.kind == TVarRec::Kind::Text) return false;
+    double v = a.kind == TVarRec::Kind::Float     ? a.d
+               : a.kind == TVarRec::Kind::Integer ? static_cast<double>(a.i)
+                                                  : static_cast<double>(a.u);
+    if (type == u'E') text = FloatToStrF(v, ffExponent, precision < 0 ? 15 : precision, 3, fs);
+    else if (type == u'G') text = FloatToStrF(v, ffGeneral, precision < 0 ? 15 : precision, 3, fs);
+    else if (type == u'N') text = FloatToStrF(v, ffNumber, 18, precision < 0 ? 2 : precision, fs);
+    else text = FloatToStrF(v, ffFixed, 18, precision < 0 ? 2 : precision, fs);
+    return true;
+}
+
+// s: the precision is the most characters.
+bool StringArgText(Char, const TVarRec& a, int precision, const TFormatSettings&, String& text) {
+    if (a.kind != TVarRec::Kind::Text) return false;
+    text = a.s;
+    if (precision >= 0 && static_cast<int>(text.size()) > precision) text.resize(precision);
+    return true;
+}
+
+struct TSpecifierKind {
+    const char16_t* types;
+    bool (*write)(Char type, const TVarRec& a, int precision, const TFormatSettings& fs, String& text);
+    bool numeric;  // zeros may pad it
+};
+constexpr TSpecifierKind SpecifierKinds[] = {
+    {u"DUX", IntegerArgText, true},
+    {u"EFGNM", FloatArgText, true},
+    {u"S", StringArgText, false},
+};
+
+const TSpecifierKind* KindOf(Char type) {
+    for (const TSpecifierKind& k : SpecifierKinds)
+        if (std::u16string_view(k.types).find(type) != std::u16string_view::npos) return &k;
+    return nullptr;
+}
+
+// Spaces to the width, on the left unless "-"; zeros after the sign for "%0".
+String Padded(String text, const TFormatSpec& spec, bool numeric) {
+    if (spec.width <= static_cast<int>(text.size())) return text;
+    const size_t pad = spec.width - text.size();
+    if (spec.left) text.append(pad, u' ');
+    else if (spec.zeroPad && numeric) text.insert(text[0] == u'-' ? 1 : 0, pad, u'0');
+    else text.insert(0, pad, u' ');
+    return text;
+}
+
+String SpecifierText(TFormatReader& in, const TFormatSpec& spec, const TFormatSettings& fs) {
+    const TVarRec& a = in.TakeArg();
+    const TSpecifierKind* kind = KindOf(spec.type);
+    String text;
+    if (!kind || !kind->write(spec.type, a, spec.precision, fs, text)) in.Fail();
+    return Padded(text, spec, kind->numeric);
+}
+}  // namespace
+
+String Format(const String& format, std::initializer_list<TVarRec> args, const TFormatSettings& fs) {
+    TFormatReader in(format, args);
     String out;
-    const size_t n = format.size();
-    size_t k = 0;
-    while (k < n) {
-        Char c = format[k++];
+    while (!in.AtEnd()) {
+        const Char c = in.Take();
         if (c != u'%') {
             out.push_back(c);
-            continue;
-        }
-        if (k >= n) fail();
-        if (format[k] == u'%') {
+        } else if (in.AtEnd()) {
+            in.Fail();
+        } else if (in.TakeIf(u'%')) {
             out.push_back(u'%');
-            ++k;
-            continue;
+        } else {
+            const TFormatSpec spec = in.ReadSpec();
+            out += SpecifierText(in, spec, fs);
         }
-        // ["index:"]
-        auto readNumber = [&](int& number) -> bool {
-            if (k < n && format[k] == u'*') {
-                ++k;
-                number = takeInt();
-                return true;
-            }
-            if (k >= n || format[k] < u'0' || format[k] > u'9') return false;
-            number = 0;
-            while (k < n && format[k] >= u'0' && format[k] <= u'9') {
-                number = std::min(number * 10 + (format[k] - u'0'), 100000);
-                ++k;
-            }
-            return true;
-        };
-        bool left = false, zeroPad = false;
-        int width = -1, precision = -1;
-        int number;
-        {
-            size_t j = k;
-            int index = 0;
-            while (j < n && format[j] >= u'0' && format[j] <= u'9') index = std::min(index * 10 + (format[j++] - u'0'), 100000);
-            if (j > k && j < n && format[j] == u':') {
-                k = j + 1;
-                next = static_cast<size_t>(index);
-            }
-        }
-        if (k < n && format[k] == u'-') {
-            left = true;
-            ++k;
-        }
-        if (k < n && format[k] == u'0') zeroPad = true;
-        if (readNumber(number)) width = number;
-        if (k < n && format[k] == u'.') {
-            ++k;
-            if (!readNumber(number)) number = 0;
-            precision = number;
-        }
-        if (k >= n) fail();
-        Char type = format[k++];
-        if (type >= u'a' && type <= u'z') type = static_cast<Char>(type - 32);
-
-        const TVarRec& a = takeArg();
-        bool isInteger = a.kind == TVarRec::Kind::Integer || a.kind == TVarRec::Kind::Unsigned;
-        bool isNumber = isInteger || a.kind == TVarRec::Kind::Float;
-        bool numeric = true;
-        String text;
-        switch (type) {
-        case u'D':
-        case u'U':
-        case u'X': {
-            if (!isInteger) fail();
-            bool negative = false;
-            UInt64 magnitude;
-            if (type == u'X') {
-                Int64 v = a.kind == TVarRec::Kind::Integer ? a.i : static_cast<Int64>(a.u);
-                bool narrow = a.kind == TVarRec::Kind::Integer ? (a.i >= INT32_MIN && a.i <= INT32_MAX)
-                                                               : a.u <= UINT32_MAX;
-                text = narrow ? HexOf(static_cast<std::uint32_t>(v), 0) : HexOf(static_cast<UInt64>(v), 0);
-            } else if (a.kind == TVarRec::Kind::Unsigned) {
-                text = UInt64ToStr(a.u);
-            } else if (type == u'U' && a.i < 0) {
-                // The unsigned reading of the value's bit pattern.
-                bool narrow = a.i >= INT32_MIN;
-                text = narrow ? UInt64ToStr(static_cast<std::uint32_t>(a.i)) : UInt64ToStr(static_cast<UInt64>(a.i));
-            } else {
-                negative = a.i < 0;
-                magnitude = negative ? UInt64(0) - static_cast<UInt64>(a.i) : static_cast<UInt64>(a.i);
-                text = UInt64ToStr(magnitude);
-            }
-            if (precision >= 0 && static_cast<int>(text.size()) < precision)
-                text.insert(0, precision - text.size(), u'0');
-            if (negative) text.insert(0, 1, u'-');
-            break;
-        }
-        case u'E':
-        case u'F':
-        case u'G':
-        case u'N':
-        case u'M': {
-            if (!isNumber) fail();
-            double v = a.kind == TVarRec::Kind::Float     ? a.d
-                       : a.kind == TVarRec::Kind::Integer ? static_cast<double>(a.i)
-                                                          : static_cast<double>(a.u);
-            if (type == u'E') text = FloatToStrF(v, ffExponent, precision < 0 ? 15 : precision, 3, fs);
-            else if (type == u'G') text = FloatToStrF(v, ffGeneral, precision < 0 ? 15 : precision, 3, fs);
-            else if (type == u'N') text = FloatToStrF(v, ffNumber, 18, precision < 0 ? 2 : precision, fs);
-            else text = FloatToStrF(v, ffFixed, 18, precision < 0 ? 2 : precision, fs);
-            break;
-        }
-        case u'S':
-            if (a.kind != TVarRec::Kind::Text) fail();
-            text = a.s;
-            if (precision >= 0 && static_cast<int>(text.size()) > precision) text.resize(precision);
-            numeric = false;
-            break;
-        default:
-            fail();
-        }
-        if (width > static_cast<int>(text.size())) {
-            size_t pad = width - text.size();
-            if (left) {
-                text.append(pad, u' ');
-            } else if (zeroPad && numeric) {
-                text.insert(text[0] == u'-' ? 1 : 0, pad, u'0');
-            } else {
-                text.insert(0, pad, u' ');
-            }
-        }
-        out += text;
     }
     return out;
 }

@@ -940,6 +940,149 @@ void TCanvas::Ellipse(int l, int t, int r, int b) {
 
 namespace {
 enum class ArcKind { Arc, Pie, Chord };
+
+// Where an arc runs on its ellipse, in device pixels: angles counter-clockwise
+// from three o'clock, in degrees.
+struct ArcGeometry {
+    double cx, cy, rx, ry;
+    double a3, span;  // the first ray and the turn to the second, (0, 360]
+    QPoint e3, e4, centre;
+
+    double AngleOf(double x, double y) const {
+        double a = std::atan2(-(y - cy), x - cx) * 180.0 / M_PI;
+        return a < 0 ? a + 360 : a;
+    }
+    bool Within(int x, int y) const {
+        if (x == cx && y == cy)
+            return true;
+        double k = AngleOf(x, y) - a3;
+        while (k < 0)
+            k += 360;
+        return k <= span + 1e-9;
+    }
+    // Where a ray leaves the ellipse.
+    QPoint EndOf(double angle) const {
+        const double c = std::cos(angle * M_PI / 180), s = std::sin(angle * M_PI / 180);
+        const double k = 1 / std::sqrt(c * c / (rx * rx) + s * s / (ry * ry));
+        return QPoint(static_cast<int>(std::lround(cx + k * c)), static_cast<int>(std::lround(cy - k * s)));
+    }
+};
+
+ArcGeometry GeometryOf(const QRectF& box, QPoint p3, QPoint p4) {
+    ArcGeometry g{};
+    g.cx = box.center().x();
+    g.cy = box.center().y();
+    g.rx = std::max(0.5, box.width() / 2);
+    g.ry = std::max(0.5, box.height() / 2);
+    g.a3 = g.AngleOf(p3.x(), p3.y());
+    g.span = g.AngleOf(p4.x(), p4.y()) - g.a3;
+    while (g.span <= 0)
+        g.span += 360;
+    g.e3 = g.EndOf(g.a3);
+    g.e4 = g.EndOf(g.a3 + g.span);
+    g.centre = QPoint(static_cast<int>(std::lround(g.cx)), static_cast<int>(std::lround(g.cy)));
+    return g;
+}
+
+// The ellipse's pixels as Ellipse draws them for a one-pixel pen, within the
+// surface: outline, inside or nothing.
+struct EllipseMarks {
+    QRect area;
+    std::vector<unsigned char> marks;  // row by row over area
+    unsigned char At(int x, int y) const { return marks[static_cast<size_t>(y) * area.width() + x]; }
+};
+
+EllipseMarks ThinPenMarks(TCanvasImpl& d, int l, int t, int r, int b) {
+    const int ox = d.ox(), oy = d.oy();
+    EllipseMarks e;
+    const QRect whole(std::min(l, r) + ox, std::min(t, b) + oy, std::abs(r - l), std::abs(b - t));
+    e.area = whole.intersected(d.img->rect());
+    e.marks.resize(static_cast<size_t>(e.area.width()) * e.area.height());
+    for (int y = 0; y < e.area.height(); ++y)
+        for (int x = 0; x < e.area.width(); ++x)
+            e.marks[static_cast<size_t>(y) * e.area.width() + x] =
+                EllipseMark(d.PenPaints(), whole.width(), whole.height(), x + e.area.left() - whole.left(),
+                            y + e.area.top() - whole.top());
+    return e;
+}
+
+// For wide pens Qt strokes the ellipse on a scratch image, in one colour for
+// the outline and another for the inside, and those are read back.
+EllipseMarks WidePenMarks(TCanvasImpl& d, const QRectF& box) {
+    constexpr QRgb OutlineMark = 0xFF0000FFu, InsideMark = 0xFF00FF00u;
+    EllipseMarks e;
+    const int m = d.c.Pen().Width() + 2;
+    e.area = box.toAlignedRect().adjusted(-m, -m, m, m).intersected(d.img->rect());
+    if (e.area.isEmpty())
+        return e;
+    QImage scratch(e.area.size(), QImage::Format_ARGB32);
+    scratch.fill(0u);
+    {
+        QPainter p(&scratch);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.translate(-e.area.left(), -e.area.top());
+        d.ApplyPen(p);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        if (p.pen().style() != Qt::NoPen) {
+            QPen pen = p.pen();
+            pen.setColor(QColor::fromRgba(OutlineMark));
+            p.setPen(pen);
+        }
+        p.setBrush(QBrush(QColor::fromRgba(InsideMark)));
+        p.drawEllipse(box);
+    }
+    e.marks.assign(static_cast<size_t>(e.area.width()) * e.area.height(), 0);
+    for (int y = 0; y < e.area.height(); ++y)
+        for (int x = 0; x < e.area.width(); ++x) {
+            const QRgb v = reinterpret_cast<const QRgb*>(scratch.constScanLine(y))[x];
+            e.marks[static_cast<size_t>(y) * e.area.width() + x] =
+                v == OutlineMark ? MarkOutline : v == InsideMark ? MarkInside : 0;
+        }
+    return e;
+}
+
+// The outline pixels between the rays in the pen; the inside ones in the
+// brush, between the rays for a pie and on the arc's side of the line joining
+// its ends for a chord.
+void PaintArcPixels(TCanvasImpl& d, ArcKind kind, const ArcGeometry& g, const EllipseMarks& e) {
+    const QRgb penColor = ToQRgb(d.c.Pen().Color());
+    const TPenMode mode = d.c.Pen().Mode();
+    const bool fill = kind != ArcKind::Arc && d.BrushPaints();
+    // The chord's side: where the arc's middle lies relative to the line e3 -> e4.
+    auto side = [&](QPoint q) {
+        return static_cast<long long>(g.e4.x() - g.e3.x()) * (q.y() - g.e3.y()) -
+               static_cast<long long>(g.e4.y() - g.e3.y()) * (q.x() - g.e3.x());
+    };
+    const long long midSide = side(g.EndOf(g.a3 + g.span / 2));
+    for (int y = 0; y < e.area.height(); ++y)
+        for (int x = 0; x < e.area.width(); ++x) {
+            const unsigned char mark = e.At(x, y);
+            const int px = x + e.area.left(), py = y + e.area.top();
+            if (mark == MarkOutline) {
+                if (g.Within(px, py))
+                    d.Plot(px, py, penColor, mode);
+            } else if (mark == MarkInside && fill) {
+                const bool in = kind == ArcKind::Pie ? g.Within(px, py)
+                                                     : (g.span >= 360 || (side(QPoint(px, py)) > 0) == (midSide > 0));
+                QRgb bp;
+                if (in && d.VisiblePt(px, py) && d.BrushPixel(px, py, bp))
+                    d.Plot(px, py, bp, mode);
+            }
+        }
+}
+
+// A pie's two radii or a chord's line, with the end pixel a thin line leaves out.
+void PaintClosingLines(TCanvasImpl& d, ArcKind kind, const ArcGeometry& g) {
+    if (!d.PenPaints() || kind == ArcKind::Arc || g.span >= 360)
+        return;
+    if (kind == ArcKind::Pie)
+        d.PenPolyline({g.e3, g.centre, g.e4}, false);
+    else
+        d.PenPolyline({g.e3, g.e4}, false);
+    if (!d.WidePen())
+        d.Plot(g.e4.x(), g.e4.y(), ToQRgb(d.c.Pen().Color()), d.c.Pen().Mode());
+}
+
 // Arcs, pies and chords take their curve from the very pixels that Ellipse
 // draws for the same box (Qt's own arcs choose other, smaller ones): the
 // outline pixels whose direction from the centre lies between the two rays,
@@ -948,112 +1091,13 @@ enum class ArcKind { Arc, Pie, Chord };
 void DrawArcShape(TCanvasImpl& d, ArcKind kind, int l, int t, int r, int b, int x3, int y3, int x4, int y4) {
     const int ox = d.ox(), oy = d.oy();
     const QRectF box = ShapeBox(l + ox, t + oy, r + ox, b + oy);
-    const double cx = box.center().x(), cy = box.center().y();
-    const double rx = std::max(0.5, box.width() / 2), ry = std::max(0.5, box.height() / 2);
-    auto angleOf = [&](double x, double y) {
-        double a = std::atan2(-(y - cy), x - cx) * 180.0 / M_PI;
-        return a < 0 ? a + 360 : a;
-    };
-    const double a3 = angleOf(x3 + ox, y3 + oy);
-    double span = angleOf(x4 + ox, y4 + oy) - a3;
-    while (span <= 0)
-        span += 360;
-    auto within = [&](int x, int y) {
-        if (x == cx && y == cy)
-            return true;
-        double k = angleOf(x, y) - a3;
-        while (k < 0)
-            k += 360;
-        return k <= span + 1e-9;
-    };
-    // Where a ray leaves the ellipse.
-    auto endOf = [&](double angle) {
-        const double c = std::cos(angle * M_PI / 180), s = std::sin(angle * M_PI / 180);
-        const double k = 1 / std::sqrt(c * c / (rx * rx) + s * s / (ry * ry));
-        return QPoint(static_cast<int>(std::lround(cx + k * c)), static_cast<int>(std::lround(cy - k * s)));
-    };
-    const QPoint e3 = endOf(a3), e4 = endOf(a3 + span), centre(static_cast<int>(std::lround(cx)),
-                                                             static_cast<int>(std::lround(cy)));
-
-    // The ellipse's pixels, where they can show: our own for one-pixel pens,
-    // Qt's wide strokes otherwise.
-    QRect area;
-    std::vector<unsigned char> marks;
-    if (ThinSolidPen(d)) {
-        const QRect whole(std::min(l, r) + ox, std::min(t, b) + oy, std::abs(r - l), std::abs(b - t));
-        area = whole.intersected(d.img->rect());
-        marks.resize(static_cast<size_t>(area.width()) * area.height());
-        for (int y = 0; y < area.height(); ++y)
-            for (int x = 0; x < area.width(); ++x)
-                marks[static_cast<size_t>(y) * area.width() + x] =
-                    EllipseMark(d.PenPaints(), whole.width(), whole.height(), x + area.left() - whole.left(),
-                                y + area.top() - whole.top());
-    } else {
-        constexpr QRgb OutlineMark = 0xFF0000FFu, InsideMark = 0xFF00FF00u;
-        const int m = d.c.Pen().Width() + 2;
-        area = box.toAlignedRect().adjusted(-m, -m, m, m).intersected(d.img->rect());
-        if (area.isEmpty())
-            return;
-        QImage scratch(area.size(), QImage::Format_ARGB32);
-        scratch.fill(0u);
-        {
-            QPainter p(&scratch);
-            p.setRenderHint(QPainter::Antialiasing, false);
-            p.translate(-area.left(), -area.top());
-            d.ApplyPen(p);
-            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            if (p.pen().style() != Qt::NoPen) {
-                QPen pen = p.pen();
-                pen.setColor(QColor::fromRgba(OutlineMark));
-                p.setPen(pen);
-            }
-            p.setBrush(QBrush(QColor::fromRgba(InsideMark)));
-            p.drawEllipse(box);
-        }
-        marks.assign(static_cast<size_t>(area.width()) * area.height(), 0);
-        for (int y = 0; y < area.height(); ++y)
-            for (int x = 0; x < area.width(); ++x) {
-                const QRgb v = reinterpret_cast<const QRgb*>(scratch.constScanLine(y))[x];
-                marks[static_cast<size_t>(y) * area.width() + x] =
-                    v == OutlineMark ? MarkOutline : v == InsideMark ? MarkInside : 0;
-            }
-    }
-    if (area.isEmpty())
+    const ArcGeometry g = GeometryOf(box, QPoint(x3 + ox, y3 + oy), QPoint(x4 + ox, y4 + oy));
+    // Our own pixels for one-pixel pens, Qt's wide strokes otherwise.
+    const EllipseMarks marks = ThinSolidPen(d) ? ThinPenMarks(d, l, t, r, b) : WidePenMarks(d, box);
+    if (marks.area.isEmpty())
         return;  // nothing of the shape (its lines included) can show
-    const bool pen = d.PenPaints();
-    const QRgb penColor = ToQRgb(d.c.Pen().Color());
-    const TPenMode mode = d.c.Pen().Mode();
-    const bool fill = kind != ArcKind::Arc && d.BrushPaints();
-    // The chord's side: where the arc's middle lies relative to the line e3 -> e4.
-    const QPoint mid = endOf(a3 + span / 2);
-    auto side = [&](QPoint q) {
-        return static_cast<long long>(e4.x() - e3.x()) * (q.y() - e3.y()) -
-               static_cast<long long>(e4.y() - e3.y()) * (q.x() - e3.x());
-    };
-    const long long midSide = side(mid);
-    for (int y = 0; y < area.height(); ++y)
-        for (int x = 0; x < area.width(); ++x) {
-            const unsigned char mark = marks[static_cast<size_t>(y) * area.width() + x];
-            const int px = x + area.left(), py = y + area.top();
-            if (mark == MarkOutline) {
-                if (within(px, py))
-                    d.Plot(px, py, penColor, mode);
-            } else if (mark == MarkInside && fill) {
-                const bool in = kind == ArcKind::Pie ? within(px, py)
-                                                     : (span >= 360 || (side(QPoint(px, py)) > 0) == (midSide > 0));
-                QRgb bp;
-                if (in && d.VisiblePt(px, py) && d.BrushPixel(px, py, bp))
-                    d.Plot(px, py, bp, mode);
-            }
-        }
-    if (!pen || kind == ArcKind::Arc || span >= 360)
-        return;
-    if (kind == ArcKind::Pie)
-        d.PenPolyline({e3, centre, e4}, false);
-    else
-        d.PenPolyline({e3, e4}, false);
-    if (!d.WidePen())
-        d.Plot(e4.x(), e4.y(), penColor, mode);
+    PaintArcPixels(d, kind, g, marks);
+    PaintClosingLines(d, kind, g);
 }
 }  // namespace
 

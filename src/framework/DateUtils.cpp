@@ -1,5 +1,6 @@
 #include "framework/DateUtils.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -225,126 +226,165 @@ void AppendNumber(String& out, int value, int digits) {
     out += text;
 }
 
+void AppendFormat(String& out, const String& format, const TDateParts& p, const TFormatSettings& fs, int level);
+
+// Where the writing of one format stands: the letter that began the token
+// being written and the place after it.
+struct TDateWriter {
+    String& out;
+    const String& fmt;
+    const TDateParts& p;
+    const TFormatSettings& fs;
+    int level;
+    size_t k = 0;
+    Char starter = 0;
+    bool use12Hour = false;
+
+    // How often the starter stands in a row; the repeats are taken.
+    int Count() {
+        int c = 1;
+        while (k < fmt.size() && fmt[k] == starter) {
+            ++c;
+            ++k;
+        }
+        return c;
+    }
+    void Nested(const String& format) { AppendFormat(out, format, p, fs, level + 1); }
+};
+
+// An hour is on a 12-hour clock when an am/pm marker follows before the next hour.
+bool AmPmFollows(const String& fmt, size_t from) {
+    bool inQuotes = false;
+    for (size_t q = from; q < fmt.size(); ++q) {
+        Char ch = fmt[q];
+        if (ch == u'\'' || ch == u'"') {
+            inQuotes = !inQuotes;
+        } else if (!inQuotes && (ch == u'a' || ch == u'A')) {
+            return StartsWithNoCase(fmt, q, "AM/PM") || StartsWithNoCase(fmt, q, "A/P") ||
+                   StartsWithNoCase(fmt, q, "AMPM");
+        } else if (!inQuotes && (ch == u'h' || ch == u'H')) {
+            return false;
+        }
+    }
+    return false;
+}
+
+void WriteYear(TDateWriter& w) {
+    if (w.Count() <= 2) AppendNumber(w.out, w.p.year % 100, 2);
+    else AppendNumber(w.out, w.p.year, 4);
+}
+
+void WriteMonth(TDateWriter& w) {
+    const int c = w.Count();
+    if (c <= 2) AppendNumber(w.out, w.p.month, c);
+    else if (c == 3) w.out += w.fs.ShortMonthNames[w.p.month - 1];
+    else w.out += w.fs.LongMonthNames[w.p.month - 1];
+}
+
+// d and dd the day, ddd and dddd its name, ddddd and dddddd the whole date.
+void WriteDay(TDateWriter& w) {
+    const int c = w.Count();
+    if (c <= 2) AppendNumber(w.out, w.p.day, c);
+    else if (c == 3) w.out += w.fs.ShortDayNames[w.p.dayOfWeek - 1];
+    else if (c == 4) w.out += w.fs.LongDayNames[w.p.dayOfWeek - 1];
+    else if (c == 5) w.Nested(w.fs.ShortDateFormat);
+    else w.Nested(w.fs.LongDateFormat);
+}
+
+void WriteHour(TDateWriter& w) {
+    const int c = w.Count();
+    if (AmPmFollows(w.fmt, w.k)) w.use12Hour = true;
+    int h = w.p.hour;
+    if (w.use12Hour) {
+        if (h == 0) h = 12;
+        else if (h > 12) h -= 12;
+    }
+    AppendNumber(w.out, h, std::min(c, 2));
+}
+
+void WriteMinute(TDateWriter& w) { AppendNumber(w.out, w.p.min, std::min(w.Count(), 2)); }
+void WriteSecond(TDateWriter& w) { AppendNumber(w.out, w.p.sec, std::min(w.Count(), 2)); }
+void WriteMillisecond(TDateWriter& w) { AppendNumber(w.out, w.p.msec, std::min(w.Count(), 3)); }
+
+void WriteTime(TDateWriter& w) { w.Nested(w.Count() == 1 ? w.fs.ShortTimeFormat : w.fs.LongTimeFormat); }
+
+// The date, and the time unless it is midnight.
+void WriteDateAndTime(TDateWriter& w) {
+    w.Count();
+    w.Nested(w.fs.ShortDateFormat);
+    if (w.p.hour != 0 || w.p.min != 0 || w.p.sec != 0) {
+        w.out.push_back(u' ');
+        w.Nested(w.fs.LongTimeFormat);
+    }
+}
+
+// am/pm and a/p keep the case they are written in; ampm takes the settings'
+// words; aaa and aaaa are the day's name. A lone a is text.
+void WriteAmPmOrDayName(TDateWriter& w) {
+    const String& fmt = w.fmt;
+    const size_t at = w.k - 1;
+    const bool pm = w.p.hour >= 12;
+    if (StartsWithNoCase(fmt, at, "AM/PM")) {
+        w.out.append(fmt, pm ? at + 3 : at, 2);
+        w.k = at + 5;
+        w.use12Hour = true;
+    } else if (StartsWithNoCase(fmt, at, "A/P")) {
+        w.out.push_back(fmt[pm ? at + 2 : at]);
+        w.k = at + 3;
+        w.use12Hour = true;
+    } else if (StartsWithNoCase(fmt, at, "AMPM")) {
+        w.out += pm ? w.fs.TimePMString : w.fs.TimeAMString;
+        w.k = at + 4;
+    } else if (StartsWithNoCase(fmt, at, "AAAA")) {
+        w.out += w.fs.LongDayNames[w.p.dayOfWeek - 1];
+        w.k = at + 4;
+    } else if (StartsWithNoCase(fmt, at, "AAA")) {
+        w.out += w.fs.ShortDayNames[w.p.dayOfWeek - 1];
+        w.k = at + 3;
+    } else {
+        w.out.push_back(w.starter);
+    }
+}
+
+void WriteDateSeparator(TDateWriter& w) { w.out.push_back(w.fs.DateSeparator); }
+void WriteTimeSeparator(TDateWriter& w) { w.out.push_back(w.fs.TimeSeparator); }
+
+// Text in quotes as it stands, up to the same quote or the end.
+void WriteQuoted(TDateWriter& w) {
+    while (w.k < w.fmt.size() && w.fmt[w.k] != w.starter) w.out.push_back(w.fmt[w.k++]);
+    if (w.k < w.fmt.size()) ++w.k;
+}
+
+struct TDateToken {
+    Char token;
+    void (*write)(TDateWriter& w);
+};
+constexpr TDateToken DateTokens[] = {
+    {u'Y', WriteYear},          {u'M', WriteMonth},        {u'D', WriteDay},
+    {u'H', WriteHour},          {u'N', WriteMinute},       {u'S', WriteSecond},
+    {u'Z', WriteMillisecond},   {u'T', WriteTime},         {u'C', WriteDateAndTime},
+    {u'A', WriteAmPmOrDayName}, {u'/', WriteDateSeparator}, {u':', WriteTimeSeparator},
+    {u'\'', WriteQuoted},       {u'"', WriteQuoted},
+};
+
 void AppendFormat(String& out, const String& format, const TDateParts& p, const TFormatSettings& fs, int level) {
     // Nested formats (c, ddddd, t) go at most two levels deep, so a setting
     // that names itself cannot recurse forever.
     if (level >= 2) return;
     const String& fmt = format.empty() ? String(u"c") : format;
+    TDateWriter w{out, fmt, p, fs, level};
     Char lastToken = 0;
-    bool use12Hour = false;
-    size_t k = 0;
-    const size_t n = fmt.size();
-    while (k < n) {
-        Char starter = fmt[k++];
-        Char token = Upper(starter);
+    while (w.k < fmt.size()) {
+        w.starter = fmt[w.k++];
+        Char token = Upper(w.starter);
         if (token >= u'A' && token <= u'Z') {
-            if (token == u'M' && lastToken == u'H') token = u'N';
+            if (token == u'M' && lastToken == u'H') token = u'N';  // m after h is the minute
             lastToken = token;
         }
-        auto count = [&]() {
-            int c = 1;
-            while (k < n && fmt[k] == starter) {
-                ++c;
-                ++k;
-            }
-            return c;
-        };
-        switch (token) {
-        case u'Y': {
-            int c = count();
-            if (c <= 2) AppendNumber(out, p.year % 100, 2);
-            else AppendNumber(out, p.year, 4);
-            break;
-        }
-        case u'M': {
-            int c = count();
-            if (c <= 2) AppendNumber(out, p.month, c);
-            else if (c == 3) out += fs.ShortMonthNames[p.month - 1];
-            else out += fs.LongMonthNames[p.month - 1];
-            break;
-        }
-        case u'D': {
-            int c = count();
-            if (c <= 2) AppendNumber(out, p.day, c);
-            else if (c == 3) out += fs.ShortDayNames[p.dayOfWeek - 1];
-            else if (c == 4) out += fs.LongDayNames[p.dayOfWeek - 1];
-            else if (c == 5) AppendFormat(out, fs.ShortDateFormat, p, fs, level + 1);
-            else AppendFormat(out, fs.LongDateFormat, p, fs, level + 1);
-            break;
-        }
-        case u'H': {
-            int c = count();
-            // A 12-hour clock when an am/pm marker follows before the next hour.
-            bool inQuotes = false;
-            for (size_t q = k; q < n; ++q) {
-                Char ch = fmt[q];
-                if (ch == u'\'' || ch == u'"') {
-                    inQuotes = !inQuotes;
-                } else if (!inQuotes && (ch == u'a' || ch == u'A')) {
-                    if (StartsWithNoCase(fmt, q, "AM/PM") || StartsWithNoCase(fmt, q, "A/P") ||
-                        StartsWithNoCase(fmt, q, "AMPM"))
-                        use12Hour = true;
-                    break;
-                } else if (!inQuotes && (ch == u'h' || ch == u'H')) {
-                    break;
-                }
-            }
-            int h = p.hour;
-            if (use12Hour) {
-                if (h == 0) h = 12;
-                else if (h > 12) h -= 12;
-            }
-            AppendNumber(out, h, std::min(c, 2));
-            break;
-        }
-        case u'N': AppendNumber(out, p.min, std::min(count(), 2)); break;
-        case u'S': AppendNumber(out, p.sec, std::min(count(), 2)); break;
-        case u'Z': AppendNumber(out, p.msec, std::min(count(), 3)); break;
-        case u'T':
-            if (count() == 1) AppendFormat(out, fs.ShortTimeFormat, p, fs, level + 1);
-            else AppendFormat(out, fs.LongTimeFormat, p, fs, level + 1);
-            break;
-        case u'C':
-            count();
-            AppendFormat(out, fs.ShortDateFormat, p, fs, level + 1);
-            if (p.hour != 0 || p.min != 0 || p.sec != 0) {
-                out.push_back(u' ');
-                AppendFormat(out, fs.LongTimeFormat, p, fs, level + 1);
-            }
-            break;
-        case u'A': {
-            size_t at = k - 1;
-            if (StartsWithNoCase(fmt, at, "AM/PM")) {
-                out.append(fmt, p.hour >= 12 ? at + 3 : at, 2);
-                k = at + 5;
-                use12Hour = true;
-            } else if (StartsWithNoCase(fmt, at, "A/P")) {
-                out.push_back(fmt[p.hour >= 12 ? at + 2 : at]);
-                k = at + 3;
-                use12Hour = true;
-            } else if (StartsWithNoCase(fmt, at, "AMPM")) {
-                out += p.hour < 12 ? fs.TimeAMString : fs.TimePMString;
-                k = at + 4;
-            } else if (StartsWithNoCase(fmt, at, "AAAA")) {
-                out += fs.LongDayNames[p.dayOfWeek - 1];
-                k = at + 4;
-            } else if (StartsWithNoCase(fmt, at, "AAA")) {
-                out += fs.ShortDayNames[p.dayOfWeek - 1];
-                k = at + 3;
-            } else {
-                out.push_back(starter);
-            }
-            break;
-        }
-        case u'/': out.push_back(fs.DateSeparator); break;
-        case u':': out.push_back(fs.TimeSeparator); break;
-        case u'\'':
-        case u'"':
-            while (k < n && fmt[k] != starter) out.push_back(fmt[k++]);
-            if (k < n) ++k;
-            break;
-        default: out.push_back(starter);
-        }
+        const auto* t = std::find_if(std::begin(DateTokens), std::end(DateTokens),
+                                     [token](const TDateToken& d) { return d.token == token; });
+        if (t != std::end(DateTokens)) t->write(w);
+        else out.push_back(w.starter);
     }
 }
 }  // namespace

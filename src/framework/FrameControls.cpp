@@ -145,6 +145,132 @@ bool DrawPushFrame(TCanvas& c, TRect& r, unsigned state) {
     return true;
 }
 
+// The colour of one letter of the radio picture; flat and mono radios keep
+// only the outer ring.
+TColor RadioPixelColor(char letter, unsigned state) {
+    const bool flat = state & (DFCS_FLAT | DFCS_MONO);
+    const bool inactive = state & DFCS_INACTIVE;
+    const TColor inside = (state & (DFCS_PUSHED | DFCS_INACTIVE)) ? clBtnFace : clWindow;
+    switch (letter) {
+    case 'o': return clBtnShadow;
+    case 'O': return flat ? clBtnShadow : clBtnHighlight;
+    case 'i': return flat ? inside : cl3DDkShadow;
+    case 'I': return flat ? inside : cl3DLight;
+    case 'w': return inside;
+    case 'd': return (state & DFCS_CHECKED) ? (inactive ? clGrayText : clWindowText) : inside;
+    default: return clNone;
+    }
+}
+
+// The radio picture, at the left, vertically centred.
+bool DrawRadioFrame(TCanvas& c, const TRect& r, unsigned state) {
+    const int x0 = r.Left, y0 = r.Top + (r.Height() - 12) / 2;
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x) {
+            const TColor col = RadioPixelColor(RadioPicture[y][x], state);
+            if (col != clNone)
+                c.SetPixels(x0 + x, y0 + y, col);
+        }
+    return true;
+}
+
+// Check box: a sunken box of side s at the left, vertically centred (3-state:
+// the mark in grey).
+bool DrawCheckFrame(TCanvas& c, const TRect& r, unsigned state, int s) {
+    const unsigned type = state & 0xFF;
+    TRect box = Bounds(r.Left, r.Top + (r.Height() - s) / 2, s, s);
+    TRect inner = box;
+    c.DrawEdge(inner, EDGE_SUNKEN, BF_RECT | BF_ADJUST | ((state & (DFCS_FLAT | DFCS_MONO)) ? BF_FLAT : 0));
+    const TColor inside = (state & (DFCS_PUSHED | DFCS_INACTIVE)) ? clBtnFace : clWindow;
+    Fill(c, inner, inside);
+    if (state & DFCS_CHECKED) {
+        const TColor ink = (state & DFCS_INACTIVE) || (type & DFCS_BUTTON3STATE) ? clGrayText : clWindowText;
+        const int mx = inner.Left + (inner.Width() - 7) / 2, my = inner.Top + (inner.Height() - 7) / 2;
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 7; ++x)
+                if (CheckMark[y][x] == '#')
+                    c.SetPixels(mx + x, my + y, ink);
+    }
+    return true;
+}
+
+bool DrawButtonFrame(TCanvas& c, TRect& r, unsigned state) {
+    const unsigned type = state & 0xFF;
+    if (type & DFCS_BUTTONPUSH)
+        return DrawPushFrame(c, r, state);
+    const int s = std::min({r.Width(), r.Height(), 13});
+    if (s <= 0)
+        return false;
+    if (type & (DFCS_BUTTONRADIO | DFCS_BUTTONRADIOIMAGE | DFCS_BUTTONRADIOMASK))
+        return DrawRadioFrame(c, r, state);
+    return DrawCheckFrame(c, r, state, s);
+}
+
+bool ScrollDirOf(unsigned type, Dir& dir) {
+    switch (type) {
+    case DFCS_SCROLLUP: dir = Dir::Up; return true;
+    case DFCS_SCROLLDOWN:
+    case DFCS_SCROLLCOMBOBOX: dir = Dir::Down; return true;
+    case DFCS_SCROLLLEFT: dir = Dir::Left; return true;
+    case DFCS_SCROLLRIGHT: dir = Dir::Right; return true;
+    default: return false;
+    }
+}
+
+// A raised button with an arrow; pushed, it sinks and the arrow moves a
+// pixel down and right; inactive, the arrow is embossed.
+bool DrawScrollFrame(TCanvas& c, TRect& r, unsigned state) {
+    Dir dir;
+    if (!ScrollDirOf(state & 0xFF, dir))
+        return false;
+    TRect inner = r;
+    unsigned flags = BF_RECT | BF_MIDDLE | BF_ADJUST;
+    if (state & DFCS_FLAT)
+        flags |= BF_FLAT;
+    if (state & DFCS_MONO)
+        flags |= BF_MONO;
+    c.DrawEdge(inner, (state & DFCS_PUSHED) ? ((state & DFCS_FLAT) ? BDR_SUNKENOUTER : EDGE_SUNKEN) : EDGE_RAISED,
+               (state & DFCS_PUSHED) ? (flags | BF_FLAT) : flags);
+    TRect glyph = inner;
+    if (state & DFCS_PUSHED)
+        OffsetRect(glyph, 1, 1);
+    if (state & DFCS_INACTIVE) {
+        TRect shadow = glyph;
+        OffsetRect(shadow, 1, 1);
+        Arrow(c, shadow, dir, clBtnHighlight);
+        Arrow(c, glyph, dir, clBtnShadow);
+    } else {
+        Arrow(c, glyph, dir, clBtnText);
+    }
+    if (state & DFCS_ADJUSTRECT)
+        r = inner;
+    return true;
+}
+
+// A push button with the close cross; the rectangle is never adjusted.
+bool DrawCaptionFrame(TCanvas& c, TRect& r, unsigned state) {
+    TRect inner = r;
+    DrawPushFrame(c, inner, state & ~DFCS_ADJUSTRECT);
+    const int s = std::min(inner.Width(), inner.Height()) - 4;
+    const int x0 = inner.Left + (inner.Width() - s) / 2, y0 = inner.Top + (inner.Height() - s) / 2;
+    const TColor ink = (state & DFCS_INACTIVE) ? clGrayText : clBtnText;
+    for (int i = 0; i < s; ++i) {
+        c.SetPixels(x0 + i, y0 + i, ink);
+        c.SetPixels(x0 + s - 1 - i, y0 + i, ink);
+    }
+    return true;
+}
+
+struct FrameKind {
+    unsigned kind;
+    bool (*draw)(TCanvas& c, TRect& r, unsigned state);
+};
+constexpr FrameKind FrameKinds[] = {
+    {DFC_BUTTON, DrawButtonFrame},
+    {DFC_SCROLL, DrawScrollFrame},
+    {DFC_CAPTION, DrawCaptionFrame},
+};
+
 }  // namespace
 
 bool TCanvas::DrawEdge(TRect& r, unsigned edge, unsigned flags) {
@@ -179,99 +305,9 @@ bool TCanvas::DrawFrameControl(TRect& r, unsigned kind, unsigned state) {
         if (state & DFCS_ADJUSTRECT) r = UnmapRect(*this, d);
         return ok;
     }
-    if (kind == DFC_BUTTON) {
-        const unsigned type = state & 0xFF;
-        if (type & DFCS_BUTTONPUSH)
-            return DrawPushFrame(*this, r, state);
-        const int s = std::min({r.Width(), r.Height(), 13});
-        if (s <= 0)
-            return false;
-        if (type & (DFCS_BUTTONRADIO | DFCS_BUTTONRADIOIMAGE | DFCS_BUTTONRADIOMASK)) {
-            // The radio picture, at the left, vertically centred.
-            const int x0 = r.Left, y0 = r.Top + (r.Height() - 12) / 2;
-            const bool inactive = state & DFCS_INACTIVE;
-            const TColor inside = (state & (DFCS_PUSHED | DFCS_INACTIVE)) ? clBtnFace : clWindow;
-            for (int y = 0; y < 12; ++y)
-                for (int x = 0; x < 12; ++x) {
-                    TColor col = clNone;
-                    const bool flat = state & (DFCS_FLAT | DFCS_MONO);
-                    switch (RadioPicture[y][x]) {
-                    case 'o': col = flat ? clBtnShadow : clBtnShadow; break;
-                    case 'O': col = flat ? clBtnShadow : clBtnHighlight; break;
-                    case 'i': col = flat ? inside : cl3DDkShadow; break;
-                    case 'I': col = flat ? inside : cl3DLight; break;
-                    case 'w': col = inside; break;
-                    case 'd': col = (state & DFCS_CHECKED) ? (inactive ? clGrayText : clWindowText) : inside; break;
-                    default: break;
-                    }
-                    if (col != clNone)
-                        SetPixels(x0 + x, y0 + y, col);
-                }
-            return true;
-        }
-        // Check box: a sunken 13 x 13 box (3-state: the mark in grey).
-        TRect box = Bounds(r.Left, r.Top + (r.Height() - s) / 2, s, s);
-        TRect inner = box;
-        DrawEdge(inner, EDGE_SUNKEN, BF_RECT | BF_ADJUST | ((state & (DFCS_FLAT | DFCS_MONO)) ? BF_FLAT : 0));
-        const TColor inside = (state & (DFCS_PUSHED | DFCS_INACTIVE)) ? clBtnFace : clWindow;
-        Fill(*this, inner, inside);
-        if (state & DFCS_CHECKED) {
-            const TColor ink = (state & DFCS_INACTIVE) || (type & DFCS_BUTTON3STATE) ? clGrayText : clWindowText;
-            const int mx = inner.Left + (inner.Width() - 7) / 2, my = inner.Top + (inner.Height() - 7) / 2;
-            for (int y = 0; y < 7; ++y)
-                for (int x = 0; x < 7; ++x)
-                    if (CheckMark[y][x] == '#')
-                        SetPixels(mx + x, my + y, ink);
-        }
-        return true;
-    }
-    if (kind == DFC_SCROLL) {
-        const unsigned type = state & 0xFF;
-        Dir dir;
-        switch (type) {
-        case DFCS_SCROLLUP: dir = Dir::Up; break;
-        case DFCS_SCROLLDOWN:
-        case DFCS_SCROLLCOMBOBOX: dir = Dir::Down; break;
-        case DFCS_SCROLLLEFT: dir = Dir::Left; break;
-        case DFCS_SCROLLRIGHT: dir = Dir::Right; break;
-        default: return false;
-        }
-        TRect inner = r;
-        unsigned flags = BF_RECT | BF_MIDDLE | BF_ADJUST;
-        if (state & DFCS_FLAT)
-            flags |= BF_FLAT;
-        if (state & DFCS_MONO)
-            flags |= BF_MONO;
-        DrawEdge(inner, (state & DFCS_PUSHED) ? ((state & DFCS_FLAT) ? BDR_SUNKENOUTER : EDGE_SUNKEN) : EDGE_RAISED,
-                 (state & DFCS_PUSHED) ? (flags | BF_FLAT) : flags);
-        TRect glyph = inner;
-        if (state & DFCS_PUSHED)
-            OffsetRect(glyph, 1, 1);
-        if (state & DFCS_INACTIVE) {
-            TRect shadow = glyph;
-            OffsetRect(shadow, 1, 1);
-            Arrow(*this, shadow, dir, clBtnHighlight);
-            Arrow(*this, glyph, dir, clBtnShadow);
-        } else {
-            Arrow(*this, glyph, dir, clBtnText);
-        }
-        if (state & DFCS_ADJUSTRECT)
-            r = inner;
-        return true;
-    }
-    if (kind == DFC_CAPTION) {
-        TRect inner = r;
-        DrawPushFrame(*this, inner, state & ~DFCS_ADJUSTRECT);
-        // The close cross.
-        const int s = std::min(inner.Width(), inner.Height()) - 4;
-        const int x0 = inner.Left + (inner.Width() - s) / 2, y0 = inner.Top + (inner.Height() - s) / 2;
-        const TColor ink = (state & DFCS_INACTIVE) ? clGrayText : clBtnText;
-        for (int i = 0; i < s; ++i) {
-            SetPixels(x0 + i, y0 + i, ink);
-            SetPixels(x0 + s - 1 - i, y0 + i, ink);
-        }
-        return true;
-    }
+    for (const FrameKind& k : FrameKinds)
+        if (k.kind == kind)
+            return k.draw(*this, r, state);
     return false;
 }
 

@@ -637,6 +637,9 @@ protected:
     // The cell's rectangle as Paint hands it to DrawCell (before mirroring).
     TRect LayoutCellRect(int ACol, int ARow);
     TGridDrawState CellDrawState(int ACol, int ARow, const TGridRect& Sel, bool HasFocus) const;
+    // Steps of Paint.
+    bool PaintCell(TCanvas& Canvas, int ACol, int ARow, const TRect& Where, const TGridRect& Sel, bool HasFocus);
+    void PaintDragFeedback(TCanvas& Canvas, const TGridDrawInfo& DrawInfo, int ClientW, int ClientH);
 
     int FSizingIndex = -1;
     int FSizingPos = 0;

@@ -176,20 +176,84 @@ struct Pass {
 constexpr Pass Adam7[7] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
 constexpr Pass Whole = {0, 0, 1, 1};
 
-}  // namespace
+int PassCount(const Header& h) { return h.interlace == 1 ? 7 : 1; }
+const Pass& PassOf(const Header& h, int i) { return h.interlace == 1 ? Adam7[i] : Whole; }
+// The pixels a pass holds across and down; none when the picture is too small for it.
+int PassWidth(const Header& h, const Pass& ps) { return (h.width - ps.x0 + ps.dx - 1) / ps.dx; }
+int PassHeight(const Header& h, const Pass& ps) { return (h.height - ps.y0 + ps.dy - 1) / ps.dy; }
 
-void TPngImage::Decode(const ByteString& data, TImageData& into) {
-    const auto* p = reinterpret_cast<const unsigned char*>(data.data());
-    const size_t n = data.size();
-    if (n < 8 || std::memcmp(p, Signature, 8) != 0)
-        Bad("no PNG signature");
+// What the chunks up to IEND say.
+struct Chunks {
     Header h;
     std::vector<QRgb> palette;
     Transparency trns;
     std::string idat;
     bool seenHeader = false, seenEnd = false;
+};
+
+void ReadHeaderChunk(const unsigned char* body, unsigned len, Chunks& c) {
+    if (len != 13 || c.seenHeader)
+        Bad("bad header");
+    Header& h = c.h;
+    h.width = static_cast<int>(BE32(body));
+    h.height = static_cast<int>(BE32(body + 4));
+    h.depth = body[8];
+    h.colorType = body[9];
+    h.interlace = body[12];
+    if (body[10] != 0 || body[11] != 0 || h.interlace > 1)
+        Bad("unknown compression, filter or interlace method");
+    if (!PictureSizeAllowed(h.width, h.height))
+        RefusePictureSize("PNG", BE32(body), BE32(body + 4));
+    if (!ValidDepth(h.colorType, h.depth))
+        Bad("unsupported colour type or bit depth");
+    c.seenHeader = true;
+}
+
+void ReadPaletteChunk(const unsigned char* body, unsigned len, Chunks& c) {
+    if (len % 3 != 0 || len / 3 > 256 || len == 0)
+        Bad("bad palette");
+    c.palette.clear();
+    for (unsigned i = 0; i < len; i += 3)
+        c.palette.push_back(qRgb(body[i], body[i + 1], body[i + 2]));
+}
+
+// A palette's alphas, or the grey or colour that is transparent; a key too
+// short for the colour type is ignored.
+void ReadTransparencyChunk(const unsigned char* body, unsigned len, Chunks& c) {
+    Transparency& t = c.trns;
+    if (c.h.colorType == 3) {
+        t.paletteAlpha.assign(body, body + len);
+    } else if (c.h.colorType == 0 && len >= 2) {
+        t.hasKey = true;
+        t.key[0] = (unsigned(body[0]) << 8) | body[1];
+    } else if (c.h.colorType == 2 && len >= 6) {
+        t.hasKey = true;
+        for (int i = 0; i < 3; ++i)
+            t.key[i] = (unsigned(body[2 * i]) << 8) | body[2 * i + 1];
+    }
+}
+
+void ReadDataChunk(const unsigned char* body, unsigned len, Chunks& c) {
+    c.idat.append(reinterpret_cast<const char*>(body), len);
+}
+
+void ReadEndChunk(const unsigned char*, unsigned, Chunks& c) { c.seenEnd = true; }
+
+struct ChunkReader {
+    const char* name;
+    void (*read)(const unsigned char* body, unsigned len, Chunks& c);
+};
+constexpr ChunkReader ChunkReaders[] = {
+    {"IHDR", ReadHeaderChunk}, {"PLTE", ReadPaletteChunk}, {"tRNS", ReadTransparencyChunk},
+    {"IDAT", ReadDataChunk},   {"IEND", ReadEndChunk},
+};
+
+// Every chunk up to IEND, each checked against its checksum. Other chunks
+// are skipped, unless their name says that the picture needs them.
+Chunks ReadChunks(const unsigned char* p, size_t n) {
+    Chunks c;
     size_t pos = 8;
-    while (pos < n && !seenEnd) {
+    while (pos < n && !c.seenEnd) {
         if (n - pos < 12)
             Bad("a chunk is cut short");
         const unsigned len = BE32(p + pos);
@@ -197,96 +261,82 @@ void TPngImage::Decode(const ByteString& data, TImageData& into) {
             Bad("a chunk is cut short");
         const unsigned char* type = p + pos + 4;
         const unsigned char* body = p + pos + 8;
-        const unsigned crc = BE32(body + len);
-        if (crc32(crc32(0, nullptr, 0), type, 4 + len) != crc)
+        if (crc32(crc32(0, nullptr, 0), type, 4 + len) != BE32(body + len))
             Bad("a chunk's checksum does not match");
         const std::string name(reinterpret_cast<const char*>(type), 4);
-        if (!seenHeader && name != "IHDR")
+        if (!c.seenHeader && name != "IHDR")
             Bad("the header does not come first");
-        if (name == "IHDR") {
-            if (len != 13 || seenHeader)
-                Bad("bad header");
-            h.width = static_cast<int>(BE32(body));
-            h.height = static_cast<int>(BE32(body + 4));
-            h.depth = body[8];
-            h.colorType = body[9];
-            h.interlace = body[12];
-            if (body[10] != 0 || body[11] != 0 || h.interlace > 1)
-                Bad("unknown compression, filter or interlace method");
-            if (!PictureSizeAllowed(h.width, h.height))
-                RefusePictureSize("PNG", BE32(body), BE32(body + 4));
-            if (!ValidDepth(h.colorType, h.depth))
-                Bad("unsupported colour type or bit depth");
-            seenHeader = true;
-        } else if (name == "PLTE") {
-            if (len % 3 != 0 || len / 3 > 256 || len == 0)
-                Bad("bad palette");
-            palette.clear();
-            for (unsigned i = 0; i < len; i += 3)
-                palette.push_back(qRgb(body[i], body[i + 1], body[i + 2]));
-        } else if (name == "tRNS") {
-            if (h.colorType == 3) {
-                trns.paletteAlpha.assign(body, body + len);
-            } else if (h.colorType == 0 && len >= 2) {
-                trns.hasKey = true;
-                trns.key[0] = (unsigned(body[0]) << 8) | body[1];
-            } else if (h.colorType == 2 && len >= 6) {
-                trns.hasKey = true;
-                for (int i = 0; i < 3; ++i)
-                    trns.key[i] = (unsigned(body[2 * i]) << 8) | body[2 * i + 1];
-            }
-        } else if (name == "IDAT") {
-            idat.append(reinterpret_cast<const char*>(body), len);
-        } else if (name == "IEND") {
-            seenEnd = true;
-        } else if (!(type[0] & 0x20)) {
+        const auto* reader = std::find_if(std::begin(ChunkReaders), std::end(ChunkReaders),
+                                          [&](const ChunkReader& r) { return name == r.name; });
+        if (reader != std::end(ChunkReaders))
+            reader->read(body, len, c);
+        else if (!(type[0] & 0x20))  // a capital first letter: critical
             Bad("an unknown critical chunk");
-        }
         pos += 12 + len;
     }
-    if (!seenHeader)
+    if (!c.seenHeader)
         Bad("no header");
-    if (idat.empty())
+    if (c.idat.empty())
         Bad("no image data");
-    if (h.colorType == 3 && palette.empty())
+    if (c.h.colorType == 3 && c.palette.empty())
         Bad("no palette");
+    return c;
+}
 
-    const int bpp = std::max(1, h.BitsPerPixel() / 8);
-    const bool interlaced = h.interlace == 1;
-    const int passes = interlaced ? 7 : 1;
+// The inflated size of every pass: each row a filter byte and its pixels.
+size_t ExpectedBytes(const Header& h) {
     size_t expected = 0;
-    for (int i = 0; i < passes; ++i) {
-        const Pass& ps = interlaced ? Adam7[i] : Whole;
-        const int pw = (h.width - ps.x0 + ps.dx - 1) / ps.dx, ph = (h.height - ps.y0 + ps.dy - 1) / ps.dy;
+    for (int i = 0; i < PassCount(h); ++i) {
+        const Pass& ps = PassOf(h, i);
+        const int pw = PassWidth(h, ps), ph = PassHeight(h, ps);
         if (pw > 0 && ph > 0)
             expected += static_cast<size_t>(ph) * (h.Stride(pw) + 1);
     }
-    // Deflate gives at most 1032 bytes per byte: data far too short for the
-    // size is refused before anything is inflated.
-    if (expected / 1032 > idat.size() + 16)
-        RefusePictureData("PNG", h.width, h.height, n);
-    std::string raw = Inflate(idat, expected);
+    return expected;
+}
 
-    const bool alpha = h.colorType == 4 || h.colorType == 6 || trns.hasKey || !trns.paletteAlpha.empty();
-    QImage img(h.width, h.height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+// Unfilters one pass in place and sets its pixels; answers the bytes it took.
+size_t PaintPass(const Chunks& c, const Pass& ps, unsigned char* block, QImage& img) {
+    const Header& h = c.h;
+    const int pw = PassWidth(h, ps), ph = PassHeight(h, ps);
+    if (pw <= 0 || ph <= 0)
+        return 0;
+    const size_t stride = h.Stride(pw);
+    Unfilter(block, ph, stride, std::max(1, h.BitsPerPixel() / 8));
+    for (int y = 0; y < ph; ++y) {
+        const unsigned char* row = block + y * (stride + 1) + 1;
+        QRgb* out = reinterpret_cast<QRgb*>(img.scanLine(ps.y0 + y * ps.dy));
+        for (int x = 0; x < pw; ++x)
+            out[ps.x0 + x * ps.dx] = PixelOf(h, row, x, c.palette, c.trns);
+    }
+    return static_cast<size_t>(ph) * (stride + 1);
+}
+
+QImage PaintPicture(const Chunks& c, std::string& raw, bool alpha) {
+    QImage img(c.h.width, c.h.height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (img.isNull())
         Bad("not enough memory for the picture");
     size_t offset = 0;
-    for (int i = 0; i < passes; ++i) {
-        const Pass& ps = interlaced ? Adam7[i] : Whole;
-        const int pw = (h.width - ps.x0 + ps.dx - 1) / ps.dx, ph = (h.height - ps.y0 + ps.dy - 1) / ps.dy;
-        if (pw <= 0 || ph <= 0)
-            continue;
-        const size_t stride = h.Stride(pw);
-        auto* block = reinterpret_cast<unsigned char*>(raw.data()) + offset;
-        Unfilter(block, ph, stride, bpp);
-        for (int y = 0; y < ph; ++y) {
-            const unsigned char* row = block + y * (stride + 1) + 1;
-            QRgb* out = reinterpret_cast<QRgb*>(img.scanLine(ps.y0 + y * ps.dy));
-            for (int x = 0; x < pw; ++x)
-                out[ps.x0 + x * ps.dx] = PixelOf(h, row, x, palette, trns);
-        }
-        offset += static_cast<size_t>(ph) * (stride + 1);
-    }
+    for (int i = 0; i < PassCount(c.h); ++i)
+        offset += PaintPass(c, PassOf(c.h, i), reinterpret_cast<unsigned char*>(raw.data()) + offset, img);
+    return img;
+}
+
+}  // namespace
+
+void TPngImage::Decode(const ByteString& data, TImageData& into) {
+    const auto* p = reinterpret_cast<const unsigned char*>(data.data());
+    const size_t n = data.size();
+    if (n < 8 || std::memcmp(p, Signature, 8) != 0)
+        Bad("no PNG signature");
+    const Chunks c = ReadChunks(p, n);
+    const size_t expected = ExpectedBytes(c.h);
+    // Deflate gives at most 1032 bytes per byte: data far too short for the
+    // size is refused before anything is inflated.
+    if (expected / 1032 > c.idat.size() + 16)
+        RefusePictureData("PNG", c.h.width, c.h.height, n);
+    std::string raw = Inflate(c.idat, expected);
+    const bool alpha = c.h.colorType == 4 || c.h.colorType == 6 || c.trns.hasKey || !c.trns.paletteAlpha.empty();
+    const QImage img = PaintPicture(c, raw, alpha);
     into.image = alpha ? img.convertToFormat(QImage::Format_ARGB32_Premultiplied) : img;
 }

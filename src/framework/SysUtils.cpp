@@ -313,6 +313,17 @@ String SpecialFloat(double value) {
     return value > 0 ? u"INF" : u"-INF";
 }
 
+// The digits with the thousands separator between groups of three from the
+// right, when asked for.
+String GroupedDigits(const std::string& digits, bool thousands, const TFormatSettings& fs) {
+    String out;
+    for (size_t k = 0; k < digits.size(); ++k) {
+        if (thousands && k > 0 && (digits.size() - k) % 3 == 0) out.push_back(fs.ThousandSeparator);
+        out.push_back(static_cast<Char>(digits[k]));
+    }
+    return out;
+}
+
 // Fixed notation with exactly `decimals` decimals, optionally grouped by
 // thousands; a value that rounds to zero has no minus sign.
 String FixedText(double value, int decimals, bool thousands, const TFormatSettings& fs) {
@@ -322,10 +333,7 @@ String FixedText(double value, int decimals, bool thousands, const TFormatSettin
     FixedParts(value, decimals, intPart, fracPart, isZero);
     String out;
     if (std::signbit(value) && !isZero) out.push_back(u'-');
-    for (size_t k = 0; k < intPart.size(); ++k) {
-        if (thousands && k > 0 && (intPart.size() - k) % 3 == 0) out.push_back(fs.ThousandSeparator);
-        out.push_back(static_cast<Char>(intPart[k]));
-    }
+    out += GroupedDigits(intPart, thousands, fs);
     if (!fracPart.empty()) {
         out.push_back(fs.DecimalSeparator);
         out.append(fracPart.begin(), fracPart.end());
@@ -433,10 +441,33 @@ std::vector<String> PictureSections(const String& format) {
     return sections;
 }
 
-String FormatPicture(const String& section, double value, bool writeSign, const TFormatSettings& fs) {
-    // Survey the placeholders.
-    int intZeros = 0, fracZeros = 0, fracAll = 0, expDigits = -1;
-    bool point = false, thousands = false, anyDigit = false, expPlus = false;
+// What a picture section asks for, from its placeholders.
+struct TPictureLayout {
+    int intZeros = 0;    // "0"s before the point: the fewest integer digits
+    int fracZeros = 0;   // decimals up to the last "0" after the point: kept even when zero
+    int fracAll = 0;     // "0"s and "#"s after the point: the most decimals
+    int expDigits = -1;  // "0"s after the first exponent marker; -1 without one
+    bool thousands = false, anyDigit = false, expPlus = false;
+};
+
+// "E+", "E-", "e+" or "e-" at k.
+bool ExponentMarkerAt(const String& section, size_t k) {
+    const Char c = section[k];
+    return (c == u'E' || c == u'e') && k + 1 < section.size() && (section[k + 1] == u'+' || section[k + 1] == u'-');
+}
+
+// Where the exponent's "0"s after the marker at k end: the index of the last
+// character the marker takes.
+size_t ExponentMarkerEnd(const String& section, size_t k) {
+    k += 2;
+    while (k < section.size() && section[k] == u'0') ++k;
+    return k - 1;
+}
+
+// Quoted text is literal; only the first exponent marker counts.
+TPictureLayout SurveyPicture(const String& section) {
+    TPictureLayout p;
+    bool point = false;
     Char quote = 0;
     for (size_t k = 0; k < section.size(); ++k) {
         Char c = section[k];
@@ -447,59 +478,70 @@ String FormatPicture(const String& section, double value, bool writeSign, const 
         if (c == u'"' || c == u'\'') {
             quote = c;
         } else if (c == u'0' || c == u'#') {
-            anyDigit = true;
+            p.anyDigit = true;
             if (!point) {
-                if (c == u'0') ++intZeros;
+                if (c == u'0') ++p.intZeros;
             } else {
-                ++fracAll;
-                if (c == u'0') fracZeros = fracAll;
+                ++p.fracAll;
+                if (c == u'0') p.fracZeros = p.fracAll;
             }
         } else if (c == u'.') {
             point = true;
         } else if (c == u',') {
-            if (!point) thousands = true;
-        } else if ((c == u'E' || c == u'e') && k + 1 < section.size() &&
-                   (section[k + 1] == u'+' || section[k + 1] == u'-') && expDigits < 0) {
-            expPlus = section[k + 1] == u'+';
-            expDigits = 0;
-            k += 2;
-            while (k < section.size() && section[k] == u'0') {
-                ++expDigits;
-                ++k;
-            }
-            --k;
+            if (!point) p.thousands = true;
+        } else if (ExponentMarkerAt(section, k) && p.expDigits < 0) {
+            p.expPlus = section[k + 1] == u'+';
+            const size_t end = ExponentMarkerEnd(section, k);
+            p.expDigits = static_cast<int>(end - k - 1);
+            k = end;
         }
     }
-    if (!anyDigit) return section;  // only literal text
+    return p;
+}
 
-    double magnitude = std::fabs(value);
-    int exponent = 0;
+// The digits a picture shows.
+struct TPictureDigits {
     std::string intPart, fracPart;
-    bool isZero;
-    if (expDigits >= 0) {
+    int exponent = 0;
+    bool isZero = false;
+};
+
+TPictureDigits PictureDigits(double magnitude, const TPictureLayout& p) {
+    TPictureDigits d;
+    if (p.expDigits >= 0) {
         // One digit before the point, the exponent takes the rest.
-        TDecimal d = ExactDecimal(magnitude);
-        RoundDecimal(d, 1 + fracAll);
-        isZero = d.digits.empty();
-        exponent = isZero ? 0 : d.exponent - 1;
-        intPart = isZero ? "0" : std::string(1, d.digits[0]);
-        for (int k = 1; k <= fracAll; ++k) fracPart.push_back(k < static_cast<int>(d.digits.size()) ? d.digits[k] : '0');
+        TDecimal x = ExactDecimal(magnitude);
+        RoundDecimal(x, 1 + p.fracAll);
+        d.isZero = x.digits.empty();
+        d.exponent = d.isZero ? 0 : x.exponent - 1;
+        d.intPart = d.isZero ? "0" : std::string(1, x.digits[0]);
+        for (int k = 1; k <= p.fracAll; ++k)
+            d.fracPart.push_back(k < static_cast<int>(x.digits.size()) ? x.digits[k] : '0');
     } else {
-        FixedParts(magnitude, fracAll, intPart, fracPart, isZero);
+        FixedParts(magnitude, p.fracAll, d.intPart, d.fracPart, d.isZero);
     }
-    while (static_cast<int>(fracPart.size()) > fracZeros && !fracPart.empty() && fracPart.back() == '0')
-        fracPart.pop_back();
-    if (intPart == "0" && intZeros == 0) intPart.clear();
-    while (static_cast<int>(intPart.size()) < intZeros) intPart.insert(intPart.begin(), '0');
-    String intText;
-    for (size_t k = 0; k < intPart.size(); ++k) {
-        if (thousands && k > 0 && (intPart.size() - k) % 3 == 0) intText.push_back(fs.ThousandSeparator);
-        intText.push_back(static_cast<Char>(intPart[k]));
-    }
+    // "#" decimals drop their trailing zeros; without a "0" before the point
+    // a zero integer part shows nothing.
+    while (static_cast<int>(d.fracPart.size()) > p.fracZeros && !d.fracPart.empty() && d.fracPart.back() == '0')
+        d.fracPart.pop_back();
+    if (d.intPart == "0" && p.intZeros == 0) d.intPart.clear();
+    while (static_cast<int>(d.intPart.size()) < p.intZeros) d.intPart.insert(d.intPart.begin(), '0');
+    return d;
+}
+
+// The section with its placeholders filled: the integer digits where the
+// first digit placeholder (or the point) stands, the decimals at the point,
+// the exponent at each marker; everything else as written.
+String WritePicture(const String& section, const TPictureLayout& p, const TPictureDigits& d, const String& intText,
+                    bool writeSign, const TFormatSettings& fs) {
     String out;
-    if (writeSign && !isZero) out.push_back(u'-');
+    if (writeSign && !d.isZero) out.push_back(u'-');
     bool intDone = false, pointDone = false;
-    quote = 0;
+    auto writeInteger = [&] {
+        if (!intDone) out += intText;
+        intDone = true;
+    };
+    Char quote = 0;
     for (size_t k = 0; k < section.size(); ++k) {
         Char c = section[k];
         if (quote) {
@@ -509,39 +551,34 @@ String FormatPicture(const String& section, double value, bool writeSign, const 
         }
         if (c == u'"' || c == u'\'') {
             quote = c;
-        } else if (c == u'0' || c == u'#' || c == u',') {
-            if (!pointDone && !intDone && c != u',') {
-                out += intText;
-                intDone = true;
-            }
+        } else if (c == u'0' || c == u'#') {
+            if (!pointDone) writeInteger();
+        } else if (c == u',') {
+            // the grouping is in intText already
         } else if (c == u'.') {
-            if (!pointDone) {
-                if (!intDone) {
-                    out += intText;
-                    intDone = true;
-                }
-                if (!fracPart.empty()) {
-                    out.push_back(fs.DecimalSeparator);
-                    out.append(fracPart.begin(), fracPart.end());
-                }
-                pointDone = true;
+            if (pointDone) continue;
+            writeInteger();
+            if (!d.fracPart.empty()) {
+                out.push_back(fs.DecimalSeparator);
+                out.append(d.fracPart.begin(), d.fracPart.end());
             }
-        } else if ((c == u'E' || c == u'e') && k + 1 < section.size() &&
-                   (section[k + 1] == u'+' || section[k + 1] == u'-')) {
-            out.push_back(c);
-            if (exponent < 0) out.push_back(u'-');
-            else if (expPlus) out.push_back(u'+');
-            String e = IntToStr(std::abs(exponent));
-            if (static_cast<int>(e.size()) < expDigits) out.append(expDigits - e.size(), u'0');
-            out += e;
-            k += 2;
-            while (k < section.size() && section[k] == u'0') ++k;
-            --k;
+            pointDone = true;
+        } else if (ExponentMarkerAt(section, k)) {
+            out.push_back(c);  // the marker keeps its case
+            out += ExponentText(d.exponent, p.expPlus, p.expDigits).substr(1);
+            k = ExponentMarkerEnd(section, k);
         } else {
             out.push_back(c);
         }
     }
     return out;
+}
+
+String FormatPicture(const String& section, double value, bool writeSign, const TFormatSettings& fs) {
+    const TPictureLayout layout = SurveyPicture(section);
+    if (!layout.anyDigit) return section;  // only literal text
+    const TPictureDigits digits = PictureDigits(std::fabs(value), layout);
+    return WritePicture(section, layout, digits, GroupedDigits(digits.intPart, layout.thousands, fs), writeSign, fs);
 }
 }  // namespace
 
@@ -562,150 +599,184 @@ String FormatFloat(const String& format, double value) { return FormatFloat(form
 // Format
 // ---------------------------------------------------------------------------
 
-String Format(const String& format, std::initializer_list<TVarRec> args, const TFormatSettings& fs) {
-    auto fail = [&]() -> void {
-        throw EConvertError(u"Format '" + format + u"' invalid or incompatible with argument");
-    };
-    const TVarRec* argv = args.begin();
-    const size_t argc = args.size();
-    size_t next = 0;
-    auto takeArg = [&]() -> const TVarRec& {
-        if (next >= argc) fail();
-        return argv[next++];
-    };
-    auto takeInt = [&]() -> int {
-        const TVarRec& a = takeArg();
+namespace {
+// One "%" specifier as the format writes it.
+struct TFormatSpec {
+    bool left = false, zeroPad = false;
+    int width = -1, precision = -1;
+    Char type = 0;  // in upper case
+};
+
+// Walks a format and its arguments: the place in the format and the argument
+// that comes next.
+class TFormatReader {
+public:
+    TFormatReader(const String& format, std::initializer_list<TVarRec> args)
+        : format_(format), argv_(args.begin()), argc_(args.size()) {}
+
+    bool AtEnd() const { return k_ >= format_.size(); }
+    Char Take() { return format_[k_++]; }
+    bool TakeIf(Char c) {
+        if (AtEnd() || format_[k_] != c) return false;
+        ++k_;
+        return true;
+    }
+    [[noreturn]] void Fail() const {
+        throw EConvertError(u"Format '" + format_ + u"' invalid or incompatible with argument");
+    }
+    const TVarRec& TakeArg() {
+        if (next_ >= argc_) Fail();
+        return argv_[next_++];
+    }
+
+    // ["index:"] ["-"] [width] ["." precision] type, after the "%".
+    TFormatSpec ReadSpec() {
+        TFormatSpec spec;
+        ReadIndex();
+        spec.left = TakeIf(u'-');
+        spec.zeroPad = !AtEnd() && format_[k_] == u'0';
+        int number;
+        if (ReadNumber(number)) spec.width = number;
+        if (TakeIf(u'.')) spec.precision = ReadNumber(number) ? number : 0;
+        if (AtEnd()) Fail();
+        spec.type = Take();
+        if (spec.type >= u'a' && spec.type <= u'z') spec.type = static_cast<Char>(spec.type - 32);
+        return spec;
+    }
+
+private:
+    // Digits and a colon: the argument the specifier takes, and those after it.
+    void ReadIndex() {
+        size_t j = k_;
+        int index = 0;
+        while (j < format_.size() && format_[j] >= u'0' && format_[j] <= u'9')
+            index = std::min(index * 10 + (format_[j++] - u'0'), 100000);
+        if (j > k_ && j < format_.size() && format_[j] == u':') {
+            k_ = j + 1;
+            next_ = static_cast<size_t>(index);
+        }
+    }
+    // A width or precision: digits, or "*" for the next argument, an integer.
+    bool ReadNumber(int& number) {
+        if (TakeIf(u'*')) {
+            number = TakeInt();
+            return true;
+        }
+        if (AtEnd() || format_[k_] < u'0' || format_[k_] > u'9') return false;
+        number = 0;
+        while (!AtEnd() && format_[k_] >= u'0' && format_[k_] <= u'9')
+            number = std::min(number * 10 + (format_[k_++] - u'0'), 100000);
+        return true;
+    }
+    int TakeInt() {
+        const TVarRec& a = TakeArg();
         if (a.kind == TVarRec::Kind::Integer) return static_cast<int>(a.i);
         if (a.kind == TVarRec::Kind::Unsigned) return static_cast<int>(a.u);
-        fail();
-        return 0;
-    };
+        Fail();
+    }
 
+    const String& format_;
+    const TVarRec* argv_;
+    size_t argc_;
+    size_t k_ = 0, next_ = 0;
+};
+
+// d, u and x: the precision is the fewest digits. Each writer answers false
+// when the argument does not fit the specifier.
+bool IntegerArgText(Char type, const TVarRec& a, int precision, const TFormatSettings&, String& text) {
+    if (a.kind != TVarRec::Kind::Integer && a.kind != TVarRec::Kind::Unsigned) return false;
+    bool negative = false;
+    if (type == u'X') {
+        Int64 v = a.kind == TVarRec::Kind::Integer ? a.i : static_cast<Int64>(a.u);
+        bool narrow = a.kind == TVarRec::Kind::Integer ? (a.i >= INT32_MIN && a.i <= INT32_MAX) : a.u <= UINT32_MAX;
+        text = narrow ? HexOf(static_cast<std::uint32_t>(v), 0) : HexOf(static_cast<UInt64>(v), 0);
+    } else if (a.kind == TVarRec::Kind::Unsigned) {
+        text = UInt64ToStr(a.u);
+    } else if (type == u'U' && a.i < 0) {
+        // The unsigned reading of the value's bit pattern.
+        bool narrow = a.i >= INT32_MIN;
+        text = narrow ? UInt64ToStr(static_cast<std::uint32_t>(a.i)) : UInt64ToStr(static_cast<UInt64>(a.i));
+    } else {
+        negative = a.i < 0;
+        text = UInt64ToStr(negative ? UInt64(0) - static_cast<UInt64>(a.i) : static_cast<UInt64>(a.i));
+    }
+    if (precision >= 0 && static_cast<int>(text.size()) < precision) text.insert(0, precision - text.size(), u'0');
+    if (negative) text.insert(0, 1, u'-');
+    return true;
+}
+
+// e and g: the precision is significant digits; f, n and m: decimals.
+bool FloatArgText(Char type, const TVarRec& a, int precision, const TFormatSettings& fs, String& text) {
+    if (a.kind == TVarRec::Kind::Text) return false;
+    double v = a.kind == TVarRec::Kind::Float     ? a.d
+               : a.kind == TVarRec::Kind::Integer ? static_cast<double>(a.i)
+                                                  : static_cast<double>(a.u);
+    if (type == u'E') text = FloatToStrF(v, ffExponent, precision < 0 ? 15 : precision, 3, fs);
+    else if (type == u'G') text = FloatToStrF(v, ffGeneral, precision < 0 ? 15 : precision, 3, fs);
+    else if (type == u'N') text = FloatToStrF(v, ffNumber, 18, precision < 0 ? 2 : precision, fs);
+    else text = FloatToStrF(v, ffFixed, 18, precision < 0 ? 2 : precision, fs);
+    return true;
+}
+
+// s: the precision is the most characters.
+bool StringArgText(Char, const TVarRec& a, int precision, const TFormatSettings&, String& text) {
+    if (a.kind != TVarRec::Kind::Text) return false;
+    text = a.s;
+    if (precision >= 0 && static_cast<int>(text.size()) > precision) text.resize(precision);
+    return true;
+}
+
+struct TSpecifierKind {
+    const char16_t* types;
+    bool (*write)(Char type, const TVarRec& a, int precision, const TFormatSettings& fs, String& text);
+    bool numeric;  // zeros may pad it
+};
+constexpr TSpecifierKind SpecifierKinds[] = {
+    {u"DUX", IntegerArgText, true},
+    {u"EFGNM", FloatArgText, true},
+    {u"S", StringArgText, false},
+};
+
+const TSpecifierKind* KindOf(Char type) {
+    for (const TSpecifierKind& k : SpecifierKinds)
+        if (std::u16string_view(k.types).find(type) != std::u16string_view::npos) return &k;
+    return nullptr;
+}
+
+// Spaces to the width, on the left unless "-"; zeros after the sign for "%0".
+String Padded(String text, const TFormatSpec& spec, bool numeric) {
+    if (spec.width <= static_cast<int>(text.size())) return text;
+    const size_t pad = spec.width - text.size();
+    if (spec.left) text.append(pad, u' ');
+    else if (spec.zeroPad && numeric) text.insert(text[0] == u'-' ? 1 : 0, pad, u'0');
+    else text.insert(0, pad, u' ');
+    return text;
+}
+
+String SpecifierText(TFormatReader& in, const TFormatSpec& spec, const TFormatSettings& fs) {
+    const TVarRec& a = in.TakeArg();
+    const TSpecifierKind* kind = KindOf(spec.type);
+    String text;
+    if (!kind || !kind->write(spec.type, a, spec.precision, fs, text)) in.Fail();
+    return Padded(text, spec, kind->numeric);
+}
+}  // namespace
+
+String Format(const String& format, std::initializer_list<TVarRec> args, const TFormatSettings& fs) {
+    TFormatReader in(format, args);
     String out;
-    const size_t n = format.size();
-    size_t k = 0;
-    while (k < n) {
-        Char c = format[k++];
+    while (!in.AtEnd()) {
+        const Char c = in.Take();
         if (c != u'%') {
             out.push_back(c);
-            continue;
-        }
-        if (k >= n) fail();
-        if (format[k] == u'%') {
+        } else if (in.AtEnd()) {
+            in.Fail();
+        } else if (in.TakeIf(u'%')) {
             out.push_back(u'%');
-            ++k;
-            continue;
+        } else {
+            const TFormatSpec spec = in.ReadSpec();
+            out += SpecifierText(in, spec, fs);
         }
-        // ["index:"]
-        auto readNumber = [&](int& number) -> bool {
-            if (k < n && format[k] == u'*') {
-                ++k;
-                number = takeInt();
-                return true;
-            }
-            if (k >= n || format[k] < u'0' || format[k] > u'9') return false;
-            number = 0;
-            while (k < n && format[k] >= u'0' && format[k] <= u'9') {
-                number = std::min(number * 10 + (format[k] - u'0'), 100000);
-                ++k;
-            }
-            return true;
-        };
-        bool left = false, zeroPad = false;
-        int width = -1, precision = -1;
-        int number;
-        {
-            size_t j = k;
-            int index = 0;
-            while (j < n && format[j] >= u'0' && format[j] <= u'9') index = std::min(index * 10 + (format[j++] - u'0'), 100000);
-            if (j > k && j < n && format[j] == u':') {
-                k = j + 1;
-                next = static_cast<size_t>(index);
-            }
-        }
-        if (k < n && format[k] == u'-') {
-            left = true;
-            ++k;
-        }
-        if (k < n && format[k] == u'0') zeroPad = true;
-        if (readNumber(number)) width = number;
-        if (k < n && format[k] == u'.') {
-            ++k;
-            if (!readNumber(number)) number = 0;
-            precision = number;
-        }
-        if (k >= n) fail();
-        Char type = format[k++];
-        if (type >= u'a' && type <= u'z') type = static_cast<Char>(type - 32);
-
-        const TVarRec& a = takeArg();
-        bool isInteger = a.kind == TVarRec::Kind::Integer || a.kind == TVarRec::Kind::Unsigned;
-        bool isNumber = isInteger || a.kind == TVarRec::Kind::Float;
-        bool numeric = true;
-        String text;
-        switch (type) {
-        case u'D':
-        case u'U':
-        case u'X': {
-            if (!isInteger) fail();
-            bool negative = false;
-            UInt64 magnitude;
-            if (type == u'X') {
-                Int64 v = a.kind == TVarRec::Kind::Integer ? a.i : static_cast<Int64>(a.u);
-                bool narrow = a.kind == TVarRec::Kind::Integer ? (a.i >= INT32_MIN && a.i <= INT32_MAX)
-                                                               : a.u <= UINT32_MAX;
-                text = narrow ? HexOf(static_cast<std::uint32_t>(v), 0) : HexOf(static_cast<UInt64>(v), 0);
-            } else if (a.kind == TVarRec::Kind::Unsigned) {
-                text = UInt64ToStr(a.u);
-            } else if (type == u'U' && a.i < 0) {
-                // The unsigned reading of the value's bit pattern.
-                bool narrow = a.i >= INT32_MIN;
-                text = narrow ? UInt64ToStr(static_cast<std::uint32_t>(a.i)) : UInt64ToStr(static_cast<UInt64>(a.i));
-            } else {
-                negative = a.i < 0;
-                magnitude = negative ? UInt64(0) - static_cast<UInt64>(a.i) : static_cast<UInt64>(a.i);
-                text = UInt64ToStr(magnitude);
-            }
-            if (precision >= 0 && static_cast<int>(text.size()) < precision)
-                text.insert(0, precision - text.size(), u'0');
-            if (negative) text.insert(0, 1, u'-');
-            break;
-        }
-        case u'E':
-        case u'F':
-        case u'G':
-        case u'N':
-        case u'M': {
-            if (!isNumber) fail();
-            double v = a.kind == TVarRec::Kind::Float     ? a.d
-                       : a.kind == TVarRec::Kind::Integer ? static_cast<double>(a.i)
-                                                          : static_cast<double>(a.u);
-            if (type == u'E') text = FloatToStrF(v, ffExponent, precision < 0 ? 15 : precision, 3, fs);
-            else if (type == u'G') text = FloatToStrF(v, ffGeneral, precision < 0 ? 15 : precision, 3, fs);
-            else if (type == u'N') text = FloatToStrF(v, ffNumber, 18, precision < 0 ? 2 : precision, fs);
-            else text = FloatToStrF(v, ffFixed, 18, precision < 0 ? 2 : precision, fs);
-            break;
-        }
-        case u'S':
-            if (a.kind != TVarRec::Kind::Text) fail();
-            text = a.s;
-            if (precision >= 0 && static_cast<int>(text.size()) > precision) text.resize(precision);
-            numeric = false;
-            break;
-        default:
-            fail();
-        }
-        if (width > static_cast<int>(text.size())) {
-            size_t pad = width - text.size();
-            if (left) {
-                text.append(pad, u' ');
-            } else if (zeroPad && numeric) {
-                text.insert(text[0] == u'-' ? 1 : 0, pad, u'0');
-            } else {
-                text.insert(0, pad, u' ');
-            }
-        }
-        out += text;
     }
     return out;
 }

@@ -161,305 +161,394 @@ void CheckMark(TCanvas& c, int x, int y, TColor color) {
 // ---------------------------------------------------------------------------
 // Classic renderer: frame controls and edges in the system colours.
 
-void ClassicPart(TCanvas& c, ThemeClass cls, int part, int state, TRect r) {
-    const bool disabled = state == 4;
-    switch (cls) {
-    case tcButton:
-        if (part == BP_PUSHBUTTON) {
-            unsigned s = DFCS_BUTTONPUSH;
-            if (state == PBS_PRESSED)
-                s |= DFCS_PUSHED;
-            if (state == PBS_HOT)
-                s |= DFCS_HOT;
-            if (disabled)
-                s |= DFCS_INACTIVE;
-            if (state == PBS_DEFAULTED) {
-                Box(c, r, clNone, clWindowFrame);
-                InflateRect(r, -1, -1);
-            }
-            c.DrawFrameControl(r, DFC_BUTTON, s);
-        } else if (part == BP_RADIOBUTTON || part == BP_CHECKBOX) {
-            const int group = StateInGroup(state, 4);
-            const int kind = (state - 1) / 4;  // 0 unchecked, 1 checked, 2 mixed
-            unsigned s = part == BP_RADIOBUTTON ? DFCS_BUTTONRADIO : (kind == 2 ? DFCS_BUTTON3STATE : DFCS_BUTTONCHECK);
-            if (kind >= 1)
-                s |= DFCS_CHECKED;
-            if (group == 3)
-                s |= DFCS_PUSHED;
-            if (group == 2)
-                s |= DFCS_HOT;
-            if (group == 4)
-                s |= DFCS_INACTIVE;
-            c.DrawFrameControl(r, DFC_BUTTON, s);
-        } else if (part == BP_GROUPBOX) {
-            c.DrawEdge(r, EDGE_ETCHED, BF_RECT);
-        }
-        break;
-    case tcComboBox:
-        c.DrawFrameControl(r, DFC_SCROLL,
-                           DFCS_SCROLLCOMBOBOX | (state == CBXS_PRESSED ? DFCS_PUSHED | DFCS_FLAT : 0) |
-                               (disabled ? DFCS_INACTIVE : 0));
-        break;
-    case tcHeader:
-        if (part == HP_HEADERSORTARROW) {
-            Triangle(c, r, state == HSAS_SORTEDUP ? Dir::Up : Dir::Down, 7, clBtnShadow);
-        } else if (state == HIS_PRESSED) {
-            c.DrawEdge(r, BDR_SUNKENOUTER, BF_RECT | BF_MIDDLE | BF_FLAT);
-        } else {
-            c.DrawEdge(r, EDGE_RAISED, BF_RECT | BF_SOFT | BF_MIDDLE);
-        }
-        break;
-    case tcSpin: {
-        const bool up = part == SPNP_UP || part == SPNP_UPHORZ;
-        unsigned s = part == SPNP_UP ? DFCS_SCROLLUP
-                     : part == SPNP_DOWN ? DFCS_SCROLLDOWN
-                     : part == SPNP_UPHORZ ? DFCS_SCROLLRIGHT
-                                           : DFCS_SCROLLLEFT;
-        (void)up;
-        if (state == UPS_PRESSED)
-            s |= DFCS_PUSHED;
-        if (disabled)
-            s |= DFCS_INACTIVE;
-        c.DrawFrameControl(r, DFC_SCROLL, s);
-        break;
+void ClassicPushButton(TCanvas& c, int state, TRect r) {
+    unsigned s = DFCS_BUTTONPUSH;
+    if (state == PBS_PRESSED)
+        s |= DFCS_PUSHED;
+    if (state == PBS_HOT)
+        s |= DFCS_HOT;
+    if (state == PBS_DISABLED)
+        s |= DFCS_INACTIVE;
+    if (state == PBS_DEFAULTED) {
+        Box(c, r, clNone, clWindowFrame);
+        InflateRect(r, -1, -1);
     }
-    case tcProgress:
-        if (part == PP_BAR || part == PP_BARVERT) {
-            c.DrawEdge(r, BDR_SUNKENOUTER, BF_RECT | BF_MIDDLE);
-        } else {
-            Fill(c, r, clHighlight);
-        }
-        break;
-    case tcScrollBar:
-        if (part == SBP_ARROWBTN) {
-            const int dirIndex = (state - 1) / 4;
-            const int group = StateInGroup(state, 4);
-            static const unsigned dirs[4] = {DFCS_SCROLLUP, DFCS_SCROLLDOWN, DFCS_SCROLLLEFT, DFCS_SCROLLRIGHT};
-            unsigned s = dirs[std::clamp(dirIndex, 0, 3)];
-            if (group == 3)
-                s |= DFCS_PUSHED | DFCS_FLAT;
-            if (group == 4)
-                s |= DFCS_INACTIVE;
-            c.DrawFrameControl(r, DFC_SCROLL, s);
-        } else if (part == SBP_THUMBBTNHORZ || part == SBP_THUMBBTNVERT) {
-            c.DrawEdge(r, EDGE_RAISED, BF_RECT | BF_MIDDLE);
-        } else if (part >= SBP_LOWERTRACKHORZ && part <= SBP_UPPERTRACKVERT) {
-            // The classic dither of highlight and face; dark while pressed.
-            Fill(c, r, state == SCRBS_PRESSED ? cl3DDkShadow : clBtnFace);
-            if (state != SCRBS_PRESSED)
-                for (int y = r.Top; y < r.Bottom; ++y)
-                    for (int x = r.Left; x < r.Right; ++x)
-                        if (((x + y) & 1) == 0)
-                            c.SetPixels(x, y, clBtnHighlight);
-        } else if (part == SBP_SIZEBOX) {
-            Fill(c, r, clBtnFace);
-            for (int k = 0; k < 3; ++k) {
-                c.Pen().SetColor(clBtnHighlight);
-                c.MoveTo(r.Right - 1, r.Bottom - 12 + 4 * k);
-                c.LineTo(r.Right - 12 + 4 * k, r.Bottom - 1);
-                c.Pen().SetColor(clBtnShadow);
-                c.MoveTo(r.Right - 1, r.Bottom - 11 + 4 * k);
-                c.LineTo(r.Right - 11 + 4 * k, r.Bottom - 1);
-            }
-        }
-        break;
-    case tcTreeView:
-        if (part == TVP_GLYPH || part == TVP_HOTGLYPH) {
-            // The classic plus or minus box, 9 x 9, centred.
-            const int x = r.Left + (r.Width() - 9) / 2, y = r.Top + (r.Height() - 9) / 2;
-            Box(c, Bounds(x, y, 9, 9), clWindow, clGray);
-            Fill(c, Rect(x + 2, y + 4, x + 7, y + 5), clWindowText);
-            if (state == GLPS_CLOSED)
-                Fill(c, Rect(x + 4, y + 2, x + 5, y + 7), clWindowText);
-        } else if (part == TVP_TREEITEM && state >= 2) {
-            Fill(c, r, state == 2 ? clBtnFace : clHighlight);
-        }
-        break;
-    case tcItemsView:
-        if (part == LVP_FOCUS)
-            c.DrawFocusRect(r);
-        else if (part == LVP_LISTITEM && state >= LISS_HOT)
-            Fill(c, r, state == LISS_HOT ? clBtnFace : state == LISS_SELECTEDNOTFOCUS ? clBtnFace : clHighlight);
-        break;
-    case tcToolTip:
-        if (part == TTP_CLOSE) {
-            c.DrawFrameControl(r, DFC_CAPTION, DFCS_CAPTIONCLOSE);
-        } else {
-            Box(c, r, clInfoBk, clBlack);
-        }
-        break;
-    case tcTab:
-        if (part == TABP_PANE || part == TABP_BODY) {
-            c.DrawEdge(r, EDGE_RAISED, BF_RECT | BF_SOFT | BF_MIDDLE);
-        } else {
-            c.DrawEdge(r, EDGE_RAISED, BF_LEFT | BF_TOP | BF_RIGHT | BF_SOFT | BF_MIDDLE);
-        }
-        break;
-    default: break;
+    c.DrawFrameControl(r, DFC_BUTTON, s);
+}
+
+// Check box and radio states come in groups of four (normal, hot, pressed,
+// disabled): unchecked, then checked, then (check box only) mixed.
+void ClassicCheckOrRadio(TCanvas& c, int part, int state, TRect r) {
+    const int group = StateInGroup(state, 4);
+    const int kind = (state - 1) / 4;  // 0 unchecked, 1 checked, 2 mixed
+    unsigned s = part == BP_RADIOBUTTON ? DFCS_BUTTONRADIO : (kind == 2 ? DFCS_BUTTON3STATE : DFCS_BUTTONCHECK);
+    if (kind >= 1)
+        s |= DFCS_CHECKED;
+    if (group == 3)
+        s |= DFCS_PUSHED;
+    if (group == 2)
+        s |= DFCS_HOT;
+    if (group == 4)
+        s |= DFCS_INACTIVE;
+    c.DrawFrameControl(r, DFC_BUTTON, s);
+}
+
+void ClassicButton(TCanvas& c, int part, int state, TRect r) {
+    if (part == BP_PUSHBUTTON)
+        ClassicPushButton(c, state, r);
+    else if (part == BP_RADIOBUTTON || part == BP_CHECKBOX)
+        ClassicCheckOrRadio(c, part, state, r);
+    else if (part == BP_GROUPBOX)
+        c.DrawEdge(r, EDGE_ETCHED, BF_RECT);
+}
+
+void ClassicComboBox(TCanvas& c, int, int state, TRect r) {
+    c.DrawFrameControl(r, DFC_SCROLL,
+                       DFCS_SCROLLCOMBOBOX | (state == CBXS_PRESSED ? DFCS_PUSHED | DFCS_FLAT : 0) |
+                           (state == CBXS_DISABLED ? DFCS_INACTIVE : 0));
+}
+
+void ClassicHeader(TCanvas& c, int part, int state, TRect r) {
+    if (part == HP_HEADERSORTARROW)
+        Triangle(c, r, state == HSAS_SORTEDUP ? Dir::Up : Dir::Down, 7, clBtnShadow);
+    else if (state == HIS_PRESSED)
+        c.DrawEdge(r, BDR_SUNKENOUTER, BF_RECT | BF_MIDDLE | BF_FLAT);
+    else
+        c.DrawEdge(r, EDGE_RAISED, BF_RECT | BF_SOFT | BF_MIDDLE);
+}
+
+void ClassicSpin(TCanvas& c, int part, int state, TRect r) {
+    unsigned s = part == SPNP_UP ? DFCS_SCROLLUP
+                 : part == SPNP_DOWN ? DFCS_SCROLLDOWN
+                 : part == SPNP_UPHORZ ? DFCS_SCROLLRIGHT
+                                       : DFCS_SCROLLLEFT;
+    if (state == UPS_PRESSED)
+        s |= DFCS_PUSHED;
+    if (state == UPS_DISABLED)
+        s |= DFCS_INACTIVE;
+    c.DrawFrameControl(r, DFC_SCROLL, s);
+}
+
+void ClassicProgress(TCanvas& c, int part, int, TRect r) {
+    if (part == PP_BAR || part == PP_BARVERT)
+        c.DrawEdge(r, BDR_SUNKENOUTER, BF_RECT | BF_MIDDLE);
+    else
+        Fill(c, r, clHighlight);
+}
+
+// Arrow states come in groups of four per direction: up, down, left, right.
+void ClassicScrollArrow(TCanvas& c, int state, TRect r) {
+    const int dirIndex = (state - 1) / 4;
+    const int group = StateInGroup(state, 4);
+    static const unsigned dirs[4] = {DFCS_SCROLLUP, DFCS_SCROLLDOWN, DFCS_SCROLLLEFT, DFCS_SCROLLRIGHT};
+    unsigned s = dirs[std::clamp(dirIndex, 0, 3)];
+    if (group == 3)
+        s |= DFCS_PUSHED | DFCS_FLAT;
+    if (group == 4)
+        s |= DFCS_INACTIVE;
+    c.DrawFrameControl(r, DFC_SCROLL, s);
+}
+
+// The classic dither of highlight and face; dark while pressed.
+void ClassicScrollTrack(TCanvas& c, int state, TRect r) {
+    Fill(c, r, state == SCRBS_PRESSED ? cl3DDkShadow : clBtnFace);
+    if (state != SCRBS_PRESSED)
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x)
+                if (((x + y) & 1) == 0)
+                    c.SetPixels(x, y, clBtnHighlight);
+}
+
+// Three pairs of diagonal lines in the bottom-right corner.
+void ClassicSizeGrip(TCanvas& c, TRect r) {
+    Fill(c, r, clBtnFace);
+    for (int k = 0; k < 3; ++k) {
+        c.Pen().SetColor(clBtnHighlight);
+        c.MoveTo(r.Right - 1, r.Bottom - 12 + 4 * k);
+        c.LineTo(r.Right - 12 + 4 * k, r.Bottom - 1);
+        c.Pen().SetColor(clBtnShadow);
+        c.MoveTo(r.Right - 1, r.Bottom - 11 + 4 * k);
+        c.LineTo(r.Right - 11 + 4 * k, r.Bottom - 1);
     }
+}
+
+void ClassicScrollBar(TCanvas& c, int part, int state, TRect r) {
+    if (part == SBP_ARROWBTN)
+        ClassicScrollArrow(c, state, r);
+    else if (part == SBP_THUMBBTNHORZ || part == SBP_THUMBBTNVERT)
+        c.DrawEdge(r, EDGE_RAISED, BF_RECT | BF_MIDDLE);
+    else if (part >= SBP_LOWERTRACKHORZ && part <= SBP_UPPERTRACKVERT)
+        ClassicScrollTrack(c, state, r);
+    else if (part == SBP_SIZEBOX)
+        ClassicSizeGrip(c, r);
+}
+
+void ClassicTreeView(TCanvas& c, int part, int state, TRect r) {
+    if (part == TVP_GLYPH || part == TVP_HOTGLYPH) {
+        // The classic plus or minus box, 9 x 9, centred.
+        const int x = r.Left + (r.Width() - 9) / 2, y = r.Top + (r.Height() - 9) / 2;
+        Box(c, Bounds(x, y, 9, 9), clWindow, clGray);
+        Fill(c, Rect(x + 2, y + 4, x + 7, y + 5), clWindowText);
+        if (state == GLPS_CLOSED)
+            Fill(c, Rect(x + 4, y + 2, x + 5, y + 7), clWindowText);
+    } else if (part == TVP_TREEITEM && state >= 2) {
+        Fill(c, r, state == 2 ? clBtnFace : clHighlight);
+    }
+}
+
+void ClassicItemsView(TCanvas& c, int part, int state, TRect r) {
+    if (part == LVP_FOCUS)
+        c.DrawFocusRect(r);
+    else if (part == LVP_LISTITEM && state >= LISS_HOT)
+        Fill(c, r, state == LISS_HOT ? clBtnFace : state == LISS_SELECTEDNOTFOCUS ? clBtnFace : clHighlight);
+}
+
+void ClassicToolTip(TCanvas& c, int part, int, TRect r) {
+    if (part == TTP_CLOSE)
+        c.DrawFrameControl(r, DFC_CAPTION, DFCS_CAPTIONCLOSE);
+    else
+        Box(c, r, clInfoBk, clBlack);
+}
+
+void ClassicTab(TCanvas& c, int part, int, TRect r) {
+    if (part == TABP_PANE || part == TABP_BODY)
+        c.DrawEdge(r, EDGE_RAISED, BF_RECT | BF_SOFT | BF_MIDDLE);
+    else
+        c.DrawEdge(r, EDGE_RAISED, BF_LEFT | BF_TOP | BF_RIGHT | BF_SOFT | BF_MIDDLE);
 }
 
 // ---------------------------------------------------------------------------
 // Styled renderer: flat faces with one-pixel borders.
 
-void StyledPart(TCanvas& c, ThemeClass cls, int part, int state, TRect r, bool explorer) {
-    switch (cls) {
-    case tcButton:
-        if (part == BP_PUSHBUTTON) {
-            Look k = StyledLook(state == PBS_DEFAULTED ? 1 : state);
-            Box(c, r, k.face, state == PBS_DEFAULTED ? RGB(0, 120, 215) : k.border);
-            if (state == PBS_DEFAULTED) {
-                TRect inner = r;
-                InflateRect(inner, -1, -1);
-                Box(c, inner, clNone, RGB(0, 120, 215));
-            }
-        } else if (part == BP_CHECKBOX || part == BP_RADIOBUTTON) {
-            const int group = StateInGroup(state, 4);
-            const int kind = (state - 1) / 4;
-            Look k = StyledLook(group);
-            const TColor face = group == 1 ? clWhite : k.face;
-            const TColor border = group == 1 ? RGB(51, 51, 51) : k.border;
-            const int s = 13;
-            TRect b = Bounds(r.Left, r.Top + (r.Height() - s) / 2, s, s);
-            if (part == BP_CHECKBOX) {
-                Box(c, b, face, border);
-                if (kind == 1)
-                    CheckMark(c, b.Left + 3, b.Top + 3, k.glyph);
-                else if (kind == 2)
-                    Fill(c, Rect(b.Left + 3, b.Top + 3, b.Right - 3, b.Bottom - 3), k.glyph);
-            } else {
-                c.Pen().SetColor(border);
-                c.Brush().SetColor(face);
-                c.Ellipse(b);
-                if (kind >= 1) {
-                    c.Pen().SetColor(k.glyph);
-                    c.Brush().SetColor(k.glyph);
-                    c.Ellipse(b.Left + 4, b.Top + 4, b.Right - 4, b.Bottom - 4);
-                }
-            }
-        } else if (part == BP_GROUPBOX) {
-            Box(c, r, clNone, RGB(220, 220, 220));
-        }
-        break;
-    case tcComboBox: {
-        Look k = StyledLook(state);
-        if (state == CBXS_NORMAL)
-            Fill(c, r, clWindow);
-        else
-            Box(c, r, k.face, k.border);
-        Triangle(c, r, Dir::Down, 7, k.glyph);
-        break;
+void StyledPushButton(TCanvas& c, int state, TRect r) {
+    // The default button keeps the normal face inside a doubled accent border.
+    Look k = StyledLook(state == PBS_DEFAULTED ? 1 : state);
+    Box(c, r, k.face, state == PBS_DEFAULTED ? RGB(0, 120, 215) : k.border);
+    if (state == PBS_DEFAULTED) {
+        TRect inner = r;
+        InflateRect(inner, -1, -1);
+        Box(c, inner, clNone, RGB(0, 120, 215));
     }
-    case tcHeader:
-        if (part == HP_HEADERSORTARROW) {
-            Triangle(c, r, state == HSAS_SORTEDUP ? Dir::Up : Dir::Down, 7, RGB(128, 128, 128));
-        } else {
-            Fill(c, r, state == HIS_PRESSED ? RGB(188, 220, 244) : state == HIS_HOT ? RGB(217, 235, 249) : clWhite);
-            Fill(c, Rect(r.Right - 1, r.Top, r.Right, r.Bottom), RGB(229, 229, 229));
-            Fill(c, Rect(r.Left, r.Bottom - 1, r.Right, r.Bottom), RGB(229, 229, 229));
-        }
-        break;
-    case tcSpin: {
-        Look k = StyledLook(state);
+}
+
+// The box or circle is 13 pixels, at the left and centred down; the states
+// come in groups of four as in the classic renderer.
+void StyledCheckOrRadio(TCanvas& c, int part, int state, TRect r) {
+    const int group = StateInGroup(state, 4);
+    const int kind = (state - 1) / 4;
+    Look k = StyledLook(group);
+    const TColor face = group == 1 ? clWhite : k.face;
+    const TColor border = group == 1 ? RGB(51, 51, 51) : k.border;
+    const int s = 13;
+    TRect b = Bounds(r.Left, r.Top + (r.Height() - s) / 2, s, s);
+    if (part == BP_CHECKBOX) {
+        Box(c, b, face, border);
+        if (kind == 1)
+            CheckMark(c, b.Left + 3, b.Top + 3, k.glyph);
+        else if (kind == 2)
+            Fill(c, Rect(b.Left + 3, b.Top + 3, b.Right - 3, b.Bottom - 3), k.glyph);
+        return;
+    }
+    c.Pen().SetColor(border);
+    c.Brush().SetColor(face);
+    c.Ellipse(b);
+    if (kind >= 1) {
+        c.Pen().SetColor(k.glyph);
+        c.Brush().SetColor(k.glyph);
+        c.Ellipse(b.Left + 4, b.Top + 4, b.Right - 4, b.Bottom - 4);
+    }
+}
+
+void StyledButton(TCanvas& c, int part, int state, TRect r, bool) {
+    if (part == BP_PUSHBUTTON)
+        StyledPushButton(c, state, r);
+    else if (part == BP_CHECKBOX || part == BP_RADIOBUTTON)
+        StyledCheckOrRadio(c, part, state, r);
+    else if (part == BP_GROUPBOX)
+        Box(c, r, clNone, RGB(220, 220, 220));
+}
+
+void StyledComboBox(TCanvas& c, int, int state, TRect r, bool) {
+    Look k = StyledLook(state);
+    if (state == CBXS_NORMAL)
+        Fill(c, r, clWindow);
+    else
         Box(c, r, k.face, k.border);
-        Dir d = part == SPNP_UP ? Dir::Up : part == SPNP_DOWN ? Dir::Down : part == SPNP_UPHORZ ? Dir::Right : Dir::Left;
-        Triangle(c, r, d, 5, k.glyph);
-        break;
+    Triangle(c, r, Dir::Down, 7, k.glyph);
+}
+
+void StyledHeader(TCanvas& c, int part, int state, TRect r, bool) {
+    if (part == HP_HEADERSORTARROW) {
+        Triangle(c, r, state == HSAS_SORTEDUP ? Dir::Up : Dir::Down, 7, RGB(128, 128, 128));
+        return;
     }
-    case tcProgress:
-        if (part == PP_BAR || part == PP_BARVERT)
-            Box(c, r, RGB(230, 230, 230), RGB(188, 188, 188));
+    // A flat item with a light line at its right and bottom.
+    Fill(c, r, state == HIS_PRESSED ? RGB(188, 220, 244) : state == HIS_HOT ? RGB(217, 235, 249) : clWhite);
+    Fill(c, Rect(r.Right - 1, r.Top, r.Right, r.Bottom), RGB(229, 229, 229));
+    Fill(c, Rect(r.Left, r.Bottom - 1, r.Right, r.Bottom), RGB(229, 229, 229));
+}
+
+void StyledSpin(TCanvas& c, int part, int state, TRect r, bool) {
+    Look k = StyledLook(state);
+    Box(c, r, k.face, k.border);
+    Dir d = part == SPNP_UP ? Dir::Up : part == SPNP_DOWN ? Dir::Down : part == SPNP_UPHORZ ? Dir::Right : Dir::Left;
+    Triangle(c, r, d, 5, k.glyph);
+}
+
+void StyledProgress(TCanvas& c, int part, int, TRect r, bool) {
+    if (part == PP_BAR || part == PP_BARVERT)
+        Box(c, r, RGB(230, 230, 230), RGB(188, 188, 188));
+    else
+        Fill(c, r, RGB(6, 176, 37));
+}
+
+// Arrow states come in groups of four per direction: up, down, left, right.
+void StyledScrollArrow(TCanvas& c, int state, TRect r) {
+    const int dirIndex = std::clamp((state - 1) / 4, 0, 3);
+    const int group = StateInGroup(state, 4);
+    Look k = StyledLook(group);
+    Fill(c, r, group == 1 ? RGB(240, 240, 240) : group == 2 ? RGB(218, 218, 218) : group == 3 ? RGB(96, 96, 96)
+                                                                                              : RGB(240, 240, 240));
+    static const Dir dirs[4] = {Dir::Up, Dir::Down, Dir::Left, Dir::Right};
+    Triangle(c, r, dirs[dirIndex], 7, group == 3 ? clWhite : group == 4 ? k.glyph : RGB(96, 96, 96));
+}
+
+// A thumb narrower than its track by two pixels on each long side.
+void StyledScrollThumb(TCanvas& c, int part, int state, TRect r) {
+    TRect t = r;
+    if (part == SBP_THUMBBTNVERT)
+        InflateRect(t, -2, 0);
+    else
+        InflateRect(t, 0, -2);
+    Fill(c, r, RGB(240, 240, 240));
+    Fill(c, t, state == SCRBS_PRESSED ? RGB(96, 96, 96) : state == SCRBS_HOT ? RGB(166, 166, 166)
+                                                                               : RGB(205, 205, 205));
+}
+
+void StyledScrollBar(TCanvas& c, int part, int state, TRect r, bool) {
+    if (part == SBP_ARROWBTN)
+        StyledScrollArrow(c, state, r);
+    else if (part == SBP_THUMBBTNHORZ || part == SBP_THUMBBTNVERT)
+        StyledScrollThumb(c, part, state, r);
+    else if (part >= SBP_LOWERTRACKHORZ && part <= SBP_UPPERTRACKVERT)
+        Fill(c, r, state == SCRBS_PRESSED ? RGB(218, 218, 218) : RGB(240, 240, 240));
+    else if (part == SBP_SIZEBOX || part == SBP_GRIPPERHORZ || part == SBP_GRIPPERVERT)
+        Fill(c, r, RGB(240, 240, 240));
+}
+
+// The file explorer's triangles; the hot one lights up.
+void ExplorerTreeGlyph(TCanvas& c, int part, int state, TRect r) {
+    const bool hot = part == TVP_HOTGLYPH;
+    if (state == GLPS_OPENED)
+        Triangle(c, r, Dir::Down, 7, hot ? RGB(28, 196, 247) : RGB(38, 38, 38));
+    else
+        Triangle(c, r, Dir::Right, 7, hot ? RGB(28, 196, 247) : RGB(166, 166, 166));
+}
+
+// A flat plus or minus box, 9 x 9, centred.
+void StyledTreeGlyph(TCanvas& c, int part, int state, TRect r) {
+    const TColor ink = part == TVP_HOTGLYPH ? RGB(0, 120, 215) : RGB(51, 51, 51);
+    const int x = r.Left + (r.Width() - 9) / 2, y = r.Top + (r.Height() - 9) / 2;
+    Box(c, Bounds(x, y, 9, 9), clWhite, part == TVP_HOTGLYPH ? ink : RGB(166, 166, 166));
+    Fill(c, Rect(x + 2, y + 4, x + 7, y + 5), ink);
+    if (state == GLPS_CLOSED)
+        Fill(c, Rect(x + 4, y + 2, x + 5, y + 7), ink);
+}
+
+void StyledTreeView(TCanvas& c, int part, int state, TRect r, bool explorer) {
+    if (part == TVP_GLYPH || part == TVP_HOTGLYPH) {
+        if (explorer)
+            ExplorerTreeGlyph(c, part, state, r);
         else
-            Fill(c, r, RGB(6, 176, 37));
-        break;
-    case tcScrollBar:
-        if (part == SBP_ARROWBTN) {
-            const int dirIndex = std::clamp((state - 1) / 4, 0, 3);
-            const int group = StateInGroup(state, 4);
-            Look k = StyledLook(group);
-            Fill(c, r, group == 1 ? RGB(240, 240, 240) : group == 2 ? RGB(218, 218, 218) : group == 3 ? RGB(96, 96, 96)
-                                                                                                      : RGB(240, 240, 240));
-            static const Dir dirs[4] = {Dir::Up, Dir::Down, Dir::Left, Dir::Right};
-            Triangle(c, r, dirs[dirIndex], 7, group == 3 ? clWhite : group == 4 ? k.glyph : RGB(96, 96, 96));
-        } else if (part == SBP_THUMBBTNHORZ || part == SBP_THUMBBTNVERT) {
-            TRect t = r;
-            if (part == SBP_THUMBBTNVERT)
-                InflateRect(t, -2, 0);
-            else
-                InflateRect(t, 0, -2);
-            Fill(c, r, RGB(240, 240, 240));
-            Fill(c, t, state == SCRBS_PRESSED ? RGB(96, 96, 96) : state == SCRBS_HOT ? RGB(166, 166, 166)
-                                                                                       : RGB(205, 205, 205));
-        } else if (part >= SBP_LOWERTRACKHORZ && part <= SBP_UPPERTRACKVERT) {
-            Fill(c, r, state == SCRBS_PRESSED ? RGB(218, 218, 218) : RGB(240, 240, 240));
-        } else if (part == SBP_SIZEBOX || part == SBP_GRIPPERHORZ || part == SBP_GRIPPERVERT) {
-            Fill(c, r, RGB(240, 240, 240));
-        }
-        break;
-    case tcTreeView:
-        if ((part == TVP_GLYPH || part == TVP_HOTGLYPH) && explorer) {
-            // The file explorer's triangles; the hot one lights up.
-            const bool hot = part == TVP_HOTGLYPH;
-            if (state == GLPS_OPENED)
-                Triangle(c, r, Dir::Down, 7, hot ? RGB(28, 196, 247) : RGB(38, 38, 38));
-            else
-                Triangle(c, r, Dir::Right, 7, hot ? RGB(28, 196, 247) : RGB(166, 166, 166));
-        } else if (part == TVP_GLYPH || part == TVP_HOTGLYPH) {
-            // A flat plus or minus box, 9 x 9, centred.
-            const TColor ink = part == TVP_HOTGLYPH ? RGB(0, 120, 215) : RGB(51, 51, 51);
-            const int x = r.Left + (r.Width() - 9) / 2, y = r.Top + (r.Height() - 9) / 2;
-            Box(c, Bounds(x, y, 9, 9), clWhite, part == TVP_HOTGLYPH ? ink : RGB(166, 166, 166));
-            Fill(c, Rect(x + 2, y + 4, x + 7, y + 5), ink);
-            if (state == GLPS_CLOSED)
-                Fill(c, Rect(x + 4, y + 2, x + 5, y + 7), ink);
-        } else if (part == TVP_TREEITEM && state >= 2) {
-            if (explorer)
-                Box(c, r, state == 2 ? RGB(229, 243, 255) : RGB(204, 232, 255), state == 2 ? clNone : RGB(153, 209, 255));
-            else
-                Fill(c, r, state == 2 ? RGB(229, 243, 255) : RGB(0, 120, 215));
-        }
-        break;
-    case tcItemsView:
-        if (part == LVP_FOCUS) {
-            // A thin frame in the selection's border colour, nothing inside.
-            Box(c, r, clNone, RGB(153, 209, 255));
-        } else if (part == LVP_LISTITEM && state >= LISS_HOT) {
-            static const TColor face[] = {RGB(229, 243, 255), RGB(204, 232, 255), clNone, RGB(217, 217, 217),
-                                          RGB(204, 232, 255)};
-            static const TColor border[] = {clNone, RGB(153, 209, 255), clNone, clNone, RGB(102, 167, 232)};
-            const int i = std::min(state, LISS_HOTSELECTED) - LISS_HOT;
-            if (face[i] != clNone)
-                Box(c, r, face[i], border[i]);
-        }
-        break;
-    case tcToolTip:
-        if (part == TTP_CLOSE) {
-            const int x = r.Left + (r.Width() - 7) / 2, y = r.Top + (r.Height() - 7) / 2;
-            for (int i = 0; i < 7; ++i) {
-                c.SetPixels(x + i, y + i, RGB(87, 87, 87));
-                c.SetPixels(x + 6 - i, y + i, RGB(87, 87, 87));
-            }
-        } else {
-            Box(c, r, RGB(255, 255, 255), RGB(118, 118, 118));
-        }
-        break;
-    case tcTab:
-        if (part == TABP_PANE || part == TABP_BODY) {
-            Box(c, r, clWhite, RGB(217, 217, 217));
-        } else {
-            const TColor face = state == TIS_SELECTED || state == TIS_FOCUSED ? clWhite
-                                : state == TIS_HOT                            ? RGB(216, 234, 249)
-                                : state == TIS_DISABLED                       ? RGB(244, 244, 244)
-                                                                              : RGB(240, 240, 240);
-            Fill(c, r, face);
-            const TColor border = RGB(217, 217, 217);
-            Fill(c, Rect(r.Left, r.Top, r.Right, r.Top + 1), border);
-            Fill(c, Rect(r.Left, r.Top, r.Left + 1, r.Bottom), border);
-            Fill(c, Rect(r.Right - 1, r.Top, r.Right, r.Bottom), border);
-        }
-        break;
-    default: break;
+            StyledTreeGlyph(c, part, state, r);
+    } else if (part == TVP_TREEITEM && state >= 2) {
+        if (explorer)
+            Box(c, r, state == 2 ? RGB(229, 243, 255) : RGB(204, 232, 255), state == 2 ? clNone : RGB(153, 209, 255));
+        else
+            Fill(c, r, state == 2 ? RGB(229, 243, 255) : RGB(0, 120, 215));
     }
+}
+
+void StyledItemsView(TCanvas& c, int part, int state, TRect r, bool) {
+    if (part == LVP_FOCUS) {
+        // A thin frame in the selection's border colour, nothing inside.
+        Box(c, r, clNone, RGB(153, 209, 255));
+    } else if (part == LVP_LISTITEM && state >= LISS_HOT) {
+        static const TColor face[] = {RGB(229, 243, 255), RGB(204, 232, 255), clNone, RGB(217, 217, 217),
+                                      RGB(204, 232, 255)};
+        static const TColor border[] = {clNone, RGB(153, 209, 255), clNone, clNone, RGB(102, 167, 232)};
+        const int i = std::min(state, LISS_HOTSELECTED) - LISS_HOT;
+        if (face[i] != clNone)
+            Box(c, r, face[i], border[i]);
+    }
+}
+
+void StyledToolTip(TCanvas& c, int part, int, TRect r, bool) {
+    if (part != TTP_CLOSE) {
+        Box(c, r, RGB(255, 255, 255), RGB(118, 118, 118));
+        return;
+    }
+    // A thin cross, 7 x 7, centred.
+    const int x = r.Left + (r.Width() - 7) / 2, y = r.Top + (r.Height() - 7) / 2;
+    for (int i = 0; i < 7; ++i) {
+        c.SetPixels(x + i, y + i, RGB(87, 87, 87));
+        c.SetPixels(x + 6 - i, y + i, RGB(87, 87, 87));
+    }
+}
+
+void StyledTab(TCanvas& c, int part, int state, TRect r, bool) {
+    if (part == TABP_PANE || part == TABP_BODY) {
+        Box(c, r, clWhite, RGB(217, 217, 217));
+        return;
+    }
+    // A tab is open at the bottom, where it joins the pane.
+    const TColor face = state == TIS_SELECTED || state == TIS_FOCUSED ? clWhite
+                        : state == TIS_HOT                            ? RGB(216, 234, 249)
+                        : state == TIS_DISABLED                       ? RGB(244, 244, 244)
+                                                                      : RGB(240, 240, 240);
+    Fill(c, r, face);
+    const TColor border = RGB(217, 217, 217);
+    Fill(c, Rect(r.Left, r.Top, r.Right, r.Top + 1), border);
+    Fill(c, Rect(r.Left, r.Top, r.Left + 1, r.Bottom), border);
+    Fill(c, Rect(r.Right - 1, r.Top, r.Right, r.Bottom), border);
+}
+
+// ---------------------------------------------------------------------------
+// Each class's painters under the two renderers.
+
+struct ClassPainters {
+    ThemeClass cls;
+    void (*classic)(TCanvas& c, int part, int state, TRect r);
+    void (*styled)(TCanvas& c, int part, int state, TRect r, bool explorer);
+};
+constexpr ClassPainters Painters[] = {
+    {tcButton, ClassicButton, StyledButton},
+    {tcComboBox, ClassicComboBox, StyledComboBox},
+    {tcHeader, ClassicHeader, StyledHeader},
+    {tcSpin, ClassicSpin, StyledSpin},
+    {tcProgress, ClassicProgress, StyledProgress},
+    {tcScrollBar, ClassicScrollBar, StyledScrollBar},
+    {tcTreeView, ClassicTreeView, StyledTreeView},
+    {tcItemsView, ClassicItemsView, StyledItemsView},
+    {tcToolTip, ClassicToolTip, StyledToolTip},
+    {tcTab, ClassicTab, StyledTab},
+};
+
+const ClassPainters* PaintersOf(ThemeClass cls) {
+    for (const ClassPainters& p : Painters)
+        if (p.cls == cls)
+            return &p;
+    return nullptr;
+}
+
+void ClassicPart(TCanvas& c, ThemeClass cls, int part, int state, TRect r) {
+    if (const ClassPainters* p = PaintersOf(cls))
+        p->classic(c, part, state, r);
+}
+
+void StyledPart(TCanvas& c, ThemeClass cls, int part, int state, TRect r, bool explorer) {
+    if (const ClassPainters* p = PaintersOf(cls))
+        p->styled(c, part, state, r, explorer);
 }
 
 }  // namespace

@@ -103,6 +103,44 @@ TEST(Themes, ClassicRendererDrawsTheFrameControls) {
     CloseThemeData(c);
 }
 
+// Every part of every class in every state, under both renderers, as one
+// fingerprint per class and renderer: a change to any painter shows here.
+TEST(Themes, EveryPartKeepsItsLook) {
+    RendererGuard g;
+    struct Row {
+        const char* cls;
+        int parts;
+        unsigned long long classic, styled;
+    } const rows[] = {
+        {"button", 4, 0xFC50071A8D35A267ull, 0x792B72B3A3F73B6Full},
+        {"combobox", 1, 0xB99BB2ED0EEAF613ull, 0xEEB2658838146621ull},
+        {"header", 4, 0x0D1E6BEB94A2B605ull, 0xAE0D7FCFB78BE638ull},
+        {"spin", 4, 0xECD28E7E3918A4A5ull, 0xE9343606A581A9EDull},
+        {"progress", 4, 0x7F2B227D5D697965ull, 0x65905A5FAE0F5305ull},
+        {"scrollbar", 10, 0x3A969096A7A3828Bull, 0xE7C402135052BD35ull},
+        {"treeview", 4, 0x7AA91FB5B0DE17C5ull, 0xBE67DE9E7A44E6F5ull},
+        {"Explorer::TreeView", 4, 0x7AA91FB5B0DE17C5ull, 0x51F1296EB9C5DC75ull},
+        {"tab", 10, 0x6A9A80D093666525ull, 0xF8F24B714C8B6F85ull},
+        {"Explorer::ItemsView", 3, 0x6EF4419F5F9D8E25ull, 0x620296ED4F050FF9ull},
+        {"tooltip", 7, 0xC29645C903E7A2D5ull, 0xED250FB324FF4D75ull},
+    };
+    auto fingerprint = [](HTHEME t, int parts) {
+        unsigned long long h = 14695981039346656037ull;  // FNV-1a over the renders
+        for (int part = 1; part <= parts; ++part)
+            for (int state = 1; state <= 20; ++state)
+                for (char ch : Render(t, part, state)) h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
+        return h;
+    };
+    for (const Row& r : rows)
+        for (TThemeRenderer renderer : {trClassic, trStyled}) {
+            SetThemeRenderer(renderer);
+            HTHEME t = OpenThemeData(nullptr, S(r.cls));
+            const unsigned long long h = fingerprint(t, r.parts);
+            EXPECT_EQ(h, renderer == trClassic ? r.classic : r.styled) << r.cls << " renderer " << renderer;
+            CloseThemeData(t);
+        }
+}
+
 TEST(Themes, DrawingLeavesTheCanvasStateAndHonoursTheClip) {
     HTHEME t = OpenThemeData(nullptr, S("button"));
     TBitmap b(30, 20);

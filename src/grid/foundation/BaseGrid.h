@@ -376,6 +376,13 @@ private:
     // The properties of a cell that has them, else nil.
     TCellProperties* PropsOf(int ACol, int ARow);
     static void FreeProps(TCellProperties* Props, bool WithGraphic);
+    // Steps of PaintCellCore.
+    struct TCellLook;
+    TRect PaintedCellRect(int ACol, int ARow, const TRect& ARect, bool AMerge);
+    TCellLook ReadCellLook(TCanvas& ACanvas, int ACol, int ARow, TGridDrawState& AState, bool AMerge);
+    void PaintStyledSelection(TCanvas& ACanvas, int ACol, const TRect& R);
+    void PaintCellBackground(TCanvas& ACanvas, int ACol, const TRect& R, TGridDrawState AState, const TCellLook& Look);
+    void PaintCellLines(TCanvas& ACanvas, int ACol, const TRect& R, bool Fixed);
 
     bool FDefaultDrawing = false;
     int FGridLineWidth = 1;

@@ -176,6 +176,22 @@ private:
     void TextRun(String& Text, String& Consumed);
     void Tag(String& Text, String& Consumed);
     void OpenTag(const String& T);
+    // OpenTag's handlers, by the tag's first letter.
+    void OpenAnchorTag(const String& T, const String& UT, Char C2);
+    void OpenBTag(const String& T, const String& UT, Char C2);
+    void BodyBackground(const String& T, const String& UT);
+    void BodyColor(const String& UT);
+    void OpenControlTag(const String& T, const String& UT, Char C2);
+    void OpenErrorTag(const String& T, const String& UT, Char C2);
+    void OpenFontTag(const String& T, const String& UT, Char C2);
+    void OpenHTag(const String& T, const String& UT, Char C2);
+    void OpenITag(const String& T, const String& UT, Char C2);
+    void OpenListItemTag(const String& T, const String& UT, Char C2);
+    void OpenParagraphTag(const String& T, const String& UT, Char C2);
+    void OpenRotateTag(const String& T, const String& UT, Char C2);
+    void OpenSTag(const String& T, const String& UT, Char C2);
+    void OpenUTag(const String& T, const String& UT, Char C2);
+    void OpenHiddenTag(const String& T, const String& UT, Char C2);
     void CloseTag(const String& T);
     void Anchor(const String& T);
     void AnchorEnd();
@@ -549,160 +565,198 @@ void TRenderer::Control(const String& T) {
     Place(LW, LH);
 }
 
+// <BODY BACKGROUND="...">: the picture tiles the whole rectangle.
+void TRenderer::BodyBackground(const String& T, const String& UT) {
+    size_t P = UT.find(u"BACKGROUND", 5);
+    size_t Q1 = UT.find(u'"', P), Q2 = Q1 == String::npos ? Q1 : UT.find(u'"', Q1 + 1);
+    String Src = Q2 == String::npos ? String() : T.substr(Q1 + 1, Q2 - Q1 - 1);
+    THTMLPicture* Pic = Contains(Upper(Src), u"IDX:") ? nullptr : FindPicture(Src);
+    if (!Pic || Pic->Empty() || Pic->Width() <= 0 || Pic->Height() <= 0) return;
+    int Saved = Canvas.SaveDC();
+    Canvas.IntersectClipRect(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
+    Pic->SetStretch(false);
+    for (int Y = Rect.Top; Y < Rect.Bottom; Y += Pic->Height())
+        for (int X = Rect.Left; X < Rect.Right; X += Pic->Width()) Canvas.Draw(X, Y, *Pic);
+    Canvas.RestoreDC(Saved);
+}
+
+// <BODY BGCOLOR="...">: the whole rectangle in the colour, which the text keeps as its brush.
+void TRenderer::BodyColor(const String& UT) {
+    String V = MarkupTagAttribute(UT, u"BGCOLOR", 6);
+    if (Contains(V, u"CL")) SetBrush(ReadColor(V));
+    if (Contains(V, u"#")) SetBrush(HTMLHexToColor(V.substr(V.find(u'#'))));
+    F.FontSavedBrush = Canvas.Brush().Color();
+    TColor SavedPen = Canvas.Pen().Color();
+    Canvas.Pen().SetColor(Canvas.Brush().Color());
+    Canvas.Rectangle(Rect);
+    Canvas.Pen().SetColor(SavedPen);
+}
+
+void TRenderer::OpenAnchorTag(const String& T, const String&, Char) { Anchor(T); }
+
+// <B>, <BR>, <BLINK> and <BODY>.
+void TRenderer::OpenBTag(const String& T, const String& UT, Char C2) {
+    TFont& Font = Canvas.Font();
+    if (C2 == u'>') {
+        Font.SetStyle(Font.Style() + TFontStyles{fsBold});
+    } else if (C2 == u'R') {
+        LineEnd = true;
+        if (FirstPass) Out.PlainText += u'\r';
+    } else if (C2 == u'L') {
+        if (!In.BlinkVisible) Font.SetColor(EntryBrush);
+    } else if (C2 == u'O') {
+        if (Drawing && HasAttr(UT, u"BACKGROUND", 6)) BodyBackground(T, UT);
+        if (Drawing && HasAttr(UT, u"BGCOLOR", 6)) BodyColor(UT);
+    }
+}
+
+void TRenderer::OpenControlTag(const String& T, const String&, Char) { Control(T); }
+
+void TRenderer::OpenErrorTag(const String&, const String&, Char) {
+    if (Drawing) F.ErrorMark = true;
+}
+
+// <FONT FACE COLOR BGCOLOR SIZE>: sizes 1 to 5 are the steps 8 to 16, others points.
+void TRenderer::OpenFontTag(const String&, const String& UT, Char) {
+    TFont& Font = Canvas.Font();
+    if (HasAttr(UT, u"FACE", 6)) Font.SetName(MarkupTagAttribute(UT, u"FACE", 6));
+    if (HasAttr(UT, u" COLOR", 6) && !In.KeepColors) Font.SetColor(ReadColor(MarkupTagAttribute(UT, u" COLOR", 6)));
+    if (HasAttr(UT, u"BGCOLOR", 6) && Drawing && !In.KeepColors) {
+        F.FontSavedBrush = BrushOrNone();
+        SetBrush(ReadColor(MarkupTagAttribute(UT, u"BGCOLOR", 6)));
+    }
+    size_t P = UT.find(u"SIZE", 5);
+    if (P == String::npos) return;
+    size_t Eq = UT.find(u'=', P);
+    if (Eq == String::npos) return;
+    String V = UT.substr(Eq + 1);
+    if (!V.empty() && V[0] == u'"') V.erase(0, 1);
+    static const int Sizes[] = {8, 10, 12, 14, 16};
+    int N = LeadingIntValue(V);
+    Font.SetSize(N >= 1 && N <= 5 ? Sizes[N - 1] : N);
+}
+
+// <HI> highlights; <HR> ends the line with a rule under it.
+void TRenderer::OpenHTag(const String&, const String&, Char C2) {
+    TFont& Font = Canvas.Font();
+    if (C2 == u'I') {
+        if (Drawing) {
+            F.HiSavedText = Font.Color();
+            F.HiSavedBrush = BrushOrNone();
+            SetBrush(HiLightBkColor);
+            Font.SetColor(HiLightTextColor);
+        }
+    } else if (C2 == u'R') {
+        LineEnd = true;
+        if (Drawing) {
+            TColor SavedPen = Canvas.Pen().Color();
+            Canvas.Pen().SetColor(clBlack);
+            Canvas.MoveTo(LR.Left, LR.Bottom + 1);
+            Canvas.LineTo(LR.Right, LR.Bottom + 1);
+            Canvas.Pen().SetColor(SavedPen);
+        }
+    }
+}
+
+// <I>, <IND x> (the line goes on at x, never back) and <IMG>.
+void TRenderer::OpenITag(const String& T, const String& UT, Char C2) {
+    if (C2 == u'>') {
+        Canvas.Font().SetStyle(Canvas.Font().Style() + TFontStyles{fsItalic});
+    } else if (C2 == u'N') {
+        int X;
+        if (MarkupValidInt(MarkupTagAttribute(T, u"x", 3), X) && LineWidth < X) {
+            LineWidth = X;
+            CurX = Rect.Left + X;
+        }
+    } else if (C2 == u'M') {
+        Image(T, UT);
+    }
+}
+
+// <LI>: the bullet of its level, indented; a second item in the first pass
+// ends the line.
+void TRenderer::OpenListItemTag(const String&, const String&, Char) {
+    LineWidth += F.ListLevel * ListIndent;
+    if (ListSeen && FirstPass) {
+        LineWidth -= F.ListLevel * ListIndent;
+        LineFull = true;
+        return;
+    }
+    ListSeen = true;
+    CurX += (F.ListLevel - 1) * ListIndent;
+    if (Drawing) {
+        TRect R = {CurX, LR.Top, CurX + ListIndent + 20, LR.Top + GhHeight()};
+        Canvas.DrawText(F.ListLevel % 2 ? u"\u2022" : u"o", R, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+    }
+    CurX += ListIndent;
+}
+
+// <P ALIGN INDENT BGCOLOR>: a coloured paragraph fills the line's band.
+void TRenderer::OpenParagraphTag(const String&, const String& UT, Char) {
+    if (HasAttr(UT, u"ALIGN", 3)) {
+        String V = MarkupTagAttribute(UT, u"ALIGN", 3);
+        if (Contains(V, u"RIGHT")) Align = alRightText;
+        if (Contains(V, u"LEFT")) Align = alLeftText;
+        if (Contains(V, u"CENTER")) Align = alCenterText;
+    }
+    if (HasAttr(UT, u"INDENT", 3)) Indent = LeadingIntValue(MarkupTagAttribute(UT, u"INDENT", 3));
+    if (HasAttr(UT, u"BGCOLOR", 3) && Drawing) {
+        F.ParaBk = true;
+        F.ParaSavedBrush = BrushOrNone();
+        TColor Col = ReadColor(MarkupTagAttribute(UT, u"BGCOLOR", 3));
+        SetBrush(Col);
+        Canvas.Pen().SetColor(Col);
+        Canvas.Rectangle(Rect.Left, LR.Top, Rect.Right, LR.Bottom);
+    }
+}
+
+void TRenderer::OpenRotateTag(const String& T, const String&, Char) {
+    SelectAngledFont(Canvas, LeadingIntValue(MarkupTagAttribute(T, u"a", 3)));
+}
+
+// <S>, <SHAD>, <SUB> and <SUP>.
+void TRenderer::OpenSTag(const String&, const String& UT, Char C2) {
+    if (C2 == u'>')
+        Canvas.Font().SetStyle(Canvas.Font().Style() + TFontStyles{fsStrikeOut});
+    else if (C2 == u'H')
+        F.Shadow = true;
+    else if (UT.compare(0, 5, u"<SUB>") == 0)
+        F.Sub = true;
+    else if (UT.compare(0, 5, u"<SUP>") == 0)
+        F.Sup = true;
+}
+
+// <U>, and <UL>, which starts a list one level deeper on a new line.
+void TRenderer::OpenUTag(const String&, const String&, Char C2) {
+    if (C2 == u'>') {
+        Canvas.Font().SetStyle(Canvas.Font().Style() + TFontStyles{fsUnderline});
+    } else {
+        ++F.ListLevel;
+        LineEnd = true;
+    }
+}
+
+void TRenderer::OpenHiddenTag(const String&, const String&, Char) { F.Hidden = true; }
+
 void TRenderer::OpenTag(const String& T) {
+    // The tag's first letter chooses its handler; a handler tells its tags
+    // apart by the second.
+    static const struct {
+        Char Letter;
+        void (TRenderer::*Open)(const String& T, const String& UT, Char C2);
+    } Handlers[] = {
+        {u'A', &TRenderer::OpenAnchorTag},   {u'B', &TRenderer::OpenBTag},          {u'C', &TRenderer::OpenControlTag},
+        {u'E', &TRenderer::OpenErrorTag},    {u'F', &TRenderer::OpenFontTag},       {u'H', &TRenderer::OpenHTag},
+        {u'I', &TRenderer::OpenITag},        {u'L', &TRenderer::OpenListItemTag},   {u'P', &TRenderer::OpenParagraphTag},
+        {u'R', &TRenderer::OpenRotateTag},   {u'S', &TRenderer::OpenSTag},          {u'U', &TRenderer::OpenUTag},
+        {u'Z', &TRenderer::OpenHiddenTag},
+    };
     const String UT = Upper(T);
     const Char C1 = UT.size() > 1 ? UT[1] : 0;
     const Char C2 = UT.size() > 2 ? UT[2] : 0;
-    TFont& Font = Canvas.Font();
-    switch (C1) {
-        case u'A': Anchor(T); break;
-        case u'B':
-            if (C2 == u'>') {
-                Font.SetStyle(Font.Style() + TFontStyles{fsBold});
-            } else if (C2 == u'R') {
-                LineEnd = true;
-                if (FirstPass) Out.PlainText += u'\r';
-            } else if (C2 == u'L') {
-                if (!In.BlinkVisible) Font.SetColor(EntryBrush);
-            } else if (C2 == u'O') {
-                if (Drawing && HasAttr(UT, u"BACKGROUND", 6)) {
-                    size_t P = UT.find(u"BACKGROUND", 5);
-                    size_t Q1 = UT.find(u'"', P), Q2 = Q1 == String::npos ? Q1 : UT.find(u'"', Q1 + 1);
-                    String Src = Q2 == String::npos ? String() : T.substr(Q1 + 1, Q2 - Q1 - 1);
-                    THTMLPicture* Pic = Contains(Upper(Src), u"IDX:") ? nullptr : FindPicture(Src);
-                    if (Pic && !Pic->Empty() && Pic->Width() > 0 && Pic->Height() > 0) {
-                        int Saved = Canvas.SaveDC();
-                        Canvas.IntersectClipRect(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
-                        Pic->SetStretch(false);
-                        for (int Y = Rect.Top; Y < Rect.Bottom; Y += Pic->Height())
-                            for (int X = Rect.Left; X < Rect.Right; X += Pic->Width()) Canvas.Draw(X, Y, *Pic);
-                        Canvas.RestoreDC(Saved);
-                    }
-                }
-                if (Drawing && HasAttr(UT, u"BGCOLOR", 6)) {
-                    String V = MarkupTagAttribute(UT, u"BGCOLOR", 6);
-                    if (Contains(V, u"CL")) SetBrush(ReadColor(V));
-                    if (Contains(V, u"#")) SetBrush(HTMLHexToColor(V.substr(V.find(u'#'))));
-                    F.FontSavedBrush = Canvas.Brush().Color();
-                    TColor SavedPen = Canvas.Pen().Color();
-                    Canvas.Pen().SetColor(Canvas.Brush().Color());
-                    Canvas.Rectangle(Rect);
-                    Canvas.Pen().SetColor(SavedPen);
-                }
-            }
-            break;
-        case u'C': Control(T); break;
-        case u'E':
-            if (Drawing) F.ErrorMark = true;
-            break;
-        case u'F': {
-            if (HasAttr(UT, u"FACE", 6)) Font.SetName(MarkupTagAttribute(UT, u"FACE", 6));
-            if (HasAttr(UT, u" COLOR", 6) && !In.KeepColors) Font.SetColor(ReadColor(MarkupTagAttribute(UT, u" COLOR", 6)));
-            if (HasAttr(UT, u"BGCOLOR", 6) && Drawing && !In.KeepColors) {
-                F.FontSavedBrush = BrushOrNone();
-                SetBrush(ReadColor(MarkupTagAttribute(UT, u"BGCOLOR", 6)));
-            }
-            size_t P = UT.find(u"SIZE", 5);
-            if (P != String::npos) {
-                size_t Eq = UT.find(u'=', P);
-                if (Eq != String::npos) {
-                    String V = UT.substr(Eq + 1);
-                    if (!V.empty() && V[0] == u'"') V.erase(0, 1);
-                    static const int Sizes[] = {8, 10, 12, 14, 16};
-                    int N = LeadingIntValue(V);
-                    Font.SetSize(N >= 1 && N <= 5 ? Sizes[N - 1] : N);
-                }
-            }
-            break;
-        }
-        case u'H':
-            if (C2 == u'I') {
-                if (Drawing) {
-                    F.HiSavedText = Font.Color();
-                    F.HiSavedBrush = BrushOrNone();
-                    SetBrush(HiLightBkColor);
-                    Font.SetColor(HiLightTextColor);
-                }
-            } else if (C2 == u'R') {
-                LineEnd = true;
-                if (Drawing) {
-                    TColor SavedPen = Canvas.Pen().Color();
-                    Canvas.Pen().SetColor(clBlack);
-                    Canvas.MoveTo(LR.Left, LR.Bottom + 1);
-                    Canvas.LineTo(LR.Right, LR.Bottom + 1);
-                    Canvas.Pen().SetColor(SavedPen);
-                }
-            }
-            break;
-        case u'I':
-            if (C2 == u'>') {
-                Font.SetStyle(Font.Style() + TFontStyles{fsItalic});
-            } else if (C2 == u'N') {
-                int X;
-                if (MarkupValidInt(MarkupTagAttribute(T, u"x", 3), X) && LineWidth < X) {
-                    LineWidth = X;
-                    CurX = Rect.Left + X;
-                }
-            } else if (C2 == u'M') {
-                Image(T, UT);
-            }
-            break;
-        case u'L': {
-            LineWidth += F.ListLevel * ListIndent;
-            if (ListSeen && FirstPass) {
-                LineWidth -= F.ListLevel * ListIndent;
-                LineFull = true;
-                break;
-            }
-            ListSeen = true;
-            CurX += (F.ListLevel - 1) * ListIndent;
-            if (Drawing) {
-                TRect R = {CurX, LR.Top, CurX + ListIndent + 20, LR.Top + GhHeight()};
-                Canvas.DrawText(F.ListLevel % 2 ? u"\u2022" : u"o", R, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
-            }
-            CurX += ListIndent;
-            break;
-        }
-        case u'P': {
-            if (HasAttr(UT, u"ALIGN", 3)) {
-                String V = MarkupTagAttribute(UT, u"ALIGN", 3);
-                if (Contains(V, u"RIGHT")) Align = alRightText;
-                if (Contains(V, u"LEFT")) Align = alLeftText;
-                if (Contains(V, u"CENTER")) Align = alCenterText;
-            }
-            if (HasAttr(UT, u"INDENT", 3)) Indent = LeadingIntValue(MarkupTagAttribute(UT, u"INDENT", 3));
-            if (HasAttr(UT, u"BGCOLOR", 3) && Drawing) {
-                F.ParaBk = true;
-                F.ParaSavedBrush = BrushOrNone();
-                TColor Col = ReadColor(MarkupTagAttribute(UT, u"BGCOLOR", 3));
-                SetBrush(Col);
-                Canvas.Pen().SetColor(Col);
-                Canvas.Rectangle(Rect.Left, LR.Top, Rect.Right, LR.Bottom);
-            }
-            break;
-        }
-        case u'R': SelectAngledFont(Canvas, LeadingIntValue(MarkupTagAttribute(T, u"a", 3))); break;
-        case u'S':
-            if (C2 == u'>')
-                Font.SetStyle(Font.Style() + TFontStyles{fsStrikeOut});
-            else if (C2 == u'H')
-                F.Shadow = true;
-            else if (UT.compare(0, 5, u"<SUB>") == 0)
-                F.Sub = true;
-            else if (UT.compare(0, 5, u"<SUP>") == 0)
-                F.Sup = true;
-            break;
-        case u'U':
-            if (C2 == u'>') {
-                Font.SetStyle(Font.Style() + TFontStyles{fsUnderline});
-            } else {
-                ++F.ListLevel;
-                LineEnd = true;
-            }
-            break;
-        case u'Z': F.Hidden = true; break;
-        default: break;  // a tag that selects nothing is dropped
-    }
+    for (const auto& H : Handlers)
+        if (H.Letter == C1) return (this->*H.Open)(T, UT, C2);
+    // a tag that selects nothing is dropped
 }
 
 void TRenderer::CloseTag(const String& T) {

@@ -1,6 +1,7 @@
 // The program's start as a user meets it: from the process's launch to the
-// main window shown and painted (every window created, in the start order,
-// as main() does), with the resident memory and large pages held then. Run
+// main window shown and painted (the windows made as main() makes them: the
+// main one; the others wait for their first use), with the resident memory
+// and large pages held then. Run
 // each model in a fresh process (bench/compare.py does): it is the first
 // and only start of that process. The peer is QtBareWindow_bench.
 #include "app/Program_Windows.h"

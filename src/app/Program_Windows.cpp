@@ -84,20 +84,35 @@ void Each_Program_Window(Each&& each) {
 
 }  // namespace
 
-void Create_Program_Windows() {
-    Each_Program_Window([](auto*& form) { Application->CreateForm(form); });
-    FMeter_Bus->Edit_SNMP_Map = [](std::vector<TSNMP_Row>& Rows) {
-        return FSNMP_Trap_Access_MBus->Edit_Rows(Rows);
-    };
-    FSoftOptions->Change_Language = [] { FBridgeformeFirmWare->Change_Language(); };
-    FSoftOptions->Show_Advance_Functions = [] { FAdvanceFunctions->ShowModal(); };
+void Create_Program_Windows() { Program_Window(FBridgeformeFirmWare); }
+
+void Program_Window_Made(TCustomForm* Form) {
+    if (Form == FMeter_Bus) {
+        // The network editor asks for a node's new address through the global dialog.
+        Program_Window(FNewIDNode);
+        FMeter_Bus->Edit_SNMP_Map = [](std::vector<TSNMP_Row>& Rows) {
+            return Program_Window(FSNMP_Trap_Access_MBus)->Edit_Rows(Rows);
+        };
+    } else if (Form == FScanDecode) {
+        // The scan asks through these three, and reads the addresses' window whenever it exists.
+        Program_Window(FInsertKeyWireless);
+        Program_Window(FModbusStartAdd_SD);
+        Program_Window(FScanModbusStart);
+    } else if (Form == FSoftOptions) {
+        FSoftOptions->Change_Language = [] { FBridgeformeFirmWare->Change_Language(); };
+        FSoftOptions->Show_Advance_Functions = [] { Program_Window(FAdvanceFunctions)->ShowModal(); };
+    }
+}
+
+void Create_Every_Program_Window() {
+    Each_Program_Window([](auto*& form) { Program_Window(form); });
 }
 
 void Free_Program_Windows() {
     // Later windows may hold on to earlier ones: they go first.
     std::vector<TCustomForm*> forms;
     Each_Program_Window([&](auto*& form) {
-        forms.push_back(form);
+        if (form) forms.push_back(form);
         form = nullptr;
     });
     for (auto f = forms.rbegin(); f != forms.rend(); ++f) delete *f;

@@ -96,7 +96,11 @@ const TButton_Def Wizard_Buttons[] = {
 
 constexpr TColor Main_Back_Color = 0xEDF7F8;  // red 248, green 247, blue 237
 
-void Show_Modal(TCustomForm* form) { form->ShowModal(); }
+// Shows the window of a global, made on its first use.
+template <class T>
+void Show_Modal(T*& form) {
+    Program_Window(form)->ShowModal();
+}
 
 // The pictures of the three square buttons, drawn on a fuchsia ground that
 // the button leaves out (its bottom-left pixel names the transparent colour).
@@ -217,7 +221,7 @@ TFBridgeformeFirmWare::TFBridgeformeFirmWare(TComponent* AOwner) : TForm(AOwner)
         {Btn_Close, {false, [this] { Close(); }}},
         {Btn_Info, {false, [] { Show_Modal(FAbout); }}},
         {Btn_Opz, {false, [this] {
-             if (FSoftOptions->ShowModal() == mrOk) {
+             if (Program_Window(FSoftOptions)->ShowModal() == mrOk) {
                  Save_Setting();
                  Timer_Update->SetEnabled(Opt_Enable_Internet && Opt_Enable_Update);
              }
@@ -261,7 +265,7 @@ TFBridgeformeFirmWare::TFBridgeformeFirmWare(TComponent* AOwner) : TForm(AOwner)
              if (FileExists(Path_M_Bus) &&
                  MessageDlg(Lang_Table[973], mtWarning, TMsgDlgButtons{mbYes, mbNo}) == mrNo)
                  return;
-             FScanDecode->XML_Code_Dev = Get_XML_Code_Dev();
+             Program_Window(FScanDecode)->XML_Code_Dev = Get_XML_Code_Dev();
              FScanDecode->FileName_MBus = Path_M_Bus;
              FScanDecode->Form_Type = Get_Scan_Form_Type();
              Show_Modal(FScanDecode);
@@ -400,33 +404,37 @@ void TFBridgeformeFirmWare::Set_Project_Labels() {
 
 void TFBridgeformeFirmWare::Change_Language() {
     Set_Lang();
-    FProfinetFileName->Set_Lang();
-    FBootTCP->Set_Lang();
-    FNew_Project->Set_Lang();
-    FOpenConf->Set_Lang();
-    FParGen->Set_Lang();
-    FSoftOptions->Set_Lang();
-    FReceiveNMEA->Set_Lang();
-    FTransmitNMEA->Set_Lang();
-    FSetAccess->Set_Lang();
-    FCAN_Rec_Frames->Set_Lang();
-    FCAN_Send_Frame->Set_Lang();
-    F_Rec_Info->Set_Lang();
-    F_Sen_Info->Set_Lang();
-    FSet_PDO_Access->Set_Lang();
-    FSet_SDO_Client_Access->Set_Lang();
-    FSet_SDO_Server_Access->Set_Lang();
-    FReStart_Devices->Set_Lang();
-    FNodeGuard->Set_Lang();
-    FDefOffset->Set_Lang();
-    FDNet->Set_Lang();
-    FReceiveJ1939->Set_Lang();
-    FTransmitJ1939->Set_Lang();
-    FMeter_Bus->Set_Lang();
-    FNewIDNode->Set_Lang();
-    FAdvanceFunctions->Set_Lang();
-    FModbus_TCP_Master_Set_Access->Set_Lang();
-    FSNMP_Trap_Access->Set_Lang();
+    // A window not made yet takes the language when it is.
+    auto set_lang = [](auto* form) {
+        if (form) form->Set_Lang();
+    };
+    set_lang(FProfinetFileName);
+    set_lang(FBootTCP);
+    set_lang(FNew_Project);
+    set_lang(FOpenConf);
+    set_lang(FParGen);
+    set_lang(FSoftOptions);
+    set_lang(FReceiveNMEA);
+    set_lang(FTransmitNMEA);
+    set_lang(FSetAccess);
+    set_lang(FCAN_Rec_Frames);
+    set_lang(FCAN_Send_Frame);
+    set_lang(F_Rec_Info);
+    set_lang(F_Sen_Info);
+    set_lang(FSet_PDO_Access);
+    set_lang(FSet_SDO_Client_Access);
+    set_lang(FSet_SDO_Server_Access);
+    set_lang(FReStart_Devices);
+    set_lang(FNodeGuard);
+    set_lang(FDefOffset);
+    set_lang(FDNet);
+    set_lang(FReceiveJ1939);
+    set_lang(FTransmitJ1939);
+    set_lang(FMeter_Bus);
+    set_lang(FNewIDNode);
+    set_lang(FAdvanceFunctions);
+    set_lang(FModbus_TCP_Master_Set_Access);
+    set_lang(FSNMP_Trap_Access);
 }
 
 void TFBridgeformeFirmWare::Btn_SNMP_MIB_Click(TObject* Sender) {
@@ -441,12 +449,12 @@ void TFBridgeformeFirmWare::Btn_SNMP_MIB_Click(TObject* Sender) {
 }
 
 void TFBridgeformeFirmWare::Create_New_Project() {
-    if (FNew_Project->ShowModal() == mrOk)
+    if (Program_Window(FNew_Project)->ShowModal() == mrOk)
         Set_Project_Labels();
 }
 
 void TFBridgeformeFirmWare::Open_Project() {
-    if (FOpenConf->ShowModal() != mrOk)
+    if (Program_Window(FOpenConf)->ShowModal() != mrOk)
         return;
     Open_Project_Named(FOpenConf->Name_Conf);
     Set_Project_Labels();
@@ -461,11 +469,11 @@ void TFBridgeformeFirmWare::Update_Device() {
         MessageDlg(e.Message(), mtError, TMsgDlgButtons{mbOK});
         return;
     }
-    FBootTCP->ShowModal();
+    Show_Modal(FBootTCP);
 }
 
 void TFBridgeformeFirmWare::PROFINET_XML() {
-    if (FProfinetFileName->ShowModal() == mrOk)
+    if (Program_Window(FProfinetFileName)->ShowModal() == mrOk)
         Create_GSDML_File(FProfinetFileName->Name_File_XML);
 }
 

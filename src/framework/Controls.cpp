@@ -1984,6 +1984,47 @@ void BeginHostPainter(QPainter& p, QWidget* Widget) {
     p.begin(Widget);
 }
 
+// Windowless children drawn on one layer: the part of the window it covers
+// and the children, in their stacking order.
+struct TChildLayer {
+    QRect Box;
+    std::vector<TControl*> Children;
+};
+
+// The children in Area (parent's client coordinates, stacking order) on
+// layers whose boxes do not overlap: children that overlap share a layer and
+// blend on it as they would on one for all, while apart ones each get a
+// layer the size of what they cover, not the window's (whose every page
+// would be cleared and composed).
+std::vector<TChildLayer> ChildLayers(const std::vector<TControl*>& Children, const QRect& Area) {
+    std::vector<std::pair<QRect, std::vector<std::size_t>>> groups;
+    for (std::size_t i = 0; i < Children.size(); ++i) {
+        const TControl* c = Children[i];
+        std::pair<QRect, std::vector<std::size_t>> next{QRect(c->Left(), c->Top(), c->Width(), c->Height()) & Area, {i}};
+        // A merged box is larger: look again until it overlaps no other.
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (auto g = groups.begin(); g != groups.end(); ++g) {
+                if (!g->first.intersects(next.first)) continue;
+                next.first |= g->first;
+                next.second.insert(next.second.end(), g->second.begin(), g->second.end());
+                groups.erase(g);
+                merged = true;
+                break;
+            }
+        }
+        groups.push_back(std::move(next));
+    }
+    std::vector<TChildLayer> layers;
+    for (auto& [box, members] : groups) {
+        std::sort(members.begin(), members.end());
+        TChildLayer layer{box, {}};
+        for (std::size_t i : members) layer.Children.push_back(Children[i]);
+        layers.push_back(std::move(layer));
+    }
+    return layers;
+}
+
 }  // namespace
 
 void PaintHostWidget(TWinControl* Control, QWidget* Widget, QPaintEvent* Event,
@@ -2017,22 +2058,27 @@ void PaintHostWidget(TWinControl* Control, QWidget* Widget, QPaintEvent* Event,
                 if (bounds.intersects(QRect(c->Left(), c->Top(), c->Width(), c->Height()))) inArea.push_back(c);
             }
             if (inArea.empty() || bounds.isEmpty()) return;
-            QImage layer(bounds.size(), QImage::Format_ARGB32_Premultiplied);
-            layer.fill(Qt::transparent);
-            TCanvas canvas;
-            AttachCanvas(canvas, [&layer] { return &layer; });
-            for (TControl* c : inArea) {
-                int saved = canvas.SaveDC();
-                canvas.SetViewportOrg(c->Left() - bounds.left(), c->Top() - bounds.top());
-                canvas.IntersectClipRect(0, 0, c->Width(), c->Height());
-                TControlAccess::Paint(c, canvas);
-                canvas.RestoreDC(saved);
+            const std::vector<TChildLayer> layers = ChildLayers(inArea, bounds);
+            std::vector<QImage> images;
+            images.reserve(layers.size());
+            for (const TChildLayer& l : layers) {
+                QImage& layer = images.emplace_back(l.Box.size(), QImage::Format_ARGB32_Premultiplied);
+                layer.fill(Qt::transparent);
+                TCanvas canvas;
+                AttachCanvas(canvas, [&layer] { return &layer; });
+                for (TControl* c : l.Children) {
+                    int saved = canvas.SaveDC();
+                    canvas.SetViewportOrg(c->Left() - l.Box.left(), c->Top() - l.Box.top());
+                    canvas.IntersectClipRect(0, 0, c->Width(), c->Height());
+                    TControlAccess::Paint(c, canvas);
+                    canvas.RestoreDC(saved);
+                }
+                AttachCanvas(canvas, {});
             }
-            AttachCanvas(canvas, {});
             QPainter p;
             BeginHostPainter(p, Widget);
             p.setClipRect(clientArea);
-            p.drawImage(bounds.topLeft() + clientOrg, layer);
+            for (std::size_t i = 0; i < layers.size(); ++i) p.drawImage(layers[i].Box.topLeft() + clientOrg, images[i]);
         };
         TMessage m;
         m.Msg = WM_PAINT;

@@ -1120,7 +1120,8 @@ TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner) {
     auto* items = new TNotifyingStrings;
     items->OnChanged = [this] { ItemsChanged(); };
     FItems.reset(items);
-    HandleNeeded();
+    // The window waits until the combo box is placed on a window, shown or
+    // asked what only the window knows; until then the combo box keeps its state.
 }
 
 TComboBox::~TComboBox() { static_cast<TNotifyingStrings*>(FItems.get())->OnChanged = nullptr; }
@@ -1130,9 +1131,18 @@ void TComboBox::CreateWnd() {
     AttachWidget(this, w, false);
 }
 
+namespace {
+
+// The combo box's window, made now if it was not yet.
+QComboBox* NativeCombo(const TComboBox* Combo) {
+    return static_cast<QComboBox*>(WidgetOf(const_cast<TComboBox*>(Combo)));
+}
+
+}  // namespace
+
 void TComboBox::InitializeWnd() {
     auto* w = WidgetAs<QComboBox>(this);
-    w->setEditable(FStyle == csDropDown || FStyle == csSimple);
+    w->setEditable(Editable());
     w->setMaxVisibleItems(FDropDownCount);
     w->setInsertPolicy(QComboBox::NoInsert);
     QObject::connect(w, QOverload<int>::of(&QComboBox::activated), ContextOf(this), [this](int) {
@@ -1140,7 +1150,19 @@ void TComboBox::InitializeWnd() {
     });
     ConnectEdit();
     ItemsChanged();
+    ApplyKept();
     SetAutoComplete(FAutoComplete);
+}
+
+void TComboBox::ApplyKept() {
+    if (FMaxLength > 0) SetMaxLength(FMaxLength);
+    if (FItemHeight > 0) SetItemHeight(0, FItemHeight);
+    auto* w = WidgetAs<QComboBox>(this);
+    FSyncing = true;
+    QSignalBlocker block(w);
+    w->setCurrentIndex(FItemIndex);
+    if (w->isEditable()) w->setEditText(ToQ(FEditText));
+    FSyncing = false;
 }
 
 void TComboBox::ConnectEdit() {
@@ -1161,12 +1183,19 @@ void TComboBox::ConnectEdit() {
 
 void TComboBox::SetStyle(TComboBoxStyle Value) {
     if (FStyle == Value) return;
-    FStyle = Value;
-    auto* w = WidgetAs<QComboBox>(this);
     String text = Text();
     int index = ItemIndex();
-    w->setEditable(Value == csDropDown || Value == csSimple);
+    FStyle = Value;
+    auto* w = WidgetAs<QComboBox>(this);
+    if (!w) {
+        SetItemIndex(index);
+        if (index < 0 && Editable()) KeepEditText(FLastEditText = text);
+        return;
+    }
+    w->setEditable(Editable());
     ConnectEdit();
+    // A field made anew takes the length limit set before.
+    if (FMaxLength > 0) SetMaxLength(FMaxLength);
     SetAutoComplete(FAutoComplete);
     SetItemIndex(index);
     if (index < 0 && w->isEditable()) w->setEditText(ToQ(text));
@@ -1174,7 +1203,11 @@ void TComboBox::SetStyle(TComboBoxStyle Value) {
 
 void TComboBox::ItemsChanged() {
     auto* w = WidgetAs<QComboBox>(this);
-    if (!w) return;
+    if (!w) {
+        // As the window would: a selection past the last item selects nothing.
+        if (FItemIndex >= FItems->Count()) FItemIndex = -1;
+        return;
+    }
     FSyncing = true;
     QSignalBlocker block(w);
     String text = w->isEditable() ? FromQ(w->currentText()) : String();
@@ -1190,6 +1223,11 @@ void TComboBox::ItemsChanged() {
 
 int TComboBox::ItemIndex() const {
     auto* w = WidgetAs<QComboBox>(this);
+    if (!w) {
+        // Inside an update of the items the kept selection may lie past their end.
+        if (FItemIndex < 0 || FItemIndex >= FItems->Count()) return -1;
+        return Editable() && FEditText != FItems->Strings(FItemIndex) ? -1 : FItemIndex;
+    }
     int i = w->currentIndex();
     // In a drop-down with typing, an edited text that no longer matches selects nothing.
     if (i >= 0 && w->isEditable() && w->currentText() != w->itemText(i)) return -1;
@@ -1198,6 +1236,12 @@ int TComboBox::ItemIndex() const {
 
 void TComboBox::SetItemIndex(int Value) {
     auto* w = WidgetAs<QComboBox>(this);
+    if (!w) {
+        const bool valid = Value >= 0 && Value < FItems->Count();
+        FItemIndex = valid ? Value : -1;
+        if (Editable()) KeepEditText(valid ? FItems->Strings(Value) : String());
+        return;
+    }
     FSyncing = true;
     QSignalBlocker block(w);
     if (Value < 0 || Value >= FItems->Count()) {
@@ -1210,17 +1254,26 @@ void TComboBox::SetItemIndex(int Value) {
     FSyncing = false;
 }
 
-String TComboBox::Text() const { return FromQ(WidgetAs<QComboBox>(this)->currentText()); }
+String TComboBox::Text() const {
+    if (auto* w = WidgetAs<QComboBox>(this)) return FromQ(w->currentText());
+    if (Editable()) return FEditText;
+    return FItemIndex >= 0 && FItemIndex < FItems->Count() ? FItems->Strings(FItemIndex) : String();
+}
 
 void TComboBox::SetText(const String& Value) {
-    auto* w = WidgetAs<QComboBox>(this);
-    if (!w->isEditable()) {
+    if (!Editable()) {
         SetItemIndex(FItems->IndexOf(Value));
+        return;
+    }
+    int i = FItems->IndexOf(Value);
+    auto* w = WidgetAs<QComboBox>(this);
+    if (!w) {
+        if (i >= 0 && FItems->Strings(i) == Value) FItemIndex = i;
+        KeepEditText(Value);
         return;
     }
     FSyncing = true;
     QSignalBlocker block(w);
-    int i = FItems->IndexOf(Value);
     if (i >= 0 && FItems->Strings(i) == Value) w->setCurrentIndex(i);
     w->setEditText(ToQ(Value));
     FSyncing = false;
@@ -1228,23 +1281,29 @@ void TComboBox::SetText(const String& Value) {
 
 bool TComboBox::DroppedDown() const {
     auto* w = WidgetAs<QComboBox>(this);
-    return w->view() && w->view()->isVisible();
+    return w && w->view() && w->view()->isVisible();
 }
 
 void TComboBox::SetDroppedDown(bool Value) {
-    auto* w = WidgetAs<QComboBox>(this);
-    if (Value) w->showPopup();
-    else w->hidePopup();
+    if (Value) NativeCombo(this)->showPopup();
+    else if (auto* w = WidgetAs<QComboBox>(this)) w->hidePopup();
 }
 
 void TComboBox::SetDropDownCount(int Value) {
     FDropDownCount = Value;
-    WidgetAs<QComboBox>(this)->setMaxVisibleItems(Value);
+    if (auto* w = WidgetAs<QComboBox>(this)) w->setMaxVisibleItems(Value);
 }
 
 void TComboBox::SetMaxLength(int Value) {
     FMaxLength = Value;
-    if (auto* e = WidgetAs<QComboBox>(this)->lineEdit()) e->setMaxLength(Value > 0 ? Value : 32767);
+    auto* w = WidgetAs<QComboBox>(this);
+    if (!w && Editable()) KeepEditText(FEditText);
+    if (QLineEdit* e = w ? w->lineEdit() : nullptr) e->setMaxLength(Value > 0 ? Value : 32767);
+}
+
+void TComboBox::KeepEditText(const String& Value) {
+    // The field cuts what is longer than its limit.
+    FEditText = FMaxLength > 0 && Value.size() > std::size_t(FMaxLength) ? Value.substr(0, std::size_t(FMaxLength)) : Value;
 }
 
 void TComboBox::Clear() {
@@ -1253,25 +1312,25 @@ void TComboBox::Clear() {
 }
 
 int TComboBox::SelStart() const {
-    auto* e = WidgetAs<QComboBox>(this)->lineEdit();
+    auto* e = NativeCombo(this)->lineEdit();
     return e ? (e->hasSelectedText() ? e->selectionStart() : e->cursorPosition()) : 0;
 }
 
 int TComboBox::SelLength() const {
-    auto* e = WidgetAs<QComboBox>(this)->lineEdit();
+    auto* e = NativeCombo(this)->lineEdit();
     return e ? int(e->selectedText().size()) : 0;
 }
 
 void TComboBox::SetSelStart(int Value) {
-    if (auto* e = WidgetAs<QComboBox>(this)->lineEdit()) e->setCursorPosition(Value);
+    if (auto* e = NativeCombo(this)->lineEdit()) e->setCursorPosition(Value);
 }
 
 void TComboBox::SetSelLength(int Value) {
-    if (auto* e = WidgetAs<QComboBox>(this)->lineEdit()) e->setSelection(SelStart(), Value);
+    if (auto* e = NativeCombo(this)->lineEdit()) e->setSelection(SelStart(), Value);
 }
 
 int TComboBox::CharFromPos(TPoint P) const {
-    auto* w = WidgetAs<QComboBox>(this);
+    auto* w = NativeCombo(this);
     QLineEdit* e = w->lineEdit();
     if (!e) return 0;
     return e->cursorPositionAt(e->mapFrom(w, QPoint(P.X, P.Y)));
@@ -1282,9 +1341,10 @@ int TComboBox::DroppedWidth() const { return FDroppedWidth > 0 ? std::max(FDropp
 void TComboBox::SetDroppedWidth(int Value) { FDroppedWidth = std::max(0, Value); }
 
 TRect TComboBox::DroppedRect() const {
+    if (!DroppedDown()) return TRect{};
     auto* w = WidgetAs<QComboBox>(this);
     QWidget* list = w->view()->window();
-    if (!DroppedDown() || !list || list == w->window()) return TRect{};
+    if (!list || list == w->window()) return TRect{};
     const QRect g = list->geometry();
     return Rect(g.left(), g.top(), g.left() + g.width(), g.top() + g.height());
 }
@@ -1303,7 +1363,7 @@ void TComboBox::SetItemHeight(int Index, int Value) {
     }
     FItemHeight = Value;
     auto* w = WidgetAs<QComboBox>(this);
-    w->view()->setStyleSheet(QStringLiteral("QAbstractItemView::item { height: %1px; }").arg(Value));
+    if (w) w->view()->setStyleSheet(QStringLiteral("QAbstractItemView::item { height: %1px; }").arg(Value));
 }
 
 void TComboBox::SetAutoComplete(bool Value) {
@@ -1311,7 +1371,7 @@ void TComboBox::SetAutoComplete(bool Value) {
     // The completion is our own (AutoCompleteTyped); the window's would
     // complete differently.
     auto* w = WidgetAs<QComboBox>(this);
-    if (w->isEditable()) w->setCompleter(nullptr);
+    if (w && w->isEditable()) w->setCompleter(nullptr);
 }
 
 void TComboBox::AutoCompleteTyped(const String& Before) {
@@ -1335,7 +1395,7 @@ void TComboBox::AutoCompleteTyped(const String& Before) {
 }
 
 void TComboBox::SelectAll() {
-    if (auto* e = WidgetAs<QComboBox>(this)->lineEdit()) e->selectAll();
+    if (auto* e = NativeCombo(this)->lineEdit()) e->selectAll();
 }
 
 void TComboBox::CNCommand(TWMCommand& Message) {

@@ -407,7 +407,14 @@ private:
     void ItemsChanged();
     void ConnectEdit();
     void AutoCompleteTyped(const String& Before);
+    bool Editable() const { return FStyle == csDropDown || FStyle == csSimple; }
+    // Gives a window just made what was set before it existed.
+    void ApplyKept();
+    void KeepEditText(const String& Value);
     String FLastEditText;
+    // The selection and the field's text until the window is made.
+    int FItemIndex = -1;
+    String FEditText;
     std::unique_ptr<TStringList> FItems;
     TComboBoxStyle FStyle = csDropDown;
     int FDropDownCount = 8;

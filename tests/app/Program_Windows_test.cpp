@@ -7,8 +7,12 @@
 #include "framework/Dialogs.h"
 #include "image/UAdvanceFunctions.h"
 #include "image/UBootTCP.h"
+#include "mbus/UInsertKeyWireless.h"
 #include "mbus/UMeter_Bus.h"
+#include "mbus/UModbusStartAdd_SD.h"
+#include "mbus/UNewIDNode.h"
 #include "mbus/UScanDecode.h"
+#include "mbus/UScanModbusStart.h"
 #include "shell/Globals.h"
 #include "shell/UAbout.h"
 #include "shell/UNew_Project.h"
@@ -26,6 +30,7 @@
 #include "tables/UReceiveJ1939.h"
 #include "tables/UReceiveNMEA.h"
 #include "tables/USNMP_Trap_Access.h"
+#include "tables/USNMP_Trap_Access_MBus.h"
 #include "tables/USetAccess.h"
 #include "tables/USet_PDO_Access.h"
 #include "tables/USet_SDO_Client_Access.h"
@@ -40,6 +45,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <typeinfo>
 
 namespace {
 
@@ -67,7 +73,7 @@ protected:
 
 TEST_F(ProgramTest, NewProjectThenTheScanStepAsksBeforeReplacingTheMBusNetwork) {
     Start(10);
-    EXPECT_EQ(FNew_Project->L_SW_Code->Caption(), u"CV52802");
+    EXPECT_EQ(Program_Window(FNew_Project)->L_SW_Code->Caption(), u"CV52802");
     std::vector<TCustomForm*> modal;
     dialogs.OnModalForm = [&](TCustomForm* form) {
         modal.push_back(form);
@@ -101,8 +107,37 @@ TEST_F(ProgramTest, NewProjectThenTheScanStepAsksBeforeReplacingTheMBusNetwork) 
     EXPECT_EQ(FScanDecode->Form_Type, 0);
 }
 
+TEST_F(ProgramTest, AStartMakesTheMainWindowOnlyAndEachOtherOnItsFirstUse) {
+    std::filesystem::create_directories(dir.file("PROJECTS/Meters/bin"));
+    dir.write("Bridgeform.xml", "<Conf_Settings><lastproj><projectname>Meters</projectname></lastproj></Conf_Settings>");
+    Start(10);
+    EXPECT_EQ(Screen->FormCount(), 1);
+    EXPECT_EQ(FParGen, nullptr);
+    dialogs.OnModalForm = [](TCustomForm* form) { form->SetModalResult(mrCancel); };
+    // The network editor comes with the dialog it asks a node's address through.
+    w->Button(u"Btn_MBus")->Click();
+    EXPECT_NE(FMeter_Bus, nullptr);
+    EXPECT_NE(FNewIDNode, nullptr);
+    EXPECT_EQ(FScanDecode, nullptr);
+    // The scan comes with its three dialogs.
+    w->Button(u"Btn_ScanDecode")->Click();
+    EXPECT_NE(FScanDecode, nullptr);
+    EXPECT_NE(FInsertKeyWireless, nullptr);
+    EXPECT_NE(FModbusStartAdd_SD, nullptr);
+    EXPECT_NE(FScanModbusStart, nullptr);
+    EXPECT_EQ(Screen->FormCount(), 7);
+    EXPECT_EQ(FParGen, nullptr);
+    // The network editor's SNMP map opens its window, made on that first use.
+    ASSERT_TRUE(FMeter_Bus->Edit_SNMP_Map);
+    EXPECT_EQ(FSNMP_Trap_Access_MBus, nullptr);
+    std::vector<TSNMP_Row> rows;
+    EXPECT_FALSE(FMeter_Bus->Edit_SNMP_Map(rows));
+    EXPECT_NE(FSNMP_Trap_Access_MBus, nullptr);
+}
+
 TEST_F(ProgramTest, ALanguagePickedInTheOptionsReachesTheMainWindowAtOnce) {
-    dir.write("LANGUAGE/Deutsch.lng", "STR17 = Neue Konfiguration\nSTR9 = \xB6Keine Konfiguration \xB6\n");
+    dir.write("LANGUAGE/Deutsch.lng",
+              "STR17 = Neue Konfiguration\nSTR9 = \xB6Keine Konfiguration \xB6\nSTR38 = Neues Projekt\n");
     Start(4);
     dialogs.AnswerBox(IDYES);
     dialogs.OnModalForm = [&](TCustomForm* form) {
@@ -113,6 +148,9 @@ TEST_F(ProgramTest, ALanguagePickedInTheOptionsReachesTheMainWindowAtOnce) {
     w->Btn_Opz->Click();
     EXPECT_EQ(w->Button(u"Btn_New")->Caption(), u"Neue Konfiguration");
     EXPECT_EQ(w->L_Name_Conf->Caption(), u"Keine Konfiguration ");
+    // A window first made after the change takes the new language.
+    ASSERT_EQ(FNew_Project, nullptr);
+    EXPECT_EQ(Program_Window(FNew_Project)->Caption(), u"Neues Projekt");
     EXPECT_EQ(FNew_Project->Btn_OK->Caption(), u"OK");
     // Confirmed: the settings are written at once.
     EXPECT_NE(dir.read("Bridgeform.xml").find("<language>Deutsch</language>"), std::string::npos);
@@ -120,7 +158,7 @@ TEST_F(ProgramTest, ALanguagePickedInTheOptionsReachesTheMainWindowAtOnce) {
 
 TEST_F(ProgramTest, TheOptionsOpenTheDiagnosticsWindowWhichListensWhileShown) {
     Start(4);
-    FAdvanceFunctions->Functions.Local_Port = 0;  // the converter's port stays free on this machine
+    Program_Window(FAdvanceFunctions)->Functions.Local_Port = 0;  // the converter's port stays free on this machine
     std::vector<TCustomForm*> modal;
     bool listening = false;
     dialogs.OnModalForm = [&](TCustomForm* form) {
@@ -204,7 +242,7 @@ TEST_F(ProgramTest, TheTimerChecksTheVersionAndShowsTheLinkOnlyForANewerOne) {
     Start(2004);
     EXPECT_TRUE(w->Timer_Update->Enabled());
     EXPECT_EQ(w->Timer_Update->Interval(), 60000u);
-    EXPECT_FALSE(FSoftOptions->TS_Con_Options->TabVisible());
+    EXPECT_FALSE(Program_Window(FSoftOptions)->TS_Con_Options->TabVisible());
     {
         LoopbackHttpServer server("VER. 1.114");  // model 0's code, compared with 1.113
         Version_Service_Host = server.Host();
@@ -267,34 +305,34 @@ TEST_F(ProgramTest, EachWizardButtonShowsItsOwnWindow) {
     const struct {
         const char16_t* button;
         int model;
-        TCustomForm* window;
+        const std::type_info& window;  // the window's class: the windows are made on first use
     } cases[] = {
-        {u"Btn_Prm_Gen", 4, FParGen},
-        {u"Btn_CAN_Rec_Frame", 4, FCAN_Rec_Frames},
-        {u"Btn_CAN_Send_Frame", 4, FCAN_Send_Frame},
-        {u"Btn_CAN_Rec_Info", 4, F_Rec_Info},
-        {u"Btn_CAN_Send_Info", 4, F_Sen_Info},
-        {u"Btn_DNet_Net", 4, FDNet},
-        {u"Btn_DNet_Offset", 4, FDefOffset},
-        {u"Btn_ModM_SetAccess", 4, FSetAccess},
-        {u"Btn_ModM_SetAccess", 18, FSetAccess},
-        {u"Btn_ModM_SetAccess", 11, FModbus_TCP_Master_Set_Access},
-        {u"Btn_ModM_SetAccess", 19, FModbus_TCP_Master_Set_Access},
-        {u"Btn_J1939_Rec_Frame", 4, FReceiveJ1939},
-        {u"Btn_J1939_Send_Frame", 4, FTransmitJ1939},
-        {u"Btn_NMEA_Rec_Frame", 4, FReceiveNMEA},
-        {u"Btn_NMEA_Send_Frame", 4, FTransmitNMEA},
-        {u"Btn_SDO_Server_CANopen", 4, FSet_SDO_Server_Access},
-        {u"Btn_SDO_Client_CANopen", 4, FSet_SDO_Client_Access},
-        {u"Btn_PDO_CANopen", 4, FSet_PDO_Access},
-        {u"Btn_ReStart_Devices_CANopen", 4, FReStart_Devices},
-        {u"Btn_NodeGuard_CANopen", 4, FNodeGuard},
-        {u"Btn_MBus", 4, FMeter_Bus},
-        {u"Btn_DMX_Default", 4, FDMXDefVal},
-        {u"Btn_SNMP_Trap", 4, FSNMP_Trap_Access},
-        {u"Btn_PROFINET_XML", 4, FProfinetFileName},
-        {u"Btn_Open", 4, FOpenConf},
-        {u"Btn_New", 4, FNew_Project},
+        {u"Btn_Prm_Gen", 4, typeid(TFParGen)},
+        {u"Btn_CAN_Rec_Frame", 4, typeid(TFCAN_Rec_Frames)},
+        {u"Btn_CAN_Send_Frame", 4, typeid(TFCAN_Send_Frame)},
+        {u"Btn_CAN_Rec_Info", 4, typeid(TF_Rec_Info)},
+        {u"Btn_CAN_Send_Info", 4, typeid(TF_Sen_Info)},
+        {u"Btn_DNet_Net", 4, typeid(TFDNet)},
+        {u"Btn_DNet_Offset", 4, typeid(TFDefOffset)},
+        {u"Btn_ModM_SetAccess", 4, typeid(TFSetAccess)},
+        {u"Btn_ModM_SetAccess", 18, typeid(TFSetAccess)},
+        {u"Btn_ModM_SetAccess", 11, typeid(TFModbus_TCP_Master_Set_Access)},
+        {u"Btn_ModM_SetAccess", 19, typeid(TFModbus_TCP_Master_Set_Access)},
+        {u"Btn_J1939_Rec_Frame", 4, typeid(TFReceiveJ1939)},
+        {u"Btn_J1939_Send_Frame", 4, typeid(TFTransmitJ1939)},
+        {u"Btn_NMEA_Rec_Frame", 4, typeid(TFReceiveNMEA)},
+        {u"Btn_NMEA_Send_Frame", 4, typeid(TFTransmitNMEA)},
+        {u"Btn_SDO_Server_CANopen", 4, typeid(TFSet_SDO_Server_Access)},
+        {u"Btn_SDO_Client_CANopen", 4, typeid(TFSet_SDO_Client_Access)},
+        {u"Btn_PDO_CANopen", 4, typeid(TFSet_PDO_Access)},
+        {u"Btn_ReStart_Devices_CANopen", 4, typeid(TFReStart_Devices)},
+        {u"Btn_NodeGuard_CANopen", 4, typeid(TFNodeGuard)},
+        {u"Btn_MBus", 4, typeid(TFMeter_Bus)},
+        {u"Btn_DMX_Default", 4, typeid(TFDMXDefVal)},
+        {u"Btn_SNMP_Trap", 4, typeid(TFSNMP_Trap_Access)},
+        {u"Btn_PROFINET_XML", 4, typeid(TFProfinetFileName)},
+        {u"Btn_Open", 4, typeid(TFOpenConf)},
+        {u"Btn_New", 4, typeid(TFNew_Project)},
     };
     for (const auto& c : cases) {
         modal.clear();
@@ -303,7 +341,7 @@ TEST_F(ProgramTest, EachWizardButtonShowsItsOwnWindow) {
         w->Button(c.button)->SetVisible(true);
         w->Button(c.button)->Click();
         ASSERT_EQ(modal.size(), 1u) << StringToUtf8(c.button) << " " << c.model;
-        EXPECT_EQ(modal[0], c.window) << StringToUtf8(c.button) << " " << c.model;
+        EXPECT_TRUE(typeid(*modal[0]) == c.window) << StringToUtf8(c.button) << " " << c.model;
     }
     Model_Code = 4;
     modal.clear();

@@ -286,6 +286,7 @@ TEST_P(WindowLayout, EveryControlFitsItsParentAndEveryTextItsControl) {
     Model_Code = GetParam();
     Start_Folder = Utf8ToString(dir.path());
     Create_Program_Windows();
+    Create_Every_Program_Window();
     std::vector<std::string> faults;
     auto check = [&](TCustomForm* form) {
         Layout_Check c(form);

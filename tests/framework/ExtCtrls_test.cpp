@@ -99,3 +99,37 @@ TEST(ScrollBox, ChildrenBeyondTheClientAreaScrollIntoView) {
     box->SetVertPosition(10000);
     EXPECT_EQ(box->VertPosition(), 280);
 }
+
+// Windowless controls on a window: those that overlap cover one another in
+// their stacking order, those apart each show at their place, and the window
+// shows between them.
+TEST(Shape, ShapesOnAWindowShowInTheirOrderWhetherTheyOverlapOrNot) {
+    TForm form(nullptr);
+    form.SetBorderStyle(bsNone);
+    form.SetBounds(0, 0, 300, 200);
+    form.SetColor(clWhite);
+    auto place = [&](int l, int t, int w, int h, TColor color, TShapeType kind) {
+        auto* s = new TShape(&form);
+        s->SetParent(&form);
+        s->SetBounds(l, t, w, h);
+        s->SetShape(kind);
+        s->Brush().SetColor(color);
+        s->Pen().SetColor(color);
+    };
+    place(10, 10, 60, 40, clRed, stRectangle);
+    place(40, 30, 60, 40, clBlue, stEllipse);  // over the red one's corner
+    place(200, 120, 50, 30, clLime, stRectangle);
+    place(210, 125, 20, 10, clYellow, stRectangle);  // inside the green one
+    form.Show();
+    TBitmap shot;
+    RenderControlToBitmap(&form, shot);
+    const struct {
+        int X, Y;
+        TColor Color;
+    } points[] = {
+        {15, 15, clRed},    {65, 45, clBlue},    {85, 50, clBlue},    {220, 130, clYellow},
+        {245, 145, clLime}, {150, 100, clWhite}, {95, 15, clWhite},   {20, 65, clWhite},
+    };
+    for (const auto& p : points)
+        EXPECT_EQ(shot.Canvas().Pixels(p.X, p.Y), p.Color) << p.X << "," << p.Y;
+}

@@ -2,10 +2,14 @@
 #include "framework/Graphics.h"
 #include "framework/Simulate.h"
 #include "framework/StdCtrls.h"
+#include "framework/SysUtils.h"
 
 #include "support/Place.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace {
 struct ComboForm {
@@ -93,4 +97,85 @@ TEST(ComboBox, AListOpensAtLeastAsWideAsItsWidestItem) {
     measure.Canvas().Font().Assign(&c.Font());
     EXPECT_GE(list.Right - list.Left, measure.Canvas().TextWidth(u"Holding Register") + 8);
     c.SetDroppedDown(false);
+}
+
+// A combo box set up before it is placed on a window has no window of its
+// own yet, and keeps all that was set: placed on a shown form, it answers and
+// looks as a twin set up the same way on the form does.
+TEST(ComboBox, SetUpBeforeItsWindowItKeepsEverySettingAndLooksAsItsTwin) {
+    const std::vector<String> items = {u"Holding Register", u"Input Register", u"Coil"};
+    auto fill = [&](TComboBox& c) {
+        for (const String& s : items) c.Items().Add(s);
+    };
+    const struct {
+        const char* name;
+        std::function<void(TComboBox&)> setUp;
+        String text;
+        int index;
+    } cases[] = {
+        {"an item selected", [&](TComboBox& c) { fill(c); c.SetItemIndex(1); }, u"Input Register", 1},
+        {"a fixed list's item", [&](TComboBox& c) { c.SetStyle(csDropDownList); fill(c); c.SetItemIndex(2); }, u"Coil", 2},
+        {"an item's text typed", [&](TComboBox& c) { fill(c); c.SetText(u"Coil"); }, u"Coil", 2},
+        {"a free text", [&](TComboBox& c) { fill(c); c.SetText(u"Discrete"); }, u"Discrete", -1},
+        {"a fixed list's text", [&](TComboBox& c) { c.SetStyle(csDropDownList); fill(c); c.SetText(u"Input Register"); },
+         u"Input Register", 1},
+        {"the selected item deleted", [&](TComboBox& c) { fill(c); c.SetItemIndex(2); c.Items().Delete(2); }, u"Coil", -1},
+        {"out of range", [&](TComboBox& c) { fill(c); c.SetItemIndex(1); c.SetItemIndex(7); }, u"", -1},
+        {"cleared", [&](TComboBox& c) { fill(c); c.SetItemIndex(1); c.Clear(); }, u"", -1},
+        {"typing again", [&](TComboBox& c) { c.SetStyle(csDropDownList); fill(c); c.SetItemIndex(0); c.SetStyle(csDropDown); },
+         u"Holding Register", 0},
+        {"a fixed list again", [&](TComboBox& c) { fill(c); c.SetText(u"Discrete"); c.SetStyle(csDropDownList); }, u"", -1},
+        {"a limit", [&](TComboBox& c) { c.SetMaxLength(5); c.SetText(u"abcdefgh"); }, u"abcde", -1},
+        {"a limit, items longer", [&](TComboBox& c) { fill(c); c.SetMaxLength(5); c.SetItemIndex(2); }, u"Coil", 2},
+        // The limit set while the field takes no typing holds once it does.
+        {"a limit before typing",
+         [&](TComboBox& c) { c.SetStyle(csDropDownList); c.SetMaxLength(5); c.SetStyle(csDropDown); c.SetText(u"abcdefgh"); },
+         u"abcde", -1},
+    };
+    for (const auto& k : cases) {
+        TForm form(nullptr);
+        form.SetBounds(100, 100, 400, 120);
+        form.Show();
+        auto* twin = Place<TComboBox>(&form, 10, 10, 150, 21);
+        k.setUp(*twin);
+        auto* kept = new TComboBox(&form);
+        k.setUp(*kept);
+        EXPECT_FALSE(kept->HandleAllocated()) << k.name;
+        EXPECT_EQ(kept->Text(), k.text) << k.name;
+        EXPECT_EQ(kept->ItemIndex(), k.index) << k.name;
+        kept->SetParent(&form);
+        kept->SetBounds(200, 10, 150, 21);
+        Application->ProcessMessages();
+        for (TComboBox* c : {twin, kept}) {
+            EXPECT_EQ(c->Text(), k.text) << k.name;
+            EXPECT_EQ(c->ItemIndex(), k.index) << k.name;
+        }
+        TBitmap a, b;
+        RenderControlToBitmap(twin, a);
+        RenderControlToBitmap(kept, b);
+        ASSERT_EQ(a.Width(), b.Width()) << k.name;
+        int differ = 0;
+        for (int y = 0; y < a.Height(); ++y)
+            for (int x = 0; x < a.Width(); ++x) differ += a.Canvas().Pixels(x, y) != b.Canvas().Pixels(x, y);
+        EXPECT_EQ(differ, 0) << k.name;
+    }
+}
+
+TEST(ComboBox, ADropDownCountAndItemHeightSetBeforeTheWindowHold) {
+    TForm form(nullptr);
+    form.SetBounds(100, 100, 400, 300);
+    form.Show();
+    auto* c = new TComboBox(&form);
+    for (int i = 0; i < 12; ++i) c->Items().Add(u"item " + IntToStr(i));
+    c->SetDropDownCount(4);
+    c->SetItemHeight(0, 24);
+    c->SetParent(&form);
+    c->SetBounds(10, 10, 150, 21);
+    c->SetDroppedDown(true);
+    ASSERT_TRUE(c->DroppedDown());
+    const TRect list = c->DroppedRect();
+    // Four rows of 24 pixels and the list's frame.
+    EXPECT_GE(list.Bottom - list.Top, 4 * 24);
+    EXPECT_LT(list.Bottom - list.Top, 5 * 24);
+    c->SetDroppedDown(false);
 }

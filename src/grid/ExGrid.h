@@ -1660,6 +1660,11 @@ protected:
     void SwapCells(int Col1, int Row1, int Col2, int Row2);
     void SwapRowStorage(int Index, int Index2);
     void RepeatMoveOnSyncGrid(bool Column, int FromIndex, int ToIndex);
+    // The steps of HeaderSortClick.
+    bool SortClickTaken(int ACol, int ARow, int X, int Y, int PressRow, bool Moved);
+    void SortClickByIndex(int N);
+    void SortClickByColumn(int N);
+    void RunClickSort(const std::function<void()>& Sort);
     bool FExcelClipboardFormat = false;
     int FAutoNumberStart = 0;
     int FAutoNumberOffset = 0;

@@ -32,6 +32,10 @@ public:
     void Grow(int Count) {
         while (Items().Count() < Count) FItems.Add(String());
     }
+    // Columns inserted into or removed from the grid while the row is out
+    // of it: its cells from At on move as the shown rows' cells move.
+    void InsertCells(int At, int Count);
+    void DeleteCells(int At, int Count);
     // Keeps the first Count cells of a row taken from the grid's store; they
     // become the string list when it is first asked for, so that hiding
     // many rows neither copies nor frees their cells.

@@ -162,159 +162,217 @@ bool FixedRule(TSortStyle Style) { return Style >= ssAutomatic && Style <= ssAlp
 
 }  // namespace
 
-// The key of the sort column (or the first index column) is read once per
-// row; the columns after it only when rows tie. When reading keys fires no
-// event and every column that may be compared has a fixed rule, each cell's
-// key is read once and kept, and a row compares equal to itself without
-// its cells being compared again (the comparison counter still counts those
-// comparisons). Otherwise ties read their cells afresh at each comparison,
-// as an event may answer differently each time.
-void TExGridTools::SortRows(int FromRow, int ToRow, bool Indexed) {
-    if (ToRow <= FromRow) return;
-    TSortSettings& ss = FGrid.SortSettings();
-    int keyCol = Indexed ? SortIndexes.GetSortColumns(0) : ss.Column();
-    FSort->Dir = ss.Direction() == sdDescending ? -1 : 1;
-    const int keyDir = Indexed ? (SortIndexes.GetSortDirections(0) ? 1 : -1) : FSort->Dir;
-    const TSortDirection keyDirection = keyDir < 0 ? sdDescending : sdAscending;
-    const bool full = ss.Full();
-    const bool keyIgnored = IgnoreColumns.HasValue(keyCol);
-    const int total = FGrid.TotalColCount();
-    const size_t n = size_t(ToRow - FromRow + 1);
+// One sort of the rows FromRow .. ToRow, step by step: the columns that
+// break ties, whether keys may be kept, the key column read, the slots
+// sorted. The key of the sort column (or the first index column) is read
+// once per row; the columns after it only when rows tie. When reading keys
+// fires no event and every column that may be compared has a fixed rule,
+// each cell's key is read once and kept, and a row compares equal to itself
+// without its cells being compared again (the comparison counter still
+// counts those comparisons). Otherwise ties read their cells afresh at each
+// comparison, as an event may answer differently each time.
+struct TExGridTools::TRowSort {
+    TRowSort(TExGridTools& Tools, int FromRow, int ToRow, bool Indexed)
+        : T(Tools), G(Tools.FGrid), From(FromRow), Indexed(Indexed), N(size_t(ToRow - FromRow + 1)) {
+        TSortSettings& ss = G.SortSettings();
+        KeyCol = Indexed ? T.SortIndexes.GetSortColumns(0) : ss.Column();
+        T.FSort->Dir = ss.Direction() == sdDescending ? -1 : 1;
+        KeyDir = Indexed ? (T.SortIndexes.GetSortDirections(0) ? 1 : -1) : T.FSort->Dir;
+        KeyDirection = KeyDir < 0 ? sdDescending : sdAscending;
+        Full = ss.Full();
+        KeyIgnored = T.IgnoreColumns.HasValue(KeyCol);
+        Total = G.TotalColCount();
+        IgnoreBlanks = ss.IgnoreBlanks();
+        BlanksLast = ss.BlankPos() == blLast;
+    }
+    // Counted here and added once: the partition compares millions of pairs.
+    ~TRowSort() { T.Compares += Counted; }
 
     // The columns compared after the key column, with the direction of each.
-    std::vector<std::pair<int, int>> ties;
-    if (full) {
+    void ListTies() {
+        if (!Full) return;
         if (!Indexed) {
-            for (int c = keyCol + 1; c < total; ++c)
-                if (!FGrid.IsHiddenColumn(c)) ties.push_back({c, FSort->Dir});
-        } else {
-            for (int k = 1; k < SortIndexes.Count(); ++k)
-                if (const int c = SortIndexes.GetSortColumns(k); c < total)
-                    ties.push_back({c, SortIndexes.GetSortDirections(k) ? 1 : -1});
+            for (int c = KeyCol + 1; c < Total; ++c)
+                if (!G.IsHiddenColumn(c)) Ties.push_back({c, T.FSort->Dir});
+            return;
         }
+        for (int k = 1; k < T.SortIndexes.Count(); ++k)
+            if (const int c = T.SortIndexes.GetSortColumns(k); c < Total)
+                Ties.push_back({c, T.SortIndexes.GetSortDirections(k) ? 1 : -1});
     }
-    bool keep = FGrid.SortKeysSilent();
-    TSortFormat keyFormat;
-    std::vector<std::unique_ptr<TKeptColumn>> kept;
-    long long selfCompares = keyIgnored ? 0 : 1;
-    if (keep) {
-        keyFormat = FGrid.SortFormat(keyCol);
-        keep = FixedRule(keyFormat.Style);
-        kept.resize(size_t(std::max(total, 0)));
-        for (const auto& [c, dir] : ties) {
-            if (!keep) break;
-            if (IgnoreColumns.HasValue(c) || kept[size_t(c)]) continue;
+
+    // Keys are kept when reading them is silent and every column that may be
+    // compared has a fixed rule.
+    void ChooseKeptKeys() {
+        Keep = G.SortKeysSilent();
+        SelfCompares = KeyIgnored ? 0 : 1;
+        if (!Keep) return;
+        KeyFormat = G.SortFormat(KeyCol);
+        Keep = FixedRule(KeyFormat.Style);
+        Kept.resize(size_t(std::max(Total, 0)));
+        for (const auto& [c, dir] : Ties) {
+            if (!Keep) break;
+            if (T.IgnoreColumns.HasValue(c) || Kept[size_t(c)]) continue;
             auto col = std::make_unique<TKeptColumn>();
-            col->Format = FGrid.SortFormat(c);
-            keep = FixedRule(col->Format.Style);
-            kept[size_t(c)] = std::move(col);
+            col->Format = G.SortFormat(c);
+            Keep = FixedRule(col->Format.Style);
+            Kept[size_t(c)] = std::move(col);
         }
-        for (const auto& [c, dir] : ties) selfCompares += IgnoreColumns.HasValue(c) ? 0 : 1;
+        for (const auto& [c, dir] : Ties) SelfCompares += T.IgnoreColumns.HasValue(c) ? 0 : 1;
     }
-    auto keptKey = [&](int c, int Row) -> const TCellSortKey& {
-        TKeptColumn& col = *kept[size_t(c)];
-        if (col.Keys.empty()) col.Keys.resize(n);
-        std::unique_ptr<TCellSortKey>& k = col.Keys[size_t(Row - FromRow)];
-        if (!k) k = std::make_unique<TCellSortKey>(FGrid.CellSortKey(col.Format, c, Row));
-        return *k;
-    };
+
     // The key column's keys are read once per row. What the partition moves
     // is a small slot per row: most pairs of a numeric column compare by the
     // slots' values alone, the rest by the rows' whole keys.
-    const bool ignoreBlanks = ss.IgnoreBlanks(), blanksLast = ss.BlankPos() == blLast;
+    void ReadKeyColumn() {
+        PlainNumbers = !KeyIgnored;
+        Slots.resize(N);
+        for (size_t i = 0; i < N; ++i) {
+            if (Keep && PlainNumbers) ReadSlotOnly(i);
+            else ReadWholeKey(i);
+        }
+    }
+
+    void SortSlots() {
+        if (PlainNumbers)
+            PartitionSort(Slots, Indexed, [this](const TSortSlot& SA, const TSortSlot& SB) { return CompareValues(SA, SB); });
+        else
+            PartitionSort(Slots, Indexed, [this](const TSortSlot& SA, const TSortSlot& SB) { return CompareSlots(SA, SB); });
+    }
+
+    // The original row of each place, in the sorted order.
+    std::vector<int> Order() const {
+        std::vector<int> perm(N);
+        for (size_t i = 0; i < N; ++i) perm[i] = Slots[i].Row;
+        return perm;
+    }
+
+private:
     // A column of valid numbers, with no blank set apart: two values that
     // differ decide by themselves (as the number rule compares them), and
-    // the whole keys are never read again. While keys are read silently,
-    // they are kept only from the first row that is not such a number on
-    // (the rows before it are read again then): a numeric sort holds its
-    // slots alone.
-    auto plainNumber = [&](const TSortSlot& S) { return S.Numeric && S.Valid && !(ignoreBlanks && S.Blank); };
-    bool plainNumbers = !keyIgnored;
-    std::vector<TCellSortKey> keys;
-    std::vector<TSortSlot> slots(n);
-    TCellSortKey key;
-    for (size_t i = 0; i < n; ++i) {
-        const int row = FromRow + int(i);
-        if (keep && plainNumbers) {
-            key = FGrid.CellSortKey(keyFormat, keyCol, row);
-            slots[i] = SortSlot(key, row);
-            plainNumbers = plainNumber(slots[i]);
-            if (plainNumbers) continue;
-            keys.resize(n);
-            for (size_t k = 0; k < i; ++k) keys[k] = FGrid.CellSortKey(keyFormat, keyCol, FromRow + int(k));
-            keys[i] = std::move(key);
-            continue;
-        }
-        if (keys.empty()) keys.resize(n);
-        keys[i] = keep ? FGrid.CellSortKey(keyFormat, keyCol, row) : FGrid.CellSortKey(keyCol, row);
-        slots[i] = SortSlot(keys[i], row);
-        plainNumbers = plainNumbers && plainNumber(slots[i]);
+    // the whole keys are never read again.
+    bool PlainNumber(const TSortSlot& S) const { return S.Numeric && S.Valid && !(IgnoreBlanks && S.Blank); }
+
+    // While keys are read silently, they are kept only from the first row
+    // that is not such a number on (the rows before it are read again then):
+    // a numeric sort holds its slots alone.
+    void ReadSlotOnly(size_t I) {
+        const int row = From + int(I);
+        TCellSortKey key = G.CellSortKey(KeyFormat, KeyCol, row);
+        Slots[I] = SortSlot(key, row);
+        PlainNumbers = PlainNumber(Slots[I]);
+        if (PlainNumbers) return;
+        Keys.resize(N);
+        for (size_t k = 0; k < I; ++k) Keys[k] = G.CellSortKey(KeyFormat, KeyCol, From + int(k));
+        Keys[I] = std::move(key);
     }
-    // Counted here and added once: the partition compares millions of pairs.
-    struct TCount {
-        long long& Total;
-        long long N = 0;
-        ~TCount() { Total += N; }
-    } counted{Compares};
-    auto slowCmp = [&](const TSortSlot& SA, const TSortSlot& SB) __attribute__((noinline)) {
-        const int A = SA.Row, B = SB.Row;
-        if (keep && A == B) {
-            counted.N += selfCompares;
-            return 0;
+
+    void ReadWholeKey(size_t I) {
+        const int row = From + int(I);
+        if (Keys.empty()) Keys.resize(N);
+        Keys[I] = Keep ? G.CellSortKey(KeyFormat, KeyCol, row) : G.CellSortKey(KeyCol, row);
+        Slots[I] = SortSlot(Keys[I], row);
+        PlainNumbers = PlainNumbers && PlainNumber(Slots[I]);
+    }
+
+    // The key of a tie column's cell, read when first compared and kept.
+    const TCellSortKey& KeptKey(int C, int Row) {
+        TKeptColumn& col = *Kept[size_t(C)];
+        if (col.Keys.empty()) col.Keys.resize(N);
+        std::unique_ptr<TCellSortKey>& k = col.Keys[size_t(Row - From)];
+        if (!k) k = std::make_unique<TCellSortKey>(G.CellSortKey(col.Format, C, Row));
+        return *k;
+    }
+
+    // A column of plain numbers: values that differ decide here.
+    int CompareValues(const TSortSlot& SA, const TSortSlot& SB) {
+        if (SA.Value != SB.Value) {
+            ++Counted;
+            return SA.Value > SB.Value ? KeyDir : -KeyDir;
         }
-        int res = 0;
-        if (!keyIgnored) {
-            if (SA.Numeric && SB.Numeric) {
-                ++counted.N;
-                res = CompareNumbers(SA, SB, ignoreBlanks, blanksLast, keyDirection) * keyDir;
-            } else {
-                res = FGrid.CompareCellSortKeys(keys[size_t(A - FromRow)], keys[size_t(B - FromRow)], keyDirection) *
-                      keyDir;
-            }
-        }
-        if (res != 0 || !full) return res;
-        if (keep) {
-            for (const auto& [c, dir] : ties) {
-                if (IgnoreColumns.HasValue(c)) continue;
-                res = FGrid.CompareCellSortKeys(keptKey(c, A), keptKey(c, B), dir < 0 ? sdDescending : sdAscending) *
-                      dir;
-                if (res != 0) return res;
-            }
-            return 0;
-        }
-        if (!Indexed) return keyCol + 1 < total ? CompareRows(A, B, keyCol + 1, FSort->Dir, true) : 0;
-        for (int k = 1; k < SortIndexes.Count(); ++k) {
-            res = CompareRows(A, B, SortIndexes.GetSortColumns(k), SortIndexes.GetSortDirections(k) ? 1 : -1, false);
-            if (res != 0) return res;
-        }
-        return 0;
-    };
-    // Two different rows with numbers that differ decide here; all else above.
-    const bool numbersFirst = !keyIgnored;
-    auto cmp = [&](const TSortSlot& SA, const TSortSlot& SB) {
-        if (numbersFirst && SA.Numeric && SB.Numeric && SA.Row != SB.Row) {
-            const int res = CompareNumbers(SA, SB, ignoreBlanks, blanksLast, keyDirection) * keyDir;
+        return CompareWhole(SA, SB);
+    }
+
+    // Two different rows with numbers that differ decide here; all else by
+    // the whole keys.
+    int CompareSlots(const TSortSlot& SA, const TSortSlot& SB) {
+        if (!KeyIgnored && SA.Numeric && SB.Numeric && SA.Row != SB.Row) {
+            const int res = CompareNumbers(SA, SB, IgnoreBlanks, BlanksLast, KeyDirection) * KeyDir;
             if (res != 0) {
-                ++counted.N;
+                ++Counted;
                 return res;
             }
         }
-        return slowCmp(SA, SB);
-    };
-    if (plainNumbers) {
-        PartitionSort(slots, Indexed, [&](const TSortSlot& SA, const TSortSlot& SB) {
-            if (SA.Value != SB.Value) {
-                ++counted.N;
-                return SA.Value > SB.Value ? keyDir : -keyDir;
-            }
-            return slowCmp(SA, SB);
-        });
-    } else {
-        PartitionSort(slots, Indexed, cmp);
+        return CompareWhole(SA, SB);
     }
-    std::vector<int> perm(n);
-    for (size_t i = 0; i < n; ++i) perm[i] = slots[i].Row;
-    ApplyOrder(FromRow, perm);
+
+    // Out of line: the partition's loops stay small around the common cases.
+    __attribute__((noinline)) int CompareWhole(const TSortSlot& SA, const TSortSlot& SB) {
+        const int A = SA.Row, B = SB.Row;
+        if (Keep && A == B) {
+            Counted += SelfCompares;
+            return 0;
+        }
+        const int res = KeyIgnored ? 0 : CompareKeys(SA, SB);
+        if (res != 0 || !Full) return res;
+        return Keep ? CompareKeptTies(A, B) : CompareTiesAfresh(A, B);
+    }
+
+    int CompareKeys(const TSortSlot& SA, const TSortSlot& SB) {
+        if (SA.Numeric && SB.Numeric) {
+            ++Counted;
+            return CompareNumbers(SA, SB, IgnoreBlanks, BlanksLast, KeyDirection) * KeyDir;
+        }
+        return G.CompareCellSortKeys(Keys[size_t(SA.Row - From)], Keys[size_t(SB.Row - From)], KeyDirection) * KeyDir;
+    }
+
+    int CompareKeptTies(int A, int B) {
+        for (const auto& [c, dir] : Ties) {
+            if (T.IgnoreColumns.HasValue(c)) continue;
+            const int res =
+                G.CompareCellSortKeys(KeptKey(c, A), KeptKey(c, B), dir < 0 ? sdDescending : sdAscending) * dir;
+            if (res != 0) return res;
+        }
+        return 0;
+    }
+
+    int CompareTiesAfresh(int A, int B) {
+        if (!Indexed) return KeyCol + 1 < Total ? T.CompareRows(A, B, KeyCol + 1, T.FSort->Dir, true) : 0;
+        for (int k = 1; k < T.SortIndexes.Count(); ++k) {
+            const int res =
+                T.CompareRows(A, B, T.SortIndexes.GetSortColumns(k), T.SortIndexes.GetSortDirections(k) ? 1 : -1, false);
+            if (res != 0) return res;
+        }
+        return 0;
+    }
+
+    TExGridTools& T;
+    TExStringGrid& G;
+    const int From;
+    const bool Indexed;
+    const size_t N;
+    int KeyCol = 0, KeyDir = 1, Total = 0;
+    TSortDirection KeyDirection = sdAscending;
+    bool Full = false, KeyIgnored = false, IgnoreBlanks = false, BlanksLast = false;
+    std::vector<std::pair<int, int>> Ties;
+    bool Keep = false;
+    TSortFormat KeyFormat;
+    std::vector<std::unique_ptr<TKeptColumn>> Kept;
+    long long SelfCompares = 0;
+    bool PlainNumbers = false;
+    std::vector<TCellSortKey> Keys;
+    std::vector<TSortSlot> Slots;
+    long long Counted = 0;
+};
+
+void TExGridTools::SortRows(int FromRow, int ToRow, bool Indexed) {
+    if (ToRow <= FromRow) return;
+    TRowSort sort(*this, FromRow, ToRow, Indexed);
+    sort.ListTies();
+    sort.ChooseKeptKeys();
+    sort.ReadKeyColumn();
+    sort.SortSlots();
+    ApplyOrder(FromRow, sort.Order());
 }
 
 // Moves the rows so that row FromRow + k holds what row Order[k] held.

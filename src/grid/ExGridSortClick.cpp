@@ -8,6 +8,7 @@
 #include "framework/Windows.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -66,25 +67,8 @@ void TExStringGrid::HeaderSortClick(int ACol, int ARow, int X, int Y, int PressC
     const bool moved = FColMoveFlg;
     FColMoveFlg = false;
     if (ACol < 0 || ARow < 0 || ACol >= ColCount() || ARow >= RowCount()) return;
+    if (!SortClickTaken(ACol, ARow, X, Y, PressRow, moved)) return;
     const int N = RealColIndex(ACol);
-    const TRect R = CellRect(ACol, ARow);
-    if (ARow == 0 && Options().Contains(goColSizing) && (X - R.Left < SizingMargin || R.Right - X < SizingMargin))
-        return;
-    // A release on a header button (the fixed drop-down or the filter button) is the button's.
-    if (X > R.Right - HeaderButtonWidth &&
-        ((FControlLook.FixedDropDownButton && DoCanShowFixedDropDown(N)) || DoGetColumnFilter(N)))
-        return;
-
-    const bool sortable = FSortSettings.Row() == ARow && ARow == PressRow && TCustomGrid::FixedRows() > 0 &&
-                          !IsInCheckBox(N, ARow, X, Y) && FSortSettings.Show() && !moved && RowCount() > 2;
-    if (!sortable) return;
-    bool allow = !IsIgnoredColumn(N);
-    if (OnCanSort) OnCanSort(this, N, allow);
-    if (!allow) {
-        // Takes back the header's pressed look.
-        InvalidateCell(ACol, FSortSettings.Row());
-        return;
-    }
 
     HideInplaceEdit();
     if (RowCount() != int(SortRowXRef().size())) FDataTools->InitSortXRef();
@@ -94,73 +78,105 @@ void TExStringGrid::HeaderSortClick(int ACol, int ARow, int X, int Y, int PressC
     const bool remerge = FSortSettings.AutoColumnMerge();
     if (remerge)
         for (int c = 0; c < ColCount(); ++c) SplitColumnCells(c);
-
-    const bool keepLeft = FNavigation.KeepHorizScroll() && Options().Contains(goRowSelect);
-    const int left = LeftCol();
-    // Runs the sort with the left column kept, also when the sort raises.
-    auto runSort = [&](auto&& sort) {
-        FTools->SortTime = GetTickCount();
-        if (keepLeft) BeginUpdate();
-        try {
-            sort();
-        } catch (...) {
-            if (keepLeft) {
-                SetLeftCol(left);
-                EndUpdate();
-            }
-            FTools->SortTime = GetTickCount() - FTools->SortTime;
-            throw;
-        }
-        if (keepLeft) {
-            SetLeftCol(left);
-            EndUpdate();
-        }
-        FTools->SortTime = GetTickCount() - FTools->SortTime;
-    };
-
-    const bool initAscending = FSortSettings.InitSortDirection() == sdAscending;
-    if (FSortSettings.IndexShow()) {
-        const Word key = FSortSettings.IndexSortKey() == ikShift ? VK_SHIFT : VK_CONTROL;
-        if (GetKeyState(key) < 0) {
-            if (SortIndexes().FindIndex(N) < 0) SortIndexes().AddIndex(N, initAscending);
-            else SortIndexes().ToggleIndex(N);
-        } else if (SortIndexes().Count() == 1 && SortIndexes().GetSortColumns(0) == N) {
-            SortIndexes().ToggleIndex(N);
-        } else {
-            SortIndexes().Clear();
-            SortIndexes().AddIndex(N, initAscending);
-        }
-        runSort([this] {
-            if (FHasNodeRows) FDataTools->QSortGroupIndexed();
-            else FDataTools->QSortIndexed();
-        });
-        // The column number only: code that reads a negative column as "not sorted" stays right.
-        FSortSettings.SetColumn(SortIndexes().Count() > 0 ? SortIndexes().GetSortColumns(0) : -1);
-    } else {
-        bool undo = false;
-        if (FSortSettings.Column() == N) {
-            undo = FSortSettings.Direction() != FSortSettings.InitSortDirection() && FSortSettings.UndoSort();
-            FSortSettings.SetDirection(FSortSettings.Direction() == sdAscending ? sdDescending : sdAscending);
-        } else {
-            FSortSettings.SetDirection(FSortSettings.InitSortDirection());
-            FSortSettings.SetColumn(N);
-        }
-        runSort([this, undo] {
-            if (FHasNodeRows) {
-                FDataTools->QSortGroup();
-            } else if (undo) {
-                FDataTools->QUnSort();
-                FSortSettings.SetColumn(-1);
-            } else {
-                FDataTools->QSort();
-            }
-        });
-    }
+    if (FSortSettings.IndexShow()) SortClickByIndex(N);
+    else SortClickByColumn(N);
     if (remerge)
         for (int i = 0; i < FMergedColumns.Count(); ++i) MergeColumnCells(FMergedColumns.GetInteger(i), i == 0);
     // Controls placed in cells go to their rows' new places.
     CellControlsMoved();
     DoClickSort(FSortSettings.Column());
+}
+
+// Whether the release sorts: not at a border while columns size, not on a
+// header button, only in the sort row of the press, and when the column may
+// be sorted.
+bool TExStringGrid::SortClickTaken(int ACol, int ARow, int X, int Y, int PressRow, bool Moved) {
+    const int N = RealColIndex(ACol);
+    const TRect R = CellRect(ACol, ARow);
+    if (ARow == 0 && Options().Contains(goColSizing) && (X - R.Left < SizingMargin || R.Right - X < SizingMargin))
+        return false;
+    // A release on a header button (the fixed drop-down or the filter button) is the button's.
+    if (X > R.Right - HeaderButtonWidth &&
+        ((FControlLook.FixedDropDownButton && DoCanShowFixedDropDown(N)) || DoGetColumnFilter(N)))
+        return false;
+
+    const bool sortable = FSortSettings.Row() == ARow && ARow == PressRow && TCustomGrid::FixedRows() > 0 &&
+                          !IsInCheckBox(N, ARow, X, Y) && FSortSettings.Show() && !Moved && RowCount() > 2;
+    if (!sortable) return false;
+    bool allow = !IsIgnoredColumn(N);
+    if (OnCanSort) OnCanSort(this, N, allow);
+    // Takes back the header's pressed look.
+    if (!allow) InvalidateCell(ACol, FSortSettings.Row());
+    return allow;
+}
+
+// With the sort index shown: the index key adds the column or turns its
+// direction; without it the column becomes the only key, or turns when it
+// is that already.
+void TExStringGrid::SortClickByIndex(int N) {
+    const bool initAscending = FSortSettings.InitSortDirection() == sdAscending;
+    const Word key = FSortSettings.IndexSortKey() == ikShift ? VK_SHIFT : VK_CONTROL;
+    if (GetKeyState(key) < 0) {
+        if (SortIndexes().FindIndex(N) < 0) SortIndexes().AddIndex(N, initAscending);
+        else SortIndexes().ToggleIndex(N);
+    } else if (SortIndexes().Count() == 1 && SortIndexes().GetSortColumns(0) == N) {
+        SortIndexes().ToggleIndex(N);
+    } else {
+        SortIndexes().Clear();
+        SortIndexes().AddIndex(N, initAscending);
+    }
+    RunClickSort([this] {
+        if (FHasNodeRows) FDataTools->QSortGroupIndexed();
+        else FDataTools->QSortIndexed();
+    });
+    // The column number only: code that reads a negative column as "not sorted" stays right.
+    FSortSettings.SetColumn(SortIndexes().Count() > 0 ? SortIndexes().GetSortColumns(0) : -1);
+}
+
+// A new column sorts in the first direction; the sort column turns, or with
+// UndoSort goes back to the unsorted order after its second direction.
+void TExStringGrid::SortClickByColumn(int N) {
+    bool undo = false;
+    if (FSortSettings.Column() == N) {
+        undo = FSortSettings.Direction() != FSortSettings.InitSortDirection() && FSortSettings.UndoSort();
+        FSortSettings.SetDirection(FSortSettings.Direction() == sdAscending ? sdDescending : sdAscending);
+    } else {
+        FSortSettings.SetDirection(FSortSettings.InitSortDirection());
+        FSortSettings.SetColumn(N);
+    }
+    RunClickSort([this, undo] {
+        if (FHasNodeRows) {
+            FDataTools->QSortGroup();
+        } else if (undo) {
+            FDataTools->QUnSort();
+            FSortSettings.SetColumn(-1);
+        } else {
+            FDataTools->QSort();
+        }
+    });
+}
+
+// Runs the sort timed, with the left column kept in a row-selecting grid
+// that keeps its horizontal scroll, also when the sort raises.
+void TExStringGrid::RunClickSort(const std::function<void()>& Sort) {
+    const bool keepLeft = FNavigation.KeepHorizScroll() && Options().Contains(goRowSelect);
+    const int left = LeftCol();
+    auto restoreLeft = [&] {
+        if (!keepLeft) return;
+        SetLeftCol(left);
+        EndUpdate();
+    };
+    FTools->SortTime = GetTickCount();
+    if (keepLeft) BeginUpdate();
+    try {
+        Sort();
+    } catch (...) {
+        restoreLeft();
+        FTools->SortTime = GetTickCount() - FTools->SortTime;
+        throw;
+    }
+    restoreLeft();
+    FTools->SortTime = GetTickCount() - FTools->SortTime;
 }
 
 void TExStringGrid::FilterButtonRelease(int X, int Y) {

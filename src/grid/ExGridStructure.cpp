@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 // ---------------------------------------------------------------------------
 // Column mapping. Only the first MappedColumns real columns can be hidden;
@@ -144,6 +146,34 @@ void TGridItem::Unpack() const {
         object = row.Object(c);
     });
     FItems.EndUpdate();
+}
+
+// A row shorter than At holds nothing there to move. The cells from At on
+// are set aside and come back after the new empty ones, so that many
+// columns go in at one pass, as they go into the store.
+void TGridItem::InsertCells(int At, int Count) {
+    TStringList& items = Items();
+    const int n = items.Count();
+    if (At < 0 || At >= n || Count <= 0) return;
+    std::vector<std::pair<String, TObject*>> tail;
+    tail.reserve(size_t(n - At));
+    for (int c = At; c < n; ++c) tail.emplace_back(items[c], items.Objects(c));
+    items.BeginUpdate();
+    for (int c = n - 1; c >= At; --c) items.Delete(c);
+    items.AddItems(Count + n - At, [&](int i, String& s, TObject*& object) {
+        if (i < Count) return;
+        s = std::move(tail[size_t(i - Count)].first);
+        object = tail[size_t(i - Count)].second;
+    });
+    items.EndUpdate();
+}
+
+void TGridItem::DeleteCells(int At, int Count) {
+    TStringList& items = Items();
+    if (At < 0) return;
+    items.BeginUpdate();
+    for (int i = std::min(At + Count, items.Count()) - 1; i >= At; --i) items.Delete(i);
+    items.EndUpdate();
 }
 
 void TExStringGrid::CopyRowIn(const TGridItem& Item, int ARow) {
@@ -467,6 +497,7 @@ void TExStringGrid::InsertCols(int ColIndex, int CCount) {
         FAllColWidths.insert(FAllColWidths.begin() + ColIndex, size_t(CCount), 0);
     }
     TDrawGrid::InsertColumn(d, CCount);
+    for (TGridItem& item : FGridItems) item.InsertCells(ColIndex, CCount);
     FMaxColCount = std::max(FMaxColCount, ColCount());
     if (int need = ColCount() + FNumHidden + 1; need > int(FVisibleCol.size())) {
         FVisibleCol.resize(need, true);
@@ -484,6 +515,7 @@ void TExStringGrid::RemoveCols(int ColIndex, int CCount) {
         int d = DisplColIndex(ColIndex);
         if (!hidden && ColCount() <= 1) break;
         Data().DeleteColumn(ColIndex);
+        for (TGridItem& item : FGridItems) item.DeleteCells(ColIndex, 1);
         if (ColIndex < int(FVisibleCol.size())) {
             FVisibleCol.erase(FVisibleCol.begin() + ColIndex);
             FAllColWidths.erase(FAllColWidths.begin() + ColIndex);

@@ -395,6 +395,7 @@ private:
     double ColumnExtreme(int ACol, int FromRow, int ToRow, bool Largest);
     // ----- sorting
     int CompareRows(int A, int B, int Col, int Dir, bool Full);
+    struct TRowSort;  // one sort's keys, slots, tie columns and counter
     void SortRows(int FromRow, int ToRow, bool Indexed);
     void RunSort(bool Indexed, bool Group);
     void ApplyOrder(int FromRow, const std::vector<int>& Order);

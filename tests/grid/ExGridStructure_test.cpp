@@ -185,6 +185,103 @@ TEST(ExGridStructure, ClearsWithAHiddenColumnEmptyAndReportRealColumns) {
     }
 }
 
+// Every cell by real column, row by row: its text, a box with its state
+// and a colour of its own.
+std::string Cells(TExStringGrid& g) {
+    std::string s;
+    for (int r = 0; r < g.RowCount(); ++r) {
+        for (int c = 0; c < g.TotalColCount(); ++c) {
+            s += " [" + StringToUtf8(g.Cells(c, r));
+            if (g.HasCheckBox(c, r)) s += g.IsChecked(c, r) ? " x" : " o";
+            if (g.Colors(c, r) != g.Colors(0, 0)) s += " #" + std::to_string(int(g.Colors(c, r)));
+            s += "]";
+        }
+        s += "\n";
+    }
+    return s;
+}
+
+// Rows taken out of the grid (by a filter, or hidden) keep their cells by
+// real column: a column inserted, removed or moved while they are out
+// changes them as it changes the shown rows, so that each row comes back
+// with its texts, boxes and colours in their columns. The twin grid makes
+// the same change with every row shown.
+TEST(ExGridStructure, RowsOutOfTheGridTakeEveryColumnChange) {
+    struct THiding {
+        const char* Name;
+        std::function<void(TExStringGrid&)> Out, Back;
+    } hidings[] = {
+        {"filtered",
+         [](TExStringGrid& g) {
+             g.Filter().GetColFilter(1)->SetCondition(u"1,1|1,3|1,6");
+             g.SetFilterActive(true);
+         },
+         [](TExStringGrid& g) { g.SetFilterActive(false); }},
+        {"filtered twice",
+         [](TExStringGrid& g) {
+             g.Filter().GetColFilter(1)->SetCondition(u"!1,2");
+             g.SetFilterActive(true);
+             g.Filter().GetColFilter(1)->SetCondition(u"!1,5");
+             g.Tools().ApplyFilter();
+         },
+         [](TExStringGrid& g) {
+             g.Tools().RemoveAllFilters();
+         }},
+        {"hidden",
+         [](TExStringGrid& g) {
+             g.HideRows(2, 3);
+             g.HideRow(5);
+         },
+         [](TExStringGrid& g) { g.UnHideRowsAll(); }},
+    };
+    struct TChange {
+        const char* Name;
+        std::function<void(TExStringGrid&)> Make;
+    } changes[] = {
+        {"insert a column", [](TExStringGrid& g) { g.InsertCols(1, 1); }},
+        {"insert two columns after the box", [](TExStringGrid& g) { g.InsertCols(4, 2); }},
+        {"insert a column at the end", [](TExStringGrid& g) { g.InsertCols(g.TotalColCount(), 1); }},
+        {"remove the first data column", [](TExStringGrid& g) { g.RemoveCols(1, 1); }},
+        {"remove the box's column and the next", [](TExStringGrid& g) { g.RemoveCols(3, 2); }},
+        {"remove the last column", [](TExStringGrid& g) { g.RemoveCols(g.TotalColCount() - 1, 1); }},
+        {"remove the last column and add one",
+         [](TExStringGrid& g) {
+             g.RemoveCols(g.TotalColCount() - 1, 1);
+             g.InsertCols(g.TotalColCount(), 1);
+         }},
+        {"remove the hidden column", [](TExStringGrid& g) { g.RemoveCols(2, 1); }},
+        {"move a column right", [](TExStringGrid& g) { g.MoveColumn(1, 3); }},
+        {"move a column left", [](TExStringGrid& g) { g.MoveColumn(4, 1); }},
+        {"swap two columns", [](TExStringGrid& g) { g.SwapColumns(1, 4); }},
+    };
+    auto make = [](TExStringGrid& g, bool HideCol) {
+        g.SetColCount(6);
+        g.SetRowCount(7);
+        Fill(g);
+        for (int r = 1; r < 7; ++r) {
+            g.AddCheckBox(3, r, r % 2 == 0);
+            g.SetColors(4, r, TColor(0x100 + r));
+        }
+        if (HideCol) g.HideColumn(2);
+    };
+    for (const bool hideCol : {false, true})
+        for (const THiding& h : hidings)
+            for (const TChange& k : changes) {
+                if (!hideCol && std::string(k.Name) == "remove the hidden column") continue;
+                SCOPED_TRACE(std::string(h.Name) + ", " + k.Name + (hideCol ? ", column 2 hidden" : ""));
+                TExStringGrid g(nullptr), twin(nullptr);
+                make(g, hideCol);
+                make(twin, hideCol);
+                h.Out(g);
+                ASSERT_GT(g.NumHiddenRows(), 0);
+                k.Make(g);
+                h.Back(g);
+                k.Make(twin);
+                ASSERT_EQ(g.NumHiddenRows(), 0);
+                EXPECT_EQ(Cells(g), Cells(twin));
+            }
+}
+
 TEST(ExGridStructure, TrimmingAndColouringRanges) {
     TExStringGrid g(nullptr);
     struct Case {

@@ -358,7 +358,6 @@ void TTwins::Find(TChoices& C) {
 void TTwins::Sort(TChoices& C) {
     const int col = DataCol(C);
     const TSortDirection dir = C.Flip() ? sdDescending : sdAscending;
-    if (FFiltered) return;
     Note("sort by column " + std::to_string(col));
     A.Tools().Sort(Real(col), dir);
     B.Tools().Sort(col, dir);
@@ -409,11 +408,11 @@ void TTwins::MoveRow(TChoices& C) {
 }
 
 // Columns are inserted and removed by real index: A's is the real column of
-// B's. The row operations and these wait for the filter to be taken off:
-// they are about the shown rows.
+// B's. Rows a filter holds out take the change too, as the check after the
+// filter is taken off sees; the row operations still wait for it.
 void TTwins::InsertCol(TChoices& C) {
     const int at = 1 + C.Pick(B.ColCount());
-    if (FFiltered || B.ColCount() > 8) return;
+    if (B.ColCount() > 8) return;
     const int real = at == A.ColCount() ? A.TotalColCount() : Real(at);
     Note("insert a column at " + std::to_string(at));
     A.InsertCols(real, 1);
@@ -423,7 +422,7 @@ void TTwins::InsertCol(TChoices& C) {
 
 void TTwins::RemoveCol(TChoices& C) {
     const int at = DataCol(C);
-    if (FFiltered || B.ColCount() <= 3) return;
+    if (B.ColCount() <= 3) return;
     const int real = Real(at);
     Note("remove column " + std::to_string(at));
     A.RemoveCols(real, 1);
@@ -435,7 +434,6 @@ void TTwins::RemoveCol(TChoices& C) {
 // on: the hidden columns between them move one place the other way.
 void TTwins::MoveCol(TChoices& C) {
     const int from = DataCol(C), to = DataCol(C);
-    if (FFiltered) return;
     const int rf = Real(from), rt = Real(to);
     Note("move column " + std::to_string(from) + " to " + std::to_string(to));
     A.MoveColumn(from, to);

@@ -276,6 +276,15 @@ void TExGridTools::LoadFromXML(const String& FileName, bool LevelToRow, bool Loa
     const long long c0 = SaveStartCol();
     const long long r0 = (SaveFixedCells || SaveFixedRows) && !LoadFieldDescr ? 0 : FGrid.FixedRows();
     const TXMLLayout start{LevelToRow, c0, r0, c0, r0};
+    // A document too large for the grid is refused from its text, before
+    // the parser spends seconds and gigabytes on it; what the scan cannot
+    // tell is left to the count over the parsed document. The scan goes on
+    // past the limit by the hidden columns, which a file written with
+    // SaveHiddenCells holds besides the shown ones.
+    TXMLLayout scan = start;
+    if (ScanXMLLayout(ReadFileBytes(FileName), scan, (long long)GridExtentLimit + FGrid.NumHiddenColumns(),
+                      GridExtentLimit))
+        CheckGridExtent(LoadedColCount(scan.M + 1), scan.N + 1);
     TXmlDocument doc;
     try {
         doc.LoadFromFile(FileName);

@@ -1,7 +1,10 @@
 #pragma once
 // Where the XML reader puts the fields of a document. The rules are kept
-// apart from the document, so that whatever walks a document places every
-// field alike.
+// apart from the document, so that the walk over the parsed document and a
+// scan of the file's text, which sizes a document before it is parsed,
+// place every field alike.
+
+#include "framework/System.h"
 
 #include <algorithm>
 
@@ -51,3 +54,10 @@ struct TXMLLayout {
     void Empty() { ++c; }
 };
 
+// The layout of the document in Bytes (a file's content, in any encoding
+// the XML reader takes), found from its text without building its nodes.
+// Stops once a field passes column MaxCol or row MaxRow. False when the
+// scan cannot tell: the text is no document the reader parses, or holds
+// what the scan does not follow (a document type with declarations of its
+// own, a character 0); Layout then says nothing.
+bool ScanXMLLayout(const ByteString& Bytes, TXMLLayout& Layout, long long MaxCol, long long MaxRow);

@@ -4,9 +4,10 @@
 // A file written with SaveHiddenCells holds every real column in its
 // place, and reads back into the same places.
 
+#include "GridTestFiles.h"
+
 #include "grid/ExGrid.h"
 
-#include "framework/Process.h"
 #include "framework/Streams.h"
 #include "framework/SysUtils.h"
 
@@ -64,19 +65,6 @@ std::vector<std::vector<String>> Cells(TExStringGrid& G) {
     return cells;
 }
 
-// Makes the database with another program, so that the grid only reads it.
-void MakeDatabase(const TempDir& t, const std::string& Name, const std::string& Sql) {
-    t.write("make.py",
-            "import sqlite3, sys\n"
-            "c = sqlite3.connect(sys.argv[1])\n"
-            "c.executescript(sys.argv[2])\n"
-            "c.commit()\n");
-    TProcess p;
-    p.Start(u"/usr/bin/python3", {P(t, "make.py"), P(t, Name), Utf8ToString(Sql)});
-    ASSERT_TRUE(p.WaitFor(20000));
-    ASSERT_EQ(p.ExitCode(), 0);
-}
-
 struct TLoader {
     const char* Name;
     // Writes the file from a grid (the database is made by another program).
@@ -87,27 +75,12 @@ struct TLoader {
     bool Appends = false;  // the records go after the grid's rows
 };
 
-void FromStreamFile(const TempDir& t, const std::function<void(TMemoryStream&)>& Read) {
-    TMemoryStream s;
-    s.LoadFromFile(P(t, "grid.stream"));
-    s.SetPosition(0);
-    Read(s);
-}
-
 const std::vector<TLoader>& Loaders() {
     static const std::vector<TLoader> loaders = {
         {"own text file", [](TExStringGrid& g, const TempDir& t) { g.Tools().SaveToFile(P(t, "grid.txt")); },
          [](TExStringGrid& g, const TempDir& t) { g.Tools().LoadFromFile(P(t, "grid.txt")); }, true, true},
-        {"own text stream",
-         [](TExStringGrid& g, const TempDir& t) {
-             TMemoryStream s;
-             g.Tools().SaveToStream(s);
-             s.SaveToFile(P(t, "grid.stream"));
-         },
-         [](TExStringGrid& g, const TempDir& t) {
-             FromStreamFile(t, [&](TMemoryStream& s) { g.Tools().LoadFromStream(s); });
-         },
-         true, true},
+        {"own text stream", [](TExStringGrid& g, const TempDir& t) { SaveStreamFile(g, P(t, "grid.stream")); },
+         [](TExStringGrid& g, const TempDir& t) { LoadStreamFile(g, P(t, "grid.stream")); }, true, true},
         {"CSV", [](TExStringGrid& g, const TempDir& t) { g.Tools().SaveToCSV(P(t, "grid.csv")); },
          [](TExStringGrid& g, const TempDir& t) { g.Tools().LoadFromCSV(P(t, "grid.csv")); }, true, true},
         {"CSV stream",
@@ -115,7 +88,10 @@ const std::vector<TLoader>& Loaders() {
              g.Tools().SaveToCSV(P(t, "grid.stream"));
          },
          [](TExStringGrid& g, const TempDir& t) {
-             FromStreamFile(t, [&](TMemoryStream& s) { g.Tools().LoadFromCSVStream(s); });
+             TMemoryStream s;
+             s.LoadFromFile(P(t, "grid.stream"));
+             s.SetPosition(0);
+             g.Tools().LoadFromCSVStream(s);
          },
          true, true},
         {"CSV inserted", [](TExStringGrid& g, const TempDir& t) { g.Tools().SaveToCSV(P(t, "grid.csv")); },
@@ -144,10 +120,10 @@ const std::vector<TLoader>& Loaders() {
          [](TExStringGrid& g, const TempDir& t) { g.Tools().LoadFromXLS(P(t, "grid.xlsx")); }, true, true},
         {"database",
          [](TExStringGrid&, const TempDir& t) {
-             MakeDatabase(t, "grid.db",
-                          "CREATE TABLE t (a TEXT, b TEXT);"
-                          "INSERT INTO t VALUES ('a1', 'b1'); INSERT INTO t VALUES ('a2', 'b2');"
-                          "INSERT INTO t VALUES ('a3', 'b3');");
+             ASSERT_TRUE(MakeDatabase(Utf8ToString(t.path()), u"grid.db",
+                                      "CREATE TABLE t (a TEXT, b TEXT);"
+                                      "INSERT INTO t VALUES ('a1', 'b1'); INSERT INTO t VALUES ('a2', 'b2');"
+                                      "INSERT INTO t VALUES ('a3', 'b3');"));
          },
          [](TExStringGrid& g, const TempDir& t) { g.Tools().LoadFromMDBTable(P(t, "grid.db"), u"t"); }, false, true},
     };

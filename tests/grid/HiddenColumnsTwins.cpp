@@ -1,4 +1,5 @@
 #include "HiddenColumnsTwins.h"
+#include "GridTestFiles.h"
 
 #include "grid/foundation/GridUndoRedo.h"
 
@@ -524,19 +525,7 @@ void TTwins::SaveAndLoad(TChoices& C) {
          [](TExStringGrid& g, const String& f) { g.LoadFromBinFile(f); }, false, true},
         {"own text file", [](TExStringGrid& g, const String& f) { g.Tools().SaveToFile(f); },
          [](TExStringGrid& g, const String& f) { g.Tools().LoadFromFile(f); }, true, false},
-        {"own text stream",
-         [](TExStringGrid& g, const String& f) {
-             TMemoryStream s;
-             g.Tools().SaveToStream(s);
-             s.SaveToFile(f);
-         },
-         [](TExStringGrid& g, const String& f) {
-             TMemoryStream s;
-             s.LoadFromFile(f);
-             s.SetPosition(0);
-             g.Tools().LoadFromStream(s);
-         },
-         true, false},
+        {"own text stream", SaveStreamFile, LoadStreamFile, true, false},
         {"CSV", [](TExStringGrid& g, const String& f) { g.Tools().SaveToCSV(f); },
          [](TExStringGrid& g, const String& f) { g.Tools().LoadFromCSV(f); }, true, false},
         {"XML", [](TExStringGrid& g, const String& f) { g.Tools().SaveToXML(f, u"LIST", u"REC", nullptr, true); },

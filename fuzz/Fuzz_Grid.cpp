@@ -9,6 +9,7 @@
 #include "framework/Streams.h"
 #include "framework/Zip.h"
 #include "grid/ExGrid.h"
+#include "grid/ExGridXMLLayout_p.h"
 
 #include <cstdlib>
 
@@ -42,6 +43,18 @@ const TMadeSize& Made_Size() {
         return TMadeSize{g.ColCount(), g.RowCount(), g.FixedCols(), g.FixedRows()};
     }();
     return made;
+}
+
+// A document the reader loads is one the scan that sizes it before parsing
+// places alike, when the scan can tell: a count of its own above the
+// reader's would refuse a document that loads.
+void Load_XML(TExStringGrid& Grid, std::string_view Bytes, bool LevelToRow, bool Names) {
+    TXMLLayout scan{LevelToRow, 0, 0, 0, 0};
+    scan.C0 = scan.M = Grid.Tools().SaveFixedCells ? 0 : Grid.FixedCols();
+    scan.R0 = scan.N = Grid.Tools().SaveFixedCells && !Names ? 0 : Grid.FixedRows();
+    Grid.LoadFromXML(Fuzz_File(u"grid.xml", Bytes), LevelToRow, Names);
+    if (!ScanXMLLayout(ByteString(Bytes), scan, GridExtentLimit, GridExtentLimit)) return;
+    if (scan.M + 1 != Grid.ColCount() || scan.N + 1 != Grid.RowCount()) std::abort();
 }
 
 TMemoryStream Stream_Of(std::string_view Bytes) {
@@ -111,7 +124,7 @@ void Fuzz_Grid_Loaders(const std::uint8_t* Data, std::size_t Size) {
             grid.LoadFromFixed(Fuzz_File(u"grid.fix", in.Rest()), positions, loader / 9 % 2 ? -1 : 3, loader & 0x80);
             break;
         }
-        case 5: grid.LoadFromXML(Fuzz_File(u"grid.xml", in.Rest()), loader & 0x40, loader & 0x80); break;
+        case 5: Load_XML(grid, in.Rest(), loader & 0x40, loader & 0x80); break;
         case 6: grid.LoadPrintSettings(Fuzz_File(u"grid.ini", in.Rest()), u"Print"); break;
         case 7: grid.LoadVisualProps(Fuzz_File(u"grid.props", in.Rest())); break;
         default: grid.StringToColumnStates(Utf8ToString(in.Rest())); break;

@@ -3,6 +3,7 @@
 
 #include "grid/ExGrid.h"
 #include "grid/ExGridTools.h"
+#include "grid/ExGridXMLLayout_p.h"
 
 #include "grid/foundation/CellCodecs.h"
 #include "grid/foundation/Markup.h"
@@ -158,28 +159,29 @@ void TExGridTools::SaveToXML(const String& FileName, const String& ListDescr, co
     }
 }
 
-// The walk over a document: offsets into the grid and the largest cell
-// reached. A walk that only counts changes nothing and reads no text: it
-// finds the counts the document needs before the grid changes.
+// The walk over a parsed document, placing its fields by the layout. A
+// walk that only counts changes nothing and reads no text: it finds the
+// counts the document needs before the grid changes. The columns are a
+// file's: the shown ones, or every real one with SaveHiddenCells.
 struct TXMLWalk {
     TExStringGrid& Grid;
     TExGridTools& Tools;
-    bool LevelToRow;
     bool LoadFieldDescr;
     bool Counting;
-    int C0, R0;
-    int M, N;
-    int c = 0, r = 0, L = 1;
+    TXMLLayout Layout;
 
     bool FixedNames() const { return Tools.SaveFixedCells || Tools.SaveFixedRows; }
+    // The field's name goes to row 0 while that cell is empty.
+    bool NameCellEmpty() const { return Grid.GetGridCell(Tools.LoadColumn(int(Layout.Col())), 0).empty(); }
 
-    void Reach(int ACol, int ARow) {
+    void Reach() {
         if (Counting) return;
-        if (Grid.ColCount() < ACol + 1) Grid.SetColCount(ACol + 1);
-        if (Grid.RowCount() < ARow + 1) Grid.SetRowCount(ARow + 1);
+        const long long cols = Tools.LoadedColCount(Layout.Col() + 1);
+        if (Grid.ColCount() < cols) Grid.SetColCount(int(cols));
+        if (Grid.RowCount() < Layout.Row() + 1) Grid.SetRowCount(int(Layout.Row() + 1));
     }
 
-    void Store(int ACol, int ARow, const String& Value);
+    void Store(long long ACol, long long ARow, const String& Value);
     void Walk(const TXmlNode& Top);
     void Document(const std::vector<TXmlNode>& Top);
 
@@ -190,50 +192,44 @@ private:
 };
 
 // Loading goes through the grid's LoadCell, which the tools may call.
-void TXMLWalk::Store(int ACol, int ARow, const String& Value) {
-    if (!Counting) Tools.LoadXMLCell(ACol, ARow, Value);
+void TXMLWalk::Store(long long ACol, long long ARow, const String& Value) {
+    if (!Counting) Tools.LoadXMLCell(int(ACol), int(ARow), Value);
 }
 
 void TExGridTools::LoadXMLCell(int ACol, int ARow, const String& Value) {
     // Cells outside the counts are not kept: nothing is written outside the store.
-    if (ACol < FGrid.TotalColCount() && ARow < FGrid.RowCount()) FGrid.LoadCell(ACol, ARow, Value);
+    if (ACol < 0 || ARow < 0) return;
+    const int rc = LoadColumn(ACol);
+    if (rc < FGrid.TotalColCount() && ARow < FGrid.RowCount()) FGrid.LoadCell(rc, ARow, Value);
 }
 
 // Each attribute is a field; with LevelToRow a node with attributes starts a row.
 void TXMLWalk::Attributes(const TXmlNode& Node, bool& StartedRow) {
     const std::vector<TXmlAttribute> attrs = Node.Attributes();
     for (const TXmlAttribute& a : attrs) {
-        Reach(C0 + c, R0 + r);
+        Reach();
         if (!Counting) {
-            if (Grid.GetGridCell(C0 + c, 0).empty() && FixedNames()) Store(C0 + c, 0, a.Name);
-            Store(C0 + c, R0 + r, UnescapeXMLText(a.Value));
+            if (NameCellEmpty() && FixedNames()) Store(Layout.Col(), 0, a.Name);
+            Store(Layout.Col(), Layout.Row(), UnescapeXMLText(a.Value));
         }
-        M = std::max(M, C0 + c);
-        N = std::max(N, R0 + r);
-        ++c;
+        Layout.Field();
     }
-    if (LevelToRow && !attrs.empty()) {
-        ++r;
-        c = L;
-        StartedRow = true;
-    }
+    StartedRow = Layout.AttributesDone(attrs.size());
 }
 
 // A node of one child is a field holding its text.
 void TXMLWalk::Leaf(const TXmlNode& Node) {
-    Reach(C0 + c, R0 + r);
+    Reach();
     if (!Counting) {
-        if (Grid.GetGridCell(C0 + c, 0).empty() && FixedNames() && LoadFieldDescr) Store(C0 + c, 0, Node.NodeName());
+        if (NameCellEmpty() && FixedNames() && LoadFieldDescr) Store(Layout.Col(), 0, Node.NodeName());
         // The empty cell's mark is looked for before the writer's escapes
         // are undone: a text of two quotes is written with them escaped.
         // The mark escaped once more is one too, as it always read.
         const String text = Node.InnerText();
         const bool mark = Tools.QuoteEmptyCells && (text == u"\"\"" || text == EmptyCellMark);
-        Store(C0 + c, R0 + r, mark ? String() : UnescapeXMLText(text));
+        Store(Layout.Col(), Layout.Row(), mark ? String() : UnescapeXMLText(text));
     }
-    M = std::max(M, C0 + c);
-    N = std::max(N, R0 + r);
-    ++c;
+    Layout.Field();
 }
 
 // One node; returns its children when they are to be walked in turn.
@@ -242,18 +238,14 @@ std::vector<TXmlNode> TXMLWalk::Visit(const TXmlNode& Node) {
     if (Node.Kind() == TXmlNodeKind::Element) Attributes(Node, startedRow);
     std::vector<TXmlNode> children = Node.ChildNodes();
     if (children.size() > 1) {
-        if (LevelToRow && !startedRow) {
-            ++r;
-            c = 0;
-        }
-        ++L;
+        Layout.Branch(startedRow);
         return children;
     }
     if (children.size() == 1) {
         Leaf(Node);
     } else {
-        if (C0 + c >= 0 && R0 + r >= 0) Store(C0 + c, R0 + r, String());
-        ++c;
+        if (Layout.Col() >= 0 && Layout.Row() >= 0) Store(Layout.Col(), Layout.Row(), String());
+        Layout.Empty();
     }
     return {};
 }
@@ -272,39 +264,47 @@ void TXMLWalk::Walk(const TXmlNode& Top) {
 
 // The document element's children, each a record (or, with LevelToRow, rows of its own).
 void TXMLWalk::Document(const std::vector<TXmlNode>& Top) {
-    r = 0;
     for (std::size_t i = 0; i < Top.size(); ++i) {
-        c = 0;
-        L = 1;
-        if (LevelToRow && i == 0 && Top[i].Attributes().empty()) r = -1;
+        Layout.BeginRecord(i == 0, i == 0 && !Top[i].Attributes().empty());
         Walk(Top[i]);
-        if (!LevelToRow) ++r;
+        Layout.EndRecord();
     }
 }
 
 void TExGridTools::LoadFromXML(const String& FileName, bool LevelToRow, bool LoadFieldDescr) {
     if (!FileExists(FileName)) throw Exception(u"XML file not found");
+    const long long c0 = SaveStartCol();
+    const long long r0 = (SaveFixedCells || SaveFixedRows) && !LoadFieldDescr ? 0 : FGrid.FixedRows();
+    const TXMLLayout start{LevelToRow, c0, r0, c0, r0};
+    // A document too large for the grid is refused from its text, before
+    // the parser spends seconds and gigabytes on it; what the scan cannot
+    // tell is left to the count over the parsed document. The scan goes on
+    // past the limit by the hidden columns, which a file written with
+    // SaveHiddenCells holds besides the shown ones.
+    TXMLLayout scan = start;
+    if (ScanXMLLayout(ReadFileBytes(FileName), scan, (long long)GridExtentLimit + FGrid.NumHiddenColumns(),
+                      GridExtentLimit))
+        CheckGridExtent(LoadedColCount(scan.M + 1), scan.N + 1);
     TXmlDocument doc;
     try {
         doc.LoadFromFile(FileName);
     } catch (const EXmlError& e) {
         throw Exception(u"XMLDOM Parsing error " + IntToStr(e.Code()) + u" on line " + IntToStr(e.Line()));
     }
-    const int c0 = SaveStartCol();
-    const int r0 = (SaveFixedCells || SaveFixedRows) && !LoadFieldDescr ? 0 : FGrid.FixedRows();
     const std::vector<TXmlNode> top = doc.DocumentElement().ChildNodes();
     // The counts first: a document too large for the grid leaves it as it was,
     // and the grid takes its size at once instead of a cell at a time.
-    TXMLWalk count{FGrid, *this, LevelToRow, LoadFieldDescr, true, c0, r0, c0, r0};
+    TXMLWalk count{FGrid, *this, LoadFieldDescr, true, start};
     count.Document(top);
-    CheckGridExtent((long long)count.M + 1, (long long)count.N + 1);
-    TXMLWalk w{FGrid, *this, LevelToRow, LoadFieldDescr, false, c0, r0, c0, r0};
+    CheckGridExtent(LoadedColCount(count.Layout.M + 1), count.Layout.N + 1);
+    TXMLWalk w{FGrid, *this, LoadFieldDescr, false, start};
     try {
-        if (FGrid.ColCount() < count.M + 1) FGrid.SetColCount(count.M + 1);
-        if (FGrid.RowCount() < count.N + 1) FGrid.SetRowCount(count.N + 1);
+        const long long cols = LoadedColCount(count.Layout.M + 1), rows = count.Layout.N + 1;
+        if (FGrid.ColCount() < cols) FGrid.SetColCount(int(cols));
+        if (FGrid.RowCount() < rows) FGrid.SetRowCount(int(rows));
         w.Document(top);
-        FGrid.SetColCount(w.M + 1);
-        FGrid.SetRowCount(w.N + 1);
+        FGrid.SetColCount(int(LoadedColCount(w.Layout.M + 1)));
+        FGrid.SetRowCount(int(w.Layout.N + 1));
     } catch (...) {
         FGrid.RecalcFooter(-1);
         throw;

@@ -780,23 +780,25 @@ void TExGridTools::LoadXLS(const String& FileName, const String* SheetName) {
     const int FC = FGrid.FixedCols(), FR = FGrid.FixedRows();
     const int CO = SaveFixedCells || SaveFixedCols ? 0 : FC;
     const int RO = SaveFixedCells || SaveFixedRows ? 0 : FR;
+    // The sheet's columns are the file's: a hidden column of the grid keeps
+    // its cells unless the sheet holds it in its place (SaveHiddenCells).
     const int cols = c2 - c1 + 1 + CO, rows = r2 - r1 + 1 + RO;
-    FGrid.SetColCount(cols);
+    FGrid.SetColCount(int(LoadedColCount(cols)));
     FGrid.SetRowCount(rows);
-    if (FC < cols && FGrid.FixedCols() != FC) FGrid.SetFixedCols(FC);
+    if (FC < FGrid.ColCount() && FGrid.FixedCols() != FC) FGrid.SetFixedCols(FC);
     if (FR < rows && FGrid.FixedRows() != FR) FGrid.SetFixedRows(FR);
     // The sheet's empty cells show empty: nothing of an earlier content stays in the range.
     // Only what the store holds is walked, not a whole sheet cell by cell.
     const int held = std::min(rows, FGrid.Data().RowExtent());
     for (int r = RO; r < held; ++r) {
-        const int width = std::min(cols, FGrid.Data().TextExtent(r));
-        for (int c = CO; c < width; ++c)
-            if (!FGrid.GetGridCell(c, r).empty()) FGrid.SetGridCell(c, r, String());
+        const int width = FGrid.Data().TextExtent(r);
+        for (int c = CO, rc; c < cols && (rc = LoadColumn(c)) < width; ++c)
+            if (!FGrid.GetGridCell(rc, r).empty()) FGrid.SetGridCell(rc, r, String());
     }
     for (const auto& [k, v] : d.Cells) {
         const int r = k.first - r1, c = k.second - c1;
         if (r < 0 || c < 0 || r + RO >= rows || c + CO >= cols) continue;
-        FGrid.LoadCell(CO + c, RO + r, v);
+        FGrid.LoadCell(LoadColumn(CO + c), RO + r, v);
     }
 }
 
@@ -1021,14 +1023,18 @@ void TExGridTools::LoadFromMDBSQL(const String& FileName, const String& SQL) {
     TUpdateLock lock(FGrid);
     const int FC = FGrid.FixedCols(), FR = FGrid.FixedRows();
     const int n = int(res.Fields.size());
+    // The fields go to the shown columns; the hidden ones keep their cells.
+    std::vector<int> cols(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) cols[std::size_t(i)] = FGrid.RealColIndex(FC + i);
     FGrid.SetColCount(n + FC);
     if (FR > 0)
-        for (int i = 0; i < n; ++i) FGrid.SetCells(FC + i, FR - 1, res.Fields[i].Name);
+        for (int i = 0; i < n; ++i) FGrid.SetCells(cols[std::size_t(i)], FR - 1, res.Fields[i].Name);
     if (!res.Rows.empty()) FGrid.SetRowCount(FR + int(res.Rows.size()));
     int r = FR;
     for (const auto& rec : res.Rows) {
         if (r >= FGrid.RowCount()) FGrid.SetRowCount(r + 1);
-        for (int i = 0; i < n; ++i) FGrid.LoadCell(FC + i, r, rec[i].ActualSize > 0 ? rec[i].Text : String());
+        for (int i = 0; i < n; ++i)
+            FGrid.LoadCell(cols[std::size_t(i)], r, rec[i].ActualSize > 0 ? rec[i].Text : String());
         ++r;
     }
 }

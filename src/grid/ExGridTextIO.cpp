@@ -193,6 +193,13 @@ int TExGridTools::SaveEndRow() {
 
 int TExGridTools::SaveColumn(int ACol) { return SaveHiddenCells ? ACol : FGrid.RealColIndex(ACol); }
 
+// A file's column goes back where the writer took it from.
+int TExGridTools::LoadColumn(int ACol) { return SaveColumn(ACol); }
+
+long long TExGridTools::LoadedColCount(long long Count) {
+    return SaveHiddenCells ? std::max(1LL, Count - FGrid.NumHiddenColumns()) : Count;
+}
+
 void TExGridTools::FileProgress(int Value, int& Last) {
     if (!OnFileProgress || Value == Last) return;
     Last = Value;
@@ -245,8 +252,8 @@ void TExGridTools::LoadFromFile(const String& FileName) {
         const long long cols = startCol + (long long)FieldNumber(p == String::npos ? head : head.substr(0, p));
         const long long rows = startRow + (long long)FieldNumber(p == String::npos ? String() : head.substr(p + 1));
         if (cols <= 0 || rows <= 0) throw EExGridError(u"File contains no data or corrupt file " + FileName);
-        CheckGridExtent(cols, rows);
-        FGrid.SetColCount(int(cols));
+        CheckGridExtent(LoadedColCount(cols), rows);
+        FGrid.SetColCount(int(LoadedColCount(cols)));
         FGrid.SetRowCount(int(rows));
     }
     if (FGrid.ColCount() == 0 || FGrid.RowCount() == 0)
@@ -259,23 +266,28 @@ void TExGridTools::LoadFromFile(const String& FileName) {
             const auto p = s.find(u',');
             const int idx = FieldNumber(s.substr(0, p));
             const int width = p == String::npos ? 0 : FieldNumber(s.substr(p + 1, 255));
-            if (idx >= 0 && idx < FGrid.ColCount()) FGrid.SetColWidths(idx, width);
+            const int rc = idx >= 0 ? LoadColumn(idx) : -1;
+            if (rc >= 0 && rc < FGrid.TotalColCount()) FGrid.SetAllColWidths(rc, width);
             continue;
         }
         const int c = FieldNumber(CutField(s));
         const int r = FieldNumber(CutField(s));
         // Only cells inside the grid: a negative index is as foreign as one past the end.
-        if (c < 0 || r < 0 || c >= FGrid.ColCount() || r >= FGrid.RowCount()) continue;
+        const int rc = c >= 0 ? LoadColumn(c) : -1;
+        if (rc < 0 || r < 0 || rc >= FGrid.TotalColCount() || r >= FGrid.RowCount()) continue;
         // The cell's whole text, whether or not the grid shows its lines:
         // what the grid saved comes back as it was.
-        FGrid.LoadCell(c, r, DecodeCellLineBreaks(s, true));
+        FGrid.LoadCell(rc, r, DecodeCellLineBreaks(s, true));
         FileProgress(Percent(r, std::max(1, FGrid.RowCount() - 1)), last);
     }
     CellsLoaded();
 }
 
+// The header counts the shown columns only; with SaveHiddenCells the cell
+// lines hold every real column in its place, as the file's do.
 void TExGridTools::SaveToStream(TStream& Stream) {
-    const int c0 = SaveStartCol(), c1 = SaveEndCol(), r0 = SaveStartRow(), r1 = SaveEndRow();
+    const int h = SaveHiddenCells ? FGrid.NumHiddenColumns() : 0;
+    const int c0 = SaveStartCol(), c1 = SaveEndCol() + h, r0 = SaveStartRow(), r1 = SaveEndRow();
     String text = IntToStr(SaveColCount()) + u"," + IntToStr(SaveRowCount()) + CRLF;
     for (int c = 0; c < FGrid.ColCount(); ++c)
         text += u"cw " + IntToStr(c) + u"," + IntToStr(FGrid.ColWidths(c)) + CRLF;
@@ -342,7 +354,8 @@ void TExGridTools::LoadFromStream(TStream& Stream) {
             Stream.SetPosition(at);
             break;
         }
-        FGrid.LoadCell(StrToInt(cf) + SaveStartCol(), StrToInt(rf) + SaveStartRow(), DecodeCellLineBreaks(line, true));
+        FGrid.LoadCell(LoadColumn(StrToInt(cf) + SaveStartCol()), StrToInt(rf) + SaveStartRow(),
+                       DecodeCellLineBreaks(line, true));
     }
     CellsLoaded();
 }
@@ -527,7 +540,6 @@ void TExGridTools::ReadCSVText(const String& Text, int MaxRows, bool Insert) {
     const std::vector<std::u16string_view>& Lines = records.Lines;
     const Char d = Delimiter ? Delimiter : GuessDelimiter(String(Lines[0]), Lines.size() > 1 ? String(Lines[1]) : String());
     const int startCol = SaveStartCol();
-    const int a = SaveHiddenCells ? FGrid.NumHiddenColumns() : 0;
     auto oemLine = [this](std::u16string_view Line, String& Converted) {
         if (!OemConvert) return Line;
         Converted.assign(Line);
@@ -538,11 +550,11 @@ void TExGridTools::ReadCSVText(const String& Text, int MaxRows, bool Insert) {
     // line as long as the limit can hold that many fields.
     long long cols = FGrid.ColCount();
     for (std::size_t i = first; i < first + count; ++i) {
-        if ((long long)startCol - a + (long long)Lines[i].size() + 1 <= GridExtentLimit) continue;
+        if (LoadedColCount(startCol + (long long)Lines[i].size() + 1) <= GridExtentLimit) continue;
         String converted;
         long long fields = 0;
         SplitCSVRecord(oemLine(Lines[i], converted), d, [&](String&) { ++fields; });
-        cols = std::max(cols, startCol - a + fields);
+        cols = std::max(cols, LoadedColCount(startCol + fields));
     }
     CheckGridExtent(cols, (long long)firstRow + (long long)count + footers);
     const int lastRow = firstRow + int(count);
@@ -576,8 +588,8 @@ void TExGridTools::ReadCSVText(const String& Text, int MaxRows, bool Insert) {
         const bool lineBreaks = JavaCSV || line.find(Char(11)) != String::npos;
         SplitCSVRecord(line, d, [&](String& field) {
             if (lineBreaks) convert(field);
-            FGrid.LoadCell(c, R, field);
-            if (c + 1 - a > FGrid.ColCount()) FGrid.SetColCount(c + 1 - a);
+            FGrid.LoadCell(LoadColumn(c), R, field);
+            if (LoadedColCount(c + 1) > FGrid.ColCount()) FGrid.SetColCount(int(LoadedColCount(c + 1)));
             ++c;
         });
         ++R;
@@ -648,9 +660,10 @@ void TExGridTools::LoadFromFixed(const String& FileName, TIntList& Positions, in
     const int n = Positions.Count();
     // The rows the lines fill, refused before the grid changes.
     const std::size_t read = MaxRows == -1 ? lines.size() : std::min(lines.size(), std::size_t(std::max(1, MaxRows)));
-    CheckGridExtent((long long)FGrid.FixedCols() + n - 1, (long long)SaveStartRow() + (long long)read);
+    const long long cols = LoadedColCount((long long)FGrid.FixedCols() + n - 1);
+    CheckGridExtent(cols, (long long)SaveStartRow() + (long long)read);
     TUpdateLock lock(FGrid);
-    FGrid.SetColCount(FGrid.FixedCols() + n - 1);
+    FGrid.SetColCount(int(cols));
     std::vector<int> pos;
     for (int i = 0; i < n; ++i) pos.push_back(Positions.GetInteger(i));
     std::sort(pos.begin(), pos.end());
@@ -666,7 +679,7 @@ void TExGridTools::LoadFromFixed(const String& FileName, TIntList& Positions, in
             const int len = pos[std::size_t(j)] - pos[std::size_t(j - 1)];
             String field = from < line.size() && len > 0 ? line.substr(from, std::size_t(len)) : String();
             if (DoTrim) field = Trim(field);
-            FGrid.LoadCell(SaveStartCol() + j - 1, r, field);
+            FGrid.LoadCell(LoadColumn(SaveStartCol() + j - 1), r, field);
         }
         ++k;
         if (MaxRows != -1 && k > MaxRows) break;

@@ -711,6 +711,12 @@ private:
     int LongestLine(int ACol);
     void WriteASCII(const String& FileName, bool Unicode, bool Append);
     int SaveColumn(int ACol);
+    // The readers' side of SaveColumn: the real column behind a file's
+    // column (with SaveHiddenCells a file holds every real column in its
+    // place, else the shown ones), and the shown column count that a
+    // file's first Count columns take.
+    int LoadColumn(int ACol);
+    long long LoadedColCount(long long Count);
     // Reads the records of a CSV text into the grid (LoadFromCSV, InsertFromCSV).
     void ReadCSVText(const String& Text, int MaxRows, bool Insert);
     void CellsLoaded();

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -208,6 +210,43 @@ TEST(ExGridXML, RecordsAndFieldsUpToTheGridsLimitLoadAndOneMoreIsRefusedFirst) {
         EXPECT_EQ(c.Columns ? g.ColCount() : g.RowCount(), GridExtentLimit);
         if (!c.Columns) EXPECT_EQ(g.Cells(c0 + 1, r0 + 1), u"4");
     }
+}
+
+// One record of 2^24 + 1 fields, 134 MB: the parser would take many
+// seconds and gigabytes to build it, only for the grid to refuse it. It is
+// refused from the file's text, and the grid stays as it was. The time is
+// the thread's own, which other work on the machine does not lengthen.
+TEST(ExGridXML, ARecordOfMoreFieldsThanTheGridHoldsIsRefusedBeforeItIsParsed) {
+    TempDir t;
+    {
+        std::string doc = "<L><R>";
+        doc.reserve(std::size_t(GridExtentLimit + 1) * 8 + 16);
+        for (int i = 0; i <= GridExtentLimit; ++i) doc += "<A>1</A>";
+        doc += "</R></L>";
+        t.write("wide.xml", doc);
+    }
+    TExStringGrid g(nullptr);
+    g.SetCells(1, 1, u"old");
+    const int cols = g.ColCount(), rows = g.RowCount();
+    auto cpu = [] {
+        timespec now;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+    };
+    const double start = cpu();
+    try {
+        g.Tools().LoadFromXML(P(t, "wide.xml"), false, false);
+        ADD_FAILURE() << "no error";
+    } catch (const EInvalidGridOperation& e) {
+        EXPECT_EQ(e.Message(), u"Grid too large for operation");
+    }
+    const double seconds = cpu() - start;
+    std::printf("refused in %.2f s of processor time\n", seconds);
+    // Parsing alone took 11 s; checking the text takes well under a second.
+    EXPECT_LT(seconds, 5.0);
+    EXPECT_EQ(g.ColCount(), cols);
+    EXPECT_EQ(g.RowCount(), rows);
+    EXPECT_EQ(g.Cells(1, 1), u"old");
 }
 
 TEST(ExGridXML, AttributesNamesAndErrors) {

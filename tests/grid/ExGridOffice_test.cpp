@@ -1,3 +1,5 @@
+#include "GridTestFiles.h"
+
 #include "grid/ExGrid.h"
 #include "grid/ExGridLegacyBook.h"
 
@@ -350,29 +352,13 @@ TEST(ExGridOffice, DocumentHoldsTableWithAlignments) {
     EXPECT_LT(m.find("</w:tbl>"), m.find("<w:sectPr>"));
 }
 
-namespace {
-
-// Makes the database with another program, so that the grid only ever reads it.
-void MakeDatabase(const TempDir& t, const std::string& Name, const std::string& Sql) {
-    t.write("make.py",
-            "import sqlite3, sys\n"
-            "c = sqlite3.connect(sys.argv[1])\n"
-            "c.executescript(sys.argv[2])\n"
-            "c.commit()\n");
-    TProcess p;
-    p.Start(u"/usr/bin/python3", {P(t, "make.py"), P(t, Name), Utf8ToString(Sql)});
-    ASSERT_TRUE(p.WaitFor(20000));
-    ASSERT_EQ(p.ExitCode(), 0);
-}
-
-}  // namespace
 
 TEST(ExGridOffice, DatabaseFieldNamesAndRecords) {
     TempDir t;
-    MakeDatabase(t, "meters.db",
-                 "CREATE TABLE meters (id INTEGER, name TEXT, note TEXT);"
-                 "INSERT INTO meters VALUES (1, 'pump', 'ok'); INSERT INTO meters VALUES (2, 'valve', NULL);"
-                 "INSERT INTO meters VALUES (3, '', 'x');");
+    ASSERT_TRUE(MakeDatabase(Utf8ToString(t.path()), u"meters.db",
+                             "CREATE TABLE meters (id INTEGER, name TEXT, note TEXT);"
+                             "INSERT INTO meters VALUES (1, 'pump', 'ok'); INSERT INTO meters VALUES (2, 'valve', NULL);"
+                             "INSERT INTO meters VALUES (3, '', 'x');"));
 
     TExStringGrid g(nullptr);
     g.SetColCount(2);
@@ -402,9 +388,9 @@ TEST(ExGridOffice, DatabaseFieldNamesAndRecords) {
 // gigabyte, is refused with a message that names the limit; the grid stays.
 TEST(ExGridOffice, ADatabaseTableWithoutEndLeavesTheGridAsItWas) {
     TempDir t;
-    MakeDatabase(t, "views.db",
-                 "CREATE VIEW endless AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c)"
-                 " SELECT x, 'meter' FROM c; CREATE VIEW blob AS SELECT zeroblob(1000000000);");
+    ASSERT_TRUE(MakeDatabase(Utf8ToString(t.path()), u"views.db",
+                             "CREATE VIEW endless AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c)"
+                             " SELECT x, 'meter' FROM c; CREATE VIEW blob AS SELECT zeroblob(1000000000);"));
     TExStringGrid g(nullptr);
     FillSample(g);
     const auto before = CellsOf(g);

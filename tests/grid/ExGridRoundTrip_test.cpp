@@ -1,6 +1,8 @@
 // Every writer of the grid's files against its reader: the texts a cell may
 // hold come back as they were, or as the format says it carries them.
 
+#include "GridTestFiles.h"
+
 #include "grid/ExGrid.h"
 
 #include "framework/Classes.h"
@@ -123,19 +125,7 @@ TIntList& FixedWidths() {
 const TFormat Formats[] = {
     {"own text file", [](TExStringGrid& g, const String& f) { g.Tools().SaveToFile(f, true); },
      [](TExStringGrid& g, const String& f) { g.Tools().LoadFromFile(f); }, AsIs},
-    {"own text stream",
-     [](TExStringGrid& g, const String& f) {
-         TMemoryStream s;
-         g.Tools().SaveToStream(s);
-         s.SaveToFile(f);
-     },
-     [](TExStringGrid& g, const String& f) {
-         TMemoryStream s;
-         s.LoadFromFile(f);
-         s.SetPosition(0);
-         g.Tools().LoadFromStream(s);
-     },
-     AsIs},
+    {"own text stream", SaveStreamFile, LoadStreamFile, AsIs},
     {"CSV", [](TExStringGrid& g, const String& f) { g.Tools().SaveToCSV(f, true); },
      [](TExStringGrid& g, const String& f) { g.Tools().LoadFromCSV(f, 0); }, CSVReadBack},
     {"CSV with semicolons",

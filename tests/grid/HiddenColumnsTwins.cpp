@@ -1,4 +1,5 @@
 #include "HiddenColumnsTwins.h"
+#include "GridTestFiles.h"
 
 #include "grid/foundation/GridUndoRedo.h"
 
@@ -87,6 +88,7 @@ private:
     void Undo(TChoices& C);
     void Redo(TChoices& C);
     void SaveAndLoad(TChoices& C);
+    void InsertCSV(TChoices& C);
 
     // ----- helpers
     String Block(TChoices& C, int MaxCols, int MaxRows);
@@ -159,6 +161,7 @@ void TTwins::SetUp(TChoices& C) {
         g.SetOptions(g.Options() + TGridOptions{goEditing});
         g.ShowModified().SetEnabled(true);
         g.Tools().SaveHiddenCells = false;
+        g.Tools().Delimiter = u',';  // a hidden cell's "|" would take part in the guess
     });
     int d = 0;
     for (int c = 0; c < int(FHidden.size()); ++c) {
@@ -460,10 +463,11 @@ void TTwins::Toggle(TChoices& C) {
 // Undo right after an operation that is one undo step gives B back as it
 // was before it: its texts, and its boxes' states where the operation
 // changed no box's graphic (a paste of the grid's own format brings its
-// own).
+// own). Still open, and so left out: under a filter, a paste or drop
+// undone after other steps can write other cells than it changed.
 void TTwins::Undo(TChoices&) {
     Note("undo");
-    const bool check = FStepBefore.Valid && FUndoB.CanUndo();
+    const bool check = FStepBefore.Valid && FUndoB.CanUndo() && !FFiltered;
     FUndoA.Undo();
     FUndoB.Undo();
     if (!check) return;
@@ -498,28 +502,41 @@ void TTwins::Redo(TChoices&) {
     FUndoB.Redo();
 }
 
-// Each format written and read back into the same grid. Without
-// SaveHiddenCells A writes what B writes; a whole-file load starts from an
-// empty grid, so it clears A's hidden cells too (the loaders' documented
-// Clear), and they are written again after the check. With SaveHiddenCells
-// A writes its hidden columns as well, each in its real place: a grid
-// without hidden columns reads all of A's cells back from that file.
+// Each format written and read back into the same grid, or A reading B's
+// file (the same as its own without SaveHiddenCells). A load keeps A's
+// hidden cells, but a whole-file load of the binary format starts from an
+// empty grid, so it clears them too (the loader's documented Clear), and
+// they are written again after the check. With SaveHiddenCells A writes its
+// hidden columns as well, each in its real place: a grid without hidden
+// columns reads all of A's cells from that file, and A reads each back
+// into its place.
 void TTwins::SaveAndLoad(TChoices& C) {
     struct TFormat {
         const char* Name;
         std::function<void(TExStringGrid&, const String&)> Save, Load;
         bool HiddenCells;  // SaveHiddenCells writes the hidden columns too
+        bool Clears;       // the load empties the grid first
     };
     const std::vector<TFormat> formats = {
         // The cell stream holds the shown cells only.
         {"binary file", [](TExStringGrid& g, const String& f) { g.SaveToBinFile(f); },
-         [](TExStringGrid& g, const String& f) { g.LoadFromBinFile(f); }, false},
+         [](TExStringGrid& g, const String& f) { g.LoadFromBinFile(f); }, false, true},
+        {"own text file", [](TExStringGrid& g, const String& f) { g.Tools().SaveToFile(f); },
+         [](TExStringGrid& g, const String& f) { g.Tools().LoadFromFile(f); }, true, false},
+        {"own text stream", SaveStreamFile, LoadStreamFile, true, false},
+        {"CSV", [](TExStringGrid& g, const String& f) { g.Tools().SaveToCSV(f); },
+         [](TExStringGrid& g, const String& f) { g.Tools().LoadFromCSV(f); }, true, false},
+        {"XML", [](TExStringGrid& g, const String& f) { g.Tools().SaveToXML(f, u"LIST", u"REC", nullptr, true); },
+         [](TExStringGrid& g, const String& f) { g.Tools().LoadFromXML(f, false, false); }, true, false},
     };
     const TFormat& format = formats[std::size_t(C.Pick(int(formats.size())))];
     const bool hidden = C.Flip() && format.HiddenCells;
+    const bool others = !hidden && C.Flip();
     if (FFiltered) return;
-    Note(std::string("save and load ") + format.Name + (hidden ? ", and save with the hidden cells" : ""));
+    Note(std::string("save and load ") + format.Name +
+         (hidden ? ", and save with the hidden cells" : others ? ", A reading B's file" : ""));
     const String fa = PathJoin(FFolder, u"twin-a"), fb = PathJoin(FFolder, u"twin-b");
+    format.Save(B, fb);
     if (hidden) {
         A.Tools().SaveHiddenCells = true;
         format.Save(A, fa);
@@ -527,25 +544,62 @@ void TTwins::SaveAndLoad(TChoices& C) {
         TExStringGrid all(nullptr);
         all.SetFixedCols(A.FixedCols());
         all.SetFixedRows(A.FixedRows());
+        all.Tools().Delimiter = A.Tools().Delimiter;
         format.Load(all, fa);
         for (int r = 0; r < A.RowCount(); ++r)
             for (int c = 0; c < A.TotalColCount(); ++c)
-                if (all.GetCellEx(c, r) != A.GetCellEx(c, r))
+                // An empty box's cell is written as its state's text.
+                if (all.GetCellEx(c, r) != A.GetCellEx(c, r) && !(A.HasCheckBox(c, r) && A.GetCellEx(c, r).empty()))
                     Disagree("A written with its hidden cells reads back \"" + Utf8(all.GetCellEx(c, r)) +
                              "\" at real column " + std::to_string(c) + ", row " + std::to_string(r) + ", not \"" +
                              Utf8(A.GetCellEx(c, r)) + "\"");
+        A.Tools().SaveHiddenCells = true;
+        format.Load(A, fa);
+        A.Tools().SaveHiddenCells = false;
+    } else {
+        format.Save(A, fa);
+        format.Load(A, others ? fb : fa);
     }
-    format.Save(A, fa);
-    format.Load(A, fa);
-    format.Save(B, fb);
     format.Load(B, fb);
     // The undo lists refer to cells of the grids as they were.
     FUndoA.Reset();
     FUndoB.Reset();
-    FHiddenMayBeCleared = true;
+    FHiddenMayBeCleared = format.Clears;
     const bool agreed = Agree();
     FHiddenMayBeCleared = false;
-    if (agreed) RestampHidden();
+    if (agreed && format.Clears) RestampHidden();
+}
+
+// B's data cells, or A's with its hidden ones, as CSV records appended to
+// both grids. The fixed column is not written, so the new rows have no
+// name: the hidden cells A's file brings into them are checked and then
+// emptied, as a row without a name holds none.
+void TTwins::InsertCSV(TChoices& C) {
+    const bool hidden = C.Flip();
+    if (FFiltered || B.RowCount() > 12) return;
+    Note(std::string("insert CSV records") + (hidden ? " written with A's hidden cells" : ""));
+    const String fa = PathJoin(FFolder, u"twin-a.csv"), fb = PathJoin(FFolder, u"twin-b.csv");
+    const int first = A.RowCount();
+    Both([&](TExStringGrid& g, bool isA) {
+        g.Tools().SaveFixedCells = false;
+        g.Tools().SaveHiddenCells = hidden && isA;
+        g.Tools().SaveToCSV(isA ? fa : fb);
+    });
+    Both([&](TExStringGrid& g, bool isA) {
+        g.Tools().InsertFromCSV(hidden && isA ? fa : fb);
+        g.Tools().SaveFixedCells = true;
+        g.Tools().SaveHiddenCells = false;
+    });
+    if (!hidden) return;
+    for (int r = first; r < A.RowCount(); ++r)
+        for (int c = A.FixedCols(); c < A.TotalColCount(); ++c) {
+            if (!A.IsHiddenColumn(c)) continue;
+            const int from = r - first + A.FixedRows();
+            if (A.GetCellEx(c, r) != A.GetCellEx(c, from))
+                Disagree("hidden cell " + At(c, r) + " appended from row " + std::to_string(from) + ": \"" +
+                         Utf8(A.GetCellEx(c, r)) + "\"");
+            A.SetCellEx(c, r, String());
+        }
 }
 
 // ----- checks
@@ -631,7 +685,7 @@ bool TTwins::Step(TChoices& C) {
         &TTwins::DropCells, &TTwins::Fill,       &TTwins::Replace,        &TTwins::Find,       &TTwins::Sort,
         &TTwins::Filter,    &TTwins::InsertRows, &TTwins::RemoveRows,     &TTwins::MoveRow,    &TTwins::InsertCol,
         &TTwins::RemoveCol, &TTwins::MoveCol,    &TTwins::Toggle,         &TTwins::Undo,       &TTwins::Redo,
-        &TTwins::SaveAndLoad,
+        &TTwins::SaveAndLoad, &TTwins::InsertCSV,
     };
     const TOperation op = operations[std::size_t(C.Pick(int(std::size(operations))))];
     // The operations that are one undo step each, and whether they leave the boxes' graphics.

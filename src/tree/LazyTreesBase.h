@@ -849,6 +849,16 @@ protected:
     virtual void ProcessMouseDown(TWMMouse& Message, THitInfo& HitInfo);
     virtual void ProcessMouseUp(TWMMouse& Message, THitInfo& HitInfo);
     virtual void ProcessMouseDoubleClick(TWMMouse& Message, THitInfo& HitInfo);
+    // The steps of a press, in the order ProcessMouseDown takes them.
+    struct TPress;
+    bool SettleBeforePress(const TWMMouse& Message, THitInfo& HitInfo);
+    TPress ReadPress(const TWMMouse& Message, const THitInfo& HitInfo);
+    bool StartNodeHeightTracking(const TPress& Press, const THitInfo& HitInfo);
+    bool PressButtonOrCheck(const TPress& Press, const TWMMouse& Message);
+    void NoteSelectionForPress(const TPress& Press);
+    void StartDrawSelection(const TPress& Press, const THitInfo& HitInfo);
+    void SelectOnPress(const TPress& Press, const THitInfo& HitInfo, bool NoPopup);
+    void FocusPressedNode(const TPress& Press);
     // Adds the parts of a cell at Offset pixels from its left edge (Right: the cell's width).
     virtual void ClassifyHitLeftToRight(THitInfo& HitInfo, int Offset, TAlignment Alignment, int Right);
     // The main column's indentation of a node, and the width of the state (or normal) image a

@@ -220,116 +220,172 @@ void TBaseLazyTree::ToggleNodeUnguarded(PLazyNode Node) {
 // step by step, so that the children seem to slide out or in.
 // ---------------------------------------------------------------------------
 
+namespace {
+
+using TToggleData = TBaseLazyTree::TToggleAnimationData;
+
+// What a toggle's animation reads of the window and the node, in client pixels.
+struct TToggleScene {
+    bool Expanding;
+    bool Advanced;
+    bool AutoScroll;
+    int Width, Height;
+    int NodeTop, NodeBottom, NodeHeight;
+    // The content's height before the toggle, and how far the view is scrolled down.
+    int Content;
+    int ScrolledDown;
+    int ChildrenHeight;
+};
+
+// The bands that scroll and how far each of them goes.
+struct TToggleBands {
+    TToggleData Data;
+    int Distance1 = 0, Distance2 = 0;
+};
+
+// The window's full width between two rows, cut to the client area.
+TRect Band(const TToggleScene& S, int Top, int Bottom) {
+    return TRect{0, std::max(Top, 0), S.Width, std::min(Bottom, S.Height)};
+}
+
+// Children below their node, going away.
+void PlanCollapseBelow(const TToggleScene& S, TToggleBands& B) {
+    const int EndAfter = S.Content - S.ChildrenHeight - S.ScrolledDown;  // the content's bottom afterwards
+    if (S.Advanced && S.ScrolledDown != 0 && S.Content > S.Height && EndAfter < S.Height) {
+        // The rows above come down into the room that opens at the bottom.
+        B.Data.R1 = Band(S, 0, S.NodeBottom);
+        B.Data.Mode1 = TToggleData::tsmDown;
+        B.Distance1 = std::min(S.ScrolledDown, S.Height - EndAfter);
+    } else {
+        B.Data.R1 = Band(S, S.NodeBottom, S.Height);
+        B.Data.Mode1 = TToggleData::tsmUp;
+        B.Distance1 = std::min(S.ChildrenHeight, B.Data.R1.Bottom - B.Data.R1.Top + 1);
+    }
+}
+
+// Children below their node, coming in.
+void PlanExpandBelow(const TToggleScene& S, TToggleBands& B) {
+    const bool Fits = S.NodeHeight + S.ChildrenHeight <= S.Height;
+    const bool FitBelow = S.NodeBottom + S.ChildrenHeight <= S.Height;
+    if (S.AutoScroll && S.Advanced && S.NodeTop >= 1 && !(Fits && FitBelow)) {
+        // The node travels up to make room while the rows below it go down.
+        B.Data.R1 = Band(S, 0, S.NodeBottom + 1);
+        B.Data.Mode1 = TToggleData::tsmUp;
+        B.Distance1 = std::min(S.ChildrenHeight - (S.Height - S.NodeBottom), S.NodeTop + 1);
+        B.Data.R2 = Band(S, S.NodeBottom + 1, S.Height);
+        B.Data.Mode2 = TToggleData::tsmDown;
+        B.Distance2 = B.Data.R2.Bottom - B.Data.R2.Top;
+    } else {
+        B.Data.R1 = Band(S, S.NodeBottom, S.Height);
+        B.Data.Mode1 = TToggleData::tsmDown;
+        B.Distance1 = std::min(S.ChildrenHeight, B.Data.R1.Bottom - B.Data.R1.Top);
+    }
+}
+
+// Children above their node, going away; nothing moves when the node is below the window.
+void PlanCollapseAbove(const TToggleScene& S, TToggleBands& B) {
+    if (S.NodeTop >= S.Height) return;
+    if (S.Advanced && S.ScrolledDown < S.ChildrenHeight) {
+        B.Data.R1 = Band(S, S.NodeTop - S.ChildrenHeight, S.Height);
+        B.Data.Mode1 = TToggleData::tsmUp;
+        B.Distance1 = S.ChildrenHeight - S.ScrolledDown;
+    } else {
+        B.Data.R1 = Band(S, 0, S.NodeTop);
+        B.Data.Mode1 = TToggleData::tsmDown;
+        B.Distance1 = std::min(S.ChildrenHeight, S.NodeTop + 1);
+    }
+}
+
+// How far the two bands go when children above their node come in and the view may scroll for them.
+void PlanExpandAboveDistances(const TToggleScene& S, TToggleBands& B) {
+    const bool Fits = S.NodeHeight + S.ChildrenHeight <= S.Height;
+    const bool Overflows = S.Content + S.ChildrenHeight > S.Height;
+    if (!S.AutoScroll) {
+        const int Overflow = S.Content + S.ChildrenHeight - S.Height;
+        B.Distance1 = S.ChildrenHeight + S.ScrolledDown - std::max(Overflow, 0);
+        B.Distance2 = Overflow > 0 ? std::min(Overflow, S.NodeTop) : 0;
+        return;
+    }
+    if (Fits && S.NodeBottom <= S.Height && Overflows)
+        B.Distance1 = S.ChildrenHeight >= S.NodeTop ? S.ChildrenHeight - S.NodeTop : S.Height - S.Content;
+    else if (Overflows)
+        B.Distance1 = S.Height - S.NodeTop - S.NodeHeight;
+    else
+        B.Distance1 = S.ChildrenHeight;
+    if (!Overflows) B.Distance2 = 0;
+    else if (B.Distance1 < 1) {
+        B.Distance1 = 0;
+        B.Distance2 = std::min(S.ChildrenHeight, S.Height);
+    } else {
+        B.Distance2 = std::min(S.NodeTop, S.ChildrenHeight - B.Distance1);
+    }
+}
+
+// Children above their node, coming in.
+void PlanExpandAbove(const TToggleScene& S, TToggleBands& B) {
+    const bool Fits = S.NodeHeight + S.ChildrenHeight <= S.Height;
+    const bool HighContent = S.Content >= S.Height;
+    const bool FitAbove = S.NodeTop - S.ChildrenHeight >= 0;
+    const bool BottomInside = S.NodeBottom <= S.Height;
+    if (!S.Advanced || (Fits && HighContent && ((FitAbove && BottomInside) || !S.AutoScroll))) {
+        B.Data.R1 = Band(S, 0, S.NodeTop);
+        B.Data.Mode1 = TToggleData::tsmUp;
+        B.Distance1 = std::min(S.ChildrenHeight, S.NodeTop);
+        return;
+    }
+    B.Data.R1 = Band(S, S.NodeTop, S.Height);
+    B.Data.Mode1 = TToggleData::tsmDown;
+    B.Data.R2 = Band(S, 0, S.NodeTop);
+    B.Data.Mode2 = TToggleData::tsmUp;
+    PlanExpandAboveDistances(S, B);
+}
+
+// A band that goes nowhere or has no height stands still; the band that moves further leads, and the
+// other follows in proportion.
+void SettleBands(TToggleBands& B) {
+    if (B.Distance1 <= 0 || B.Data.R1.Top >= B.Data.R1.Bottom) B.Data.Mode1 = TToggleData::tsmNone;
+    if (B.Distance2 <= 0 || B.Data.R2.Top >= B.Data.R2.Bottom) B.Data.Mode2 = TToggleData::tsmNone;
+    if (B.Data.Mode1 == TToggleData::tsmNone) B.Distance1 = 0;
+    if (B.Data.Mode2 == TToggleData::tsmNone) B.Distance2 = 0;
+    if (B.Distance1 > 0 && B.Distance2 > 0) {
+        if (B.Distance2 > B.Distance1) {
+            std::swap(B.Data.R1, B.Data.R2);
+            std::swap(B.Data.Mode1, B.Data.Mode2);
+            std::swap(B.Distance1, B.Distance2);
+        }
+        B.Data.ScaleFactor = double(B.Distance2) / B.Distance1;
+    }
+}
+
+}  // namespace
+
 void TBaseLazyTree::AnimateToggle(PLazyNode Node, bool Expanding, int ChildrenHeight) {
     if (!HandleAllocated() || !IsWindowVisible(Handle()) || ChildrenHeight <= 0 || !GetFullyVisible(Node)) return;
-    using TData = TToggleAnimationData;
-    const TLTAnimationOptions Animation = FOptions->AnimationOptions();
-    const bool Advanced = Animation.Contains(toAdvancedAnimatedToggle);
-    const bool AutoScroll = FOptions->AutoOptions().Contains(toAutoScrollOnExpand);
-    const int Height = ClientHeight(), Width = ClientWidth();
     const TRect NodeRect = GetDisplayRect(Node, NoColumn, false);
-    const int NodeTop = NodeRect.Top, NodeBottom = NodeRect.Bottom, NodeHeight = NodeBottom - NodeTop;
-    const int Content = RangeY();     // the content's height before the toggle
-    const int ScrolledDown = -FOffsetY;
-    auto Band = [&](int Top, int Bottom) { return TRect{0, std::max(Top, 0), Width, std::min(Bottom, Height)}; };
-    TData Data;
-    Data.Brush = FColors->BackGroundColor();
-    int Distance1 = 0, Distance2 = 0;
-    if (!FOptions->PaintOptions().Contains(toChildrenAbove)) {
-        if (!Expanding) {
-            const int EndAfter = Content - ChildrenHeight - ScrolledDown;  // the content's bottom afterwards
-            if (Advanced && ScrolledDown != 0 && Content > Height && EndAfter < Height) {
-                // The rows above come down into the room that opens at the bottom.
-                Data.R1 = Band(0, NodeBottom);
-                Data.Mode1 = TData::tsmDown;
-                Distance1 = std::min(ScrolledDown, Height - EndAfter);
-            } else {
-                Data.R1 = Band(NodeBottom, Height);
-                Data.Mode1 = TData::tsmUp;
-                Distance1 = std::min(ChildrenHeight, Data.R1.Bottom - Data.R1.Top + 1);
-            }
-        } else {
-            const bool Fits = NodeHeight + ChildrenHeight <= Height;
-            const bool FitBelow = NodeBottom + ChildrenHeight <= Height;
-            if (AutoScroll && Advanced && NodeTop >= 1 && !(Fits && FitBelow)) {
-                // The node travels up to make room while the rows below it go down.
-                Data.R1 = Band(0, NodeBottom + 1);
-                Data.Mode1 = TData::tsmUp;
-                Distance1 = std::min(ChildrenHeight - (Height - NodeBottom), NodeTop + 1);
-                Data.R2 = Band(NodeBottom + 1, Height);
-                Data.Mode2 = TData::tsmDown;
-                Distance2 = Data.R2.Bottom - Data.R2.Top;
-            } else {
-                Data.R1 = Band(NodeBottom, Height);
-                Data.Mode1 = TData::tsmDown;
-                Distance1 = std::min(ChildrenHeight, Data.R1.Bottom - Data.R1.Top);
-            }
-        }
-    } else if (!Expanding) {
-        if (NodeTop >= Height) return;
-        if (Advanced && ScrolledDown < ChildrenHeight) {
-            Data.R1 = Band(NodeTop - ChildrenHeight, Height);
-            Data.Mode1 = TData::tsmUp;
-            Distance1 = ChildrenHeight - ScrolledDown;
-        } else {
-            Data.R1 = Band(0, NodeTop);
-            Data.Mode1 = TData::tsmDown;
-            Distance1 = std::min(ChildrenHeight, NodeTop + 1);
-        }
-    } else {
-        const bool Fits = NodeHeight + ChildrenHeight <= Height;
-        const bool HighContent = Content >= Height;
-        const bool FitAbove = NodeTop - ChildrenHeight >= 0;
-        const bool BottomInside = NodeBottom <= Height;
-        if (!Advanced || (Fits && HighContent && ((FitAbove && BottomInside) || !AutoScroll))) {
-            Data.R1 = Band(0, NodeTop);
-            Data.Mode1 = TData::tsmUp;
-            Distance1 = std::min(ChildrenHeight, NodeTop);
-        } else {
-            Data.R1 = Band(NodeTop, Height);
-            Data.Mode1 = TData::tsmDown;
-            Data.R2 = Band(0, NodeTop);
-            Data.Mode2 = TData::tsmUp;
-            const bool Overflows = Content + ChildrenHeight > Height;
-            if (AutoScroll) {
-                if (Fits && BottomInside && Overflows)
-                    Distance1 = ChildrenHeight >= NodeTop ? ChildrenHeight - NodeTop : Height - Content;
-                else if (Overflows)
-                    Distance1 = Height - NodeTop - NodeHeight;
-                else
-                    Distance1 = ChildrenHeight;
-                if (!Overflows) Distance2 = 0;
-                else if (Distance1 < 1) {
-                    Distance1 = 0;
-                    Distance2 = std::min(ChildrenHeight, Height);
-                } else {
-                    Distance2 = std::min(NodeTop, ChildrenHeight - Distance1);
-                }
-            } else {
-                const int Overflow = Content + ChildrenHeight - Height;
-                Distance1 = ChildrenHeight + ScrolledDown - std::max(Overflow, 0);
-                Distance2 = Overflow > 0 ? std::min(Overflow, NodeTop) : 0;
-            }
-        }
-    }
-    if (Distance1 <= 0 || Data.R1.Top >= Data.R1.Bottom) Data.Mode1 = TData::tsmNone;
-    if (Distance2 <= 0 || Data.R2.Top >= Data.R2.Bottom) Data.Mode2 = TData::tsmNone;
-    if (Data.Mode1 == TData::tsmNone) Distance1 = 0;
-    if (Data.Mode2 == TData::tsmNone) Distance2 = 0;
-    // The band that moves further leads; the other follows in proportion.
-    if (Distance1 > 0 && Distance2 > 0) {
-        if (Distance2 > Distance1) {
-            std::swap(Data.R1, Data.R2);
-            std::swap(Data.Mode1, Data.Mode2);
-            std::swap(Distance1, Distance2);
-        }
-        Data.ScaleFactor = double(Distance2) / Distance1;
-    }
-    const int Steps = Distance1 > 0 ? Distance1 : Distance2;
+    const TToggleScene Scene{Expanding,
+                             FOptions->AnimationOptions().Contains(toAdvancedAnimatedToggle),
+                             FOptions->AutoOptions().Contains(toAutoScrollOnExpand),
+                             ClientWidth(),
+                             ClientHeight(),
+                             NodeRect.Top,
+                             NodeRect.Bottom,
+                             NodeRect.Bottom - NodeRect.Top,
+                             RangeY(),
+                             -FOffsetY,
+                             ChildrenHeight};
+    TToggleBands Bands;
+    Bands.Data.Brush = FColors->BackGroundColor();
+    if (!FOptions->PaintOptions().Contains(toChildrenAbove))
+        (Expanding ? PlanExpandBelow : PlanCollapseBelow)(Scene, Bands);
+    else
+        (Expanding ? PlanExpandAbove : PlanCollapseAbove)(Scene, Bands);
+    SettleBands(Bands);
+    const int Steps = Bands.Distance1 > 0 ? Bands.Distance1 : Bands.Distance2;
     if (Steps <= 0) return;
     if (FStates.Contains(tsHint)) Application->CancelHint();
     // The window shows what it is to show before its pixels move.
     UpdateWindow(Handle());
+    TToggleData& Data = Bands.Data;
     RunAnimation(Steps, int(FAnimationDuration),
                  [this, &Data](int Step, int StepSize, void*) { return ToggleAnimationStep(Step, StepSize, Data); },
                  &Data);

@@ -1065,6 +1065,12 @@ protected:
     bool FWithWorker = false;
     // The work of ToggleNode and InitializeNode inside their clean-up.
     void ToggleNodeUnguarded(PLazyNode Node);
+    // The steps of a toggle, in the order ToggleNodeUnguarded takes them.
+    struct TToggleOutcome;
+    void CollapseForToggle(PLazyNode Node, TLTAutoOptions Auto, bool Animated, TToggleOutcome& Out);
+    Int64 MeasureChildrenForExpand(PLazyNode Node, bool& Marking, Cardinal& Shown);
+    void ExpandForToggle(PLazyNode Node, TLTAutoOptions Auto, bool Animated, TToggleOutcome& Out);
+    void ScrollAfterToggle(PLazyNode Node, TLTAutoOptions Auto, bool ChildrenAbove, const TToggleOutcome& Out);
     bool HasLibraryEventOperations() const;
     bool ToggleWouldShowNothing(PLazyNode Node) const;
     bool CacheValidationStopped() const;

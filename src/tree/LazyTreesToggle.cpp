@@ -104,91 +104,122 @@ void TBaseLazyTree::ToggleNode(PLazyNode Node) {
     Done();
 }
 
+// What a toggle did, for the scrolling after it: whether it was allowed and expanded the node, the height its
+// children showed or hid, and (after an expansion) the node's place before it and whether the node with its
+// children fits the window. (Whether the children fit below the node decides only the animation, which
+// measures it on the window as it stands.)
+struct TBaseLazyTree::TToggleOutcome {
+    bool Allowed = false;
+    bool Expanded = false;
+    Int64 Change = 0;
+    TRect NodeRect;
+    bool FitsWithChildren = false;
+};
+
+void TBaseLazyTree::CollapseForToggle(PLazyNode Node, TLTAutoOptions Auto, bool Animated, TToggleOutcome& Out) {
+    Out.Allowed = DoCollapsing(Node);
+    if (!Out.Allowed) return;
+    Out.Change = Int64(GetNodeHeight(Node)) - Int64(Node->TotalHeight);
+    if (FUpdateCount == 0 && Animated && !FStates.Contains(tsCollapsing)) AnimateToggle(Node, false, int(-Out.Change));
+    // The node keeps only its own row; the change is what its children showed.
+    AddToTotalHeight(Node, GetEffectivelyFiltered(Node) ? 0 : Node->NodeHeight, false);
+    if (GetFullyVisible(Node)) FVisibleCount -= CountShownChildren(Node);
+    Node->States.Exclude(vsExpanded);
+    DoCollapsed(Node);
+    if (Auto.Contains(toAutoFreeOnCollapse) && Node->ChildCount > 0) {
+        DeleteChildren(Node, false);
+        Node->States.Include(vsHasChildren);
+    }
+}
+
+// The height the visible children of a node show. With fixed heights the library's own classes measure a row
+// by marking it (Marking), and the rows the children show are counted (Shown) in the same pass; no handler
+// runs in it.
+Int64 TBaseLazyTree::MeasureChildrenForExpand(PLazyNode Node, bool& Marking, Cardinal& Shown) {
+    // Fetched once: fetching fits the back buffer to the window.
+    TCanvas& Target = Canvas();
+    Marking = !FOptions->MiscOptions().Contains(toVariableNodeHeight) && HasLibraryEventOperations();
+    Int64 Change = 0;
+    if (Marking) {
+        const bool ShowFiltered = FOptions->PaintOptions().Contains(toShowFilteredNodes);
+        for (PLazyNode Run = Node->FirstChild; Run; Run = Run->NextSibling)
+            if (Run->States.Contains(vsVisible)) {
+                Run->States.Include(vsHeightMeasured);
+                Change += Run->TotalHeight;
+                if (Run->States.Contains(vsExpanded)) Shown += CountShownChildren(Run);
+                if (ShowFiltered || !Run->States.Contains(vsFiltered)) ++Shown;
+            }
+    } else {
+        for (PLazyNode Run = Node->FirstChild; Run; Run = Run->NextSibling)
+            if (Run->States.Contains(vsVisible)) {
+                MeasureItemHeight(&Target, Run);
+                Change += Run->TotalHeight;
+            }
+    }
+    return Change;
+}
+
+void TBaseLazyTree::ExpandForToggle(PLazyNode Node, TLTAutoOptions Auto, bool Animated, TToggleOutcome& Out) {
+    Out.Allowed = DoExpanding(Node);
+    if (!Out.Allowed) return;
+    if (!Node->States.Contains(vsInitialized)) InitializeNode(Node);
+    if (Node->States.Contains(vsHasChildren) && Node->ChildCount == 0) InitializeChildren(Node);
+    if (Node->ChildCount == 0 || Node->States.Contains(vsExpanded)) return;
+    bool Marking = false;
+    Cardinal Shown = 0;
+    Out.Change = MeasureChildrenForExpand(Node, Marking, Shown);
+    // Until a handler may run (the display rectangle, the animation, sorting) the count made above still holds.
+    bool ShownHolds = Marking && FUpdateCount > 0;
+    if (HandleAllocated() && GetFullyVisible(Node) && !GetEffectivelyFiltered(Node)) {
+        ShownHolds = false;
+        Out.NodeRect = GetDisplayRect(Node, NoColumn, false);
+        Out.FitsWithChildren = (Out.NodeRect.Bottom - Out.NodeRect.Top) + Out.Change <= ClientHeight();
+    }
+    if (FUpdateCount == 0) {
+        if (Out.NodeRect.Top < ClientHeight() && Animated && !FStates.Contains(tsExpanding) &&
+            !FStates.Contains(tsPainting))
+            AnimateToggle(Node, true, int(Out.Change));
+        if (Auto.Contains(toAutoSort)) Sort(Node, FHeader->SortColumn, FHeader->SortDirection, false);
+    }
+    Node->States.Include(vsExpanded);
+    AddToTotalHeight(Node, Out.Change, true);
+    if (GetFullyVisible(Node)) FVisibleCount += ShownHolds ? Shown : CountShownChildren(Node);
+    DoExpanded(Node);
+    Out.Expanded = true;
+}
+
+// Where the view goes after a toggle that changed the rows shown.
+void TBaseLazyTree::ScrollAfterToggle(PLazyNode Node, TLTAutoOptions Auto, bool ChildrenAbove,
+                                      const TToggleOutcome& Out) {
+    if (Out.Expanded && Auto.Contains(toAutoScrollOnExpand) && !ChildrenAbove) {
+        // The children come into view: all of them when the node fits with them, else from the node on.
+        if (Out.FitsWithChildren) ScrollIntoView(GetLastVisible(Node, true), false, false);
+        else SetTopNode(Node);
+    } else if (Out.Expanded && Auto.Contains(toAutoScrollOnExpand)) {
+        // Above the node: it keeps its place when its children fit above it, else as much of them as
+        // fits shows with the node at the bottom, or they start at the top when the node was not shown.
+        if (Out.FitsWithChildren) SetOffsetXY(FOffsetX, FOffsetY - int(Out.Change));
+        else if (Out.NodeRect.Bottom > 0 && Out.NodeRect.Top < ClientHeight()) SetBottomNode(Node);
+        else SetTopNode(GetFirstVisibleChild(Node));
+    } else if (ChildrenAbove) {
+        // The rows above the node came or went: the node stays where it was.
+        SetOffsetXY(FOffsetX, FOffsetY - int(Out.Change));
+    }
+}
+
 void TBaseLazyTree::ToggleNodeUnguarded(PLazyNode Node) {
+    // Read before the handlers run, which may change them.
     const TLTAutoOptions Auto = FOptions->AutoOptions();
     const bool Animated = FOptions->AnimationOptions().Contains(toAnimatedToggle);
     const bool ChildrenAbove = FOptions->PaintOptions().Contains(toChildrenAbove);
-    bool Allowed;
-    bool Expanded = false;
-    // How the window scrolls after an expansion: the node's place before it, and whether the node
-    // with its children fits the window. (Whether the children fit below the node decides only the
-    // animation, which measures it on the window as it stands.)
-    TRect NodeRect;
-    bool FitsWithChildren = false;
-    Int64 Change = 0;
-    Cardinal Shown = 0;
-    if (Node->States.Contains(vsExpanded)) {
-        Allowed = DoCollapsing(Node);
-        if (Allowed) {
-            Change = Int64(GetNodeHeight(Node)) - Int64(Node->TotalHeight);
-            if (FUpdateCount == 0 && Animated && !FStates.Contains(tsCollapsing))
-                AnimateToggle(Node, false, int(-Change));
-            // The node keeps only its own row; the change is what its children showed.
-            AddToTotalHeight(Node, GetEffectivelyFiltered(Node) ? 0 : Node->NodeHeight, false);
-            if (GetFullyVisible(Node)) FVisibleCount -= CountShownChildren(Node);
-            Node->States.Exclude(vsExpanded);
-            DoCollapsed(Node);
-            if (Auto.Contains(toAutoFreeOnCollapse) && Node->ChildCount > 0) {
-                DeleteChildren(Node, false);
-                Node->States.Include(vsHasChildren);
-            }
-        }
-    } else {
-        Allowed = DoExpanding(Node);
-        if (Allowed) {
-            if (!Node->States.Contains(vsInitialized)) InitializeNode(Node);
-            if (Node->States.Contains(vsHasChildren) && Node->ChildCount == 0) InitializeChildren(Node);
-            if (Node->ChildCount > 0 && !Node->States.Contains(vsExpanded)) {
-                // Fetched once: fetching fits the back buffer to the window.
-                TCanvas& Target = Canvas();
-                // With fixed heights the library's own classes measure a row by
-                // marking it, and the rows the children show are counted in the
-                // same pass; no handler runs in it.
-                const bool Marking =
-                    !FOptions->MiscOptions().Contains(toVariableNodeHeight) && HasLibraryEventOperations();
-                if (Marking) {
-                    const bool ShowFiltered = FOptions->PaintOptions().Contains(toShowFilteredNodes);
-                    for (PLazyNode Run = Node->FirstChild; Run; Run = Run->NextSibling)
-                        if (Run->States.Contains(vsVisible)) {
-                            Run->States.Include(vsHeightMeasured);
-                            Change += Run->TotalHeight;
-                            if (Run->States.Contains(vsExpanded)) Shown += CountShownChildren(Run);
-                            if (ShowFiltered || !Run->States.Contains(vsFiltered)) ++Shown;
-                        }
-                } else {
-                    for (PLazyNode Run = Node->FirstChild; Run; Run = Run->NextSibling)
-                        if (Run->States.Contains(vsVisible)) {
-                            MeasureItemHeight(&Target, Run);
-                            Change += Run->TotalHeight;
-                        }
-                }
-                // Until a handler may run (the display rectangle, the animation,
-                // sorting) the count made above still holds.
-                bool ShownHolds = Marking && FUpdateCount > 0;
-                if (HandleAllocated() && GetFullyVisible(Node) && !GetEffectivelyFiltered(Node)) {
-                    ShownHolds = false;
-                    NodeRect = GetDisplayRect(Node, NoColumn, false);
-                    FitsWithChildren = (NodeRect.Bottom - NodeRect.Top) + Change <= ClientHeight();
-                }
-                if (FUpdateCount == 0) {
-                    if (NodeRect.Top < ClientHeight() && Animated && !FStates.Contains(tsExpanding) &&
-                        !FStates.Contains(tsPainting))
-                        AnimateToggle(Node, true, int(Change));
-                    if (Auto.Contains(toAutoSort)) Sort(Node, FHeader->SortColumn, FHeader->SortDirection, false);
-                }
-                Node->States.Include(vsExpanded);
-                AddToTotalHeight(Node, Change, true);
-                if (GetFullyVisible(Node)) FVisibleCount += ShownHolds ? Shown : CountShownChildren(Node);
-                DoExpanded(Node);
-                Expanded = true;
-            }
-        }
-    }
-    if (!Allowed) return;
+    TToggleOutcome Out;
+    if (Node->States.Contains(vsExpanded)) CollapseForToggle(Node, Auto, Animated, Out);
+    else ExpandForToggle(Node, Auto, Animated, Out);
+    if (!Out.Allowed) return;
     InvalidatePositionCache();
     if (FUpdateCount > 0) return;
     RevalidatePositionCache();
-    if (Change == 0 && Node->ChildCount == 0) {
+    if (Out.Change == 0 && Node->ChildCount == 0) {
         // Nothing came or went below it: the node alone shows its new button.
         InvalidateNode(Node);
         return;
@@ -198,20 +229,7 @@ void TBaseLazyTree::ToggleNodeUnguarded(PLazyNode Node) {
         InvalidateToBottom(Node);
         return;
     }
-    if (Expanded && Auto.Contains(toAutoScrollOnExpand) && !ChildrenAbove) {
-        // The children come into view: all of them when the node fits with them, else from the node on.
-        if (FitsWithChildren) ScrollIntoView(GetLastVisible(Node, true), false, false);
-        else SetTopNode(Node);
-    } else if (Expanded && Auto.Contains(toAutoScrollOnExpand)) {
-        // Above the node: it keeps its place when its children fit above it, else as much of them as
-        // fits shows with the node at the bottom, or they start at the top when the node was not shown.
-        if (FitsWithChildren) SetOffsetXY(FOffsetX, FOffsetY - int(Change));
-        else if (NodeRect.Bottom > 0 && NodeRect.Top < ClientHeight()) SetBottomNode(Node);
-        else SetTopNode(GetFirstVisibleChild(Node));
-    } else if (ChildrenAbove) {
-        // The rows above the node came or went: the node stays where it was.
-        SetOffsetXY(FOffsetX, FOffsetY - int(Change));
-    }
+    ScrollAfterToggle(Node, Auto, ChildrenAbove, Out);
     InvalidateTree();
 }
 

@@ -239,6 +239,7 @@ private:
     bool UpdateHoverColumn(TPoint P);
     void ProcessHeaderClick(TPoint P, TMouseButton Button, bool Force, bool DblClick);
     void PaintCell(TCanvas& Canvas, TLazyTreeColumn& Column, const TRect& Cell);
+    void PaintCellGlyph(TCanvas& Canvas, TLazyTreeColumn& Column, TPoint GlyphPos, bool Enabled);
     bool AdvancedHeaderDraw() const;
     TBitmap FHeaderBitmap;
 };

@@ -135,74 +135,93 @@ void TLazyTreeColumns::PaintHeader(TCanvas& Canvas, TRect R, TPoint Target) {
     }
 }
 
-void TLazyTreeColumns::PaintCell(TCanvas& Canvas, TLazyTreeColumn& Column, const TRect& Cell) {
-    TBaseLazyTree* T = FHeader->Treeview();
-    const TColumnIndex Index = Column.Index();
-    const TLTColumnOptions Options = Column.FOptions;
-    const bool Hover = Index == FHoverIndex && FHeader->Options.Contains(hoHotTrack) && Options.Contains(coEnabled);
-    const bool Pressed = Index == FDownIndex && !FCheckBoxHit;
-    const bool Enabled = Options.Contains(coEnabled) && T->Enabled();
-    const bool ShowSortGlyph = Index == FHeader->SortColumn && FHeader->Options.Contains(hoShowSortGlyphs);
-    const auto DropMark = !(Options.Contains(coShowDropMark) && Index == FDropTarget && Index != FDragIndex)
-                              ? TBaseLazyTree::dmmNone
-                          : FDropBefore ? TBaseLazyTree::dmmLeft
-                                        : TBaseLazyTree::dmmRight;
-    const bool Advanced = AdvancedHeaderDraw();
-    if (!Advanced && Column.FStyle == TLazyTreeColumn::vsOwnerDraw && FHeader->Options.Contains(hoOwnerDraw) &&
-        T->OnHeaderDraw) {
-        T->DoHeaderDraw(Canvas, &Column, Cell, Hover, Pressed, DropMark);
-        return;
-    }
-    TBaseLazyTree::THeaderPaintInfo Info;
+namespace {
+
+using THeaderInfo = TBaseLazyTree::THeaderPaintInfo;
+
+// Where a dragged column would drop, marked on the target's edge.
+TBaseLazyTree::TLTDropMarkMode CellDropMark(TLTColumnOptions Options, TColumnIndex Index, TColumnIndex DropTarget,
+                                            TColumnIndex DragIndex, bool DropBefore) {
+    if (!(Options.Contains(coShowDropMark) && Index == DropTarget && Index != DragIndex)) return TBaseLazyTree::dmmNone;
+    return DropBefore ? TBaseLazyTree::dmmLeft : TBaseLazyTree::dmmRight;
+}
+
+// How a header cell stands before it is laid out: hovered, pressed, enabled, sorted, its border and drop mark.
+THeaderInfo CellLook(TLTHeader& Header, TCanvas& Canvas, TLazyTreeColumn& Column, const TRect& Cell,
+                     TLTColumnOptions Options, bool HoverColumn, bool Pressed,
+                     TBaseLazyTree::TLTDropMarkMode DropMark) {
+    THeaderInfo Info;
     Info.TargetCanvas = &Canvas;
     Info.Column = &Column;
     Info.PaintRectangle = Cell;
-    Info.IsHoverIndex = Hover;
+    Info.IsHoverIndex = HoverColumn && Header.Options.Contains(hoHotTrack) && Options.Contains(coEnabled);
     Info.IsDownIndex = Pressed;
-    Info.IsEnabled = Enabled;
-    Info.ShowSortGlyph = ShowSortGlyph;
-    Info.ShowRightBorder = FHeader->Style() == hsThickButtons || !FHeader->Options.Contains(hoAutoResize);
+    Info.IsEnabled = Options.Contains(coEnabled) && Header.Treeview()->Enabled();
+    Info.ShowSortGlyph = Column.Index() == Header.SortColumn && Header.Options.Contains(hoShowSortGlyphs);
+    Info.ShowRightBorder = Header.Style() == hsThickButtons || !Header.Options.Contains(hoAutoResize);
     Info.DropMark = DropMark;
-    TBaseLazyTree::THeaderPaintElements Elements;
-    if (Advanced) T->DoHeaderDrawQueryElements(Info, Elements);
-    const TBaseLazyTree::THeaderPaintElements Taken = Elements - TBaseLazyTree::THeaderPaintElements{TBaseLazyTree::hpeBackground};
-    // The face.
-    TRect Face = Cell;
+    return Info;
+}
+
+// The classic face: the edges of the header's style, pressed, hot (plates only) or normal. The last column of
+// an auto-resized header leaves its right border to the tree's frame.
+void PaintClassicFace(TLTHeader& Header, TCanvas& Canvas, TColumnIndex Index, const THeaderInfo& Look,
+                      TLTColumnOptions Options) {
+    TRect Face = Look.PaintRectangle;
+    const TFaceEdges& E = FaceEdges[Header.Style()];
+    const unsigned RightBorder = Index < Header.Columns().Count() - 1 || Header.Style() == hsThickButtons ||
+                                         !Header.Options.Contains(hoAutoResize)
+                                     ? BF_RIGHT
+                                     : 0;
+    Canvas.Brush().SetColor(Header.Background());
+    if (Look.IsDownIndex) Canvas.DrawEdge(Face, E.PressedEdge, E.PressedFlags);
+    else if (Header.Style() == hsPlates && Look.IsHoverIndex && Options.Contains(coAllowClick) && Look.IsEnabled)
+        Canvas.DrawEdge(Face, E.HotEdge, E.HotFlags | RightBorder);
+    else Canvas.DrawEdge(Face, E.NormalEdge, E.NormalFlags | RightBorder);
+}
+
+// The cell's face: the application's own background, the theme's or the classic edges. Whether the tree uses
+// a theme (its hot captions keep their colour then).
+bool PaintCellFace(TLTHeader& Header, TCanvas& Canvas, TColumnIndex Index, const THeaderInfo& Look,
+                   THeaderInfo& Info, TLTColumnOptions Options, bool BackgroundTaken) {
+    TBaseLazyTree* T = Header.Treeview();
+    TRect Face = Look.PaintRectangle;
     HTHEME Theme = T->TreeStates().Contains(tsUseThemes) ? OpenThemeData(T, u"HEADER") : HTHEME(0);
-    if (Elements.Contains(TBaseLazyTree::hpeBackground)) {
-        AdvancedDraw(FHeader, Info, {TBaseLazyTree::hpeBackground});
+    if (BackgroundTaken) {
+        AdvancedDraw(&Header, Info, {TBaseLazyTree::hpeBackground});
         if (Theme) CloseThemeData(Theme);
     } else if (Theme) {
-        DrawThemeBackground(Theme, Canvas, HP_HEADERITEM, Pressed ? 3 : Hover ? 2 : 1, Face);
+        DrawThemeBackground(Theme, Canvas, HP_HEADERITEM, Look.IsDownIndex ? 3 : Look.IsHoverIndex ? 2 : 1, Face);
         CloseThemeData(Theme);
     } else {
-        const TFaceEdges& E = FaceEdges[FHeader->Style()];
-        const unsigned RightBorder = Index < Count() - 1 || FHeader->Style() == hsThickButtons ||
-                                             !FHeader->Options.Contains(hoAutoResize)
-                                         ? BF_RIGHT
-                                         : 0;
-        Canvas.Brush().SetColor(FHeader->Background());
-        if (Pressed) Canvas.DrawEdge(Face, E.PressedEdge, E.PressedFlags);
-        else if (FHeader->Style() == hsPlates && Hover && Options.Contains(coAllowClick) && Enabled)
-            Canvas.DrawEdge(Face, E.HotEdge, E.HotFlags | RightBorder);
-        else Canvas.DrawEdge(Face, E.NormalEdge, E.NormalFlags | RightBorder);
+        PaintClassicFace(Header, Canvas, Index, Look, Options);
     }
-    // The layout: glyph, caption and sort arrow inside the cell less 2 pixels.
-    const TRect Client{Cell.Left + 2, Cell.Top + 2, Cell.Right - 2, Cell.Bottom - 2};
-    TAlignment Alignment = Column.FOptions.Contains(coUseCaptionAlignment) ? Column.FCaptionAlignment
-                                                                           : Column.FAlignment;
+    return Theme != HTHEME(0);
+}
+
+// The caption's drawing format: its alignment (turned for right-to-left reading), one centred line unless
+// the caption wraps.
+unsigned CellTextFormat(const TLazyTreeColumn& Column, TLTColumnOptions Options) {
+    TAlignment Alignment =
+        Column.Options().Contains(coUseCaptionAlignment) ? Column.CaptionAlignment() : Column.Alignment();
     if (Column.UseRightToLeftReading()) Alignment = ChangeBiDiModeAlignment(Alignment);
     unsigned Format = DT_NOPREFIX | (Options.Contains(coWrapCaption) ? 0u : DT_SINGLELINE | DT_VCENTER);
     if (Column.UseRightToLeftReading()) Format |= DT_RTLREADING;
     Format |= Alignment == taRightJustify ? DT_RIGHT : Alignment == taCenter ? DT_CENTER : DT_LEFT;
-    Info.ShowHeaderGlyph = FHeader->Options.Contains(hoShowImages) &&
-                           ((FHeader->Images() && Column.FImageIndex >= 0) || Column.FCheckBox);
+    return Format;
+}
+
+// Glyph, caption and sort arrow inside the cell less 2 pixels, one pixel down and right while pressed.
+void LayOutCell(TLTHeader& Header, TCanvas& Canvas, TLazyTreeColumn& Column, const TRect& Cell, const THeaderInfo& Look,
+                unsigned Format, THeaderInfo& Info, TSize& SortSize) {
+    const TRect Client{Cell.Left + 2, Cell.Top + 2, Cell.Right - 2, Cell.Bottom - 2};
+    Info.ShowHeaderGlyph =
+        Header.Options.Contains(hoShowImages) && ((Header.Images() && Column.ImageIndex() >= 0) || Column.CheckBox());
     TRect Text;
-    TSize SortSize;
     TPoint SortPos, GlyphPos;
-    Column.LayOutHeaderCell(Canvas, Client, Format, Text, SortSize, SortPos, GlyphPos, ShowSortGlyph,
+    Column.LayOutHeaderCell(Canvas, Client, Format, Text, SortSize, SortPos, GlyphPos, Look.ShowSortGlyph,
                             Info.ShowHeaderGlyph);
-    if (Pressed) {
+    if (Look.IsDownIndex) {
         OffsetRect(Text, 1, 1);
         SortPos.X += 1;
         SortPos.Y += 1;
@@ -212,38 +231,80 @@ void TLazyTreeColumns::PaintCell(TCanvas& Canvas, TLazyTreeColumn& Column, const
     Info.TextRectangle = Text;
     Info.SortGlyphPos = SortPos;
     Info.GlyphPos = GlyphPos;
-    Column.FHasImage = false;
+}
+
+// The sort arrow: the theme's own in the explorer look, else a utility picture.
+void PaintSortArrow(TLTHeader& Header, TCanvas& Canvas, TPoint SortPos, TSize SortSize) {
+    TBaseLazyTree* T = Header.Treeview();
+    HTHEME Explorer = T->TreeStates().Contains(tsUseExplorerTheme) ? OpenThemeData(T, u"HEADER") : HTHEME(0);
+    if (Explorer) {
+        DrawThemeBackground(Explorer, Canvas, HP_HEADERSORTARROW,
+                            Header.SortDirection == sdAscending ? HSAS_SORTEDUP : HSAS_SORTEDDOWN,
+                            TRect{SortPos.X, SortPos.Y, SortPos.X + SortSize.cx, SortPos.Y + SortSize.cy});
+        CloseThemeData(Explorer);
+    } else {
+        UtilityImageList()->Draw(Canvas, SortPos.X, SortPos.Y,
+                                 SortArrowImage(Header.SortDirection, T->TreeStates().Contains(tsUseThemes)));
+    }
+}
+
+void PaintDropMark(TCanvas& Canvas, const TRect& Cell, TBaseLazyTree::TLTDropMarkMode DropMark) {
+    TImageList& Utilities = *UtilityImageList();
+    const bool Left = DropMark == TBaseLazyTree::dmmLeft;
+    Utilities.Draw(Canvas, Left ? Cell.Left : Cell.Right - 16, (Cell.Top + Cell.Bottom - Utilities.Height()) / 2,
+                   Left ? DropMarkLeftImage : DropMarkRightImage);
+}
+
+}  // namespace
+
+// The header glyph: the column's check box in the tree's check pictures, or its picture of the header's images.
+void TLazyTreeColumns::PaintCellGlyph(TCanvas& Canvas, TLazyTreeColumn& Column, TPoint GlyphPos, bool Enabled) {
     const TSize Glyph = Column.GlyphSize();
-    if (!Taken.Contains(TBaseLazyTree::hpeHeaderGlyph) && Info.ShowHeaderGlyph &&
-        (!ShowSortGlyph || SortPos.X >= GlyphPos.X + Glyph.cx)) {
-        if (Column.FCheckBox)
-            T->DrawCheckImage(Canvas, Column.FCheckType, Column.FCheckState, Enabled, false, GlyphPos.X, GlyphPos.Y);
-        else FHeader->Images()->Draw(Canvas, GlyphPos.X, GlyphPos.Y, Column.FImageIndex, Enabled);
-        Column.FHasImage = true;
-        Column.FImageRect = TRect{GlyphPos.X, GlyphPos.Y, GlyphPos.X + Glyph.cx, GlyphPos.Y + Glyph.cy};
+    if (Column.FCheckBox)
+        FHeader->Treeview()->DrawCheckImage(Canvas, Column.FCheckType, Column.FCheckState, Enabled, false, GlyphPos.X,
+                                            GlyphPos.Y);
+    else FHeader->Images()->Draw(Canvas, GlyphPos.X, GlyphPos.Y, Column.FImageIndex, Enabled);
+    Column.FHasImage = true;
+    Column.FImageRect = TRect{GlyphPos.X, GlyphPos.Y, GlyphPos.X + Glyph.cx, GlyphPos.Y + Glyph.cy};
+}
+
+void TLazyTreeColumns::PaintCell(TCanvas& Canvas, TLazyTreeColumn& Column, const TRect& Cell) {
+    using TB = TBaseLazyTree;
+    TB* T = FHeader->Treeview();
+    const TColumnIndex Index = Column.Index();
+    const TLTColumnOptions Options = Column.FOptions;
+    // Read before the application's handlers, which may change the info they are handed.
+    const THeaderInfo Look =
+        CellLook(*FHeader, Canvas, Column, Cell, Options, Index == FHoverIndex, Index == FDownIndex && !FCheckBoxHit,
+                 CellDropMark(Options, Index, FDropTarget, FDragIndex, FDropBefore));
+    const bool Advanced = AdvancedHeaderDraw();
+    if (!Advanced && Column.FStyle == TLazyTreeColumn::vsOwnerDraw && FHeader->Options.Contains(hoOwnerDraw) &&
+        T->OnHeaderDraw) {
+        T->DoHeaderDraw(Canvas, &Column, Cell, Look.IsHoverIndex, Look.IsDownIndex, Look.DropMark);
+        return;
     }
+    THeaderInfo Info = Look;
+    TB::THeaderPaintElements Elements;
+    if (Advanced) T->DoHeaderDrawQueryElements(Info, Elements);
+    // The application draws the elements it asked for after the rest; the background it asked for is the face.
+    const TB::THeaderPaintElements Taken = Elements - TB::THeaderPaintElements{TB::hpeBackground};
+    const bool Themed =
+        PaintCellFace(*FHeader, Canvas, Index, Look, Info, Options, Elements.Contains(TB::hpeBackground));
+    const unsigned Format = CellTextFormat(Column, Options);
+    TSize SortSize;
+    LayOutCell(*FHeader, Canvas, Column, Cell, Look, Format, Info, SortSize);
+    Column.FHasImage = false;
+    // The glyph gives way to a sort arrow that overlaps it.
+    if (!Taken.Contains(TB::hpeHeaderGlyph) && Info.ShowHeaderGlyph &&
+        (!Look.ShowSortGlyph || Info.SortGlyphPos.X >= Info.GlyphPos.X + Column.GlyphSize().cx))
+        PaintCellGlyph(Canvas, Column, Info.GlyphPos, Look.IsEnabled);
     const String Caption = Column.GetText();
-    if (!Taken.Contains(TBaseLazyTree::hpeText) && !Caption.empty())
-        DrawHeaderCaption(Canvas, Options.Contains(coWrapCaption) ? Column.FCaptionText : Caption, Text, Enabled,
-                          Hover && FHeader->Options.Contains(hoHotTrack) && !Theme, Format);
-    if (!Taken.Contains(TBaseLazyTree::hpeSortGlyph) && ShowSortGlyph) {
-        HTHEME Explorer = T->TreeStates().Contains(tsUseExplorerTheme) ? OpenThemeData(T, u"HEADER") : HTHEME(0);
-        if (Explorer) {
-            DrawThemeBackground(Explorer, Canvas, HP_HEADERSORTARROW,
-                                FHeader->SortDirection == sdAscending ? HSAS_SORTEDUP : HSAS_SORTEDDOWN,
-                                TRect{SortPos.X, SortPos.Y, SortPos.X + SortSize.cx, SortPos.Y + SortSize.cy});
-            CloseThemeData(Explorer);
-        } else {
-            UtilityImageList()->Draw(Canvas, SortPos.X, SortPos.Y,
-                                     SortArrowImage(FHeader->SortDirection, T->TreeStates().Contains(tsUseThemes)));
-        }
-    }
-    if (!Taken.Contains(TBaseLazyTree::hpeDropMark) && DropMark != TBaseLazyTree::dmmNone) {
-        TImageList& Utilities = *UtilityImageList();
-        const bool Left = DropMark == TBaseLazyTree::dmmLeft;
-        Utilities.Draw(Canvas, Left ? Cell.Left : Cell.Right - 16, (Cell.Top + Cell.Bottom - Utilities.Height()) / 2,
-                       Left ? DropMarkLeftImage : DropMarkRightImage);
-    }
+    if (!Taken.Contains(TB::hpeText) && !Caption.empty())
+        DrawHeaderCaption(Canvas, Options.Contains(coWrapCaption) ? Column.FCaptionText : Caption, Info.TextRectangle,
+                          Look.IsEnabled, Look.IsHoverIndex && FHeader->Options.Contains(hoHotTrack) && !Themed, Format);
+    if (!Taken.Contains(TB::hpeSortGlyph) && Look.ShowSortGlyph)
+        PaintSortArrow(*FHeader, Canvas, Info.SortGlyphPos, SortSize);
+    if (!Taken.Contains(TB::hpeDropMark) && Look.DropMark != TB::dmmNone) PaintDropMark(Canvas, Cell, Look.DropMark);
     if (!Taken.Empty()) AdvancedDraw(FHeader, Info, Taken);
 }
 

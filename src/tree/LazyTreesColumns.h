@@ -145,6 +145,7 @@ private:
     TRect FImageRect{};   // the glyph or check box as last painted
     bool FHasImage = false;
     TSize GlyphSize() const;
+    TSize MeasureCaption(TCanvas& Canvas, int W, int H, unsigned DrawFormat);
 };
 
 using TColumnsArray = std::vector<TLazyTreeColumn*>;

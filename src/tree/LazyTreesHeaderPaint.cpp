@@ -366,113 +366,157 @@ TSize TLazyTreeColumn::GlyphSize() const {
     return Images ? TSize{Images->Width(), Images->Height()} : TSize{};
 }
 
+namespace {
+
+// The explorer look's sort arrow has the theme's size, the others are utility pictures.
+TSize SortArrowSize(TBaseLazyTree* Owner, TCanvas& Canvas) {
+    TSize Size{};
+    HTHEME Explorer =
+        Owner && Owner->TreeStates().Contains(tsUseExplorerTheme) ? OpenThemeData(Owner, u"HEADER") : HTHEME(0);
+    if (!Explorer ||
+        FAILED(GetThemePartSize(Explorer, &Canvas, HP_HEADERSORTARROW, HSAS_SORTEDUP, nullptr, TS_TRUE, Size)))
+        Size = TSize{UtilityImageList()->Width(), UtilityImageList()->Height()};
+    if (Explorer) CloseThemeData(Explorer);
+    return Size;
+}
+
+// What a header cell's layout works from. Worked out wide: margin and spacing have no ceiling, and either end
+// of int added to a position runs past it. Spacing follows an element only when it is there.
+struct TCellLayoutInput {
+    TLazyTreeColumn::TLTHeaderColumnLayout Layout;
+    long long Margin, Spacing, Width;
+    int Height;
+    TSize Glyph, TextSize, SortSize;
+    bool RightToLeft;
+    // DT_LEFT (0), DT_CENTER or DT_RIGHT.
+    int Alignment;
+    long long GlyphGap() const { return Glyph.cx > 0 ? Spacing : 0; }
+    long long TextGap() const { return TextSize.cx > 0 ? Spacing : 0; }
+    long long SortGap() const { return SortSize.cx > 0 ? Spacing : 0; }
+    bool Beside() const {
+        return Layout == TLazyTreeColumn::blGlyphLeft || Layout == TLazyTreeColumn::blGlyphRight;
+    }
+};
+
+// Where caption, glyph and sort arrow stand, relative to the cell's client rectangle.
+struct TCellPlaces {
+    long long TextX = 0, TextY = 0, GlyphX = 0, GlyphY = 0, SortX = 0;
+};
+
+// Glyph and caption side by side, centred in the height, or stacked and centred together.
+void PlaceVertically(const TCellLayoutInput& In, TCellPlaces& At) {
+    const int H = In.Height;
+    if (In.Beside()) {
+        At.GlyphY = (H - In.Glyph.cy) / 2;
+        At.TextY = std::max(-5, (H - In.TextSize.cy) / 2);
+    } else if (In.Layout == TLazyTreeColumn::blGlyphTop) {
+        At.GlyphY = (H - (In.Glyph.cy + In.TextSize.cy + In.Spacing)) / 2;
+        At.TextY = At.GlyphY + In.Glyph.cy + In.Spacing;
+    } else {
+        At.TextY = (H - (In.Glyph.cy + In.TextSize.cy + In.Spacing)) / 2;
+        At.GlyphY = At.TextY + In.TextSize.cy + In.Spacing;
+    }
+}
+
+// Right aligned: the sort arrow at the right margin, glyph and caption packed to its left. A right-to-left
+// column puts the arrow before glyph and caption, at their left.
+void PlaceFromRight(const TCellLayoutInput& In, TCellPlaces& At) {
+    At.SortX = In.Width - In.Margin - In.SortSize.cx;
+    const long long X = In.RightToLeft ? In.Width - In.Margin : At.SortX - In.SortGap();
+    if (In.Layout == TLazyTreeColumn::blGlyphLeft) {
+        At.TextX = X - In.TextSize.cx;
+        At.GlyphX = At.TextX - In.GlyphGap() - In.Glyph.cx;
+    } else if (In.Layout == TLazyTreeColumn::blGlyphRight) {
+        At.GlyphX = X - In.Glyph.cx;
+        At.TextX = At.GlyphX - In.TextGap() - In.TextSize.cx;
+    } else {
+        At.TextX = X - In.TextSize.cx;
+        At.GlyphX = X - In.Glyph.cx;
+    }
+    if (In.RightToLeft) At.SortX = std::min(At.TextX - In.TextGap(), At.GlyphX - In.GlyphGap()) - In.SortSize.cx;
+}
+
+// Left aligned or centred: glyph and caption in layout order from the left margin (or centred), the sort
+// arrow after them; a right-to-left column puts the arrow first.
+void PlaceFromLeftOrCentre(const TCellLayoutInput& In, TCellPlaces& At) {
+    const bool Centre = In.Alignment == DT_CENTER;
+    long long X = In.Margin;
+    if (In.RightToLeft && !Centre) {
+        At.SortX = In.Margin;
+        X += In.SortSize.cx + In.SortGap();
+    }
+    if (Centre)
+        X = In.Beside() ? (In.Width - (In.Glyph.cx + (In.TextSize.cx > 0 ? In.GlyphGap() : 0) + In.TextSize.cx)) / 2
+                        : (In.Width - In.TextSize.cx) / 2;
+    if (In.Layout == TLazyTreeColumn::blGlyphLeft) {
+        At.GlyphX = X;
+        At.TextX = X + In.Glyph.cx + In.GlyphGap();
+        At.SortX = At.TextX + In.TextSize.cx + In.TextGap();
+    } else if (In.Layout == TLazyTreeColumn::blGlyphRight) {
+        At.TextX = X;
+        At.GlyphX = X + In.TextSize.cx + In.TextGap();
+        At.SortX = At.GlyphX + In.Glyph.cx + In.GlyphGap();
+    } else {
+        At.TextX = X;
+        At.GlyphX = Centre ? (In.Width - In.Glyph.cx) / 2 : X;
+        At.SortX = std::max(At.TextX + In.TextSize.cx + In.TextGap(), At.GlyphX + In.Glyph.cx + In.GlyphGap());
+    }
+    if (In.RightToLeft && Centre) At.SortX = At.TextX - In.SortGap() - In.SortSize.cx;
+    else if (In.RightToLeft) At.SortX = In.Margin;
+}
+
+// Everything kept inside the margins, the caption before the sort arrow and after a glyph on its left. The
+// glyph of a column other than the main one (or a check box) stands 2 pixels further left. Returns the
+// caption's right end.
+long long KeepInsideCell(const TCellLayoutInput& In, bool ShowSortGlyph, bool ShowHeaderGlyph, bool GlyphLeftOf2,
+                         TCellPlaces& At) {
+    At.SortX = std::max(In.Margin, std::min(At.SortX, In.Width - In.Margin - In.SortSize.cx));
+    const long long TextLimit = ShowSortGlyph && !In.RightToLeft ? At.SortX - In.Spacing : In.Width;
+    if (ShowHeaderGlyph) {
+        At.GlyphX = std::max(In.Margin, std::min(At.GlyphX, TextLimit - In.Glyph.cx));
+        if (GlyphLeftOf2) At.GlyphX -= 2;
+        if (In.Layout == TLazyTreeColumn::blGlyphLeft) At.TextX = std::max(At.TextX, At.GlyphX + In.Glyph.cx);
+    }
+    return std::max(At.TextX, std::min(At.TextX + In.TextSize.cx, TextLimit));
+}
+
+}  // namespace
+
+// The caption's size in a W x H client; a wrapping caption is wrapped once, and the unwrapped text left by a
+// layout without coWrapCaption is wrapped anew.
+TSize TLazyTreeColumn::MeasureCaption(TCanvas& Canvas, int W, int H, unsigned DrawFormat) {
+    const String Text = GetText();
+    if (Text.empty()) return TSize{};
+    if (FOptions.Contains(coWrapCaption)) {
+        if (FCaptionText.empty() || FCaptionText == Text) FCaptionText = WrapToWidth(Canvas, Text, TRect{0, 0, W, H}, false);
+        TRect Measured{0, 0, W, H};
+        Canvas.DrawText(FCaptionText, Measured, (DrawFormat & ~unsigned(DT_SINGLELINE | DT_VCENTER)) | DT_CALCRECT);
+        return TSize{Measured.Right - Measured.Left, Measured.Bottom - Measured.Top};
+    }
+    FCaptionText = Text;
+    TSize TextSize = Canvas.TextExtent(Text);
+    TextSize.cx += 2;
+    return TextSize;
+}
+
 void TLazyTreeColumn::LayOutHeaderCell(TCanvas& Canvas, const TRect& Client, unsigned DrawFormat, TRect& TextBounds,
                                        TSize& SortGlyphSize, TPoint& SortGlyphPos, TPoint& GlyphPos,
                                        bool ShowSortGlyph, bool ShowHeaderGlyph) {
     const int W = PixelSum((long long)Client.Right - Client.Left), H = PixelSum((long long)Client.Bottom - Client.Top);
     const TSize Glyph = ShowHeaderGlyph ? GlyphSize() : TSize{};
-    SortGlyphSize = {};
-    if (ShowSortGlyph) {
-        // The explorer look's arrow has the theme's size, the others are utility pictures.
-        TBaseLazyTree* Owner = Tree();
-        HTHEME Explorer = Owner && Owner->TreeStates().Contains(tsUseExplorerTheme) ? OpenThemeData(Owner, u"HEADER")
-                                                                                     : HTHEME(0);
-        if (!Explorer || FAILED(GetThemePartSize(Explorer, &Canvas, HP_HEADERSORTARROW, HSAS_SORTEDUP, nullptr,
-                                                 TS_TRUE, SortGlyphSize)))
-            SortGlyphSize = TSize{UtilityImageList()->Width(), UtilityImageList()->Height()};
-        if (Explorer) CloseThemeData(Explorer);
-    }
-    const String Text = GetText();
-    TSize TextSize;
-    if (!Text.empty()) {
-        if (FOptions.Contains(coWrapCaption)) {
-            // Wrapped once; the unwrapped text left by a layout without coWrapCaption is wrapped anew.
-            if (FCaptionText.empty() || FCaptionText == Text)
-                FCaptionText = WrapToWidth(Canvas, Text, TRect{0, 0, W, H}, false);
-            TRect Measured{0, 0, W, H};
-            Canvas.DrawText(FCaptionText, Measured, (DrawFormat & ~unsigned(DT_SINGLELINE | DT_VCENTER)) | DT_CALCRECT);
-            TextSize = TSize{Measured.Right - Measured.Left, Measured.Bottom - Measured.Top};
-        } else {
-            FCaptionText = Text;
-            TextSize = Canvas.TextExtent(Text);
-            TextSize.cx += 2;
-        }
-    }
-    // Worked out wide: margin and spacing have no ceiling, and either end of
-    // int added to a position runs past it. Spacing follows an element only
-    // when it is there.
-    const long long Margin = FMargin, Spacing = FSpacing, Width = W;
-    const long long GlyphGap = Glyph.cx > 0 ? Spacing : 0, TextGap = TextSize.cx > 0 ? Spacing : 0;
-    const long long SortGap = SortGlyphSize.cx > 0 ? Spacing : 0;
-    const bool Beside = FLayout == blGlyphLeft || FLayout == blGlyphRight;
-    long long TextX = 0, TextY = 0, GlyphX = 0, GlyphY = 0, SortX = 0;
-    // Vertical.
-    if (Beside) {
-        GlyphY = (H - Glyph.cy) / 2;
-        TextY = std::max(-5, (H - TextSize.cy) / 2);
-    } else if (FLayout == blGlyphTop) {
-        GlyphY = (H - (Glyph.cy + TextSize.cy + Spacing)) / 2;
-        TextY = GlyphY + Glyph.cy + Spacing;
-    } else {
-        TextY = (H - (Glyph.cy + TextSize.cy + Spacing)) / 2;
-        GlyphY = TextY + TextSize.cy + Spacing;
-    }
-    // Horizontal: glyph and caption in layout order, the sort arrow after them.
-    // A right-to-left column puts the sort arrow before glyph and caption, at their left.
-    const bool RightToLeft = UseRightToLeftReading();
-    const int Alignment = DrawFormat & (DT_CENTER | DT_RIGHT);
-    if (Alignment == DT_RIGHT) {
-        SortX = Width - Margin - SortGlyphSize.cx;
-        const long long X = RightToLeft ? Width - Margin : SortX - SortGap;
-        if (FLayout == blGlyphLeft) {
-            TextX = X - TextSize.cx;
-            GlyphX = TextX - GlyphGap - Glyph.cx;
-        } else if (FLayout == blGlyphRight) {
-            GlyphX = X - Glyph.cx;
-            TextX = GlyphX - TextGap - TextSize.cx;
-        } else {
-            TextX = X - TextSize.cx;
-            GlyphX = X - Glyph.cx;
-        }
-        if (RightToLeft) SortX = std::min(TextX - TextGap, GlyphX - GlyphGap) - SortGlyphSize.cx;
-    } else {
-        long long X = Margin;
-        if (RightToLeft && Alignment != DT_CENTER) {
-            SortX = Margin;
-            X += SortGlyphSize.cx + SortGap;
-        }
-        if (Alignment == DT_CENTER)
-            X = Beside ? (Width - (Glyph.cx + (TextSize.cx > 0 ? GlyphGap : 0) + TextSize.cx)) / 2
-                       : (Width - TextSize.cx) / 2;
-        if (FLayout == blGlyphLeft) {
-            GlyphX = X;
-            TextX = X + Glyph.cx + GlyphGap;
-            SortX = TextX + TextSize.cx + TextGap;
-        } else if (FLayout == blGlyphRight) {
-            TextX = X;
-            GlyphX = X + TextSize.cx + TextGap;
-            SortX = GlyphX + Glyph.cx + GlyphGap;
-        } else {
-            TextX = X;
-            GlyphX = Alignment == DT_CENTER ? (Width - Glyph.cx) / 2 : X;
-            SortX = std::max(TextX + TextSize.cx + TextGap, GlyphX + Glyph.cx + GlyphGap);
-        }
-        if (RightToLeft && Alignment == DT_CENTER) SortX = TextX - SortGap - SortGlyphSize.cx;
-        else if (RightToLeft) SortX = Margin;
-    }
-    // Limits.
-    SortX = std::max(Margin, std::min(SortX, Width - Margin - SortGlyphSize.cx));
-    const long long TextLimit = ShowSortGlyph && !RightToLeft ? SortX - Spacing : Width;
-    if (ShowHeaderGlyph) {
-        GlyphX = std::max(Margin, std::min(GlyphX, TextLimit - Glyph.cx));
-        TBaseLazyTree* T = Tree();
-        const bool Main = T && Index() == T->Header().GetMainColumn();
-        if (!Main || FCheckBox) GlyphX -= 2;
-        if (FLayout == blGlyphLeft) TextX = std::max(TextX, GlyphX + Glyph.cx);
-    }
-    const long long TextRight = std::max(TextX, std::min(TextX + TextSize.cx, TextLimit));
-    TextBounds = TRect{PixelSum(Client.Left + TextX), PixelSum(Client.Top + TextY), PixelSum(Client.Left + TextRight),
-                       PixelSum(Client.Top + TextY + TextSize.cy)};
-    GlyphPos = TPoint{PixelSum(Client.Left + GlyphX), PixelSum(Client.Top + GlyphY)};
-    SortGlyphPos = TPoint{PixelSum(Client.Left + SortX), PixelSum(Client.Top + (H - SortGlyphSize.cy) / 2)};
+    SortGlyphSize = ShowSortGlyph ? SortArrowSize(Tree(), Canvas) : TSize{};
+    const TSize TextSize = MeasureCaption(Canvas, W, H, DrawFormat);
+    const TCellLayoutInput In{FLayout, FMargin, FSpacing, W, H, Glyph, TextSize, SortGlyphSize,
+                              UseRightToLeftReading(), int(DrawFormat & (DT_CENTER | DT_RIGHT))};
+    TCellPlaces At;
+    PlaceVertically(In, At);
+    if (In.Alignment == DT_RIGHT) PlaceFromRight(In, At);
+    else PlaceFromLeftOrCentre(In, At);
+    TBaseLazyTree* T = Tree();
+    const bool Main = T && Index() == T->Header().GetMainColumn();
+    const long long TextRight = KeepInsideCell(In, ShowSortGlyph, ShowHeaderGlyph, !Main || FCheckBox, At);
+    TextBounds = TRect{PixelSum(Client.Left + At.TextX), PixelSum(Client.Top + At.TextY),
+                       PixelSum(Client.Left + TextRight), PixelSum(Client.Top + At.TextY + TextSize.cy)};
+    GlyphPos = TPoint{PixelSum(Client.Left + At.GlyphX), PixelSum(Client.Top + At.GlyphY)};
+    SortGlyphPos = TPoint{PixelSum(Client.Left + At.SortX), PixelSum(Client.Top + (H - SortGlyphSize.cy) / 2)};
 }

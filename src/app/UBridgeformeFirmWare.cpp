@@ -149,71 +149,89 @@ void Set_Glyph(TShellButton* button, TGlyph kind) {
 
 }  // namespace
 
-TFBridgeformeFirmWare::TFBridgeformeFirmWare(TComponent* AOwner) : TForm(AOwner) {
-    SetName(u"FBridgeformeFirmWare");
-    SetBorderStyle(bsSingle);
-    SetBorderIcons(TBorderIcons{biSystemMenu});
-    SetPosition(poScreenCenter);
-    SetScaled(false);
-    SetColor(Main_Back_Color);
-    Font().SetName(u"Verdana");
-    Font().SetHeight(-11);
+namespace {
 
-    L_SW_Code = Make_Label(this, u"L_SW_Code", 16, 8);
-    L_SW_Code->Font().SetHeight(-32);
-    L_SW_Code->Font().SetColor(clGray);
-    L_SW_Desc = Make_Label(this, u"L_SW_Desc", 16, 42);
-    L_SW_Desc->Font().SetStyle(TFontStyles{fsBold});
-    L_Begin = Make_Label(this, u"L_Begin", 16, 84);
-    Shape2 = Make_Shape(this, u"Shape2", 80, 70, 348, 36);
-    L_Name_Conf = Make_Label(this, u"L_Name_Conf", 87, 75);
-    L_Name_Conf_L2 = Make_Label(this, u"L_Name_Conf_L2", 87, 88);
-    L_Step[0] = nullptr;
+using F = TFBridgeformeFirmWare;
+
+// The heading: the model's code and description, the project box, the wizard's step labels under it, the rule,
+// the web label and the update link.
+void Make_Heading(F& Form) {
+    Form.L_SW_Code = Make_Label(&Form, u"L_SW_Code", 16, 8);
+    Form.L_SW_Code->Font().SetHeight(-32);
+    Form.L_SW_Code->Font().SetColor(clGray);
+    Form.L_SW_Desc = Make_Label(&Form, u"L_SW_Desc", 16, 42);
+    Form.L_SW_Desc->Font().SetStyle(TFontStyles{fsBold});
+    Form.L_Begin = Make_Label(&Form, u"L_Begin", 16, 84);
+    Form.Shape2 = Make_Shape(&Form, u"Shape2", 80, 70, 348, 36);
+    Form.L_Name_Conf = Make_Label(&Form, u"L_Name_Conf", 87, 75);
+    Form.L_Name_Conf_L2 = Make_Label(&Form, u"L_Name_Conf_L2", 87, 88);
+    Form.L_Step[0] = nullptr;
     for (int k = 1; k <= 10; ++k)
-        L_Step[k] = Make_Label(this, u"L_Step_" + IntToStr(k), 16, Wizard_Step_Label_Top(k));
-    Shape1 = Make_Shape(this, u"Shape1", 10, 0, 674, 1);
-    L_Korvia = Make_Label(this, u"L_Korvia", 565, 0);
-    L_Korvia->SetCaption(u"bridgeform.example");
-    L_Korvia->Font().SetColor(clBlue);
-    L_Korvia->Font().SetStyle(TFontStyles{fsUnderline});
-    L_Korvia->SetCursor(crHandPoint);
-    L_Korvia->OnClick = [this](TObject* s) { L_KorviaClick(s); };
-    LL_Update = new TLinkLabel(this);
-    LL_Update->SetName(u"LL_Update");
-    LL_Update->SetParent(this);
-    LL_Update->SetLeft(208);
-    LL_Update->SetTop(19);
-    LL_Update->SetVisible(false);
-    LL_Update->OnLinkClick = [this](TObject* s, const String& link, TSysLinkType) { LL_UpdateLinkClick(s, link); };
+        Form.L_Step[k] = Make_Label(&Form, u"L_Step_" + IntToStr(k), 16, Wizard_Step_Label_Top(k));
+    Form.Shape1 = Make_Shape(&Form, u"Shape1", 10, 0, 674, 1);
+    Form.L_Korvia = Make_Label(&Form, u"L_Korvia", 565, 0);
+    Form.L_Korvia->SetCaption(u"bridgeform.example");
+    Form.L_Korvia->Font().SetColor(clBlue);
+    Form.L_Korvia->Font().SetStyle(TFontStyles{fsUnderline});
+    Form.L_Korvia->SetCursor(crHandPoint);
+    Form.L_Korvia->OnClick = [&Form](TObject* s) { Form.L_KorviaClick(s); };
+    Form.LL_Update = new TLinkLabel(&Form);
+    Form.LL_Update->SetName(u"LL_Update");
+    Form.LL_Update->SetParent(&Form);
+    Form.LL_Update->SetLeft(208);
+    Form.LL_Update->SetTop(19);
+    Form.LL_Update->SetVisible(false);
+    Form.LL_Update->OnLinkClick = [&Form](TObject* s, const String& link, TSysLinkType) {
+        Form.LL_UpdateLinkClick(s, link);
+    };
+}
 
-    Btn_Info = Add_Button(u"Btn_Info", 50, 50);
-    Btn_Info->SetBounds(516, 8, 50, 50);
-    Set_Glyph(Btn_Info, TGlyph::Info);
-    Btn_Opz = Add_Button(u"Btn_Opz", 50, 50);
-    Btn_Opz->SetBounds(574, 8, 50, 50);
-    Set_Glyph(Btn_Opz, TGlyph::Options);
-    Btn_Close = Add_Button(u"Btn_Close", 50, 50);
-    Btn_Close->SetBounds(632, 8, 50, 50);
-    Set_Glyph(Btn_Close, TGlyph::Close);
+// The square buttons at the top right.
+const struct {
+    const char16_t* Name;
+    int Left;
+    TShellButton* F::*Button;
+    TGlyph Glyph;
+} Square_Buttons[] = {
+    {u"Btn_Info", 516, &F::Btn_Info, TGlyph::Info},
+    {u"Btn_Opz", 574, &F::Btn_Opz, TGlyph::Options},
+    {u"Btn_Close", 632, &F::Btn_Close, TGlyph::Close},
+};
+constexpr int Square_Top = 8, Square_Size = 50;
+
+// The poll for a newer version, every minute while allowed, and the save dialogs of the data sheets.
+void Make_Timer_And_Dialogs(F& Form) {
+    Form.Timer_Update = new TTimer(&Form);
+    Form.Timer_Update->SetEnabled(false);
+    Form.Timer_Update->SetInterval(60000);
+    Form.Timer_Update->OnTimer = [&Form](TObject* s) { Form.Timer_UpdateTimer(s); };
+    Form.SaveEDS = new TSaveDialog(&Form);
+    Form.SaveEDS->Filter = u"Electronic Data Sheet (*.eds)|*.eds";
+    Form.SaveEDS->DefaultExt = u"*.eds";
+    Form.SaveMIB = new TSaveDialog(&Form);
+    Form.SaveMIB->Filter = u"Management Information Base (*.mib)|*.mib";
+    Form.SaveMIB->DefaultExt = u"*.mib";
+}
+
+}  // namespace
+
+// The square buttons, the wizard's buttons (Lay_Out_Wizard places them) and the scan's.
+void TFBridgeformeFirmWare::Make_Buttons() {
+    for (const auto& s : Square_Buttons) {
+        TShellButton* b = this->*s.Button = Add_Button(s.Name, Square_Size, Square_Size);
+        b->SetBounds(s.Left, Square_Top, Square_Size, Square_Size);
+        Set_Glyph(b, s.Glyph);
+    }
     for (const TButton_Def& def : Wizard_Buttons) {
         TShellButton* b = Add_Button(def.Name, Wizard_Button_Width, Wizard_Button_Height);
         if (def.Fixed_Caption)
             b->SetCaption(def.Fixed_Caption);
     }
     Add_Button(u"Btn_ScanDecode", 166, 36)->SetBounds(516, 70, 166, 36);
+}
 
-    Timer_Update = new TTimer(this);
-    Timer_Update->SetEnabled(false);
-    Timer_Update->SetInterval(60000);
-    Timer_Update->OnTimer = [this](TObject* s) { Timer_UpdateTimer(s); };
-    SaveEDS = new TSaveDialog(this);
-    SaveEDS->Filter = u"Electronic Data Sheet (*.eds)|*.eds";
-    SaveEDS->DefaultExt = u"*.eds";
-    SaveMIB = new TSaveDialog(this);
-    SaveMIB->Filter = u"Management Information Base (*.mib)|*.mib";
-    SaveMIB->DefaultExt = u"*.mib";
-
-    // What each button does, and whether it needs an open project.
+// What each button does, and whether it needs an open project.
+void TFBridgeformeFirmWare::Bind_Button_Actions() {
     auto show = [](auto*& form) { return [&form] { Show_Modal(form); }; };
     actions_ = {
         {Button(u"Btn_New"), {false, [this] { Create_New_Project(); }}},
@@ -272,6 +290,22 @@ TFBridgeformeFirmWare::TFBridgeformeFirmWare(TComponent* AOwner) : TForm(AOwner)
          }}},
         {Button(u"Btn_CreateBin"), {true, [this] { Update_Device(); }}},
     };
+}
+
+TFBridgeformeFirmWare::TFBridgeformeFirmWare(TComponent* AOwner) : TForm(AOwner) {
+    SetName(u"FBridgeformeFirmWare");
+    SetBorderStyle(bsSingle);
+    SetBorderIcons(TBorderIcons{biSystemMenu});
+    SetPosition(poScreenCenter);
+    SetScaled(false);
+    SetColor(Main_Back_Color);
+    Font().SetName(u"Verdana");
+    Font().SetHeight(-11);
+
+    Make_Heading(*this);
+    Make_Buttons();
+    Make_Timer_And_Dialogs(*this);
+    Bind_Button_Actions();
 
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnShow = [this](TObject* s) { FormShow(s); };

@@ -63,6 +63,8 @@ private:
         std::function<void()> Run;
     };
     TShellButton* Add_Button(const char16_t* name, int width, int height);
+    void Make_Buttons();
+    void Bind_Button_Actions();
     void Lay_Out_Wizard();
     void Set_Project_Labels();
     void Set_SNMP_Buttons(bool enabled);

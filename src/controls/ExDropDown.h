@@ -654,6 +654,22 @@ private:
     void TypeFloatChar(TWMKey& Message, Char Ch);
     // Hands a character that passed the rules to the edit control.
     void PassChar(TWMKey& Message);
+    // The steps of a typed character (WMChar), with one handler per edit type.
+    struct TTypedChar;
+    void PassKeyToParent(TWMKey& Message, Char Key);
+    void TypeBackspace(TWMKey& Message, bool AllSelected);
+    bool TypeCommonChar(TWMKey& Message, Char Ch, bool AllSelected, bool Ctrl);
+    void TypeByEditType(TWMKey& Message, const TTypedChar& Typed);
+    void TypeNumericChar(TWMKey& Message, const TTypedChar& Typed);
+    void TypeDecimalChar(TWMKey& Message, const TTypedChar& Typed);
+    void TypeMoneyChar(TWMKey& Message, const TTypedChar& Typed);
+    void TypeCasedChar(TWMKey& Message, const TTypedChar& Typed);
+    void TypeMixedCaseChar(TWMKey& Message, const TTypedChar& Typed);
+    void TypeRangeChar(TWMKey& Message, const TTypedChar& Typed);
+    void TypeHexChar(TWMKey& Message, const TTypedChar& Typed);
+    void TypeAlphaNumericChar(TWMKey& Message, const TTypedChar& Typed);
+    void TypeValidChar(TWMKey& Message, const TTypedChar& Typed);
+    void TypeFreeChar(TWMKey& Message, const TTypedChar& Typed);
     bool ThousandDistanceAllows(const String& Text, int Caret) const;
 
     TDropDownEditButton* FButton = nullptr;

@@ -221,20 +221,163 @@ void TExCustomDropDown::PassChar(TWMKey& Message) {
     DefaultHandler(Message.Message);
 }
 
+// A character as it reaches the edit type's rule: the text before it, whether it replaces the whole text and
+// whether Ctrl is held.
+struct TExCustomDropDown::TTypedChar {
+    Char Ch;
+    String Before;
+    bool AllSelected;
+    bool Ctrl;
+};
+
+// Enter and Esc go to the parent as key presses of its own; a form that previews keys sees the character too.
+void TExCustomDropDown::PassKeyToParent(TWMKey& Message, Char Key) {
+    TCustomForm* form = GetParentForm(this);
+    PostMessage(Parent()->Handle(), WM_KEYDOWN, Key);
+    if (form && form->KeyPreview()) {
+        Message.SetCharCode(Key);
+        DefaultHandler(Message.Message);
+    } else {
+        PostMessage(Parent()->Handle(), WM_KEYUP, Key);
+    }
+}
+
+// Backspace never deletes into the prefix; emptying a wholly selected text tells the change at once.
+void TExCustomDropDown::TypeBackspace(TWMKey& Message, bool AllSelected) {
+    if ((!FPrefix.empty() || !FSuffix.empty()) && SelLength() == 0 && SelStart() <= int(FPrefix.size())) return;
+    PassChar(Message);
+    if (AllSelected && TMaskEdit::Text().empty()) {
+        FBlockChange = false;
+        Change();
+    }
+    if (TMaskEdit::Modified()) FIsModified = true;
+}
+
+// The characters every edit type treats alike: Enter, the clipboard keys, Backspace, the minus of a number and
+// a whole part at its length limit. True when the character ends there.
+bool TExCustomDropDown::TypeCommonChar(TWMKey& Message, Char Ch, bool AllSelected, bool Ctrl) {
+    if (Ch == 10 && Ctrl) return true;  // Ctrl+Enter
+    if (Ch == VK_RETURN) return true;
+    if (Ctrl && (Ch == 3 || Ch == 22 || Ch == 24)) {
+        PassChar(Message);
+        return true;
+    }
+    if (Ch == VK_BACK) {
+        TypeBackspace(Message, AllSelected);
+        return true;
+    }
+    const bool number = FEditType == etNumeric || FEditType == etFloat || FEditType == etMoney;
+    if (Ch == u'-' && number && FSigned && ToggleSign()) {
+        FBlockChange = false;
+        return true;
+    }
+    if (Ch == u'-' && (FEditType == etNumeric || FEditType == etFloat)) {
+        FBlockChange = false;
+        return true;
+    }
+    if (Ch == 10) return true;
+    if (FLengthLimit > 0 && number && Ch != Dec() && SelLength() == 0) {
+        const String t = TMaskEdit::Text();
+        const auto dp = t.find(Dec());
+        if ((dp == String::npos || SelStart() <= int(dp)) && WholeDigits(t) >= FLengthLimit) return true;
+    }
+    return false;
+}
+
+void TExCustomDropDown::TypeNumericChar(TWMKey& Message, const TTypedChar& T) {
+    if (T.Ch == VK_TAB || IsDigit(T.Ch) || T.Ctrl) PassChar(Message);
+}
+
+void TExCustomDropDown::TypeDecimalChar(TWMKey& Message, const TTypedChar& T) { TypeFloatChar(Message, T.Ch); }
+
+void TExCustomDropDown::TypeMoneyChar(TWMKey& Message, const TTypedChar& T) {
+    if (T.Ch == Dec() && FPrecision > 0 && T.AllSelected) {
+        // D over the whole text starts a new amount.
+        FBlockChange = false;
+        SetTextValue(String(u"0") + Dec() + u"0");
+        SelectAfterDecimal();
+        return;
+    }
+    TypeFloatChar(Message, T.Ch);
+    if (T.Ch != Dec() && TMaskEdit::Text() != T.Before) FormatMoney();
+}
+
+void TExCustomDropDown::TypeCasedChar(TWMKey& Message, const TTypedChar& T) {
+    const String c = FEditType == etUppercase ? UpperCase(String(1, T.Ch)) : LowerCase(String(1, T.Ch));
+    Message.SetCharCode(Word(c[0]));
+    PassChar(Message);
+}
+
+void TExCustomDropDown::TypeMixedCaseChar(TWMKey& Message, const TTypedChar&) {
+    PassChar(Message);
+    const int caret = SelStart();
+    TMaskEdit::SetText(ToProperCase(TMaskEdit::Text()));
+    SetSelStart(caret);
+}
+
+// Digits and separators, never two separators side by side nor one inside the prefix.
+void TExCustomDropDown::TypeRangeChar(TWMKey& Message, const TTypedChar& T) {
+    auto isSep = [](Char x) { return x == u',' || x == u'-' || x == u';'; };
+    const bool sep = isSep(T.Ch);
+    if (!(IsDigit(T.Ch) || sep || T.Ch == VK_TAB)) return;
+    if (sep) {
+        const int c = SelStart();
+        const String& s = T.Before;
+        if (c < int(FPrefix.size()) || (c > 0 && isSep(s[size_t(c - 1)])) || (c < int(s.size()) && isSep(s[size_t(c)])))
+            return;
+    }
+    PassChar(Message);
+}
+
+void TExCustomDropDown::TypeHexChar(TWMKey& Message, const TTypedChar& T) {
+    const Char ch = T.Ch;
+    if (ch == VK_TAB || ch == u'-' || IsDigit(ch) || (ch >= u'A' && ch <= u'F') || (ch >= u'a' && ch <= u'f'))
+        PassChar(Message);
+}
+
+void TExCustomDropDown::TypeAlphaNumericChar(TWMKey& Message, const TTypedChar& T) {
+    const Char ch = T.Ch;
+    if (ch == VK_TAB || IsDigit(ch) || (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z')) PassChar(Message);
+}
+
+void TExCustomDropDown::TypeValidChar(TWMKey& Message, const TTypedChar& T) {
+    if (FValidChars.find(T.Ch) != String::npos) PassChar(Message);
+}
+
+// Plain text and passwords take every character.
+void TExCustomDropDown::TypeFreeChar(TWMKey& Message, const TTypedChar&) {
+    SetModified(true);
+    PassChar(Message);
+}
+
+void TExCustomDropDown::TypeByEditType(TWMKey& Message, const TTypedChar& Typed) {
+    using THandler = void (TExCustomDropDown::*)(TWMKey&, const TTypedChar&);
+    static const struct {
+        TDropDownEditType Type;
+        THandler Handle;
+    } Handlers[] = {
+        {etNumeric, &TExCustomDropDown::TypeNumericChar},
+        {etFloat, &TExCustomDropDown::TypeDecimalChar},
+        {etMoney, &TExCustomDropDown::TypeMoneyChar},
+        {etUppercase, &TExCustomDropDown::TypeCasedChar},
+        {etLowerCase, &TExCustomDropDown::TypeCasedChar},
+        {etMixedCase, &TExCustomDropDown::TypeMixedCaseChar},
+        {etRange, &TExCustomDropDown::TypeRangeChar},
+        {etHex, &TExCustomDropDown::TypeHexChar},
+        {etAlphaNumeric, &TExCustomDropDown::TypeAlphaNumericChar},
+        {etValidChars, &TExCustomDropDown::TypeValidChar},
+    };
+    for (const auto& Entry : Handlers)
+        if (Entry.Type == FEditType) return (this->*Entry.Handle)(Message, Typed);
+    TypeFreeChar(Message, Typed);
+}
+
 void TExCustomDropDown::WMChar(TWMKey& Message) {
     // The key event comes first: it may change or take the character.
     const Char typed = Char(Message.CharCode());
     const bool taken = DoKeyPress(Message);
     if ((typed == VK_RETURN || typed == VK_ESCAPE) && !FDefaultHandling && Parent()) {
-        // The parent handles Enter and Esc as keys of its own.
-        TCustomForm* form = GetParentForm(this);
-        PostMessage(Parent()->Handle(), WM_KEYDOWN, typed);
-        if (form && form->KeyPreview()) {
-            Message.SetCharCode(typed);
-            DefaultHandler(Message.Message);
-        } else {
-            PostMessage(Parent()->Handle(), WM_KEYUP, typed);
-        }
+        PassKeyToParent(Message, typed);
         return;
     }
     if (taken || !FEditorEnabled) return;
@@ -247,98 +390,9 @@ void TExCustomDropDown::WMChar(TWMKey& Message) {
     const bool allSelected = !whole.empty() && SelLength() == int(whole.size());
     if (allSelected) FBlockChange = true;
     const bool ctrl = GetKeyState(VK_CONTROL) < 0;
-    if (ch == 10 && ctrl) return;  // Ctrl+Enter
-    if (ch == VK_RETURN) return;
-    if (ctrl && (ch == 3 || ch == 22 || ch == 24)) {
-        PassChar(Message);
-        return;
-    }
-    if (ch == VK_BACK) {
-        if ((!FPrefix.empty() || !FSuffix.empty()) && SelLength() == 0 && SelStart() <= int(FPrefix.size())) return;
-        PassChar(Message);
-        if (allSelected && TMaskEdit::Text().empty()) {
-            FBlockChange = false;
-            Change();
-        }
-        if (TMaskEdit::Modified()) FIsModified = true;
-        return;
-    }
-    const bool number = FEditType == etNumeric || FEditType == etFloat || FEditType == etMoney;
-    if (ch == u'-' && number && FSigned && ToggleSign()) {
-        FBlockChange = false;
-        return;
-    }
-    if (ch == u'-' && (FEditType == etNumeric || FEditType == etFloat)) {
-        FBlockChange = false;
-        return;
-    }
-    if (ch == 10) return;
-    if (FLengthLimit > 0 && number && ch != Dec() && SelLength() == 0) {
-        const String t = TMaskEdit::Text();
-        const auto dp = t.find(Dec());
-        if ((dp == String::npos || SelStart() <= int(dp)) && WholeDigits(t) >= FLengthLimit) return;
-    }
+    if (TypeCommonChar(Message, ch, allSelected, ctrl)) return;
     const String before = TMaskEdit::Text();
-    switch (FEditType) {
-    case etNumeric:
-        if (ch == VK_TAB || IsDigit(ch) || ctrl) PassChar(Message);
-        break;
-    case etFloat: TypeFloatChar(Message, ch); break;
-    case etMoney: {
-        if (ch == Dec() && FPrecision > 0 && allSelected) {
-            // D over the whole text starts a new amount.
-            FBlockChange = false;
-            SetTextValue(String(u"0") + Dec() + u"0");
-            SelectAfterDecimal();
-            break;
-        }
-        TypeFloatChar(Message, ch);
-        if (ch != Dec() && TMaskEdit::Text() != before) FormatMoney();
-        break;
-    }
-    case etUppercase:
-    case etLowerCase: {
-        const String c = FEditType == etUppercase ? UpperCase(String(1, ch)) : LowerCase(String(1, ch));
-        Message.SetCharCode(Word(c[0]));
-        PassChar(Message);
-        break;
-    }
-    case etMixedCase: {
-        PassChar(Message);
-        const int caret = SelStart();
-        TMaskEdit::SetText(ToProperCase(TMaskEdit::Text()));
-        SetSelStart(caret);
-        break;
-    }
-    case etRange: {
-        const bool sep = ch == u',' || ch == u'-' || ch == u';';
-        if (!(IsDigit(ch) || sep || ch == VK_TAB)) break;
-        if (sep) {
-            const int c = SelStart();
-            const String& s = before;
-            auto isSep = [](Char x) { return x == u',' || x == u'-' || x == u';'; };
-            if (c < int(FPrefix.size()) || (c > 0 && isSep(s[size_t(c - 1)])) || (c < int(s.size()) && isSep(s[size_t(c)])))
-                break;
-        }
-        PassChar(Message);
-        break;
-    }
-    case etHex:
-        if (ch == VK_TAB || ch == u'-' || IsDigit(ch) || (ch >= u'A' && ch <= u'F') || (ch >= u'a' && ch <= u'f'))
-            PassChar(Message);
-        break;
-    case etAlphaNumeric:
-        if (ch == VK_TAB || IsDigit(ch) || (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z'))
-            PassChar(Message);
-        break;
-    case etValidChars:
-        if (FValidChars.find(ch) != String::npos) PassChar(Message);
-        break;
-    default:
-        SetModified(true);
-        PassChar(Message);
-        break;
-    }
+    TypeByEditType(Message, TTypedChar{ch, before, allSelected, ctrl});
     // A refused character leaves the text as it was: the swallowed
     // notification would otherwise eat the next real change.
     if (TMaskEdit::Text() == before) FBlockChange = false;

@@ -436,107 +436,166 @@ void TCustomItemSelector::ArrangeItems() {
     Invalidate();
 }
 
+namespace {
+
+// An item's ground and frame colours: hot, or selected (which wins), each dropping the styled lines when it has
+// a border colour of its own.
+struct TItemColours {
+    TColor Border, Top, Bottom, Edge;
+    TColor Fill = clNone, FillTo = clNone, Mirror = clNone, MirrorTo = clNone;
+};
+
+TItemColours ItemColours(const TItemAppearance& a, bool Hot, bool Selected) {
+    TItemColours k{a.BorderColor, a.BorderColorTop, a.BorderColorBottom, a.EdgeColor};
+    if (Hot) {
+        k.Fill = a.ColorHot, k.FillTo = a.ColorHotTo, k.Mirror = a.ColorMirrorHot, k.MirrorTo = a.ColorMirrorHotTo;
+        if (a.BorderColorHot != clNone) k.Border = a.BorderColorHot, k.Top = k.Bottom = k.Edge = clNone;
+    }
+    if (Selected) {
+        k.Fill = a.ColorSelected, k.FillTo = a.ColorSelectedTo, k.Mirror = a.ColorMirrorSelected;
+        k.MirrorTo = a.ColorMirrorSelectedTo;
+        if (a.BorderColorSelected != clNone) k.Border = a.BorderColorSelected, k.Top = k.Bottom = k.Edge = clNone;
+    }
+    return k;
+}
+
+// A plain item shows the panel's colour; a marked one a gradient, or the styled selection with its lines.
+void PaintItemGround(TCanvas& Canvas, const TRect& r, const TItemColours& k, bool Marked, TColor Back) {
+    if (!Marked) {
+        Canvas.Brush().SetStyle(bsSolid);
+        Canvas.Brush().SetColor(Back);
+        Canvas.FillRect(r);
+    } else if (k.Top == clNone) {
+        DrawGradientBackground(&Canvas, r, k.Fill, k.FillTo, k.Border, 1, true);
+    } else {
+        DrawStyledSelection(Canvas, k.Fill, k.FillTo, k.Mirror, k.MirrorTo, k.Top, k.Bottom, k.Border, k.Edge, Back, r,
+                            0);
+    }
+}
+
+// The size of what an item shows beside its caption: the colour box, its own picture or the list's.
+TSize ItemContentSize(TExCustomItemSelector& o, TSelectorItem& it, bool Box) {
+    if (Box) return TSize{o.ColorBoxWidth(), o.ColorBoxHeight()};
+    if (!it.Image().Empty()) return TSize{it.Image().Width(), it.Image().Height()};
+    if (o.Images() && it.ImageIndex() >= 0) return TSize{o.Images()->Width(), o.Images()->Height()};
+    return TSize{0, 0};
+}
+
+// An item's content (at P, CW x CH) and caption (in T) as the layout places them in the inner rectangle.
+struct TItemPlacing {
+    TCanvas& Canvas;
+    const TObject* Panel;
+    TExCustomItemSelector& Owner;
+    TSelectorItem& Item;
+    String Caption;
+    TRect Inner;
+    TRect T;
+    TPoint P;
+    int CW, CH;
+    bool Box;
+    int CaptionGap;
+
+    // The caption's rectangle moved down so that its text stands in the middle of its height.
+    void CentreCaption() {
+        const int th = DrawMarkupTextInRect(Canvas, Caption, T, Owner.Images(), false, Panel).Y;
+        if (th < T.Height()) T.Top += (T.Height() - th) / 2;
+    }
+    TPoint DrawCaption() { return DrawMarkupTextInRect(Canvas, Caption, T, Owner.Images(), true, Panel); }
+    void DrawContent() {
+        if (Box) {
+            Canvas.Pen().SetColor(clBlack);
+            Canvas.Brush().SetStyle(bsSolid);
+            Canvas.Brush().SetColor(Item.Color());
+            Canvas.Rectangle(P.X, P.Y, P.X + CW, P.Y + CH);
+            Canvas.Brush().SetStyle(bsClear);
+        } else if (!Item.Image().Empty()) {
+            Canvas.Draw(P.X, P.Y, Item.Image());
+        } else if (Owner.Images() && Item.ImageIndex() >= 0) {
+            Owner.Images()->Draw(Canvas, P.X, P.Y, Item.ImageIndex(), Item.Enabled());
+        }
+    }
+};
+
+void PlaceCaptionLeft(TItemPlacing& I) {
+    if (!I.Caption.empty()) {
+        I.T.Right -= I.CW;
+        I.CentreCaption();
+        const TPoint e = I.DrawCaption();
+        I.P.X = I.T.Left + e.X + I.CaptionGap;
+    }
+    I.DrawContent();
+}
+
+void PlaceCaptionRight(TItemPlacing& I) {
+    I.DrawContent();
+    if (I.CW > 0) I.T.Left = I.P.X + I.CW + I.CaptionGap;
+    if (!I.Caption.empty()) {
+        I.CentreCaption();
+        I.DrawCaption();
+    }
+}
+
+// Caption on top, the content centred below it (or in the middle without a caption).
+void PlaceCaptionTop(TItemPlacing& I) {
+    if (!I.Caption.empty()) {
+        I.T.Bottom -= I.CH;
+        const TPoint e = I.DrawCaption();
+        I.P.Y = I.T.Top + e.Y + I.CaptionGap;
+    } else {
+        I.P.Y = I.Inner.Top + (I.Inner.Height() - I.CH) / 2;
+    }
+    I.P.X = I.Inner.Left + (I.Inner.Width() - I.CW) / 2;
+    I.DrawContent();
+}
+
+// The content centred on top (or in the middle without a caption), the caption below it.
+void PlaceCaptionBottom(TItemPlacing& I) {
+    if (I.Caption.empty()) I.P.Y = I.Inner.Top + (I.Inner.Height() - I.CH) / 2;
+    I.P.X = I.Inner.Left + (I.Inner.Width() - I.CW) / 2;
+    I.DrawContent();
+    if (I.CW > 0 || I.CH > 0) I.T.Top = I.P.Y + I.CH + I.CaptionGap;
+    if (!I.Caption.empty()) I.DrawCaption();
+}
+
+const struct {
+    TItemLayout Layout;
+    void (*Place)(TItemPlacing& I);
+} ItemPlacings[] = {
+    {ilCaptionLeft, PlaceCaptionLeft},
+    {ilCaptionRight, PlaceCaptionRight},
+    {ilCaptionTop, PlaceCaptionTop},
+    {ilCaptionBottom, PlaceCaptionBottom},
+};
+
+}  // namespace
+
 void TCustomItemSelector::DrawItem(int Index, TCanvas& Canvas) {
     if (!Valid(Index)) return;
     TSelectorItem* it = Items().Items(Index);
-    TRect r = it->ItemRect;
+    const TRect r = it->ItemRect;
     if (r.Left < 0 && r.Right < 0) return;
     TExCustomItemSelector& o = *FExItemSelector;
     const TItemAppearance& a = o.ItemAppearance();
-    TColor border = a.BorderColor, top = a.BorderColorTop, bottom = a.BorderColorBottom, edge = a.EdgeColor;
-    TColor fill = clNone, fillTo = clNone, mirror = clNone, mirrorTo = clNone;
     const bool hot = Index == FItemHot, selected = Index == FItemIndex;
-    if (hot) {
-        fill = a.ColorHot, fillTo = a.ColorHotTo, mirror = a.ColorMirrorHot, mirrorTo = a.ColorMirrorHotTo;
-        if (a.BorderColorHot != clNone) border = a.BorderColorHot, top = bottom = edge = clNone;
-    }
-    if (selected) {
-        fill = a.ColorSelected, fillTo = a.ColorSelectedTo, mirror = a.ColorMirrorSelected;
-        mirrorTo = a.ColorMirrorSelectedTo;
-        if (a.BorderColorSelected != clNone) border = a.BorderColorSelected, top = bottom = edge = clNone;
-    }
-    if (!hot && !selected) {
-        Canvas.Brush().SetStyle(bsSolid);
-        Canvas.Brush().SetColor(Color());
-        Canvas.FillRect(r);
-    } else if (top == clNone) {
-        DrawGradientBackground(&Canvas, r, fill, fillTo, border, 1, true);
-    } else {
-        DrawStyledSelection(Canvas, fill, fillTo, mirror, mirrorTo, top, bottom, border, edge, Color(), r, 0);
-    }
+    PaintItemGround(Canvas, r, ItemColours(a, hot, selected), hot || selected, Color());
     if (o.OnDrawItem) {
         o.OnDrawItem(this, Canvas, r, Index);
         return;
     }
-    int cw = 0, ch = 0;
     const bool box = o.SelectorType() == stColor;
-    if (box) cw = o.ColorBoxWidth(), ch = o.ColorBoxHeight();
-    else if (!it->Image().Empty()) cw = it->Image().Width(), ch = it->Image().Height();
-    else if (o.Images() && it->ImageIndex() >= 0) cw = o.Images()->Width(), ch = o.Images()->Height();
+    const TSize content = ItemContentSize(o, *it, box);
     const TRect inner = Rect(r.Left + FItemOffSetX, r.Top + FItemOffSetY, r.Right - FItemOffSetX, r.Bottom - FItemOffSetY);
-    TRect t = inner;
-    TPoint p{inner.Left, inner.Top};
     Canvas.SetFont(const_cast<TItemAppearance&>(a).Font);
     if (hot) Canvas.Font().SetColor(a.ColorHotText);
     if (selected) Canvas.Font().SetColor(a.ColorSelectedText);
     Canvas.Brush().SetStyle(bsClear);
-    const String caption = it->Caption();
-    auto centre = [&](TRect& T) {
-        const int th = DrawMarkupTextInRect(Canvas, caption, T, o.Images(), false, this).Y;
-        if (th < T.Height()) T.Top += (T.Height() - th) / 2;
-    };
-    auto content = [&] {
-        if (box) {
-            Canvas.Pen().SetColor(clBlack);
-            Canvas.Brush().SetStyle(bsSolid);
-            Canvas.Brush().SetColor(it->Color());
-            Canvas.Rectangle(p.X, p.Y, p.X + cw, p.Y + ch);
-            Canvas.Brush().SetStyle(bsClear);
-        } else if (!it->Image().Empty()) {
-            Canvas.Draw(p.X, p.Y, it->Image());
-        } else if (o.Images() && it->ImageIndex() >= 0) {
-            o.Images()->Draw(Canvas, p.X, p.Y, it->ImageIndex(), it->Enabled());
-        }
-    };
+    TItemPlacing I{Canvas, this, o, *it, it->Caption(), inner, inner, TPoint{inner.Left, inner.Top},
+                   content.cx, content.cy, box, FCaptionGap};
+    // Beside the caption a picture stands in the middle of the height.
     const bool sideways = o.ItemLayout() == ilCaptionLeft || o.ItemLayout() == ilCaptionRight;
-    if (sideways && !box) p.Y = inner.Top + (inner.Height() - ch) / 2;
-    switch (o.ItemLayout()) {
-    case ilCaptionLeft:
-        if (!caption.empty()) {
-            t.Right -= cw;
-            centre(t);
-            const TPoint e = DrawMarkupTextInRect(Canvas, caption, t, o.Images(), true, this);
-            p.X = t.Left + e.X + FCaptionGap;
-        }
-        content();
-        break;
-    case ilCaptionRight:
-        content();
-        if (cw > 0) t.Left = p.X + cw + FCaptionGap;
-        if (!caption.empty()) {
-            centre(t);
-            DrawMarkupTextInRect(Canvas, caption, t, o.Images(), true, this);
-        }
-        break;
-    case ilCaptionTop:
-        if (!caption.empty()) {
-            t.Bottom -= ch;
-            const TPoint e = DrawMarkupTextInRect(Canvas, caption, t, o.Images(), true, this);
-            p.Y = t.Top + e.Y + FCaptionGap;
-        } else {
-            p.Y = inner.Top + (inner.Height() - ch) / 2;
-        }
-        p.X = inner.Left + (inner.Width() - cw) / 2;
-        content();
-        break;
-    case ilCaptionBottom:
-        if (caption.empty()) p.Y = inner.Top + (inner.Height() - ch) / 2;
-        p.X = inner.Left + (inner.Width() - cw) / 2;
-        content();
-        if (cw > 0 || ch > 0) t.Top = p.Y + ch + FCaptionGap;
-        if (!caption.empty()) DrawMarkupTextInRect(Canvas, caption, t, o.Images(), true, this);
-        break;
-    }
+    if (sideways && !box) I.P.Y = inner.Top + (inner.Height() - I.CH) / 2;
+    for (const auto& Placing : ItemPlacings)
+        if (Placing.Layout == o.ItemLayout()) Placing.Place(I);
 }
 
 void TCustomItemSelector::Paint() {

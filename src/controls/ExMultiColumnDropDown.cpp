@@ -319,57 +319,62 @@ void TExColGrid::DoSelect() {
     if (OnSelect) OnSelect(this);
 }
 
-void TExColGrid::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) {
+// What a list cell shows: its text and picture, its ground and how the text is set.
+struct TExColGrid::TCellLook {
+    String Text;
+    TColor Back;
+    TAlignment Align = taLeftJustify;
+    bool Wrap = false, Ellipsis = false;
+    int Image = -1;
+};
+
+// The look of a data cell comes from its column and its item (the text may be changed by the owner's event);
+// the canvas takes the column's font, or the header's.
+TExColGrid::TCellLook TExColGrid::ReadCellLook(int ACol, int ARow, bool Header) {
     TCanvas& c = Canvas();
-    if (FExDropDown && FExDropDown->OnDropDownDrawItem) {
-        FExDropDown->OnDropDownDrawItem(FExDropDown, ACol, ARow, c, ARect);
-        return;
-    }
-    const bool first = ACol == FixedCols(), last = ACol == ColCount() - 1;
-    // The selection's rounded ends: 0 both, 1 left, 2 right, 3 none.
-    const int side = first && last ? 0 : first ? 1 : last ? 2 : 3;
-    TRect r = CellRectFull(ACol, ARow);
-    const bool header = ARow < FixedRows();
-    String text = ARow >= 0 ? Cells(ACol, ARow) : String();
-    TColor back = Color();
-    TAlignment align = taLeftJustify;
-    bool wrap = false, ellipsis = false;
-    int image = -1;
+    TCellLook Look;
+    Look.Text = ARow >= 0 ? Cells(ACol, ARow) : String();
+    Look.Back = Color();
     if (ACol < FColumns.Count() && ACol >= FixedCols()) {
         const TDropDownColumn& col = *FColumns.Items(ACol);
-        back = col.Color;
-        align = col.Alignment;
-        wrap = col.Wordwrap;
-        ellipsis = col.Ellipsis;
+        Look.Back = col.Color;
+        Look.Align = col.Alignment;
+        Look.Wrap = col.Wordwrap;
+        Look.Ellipsis = col.Ellipsis;
         c.SetFont(col.Font());
-        if (!header && FExDropDown && ARow - 1 < FExDropDown->Items().Count()) {
+        if (!Header && FExDropDown && ARow - 1 < FExDropDown->Items().Count()) {
             const TDropDownItem& it = *FExDropDown->Items().Items(ARow - 1);
-            if (col.ColumnType == ctImage) image = it.ImageIndex;
-            if (ACol < it.Text().Count()) text = it.Text()[ACol];
+            if (col.ColumnType == ctImage) Look.Image = it.ImageIndex;
+            if (ACol < it.Text().Count()) Look.Text = it.Text()[ACol];
         }
     } else {
         c.SetFont(FHeaderFont);
     }
     if (FExDropDown && FExDropDown->OnDropDownGetItemText)
-        FExDropDown->OnDropDownGetItemText(FExDropDown, ACol, ARow, text);
+        FExDropDown->OnDropDownGetItemText(FExDropDown, ACol, ARow, Look.Text);
+    return Look;
+}
 
-    const bool selected = AState.Contains(gdSelected) && !header;
+// The ground: the column's colour, the selection (Side: its rounded ends, 0 both, 1 left, 2 right, 3 none) or
+// the header's colour or gradient; a header cell shows its column's header text and no picture.
+void TExColGrid::PaintCellGround(int ACol, const TRect& r, int Side, bool Header, bool Selected, TCellLook& Look) {
+    TCanvas& c = Canvas();
     c.Pen().SetWidth(1);
     c.Brush().SetStyle(bsSolid);
-    if (!header && !selected) {
-        c.Brush().SetColor(back);
-        c.Pen().SetColor(back);
+    if (!Header && !Selected) {
+        c.Brush().SetColor(Look.Back);
+        c.Pen().SetColor(Look.Back);
         c.Rectangle(r.Left, r.Top, r.Right, r.Bottom);
-    } else if (selected) {
+    } else if (Selected) {
         if (FExDropDown) {
-            FExDropDown->DrawSelection(c, r, side, back);
+            FExDropDown->DrawSelection(c, r, Side, Look.Back);
         } else {
             c.Brush().SetColor(SystemColor(2));
             c.FillRect(r);
         }
     } else {
-        if (ACol < FColumns.Count()) text = FColumns.Items(ACol)->Header;
-        image = -1;
+        if (ACol < FColumns.Count()) Look.Text = FColumns.Items(ACol)->Header;
+        Look.Image = -1;
         if (HeaderColor == clNone || HeaderColorTo == clNone) {
             c.Brush().SetColor(HeaderColor);
             c.FillRect(r);
@@ -379,11 +384,14 @@ void TExColGrid::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState
             DrawSteppedGradient(c, HeaderColor, HeaderColorTo, 80, r, false);
         }
     }
+}
 
-    // Lines, drawn by this grid since the base grid's are 0 wide.
+// Lines, drawn by this grid since the base grid's are 0 wide.
+void TExColGrid::PaintCellLines(const TRect& r, bool Header) {
+    TCanvas& c = Canvas();
     const TGridOptions o = Options();
     int off = 1;
-    if (header) {
+    if (Header) {
         c.Pen().SetColor(FixedLineColor);
         c.Pen().SetWidth(1);
     } else {
@@ -391,35 +399,56 @@ void TExColGrid::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState
         c.Pen().SetWidth(std::max(FGridLineWidth, 0));
         off = (FGridLineWidth + 1) / 2;
     }
-    if (FGridLineWidth > 0 || header) {
-        if (o.Contains(header ? goFixedHorzLine : goHorzLine)) {
-            c.MoveTo(r.Left - off + 1, r.Bottom - off);
-            c.LineTo(r.Right - off + 1, r.Bottom - off);
-        }
-        if (o.Contains(header ? goFixedVertLine : goVertLine)) {
-            c.MoveTo(r.Right - off, r.Bottom - off);
-            c.LineTo(r.Right - off, r.Top - off);
-        }
+    if (FGridLineWidth <= 0 && !Header) return;
+    if (o.Contains(Header ? goFixedHorzLine : goHorzLine)) {
+        c.MoveTo(r.Left - off + 1, r.Bottom - off);
+        c.LineTo(r.Right - off + 1, r.Bottom - off);
     }
+    if (o.Contains(Header ? goFixedVertLine : goVertLine)) {
+        c.MoveTo(r.Right - off, r.Bottom - off);
+        c.LineTo(r.Right - off, r.Top - off);
+    }
+}
 
-    r = Rect(r.Left + FGridLineWidth, r.Top + FGridLineWidth, r.Right - FGridLineWidth, r.Bottom - FGridLineWidth);
+// The picture, centred in the height, and the text after it, inside the lines.
+void TExColGrid::PaintCellContent(const TRect& Cell, bool Header, bool Selected, const TCellLook& Look) {
+    TCanvas& c = Canvas();
+    const TRect r = Rect(Cell.Left + FGridLineWidth, Cell.Top + FGridLineWidth, Cell.Right - FGridLineWidth,
+                         Cell.Bottom - FGridLineWidth);
     int textLeft = r.Left + 2;
-    if (FExDropDown && FExDropDown->Images() && image >= 0) {
+    if (FExDropDown && FExDropDown->Images() && Look.Image >= 0) {
         TImageList& il = *FExDropDown->Images();
         const int top = il.Height() < r.Height() ? r.Top + (r.Height() - il.Height()) / 2 : r.Top;
-        il.Draw(c, r.Left + 2, top, image, true);
+        il.Draw(c, r.Left + 2, top, Look.Image, true);
         textLeft = r.Left + il.Width() + ImageGap;
     }
-    if (text.empty()) return;
+    if (Look.Text.empty()) return;
     c.Brush().SetStyle(bsClear);
-    if (selected && FExDropDown) c.Font().SetColor(FExDropDown->SelectionTextColor);
-    if (header) c.SetFont(FHeaderFont);
+    if (Selected && FExDropDown) c.Font().SetColor(FExDropDown->SelectionTextColor);
+    if (Header) c.SetFont(FHeaderFont);
     unsigned flags = DT_NOPREFIX | DT_EXPANDTABS | DT_VCENTER;
-    flags |= wrap ? DT_WORDBREAK | DT_EDITCONTROL : DT_SINGLELINE;
-    flags |= align == taRightJustify ? DT_RIGHT : align == taCenter ? DT_CENTER : DT_LEFT;
-    if (ellipsis) flags |= DT_END_ELLIPSIS;
+    flags |= Look.Wrap ? DT_WORDBREAK | DT_EDITCONTROL : DT_SINGLELINE;
+    flags |= Look.Align == taRightJustify ? DT_RIGHT : Look.Align == taCenter ? DT_CENTER : DT_LEFT;
+    if (Look.Ellipsis) flags |= DT_END_ELLIPSIS;
     TRect t = Rect(textLeft, r.Top, r.Right, r.Bottom);
-    c.DrawText(text, t, flags);
+    c.DrawText(Look.Text, t, flags);
+}
+
+void TExColGrid::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) {
+    if (FExDropDown && FExDropDown->OnDropDownDrawItem) {
+        FExDropDown->OnDropDownDrawItem(FExDropDown, ACol, ARow, Canvas(), ARect);
+        return;
+    }
+    const bool first = ACol == FixedCols(), last = ACol == ColCount() - 1;
+    // The selection's rounded ends: 0 both, 1 left, 2 right, 3 none.
+    const int side = first && last ? 0 : first ? 1 : last ? 2 : 3;
+    const TRect r = CellRectFull(ACol, ARow);
+    const bool header = ARow < FixedRows();
+    TCellLook Look = ReadCellLook(ACol, ARow, header);
+    const bool selected = AState.Contains(gdSelected) && !header;
+    PaintCellGround(ACol, r, side, header, selected, Look);
+    PaintCellLines(r, header);
+    PaintCellContent(r, header, selected, Look);
 }
 
 LRESULT TExColGrid::NativeDlgCode() const { return DLGC_WANTARROWS | DLGC_WANTTAB; }

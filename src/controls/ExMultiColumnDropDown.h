@@ -151,6 +151,12 @@ protected:
 private:
     bool InPopup() const;
     String ItemText(int Row, int Col) const;
+    // The steps of DrawCell.
+    struct TCellLook;
+    TCellLook ReadCellLook(int ACol, int ARow, bool Header);
+    void PaintCellGround(int ACol, const TRect& r, int Side, bool Header, bool Selected, TCellLook& Look);
+    void PaintCellLines(const TRect& r, bool Header);
+    void PaintCellContent(const TRect& Cell, bool Header, bool Selected, const TCellLook& Look);
     TDropDownColumns FColumns;
     TFont FHeaderFont;
     int FGridLineWidth = 1;

@@ -247,41 +247,37 @@ String EDS_Time_Text(TDateTime t) {
     return Format(u"%.2d:%.2d", {h12, int(minute)}) + (hour < 12 ? u"AM" : u"PM");
 }
 
-std::vector<String> Build_EDS_Lines(TDateTime now) {
-    Set_Identity();
-    EDS_SDO_List.clear();
-    Read_PDO_CANopen();
-    Read_SDO_Server_CANopen();
-    Sort_SDO_Sub_Indexs();
-    Check_Unique_Objects();
-    Check_Sub_Index_Zero();
+namespace {
 
+void Add_Lines(std::vector<String>& l, std::initializer_list<String> lines) { l.insert(l.end(), lines); }
+
+// The sheet's description of itself and of the device, up to its mandatory objects.
+void Add_Info_Sections(std::vector<String>& l, TDateTime now, int RN, int TN) {
     const String date = EDS_Date_Text(now);
     const String time = EDS_Time_Text(now);
     const String vendor = Maker.Vendor_Name;
-    const int RN = EDS_RPDO_Count;
-    const int TN = EDS_TPDO_Count;
     const String B;
-    std::vector<String> l;
-    auto add = [&l](std::initializer_list<String> lines) { l.insert(l.end(), lines); };
-
-    add({u"[FileInfo]", u"FileName=" + EDS_File_Name, u"FileVersion=1", u"FileRevision=0", u"EDSVersion=4.0",
-         u"Description=" + EDS_Description, u"CreationTime=" + time, u"CreationDate=" + date, u"CreatedBy=" + vendor,
-         u"ModificationTime=" + time, u"ModificationDate=" + date, u"ModifiedBy=" + vendor, B});
-    add({u"[DeviceInfo]", u"VendorName=" + vendor, u"VendorNumber=0x00", u"ProductName=" + EDS_Description,
-         u"ProductNumber=" + EDS_Product_Number, u"RevisionNumber=0x0", u"OrderCode=" + EDS_Order_Code,
-         u"BaudRate_10=1", u"BaudRate_20=1", u"BaudRate_50=1", u"BaudRate_125=1", u"BaudRate_250=1",
-         u"BaudRate_500=1", u"BaudRate_800=0", u"BaudRate_1000=1", u"DynamicChannelsSupported=0",
-         u"GroupMessaging=0", u"LSS_Supported=0", u"Granularity=0", u"SimpleBootUpSlave=1",
-         u"SimpleBootUpMaster=0", u"NrOfRXPDO=" + IntToStr(RN), u"NrOfTXPDO=" + IntToStr(TN), B});
-    add({u"[Comments]", u"Lines=0", B});
+    Add_Lines(l, {u"[FileInfo]", u"FileName=" + EDS_File_Name, u"FileVersion=1", u"FileRevision=0", u"EDSVersion=4.0",
+                  u"Description=" + EDS_Description, u"CreationTime=" + time, u"CreationDate=" + date,
+                  u"CreatedBy=" + vendor, u"ModificationTime=" + time, u"ModificationDate=" + date,
+                  u"ModifiedBy=" + vendor, B});
+    Add_Lines(l, {u"[DeviceInfo]", u"VendorName=" + vendor, u"VendorNumber=0x00", u"ProductName=" + EDS_Description,
+                  u"ProductNumber=" + EDS_Product_Number, u"RevisionNumber=0x0", u"OrderCode=" + EDS_Order_Code,
+                  u"BaudRate_10=1", u"BaudRate_20=1", u"BaudRate_50=1", u"BaudRate_125=1", u"BaudRate_250=1",
+                  u"BaudRate_500=1", u"BaudRate_800=0", u"BaudRate_1000=1", u"DynamicChannelsSupported=0",
+                  u"GroupMessaging=0", u"LSS_Supported=0", u"Granularity=0", u"SimpleBootUpSlave=1",
+                  u"SimpleBootUpMaster=0", u"NrOfRXPDO=" + IntToStr(RN), u"NrOfTXPDO=" + IntToStr(TN), B});
+    Add_Lines(l, {u"[Comments]", u"Lines=0", B});
     l.push_back(u"[DummyUsage]");
     for (int d = 1; d <= 7; ++d) l.push_back(u"Dummy000" + IntToStr(d) + u"=0");
     l.push_back(B);
-    add({u"[MandatoryObjects]", u"SupportedObjects=3", u"1=0x1000", u"2=0x1001", u"3=0x1018", B});
+    Add_Lines(l, {u"[MandatoryObjects]", u"SupportedObjects=3", u"1=0x1000", u"2=0x1001", u"3=0x1018", B});
+}
 
-    add({u"[OptionalObjects]", u"SupportedObjects=" + IntToStr(3 * RN + 3 * TN + 8), u"1=0x1005", u"2=0x1006",
-         u"3=0x1008", u"4=0x1014", u"5=0x1016", u"6=0x1017", u"7=0x1029", u"8=0x1280"});
+// The lists of the optional objects (the fixed ones, then each PDO's three) and of the application's own.
+void Add_Object_Lists(std::vector<String>& l, int RN, int TN) {
+    Add_Lines(l, {u"[OptionalObjects]", u"SupportedObjects=" + IntToStr(3 * RN + 3 * TN + 8), u"1=0x1005", u"2=0x1006",
+                  u"3=0x1008", u"4=0x1014", u"5=0x1016", u"6=0x1017", u"7=0x1029", u"8=0x1280"});
     int n = 9;
     auto list = [&](int base, int count) {
         for (int i = 0; i < count; ++i) l.push_back(IntToStr(n++) + u"=0x" + H4(base + i));
@@ -292,111 +288,163 @@ std::vector<String> Build_EDS_Lines(TDateTime now) {
     list(0x1A00, TN);
     list(0x7000, RN);
     list(0x7050, TN);
-    l.push_back(B);
+    l.push_back(String());
 
     l.push_back(u"[ManufacturerObjects]");
     l.push_back(u"SupportedObjects=" + IntToStr(EDS_SDO_List.size()));
     for (size_t k = 0; k < EDS_SDO_List.size(); ++k)
         l.push_back(IntToStr(k + 1) + u"=0x" + H4(EDS_SDO_List[k].Index));
-    l.push_back(B);
+    l.push_back(String());
+}
 
-    // The fixed communication objects.
-    Var(l, u"1000", u"Device Type", u"0x07", u"0x0007", u"const", u"0x000101A4");
-    Var(l, u"1001", u"Error Register", u"0x07", u"0x0005", u"ro", u"0x00");
-    Var(l, u"1005", u"COB-ID SYNC", u"0x07", u"0x0007", u"rw", u"0x80000080");
-    Var(l, u"1006", u"Communication Cycle Period", u"0x07", u"0x0007", u"rw", u"0x00000000");
-    Var(l, u"1008", u"Manufacturer Device Name", u"0x07", u"0x0009", u"const", u"s1");
-    Var(l, u"1014", u"COB-ID EMCY", u"0x07", u"0x0007", u"ro", u"$NODEID+0x80");
-    Header(l, u"1016", 3, u"Heartbeat Consumer Entries", u"0x08");
-    Var(l, u"1016sub0", u"Number of Entries", u"0x07", u"0x0005", u"ro", u"0x02");
-    Var(l, u"1016sub1", u"Consumer Heartbeat Time 1", u"0x07", u"0x0007", u"rw", u"0x00000000");
-    Var(l, u"1016sub2", u"Consumer Heartbeat Time 2", u"0x07", u"0x0007", u"rw", u"0x00000000");
-    Var(l, u"1017", u"Producer Heartbeat Time", u"0x07", u"0x0006", u"rw", u"0x000003E8");
-    Header(l, u"1018", 5, u"Identity Object", u"0x09");
-    Var(l, u"1018sub0", u"number of entries", u"0x07", u"0x0005", u"ro", u"0x4");
-    Var(l, u"1018sub1", u"Vendor Id", u"0x07", u"0x0007", u"ro", u"");
-    Var(l, u"1018sub2", u"Product Code", u"0x07", u"0x0007", u"ro", u"");
-    Var(l, u"1018sub3", u"Revision number", u"0x07", u"0x0007", u"ro", u"");
-    Var(l, u"1018sub4", u"Serial number", u"0x07", u"0x0007", u"ro", u"");
-    Header(l, u"1029", 2, u"Error Behaviour", u"0x08");
-    Var(l, u"1029sub0", u"Number of Entries", u"0x07", u"0x0005", u"ro", u"1");
-    Var(l, u"1029sub1", u"Communication Error", u"0x07", u"0x0005", u"rw", u"0x0");
-    Header(l, u"1280", 4, u"Client SDO Parameter 1", u"0x09");
-    Var(l, u"1280sub0", u"Number of Entries", u"0x07", u"0x0005", u"ro", u"0x03");
-    Var(l, u"1280sub1", u"COB-ID Client -> Server", u"0x07", u"0x0007", u"rw", u"");
-    Var(l, u"1280sub2", u"COB-ID Server -> Client", u"0x07", u"0x0007", u"rw", u"");
-    Var(l, u"1280sub3", u"Node ID of the SDO Server", u"0x07", u"0x0005", u"rw", u"");
+// One fixed communication object's section: a record's head (Sub_Number above 0) or a variable.
+struct TEDS_Fixed_Section {
+    const char16_t* Section;
+    int Sub_Number;
+    const char16_t* Name;
+    const char16_t* Object_Type;
+    const char16_t* Data_Type;
+    const char16_t* Access;
+    const char16_t* Default_Value;
+};
 
-    auto communication = [&](int object, const String& name, const TEDS_PDO& pdo) {
-        Header(l, H4(object), 4, name, u"0x09");
-        Var(l, Sub_Section(object, 0), u"Number of Entries", u"0x07", u"0x0005", u"ro", u"0x03");
-        Var(l, Sub_Section(object, 1), u"COB-ID", u"0x07", u"0x0007", u"rw", u"0x" + H8(pdo.COB_ID));
-        Var(l, Sub_Section(object, 2), u"Transmission Type", u"0x07", u"0x0005", u"rw", u"0xFE");
-        Var(l, Sub_Section(object, 3), u"Inhibit Time", u"0x07", u"0x0006", u"rw", u"0x0");
-    };
-    auto mapping = [&](int object, const String& name, int data_object, int d) {
-        Header(l, H4(object), d + 1, name, u"0x09");
-        Var(l, Sub_Section(object, 0), u"Number of Entries", u"0x07", u"0x0005", u"ro", u"0x" + H2(d));
-        for (int j = 1; j <= d; ++j)
-            Var(l, Sub_Section(object, j), u"Mapping Entry " + IntToStr(j), u"0x07", u"0x0007", u"ro",
-                u"0x" + H4(data_object) + H2(j) + u"08");
-    };
-    auto data = [&](int object, const String& name, int d, const String& sub0_access, const String& var,
-                    const String& access) {
-        Header(l, H4(object), d + 1, name, u"0x08");
-        Var(l, Sub_Section(object, 0), u"Number of Entries", u"0x07", u"0x0005", sub0_access, u"0x" + H2(d));
-        for (int j = 1; j <= d; ++j)
-            Var(l, Sub_Section(object, j), var + IntToStr(j), u"0x07", u"0x0005", access, u"0x00", u"1");
-    };
+const TEDS_Fixed_Section EDS_Fixed_Objects[] = {
+    {u"1000", 0, u"Device Type", u"0x07", u"0x0007", u"const", u"0x000101A4"},
+    {u"1001", 0, u"Error Register", u"0x07", u"0x0005", u"ro", u"0x00"},
+    {u"1005", 0, u"COB-ID SYNC", u"0x07", u"0x0007", u"rw", u"0x80000080"},
+    {u"1006", 0, u"Communication Cycle Period", u"0x07", u"0x0007", u"rw", u"0x00000000"},
+    {u"1008", 0, u"Manufacturer Device Name", u"0x07", u"0x0009", u"const", u"s1"},
+    {u"1014", 0, u"COB-ID EMCY", u"0x07", u"0x0007", u"ro", u"$NODEID+0x80"},
+    {u"1016", 3, u"Heartbeat Consumer Entries", u"0x08"},
+    {u"1016sub0", 0, u"Number of Entries", u"0x07", u"0x0005", u"ro", u"0x02"},
+    {u"1016sub1", 0, u"Consumer Heartbeat Time 1", u"0x07", u"0x0007", u"rw", u"0x00000000"},
+    {u"1016sub2", 0, u"Consumer Heartbeat Time 2", u"0x07", u"0x0007", u"rw", u"0x00000000"},
+    {u"1017", 0, u"Producer Heartbeat Time", u"0x07", u"0x0006", u"rw", u"0x000003E8"},
+    {u"1018", 5, u"Identity Object", u"0x09"},
+    {u"1018sub0", 0, u"number of entries", u"0x07", u"0x0005", u"ro", u"0x4"},
+    {u"1018sub1", 0, u"Vendor Id", u"0x07", u"0x0007", u"ro", u""},
+    {u"1018sub2", 0, u"Product Code", u"0x07", u"0x0007", u"ro", u""},
+    {u"1018sub3", 0, u"Revision number", u"0x07", u"0x0007", u"ro", u""},
+    {u"1018sub4", 0, u"Serial number", u"0x07", u"0x0007", u"ro", u""},
+    {u"1029", 2, u"Error Behaviour", u"0x08"},
+    {u"1029sub0", 0, u"Number of Entries", u"0x07", u"0x0005", u"ro", u"1"},
+    {u"1029sub1", 0, u"Communication Error", u"0x07", u"0x0005", u"rw", u"0x0"},
+    {u"1280", 4, u"Client SDO Parameter 1", u"0x09"},
+    {u"1280sub0", 0, u"Number of Entries", u"0x07", u"0x0005", u"ro", u"0x03"},
+    {u"1280sub1", 0, u"COB-ID Client -> Server", u"0x07", u"0x0007", u"rw", u""},
+    {u"1280sub2", 0, u"COB-ID Server -> Client", u"0x07", u"0x0007", u"rw", u""},
+    {u"1280sub3", 0, u"Node ID of the SDO Server", u"0x07", u"0x0005", u"rw", u""},
+};
 
-    for (int i = 0; i < RN; ++i)
-        communication(0x1400 + i, u"Receive PDO Communication Parameter " + IntToStr(i + 1), EDS_RPDO_Table[i]);
-    for (int i = 0; i < RN; ++i)
-        mapping(0x1600 + i, u"Receive PDO Mapping Parameter", 0x7000 + i, EDS_RPDO_Table[i].Dimension);
-    for (int i = 0; i < TN; ++i)
-        communication(0x1800 + i, u"Transmit PDO Communication Parameter " + IntToStr(i + 1), EDS_TPDO_Table[i]);
-    for (int i = 0; i < TN; ++i)
-        mapping(0x1A00 + i, u"Transmit PDO Mapping Parameter " + IntToStr(i + 1), 0x7050 + i, EDS_TPDO_Table[i].Dimension);
-    for (int i = 0; i < RN; ++i)
-        data(0x7000 + i, u"RPDO" + IntToStr(i + 1), EDS_RPDO_Table[i].Dimension, u"ro",
-             Var_Name(EDS_RPDO_Var_Names, u"rx", i), u"rww");
-    for (int i = 0; i < TN; ++i)
-        data(0x7050 + i, u"TPDO" + IntToStr(i + 1), EDS_TPDO_Table[i].Dimension, u"rw",
-             Var_Name(EDS_TPDO_Var_Names, u"tx", i), u"rwr");
-
-    // The keys of one application variable, after its section and name.
-    auto application_variable = [&](const SDO_Sub_Type& s) {
-        l.push_back(u"ObjectType=0x7");
-        if (s.Quantity == 1)
-            add({u"DataType=0x0005", u"LowLimit=0x00", u"HighLimit=0xFF", u"DefaultValue=0x00"});
-        else if (s.Quantity == 2)
-            add({u"DataType=0x0006", u"LowLimit=0x0000", u"HighLimit=0xFFFF", u"DefaultValue=0x0000"});
-        else
-            add({u"DataType=0x0007", u"LowLimit=0x00000000", u"HighLimit=0xFFFFFFFF", u"DefaultValue=0x00000000"});
-        add({s.Readonly ? u"AccessType=ro" : u"AccessType=rw", u"PDOMapping=0", B});
-    };
-    for (const SDO_Index& sdo : EDS_SDO_List) {
-        const auto& subs = sdo.Sub_Indexs;
-        // An object with sub-index 0 alone is a plain variable: a record's
-        // sub-index 0 can only be the UNSIGNED8 count of its entries.
-        if (subs.size() == 1 && subs.front().Sub == 0) {
-            add({u"[" + H4(sdo.Index) + u"]", u"ParameterName=Application Variable"});
-            application_variable(subs.front());
-            continue;
-        }
-        // Otherwise a record, whose sub-index 0 (no row holds it, see
-        // Check_Sub_Index_Zero) is the count a CANopen master reads.
-        l.push_back(u"[" + H4(sdo.Index) + u"]");
-        l.push_back(u"SubNumber=" + IntToStr(subs.size() + 1));
-        add({u"ParameterName=App Vars", u"ObjectType=0x9", B});
-        add({u"[" + Sub_Section(sdo.Index, 0) + u"]", u"ParameterName=Largest Sub-Index supported", u"ObjectType=0x7",
-             u"DataType=0x0005", u"AccessType=ro", u"DefaultValue=0x" + H2(subs.back().Sub), u"PDOMapping=0", B});
-        for (const SDO_Sub_Type& s : subs) {
-            add({u"[" + Sub_Section(sdo.Index, s.Sub) + u"]", u"ParameterName=Application Variable"});
-            application_variable(s);
-        }
+void Add_Fixed_Objects(std::vector<String>& l) {
+    for (const TEDS_Fixed_Section& f : EDS_Fixed_Objects) {
+        if (f.Sub_Number > 0) Header(l, f.Section, f.Sub_Number, f.Name, f.Object_Type);
+        else Var(l, f.Section, f.Name, f.Object_Type, f.Data_Type, f.Access, f.Default_Value);
     }
-    l.push_back(B);
+}
+
+// A PDO's communication parameters: its COB-ID, sent on change of state, no inhibit time.
+void Add_PDO_Communication(std::vector<String>& l, int object, const String& name, const TEDS_PDO& pdo) {
+    Header(l, H4(object), 4, name, u"0x09");
+    Var(l, Sub_Section(object, 0), u"Number of Entries", u"0x07", u"0x0005", u"ro", u"0x03");
+    Var(l, Sub_Section(object, 1), u"COB-ID", u"0x07", u"0x0007", u"rw", u"0x" + H8(pdo.COB_ID));
+    Var(l, Sub_Section(object, 2), u"Transmission Type", u"0x07", u"0x0005", u"rw", u"0xFE");
+    Var(l, Sub_Section(object, 3), u"Inhibit Time", u"0x07", u"0x0006", u"rw", u"0x0");
+}
+
+// A PDO's mapping: one byte of its data object per entry.
+void Add_PDO_Mapping(std::vector<String>& l, int object, const String& name, int data_object, int d) {
+    Header(l, H4(object), d + 1, name, u"0x09");
+    Var(l, Sub_Section(object, 0), u"Number of Entries", u"0x07", u"0x0005", u"ro", u"0x" + H2(d));
+    for (int j = 1; j <= d; ++j)
+        Var(l, Sub_Section(object, j), u"Mapping Entry " + IntToStr(j), u"0x07", u"0x0007", u"ro",
+            u"0x" + H4(data_object) + H2(j) + u"08");
+}
+
+// A PDO's data object: its bytes as mappable variables.
+void Add_PDO_Data(std::vector<String>& l, int object, const String& name, int d, const String& sub0_access,
+                  const String& var, const String& access) {
+    Header(l, H4(object), d + 1, name, u"0x08");
+    Var(l, Sub_Section(object, 0), u"Number of Entries", u"0x07", u"0x0005", sub0_access, u"0x" + H2(d));
+    for (int j = 1; j <= d; ++j)
+        Var(l, Sub_Section(object, j), var + IntToStr(j), u"0x07", u"0x0005", access, u"0x00", u"1");
+}
+
+void Add_PDO_Objects(std::vector<String>& l, int RN, int TN) {
+    for (int i = 0; i < RN; ++i)
+        Add_PDO_Communication(l, 0x1400 + i, u"Receive PDO Communication Parameter " + IntToStr(i + 1),
+                              EDS_RPDO_Table[i]);
+    for (int i = 0; i < RN; ++i)
+        Add_PDO_Mapping(l, 0x1600 + i, u"Receive PDO Mapping Parameter", 0x7000 + i, EDS_RPDO_Table[i].Dimension);
+    for (int i = 0; i < TN; ++i)
+        Add_PDO_Communication(l, 0x1800 + i, u"Transmit PDO Communication Parameter " + IntToStr(i + 1),
+                              EDS_TPDO_Table[i]);
+    for (int i = 0; i < TN; ++i)
+        Add_PDO_Mapping(l, 0x1A00 + i, u"Transmit PDO Mapping Parameter " + IntToStr(i + 1), 0x7050 + i,
+                        EDS_TPDO_Table[i].Dimension);
+    for (int i = 0; i < RN; ++i)
+        Add_PDO_Data(l, 0x7000 + i, u"RPDO" + IntToStr(i + 1), EDS_RPDO_Table[i].Dimension, u"ro",
+                     Var_Name(EDS_RPDO_Var_Names, u"rx", i), u"rww");
+    for (int i = 0; i < TN; ++i)
+        Add_PDO_Data(l, 0x7050 + i, u"TPDO" + IntToStr(i + 1), EDS_TPDO_Table[i].Dimension, u"rw",
+                     Var_Name(EDS_TPDO_Var_Names, u"tx", i), u"rwr");
+}
+
+// The keys of one application variable, after its section and name: an unsigned integer of its size.
+void Add_Application_Variable(std::vector<String>& l, const SDO_Sub_Type& s) {
+    l.push_back(u"ObjectType=0x7");
+    if (s.Quantity == 1)
+        Add_Lines(l, {u"DataType=0x0005", u"LowLimit=0x00", u"HighLimit=0xFF", u"DefaultValue=0x00"});
+    else if (s.Quantity == 2)
+        Add_Lines(l, {u"DataType=0x0006", u"LowLimit=0x0000", u"HighLimit=0xFFFF", u"DefaultValue=0x0000"});
+    else
+        Add_Lines(l,
+                  {u"DataType=0x0007", u"LowLimit=0x00000000", u"HighLimit=0xFFFFFFFF", u"DefaultValue=0x00000000"});
+    Add_Lines(l, {s.Readonly ? u"AccessType=ro" : u"AccessType=rw", u"PDOMapping=0", String()});
+}
+
+void Add_Application_Object(std::vector<String>& l, const SDO_Index& sdo) {
+    const auto& subs = sdo.Sub_Indexs;
+    // An object with sub-index 0 alone is a plain variable: a record's
+    // sub-index 0 can only be the UNSIGNED8 count of its entries.
+    if (subs.size() == 1 && subs.front().Sub == 0) {
+        Add_Lines(l, {u"[" + H4(sdo.Index) + u"]", u"ParameterName=Application Variable"});
+        Add_Application_Variable(l, subs.front());
+        return;
+    }
+    // Otherwise a record, whose sub-index 0 (no row holds it, see
+    // Check_Sub_Index_Zero) is the count a CANopen master reads.
+    const String B;
+    l.push_back(u"[" + H4(sdo.Index) + u"]");
+    l.push_back(u"SubNumber=" + IntToStr(subs.size() + 1));
+    Add_Lines(l, {u"ParameterName=App Vars", u"ObjectType=0x9", B});
+    Add_Lines(l, {u"[" + Sub_Section(sdo.Index, 0) + u"]", u"ParameterName=Largest Sub-Index supported",
+                  u"ObjectType=0x7", u"DataType=0x0005", u"AccessType=ro", u"DefaultValue=0x" + H2(subs.back().Sub),
+                  u"PDOMapping=0", B});
+    for (const SDO_Sub_Type& s : subs) {
+        Add_Lines(l, {u"[" + Sub_Section(sdo.Index, s.Sub) + u"]", u"ParameterName=Application Variable"});
+        Add_Application_Variable(l, s);
+    }
+}
+
+}  // namespace
+
+std::vector<String> Build_EDS_Lines(TDateTime now) {
+    Set_Identity();
+    EDS_SDO_List.clear();
+    Read_PDO_CANopen();
+    Read_SDO_Server_CANopen();
+    Sort_SDO_Sub_Indexs();
+    Check_Unique_Objects();
+    Check_Sub_Index_Zero();
+
+    std::vector<String> l;
+    Add_Info_Sections(l, now, EDS_RPDO_Count, EDS_TPDO_Count);
+    Add_Object_Lists(l, EDS_RPDO_Count, EDS_TPDO_Count);
+    Add_Fixed_Objects(l);
+    Add_PDO_Objects(l, EDS_RPDO_Count, EDS_TPDO_Count);
+    for (const SDO_Index& sdo : EDS_SDO_List) Add_Application_Object(l, sdo);
+    l.push_back(String());
     return l;
 }
 

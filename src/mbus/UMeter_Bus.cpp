@@ -10,6 +10,8 @@
 #include "shell/Globals.h"
 #include "shell/ULanguage.h"
 
+#include <span>
+
 TFMeter_Bus* FMeter_Bus = nullptr;
 
 namespace {
@@ -97,147 +99,242 @@ String Var_Caption(const String& desc) { return u"VAR - " + desc; }
 
 }  // namespace
 
-TFMeter_Bus::TFMeter_Bus(TComponent* AOwner) : TForm(AOwner) {
-    SetName(u"FMeter_Bus");
-    Set_Shell_Form_Look(this);
-    Make_Title_Panel(this, Client_Width, &L_SW_Code, &L_SW_Desc);
-    L_MBus_NumByte = Make_Label(this, u"L_MBus_NumByte", 560, 74);
+namespace {
 
-    TW = new TTreeView(this);
-    TW->SetName(u"TW");
-    TW->SetParent(this);
-    TW->SetBounds(8, 96, 340, 500);
-    TW->ReadOnly = true;
-    TW->SetRowSelect(true);
-    TW->SetHideSelection(false);
-    TW->OnClick = [this](TObject* s) { TWClick(s); };
-    TW->OnChange = [this](TObject* s, TTreeNode*) { TWClick(s); };
-    PM_Tree = new TPopupMenu(this);
-    CopyVariable1 = Make_Item(PM_Tree, u"Copy Variable", [this](TObject* s) { CopyVariable1Click(s); });
-    PasteVariable1 = Make_Item(PM_Tree, u"Paste Variable", [this](TObject* s) { PasteVariable1Click(s); });
-    Make_Item(PM_Tree, u"-", nullptr);
-    CopyNode1 = Make_Item(PM_Tree, u"Copy Node", [this](TObject* s) { CopyNode1Click(s); });
-    PasteNode1 = Make_Item(PM_Tree, u"Paste Node", [this](TObject* s) { PasteNode1Click(s); });
-    Make_Item(PM_Tree, u"-", nullptr);
-    DeleteItems1 = Make_Item(PM_Tree, u"Delete Items", [this](TObject* s) { btn_Delete_ItemClick(s); });
-    PasteVariable1->Enabled = false;
-    PasteNode1->Enabled = false;
-    TW->SetPopupMenu(PM_Tree);
+using F = TFMeter_Bus;
 
-    PC_Edit = new TExPageControl(this);
-    PC_Edit->SetName(u"PC_Edit");
-    PC_Edit->SetParent(this);
-    PC_Edit->SetBounds(356, 96, 416, 500);
-    PC_Edit->SetTabStyle(tsDotNet);
-    PC_Edit->SetTabPosition(tpLeft);
-    PC_Edit->SetMultiLine(true);
-    PC_Edit->SetActiveColor(clSkyBlue);
-    PC_Edit->TabMargin().SetTopMargin(10);
-    PC_Edit->TabMargin().SetRightMargin(20);
-    PC_Edit->SetTabOverlap(0);
-    PC_Edit->SetDefaultTabColor(Page_Colour);
-    PC_Edit->SetTabBackGroundColor(Page_Colour);
+// A control of an edit page; the form keeps it in its field. A list offers Items (its first chosen); Text is an
+// edit's first text or a label's or check box's caption where the text table gives none.
+enum class TMeter_Kind { Label, Edit, List, Check, Radio };
+
+struct TMeter_Control {
+    TMeter_Kind Kind;
+    const char16_t* Name;
+    int Top;
+    TLabel* F::*Label = nullptr;
+    TEdit* F::*Edit = nullptr;
+    TComboBox* F::*List = nullptr;
+    TCheckBox* F::*Check = nullptr;
+    TRadioButton* F::*Radio = nullptr;
+    const std::vector<String>* Items = nullptr;
+    const char16_t* Text = nullptr;
+    bool Checked = false;
+    void (F::*OnChange)(TObject* Sender) = nullptr;
+    // 0: the column's own.
+    int Left = 0, Width = 0;
+};
+
+constexpr TMeter_Control Label(const char16_t* name, int top, TLabel* F::*label, int left = Label_Left,
+                               const char16_t* caption = nullptr) {
+    return {TMeter_Kind::Label, name, top, label, nullptr, nullptr, nullptr, nullptr, nullptr, caption, false,
+            nullptr, left};
+}
+constexpr TMeter_Control Edit(const char16_t* name, int top, TEdit* F::*edit, const char16_t* text = nullptr) {
+    return {TMeter_Kind::Edit, name, top, nullptr, edit, nullptr, nullptr, nullptr, nullptr, text};
+}
+constexpr TMeter_Control List(const char16_t* name, int top, TComboBox* F::*list, const std::vector<String>* items,
+                              void (F::*onChange)(TObject*) = nullptr, int width = Control_Width) {
+    return {TMeter_Kind::List, name,    top,      nullptr,      nullptr, list, nullptr, nullptr, items,
+            nullptr,          false,   onChange, Control_Left, width};
+}
+constexpr TMeter_Control Check(const char16_t* name, int top, TCheckBox* F::*check, bool checked = false,
+                               const char16_t* caption = nullptr) {
+    return {TMeter_Kind::Check, name, top, nullptr, nullptr, nullptr, check, nullptr, nullptr, caption, checked};
+}
+constexpr TMeter_Control Radio(const char16_t* name, int top, TRadioButton* F::*radio, bool checked = false) {
+    return {TMeter_Kind::Radio, name, top, nullptr, nullptr, nullptr, nullptr, radio, nullptr, nullptr, checked};
+}
+
+const std::vector<String> Swap_Texts = {u"None", u"Type 1"};
+const std::vector<String> Var_Type_Texts = {u"By Type", u"By Position"};
+const std::vector<String> No_Texts;
+const std::vector<String> Unit_Texts = Numbers(0, 10);
+
+// The node page, row by row.
+const TMeter_Control Node_Controls[] = {
+    Check(u"CB_Enable_Node", 8, &F::CB_Enable_Node, true),
+    Label(u"L_Node_Desc", 34, &F::L_Node_Desc),
+    Edit(u"E_New_Node_Desc", 32, &F::E_New_Node_Desc),
+    Radio(u"RB_ID_Primary", 58, &F::RB_ID_Primary, true),
+    Edit(u"E_New_Node_ID_Pri", 58, &F::E_New_Node_ID_Pri, u"1"),
+    Radio(u"RB_ID_Secondary", 84, &F::RB_ID_Secondary),
+    Edit(u"E_New_Node_ID_Sec", 84, &F::E_New_Node_ID_Sec, u"1"),
+    Check(u"CB_Node_State", 112, &F::CB_Node_State),
+    Check(u"CB_Ident_Num", 136, &F::CB_Ident_Num),
+    Label(u"L_Swap_IN", 162, &F::L_Swap_IN),
+    List(u"CB_Swap_IN", 160, &F::CB_Swap_IN, &Swap_Texts),
+    Check(u"CB_BCDtoINT_IN", 186, &F::CB_BCDtoINT_IN),
+    Check(u"CB_SND_NKE", 210, &F::CB_SND_NKE),
+    Check(u"CB_Reset_App", 234, &F::CB_Reset_App),
+    Label(u"L_Var_Type", 262, &F::L_Var_Type),
+    List(u"CB_Var_Type", 260, &F::CB_Var_Type, &Var_Type_Texts),
+    Label(u"L_Cut_After", 290, &F::L_Cut_After),
+    // The number of frames stands after the short list.
+    List(u"CB_Cut_After", 288, &F::CB_Cut_After, &No_Texts, nullptr, 70),
+    Label(u"L_Frames", 290, &F::L_Frames, Control_Left + 78),
+};
+
+// The variable page; Sposta_Oggetti_Var places its rows.
+const TMeter_Control Variable_Controls[] = {
+    Check(u"CB_Var_En", 8, &F::CB_Var_En, true),
+    Label(u"L_Var_Desc", 34, &F::L_Var_Desc),
+    Edit(u"E_New_Var_Desc", 32, &F::E_New_Var_Desc),
+    Label(u"L_Var_ToD", 0, &F::L_Var_ToD),
+    List(u"CB_Var_ToD", 0, &F::CB_Var_ToD, &Type_Of_Data_Texts, &F::CB_Var_ToDChange),
+    Label(u"L_VIF_ASCII", 0, &F::L_VIF_ASCII),
+    Edit(u"E_VIF_ASCII", 0, &F::E_VIF_ASCII),
+    Label(u"L_Var_FF", 0, &F::L_Var_FF),
+    List(u"CB_Var_FF", 0, &F::CB_Var_FF, &Function_Field_Texts),
+    Label(u"L_Var_Dim", 0, &F::L_Var_Dim),
+    List(u"CB_Var_Dim", 0, &F::CB_Var_Dim, &Dimension_Texts, &F::CB_Var_DimChange),
+    Label(u"L_Length", 0, &F::L_Length),
+    Edit(u"E_Length", 0, &F::E_Length),
+    Label(u"L_Var_Unit", 0, &F::L_Var_Unit),
+    List(u"CB_Var_Unit", 0, &F::CB_Var_Unit, &Unit_Texts),
+    Check(u"CB_Scale", 0, &F::CB_Scale),
+    Label(u"L_Sto_Num", 0, &F::L_Sto_Num),
+    Edit(u"E_Sto_Num", 0, &F::E_Sto_Num),
+    Label(u"L_Tariff", 0, &F::L_Tariff),
+    Edit(u"E_Tariff", 0, &F::E_Tariff),
+    Label(u"L_VIFE", 0, &F::L_VIFE),
+    List(u"CB_VIFE", 0, &F::CB_VIFE, &VIFE_Texts),
+    Check(u"CB_BCDtoINT", 0, &F::CB_BCDtoINT),
+    Check(u"CB_SWAP", 0, &F::CB_SWAP),
+    Check(u"CB_TP_MR", 0, &F::CB_TP_MR),
+    Check(u"CB_ForceInt32", 0, &F::CB_ForceInt32),
+    Check(u"CB_Float", 0, &F::CB_Float, false, u"Convert in Float"),
+    Label(u"L_PostOpe", 0, &F::L_PostOpe, Label_Left, u"Post Operation"),
+    List(u"CB_PostOpe", 0, &F::CB_PostOpe, &Post_Operation_Texts),
+    Label(u"L_Position", 0, &F::L_Position),
+    Edit(u"E_Position", 0, &F::E_Position),
+};
+
+// The buttons under the tree and the pages; a caption where the text table gives none.
+const struct {
+    const char16_t* Name;
+    int Left, Width;
+    TFlatButton* F::*Button;
+    void (F::*OnClick)(TObject* Sender);
+    const char16_t* Caption;
+} Foot_Buttons[] = {
+    {u"Btn_ImportNet", 8, 130, &F::Btn_ImportNet, &F::Btn_ImportNetClick, nullptr},
+    {u"Btn_Export_Map", 146, 130, &F::Btn_Export_Map, &F::Btn_Export_MapClick, nullptr},
+    {u"Btn_SNMP", 284, 130, &F::Btn_SNMP, &F::Btn_SNMPClick, u"SNMP Access"},
+    {u"Btn_OK", 596, 84, &F::Btn_OK, &F::LbButton2Click, nullptr},
+    {u"Btn_Cancel", 688, 84, &F::Btn_Cancel, &F::LbButton4Click, nullptr},
+};
+
+void Make_Page_Controls(F& Form, TWinControl* p, std::span<const TMeter_Control> Controls) {
+    for (const TMeter_Control& c : Controls) {
+        switch (c.Kind) {
+        case TMeter_Kind::Label:
+            Form.*c.Label = Make_Label(p, c.Name, c.Left, c.Top);
+            if (c.Text) (Form.*c.Label)->SetCaption(c.Text);
+            break;
+        case TMeter_Kind::Edit:
+            Form.*c.Edit = Make_Edit(p, c.Name, c.Top);
+            if (c.Text) (Form.*c.Edit)->SetText(c.Text);
+            break;
+        case TMeter_Kind::List:
+            Form.*c.List = Make_Combo(p, c.Name, c.Top, *c.Items, c.Left, c.Width);
+            if (c.OnChange) (Form.*c.List)->OnChange = [&Form, h = c.OnChange](TObject* s) { (Form.*h)(s); };
+            break;
+        case TMeter_Kind::Check:
+            Form.*c.Check = Make_Check(p, c.Name, c.Top);
+            if (c.Checked) (Form.*c.Check)->SetChecked(true);
+            if (c.Text) (Form.*c.Check)->SetCaption(c.Text);
+            break;
+        case TMeter_Kind::Radio:
+            Form.*c.Radio = Make_Radio(p, c.Name, c.Top);
+            if (c.Checked) (Form.*c.Radio)->SetChecked(true);
+            break;
+        }
+    }
+}
+
+// The network's tree, with its menu of copying, pasting and deleting.
+void Make_Tree_View(F& Form) {
+    Form.TW = new TTreeView(&Form);
+    Form.TW->SetName(u"TW");
+    Form.TW->SetParent(&Form);
+    Form.TW->SetBounds(8, 96, 340, 500);
+    Form.TW->ReadOnly = true;
+    Form.TW->SetRowSelect(true);
+    Form.TW->SetHideSelection(false);
+    Form.TW->OnClick = [&Form](TObject* s) { Form.TWClick(s); };
+    Form.TW->OnChange = [&Form](TObject* s, TTreeNode*) { Form.TWClick(s); };
+    Form.PM_Tree = new TPopupMenu(&Form);
+    Form.CopyVariable1 = Make_Item(Form.PM_Tree, u"Copy Variable", [&Form](TObject* s) { Form.CopyVariable1Click(s); });
+    Form.PasteVariable1 = Make_Item(Form.PM_Tree, u"Paste Variable", [&Form](TObject* s) { Form.PasteVariable1Click(s); });
+    Make_Item(Form.PM_Tree, u"-", nullptr);
+    Form.CopyNode1 = Make_Item(Form.PM_Tree, u"Copy Node", [&Form](TObject* s) { Form.CopyNode1Click(s); });
+    Form.PasteNode1 = Make_Item(Form.PM_Tree, u"Paste Node", [&Form](TObject* s) { Form.PasteNode1Click(s); });
+    Make_Item(Form.PM_Tree, u"-", nullptr);
+    Form.DeleteItems1 = Make_Item(Form.PM_Tree, u"Delete Items", [&Form](TObject* s) { Form.btn_Delete_ItemClick(s); });
+    Form.PasteVariable1->Enabled = false;
+    Form.PasteNode1->Enabled = false;
+    Form.TW->SetPopupMenu(Form.PM_Tree);
+}
+
+// The page control with the node's and the variable's page, tabs on the left.
+void Make_Edit_Pages(F& Form) {
+    Form.PC_Edit = new TExPageControl(&Form);
+    Form.PC_Edit->SetName(u"PC_Edit");
+    Form.PC_Edit->SetParent(&Form);
+    Form.PC_Edit->SetBounds(356, 96, 416, 500);
+    Form.PC_Edit->SetTabStyle(tsDotNet);
+    Form.PC_Edit->SetTabPosition(tpLeft);
+    Form.PC_Edit->SetMultiLine(true);
+    Form.PC_Edit->SetActiveColor(clSkyBlue);
+    Form.PC_Edit->TabMargin().SetTopMargin(10);
+    Form.PC_Edit->TabMargin().SetRightMargin(20);
+    Form.PC_Edit->SetTabOverlap(0);
+    Form.PC_Edit->SetDefaultTabColor(Page_Colour);
+    Form.PC_Edit->SetTabBackGroundColor(Page_Colour);
     TFont tabs;
     tabs.SetName(u"Verdana");
     tabs.SetHeight(-13);
-    PC_Edit->Font().Assign(&tabs);
-    PC_Edit->SetActiveFont(tabs);
-    auto page = [this](const char16_t* name) {
-        auto* s = new TExTabSheet(this);
+    Form.PC_Edit->Font().Assign(&tabs);
+    Form.PC_Edit->SetActiveFont(tabs);
+    auto page = [&Form](const char16_t* name) {
+        auto* s = new TExTabSheet(&Form);
         s->SetName(name);
-        s->SetExPageControl(PC_Edit);
+        s->SetExPageControl(Form.PC_Edit);
         s->SetColor(Page_Colour);
         s->SetColorTo(clNone);
         s->SetTabColor(Page_Colour);
         s->SetTabColorTo(clNone);
         s->SetImageIndex(-1);
         // The controls on the page keep the window's face.
-        s->Font().Assign(&Font());
+        s->Font().Assign(&Form.Font());
         return s;
     };
-    TS_Nodes = page(u"TS_Nodes");
-    TS_Variables = page(u"TS_Variables");
+    Form.TS_Nodes = page(u"TS_Nodes");
+    Form.TS_Variables = page(u"TS_Variables");
+}
 
-    // The node page.
-    TWinControl* p = TS_Nodes;
-    CB_Enable_Node = Make_Check(p, u"CB_Enable_Node", 8);
-    CB_Enable_Node->SetChecked(true);
-    L_Node_Desc = Make_Label(p, u"L_Node_Desc", Label_Left, 34);
-    E_New_Node_Desc = Make_Edit(p, u"E_New_Node_Desc", 32);
-    RB_ID_Primary = Make_Radio(p, u"RB_ID_Primary", 58);
-    E_New_Node_ID_Pri = Make_Edit(p, u"E_New_Node_ID_Pri", 58);
-    RB_ID_Secondary = Make_Radio(p, u"RB_ID_Secondary", 84);
-    E_New_Node_ID_Sec = Make_Edit(p, u"E_New_Node_ID_Sec", 84);
-    E_New_Node_ID_Pri->SetText(u"1");
-    E_New_Node_ID_Sec->SetText(u"1");
-    RB_ID_Primary->SetChecked(true);
-    CB_Node_State = Make_Check(p, u"CB_Node_State", 112);
-    CB_Ident_Num = Make_Check(p, u"CB_Ident_Num", 136);
-    L_Swap_IN = Make_Label(p, u"L_Swap_IN", Label_Left, 162);
-    CB_Swap_IN = Make_Combo(p, u"CB_Swap_IN", 160, {u"None", u"Type 1"});
-    CB_BCDtoINT_IN = Make_Check(p, u"CB_BCDtoINT_IN", 186);
-    CB_SND_NKE = Make_Check(p, u"CB_SND_NKE", 210);
-    CB_Reset_App = Make_Check(p, u"CB_Reset_App", 234);
-    L_Var_Type = Make_Label(p, u"L_Var_Type", Label_Left, 262);
-    CB_Var_Type = Make_Combo(p, u"CB_Var_Type", 260, {u"By Type", u"By Position"});
-    L_Cut_After = Make_Label(p, u"L_Cut_After", Label_Left, 290);
-    CB_Cut_After = Make_Combo(p, u"CB_Cut_After", 288, {}, Control_Left, 70);
-    L_Frames = Make_Label(p, u"L_Frames", Control_Left + 78, 290);
-    btn_Add_Node = Make_Button(p, u"btn_Add_Node", Control_Left, 324, Control_Width, 28);
+}  // namespace
+
+TFMeter_Bus::TFMeter_Bus(TComponent* AOwner) : TForm(AOwner) {
+    SetName(u"FMeter_Bus");
+    Set_Shell_Form_Look(this);
+    Make_Title_Panel(this, Client_Width, &L_SW_Code, &L_SW_Desc);
+    L_MBus_NumByte = Make_Label(this, u"L_MBus_NumByte", 560, 74);
+    Make_Tree_View(*this);
+    Make_Edit_Pages(*this);
+
+    Make_Page_Controls(*this, TS_Nodes, Node_Controls);
+    btn_Add_Node = Make_Button(TS_Nodes, u"btn_Add_Node", Control_Left, 324, Control_Width, 28);
     btn_Add_Node->OnClick = [this](TObject* s) { btn_Add_NodeClick(s); };
-
-    // The variable page; Sposta_Oggetti_Var places its rows.
-    p = TS_Variables;
-    CB_Var_En = Make_Check(p, u"CB_Var_En", 8);
-    CB_Var_En->SetChecked(true);
-    L_Var_Desc = Make_Label(p, u"L_Var_Desc", Label_Left, 34);
-    E_New_Var_Desc = Make_Edit(p, u"E_New_Var_Desc", 32);
-    L_Var_ToD = Make_Label(p, u"L_Var_ToD", Label_Left, 0);
-    CB_Var_ToD = Make_Combo(p, u"CB_Var_ToD", 0, Type_Of_Data_Texts);
-    CB_Var_ToD->OnChange = [this](TObject* s) { CB_Var_ToDChange(s); };
-    L_VIF_ASCII = Make_Label(p, u"L_VIF_ASCII", Label_Left, 0);
-    E_VIF_ASCII = Make_Edit(p, u"E_VIF_ASCII", 0);
-    L_Var_FF = Make_Label(p, u"L_Var_FF", Label_Left, 0);
-    CB_Var_FF = Make_Combo(p, u"CB_Var_FF", 0, Function_Field_Texts);
-    L_Var_Dim = Make_Label(p, u"L_Var_Dim", Label_Left, 0);
-    CB_Var_Dim = Make_Combo(p, u"CB_Var_Dim", 0, Dimension_Texts);
-    CB_Var_Dim->OnChange = [this](TObject* s) { CB_Var_DimChange(s); };
-    L_Length = Make_Label(p, u"L_Length", Label_Left, 0);
-    E_Length = Make_Edit(p, u"E_Length", 0);
-    L_Var_Unit = Make_Label(p, u"L_Var_Unit", Label_Left, 0);
-    CB_Var_Unit = Make_Combo(p, u"CB_Var_Unit", 0, Numbers(0, 10));
-    CB_Scale = Make_Check(p, u"CB_Scale", 0);
-    L_Sto_Num = Make_Label(p, u"L_Sto_Num", Label_Left, 0);
-    E_Sto_Num = Make_Edit(p, u"E_Sto_Num", 0);
-    L_Tariff = Make_Label(p, u"L_Tariff", Label_Left, 0);
-    E_Tariff = Make_Edit(p, u"E_Tariff", 0);
-    L_VIFE = Make_Label(p, u"L_VIFE", Label_Left, 0);
-    CB_VIFE = Make_Combo(p, u"CB_VIFE", 0, VIFE_Texts);
-    CB_BCDtoINT = Make_Check(p, u"CB_BCDtoINT", 0);
-    CB_SWAP = Make_Check(p, u"CB_SWAP", 0);
-    CB_TP_MR = Make_Check(p, u"CB_TP_MR", 0);
-    CB_ForceInt32 = Make_Check(p, u"CB_ForceInt32", 0);
-    CB_Float = Make_Check(p, u"CB_Float", 0);
-    CB_Float->SetCaption(u"Convert in Float");
-    L_PostOpe = Make_Label(p, u"L_PostOpe", Label_Left, 0);
-    L_PostOpe->SetCaption(u"Post Operation");
-    CB_PostOpe = Make_Combo(p, u"CB_PostOpe", 0, Post_Operation_Texts);
-    L_Position = Make_Label(p, u"L_Position", Label_Left, 0);
-    E_Position = Make_Edit(p, u"E_Position", 0);
-    btn_Add_Var = Make_Button(p, u"btn_Add_Var", Control_Left, 0, Control_Width, 28);
+    Make_Page_Controls(*this, TS_Variables, Variable_Controls);
+    btn_Add_Var = Make_Button(TS_Variables, u"btn_Add_Var", Control_Left, 0, Control_Width, 28);
     btn_Add_Var->OnClick = [this](TObject* s) { btn_Add_VarClick(s); };
 
-    Btn_ImportNet = Make_Button(this, u"Btn_ImportNet", 8, 610, 130, 30);
-    Btn_ImportNet->OnClick = [this](TObject* s) { Btn_ImportNetClick(s); };
-    Btn_Export_Map = Make_Button(this, u"Btn_Export_Map", 146, 610, 130, 30);
-    Btn_Export_Map->OnClick = [this](TObject* s) { Btn_Export_MapClick(s); };
-    Btn_SNMP = Make_Button(this, u"Btn_SNMP", 284, 610, 130, 30);
-    Btn_SNMP->SetCaption(u"SNMP Access");
-    Btn_SNMP->OnClick = [this](TObject* s) { Btn_SNMPClick(s); };
-    Btn_OK = Make_Button(this, u"Btn_OK", 596, 610, 84, 30);
-    Btn_OK->OnClick = [this](TObject* s) { LbButton2Click(s); };
-    Btn_Cancel = Make_Button(this, u"Btn_Cancel", 688, 610, 84, 30);
-    Btn_Cancel->OnClick = [this](TObject* s) { LbButton4Click(s); };
+    for (const auto& b : Foot_Buttons) {
+        TFlatButton* button = this->*b.Button = Make_Button(this, b.Name, b.Left, 610, b.Width, 30);
+        if (b.Caption) button->SetCaption(b.Caption);
+        button->OnClick = [this, h = b.OnClick](TObject* s) { (this->*h)(s); };
+    }
 
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnShow = [this](TObject* s) { FormShow(s); };

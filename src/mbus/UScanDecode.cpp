@@ -143,50 +143,93 @@ void Fill_Grid_Pictures(TImageList& list) {
 
 }  // namespace
 
-TFScanDecode::TFScanDecode(TComponent* AOwner, std::unique_ptr<TMBusScanDecode> Thread)
-    : TForm(AOwner), TR_ScanDecode(std::move(Thread)) {
-    SetName(u"FScanDecode");
-    Set_Shell_Form_Look(this);
-    SetBorderStyle(bsSingle);
-    SetBorderIcons({biSystemMenu});
-    SetPosition(poScreenCenter);
-    SetClientWidth(Client_Width);
-    SetClientHeight(Client_Height_Wired);
+namespace {
 
-    P_Title = Make_Title_Panel(this, Client_Width, &L_SW_Code, &L_SW_Desc);
-    P_Title->SetAlign(alTop);
+using F = TFScanDecode;
 
+// The parameter panel's controls in the order they are made, which is their tab order; Move_Object_Type_Form
+// places their rows. A list row is a label "L_" + Name and a drop-down list "CB_" + Name; the IP fields and the
+// COM list button are made by steps of their own.
+enum class TScan_Kind { List_Row, Label, Bold_Label, List, Edit, Check, IP_Fields, COM_List_Button };
+
+struct TScan_Control {
+    TScan_Kind Kind;
+    const char16_t* Name = nullptr;
+    TLabel* F::*Label = nullptr;
+    TComboBox* F::*List = nullptr;
+    TEdit* F::*Edit = nullptr;
+    TCheckBox* F::*Check = nullptr;
+    int Width = 0;  // 0: the kind's own
+    const char16_t* Text = nullptr;  // an edit's first text
+};
+
+constexpr int Check_Width = 400;
+
+constexpr TScan_Control List_Row(const char16_t* name, TLabel* F::*label, TComboBox* F::*list) {
+    return {TScan_Kind::List_Row, name, label, list};
+}
+constexpr TScan_Control Label(const char16_t* name, TLabel* F::*label, bool bold = false) {
+    return {bold ? TScan_Kind::Bold_Label : TScan_Kind::Label, name, label};
+}
+constexpr TScan_Control List(const char16_t* name, TComboBox* F::*list, int width) {
+    return {TScan_Kind::List, name, nullptr, list, nullptr, nullptr, width};
+}
+constexpr TScan_Control Edit(const char16_t* name, TEdit* F::*edit, int width, const char16_t* text) {
+    return {TScan_Kind::Edit, name, nullptr, nullptr, edit, nullptr, width, text};
+}
+constexpr TScan_Control Check(const char16_t* name, TCheckBox* F::*check, int width = Check_Width) {
+    return {TScan_Kind::Check, name, nullptr, nullptr, nullptr, check, width};
+}
+
+const TScan_Control Parameter_Controls[] = {
+    List_Row(u"ScanMethod", &F::L_ScanMethod, &F::CB_ScanMethod),
+    List_Row(u"ScanBy", &F::L_ScanBy, &F::CB_ScanBy),
+    List_Row(u"HardwareType", &F::L_HardwareType, &F::CB_HardwareType),
+    Label(u"L_IP", &F::L_IP),
+    {TScan_Kind::IP_Fields},
+    Label(u"L_ComPort", &F::L_ComPort),
+    List(u"CB_ComPort", &F::CB_ComPort, 100),
+    {TScan_Kind::COM_List_Button},
+    Label(u"L_Port", &F::L_Port),
+    Edit(u"E_Port", &F::E_Port, 80, u"502"),
+    Label(u"L_MBus_ParGen", &F::L_MBus_ParGen, true),
+    List_Row(u"MBus_Baud", &F::L_MBus_Baud, &F::CB_MBus_Baud),
+    List_Row(u"MBus_Parity", &F::L_MBus_Parity, &F::CB_MBus_Parity),
+    List_Row(u"wMBus_Mode", &F::L_wMBus_Mode, &F::CB_wMBus_Mode),
+    List_Row(u"wMBus_Radio_Channel", &F::L_wMBus_Radio_Channel, &F::CB_wMBus_Radio_Channel),
+    Label(u"L_Option_Scan", &F::L_Option_Scan, true),
+    Check(u"CB_Opt_App_Reset", &F::CB_Opt_App_Reset),
+    Check(u"CB_Opt_SND_NKE", &F::CB_Opt_SND_NKE),
+    Label(u"L_Opt_Cut_After", &F::L_Opt_Cut_After),
+    Edit(u"E_Opt_Cut_After", &F::E_Opt_Cut_After, 50, u"3"),
+    // Its list stands beside it on the same row.
+    Check(u"CB_Opt_Use_Fix_C_Field", &F::CB_Opt_Use_Fix_C_Field, Field_Left - Label_Left - 4),
+    List(u"CB_Opt_Use_Fix_C_Field_Value", &F::CB_Opt_Use_Fix_C_Field_Value, 80),
+    Check(u"CB_Opt_Check_BCD_to_Int", &F::CB_Opt_Check_BCD_to_Int),
+    Check(u"CB_Opt_Enable_Remote_Scan", &F::CB_Opt_Enable_Remote_Scan),
+};
+
+// The buttons at the foot, in their tab order; Set_Style shows those of the scan's stage.
+TFlatButton* F::* const Foot_Buttons[] = {&F::Btn_StartScan, &F::Btn_StopScan, &F::Btn_AbortScan,
+                                          &F::Btn_NewScan,   &F::Btn_SaveConf, &F::Btn_SaveConfManual};
+const char16_t* const Foot_Button_Names[] = {u"Btn_StartScan", u"Btn_StopScan", u"Btn_AbortScan",
+                                             u"Btn_NewScan",   u"Btn_SaveConf", u"Btn_SaveConfManual"};
+
+}  // namespace
+
+void TFScanDecode::Make_Foot_Buttons() {
     P_Buttons = Make<TPanel>(this, u"P_Buttons", 0, Client_Height_Wired - Buttons_Height, Client_Width, Buttons_Height);
     P_Buttons->SetAlign(alBottom);
     P_Buttons->SetBevelOuter(bvNone);
-    auto button = [this](const char16_t* name) {
-        TFlatButton* b = Make_Button(P_Buttons, name, Button_Left, Button_Top, Button_Width, Button_Height);
+    for (size_t i = 0; i < std::size(Foot_Buttons); ++i) {
+        TFlatButton* b = Make_Button(P_Buttons, Foot_Button_Names[i], Button_Left, Button_Top, Button_Width, Button_Height);
         b->OnClick = [this](TObject* s) { BtnClick(s); };
-        return b;
-    };
-    Btn_StartScan = button(u"Btn_StartScan");
-    Btn_StopScan = button(u"Btn_StopScan");
-    Btn_AbortScan = button(u"Btn_AbortScan");
-    Btn_NewScan = button(u"Btn_NewScan");
-    Btn_SaveConf = button(u"Btn_SaveConf");
-    Btn_SaveConfManual = button(u"Btn_SaveConfManual");
+        this->*Foot_Buttons[i] = b;
+    }
+}
 
-    // The parameter panel; Move_Object_Type_Form places its rows.
-    const int body_height = Client_Height_Wired - Title_Height - Buttons_Height;
-    P_Main = Make<TPanel>(this, u"P_Main", 0, Title_Height, Client_Width, body_height);
-    P_Main->SetBevelOuter(bvNone);
-    TWinControl* p = P_Main;
-    auto label = [p](const char16_t* name) { return Make_Label(p, name, Label_Left, 0); };
-    auto check = [p](const char16_t* name) { return Make<TCheckBox>(p, name, Label_Left, 0, 400, 17); };
-    // A row of a label and a drop-down list, named "L_" and "CB_" + Name.
-    auto list_row = [&](TLabel*& l, TComboBox*& c, const String& name) {
-        l = label((u"L_" + name).c_str());
-        c = Make_Combo(p, (u"CB_" + name).c_str());
-    };
-    list_row(L_ScanMethod, CB_ScanMethod, u"ScanMethod");
-    list_row(L_ScanBy, CB_ScanBy, u"ScanBy");
-    list_row(L_HardwareType, CB_HardwareType, u"HardwareType");
-    L_IP = label(u"L_IP");
+// The four parts of the converter's address, with the dots between them.
+void TFScanDecode::Make_IP_Fields(TWinControl* p) {
     const char16_t* ip_names[] = {u"E_IP1", u"E_IP2", u"E_IP3", u"E_IP4"};
     TEdit** ips[] = {&E_IP1, &E_IP2, &E_IP3, &E_IP4};
     const char16_t* ip_defaults[] = {u"192", u"168", u"2", u"205"};
@@ -199,39 +242,49 @@ TFScanDecode::TFScanDecode(TComponent* AOwner, std::unique_ptr<TMBusScanDecode> 
         L_Dot[i] = Make_Label(p, u"L_Dot" + IntToStr(i + 1), Field_Left + i * IP_Step + IP_Width + 6, 0);
         L_Dot[i]->SetCaption(u".");
     }
-    L_ComPort = label(u"L_ComPort");
-    CB_ComPort = Make_Combo(p, u"CB_ComPort", 100);
+}
+
+void TFScanDecode::Make_COM_List_Button(TWinControl* p) {
     Btn_COM_List = Make_Button(p, u"Btn_COM_List", Field_Left + 100 + 6, 0, 24, 21);
     Btn_COM_List->SetCaption(u"...");
     Btn_COM_List->SetHint(u"Update COM Ports List");
     Btn_COM_List->SetShowHint(true);
     Btn_COM_List->OnClick = [this](TObject* s) { Btn_COM_ListClick(s); };
-    L_Port = label(u"L_Port");
-    E_Port = Make<TEdit>(p, u"E_Port", Field_Left, 0, 80, 21);
-    E_Port->SetText(u"502");
-    L_MBus_ParGen = label(u"L_MBus_ParGen");
-    L_MBus_ParGen->Font().SetStyle(TFontStyles{fsBold});
-    list_row(L_MBus_Baud, CB_MBus_Baud, u"MBus_Baud");
-    list_row(L_MBus_Parity, CB_MBus_Parity, u"MBus_Parity");
-    list_row(L_wMBus_Mode, CB_wMBus_Mode, u"wMBus_Mode");
-    list_row(L_wMBus_Radio_Channel, CB_wMBus_Radio_Channel, u"wMBus_Radio_Channel");
-    L_Option_Scan = label(u"L_Option_Scan");
-    L_Option_Scan->Font().SetStyle(TFontStyles{fsBold});
-    CB_Opt_App_Reset = check(u"CB_Opt_App_Reset");
-    CB_Opt_SND_NKE = check(u"CB_Opt_SND_NKE");
-    L_Opt_Cut_After = label(u"L_Opt_Cut_After");
-    E_Opt_Cut_After = Make<TEdit>(p, u"E_Opt_Cut_After", Field_Left, 0, 50, 21);
-    E_Opt_Cut_After->SetText(u"3");
-    CB_Opt_Use_Fix_C_Field =
-        Make<TCheckBox>(p, u"CB_Opt_Use_Fix_C_Field", Label_Left, 0, Field_Left - Label_Left - 4, 17);
-    CB_Opt_Use_Fix_C_Field_Value = Make_Combo(p, u"CB_Opt_Use_Fix_C_Field_Value", 80);
+}
+
+// The parameter panel; Move_Object_Type_Form places its rows.
+void TFScanDecode::Make_Parameter_Panel(int body_height) {
+    P_Main = Make<TPanel>(this, u"P_Main", 0, Title_Height, Client_Width, body_height);
+    P_Main->SetBevelOuter(bvNone);
+    TWinControl* p = P_Main;
+    for (const TScan_Control& c : Parameter_Controls) {
+        switch (c.Kind) {
+        case TScan_Kind::List_Row:
+            this->*c.Label = Make_Label(p, String(u"L_") + c.Name, Label_Left, 0);
+            this->*c.List = Make_Combo(p, (String(u"CB_") + c.Name).c_str());
+            break;
+        case TScan_Kind::Label:
+        case TScan_Kind::Bold_Label:
+            this->*c.Label = Make_Label(p, c.Name, Label_Left, 0);
+            if (c.Kind == TScan_Kind::Bold_Label) (this->*c.Label)->Font().SetStyle(TFontStyles{fsBold});
+            break;
+        case TScan_Kind::List: this->*c.List = Make_Combo(p, c.Name, c.Width); break;
+        case TScan_Kind::Edit:
+            this->*c.Edit = Make<TEdit>(p, c.Name, Field_Left, 0, c.Width, 21);
+            (this->*c.Edit)->SetText(c.Text);
+            break;
+        case TScan_Kind::Check: this->*c.Check = Make<TCheckBox>(p, c.Name, Label_Left, 0, c.Width, 17); break;
+        case TScan_Kind::IP_Fields: Make_IP_Fields(p); break;
+        case TScan_Kind::COM_List_Button: Make_COM_List_Button(p); break;
+        }
+    }
     Fill(CB_Opt_Use_Fix_C_Field_Value, {u"0x5X", u"0x7X"});
-    CB_Opt_Check_BCD_to_Int = check(u"CB_Opt_Check_BCD_to_Int");
-    CB_Opt_Enable_Remote_Scan = check(u"CB_Opt_Enable_Remote_Scan");
     for (TComboBox* c : {CB_HardwareType, CB_MBus_Baud, CB_MBus_Parity, CB_ScanBy, CB_ScanMethod})
         c->OnChange = [this](TObject* s) { CB_HardwareTypeChange(s); };
+}
 
-    // The wired result panel: the progress list while scanning, the tree after.
+// The wired result panel: the progress list while scanning, the tree after.
+void TFScanDecode::Make_Wired_Result_Panel(int body_height) {
     P_TreeView = Make<TPanel>(this, u"P_TreeView", 0, Title_Height, Client_Width, body_height);
     P_TreeView->SetBevelOuter(bvNone);
     L_ScanProgress = Make_Label(P_TreeView, u"L_ScanProgress", 16, 8);
@@ -256,9 +309,10 @@ TFScanDecode::TFScanDecode(TComponent* AOwner, std::unique_ptr<TMBusScanDecode> 
 
     LST = Make_Tree(P_TreeView, u"LST", false);
     Place_Tree(LST, TRect{16, 32, Client_Width - 16, body_height - 8}, all, alNone);
+}
 
-    // The wireless result panel: the grid of the meters heard over the tree
-    // of the one chosen.
+// The wireless result panel: the grid of the meters heard over the tree of the one chosen.
+void TFScanDecode::Make_Wireless_Result_Panel(int body_height) {
     P_View_Wireless = Make<TPanel>(this, u"P_View_Wireless", 0, Title_Height, Client_Width, body_height);
     P_View_Wireless->SetBevelOuter(bvNone);
     P_Grid_Wireless = Make<TPanel>(P_View_Wireless, u"P_Grid_Wireless", 0, 0, Client_Width, 200);
@@ -283,7 +337,10 @@ TFScanDecode::TFScanDecode(TComponent* AOwner, std::unique_ptr<TMBusScanDecode> 
     Splitter_Wireless->SetBounds(0, 200, Client_Width, 4);
     LST_Wireless = Make_Tree(P_View_Wireless, u"LST_Wireless", true);
     Place_Tree(LST_Wireless, TRect{0, 204, Client_Width, body_height}, TAnchors{akLeft, akTop}, alClient);
+}
 
+// The poll of a running scan, every second, and the wait for the thread before the window closes.
+void TFScanDecode::Make_Timers() {
     T_InScan = new TTimer(this);
     T_InScan->SetEnabled(false);
     T_InScan->SetInterval(1000);
@@ -292,6 +349,26 @@ TFScanDecode::TFScanDecode(TComponent* AOwner, std::unique_ptr<TMBusScanDecode> 
     T_Closing->SetEnabled(false);
     T_Closing->SetInterval(100);
     T_Closing->OnTimer = [this](TObject* s) { T_ClosingTimer(s); };
+}
+
+TFScanDecode::TFScanDecode(TComponent* AOwner, std::unique_ptr<TMBusScanDecode> Thread)
+    : TForm(AOwner), TR_ScanDecode(std::move(Thread)) {
+    SetName(u"FScanDecode");
+    Set_Shell_Form_Look(this);
+    SetBorderStyle(bsSingle);
+    SetBorderIcons({biSystemMenu});
+    SetPosition(poScreenCenter);
+    SetClientWidth(Client_Width);
+    SetClientHeight(Client_Height_Wired);
+
+    P_Title = Make_Title_Panel(this, Client_Width, &L_SW_Code, &L_SW_Desc);
+    P_Title->SetAlign(alTop);
+    Make_Foot_Buttons();
+    const int body_height = Client_Height_Wired - Title_Height - Buttons_Height;
+    Make_Parameter_Panel(body_height);
+    Make_Wired_Result_Panel(body_height);
+    Make_Wireless_Result_Panel(body_height);
+    Make_Timers();
 
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnShow = [this](TObject* s) { FormShow(s); };

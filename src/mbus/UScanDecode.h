@@ -164,6 +164,14 @@ public:
     void Update_List_of_COM_Port();
 
 private:
+    // The parts of the window, in the order the constructor makes them.
+    void Make_Foot_Buttons();
+    void Make_Parameter_Panel(int body_height);
+    void Make_IP_Fields(TWinControl* p);
+    void Make_COM_List_Button(TWinControl* p);
+    void Make_Wired_Result_Panel(int body_height);
+    void Make_Wireless_Result_Panel(int body_height);
+    void Make_Timers();
     // Runs Start (a start of the thread); when it starts a scan, shows its
     // style and polls; otherwise shows why not.
     void Begin_Scan(bool Wireless, const std::function<bool()>& Start);

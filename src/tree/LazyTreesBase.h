@@ -849,6 +849,16 @@ protected:
     virtual void ProcessMouseDown(TWMMouse& Message, THitInfo& HitInfo);
     virtual void ProcessMouseUp(TWMMouse& Message, THitInfo& HitInfo);
     virtual void ProcessMouseDoubleClick(TWMMouse& Message, THitInfo& HitInfo);
+    // The steps of a press, in the order ProcessMouseDown takes them.
+    struct TPress;
+    bool SettleBeforePress(const TWMMouse& Message, THitInfo& HitInfo);
+    TPress ReadPress(const TWMMouse& Message, const THitInfo& HitInfo);
+    bool StartNodeHeightTracking(const TPress& Press, const THitInfo& HitInfo);
+    bool PressButtonOrCheck(const TPress& Press, const TWMMouse& Message);
+    void NoteSelectionForPress(const TPress& Press);
+    void StartDrawSelection(const TPress& Press, const THitInfo& HitInfo);
+    void SelectOnPress(const TPress& Press, const THitInfo& HitInfo, bool NoPopup);
+    void FocusPressedNode(const TPress& Press);
     // Adds the parts of a cell at Offset pixels from its left edge (Right: the cell's width).
     virtual void ClassifyHitLeftToRight(THitInfo& HitInfo, int Offset, TAlignment Alignment, int Right);
     // The main column's indentation of a node, and the width of the state (or normal) image a
@@ -1055,6 +1065,12 @@ protected:
     bool FWithWorker = false;
     // The work of ToggleNode and InitializeNode inside their clean-up.
     void ToggleNodeUnguarded(PLazyNode Node);
+    // The steps of a toggle, in the order ToggleNodeUnguarded takes them.
+    struct TToggleOutcome;
+    void CollapseForToggle(PLazyNode Node, TLTAutoOptions Auto, bool Animated, TToggleOutcome& Out);
+    Int64 MeasureChildrenForExpand(PLazyNode Node, bool& Marking, Cardinal& Shown);
+    void ExpandForToggle(PLazyNode Node, TLTAutoOptions Auto, bool Animated, TToggleOutcome& Out);
+    void ScrollAfterToggle(PLazyNode Node, TLTAutoOptions Auto, bool ChildrenAbove, const TToggleOutcome& Out);
     bool HasLibraryEventOperations() const;
     bool ToggleWouldShowNothing(PLazyNode Node) const;
     bool CacheValidationStopped() const;

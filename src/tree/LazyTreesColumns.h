@@ -145,6 +145,7 @@ private:
     TRect FImageRect{};   // the glyph or check box as last painted
     bool FHasImage = false;
     TSize GlyphSize() const;
+    TSize MeasureCaption(TCanvas& Canvas, int W, int H, unsigned DrawFormat);
 };
 
 using TColumnsArray = std::vector<TLazyTreeColumn*>;
@@ -239,6 +240,7 @@ private:
     bool UpdateHoverColumn(TPoint P);
     void ProcessHeaderClick(TPoint P, TMouseButton Button, bool Force, bool DblClick);
     void PaintCell(TCanvas& Canvas, TLazyTreeColumn& Column, const TRect& Cell);
+    void PaintCellGlyph(TCanvas& Canvas, TLazyTreeColumn& Column, TPoint GlyphPos, bool Enabled);
     bool AdvancedHeaderDraw() const;
     TBitmap FHeaderBitmap;
 };

@@ -308,143 +308,213 @@ TShiftState ReducedShiftState(WPARAM Keys) {
 
 }  // namespace
 
-void TBaseLazyTree::ProcessMouseDown(TWMMouse& Message, THitInfo& HitInfo) {
-    const TPoint P{Message.XPos(), Message.YPos()};
-    // While panning a click only ends it.
+// What a press reads of the click and of the tree before it acts on either.
+struct TBaseLazyTree::TPress {
+    TPoint P;
+    TLTSelectionOptions Selection;
+    TLTMiscOptions Misc;
+    THitPositions At;
+    PLazyNode HitNode;
+    // The focus moves to NewColumn (when ColumnChange) and to the hit node (when NodeChange).
+    bool ColumnChange;
+    TColumnIndex NewColumn;
+    bool NodeChange;
+    // Shift and Ctrl only: Alt selects a node anywhere on its row and is kept apart.
+    TShiftState Shift;
+    bool AltPressed;
+    // On the node's label or normal image.
+    bool IsCellHit;
+    // Elsewhere on a row that selects as a whole.
+    bool FullRowHit;
+    bool AnyHit;
+    bool MultiSelect;
+    bool ShiftEmpty;
+    bool NodeSelected;
+    bool FullRowDrag;
+    // On a row's top or bottom edge, where the row's height may be dragged.
+    bool HeightDrag;
+    bool DragAllowed;
+};
+
+// A press first ends what went before it: panning (the press does nothing else), a pending or open edit,
+// and the focus elsewhere. False when the press ends there.
+bool TBaseLazyTree::SettleBeforePress(const TWMMouse& Message, THitInfo& HitInfo) {
     if (IsPanning()) {
         EndPanning();
-        return;
+        return false;
     }
     if (FStates.Contains(tsEditPending)) {
         StopTimer(2);
         DoStateChange({}, {tsEditPending});
     }
-    if (IsEditing() && !DoEdited()) return;
+    if (IsEditing() && !DoEdited()) return false;
     if (!Focused() && CanFocus()) {
         SetFocus();
-        GetHitTestInfoAt(P.X, P.Y, true, HitInfo);
+        // Taking the focus may scroll, so the point is tested again.
+        GetHitTestInfoAt(Message.XPos(), Message.YPos(), true, HitInfo);
     }
     FHeader->Columns().SetClickIndex(HitInfo.HitColumn);
+    return true;
+}
 
-    const TLTSelectionOptions Selection = FOptions->SelectionOptions();
-    const TLTMiscOptions Misc = FOptions->MiscOptions();
-    const THitPositions& At = HitInfo.HitPositions;
-    PLazyNode HitNode = HitInfo.HitNode;
-    bool ColumnChange = false;
-    TColumnIndex NewColumn = FFocusedColumn;
+TBaseLazyTree::TPress TBaseLazyTree::ReadPress(const TWMMouse& Message, const THitInfo& HitInfo) {
+    TPress Press{};
+    Press.P = TPoint{Message.XPos(), Message.YPos()};
+    const TLTSelectionOptions Selection = Press.Selection = FOptions->SelectionOptions();
+    const TLTMiscOptions Misc = Press.Misc = FOptions->MiscOptions();
+    const THitPositions& At = Press.At = HitInfo.HitPositions;
+    Press.HitNode = HitInfo.HitNode;
+    Press.NewColumn = FFocusedColumn;
     if (At.Contains(hiOnItemLabel) || Selection.Contains(toFullRowSelect) || Misc.Contains(toGridExtensions)) {
-        ColumnChange = HitInfo.HitColumn != FFocusedColumn;
-        NewColumn = Selection.Contains(toExtendedFocus) ? HitInfo.HitColumn : FHeader->GetMainColumn();
+        Press.ColumnChange = HitInfo.HitColumn != FFocusedColumn;
+        Press.NewColumn = Selection.Contains(toExtendedFocus) ? HitInfo.HitColumn : FHeader->GetMainColumn();
     }
-    if (ColumnChange && !FHeader->AllowFocus(NewColumn)) {
-        ColumnChange = false;
-        NewColumn = FFocusedColumn;
+    if (Press.ColumnChange && !FHeader->AllowFocus(Press.NewColumn)) {
+        Press.ColumnChange = false;
+        Press.NewColumn = FFocusedColumn;
     }
-    const bool NodeChange = HitNode != FFocusedNode;
-    TShiftState Shift = ReducedShiftState(Message.Keys());
-    const bool AltPressed = Shift.Contains(ssAlt);
-    Shift.Exclude(ssAlt);
-    const bool IsCellHit = !AltPressed && !Selection.Contains(toSimpleDrawSelection) &&
-                           (At.Contains(hiOnItemLabel) || At.Contains(hiOnNormalIcon));
-    const bool FullRowHit = !AltPressed && !IsCellHit && HitNode && !At.Contains(hiNowhere) &&
-                            !At.Contains(hiOnItemButton) && !At.Contains(hiOnItemCheckbox) &&
-                            (Selection.Contains(toFullRowSelect) || (Misc.Contains(toGridExtensions) && HitInfo.HitColumn >= 0));
-    const bool AnyHit = IsCellHit || FullRowHit;
-    const bool MultiSelect = Selection.Contains(toMultiSelect);
-    const bool ShiftEmpty = Shift.Empty();
-    const bool NodeSelected = AnyHit && HitNode->States.Contains(vsSelected);
-    const bool FullRowDrag = MultiSelect && !Selection.Contains(toDisableDrawSelection)
-                                 ? Misc.Contains(toFullRowDrag) && FullRowHit && !At.Contains(hiNowhere) &&
-                                       (NodeSelected || At.Contains(hiOnItemLabel) || At.Contains(hiOnNormalIcon))
-                                 : Misc.Contains(toFullRowDrag);
-    const bool HeightDrag = Message.Msg() == WM_LBUTTONDOWN && At.Contains(hiOnItem) &&
-                            (At.Contains(hiUpperSplitter) || At.Contains(hiLowerSplitter));
-    bool DragAllowed = (DragMode() == dmAutomatic || Dragging()) && (!FullRowHit || FullRowDrag);
-    if (!DragAllowed && HitNode && DragMode() == dmManual)
-        DragAllowed = DoDragAllowed(HitNode, NewColumn) && (FullRowDrag || IsCellHit);
+    Press.NodeChange = Press.HitNode != FFocusedNode;
+    Press.Shift = ReducedShiftState(Message.Keys());
+    Press.AltPressed = Press.Shift.Contains(ssAlt);
+    Press.Shift.Exclude(ssAlt);
+    Press.IsCellHit = !Press.AltPressed && !Selection.Contains(toSimpleDrawSelection) &&
+                      (At.Contains(hiOnItemLabel) || At.Contains(hiOnNormalIcon));
+    Press.FullRowHit = !Press.AltPressed && !Press.IsCellHit && Press.HitNode && !At.Contains(hiNowhere) &&
+                       !At.Contains(hiOnItemButton) && !At.Contains(hiOnItemCheckbox) &&
+                       (Selection.Contains(toFullRowSelect) || (Misc.Contains(toGridExtensions) && HitInfo.HitColumn >= 0));
+    Press.AnyHit = Press.IsCellHit || Press.FullRowHit;
+    Press.MultiSelect = Selection.Contains(toMultiSelect);
+    Press.ShiftEmpty = Press.Shift.Empty();
+    Press.NodeSelected = Press.AnyHit && Press.HitNode->States.Contains(vsSelected);
+    Press.FullRowDrag = Press.MultiSelect && !Selection.Contains(toDisableDrawSelection)
+                            ? Misc.Contains(toFullRowDrag) && Press.FullRowHit && !At.Contains(hiNowhere) &&
+                                  (Press.NodeSelected || At.Contains(hiOnItemLabel) || At.Contains(hiOnNormalIcon))
+                            : Misc.Contains(toFullRowDrag);
+    Press.HeightDrag = Message.Msg() == WM_LBUTTONDOWN && At.Contains(hiOnItem) &&
+                       (At.Contains(hiUpperSplitter) || At.Contains(hiLowerSplitter));
+    Press.DragAllowed = (DragMode() == dmAutomatic || Dragging()) && (!Press.FullRowHit || Press.FullRowDrag);
+    if (!Press.DragAllowed && Press.HitNode && DragMode() == dmManual)
+        Press.DragAllowed = DoDragAllowed(Press.HitNode, Press.NewColumn) && (Press.FullRowDrag || Press.IsCellHit);
+    return Press;
+}
 
-    if (HeightDrag) {
-        PLazyNode Node = At.Contains(hiUpperSplitter) ? GetPreviousVisible(HitNode, true) : HitNode;
-        if (SplitterMayResizeNode(P, Node, HitInfo.HitColumn)) {
-            FHeightTrackNode = Node;
-            FHeightTrackColumn = HitInfo.HitColumn;
-            const TRect R = GetDisplayRect(Node, HitInfo.HitColumn, false);
-            FHeightTrackPoint = TPoint{R.Left, R.Top};
-            DoStateChange({tsNodeHeightTrackPending});
-            SetMouseCapture(true);
-            return;
-        }
+// A press on a row's edge waits to drag that row's height (the row above, on a top edge): whether it does.
+bool TBaseLazyTree::StartNodeHeightTracking(const TPress& Press, const THitInfo& HitInfo) {
+    PLazyNode Node = Press.At.Contains(hiUpperSplitter) ? GetPreviousVisible(Press.HitNode, true) : Press.HitNode;
+    if (!SplitterMayResizeNode(Press.P, Node, HitInfo.HitColumn)) return false;
+    FHeightTrackNode = Node;
+    FHeightTrackColumn = HitInfo.HitColumn;
+    const TRect R = GetDisplayRect(Node, HitInfo.HitColumn, false);
+    FHeightTrackPoint = TPoint{R.Left, R.Top};
+    DoStateChange({tsNodeHeightTrackPending});
+    SetMouseCapture(true);
+    return true;
+}
+
+// An expand button toggles its node; a check box is pressed, to change on release. Whether the press was one.
+bool TBaseLazyTree::PressButtonOrCheck(const TPress& Press, const TWMMouse& Message) {
+    if (Press.At.Contains(hiOnItemButton) && Press.HitNode && Press.HitNode->States.Contains(vsHasChildren)) {
+        ToggleNode(Press.HitNode);
+        return true;
     }
-    if (At.Contains(hiOnItemButton) && HitNode && HitNode->States.Contains(vsHasChildren)) {
-        ToggleNode(HitNode);
-        return;
+    if (Press.At.Contains(hiOnItemCheckbox)) {
+        if (Message.Keys() & MK_LBUTTON) PressCheck(Press.HitNode, tsMouseCheckPending);
+        return true;
     }
-    if (At.Contains(hiOnItemCheckbox)) {
-        if (Message.Keys() & MK_LBUTTON) PressCheck(HitNode, tsMouseCheckPending);
-        return;
-    }
-    if ((FRoot->ChildCount > 0 && ShiftEmpty) || FSelectionCount == 0) {
-        PLazyNode Level = HitNode ? HitNode : GetLastVisible();
+    return false;
+}
+
+// The level a constrained selection keeps to, and whether the others' clearing waits for the release.
+void TBaseLazyTree::NoteSelectionForPress(const TPress& Press) {
+    if ((FRoot->ChildCount > 0 && Press.ShiftEmpty) || FSelectionCount == 0) {
+        PLazyNode Level = Press.HitNode ? Press.HitNode : GetLastVisible();
         FLastSelectionLevel = Level ? int(GetNodeLevel(Level)) : -1;
     }
     // A click on a selected node that may start a drag clears the other selected nodes only on release.
-    if (MultiSelect && ShiftEmpty && AnyHit && DragAllowed && NodeSelected && !SelectionLocked)
+    if (Press.MultiSelect && Press.ShiftEmpty && Press.AnyHit && Press.DragAllowed && Press.NodeSelected &&
+        !SelectionLocked)
         DoStateChange({tsClearPending});
-    const bool NoPopup = !DragAllowed && (!FStates.Contains(tsRightButtonDown) ||
-                                          !PopupMenuAvailable(HitNode, HitInfo.HitColumn, P));
-    const bool MayDrawSelect = !Selection.Contains(toDisableDrawSelection) && !IsCellHit && !FullRowDrag;
-    if (MayDrawSelect && MultiSelect) {
-        SetMouseCapture(true);
-        DoStateChange({tsDrawSelPending});
-        FDrawSelShiftState = Shift;
-        FNewSelRect = TRect{HitInfo.HitPoint.X, HitInfo.HitPoint.Y, HitInfo.HitPoint.X, HitInfo.HitPoint.Y};
-        FLastSelRect = TRect{};
-    }
-    if (!SelectionLocked && ((!AnyHit && !FullRowDrag && MultiSelect && ShiftEmpty) ||
-                             (AnyHit && (!NodeSelected || NoPopup) && (ShiftEmpty || !MultiSelect)))) {
-        TreeAssert(!FStates.Contains(tsClearPending), "Pending and direct clearance are mutual exclusive!");
-        if (NodeSelected || (AltPressed && HitNode && HitInfo.HitColumn == FHeader->GetMainColumn() &&
-                             !At.Contains(hiNowhere))) {
-            const bool WasMulti = FSelectionCount > 1;
-            DropSelection();
-            MergeIntoSelection(TNodeArray{HitNode}, 1, true);
-            if (WasMulti) {
-                InvalidateTree();
-                Changed(nullptr);
-            }
-        } else if (!(At.Contains(hiNowhere) && Selection.Contains(toAlwaysSelectNode))) {
-            ClearSelectionNotify(false);
+}
+
+// The selecting band starts, empty, at the pressed point.
+void TBaseLazyTree::StartDrawSelection(const TPress& Press, const THitInfo& HitInfo) {
+    SetMouseCapture(true);
+    DoStateChange({tsDrawSelPending});
+    FDrawSelShiftState = Press.Shift;
+    FNewSelRect = TRect{HitInfo.HitPoint.X, HitInfo.HitPoint.Y, HitInfo.HitPoint.X, HitInfo.HitPoint.Y};
+    FLastSelRect = TRect{};
+}
+
+// A plain press selects the pressed node alone (Alt: on its row anywhere in the main column), or clears the
+// selection where it hit no node. NoPopup: no drag and no popup menu keep the selection as it is.
+void TBaseLazyTree::SelectOnPress(const TPress& Press, const THitInfo& HitInfo, bool NoPopup) {
+    if (SelectionLocked ||
+        !((!Press.AnyHit && !Press.FullRowDrag && Press.MultiSelect && Press.ShiftEmpty) ||
+          (Press.AnyHit && (!Press.NodeSelected || NoPopup) && (Press.ShiftEmpty || !Press.MultiSelect))))
+        return;
+    TreeAssert(!FStates.Contains(tsClearPending), "Pending and direct clearance are mutual exclusive!");
+    if (Press.NodeSelected || (Press.AltPressed && Press.HitNode && HitInfo.HitColumn == FHeader->GetMainColumn() &&
+                               !Press.At.Contains(hiNowhere))) {
+        const bool WasMulti = FSelectionCount > 1;
+        DropSelection();
+        MergeIntoSelection(TNodeArray{Press.HitNode}, 1, true);
+        if (WasMulti) {
+            InvalidateTree();
+            Changed(nullptr);
         }
+    } else if (!(Press.At.Contains(hiNowhere) && Press.Selection.Contains(toAlwaysSelectNode))) {
+        ClearSelectionNotify(false);
     }
-    if (Focused() && HitNode && (At.Contains(hiOnItemLabel) || (Misc.Contains(toGridExtensions) && !At.Contains(hiNowhere))) &&
-        HitNode->States.Contains(vsSelected) && !ColumnChange && ShiftEmpty)
+}
+
+// The focus moves to the pressed cell, and the selection follows it as Shift and Ctrl say.
+void TBaseLazyTree::FocusPressedNode(const TPress& Press) {
+    PLazyNode HitNode = Press.HitNode;
+    PLazyNode LastFocused = FFocusedNode;
+    if (Press.ColumnChange) {
+        FFocusedColumn = Press.NewColumn;
+        InvalidateTree();
+    }
+    if (Press.NodeChange) MoveFocus(HitNode, false);
+    if (Press.MultiSelect && !Press.ShiftEmpty) {
+        ApplyClickSelection(LastFocused, HitNode, Press.Shift, Press.DragAllowed);
+    } else {
+        if (Press.ShiftEmpty) FRangeAnchor = HitNode;
+        if (!HitNode->States.Contains(vsSelected)) AddToSelection(HitNode);
+    }
+    if (Press.NodeChange || Press.ColumnChange) {
+        if (FFocusedNode)
+            ScrollIntoView(FFocusedNode, Press.Selection.Contains(toCenterScrollIntoView),
+                           !FOptions->AutoOptions().Contains(toDisableAutoscrollOnFocus) &&
+                               !Press.Selection.Contains(toFullRowSelect));
+        DoFocusChanged(FFocusedNode, FFocusedColumn);
+    }
+}
+
+void TBaseLazyTree::ProcessMouseDown(TWMMouse& Message, THitInfo& HitInfo) {
+    if (!SettleBeforePress(Message, HitInfo)) return;
+    const TPress Press = ReadPress(Message, HitInfo);
+    if (Press.HeightDrag && StartNodeHeightTracking(Press, HitInfo)) return;
+    if (PressButtonOrCheck(Press, Message)) return;
+    NoteSelectionForPress(Press);
+    const bool NoPopup = !Press.DragAllowed && (!FStates.Contains(tsRightButtonDown) ||
+                                                !PopupMenuAvailable(Press.HitNode, HitInfo.HitColumn, Press.P));
+    const bool MayDrawSelect =
+        !Press.Selection.Contains(toDisableDrawSelection) && !Press.IsCellHit && !Press.FullRowDrag;
+    if (MayDrawSelect && Press.MultiSelect) StartDrawSelection(Press, HitInfo);
+    SelectOnPress(Press, HitInfo, NoPopup);
+    // A second click on the focused, selected node edits it when the delay has passed.
+    if (Focused() && Press.HitNode &&
+        (Press.At.Contains(hiOnItemLabel) || (Press.Misc.Contains(toGridExtensions) && !Press.At.Contains(hiNowhere))) &&
+        Press.HitNode->States.Contains(vsSelected) && !Press.ColumnChange && Press.ShiftEmpty)
         DoStateChange({tsEditPending});
     // Beside the content of a multi-selection tree the press waits for the band.
-    if (MayDrawSelect && (MultiSelect || At.Contains(hiNowhere)) && !FullRowHit) return;
-    FLastClickPos = P;
-    if (AnyHit && DoFocusChanging(FFocusedNode, HitNode, FFocusedColumn, NewColumn)) {
-        PLazyNode LastFocused = FFocusedNode;
-        if (ColumnChange) {
-            FFocusedColumn = NewColumn;
-            InvalidateTree();
-        }
-        if (NodeChange) MoveFocus(HitNode, false);
-        if (MultiSelect && !ShiftEmpty) {
-            ApplyClickSelection(LastFocused, HitNode, Shift, DragAllowed);
-        } else {
-            if (ShiftEmpty) FRangeAnchor = HitNode;
-            if (!HitNode->States.Contains(vsSelected)) AddToSelection(HitNode);
-        }
-        if (NodeChange || ColumnChange) {
-            if (FFocusedNode)
-                ScrollIntoView(FFocusedNode, Selection.Contains(toCenterScrollIntoView),
-                               !FOptions->AutoOptions().Contains(toDisableAutoscrollOnFocus) &&
-                                   !Selection.Contains(toFullRowSelect));
-            DoFocusChanged(FFocusedNode, FFocusedColumn);
-        }
-    }
+    if (MayDrawSelect && (Press.MultiSelect || Press.At.Contains(hiNowhere)) && !Press.FullRowHit) return;
+    FLastClickPos = Press.P;
+    if (Press.AnyHit && DoFocusChanging(FFocusedNode, Press.HitNode, FFocusedColumn, Press.NewColumn))
+        FocusPressedNode(Press);
     if (FSelectionCount == 0) Changed(nullptr);
-    if (DragAllowed && AnyHit &&
+    if (Press.DragAllowed && Press.AnyHit &&
         (FStates.Contains(tsLeftButtonDown) || FStates.Contains(tsMiddleButtonDown) ||
          FStates.Contains(tsRightButtonDown)))
         BeginDrag(false);

@@ -773,6 +773,109 @@ void TBaseLazyTree::PaintMarksAndContent(TLTPaintInfo& Info, const std::function
     DoAfterCellPaint(*Info.Canvas, Info.Node, Info.Column, Info.CellRect);
 }
 
+namespace {
+
+// The part of a cell the selection covers: the content's width at its alignment, else (a full row) the whole
+// cell as the owner narrowed it, or (grid extensions) the whole cell.
+TRect SelectionRect(const TLTPaintInfo& PaintInfo, const TRect& Content, bool FullRow, bool GridExtensions) {
+    if (GridExtensions) return PaintInfo.CellRect;
+    TRect SelRect = Content;
+    if (FullRow) return SelRect;
+    const int Width = PaintInfo.NodeWidth;
+    if (PaintInfo.Alignment == taRightJustify) {
+        if (Width < SelRect.Right - SelRect.Left) SelRect.Left = SelRect.Right - Width;
+    } else if (PaintInfo.Alignment == taCenter) {
+        if (Width < SelRect.Right - SelRect.Left) {
+            SelRect.Left = (SelRect.Left + SelRect.Right - Width) / 2;
+            SelRect.Right = SelRect.Left + Width;
+        }
+    } else {
+        SelRect.Right = std::min(SelRect.Right, SelRect.Left + Width);
+    }
+    return SelRect;
+}
+
+// Paints a cell's marks: in the theme's item states under the explorer look, else blended or as a rounded
+// rectangle in the tree's colours.
+struct TSelectionPainter {
+    TBaseLazyTree& Tree;
+    TCanvas& Canvas;
+    TLTPaintOptions Paint;
+    HTHEME Theme;
+    // A full row without grid extensions: the theme marks ThemeRect, the whole width of the tree.
+    bool WholeRow;
+    TRect ThemeRect;
+    // Where the window's device pixels start and how wide they are, for the blend.
+    int WindowLeft, WindowWidth;
+
+    void Themed(int State, const TRect& R) const {
+        DrawThemeBackground(Theme, Canvas, TVP_TREEITEM, State, WholeRow ? ThemeRect : R);
+    }
+    void Mark(TLTColors::Index Fill, TLTColors::Index Border, TRect R, int ThemeState) const {
+        if (R.Left >= R.Right || R.Top >= R.Bottom) return;
+        if (Theme) {
+            Themed(ThemeState, R);
+            return;
+        }
+        if (MMXAvailable && Paint.Contains(toUseBlendedSelection)) {
+            // The blend works in the window's device pixels.
+            OffsetRect(R, -WindowLeft, 0);
+            R.Left = std::max(R.Left, 0);
+            R.Right = std::min(R.Right, WindowWidth);
+            if (R.Left < R.Right) BlendRectWithColor(Canvas, R, Tree.Colors().GetColor(Fill), Tree.SelectionBlendFactor);
+            return;
+        }
+        Canvas.Brush().SetStyle(bsSolid);
+        Canvas.Brush().SetColor(Tree.Colors().GetColor(Fill));
+        Canvas.Pen().SetStyle(psSolid);
+        Canvas.Pen().SetWidth(1);
+        Canvas.Pen().SetColor(Tree.Colors().GetColor(Border));
+        Canvas.RoundRect(R.Left, R.Top, R.Right, R.Bottom, Tree.SelectionCurveRadius, Tree.SelectionCurveRadius);
+    }
+};
+
+// The drop target's mark (on the node, or over a selected one), else the selection's, focused or not.
+// WholeCell: a full row or grid extensions mark the drop target's whole cell.
+void MarkSelectedCell(TBaseLazyTree& Tree, const TSelectionPainter& Painter, const TLTPaintInfo& PaintInfo,
+                      const TRect& SelRect, bool Focus, bool HotTracked, bool WholeCell) {
+    PLazyNode Node = PaintInfo.Node;
+    const bool Selected = Node->States.Contains(vsSelected) && !Painter.Paint.Contains(toAlwaysHideSelection) &&
+                          (Focus || !Painter.Paint.Contains(toHideSelection));
+    if (Node == Tree.DropTargetNode() && (Tree.LastDropMode() == dmOnNode || Selected)) {
+        Painter.Mark(TLTColors::DropTargetColor, TLTColors::DropTargetBorderColor,
+                     WholeCell ? PaintInfo.CellRect : SelRect, TREIS_SELECTED);
+    } else if (Selected && !(Painter.Theme && HotTracked)) {
+        // Under the explorer look a hot selected node gets its mark afterwards, in the hot state.
+        Painter.Mark(Focus ? TLTColors::FocusedSelectionColor : TLTColors::UnfocusedSelectionColor,
+                     Focus ? TLTColors::FocusedSelectionBorderColor : TLTColors::UnfocusedSelectionBorderColor,
+                     SelRect, Focus ? TREIS_SELECTED : TREIS_SELECTEDNOTFOCUS);
+    }
+}
+
+// The focused cell's mark. The themed focus: the hot-and-selected state over a selected node, the items view's
+// focus part over another; else a dotted rectangle, one pixel inside under the explorer look.
+void MarkFocusedCell(TBaseLazyTree& Tree, const TSelectionPainter& Painter, const TLTPaintInfo& PaintInfo,
+                     const TRect& SelRect, bool Explorer, bool FullRow, bool GridExtensions) {
+    if (Painter.Theme && PlatformVersionAtLeast6) {
+        if (PaintInfo.Node->States.Contains(vsSelected)) {
+            Painter.Themed(TREIS_HOTSELECTED, SelRect);
+        } else if (HTHEME Items = OpenThemeData(&Tree, S("Explorer::ItemsView"))) {
+            DrawThemeBackground(Items, Painter.Canvas, LVP_FOCUS, 1, Painter.WholeRow ? Painter.ThemeRect : SelRect);
+            CloseThemeData(Items);
+        }
+        return;
+    }
+    TRect FocusRect = Explorer && FullRow && !Tree.TreeOptions().SelectionOptions().Contains(toExtendedFocus)
+                          ? Painter.ThemeRect
+                      : GridExtensions ? PaintInfo.CellRect
+                                       : SelRect;
+    if (Explorer) InflateRect(FocusRect, -1, -1);
+    Painter.Canvas.Brush().SetColor(Tree.Colors().BackGroundColor());
+    Painter.Canvas.DrawFocusRect(FocusRect);
+}
+
+}  // namespace
+
 void TBaseLazyTree::DrawCellSelection(TLTPaintInfo& PaintInfo, int WindowLeft, int WindowWidth) {
     TCanvas& Canvas = *PaintInfo.Canvas;
     PLazyNode Node = PaintInfo.Node;
@@ -783,22 +886,7 @@ void TBaseLazyTree::DrawCellSelection(TLTPaintInfo& PaintInfo, int WindowLeft, i
     // The owner may narrow the part the selection and focus marks cover, also of a full row.
     TRect Content = FullRow ? PaintInfo.CellRect : PaintInfo.ContentRect;
     DoBeforeCellPaint(Canvas, Node, PaintInfo.Column, cpmPaint, PaintInfo.CellRect, Content);
-    TRect SelRect = Content;
-    if (!GridExtensions && !FullRow) {
-        const int Width = PaintInfo.NodeWidth;
-        const TAlignment Alignment = PaintInfo.Alignment;
-        if (Alignment == taRightJustify) {
-            if (Width < SelRect.Right - SelRect.Left) SelRect.Left = SelRect.Right - Width;
-        } else if (Alignment == taCenter) {
-            if (Width < SelRect.Right - SelRect.Left) {
-                SelRect.Left = (SelRect.Left + SelRect.Right - Width) / 2;
-                SelRect.Right = SelRect.Left + Width;
-            }
-        } else {
-            SelRect.Right = std::min(SelRect.Right, SelRect.Left + Width);
-        }
-    }
-    if (GridExtensions) SelRect = PaintInfo.CellRect;
+    const TRect SelRect = SelectionRect(PaintInfo, Content, FullRow, GridExtensions);
     const bool MarkedCell = CellShowsSelection(PaintInfo.Column);
     const bool DrawSelection = !FOffscreen || FOffscreen->Options.Contains(poDrawSelection);
     // The explorer look takes its item marks from the theme: over the selection's own rectangle, or
@@ -815,70 +903,19 @@ void TBaseLazyTree::DrawCellSelection(TLTPaintInfo& PaintInfo, int WindowLeft, i
         if (!FHeader->UseColumns()) ThemeRect.Right = std::max(ThemeRect.Right, ClientWidth());
         if (Paint.Contains(toShowVertGridLines)) ThemeRect.Right -= 1;
     }
-    auto Themed = [&](int State, const TRect& R) {
-        DrawThemeBackground(Theme, Canvas, TVP_TREEITEM, State, FullRow && !GridExtensions ? ThemeRect : R);
-    };
+    const TSelectionPainter Painter{*this, Canvas, Paint, Theme, FullRow && !GridExtensions, ThemeRect, WindowLeft,
+                                    WindowWidth};
     const bool HotTracked =
         Paint.Contains(toHotTrack) && Node == FCurrentHotNode && (FullRow || PaintInfo.Column == FCurrentHotColumn);
-    auto Mark = [&](TLTColors::Index Fill, TLTColors::Index Border, TRect R, int ThemeState) {
-        if (R.Left >= R.Right || R.Top >= R.Bottom) return;
-        if (Theme) {
-            Themed(ThemeState, R);
-            return;
-        }
-        if (MMXAvailable && Paint.Contains(toUseBlendedSelection)) {
-            // The blend works in the window's device pixels.
-            OffsetRect(R, -WindowLeft, 0);
-            R.Left = std::max(R.Left, 0);
-            R.Right = std::min(R.Right, WindowWidth);
-            if (R.Left < R.Right) BlendRectWithColor(Canvas, R, FColors->GetColor(Fill), SelectionBlendFactor);
-            return;
-        }
-        Canvas.Brush().SetStyle(bsSolid);
-        Canvas.Brush().SetColor(FColors->GetColor(Fill));
-        Canvas.Pen().SetStyle(psSolid);
-        Canvas.Pen().SetWidth(1);
-        Canvas.Pen().SetColor(FColors->GetColor(Border));
-        Canvas.RoundRect(R.Left, R.Top, R.Right, R.Bottom, SelectionCurveRadius, SelectionCurveRadius);
-    };
-    const bool Selected = Node->States.Contains(vsSelected) && !Paint.Contains(toAlwaysHideSelection) &&
-                          (Focus || !Paint.Contains(toHideSelection));
-    if (DrawSelection && MarkedCell) {
-        if (Node == FDropTargetNode && (FLastDropMode == dmOnNode || Selected)) {
-            Mark(TLTColors::DropTargetColor, TLTColors::DropTargetBorderColor,
-                 GridExtensions || FullRow ? PaintInfo.CellRect : SelRect, TREIS_SELECTED);
-        } else if (Selected && !(Theme && HotTracked)) {
-            // Under the explorer look a hot selected node gets its mark below, in the hot state.
-            Mark(Focus ? TLTColors::FocusedSelectionColor : TLTColors::UnfocusedSelectionColor,
-                 Focus ? TLTColors::FocusedSelectionBorderColor : TLTColors::UnfocusedSelectionBorderColor, SelRect,
-                 Focus ? TREIS_SELECTED : TREIS_SELECTEDNOTFOCUS);
-        }
-    }
+    if (DrawSelection && MarkedCell)
+        MarkSelectedCell(*this, Painter, PaintInfo, SelRect, Focus, HotTracked, GridExtensions || FullRow);
     if (Theme && HotTracked && SelRect.Left < SelRect.Right)
-        Themed(Node->States.Contains(vsSelected) && !Paint.Contains(toAlwaysHideSelection) ? TREIS_HOTSELECTED
-                                                                                          : TREIS_HOT,
-               SelRect);
+        Painter.Themed(Node->States.Contains(vsSelected) && !Paint.Contains(toAlwaysHideSelection) ? TREIS_HOTSELECTED
+                                                                                                  : TREIS_HOT,
+                       SelRect);
     if (MarkedCell && Node == FFocusedNode && Focus && !Paint.Contains(toHideFocusRect) &&
-        (!FOffscreen || FOffscreen->Options.Contains(poDrawFocusRect))) {
-        if (Theme && PlatformVersionAtLeast6) {
-            // The themed focus: the hot-and-selected state over a selected node, the items view's
-            // focus part over another.
-            if (Node->States.Contains(vsSelected)) {
-                Themed(TREIS_HOTSELECTED, SelRect);
-            } else if (HTHEME Items = OpenThemeData(this, S("Explorer::ItemsView"))) {
-                DrawThemeBackground(Items, Canvas, LVP_FOCUS, 1, FullRow && !GridExtensions ? ThemeRect : SelRect);
-                CloseThemeData(Items);
-            }
-        } else {
-            TRect FocusRect = Explorer && FullRow && !FOptions->SelectionOptions().Contains(toExtendedFocus)
-                                  ? ThemeRect
-                              : GridExtensions ? PaintInfo.CellRect
-                                               : SelRect;
-            if (Explorer) InflateRect(FocusRect, -1, -1);
-            Canvas.Brush().SetColor(FColors->BackGroundColor());
-            Canvas.DrawFocusRect(FocusRect);
-        }
-    }
+        (!FOffscreen || FOffscreen->Options.Contains(poDrawFocusRect)))
+        MarkFocusedCell(*this, Painter, PaintInfo, SelRect, Explorer, FullRow, GridExtensions);
 }
 
 void TBaseLazyTree::PaintMainCell(TCanvas& Canvas, PLazyNode Node, int Top, TColumnIndex Column, const TRect& Row,

@@ -104,91 +104,122 @@ void TBaseLazyTree::ToggleNode(PLazyNode Node) {
     Done();
 }
 
+// What a toggle did, for the scrolling after it: whether it was allowed and expanded the node, the height its
+// children showed or hid, and (after an expansion) the node's place before it and whether the node with its
+// children fits the window. (Whether the children fit below the node decides only the animation, which
+// measures it on the window as it stands.)
+struct TBaseLazyTree::TToggleOutcome {
+    bool Allowed = false;
+    bool Expanded = false;
+    Int64 Change = 0;
+    TRect NodeRect;
+    bool FitsWithChildren = false;
+};
+
+void TBaseLazyTree::CollapseForToggle(PLazyNode Node, TLTAutoOptions Auto, bool Animated, TToggleOutcome& Out) {
+    Out.Allowed = DoCollapsing(Node);
+    if (!Out.Allowed) return;
+    Out.Change = Int64(GetNodeHeight(Node)) - Int64(Node->TotalHeight);
+    if (FUpdateCount == 0 && Animated && !FStates.Contains(tsCollapsing)) AnimateToggle(Node, false, int(-Out.Change));
+    // The node keeps only its own row; the change is what its children showed.
+    AddToTotalHeight(Node, GetEffectivelyFiltered(Node) ? 0 : Node->NodeHeight, false);
+    if (GetFullyVisible(Node)) FVisibleCount -= CountShownChildren(Node);
+    Node->States.Exclude(vsExpanded);
+    DoCollapsed(Node);
+    if (Auto.Contains(toAutoFreeOnCollapse) && Node->ChildCount > 0) {
+        DeleteChildren(Node, false);
+        Node->States.Include(vsHasChildren);
+    }
+}
+
+// The height the visible children of a node show. With fixed heights the library's own classes measure a row
+// by marking it (Marking), and the rows the children show are counted (Shown) in the same pass; no handler
+// runs in it.
+Int64 TBaseLazyTree::MeasureChildrenForExpand(PLazyNode Node, bool& Marking, Cardinal& Shown) {
+    // Fetched once: fetching fits the back buffer to the window.
+    TCanvas& Target = Canvas();
+    Marking = !FOptions->MiscOptions().Contains(toVariableNodeHeight) && HasLibraryEventOperations();
+    Int64 Change = 0;
+    if (Marking) {
+        const bool ShowFiltered = FOptions->PaintOptions().Contains(toShowFilteredNodes);
+        for (PLazyNode Run = Node->FirstChild; Run; Run = Run->NextSibling)
+            if (Run->States.Contains(vsVisible)) {
+                Run->States.Include(vsHeightMeasured);
+                Change += Run->TotalHeight;
+                if (Run->States.Contains(vsExpanded)) Shown += CountShownChildren(Run);
+                if (ShowFiltered || !Run->States.Contains(vsFiltered)) ++Shown;
+            }
+    } else {
+        for (PLazyNode Run = Node->FirstChild; Run; Run = Run->NextSibling)
+            if (Run->States.Contains(vsVisible)) {
+                MeasureItemHeight(&Target, Run);
+                Change += Run->TotalHeight;
+            }
+    }
+    return Change;
+}
+
+void TBaseLazyTree::ExpandForToggle(PLazyNode Node, TLTAutoOptions Auto, bool Animated, TToggleOutcome& Out) {
+    Out.Allowed = DoExpanding(Node);
+    if (!Out.Allowed) return;
+    if (!Node->States.Contains(vsInitialized)) InitializeNode(Node);
+    if (Node->States.Contains(vsHasChildren) && Node->ChildCount == 0) InitializeChildren(Node);
+    if (Node->ChildCount == 0 || Node->States.Contains(vsExpanded)) return;
+    bool Marking = false;
+    Cardinal Shown = 0;
+    Out.Change = MeasureChildrenForExpand(Node, Marking, Shown);
+    // Until a handler may run (the display rectangle, the animation, sorting) the count made above still holds.
+    bool ShownHolds = Marking && FUpdateCount > 0;
+    if (HandleAllocated() && GetFullyVisible(Node) && !GetEffectivelyFiltered(Node)) {
+        ShownHolds = false;
+        Out.NodeRect = GetDisplayRect(Node, NoColumn, false);
+        Out.FitsWithChildren = (Out.NodeRect.Bottom - Out.NodeRect.Top) + Out.Change <= ClientHeight();
+    }
+    if (FUpdateCount == 0) {
+        if (Out.NodeRect.Top < ClientHeight() && Animated && !FStates.Contains(tsExpanding) &&
+            !FStates.Contains(tsPainting))
+            AnimateToggle(Node, true, int(Out.Change));
+        if (Auto.Contains(toAutoSort)) Sort(Node, FHeader->SortColumn, FHeader->SortDirection, false);
+    }
+    Node->States.Include(vsExpanded);
+    AddToTotalHeight(Node, Out.Change, true);
+    if (GetFullyVisible(Node)) FVisibleCount += ShownHolds ? Shown : CountShownChildren(Node);
+    DoExpanded(Node);
+    Out.Expanded = true;
+}
+
+// Where the view goes after a toggle that changed the rows shown.
+void TBaseLazyTree::ScrollAfterToggle(PLazyNode Node, TLTAutoOptions Auto, bool ChildrenAbove,
+                                      const TToggleOutcome& Out) {
+    if (Out.Expanded && Auto.Contains(toAutoScrollOnExpand) && !ChildrenAbove) {
+        // The children come into view: all of them when the node fits with them, else from the node on.
+        if (Out.FitsWithChildren) ScrollIntoView(GetLastVisible(Node, true), false, false);
+        else SetTopNode(Node);
+    } else if (Out.Expanded && Auto.Contains(toAutoScrollOnExpand)) {
+        // Above the node: it keeps its place when its children fit above it, else as much of them as
+        // fits shows with the node at the bottom, or they start at the top when the node was not shown.
+        if (Out.FitsWithChildren) SetOffsetXY(FOffsetX, FOffsetY - int(Out.Change));
+        else if (Out.NodeRect.Bottom > 0 && Out.NodeRect.Top < ClientHeight()) SetBottomNode(Node);
+        else SetTopNode(GetFirstVisibleChild(Node));
+    } else if (ChildrenAbove) {
+        // The rows above the node came or went: the node stays where it was.
+        SetOffsetXY(FOffsetX, FOffsetY - int(Out.Change));
+    }
+}
+
 void TBaseLazyTree::ToggleNodeUnguarded(PLazyNode Node) {
+    // Read before the handlers run, which may change them.
     const TLTAutoOptions Auto = FOptions->AutoOptions();
     const bool Animated = FOptions->AnimationOptions().Contains(toAnimatedToggle);
     const bool ChildrenAbove = FOptions->PaintOptions().Contains(toChildrenAbove);
-    bool Allowed;
-    bool Expanded = false;
-    // How the window scrolls after an expansion: the node's place before it, and whether the node
-    // with its children fits the window. (Whether the children fit below the node decides only the
-    // animation, which measures it on the window as it stands.)
-    TRect NodeRect;
-    bool FitsWithChildren = false;
-    Int64 Change = 0;
-    Cardinal Shown = 0;
-    if (Node->States.Contains(vsExpanded)) {
-        Allowed = DoCollapsing(Node);
-        if (Allowed) {
-            Change = Int64(GetNodeHeight(Node)) - Int64(Node->TotalHeight);
-            if (FUpdateCount == 0 && Animated && !FStates.Contains(tsCollapsing))
-                AnimateToggle(Node, false, int(-Change));
-            // The node keeps only its own row; the change is what its children showed.
-            AddToTotalHeight(Node, GetEffectivelyFiltered(Node) ? 0 : Node->NodeHeight, false);
-            if (GetFullyVisible(Node)) FVisibleCount -= CountShownChildren(Node);
-            Node->States.Exclude(vsExpanded);
-            DoCollapsed(Node);
-            if (Auto.Contains(toAutoFreeOnCollapse) && Node->ChildCount > 0) {
-                DeleteChildren(Node, false);
-                Node->States.Include(vsHasChildren);
-            }
-        }
-    } else {
-        Allowed = DoExpanding(Node);
-        if (Allowed) {
-            if (!Node->States.Contains(vsInitialized)) InitializeNode(Node);
-            if (Node->States.Contains(vsHasChildren) && Node->ChildCount == 0) InitializeChildren(Node);
-            if (Node->ChildCount > 0 && !Node->States.Contains(vsExpanded)) {
-                // Fetched once: fetching fits the back buffer to the window.
-                TCanvas& Target = Canvas();
-                // With fixed heights the library's own classes measure a row by
-                // marking it, and the rows the children show are counted in the
-                // same pass; no handler runs in it.
-                const bool Marking =
-                    !FOptions->MiscOptions().Contains(toVariableNodeHeight) && HasLibraryEventOperations();
-                if (Marking) {
-                    const bool ShowFiltered = FOptions->PaintOptions().Contains(toShowFilteredNodes);
-                    for (PLazyNode Run = Node->FirstChild; Run; Run = Run->NextSibling)
-                        if (Run->States.Contains(vsVisible)) {
-                            Run->States.Include(vsHeightMeasured);
-                            Change += Run->TotalHeight;
-                            if (Run->States.Contains(vsExpanded)) Shown += CountShownChildren(Run);
-                            if (ShowFiltered || !Run->States.Contains(vsFiltered)) ++Shown;
-                        }
-                } else {
-                    for (PLazyNode Run = Node->FirstChild; Run; Run = Run->NextSibling)
-                        if (Run->States.Contains(vsVisible)) {
-                            MeasureItemHeight(&Target, Run);
-                            Change += Run->TotalHeight;
-                        }
-                }
-                // Until a handler may run (the display rectangle, the animation,
-                // sorting) the count made above still holds.
-                bool ShownHolds = Marking && FUpdateCount > 0;
-                if (HandleAllocated() && GetFullyVisible(Node) && !GetEffectivelyFiltered(Node)) {
-                    ShownHolds = false;
-                    NodeRect = GetDisplayRect(Node, NoColumn, false);
-                    FitsWithChildren = (NodeRect.Bottom - NodeRect.Top) + Change <= ClientHeight();
-                }
-                if (FUpdateCount == 0) {
-                    if (NodeRect.Top < ClientHeight() && Animated && !FStates.Contains(tsExpanding) &&
-                        !FStates.Contains(tsPainting))
-                        AnimateToggle(Node, true, int(Change));
-                    if (Auto.Contains(toAutoSort)) Sort(Node, FHeader->SortColumn, FHeader->SortDirection, false);
-                }
-                Node->States.Include(vsExpanded);
-                AddToTotalHeight(Node, Change, true);
-                if (GetFullyVisible(Node)) FVisibleCount += ShownHolds ? Shown : CountShownChildren(Node);
-                DoExpanded(Node);
-                Expanded = true;
-            }
-        }
-    }
-    if (!Allowed) return;
+    TToggleOutcome Out;
+    if (Node->States.Contains(vsExpanded)) CollapseForToggle(Node, Auto, Animated, Out);
+    else ExpandForToggle(Node, Auto, Animated, Out);
+    if (!Out.Allowed) return;
     InvalidatePositionCache();
     if (FUpdateCount > 0) return;
     RevalidatePositionCache();
-    if (Change == 0 && Node->ChildCount == 0) {
+    if (Out.Change == 0 && Node->ChildCount == 0) {
         // Nothing came or went below it: the node alone shows its new button.
         InvalidateNode(Node);
         return;
@@ -198,20 +229,7 @@ void TBaseLazyTree::ToggleNodeUnguarded(PLazyNode Node) {
         InvalidateToBottom(Node);
         return;
     }
-    if (Expanded && Auto.Contains(toAutoScrollOnExpand) && !ChildrenAbove) {
-        // The children come into view: all of them when the node fits with them, else from the node on.
-        if (FitsWithChildren) ScrollIntoView(GetLastVisible(Node, true), false, false);
-        else SetTopNode(Node);
-    } else if (Expanded && Auto.Contains(toAutoScrollOnExpand)) {
-        // Above the node: it keeps its place when its children fit above it, else as much of them as
-        // fits shows with the node at the bottom, or they start at the top when the node was not shown.
-        if (FitsWithChildren) SetOffsetXY(FOffsetX, FOffsetY - int(Change));
-        else if (NodeRect.Bottom > 0 && NodeRect.Top < ClientHeight()) SetBottomNode(Node);
-        else SetTopNode(GetFirstVisibleChild(Node));
-    } else if (ChildrenAbove) {
-        // The rows above the node came or went: the node stays where it was.
-        SetOffsetXY(FOffsetX, FOffsetY - int(Change));
-    }
+    ScrollAfterToggle(Node, Auto, ChildrenAbove, Out);
     InvalidateTree();
 }
 
@@ -220,116 +238,172 @@ void TBaseLazyTree::ToggleNodeUnguarded(PLazyNode Node) {
 // step by step, so that the children seem to slide out or in.
 // ---------------------------------------------------------------------------
 
+namespace {
+
+using TToggleData = TBaseLazyTree::TToggleAnimationData;
+
+// What a toggle's animation reads of the window and the node, in client pixels.
+struct TToggleScene {
+    bool Expanding;
+    bool Advanced;
+    bool AutoScroll;
+    int Width, Height;
+    int NodeTop, NodeBottom, NodeHeight;
+    // The content's height before the toggle, and how far the view is scrolled down.
+    int Content;
+    int ScrolledDown;
+    int ChildrenHeight;
+};
+
+// The bands that scroll and how far each of them goes.
+struct TToggleBands {
+    TToggleData Data;
+    int Distance1 = 0, Distance2 = 0;
+};
+
+// The window's full width between two rows, cut to the client area.
+TRect Band(const TToggleScene& S, int Top, int Bottom) {
+    return TRect{0, std::max(Top, 0), S.Width, std::min(Bottom, S.Height)};
+}
+
+// Children below their node, going away.
+void PlanCollapseBelow(const TToggleScene& S, TToggleBands& B) {
+    const int EndAfter = S.Content - S.ChildrenHeight - S.ScrolledDown;  // the content's bottom afterwards
+    if (S.Advanced && S.ScrolledDown != 0 && S.Content > S.Height && EndAfter < S.Height) {
+        // The rows above come down into the room that opens at the bottom.
+        B.Data.R1 = Band(S, 0, S.NodeBottom);
+        B.Data.Mode1 = TToggleData::tsmDown;
+        B.Distance1 = std::min(S.ScrolledDown, S.Height - EndAfter);
+    } else {
+        B.Data.R1 = Band(S, S.NodeBottom, S.Height);
+        B.Data.Mode1 = TToggleData::tsmUp;
+        B.Distance1 = std::min(S.ChildrenHeight, B.Data.R1.Bottom - B.Data.R1.Top + 1);
+    }
+}
+
+// Children below their node, coming in.
+void PlanExpandBelow(const TToggleScene& S, TToggleBands& B) {
+    const bool Fits = S.NodeHeight + S.ChildrenHeight <= S.Height;
+    const bool FitBelow = S.NodeBottom + S.ChildrenHeight <= S.Height;
+    if (S.AutoScroll && S.Advanced && S.NodeTop >= 1 && !(Fits && FitBelow)) {
+        // The node travels up to make room while the rows below it go down.
+        B.Data.R1 = Band(S, 0, S.NodeBottom + 1);
+        B.Data.Mode1 = TToggleData::tsmUp;
+        B.Distance1 = std::min(S.ChildrenHeight - (S.Height - S.NodeBottom), S.NodeTop + 1);
+        B.Data.R2 = Band(S, S.NodeBottom + 1, S.Height);
+        B.Data.Mode2 = TToggleData::tsmDown;
+        B.Distance2 = B.Data.R2.Bottom - B.Data.R2.Top;
+    } else {
+        B.Data.R1 = Band(S, S.NodeBottom, S.Height);
+        B.Data.Mode1 = TToggleData::tsmDown;
+        B.Distance1 = std::min(S.ChildrenHeight, B.Data.R1.Bottom - B.Data.R1.Top);
+    }
+}
+
+// Children above their node, going away; nothing moves when the node is below the window.
+void PlanCollapseAbove(const TToggleScene& S, TToggleBands& B) {
+    if (S.NodeTop >= S.Height) return;
+    if (S.Advanced && S.ScrolledDown < S.ChildrenHeight) {
+        B.Data.R1 = Band(S, S.NodeTop - S.ChildrenHeight, S.Height);
+        B.Data.Mode1 = TToggleData::tsmUp;
+        B.Distance1 = S.ChildrenHeight - S.ScrolledDown;
+    } else {
+        B.Data.R1 = Band(S, 0, S.NodeTop);
+        B.Data.Mode1 = TToggleData::tsmDown;
+        B.Distance1 = std::min(S.ChildrenHeight, S.NodeTop + 1);
+    }
+}
+
+// How far the two bands go when children above their node come in and the view may scroll for them.
+void PlanExpandAboveDistances(const TToggleScene& S, TToggleBands& B) {
+    const bool Fits = S.NodeHeight + S.ChildrenHeight <= S.Height;
+    const bool Overflows = S.Content + S.ChildrenHeight > S.Height;
+    if (!S.AutoScroll) {
+        const int Overflow = S.Content + S.ChildrenHeight - S.Height;
+        B.Distance1 = S.ChildrenHeight + S.ScrolledDown - std::max(Overflow, 0);
+        B.Distance2 = Overflow > 0 ? std::min(Overflow, S.NodeTop) : 0;
+        return;
+    }
+    if (Fits && S.NodeBottom <= S.Height && Overflows)
+        B.Distance1 = S.ChildrenHeight >= S.NodeTop ? S.ChildrenHeight - S.NodeTop : S.Height - S.Content;
+    else if (Overflows)
+        B.Distance1 = S.Height - S.NodeTop - S.NodeHeight;
+    else
+        B.Distance1 = S.ChildrenHeight;
+    if (!Overflows) B.Distance2 = 0;
+    else if (B.Distance1 < 1) {
+        B.Distance1 = 0;
+        B.Distance2 = std::min(S.ChildrenHeight, S.Height);
+    } else {
+        B.Distance2 = std::min(S.NodeTop, S.ChildrenHeight - B.Distance1);
+    }
+}
+
+// Children above their node, coming in.
+void PlanExpandAbove(const TToggleScene& S, TToggleBands& B) {
+    const bool Fits = S.NodeHeight + S.ChildrenHeight <= S.Height;
+    const bool HighContent = S.Content >= S.Height;
+    const bool FitAbove = S.NodeTop - S.ChildrenHeight >= 0;
+    const bool BottomInside = S.NodeBottom <= S.Height;
+    if (!S.Advanced || (Fits && HighContent && ((FitAbove && BottomInside) || !S.AutoScroll))) {
+        B.Data.R1 = Band(S, 0, S.NodeTop);
+        B.Data.Mode1 = TToggleData::tsmUp;
+        B.Distance1 = std::min(S.ChildrenHeight, S.NodeTop);
+        return;
+    }
+    B.Data.R1 = Band(S, S.NodeTop, S.Height);
+    B.Data.Mode1 = TToggleData::tsmDown;
+    B.Data.R2 = Band(S, 0, S.NodeTop);
+    B.Data.Mode2 = TToggleData::tsmUp;
+    PlanExpandAboveDistances(S, B);
+}
+
+// A band that goes nowhere or has no height stands still; the band that moves further leads, and the
+// other follows in proportion.
+void SettleBands(TToggleBands& B) {
+    if (B.Distance1 <= 0 || B.Data.R1.Top >= B.Data.R1.Bottom) B.Data.Mode1 = TToggleData::tsmNone;
+    if (B.Distance2 <= 0 || B.Data.R2.Top >= B.Data.R2.Bottom) B.Data.Mode2 = TToggleData::tsmNone;
+    if (B.Data.Mode1 == TToggleData::tsmNone) B.Distance1 = 0;
+    if (B.Data.Mode2 == TToggleData::tsmNone) B.Distance2 = 0;
+    if (B.Distance1 > 0 && B.Distance2 > 0) {
+        if (B.Distance2 > B.Distance1) {
+            std::swap(B.Data.R1, B.Data.R2);
+            std::swap(B.Data.Mode1, B.Data.Mode2);
+            std::swap(B.Distance1, B.Distance2);
+        }
+        B.Data.ScaleFactor = double(B.Distance2) / B.Distance1;
+    }
+}
+
+}  // namespace
+
 void TBaseLazyTree::AnimateToggle(PLazyNode Node, bool Expanding, int ChildrenHeight) {
     if (!HandleAllocated() || !IsWindowVisible(Handle()) || ChildrenHeight <= 0 || !GetFullyVisible(Node)) return;
-    using TData = TToggleAnimationData;
-    const TLTAnimationOptions Animation = FOptions->AnimationOptions();
-    const bool Advanced = Animation.Contains(toAdvancedAnimatedToggle);
-    const bool AutoScroll = FOptions->AutoOptions().Contains(toAutoScrollOnExpand);
-    const int Height = ClientHeight(), Width = ClientWidth();
     const TRect NodeRect = GetDisplayRect(Node, NoColumn, false);
-    const int NodeTop = NodeRect.Top, NodeBottom = NodeRect.Bottom, NodeHeight = NodeBottom - NodeTop;
-    const int Content = RangeY();     // the content's height before the toggle
-    const int ScrolledDown = -FOffsetY;
-    auto Band = [&](int Top, int Bottom) { return TRect{0, std::max(Top, 0), Width, std::min(Bottom, Height)}; };
-    TData Data;
-    Data.Brush = FColors->BackGroundColor();
-    int Distance1 = 0, Distance2 = 0;
-    if (!FOptions->PaintOptions().Contains(toChildrenAbove)) {
-        if (!Expanding) {
-            const int EndAfter = Content - ChildrenHeight - ScrolledDown;  // the content's bottom afterwards
-            if (Advanced && ScrolledDown != 0 && Content > Height && EndAfter < Height) {
-                // The rows above come down into the room that opens at the bottom.
-                Data.R1 = Band(0, NodeBottom);
-                Data.Mode1 = TData::tsmDown;
-                Distance1 = std::min(ScrolledDown, Height - EndAfter);
-            } else {
-                Data.R1 = Band(NodeBottom, Height);
-                Data.Mode1 = TData::tsmUp;
-                Distance1 = std::min(ChildrenHeight, Data.R1.Bottom - Data.R1.Top + 1);
-            }
-        } else {
-            const bool Fits = NodeHeight + ChildrenHeight <= Height;
-            const bool FitBelow = NodeBottom + ChildrenHeight <= Height;
-            if (AutoScroll && Advanced && NodeTop >= 1 && !(Fits && FitBelow)) {
-                // The node travels up to make room while the rows below it go down.
-                Data.R1 = Band(0, NodeBottom + 1);
-                Data.Mode1 = TData::tsmUp;
-                Distance1 = std::min(ChildrenHeight - (Height - NodeBottom), NodeTop + 1);
-                Data.R2 = Band(NodeBottom + 1, Height);
-                Data.Mode2 = TData::tsmDown;
-                Distance2 = Data.R2.Bottom - Data.R2.Top;
-            } else {
-                Data.R1 = Band(NodeBottom, Height);
-                Data.Mode1 = TData::tsmDown;
-                Distance1 = std::min(ChildrenHeight, Data.R1.Bottom - Data.R1.Top);
-            }
-        }
-    } else if (!Expanding) {
-        if (NodeTop >= Height) return;
-        if (Advanced && ScrolledDown < ChildrenHeight) {
-            Data.R1 = Band(NodeTop - ChildrenHeight, Height);
-            Data.Mode1 = TData::tsmUp;
-            Distance1 = ChildrenHeight - ScrolledDown;
-        } else {
-            Data.R1 = Band(0, NodeTop);
-            Data.Mode1 = TData::tsmDown;
-            Distance1 = std::min(ChildrenHeight, NodeTop + 1);
-        }
-    } else {
-        const bool Fits = NodeHeight + ChildrenHeight <= Height;
-        const bool HighContent = Content >= Height;
-        const bool FitAbove = NodeTop - ChildrenHeight >= 0;
-        const bool BottomInside = NodeBottom <= Height;
-        if (!Advanced || (Fits && HighContent && ((FitAbove && BottomInside) || !AutoScroll))) {
-            Data.R1 = Band(0, NodeTop);
-            Data.Mode1 = TData::tsmUp;
-            Distance1 = std::min(ChildrenHeight, NodeTop);
-        } else {
-            Data.R1 = Band(NodeTop, Height);
-            Data.Mode1 = TData::tsmDown;
-            Data.R2 = Band(0, NodeTop);
-            Data.Mode2 = TData::tsmUp;
-            const bool Overflows = Content + ChildrenHeight > Height;
-            if (AutoScroll) {
-                if (Fits && BottomInside && Overflows)
-                    Distance1 = ChildrenHeight >= NodeTop ? ChildrenHeight - NodeTop : Height - Content;
-                else if (Overflows)
-                    Distance1 = Height - NodeTop - NodeHeight;
-                else
-                    Distance1 = ChildrenHeight;
-                if (!Overflows) Distance2 = 0;
-                else if (Distance1 < 1) {
-                    Distance1 = 0;
-                    Distance2 = std::min(ChildrenHeight, Height);
-                } else {
-                    Distance2 = std::min(NodeTop, ChildrenHeight - Distance1);
-                }
-            } else {
-                const int Overflow = Content + ChildrenHeight - Height;
-                Distance1 = ChildrenHeight + ScrolledDown - std::max(Overflow, 0);
-                Distance2 = Overflow > 0 ? std::min(Overflow, NodeTop) : 0;
-            }
-        }
-    }
-    if (Distance1 <= 0 || Data.R1.Top >= Data.R1.Bottom) Data.Mode1 = TData::tsmNone;
-    if (Distance2 <= 0 || Data.R2.Top >= Data.R2.Bottom) Data.Mode2 = TData::tsmNone;
-    if (Data.Mode1 == TData::tsmNone) Distance1 = 0;
-    if (Data.Mode2 == TData::tsmNone) Distance2 = 0;
-    // The band that moves further leads; the other follows in proportion.
-    if (Distance1 > 0 && Distance2 > 0) {
-        if (Distance2 > Distance1) {
-            std::swap(Data.R1, Data.R2);
-            std::swap(Data.Mode1, Data.Mode2);
-            std::swap(Distance1, Distance2);
-        }
-        Data.ScaleFactor = double(Distance2) / Distance1;
-    }
-    const int Steps = Distance1 > 0 ? Distance1 : Distance2;
+    const TToggleScene Scene{Expanding,
+                             FOptions->AnimationOptions().Contains(toAdvancedAnimatedToggle),
+                             FOptions->AutoOptions().Contains(toAutoScrollOnExpand),
+                             ClientWidth(),
+                             ClientHeight(),
+                             NodeRect.Top,
+                             NodeRect.Bottom,
+                             NodeRect.Bottom - NodeRect.Top,
+                             RangeY(),
+                             -FOffsetY,
+                             ChildrenHeight};
+    TToggleBands Bands;
+    Bands.Data.Brush = FColors->BackGroundColor();
+    if (!FOptions->PaintOptions().Contains(toChildrenAbove))
+        (Expanding ? PlanExpandBelow : PlanCollapseBelow)(Scene, Bands);
+    else
+        (Expanding ? PlanExpandAbove : PlanCollapseAbove)(Scene, Bands);
+    SettleBands(Bands);
+    const int Steps = Bands.Distance1 > 0 ? Bands.Distance1 : Bands.Distance2;
     if (Steps <= 0) return;
     if (FStates.Contains(tsHint)) Application->CancelHint();
     // The window shows what it is to show before its pixels move.
     UpdateWindow(Handle());
+    TToggleData& Data = Bands.Data;
     RunAnimation(Steps, int(FAnimationDuration),
                  [this, &Data](int Step, int StepSize, void*) { return ToggleAnimationStep(Step, StepSize, Data); },
                  &Data);

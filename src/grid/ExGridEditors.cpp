@@ -61,14 +61,29 @@ void FilterNumberKey(TCustomEdit& E, TEditorType Kind, Char& Key) {
 // ---------------------------------------------------------------------------
 // Making, opening and write-back
 
-void TExStringGrid::CreateFurtherEditors() {
-    FEditBtn = new TGridEditBtn(this);
-    FUnitEditBtn = new TGridUnitEditBtn(this);
-    FUnitEditBtn->OnUnitChanged = [this](TObject*, const String& NewUnit) {
-        if (OnUnitChanged) OnUnitChanged(this, Col(), Row(), NewUnit);
-    };
-    FEditCheck = new TGridCheckBox(this);
-    FGridButton = new TGridButton(this);
+TGridEditBtn* TExStringGrid::EditBtn() {
+    if (!FEditBtn) FEditBtn = new TGridEditBtn(this);
+    return FEditBtn;
+}
+
+TGridUnitEditBtn* TExStringGrid::UnitEditBtn() {
+    if (!FUnitEditBtn) {
+        FUnitEditBtn = new TGridUnitEditBtn(this);
+        FUnitEditBtn->OnUnitChanged = [this](TObject*, const String& NewUnit) {
+            if (OnUnitChanged) OnUnitChanged(this, Col(), Row(), NewUnit);
+        };
+    }
+    return FUnitEditBtn;
+}
+
+TGridCheckBox* TExStringGrid::EditCheck() {
+    if (!FEditCheck) FEditCheck = new TGridCheckBox(this);
+    return FEditCheck;
+}
+
+TGridButton* TExStringGrid::GridButton() {
+    if (!FGridButton) FGridButton = new TGridButton(this);
+    return FGridButton;
 }
 
 TGridSpin* TExStringGrid::SpinEdit() {
@@ -148,7 +163,7 @@ void TExStringGrid::ShowFurtherEditor(int ACol, int ARow) {
             break;
         }
         case edEditBtn: case edNumericEditBtn: case edFloatEditBtn: case edMaskEditBtn: {
-            TGridEditBtn& e = *FEditBtn;
+            TGridEditBtn& e = *EditBtn();
             e.ReCreate();
             e.SetEditMask(FEditControl == edMaskEditBtn ? GetEditMask(ACol, ARow) : String());
             e.SetBounds(R.Left, R.Top, W, H);
@@ -158,7 +173,7 @@ void TExStringGrid::ShowFurtherEditor(int ACol, int ARow) {
             break;
         }
         case edUnitEditBtn: case edNumericUnitEditBtn: case edFloatUnitEditBtn: {
-            TGridUnitEditBtn& u = *FUnitEditBtn;
+            TGridUnitEditBtn& u = *UnitEditBtn();
             u.ReCreate();
             u.SetBounds(R.Left, R.Top, W, H);
             u.SetMaxLength(GetEditLimit());
@@ -172,7 +187,7 @@ void TExStringGrid::ShowFurtherEditor(int ACol, int ARow) {
             break;
         }
         case edCheckBox: {
-            TGridCheckBox& c = *FEditCheck;
+            TGridCheckBox& c = *EditCheck();
             c.ReCreate();
             c.SetBounds(R.Left, R.Top, W, H);
             c.SetCaption(T);
@@ -181,7 +196,7 @@ void TExStringGrid::ShowFurtherEditor(int ACol, int ARow) {
             break;
         }
         case edButton: {
-            TGridButton& b = *FGridButton;
+            TGridButton& b = *GridButton();
             b.ReCreate();
             // One pixel outside the cell on every side, so the button covers its lines.
             b.SetBounds(R.Left - 1, R.Top - 1, W + 2, H + 2);
@@ -306,12 +321,12 @@ bool TExStringGrid::FurtherEditorToCell(int ACol, int ARow) {
             break;
         }
         case edEditBtn: case edNumericEditBtn: case edFloatEditBtn: case edMaskEditBtn:
-            if (!FEditBtn->Visible()) break;
+            if (!FEditBtn || !FEditBtn->Visible()) break;
             SetEditorValue(rc, ARow, FEditBtn->Text());
             close(FEditBtn);
             break;
         case edUnitEditBtn: case edNumericUnitEditBtn: case edFloatUnitEditBtn:
-            if (!FUnitEditBtn->Visible()) break;
+            if (!FUnitEditBtn || !FUnitEditBtn->Visible()) break;
             SetEditorValue(rc, ARow, FUnitEditBtn->TextAndUnit());
             close(FUnitEditBtn);
             break;
@@ -330,8 +345,9 @@ bool TExStringGrid::FurtherEditorToCell(int ACol, int ARow) {
             SetEditorValue(rc, ARow, FEditDateTime->ValueText());
             close(FEditDateTime);
             break;
-        case edCheckBox: close(FEditCheck); break;
-        case edButton: close(FGridButton); break;
+        // Not made, the editor was never shown.
+        case edCheckBox: if (FEditCheck) close(FEditCheck); break;
+        case edButton: if (FGridButton) close(FGridButton); break;
         default: break;
     }
     // The end of the edit is told once the value is in the cell.

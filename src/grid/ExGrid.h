@@ -2261,6 +2261,20 @@ private:
     // The kinds these editors serve.
     bool IsFurtherEditorKind(TEditorType Kind) const;
     void ShowFurtherEditor(int ACol, int ARow);
+    // Its steps: the link's editor opened, or the kind's editor placed over
+    // the cell and filled from its text, then shown with the focus.
+    struct TEditorPlace;
+    void OpenEditLink(int ACol, int ARow);
+    TWinControl* PlaceFurtherEditor(const TEditorPlace& P);
+    TWinControl* PlaceSpinEditor(const TEditorPlace& P);
+    TWinControl* PlaceEditBtnEditor(const TEditorPlace& P);
+    TWinControl* PlaceUnitEditor(const TEditorPlace& P);
+    TWinControl* PlaceCheckEditor(const TEditorPlace& P);
+    TWinControl* PlaceButtonEditor(const TEditorPlace& P);
+    TWinControl* PlaceDateEditor(const TEditorPlace& P);
+    TWinControl* PlaceDateTimeEditor(const TEditorPlace& P);
+    TWinControl* PlaceRichEditor(const TEditorPlace& P);
+    void ShowPlacedEditor(TWinControl& Shown);
     // Writes back and hides the open editor of these kinds; false for other kinds.
     bool FurtherEditorToCell(int ACol, int ARow);
     // Leaving keys of the spin and button editors: write the text and validate it.

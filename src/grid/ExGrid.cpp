@@ -65,11 +65,7 @@ String TExStringGridCheck::MarkError(TExStringGrid*, int, int, const String& Val
 // Lifecycle
 
 TExStringGrid::TExStringGrid(TComponent* AOwner) : TBaseGrid(AOwner) {
-    FEditCombo = new TGridCombo(this);
     FScrollWidth = GetSystemMetrics(SM_CXVSCROLL);
-    FScrollHintWnd = new THTMLHintWindow(this);
-    CreateFurtherEditors();
-    CreateCellScrollBars();
     GridUnit();
     FDragDropSettings.Grid = this;
     UseGridCursors();
@@ -201,6 +197,15 @@ void TExStringGrid::CreateWnd() {
         ThemeAdapt();
         ThemeNotifierRegister(true);
     }
+}
+
+void TExStringGrid::PutFirstChildrenInOrder() {
+    TWinControl* first[] = {FScrollBar, FPaintScrollBar, FTools ? FTools->SearchPanelIfMade() : nullptr};
+    int at = 0;
+    for (TWinControl* c : first)
+        if (c) c->SetTabOrder(at++);
+    for (auto c = std::rbegin(first); c != std::rend(first); ++c)
+        if (*c) (*c)->SendToBack();
 }
 
 void TExStringGrid::WMTimer(TWMTimer& Message) {

@@ -563,9 +563,9 @@ public:
     TWinControl* EditCtrl() const { return FEditCtrl; }
     // Opens the editor on the current cell as F2 on the grid does.
     void ShowCellEdit();
-    // The combo editor of the combo kinds, and the items it opens with.
-    TGridCombo* Combobox() const { return FEditCombo; }
-    TGridCombo* EditCombo() const { return FEditCombo; }
+    // The combo editor of the combo kinds, and the items it opens with; made on first use.
+    TGridCombo* Combobox();
+    TGridCombo* EditCombo() { return Combobox(); }
     void ShowCellEditor(int ACol, int ARow);
     void EditorToCell(int ACol, int ARow);
     // Writes the open dedicated editor's value into the current cell and hides it.
@@ -787,7 +787,8 @@ public:
     void ShowFocusWindow(TRect R) { FTools->ShowFocusWindow(R); }
     void MoveFocusWindow() { FTools->MoveFocusWindow(); }
     void HideFocusWindow() { FTools->HideFocusWindow(); }
-    TSearchPanel* SearchPanel() const { return FTools->SearchPanel(); }
+    // Made on first use: the footer's first showing.
+    TSearchPanel* SearchPanel() { return FTools->SearchPanel(); }
     // With the search footer shown, the view scrolls on until the last row is clear of it.
     void ScrollAboveSearchFooter() { ScrollRowAboveSearchFooter(RowCount() - 1); }
     // The cursor is on the last data row: above the fixed footers and a shown floating footer.
@@ -994,8 +995,8 @@ public:
     TPoint LastBalloonPos() const { return FLastBalloonPos; }
     // The font name of the grid that prepared the last hint; wide-text hints use it.
     static const String& HintFontName();
-    // The grid's own hint window, for sizing and scroll hints.
-    THTMLHintWindow* ScrollHintWindow() const { return FScrollHintWnd; }
+    // The grid's own hint window, for sizing and scroll hints; made on first use.
+    THTMLHintWindow* ScrollHintWindow();
     bool ScrollHintShowing() const { return FScrollHintShow; }
     // A balloon of a cell (real column, displayed row): a cell of its own
     // gets a balloon graphic, a check box or radio button cell carries it,
@@ -2161,13 +2162,14 @@ public:
     using TEllipsClickEvent = std::function<void(TObject* Sender, int ACol, int ARow, String& S)>;
     // The spin editor, made on first use.
     class TGridSpin* SpinEdit();
-    class TGridEditBtn* EditBtn() const { return FEditBtn; }
-    class TGridUnitEditBtn* UnitEditBtn() const { return FUnitEditBtn; }
+    // The edit-button, unit, check-box and button editors, each made on first use.
+    class TGridEditBtn* EditBtn();
+    class TGridUnitEditBtn* UnitEditBtn();
     // The same editors under the names the grid publishes them by.
-    TGridEditBtn* BtnEdit() const { return FEditBtn; }
-    TGridUnitEditBtn* BtnUnitEdit() const { return FUnitEditBtn; }
-    class TGridCheckBox* EditCheck() const { return FEditCheck; }
-    class TGridButton* GridButton() const { return FGridButton; }
+    TGridEditBtn* BtnEdit() { return EditBtn(); }
+    TGridUnitEditBtn* BtnUnitEdit() { return UnitEditBtn(); }
+    class TGridCheckBox* EditCheck();
+    class TGridButton* GridButton();
     // The date picker of the date and time kinds, made on first use.
     class TGridDatePicker* GetEditDate();
     TGridDatePicker* GetDatePickerEditor() { return GetEditDate(); }
@@ -2262,10 +2264,23 @@ private:
     // The drop-down editor of a drop-down kind (nil for other kinds).
     class TExCustomDropDown* DropDownOfKind(TEditorType Kind);
     void ShowDropDownEditor(int ACol, int ARow, TExCustomDropDown& D);
-    void CreateFurtherEditors();
     // The kinds these editors serve.
     bool IsFurtherEditorKind(TEditorType Kind) const;
     void ShowFurtherEditor(int ACol, int ARow);
+    // Its steps: the link's editor opened, or the kind's editor placed over
+    // the cell and filled from its text, then shown with the focus.
+    struct TEditorPlace;
+    void OpenEditLink(int ACol, int ARow);
+    TWinControl* PlaceFurtherEditor(const TEditorPlace& P);
+    TWinControl* PlaceSpinEditor(const TEditorPlace& P);
+    TWinControl* PlaceEditBtnEditor(const TEditorPlace& P);
+    TWinControl* PlaceUnitEditor(const TEditorPlace& P);
+    TWinControl* PlaceCheckEditor(const TEditorPlace& P);
+    TWinControl* PlaceButtonEditor(const TEditorPlace& P);
+    TWinControl* PlaceDateEditor(const TEditorPlace& P);
+    TWinControl* PlaceDateTimeEditor(const TEditorPlace& P);
+    TWinControl* PlaceRichEditor(const TEditorPlace& P);
+    void ShowPlacedEditor(TWinControl& Shown);
     // Writes back and hides the open editor of these kinds; false for other kinds.
     bool FurtherEditorToCell(int ACol, int ARow);
     // Leaving keys of the spin and button editors: write the text and validate it.
@@ -2900,15 +2915,18 @@ public:
     TScrollProp GetScrollProp(int ACol, int ARow);
     void SetScrollProp(int ACol, int ARow, TScrollProp Prop);
     void RemoveScrollBar(int ACol, int ARow);
-    // The bar the person scrolls, over the cell under the mouse (nil while designing).
-    TScrollBar* CellScrollBar() const { return FScrollBar; }
+    // The bar the person scrolls, over the cell under the mouse; made on
+    // first use (nil while designing).
+    TScrollBar* CellScrollBar();
     TScrollCellEvent OnScrollCell;
 
 protected:
     void CellTextChanged(int ACol, int ARow) override;
 
 private:
-    void CreateCellScrollBars();
+    // Both bars at once (none while designing), first among the grid's children.
+    void MakeCellScrollBars();
+    TScrollBar* PaintScrollBar();
     // Puts the bar over cell (ACol displayed, ARow) when its text scrolls,
     // else takes it away.
     void PlaceCellScrollBar(int ACol, int ARow);
@@ -2928,6 +2946,17 @@ private:
     int FScrollCol = -1;
     int FScrollRow = -1;
     // ===== end of the cell scroll bars
+
+    // ===== Parts made on first use (the editors, the search panel, the cell
+    // scroll bars, the hint window): most grids never need them, and making
+    // them with every grid was a fifth of the program's start.
+private:
+    // The parts that once came first among the grid's children take their
+    // places again when made later: the cell scroll bars, then the search panel.
+    void PutFirstChildrenInOrder();
+    // The search panel's height, 0 while it is not made.
+    int SearchPanelHeight() const;
+    // ===== end of the parts made on first use
 };
 
 // Whether the base cell's graphic takes its state or image from the cell's

@@ -19,8 +19,8 @@ constexpr int DefaultScrollRange = 100;
 
 }  // namespace
 
-void TExStringGrid::CreateCellScrollBars() {
-    if (ComponentState().Contains(csDesigning)) return;
+void TExStringGrid::MakeCellScrollBars() {
+    if (FScrollBar || ComponentState().Contains(csDesigning)) return;
     for (TScrollBar** bar : {&FScrollBar, &FPaintScrollBar}) {
         *bar = new TScrollBar(this);
         (*bar)->SetVisible(false);
@@ -29,6 +29,17 @@ void TExStringGrid::CreateCellScrollBars() {
         (*bar)->SetCtl3D(false);
         (*bar)->SetParent(this);
     }
+    PutFirstChildrenInOrder();
+}
+
+TScrollBar* TExStringGrid::CellScrollBar() {
+    MakeCellScrollBars();
+    return FScrollBar;
+}
+
+TScrollBar* TExStringGrid::PaintScrollBar() {
+    MakeCellScrollBars();
+    return FPaintScrollBar;
 }
 
 // ---------------------------------------------------------------------------
@@ -90,22 +101,23 @@ void TExStringGrid::CellTextChanged(int ACol, int ARow) {
 // The bar the person scrolls
 
 void TExStringGrid::PlaceCellScrollBar(int ACol, int ARow) {
-    if (!FScrollBar) return;
     const int rc = ACol >= 0 ? RealColIndex(ACol) : -1;
     const TScrollProp prop = ACol >= 0 && ARow >= 0 ? GetScrollProp(rc, ARow) : TScrollProp{-1, -1};
     // A cell whose text fits shows no bar either.
     if (prop.PageSize >= prop.Range) {
-        FScrollBar->SetVisible(false);
+        if (FScrollBar) FScrollBar->SetVisible(false);
         return;
     }
-    if (FScrollBar->Visible() && FScrollBar->Height() > 0 && FScrollCol == rc && FScrollRow == ARow) return;
+    TScrollBar* bar = CellScrollBar();
+    if (!bar) return;
+    if (bar->Visible() && bar->Height() > 0 && FScrollCol == rc && FScrollRow == ARow) return;
     FScrollCol = rc;
     FScrollRow = ARow;
-    FScrollBar->SmallChange = CellScrollLine;
-    FScrollBar->LargeChange = CellScrollPage;
-    FScrollBar->SetPageSize(prop.PageSize);
-    FScrollBar->SetParams(std::clamp(GetScrollPosition(rc, ARow), 0, prop.Range), 0, prop.Range);
-    FScrollBar->SetVisible(true);
+    bar->SmallChange = CellScrollLine;
+    bar->LargeChange = CellScrollPage;
+    bar->SetPageSize(prop.PageSize);
+    bar->SetParams(std::clamp(GetScrollPosition(rc, ARow), 0, prop.Range), 0, prop.Range);
+    bar->SetVisible(true);
     CellScrollBarUpdate();
 }
 
@@ -149,21 +161,23 @@ bool TExStringGrid::CellScrollBarScrolled(TWMScroll& Message) {
 }
 
 void TExStringGrid::DoScrollCell(int ACol, int ARow) {
-    if (OnScrollCell && FScrollBar)
-        OnScrollCell(this, ACol, ARow, FScrollBar->Position(), FScrollBar->Min(), FScrollBar->Max());
+    if (!OnScrollCell) return;
+    if (TScrollBar* bar = CellScrollBar()) OnScrollCell(this, ACol, ARow, bar->Position(), bar->Min(), bar->Max());
 }
 
 // ---------------------------------------------------------------------------
 // Painting
 
 void TExStringGrid::DrawCellScrollBar(TCanvas& C, int RCol, int ARow, TRect& R) {
-    if (!FPaintScrollBar || !HasScrollBar(RCol, ARow)) return;
+    if (!HasScrollBar(RCol, ARow)) return;
     const TScrollProp prop = GetScrollProp(RCol, ARow);
     if (prop.PageSize >= prop.Range || R.Right - R.Left <= CellScrollBarWidth) return;
-    FPaintScrollBar->SetPageSize(prop.PageSize);
-    FPaintScrollBar->SetParams(std::clamp(GetScrollPosition(RCol, ARow), 0, prop.Range), 0, prop.Range);
-    FPaintScrollBar->SetBounds(0, 0, CellScrollBarWidth, R.Bottom - R.Top);
-    FPaintScrollBar->PaintTo(C, R.Right - CellScrollBarWidth, R.Top);
+    TScrollBar* bar = PaintScrollBar();
+    if (!bar) return;
+    bar->SetPageSize(prop.PageSize);
+    bar->SetParams(std::clamp(GetScrollPosition(RCol, ARow), 0, prop.Range), 0, prop.Range);
+    bar->SetBounds(0, 0, CellScrollBarWidth, R.Bottom - R.Top);
+    bar->PaintTo(C, R.Right - CellScrollBarWidth, R.Top);
     R.Right -= CellScrollBarWidth;
 }
 

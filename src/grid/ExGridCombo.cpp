@@ -10,23 +10,29 @@
 // ---------------------------------------------------------------------------
 // The grid's combo operations
 
-void TExStringGrid::AddComboString(const String& S) { FEditCombo->Items().Add(S); }
+TGridCombo* TExStringGrid::Combobox() {
+    if (!FEditCombo) FEditCombo = new TGridCombo(this);
+    return FEditCombo;
+}
 
-void TExStringGrid::AddComboStringObject(const String& S, TObject* AObject) { FEditCombo->Items().AddObject(S, AObject); }
+void TExStringGrid::AddComboString(const String& S) { Combobox()->Items().Add(S); }
+
+void TExStringGrid::AddComboStringObject(const String& S, TObject* AObject) { Combobox()->Items().AddObject(S, AObject); }
 
 bool TExStringGrid::RemoveComboString(const String& S) {
-    int i = FEditCombo->Items().IndexOf(S);
+    TStringList& items = Combobox()->Items();
+    int i = items.IndexOf(S);
     if (i < 0) return false;
-    FEditCombo->Items().Delete(i);
+    items.Delete(i);
     return true;
 }
 
-void TExStringGrid::ClearComboString() { FEditCombo->Items().Clear(); }
+void TExStringGrid::ClearComboString() { Combobox()->Items().Clear(); }
 
-int TExStringGrid::GetComboCount() { return FEditCombo->Items().Count(); }
+int TExStringGrid::GetComboCount() { return Combobox()->Items().Count(); }
 
 bool TExStringGrid::SetComboSelectionString(const String& S) {
-    int i = FEditCombo->Items().IndexOf(S);
+    int i = Combobox()->Items().IndexOf(S);
     if (i < 0) return false;
     FComboIdx = i;
     return true;
@@ -34,12 +40,13 @@ bool TExStringGrid::SetComboSelectionString(const String& S) {
 
 void TExStringGrid::SetComboIndex(int ACol, int ARow, int Value) {
     DoGetEditorProp(ACol, ARow);
-    if (Value >= 0 && Value < FEditCombo->Items().Count()) SetCellEx(ACol, ARow, FEditCombo->Items()[Value]);
+    TStringList& items = Combobox()->Items();
+    if (Value >= 0 && Value < items.Count()) SetCellEx(ACol, ARow, items[Value]);
 }
 
 int TExStringGrid::GetComboIndex(int ACol, int ARow) {
     DoGetEditorProp(ACol, ARow);
-    return FEditCombo->Items().IndexOf(GetCellEx(ACol, ARow));
+    return Combobox()->Items().IndexOf(GetCellEx(ACol, ARow));
 }
 
 void TExStringGrid::TabFromEditor(TShiftState Shift) {
@@ -79,7 +86,7 @@ void TExStringGrid::ShowCellEditor(int ACol, int ARow) {
     const int rc = RealColIndex(ACol);
     FLastValidation = true;
     const String T = GetEditText(ACol, ARow);
-    TGridCombo& c = *FEditCombo;
+    TGridCombo& c = *Combobox();
     if (c.Parent() != this) c.SetParent(this);
     c.SetDropDownCount(FControlLook.DropDownCount);
     DoGetEditorProp(rc, ARow, FEditLink);
@@ -135,7 +142,7 @@ void TExStringGrid::EditorToCell(int ACol, int ARow) {
     FSpecialEditor = false;
     if (FurtherEditorToCell(ACol, ARow)) return;
     FEditActive = false;
-    if (FEditCombo->Visible()) {
+    if (FEditCombo && FEditCombo->Visible()) {
         // Writing the cell refreshes the grid's editor: with the editor mode
         // still on, a grid that has the focus would open the combo again.
         HideEditor();

@@ -303,11 +303,12 @@ void TExStringGrid::HandTonesToEditors(const TColorTones& T) {
         b.ButtonColorDown = T.Selected.BrushColor;
         b.ButtonBorderColor = T.Background.BorderColor;
     };
-    buttons(*FEditBtn->Button());
-    buttons(*FUnitEditBtn->Button());
-    buttons(*FEditCombo);
-    FEditCombo->SetBorderColor(Color());
-    FEditCombo->SetFlat(true);
+    buttons(*EditBtn()->Button());
+    buttons(*UnitEditBtn()->Button());
+    TGridCombo& combo = *Combobox();
+    buttons(combo);
+    combo.SetBorderColor(Color());
+    combo.SetFlat(true);
     buttons(*SpinEdit()->Button());
     TGridDatePicker& date = *GetEditDate();
     buttons(date);

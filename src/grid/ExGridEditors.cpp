@@ -61,14 +61,29 @@ void FilterNumberKey(TCustomEdit& E, TEditorType Kind, Char& Key) {
 // ---------------------------------------------------------------------------
 // Making, opening and write-back
 
-void TExStringGrid::CreateFurtherEditors() {
-    FEditBtn = new TGridEditBtn(this);
-    FUnitEditBtn = new TGridUnitEditBtn(this);
-    FUnitEditBtn->OnUnitChanged = [this](TObject*, const String& NewUnit) {
-        if (OnUnitChanged) OnUnitChanged(this, Col(), Row(), NewUnit);
-    };
-    FEditCheck = new TGridCheckBox(this);
-    FGridButton = new TGridButton(this);
+TGridEditBtn* TExStringGrid::EditBtn() {
+    if (!FEditBtn) FEditBtn = new TGridEditBtn(this);
+    return FEditBtn;
+}
+
+TGridUnitEditBtn* TExStringGrid::UnitEditBtn() {
+    if (!FUnitEditBtn) {
+        FUnitEditBtn = new TGridUnitEditBtn(this);
+        FUnitEditBtn->OnUnitChanged = [this](TObject*, const String& NewUnit) {
+            if (OnUnitChanged) OnUnitChanged(this, Col(), Row(), NewUnit);
+        };
+    }
+    return FUnitEditBtn;
+}
+
+TGridCheckBox* TExStringGrid::EditCheck() {
+    if (!FEditCheck) FEditCheck = new TGridCheckBox(this);
+    return FEditCheck;
+}
+
+TGridButton* TExStringGrid::GridButton() {
+    if (!FGridButton) FGridButton = new TGridButton(this);
+    return FGridButton;
 }
 
 TGridSpin* TExStringGrid::SpinEdit() {
@@ -99,13 +114,18 @@ bool TExStringGrid::IsFurtherEditorKind(TEditorType Kind) const {
     }
 }
 
+// The cell an editor opens over, and what it opens with.
+struct TExStringGrid::TEditorPlace {
+    TRect R;
+    int W, H;  // inside the cell's lines
+    int ACol, RCol, ARow;  // displayed and real column
+    String T;  // the cell's edit text
+};
+
 void TExStringGrid::ShowFurtherEditor(int ACol, int ARow) {
     FEditing = FSpecialEditor = FEditActive = true;
     if (FEditControl == edCustom) {
-        FEditLink->Open(this, ACol, ARow);
-        // A link may free its control when it closes: the grid lets go of it then.
-        FEditCtrl = FEditLink->GetEditControl();
-        if (FEditCtrl) FEditCtrl->FreeNotification(this);
+        OpenEditLink(ACol, ARow);
         return;
     }
     if (TExCustomDropDown* d = DropDownOfKind(FEditControl)) {
@@ -113,141 +133,179 @@ void TExStringGrid::ShowFurtherEditor(int ACol, int ARow) {
         return;
     }
     const TRect R = CellRect(ACol, ARow);
-    const int W = R.Right - R.Left - 1, H = R.Bottom - R.Top - 1;
     const int rc = RealColIndex(ACol);
     FLastValidation = true;
-    const String T = GetEditText(ACol, ARow);
-    TWinControl* shown = nullptr;
+    const TEditorPlace place{R, R.Right - R.Left - 1, R.Bottom - R.Top - 1, ACol, rc, ARow, GetEditText(ACol, ARow)};
+    if (TWinControl* shown = PlaceFurtherEditor(place)) ShowPlacedEditor(*shown);
+}
+
+void TExStringGrid::OpenEditLink(int ACol, int ARow) {
+    FEditLink->Open(this, ACol, ARow);
+    // A link may free its control when it closes: the grid lets go of it then.
+    FEditCtrl = FEditLink->GetEditControl();
+    if (FEditCtrl) FEditCtrl->FreeNotification(this);
+}
+
+TWinControl* TExStringGrid::PlaceFurtherEditor(const TEditorPlace& P) {
     switch (FEditControl) {
-        case edSpinEdit: case edFloatSpinEdit: case edTimeSpinEdit: case edDateSpinEdit: {
-            TGridSpin& s = *SpinEdit();
-            s.ReCreate();
-            s.SetBounds(R.Left, R.Top, W, H);
-            DoGetEditorProp(rc, ARow, FEditLink);
-            if (FEditControl == edSpinEdit) {
-                int v = 0;
-                s.SetSpinType(sptNormal);
-                s.SetValue(TryStrToInt(Trim(T), v) ? v : 0);
-            } else if (FEditControl == edFloatSpinEdit) {
-                double v = 0;
-                s.SetSpinType(sptFloat);
-                s.SetFloatValue(TryStrToFloat(DisplayToFloatText(T), v) ? v : 0);
-            } else if (FEditControl == edTimeSpinEdit) {
-                s.SetSpinType(sptTime);
-                s.SetText(T);
-            } else {
-                TDateTime d = 0;
-                s.SetSpinType(sptDate);
-                s.SetDateValue(!T.empty() && TryStrToDate(T, d) ? d : Now());
-            }
-            // Opened by a press on the cell's spin button: that press steps once.
-            if (FSpinUpClick) s.UpClick(nullptr);
-            else if (FSpinDnClick) s.DownClick(nullptr);
-            FSpinUpClick = FSpinDnClick = false;
-            shown = &s;
-            break;
-        }
-        case edEditBtn: case edNumericEditBtn: case edFloatEditBtn: case edMaskEditBtn: {
-            TGridEditBtn& e = *FEditBtn;
-            e.ReCreate();
-            e.SetEditMask(FEditControl == edMaskEditBtn ? GetEditMask(ACol, ARow) : String());
-            e.SetBounds(R.Left, R.Top, W, H);
-            e.SetText(T);
-            e.SetMaxLength(GetEditLimit());
-            shown = &e;
-            break;
-        }
-        case edUnitEditBtn: case edNumericUnitEditBtn: case edFloatUnitEditBtn: {
-            TGridUnitEditBtn& u = *FUnitEditBtn;
-            u.ReCreate();
-            u.SetBounds(R.Left, R.Top, W, H);
-            u.SetMaxLength(GetEditLimit());
-            u.SetUnitID(String());
-            u.SetText(String());
-            DoGetEditorProp(rc, ARow, FEditLink);
-            u.SetTextAndUnit(T);
-            // A value ending in none of the units is all text: left empty, the edit would clear the cell.
-            if (u.Text().empty() && u.UnitID().empty()) u.SetText(T);
-            shown = &u;
-            break;
-        }
-        case edCheckBox: {
-            TGridCheckBox& c = *FEditCheck;
-            c.ReCreate();
-            c.SetBounds(R.Left, R.Top, W, H);
-            c.SetCaption(T);
-            c.SetState(cbUnchecked);
-            shown = &c;
-            break;
-        }
-        case edButton: {
-            TGridButton& b = *FGridButton;
-            b.ReCreate();
-            // One pixel outside the cell on every side, so the button covers its lines.
-            b.SetBounds(R.Left - 1, R.Top - 1, W + 2, H + 2);
-            b.SetCaption(T);
-            shown = &b;
-            break;
-        }
-        case edDateEdit: case edDateEditUpDown: case edTimeEdit: {
-            TGridDatePicker& d = *GetEditDate();
-            d.ReCreate();
-            TDateTime v = 0;
-            if (FEditControl == edTimeEdit) {
-                d.SetKind(dtkTime);
-                d.SetDateTime(!T.empty() && TryStrToTime(T, v) ? v : Now());
-            } else {
-                if (OnCustomStrToDate) {
-                    v = Now();
-                    OnCustomStrToDate(this, T, v);
-                } else if (T.empty() || !TryStrToDateTime(T, v)) v = Now();
-                // Just inside the picker's range, so that it shows a day it takes.
-                else if (d.MaxDate() != 0 && d.MaxDate() < v) v = d.MaxDate() - 1;
-                else if (d.MinDate() != 0 && d.MinDate() >= v) v = d.MinDate() + 1;
-                d.SetKind(dtkDate);
-                d.SetDateMode(FEditControl == edDateEditUpDown ? dmUpDown : dmComboBox);
-                d.SetDateTime(v);
-            }
-            DoGetEditorProp(rc, ARow, FEditLink);
-            d.SetBounds(R.Left, R.Top, W, H);
-            shown = &d;
-            break;
-        }
-        case edDateTimeEdit: {
-            TGridDateTimePicker& d = *DateAndTimePicker();
-            TDateTime v = 0;
-            if (T.empty() || !TryStrToDateTime(T, v)) v = Now();
-            FOriginalDateTime = v;
-            d.SetKind(dkDateTime);
-            d.SetDateTime(v);
-            d.SetBounds(R.Left, R.Top, W, std::max(d.Height(), H));
-            DoGetEditorProp(rc, ARow, FEditLink);
-            shown = &d;
-            break;
-        }
-        case edRichEdit: {
-            TExRichEdit& e = *InplaceRichEdit();
-            e.ReCreate();
-            e.SetBounds(R.Left, R.Top, W, H);
-            DoGetEditorProp(rc, ARow, FEditLink);
-            // Placing and filling the editor is no typing: the row keeps its height.
-            e.Lock();
-            CellToRich(rc, ARow, &e);
-            if (FNavigation.EditSelectAll()) e.SelectAll();
-            e.Unlock();
-            shown = &e;
-            break;
-        }
-        default: return;
+        case edSpinEdit: case edFloatSpinEdit: case edTimeSpinEdit: case edDateSpinEdit: return PlaceSpinEditor(P);
+        case edEditBtn: case edNumericEditBtn: case edFloatEditBtn: case edMaskEditBtn: return PlaceEditBtnEditor(P);
+        case edUnitEditBtn: case edNumericUnitEditBtn: case edFloatUnitEditBtn: return PlaceUnitEditor(P);
+        case edCheckBox: return PlaceCheckEditor(P);
+        case edButton: return PlaceButtonEditor(P);
+        case edDateEdit: case edDateEditUpDown: case edTimeEdit: return PlaceDateEditor(P);
+        case edDateTimeEdit: return PlaceDateTimeEditor(P);
+        case edRichEdit: return PlaceRichEditor(P);
+        default: return nullptr;
     }
-    if (shown->Parent() != this) shown->SetParent(this);
-    if (FEditControl != edCheckBox && FEditControl != edDateTimeEdit) FEditCtrl = shown;
-    shown->SetEnabled(true);
-    if (FEditControl != edButton && FEditControl != edCheckBox) shown->SetColor(Color());
-    shown->SetVisible(true);
-    if (shown->CanFocus()) shown->SetFocus();
+}
+
+namespace {
+
+// The spin type of the kind, and the cell's text read as that type.
+void SetSpinValue(TGridSpin& S, TEditorType Kind, const String& T) {
+    if (Kind == edSpinEdit) {
+        int v = 0;
+        S.SetSpinType(sptNormal);
+        S.SetValue(TryStrToInt(Trim(T), v) ? v : 0);
+    } else if (Kind == edFloatSpinEdit) {
+        double v = 0;
+        S.SetSpinType(sptFloat);
+        S.SetFloatValue(TryStrToFloat(DisplayToFloatText(T), v) ? v : 0);
+    } else if (Kind == edTimeSpinEdit) {
+        S.SetSpinType(sptTime);
+        S.SetText(T);
+    } else {
+        TDateTime d = 0;
+        S.SetSpinType(sptDate);
+        S.SetDateValue(!T.empty() && TryStrToDate(T, d) ? d : Now());
+    }
+}
+
+// The day the date picker opens on: the handler's reading of the text, the
+// text's date, or today.
+TDateTime OpeningDate(TExStringGrid& G, const TGridDatePicker& D, const String& T) {
+    TDateTime v = 0;
+    if (G.OnCustomStrToDate) {
+        v = Now();
+        G.OnCustomStrToDate(&G, T, v);
+    } else if (T.empty() || !TryStrToDateTime(T, v)) v = Now();
+    // Just inside the picker's range, so that it shows a day it takes.
+    else if (D.MaxDate() != 0 && D.MaxDate() < v) v = D.MaxDate() - 1;
+    else if (D.MinDate() != 0 && D.MinDate() >= v) v = D.MinDate() + 1;
+    return v;
+}
+
+}  // namespace
+
+TWinControl* TExStringGrid::PlaceSpinEditor(const TEditorPlace& P) {
+    TGridSpin& s = *SpinEdit();
+    s.ReCreate();
+    s.SetBounds(P.R.Left, P.R.Top, P.W, P.H);
+    DoGetEditorProp(P.RCol, P.ARow, FEditLink);
+    SetSpinValue(s, FEditControl, P.T);
+    // Opened by a press on the cell's spin button: that press steps once.
+    if (FSpinUpClick) s.UpClick(nullptr);
+    else if (FSpinDnClick) s.DownClick(nullptr);
+    FSpinUpClick = FSpinDnClick = false;
+    return &s;
+}
+
+TWinControl* TExStringGrid::PlaceEditBtnEditor(const TEditorPlace& P) {
+    TGridEditBtn& e = *EditBtn();
+    e.ReCreate();
+    e.SetEditMask(FEditControl == edMaskEditBtn ? GetEditMask(P.ACol, P.ARow) : String());
+    e.SetBounds(P.R.Left, P.R.Top, P.W, P.H);
+    e.SetText(P.T);
+    e.SetMaxLength(GetEditLimit());
+    return &e;
+}
+
+TWinControl* TExStringGrid::PlaceUnitEditor(const TEditorPlace& P) {
+    TGridUnitEditBtn& u = *UnitEditBtn();
+    u.ReCreate();
+    u.SetBounds(P.R.Left, P.R.Top, P.W, P.H);
+    u.SetMaxLength(GetEditLimit());
+    u.SetUnitID(String());
+    u.SetText(String());
+    DoGetEditorProp(P.RCol, P.ARow, FEditLink);
+    u.SetTextAndUnit(P.T);
+    // A value ending in none of the units is all text: left empty, the edit would clear the cell.
+    if (u.Text().empty() && u.UnitID().empty()) u.SetText(P.T);
+    return &u;
+}
+
+TWinControl* TExStringGrid::PlaceCheckEditor(const TEditorPlace& P) {
+    TGridCheckBox& c = *EditCheck();
+    c.ReCreate();
+    c.SetBounds(P.R.Left, P.R.Top, P.W, P.H);
+    c.SetCaption(P.T);
+    c.SetState(cbUnchecked);
+    return &c;
+}
+
+TWinControl* TExStringGrid::PlaceButtonEditor(const TEditorPlace& P) {
+    TGridButton& b = *GridButton();
+    b.ReCreate();
+    // One pixel outside the cell on every side, so the button covers its lines.
+    b.SetBounds(P.R.Left - 1, P.R.Top - 1, P.W + 2, P.H + 2);
+    b.SetCaption(P.T);
+    return &b;
+}
+
+TWinControl* TExStringGrid::PlaceDateEditor(const TEditorPlace& P) {
+    TGridDatePicker& d = *GetEditDate();
+    d.ReCreate();
+    if (FEditControl == edTimeEdit) {
+        TDateTime v = 0;
+        d.SetKind(dtkTime);
+        d.SetDateTime(!P.T.empty() && TryStrToTime(P.T, v) ? v : Now());
+    } else {
+        const TDateTime v = OpeningDate(*this, d, P.T);
+        d.SetKind(dtkDate);
+        d.SetDateMode(FEditControl == edDateEditUpDown ? dmUpDown : dmComboBox);
+        d.SetDateTime(v);
+    }
+    DoGetEditorProp(P.RCol, P.ARow, FEditLink);
+    d.SetBounds(P.R.Left, P.R.Top, P.W, P.H);
+    return &d;
+}
+
+TWinControl* TExStringGrid::PlaceDateTimeEditor(const TEditorPlace& P) {
+    TGridDateTimePicker& d = *DateAndTimePicker();
+    TDateTime v = 0;
+    if (P.T.empty() || !TryStrToDateTime(P.T, v)) v = Now();
+    FOriginalDateTime = v;
+    d.SetKind(dkDateTime);
+    d.SetDateTime(v);
+    d.SetBounds(P.R.Left, P.R.Top, P.W, std::max(d.Height(), P.H));
+    DoGetEditorProp(P.RCol, P.ARow, FEditLink);
+    return &d;
+}
+
+TWinControl* TExStringGrid::PlaceRichEditor(const TEditorPlace& P) {
+    TExRichEdit& e = *InplaceRichEdit();
+    e.ReCreate();
+    e.SetBounds(P.R.Left, P.R.Top, P.W, P.H);
+    DoGetEditorProp(P.RCol, P.ARow, FEditLink);
+    // Placing and filling the editor is no typing: the row keeps its height.
+    e.Lock();
+    CellToRich(P.RCol, P.ARow, &e);
+    if (FNavigation.EditSelectAll()) e.SelectAll();
+    e.Unlock();
+    return &e;
+}
+
+// The placed editor becomes the grid's shown editor and takes the focus.
+void TExStringGrid::ShowPlacedEditor(TWinControl& Shown) {
+    if (Shown.Parent() != this) Shown.SetParent(this);
+    if (FEditControl != edCheckBox && FEditControl != edDateTimeEdit) FEditCtrl = &Shown;
+    Shown.SetEnabled(true);
+    if (FEditControl != edButton && FEditControl != edCheckBox) Shown.SetColor(Color());
+    Shown.SetVisible(true);
+    if (Shown.CanFocus()) Shown.SetFocus();
     if ((FEditControl == edDateEdit || FEditControl == edDateEditUpDown) && FMouseActions.DirectDateDrop())
-        shown->Perform(WM_KEYDOWN, VK_F4);
+        Shown.Perform(WM_KEYDOWN, VK_F4);
 }
 
 bool TExStringGrid::FurtherEditorToCell(int ACol, int ARow) {
@@ -306,12 +364,12 @@ bool TExStringGrid::FurtherEditorToCell(int ACol, int ARow) {
             break;
         }
         case edEditBtn: case edNumericEditBtn: case edFloatEditBtn: case edMaskEditBtn:
-            if (!FEditBtn->Visible()) break;
+            if (!FEditBtn || !FEditBtn->Visible()) break;
             SetEditorValue(rc, ARow, FEditBtn->Text());
             close(FEditBtn);
             break;
         case edUnitEditBtn: case edNumericUnitEditBtn: case edFloatUnitEditBtn:
-            if (!FUnitEditBtn->Visible()) break;
+            if (!FUnitEditBtn || !FUnitEditBtn->Visible()) break;
             SetEditorValue(rc, ARow, FUnitEditBtn->TextAndUnit());
             close(FUnitEditBtn);
             break;
@@ -330,8 +388,9 @@ bool TExStringGrid::FurtherEditorToCell(int ACol, int ARow) {
             SetEditorValue(rc, ARow, FEditDateTime->ValueText());
             close(FEditDateTime);
             break;
-        case edCheckBox: close(FEditCheck); break;
-        case edButton: close(FGridButton); break;
+        // Not made, the editor was never shown.
+        case edCheckBox: if (FEditCheck) close(FEditCheck); break;
+        case edButton: if (FGridButton) close(FGridButton); break;
         default: break;
     }
     // The end of the edit is told once the value is in the cell.

@@ -382,7 +382,8 @@ void TSearchPanel::EditChanged() {
 
 void TSearchPanel::CreateWnd() {
     TPanel::CreateWnd();
-    if (FGrid->ToolsReady()) ReportCreated();
+    // The window made with the panel is told of when the footer first shows.
+    if (FGrid->ToolsReady() && FGrid->Tools().SearchPanelIfMade() == this) ReportCreated();
 }
 
 void TSearchPanel::ReportCreated() {
@@ -406,11 +407,28 @@ void TSearchPanel::Paint() {
     c.LineTo(r.Right, r.Top);
 }
 
-void TExGridTools::CreateSearchPanel() {
+void TExGridTools::CreateSearchFooter() {
     FSearchFooter = std::make_unique<TSearchFooter>(&FGrid, false);
     FSearchFooter->OnChange = [this](TObject*) { UpdateSearchPanel(); };
-    FSearchPanel = new TSearchPanel(&FGrid);
-    FSearchPanel->SetParent(&FGrid);
+}
+
+TSearchPanel* TExGridTools::SearchPanel() {
+    if (!FSearchPanel) {
+        MakeSearchPanel();
+        if (FFooterSettingsShown) ShowFooterSettings(*FSearchPanel);
+    }
+    return FSearchPanel;
+}
+
+// A grid once made its panel with itself: made later, the panel takes the
+// place among the grid's children it had then (after the cell scroll bars,
+// before the footer panel and whatever was placed since), so that the
+// panels at the bottom align, stack and take the tab in the same order.
+void TExGridTools::MakeSearchPanel() {
+    auto* panel = new TSearchPanel(&FGrid);
+    panel->SetParent(&FGrid);
+    FSearchPanel = panel;
+    FGrid.PutFirstChildrenInOrder();
     FSearchPanel->SetAlign(alBottom);
     FSearchPanel->SetHeight(0);
     FSearchPanel->SetVisible(false);
@@ -421,11 +439,8 @@ void TExGridTools::CreateSearchPanel() {
     FSearchPanel->OnHighlightClick = [this](TObject*) { SearchPanelHighlight(); };
 }
 
-void TExGridTools::UpdateSearchPanel() {
-    if (!FSearchPanel || FGrid.IsLoading()) return;
+void TExGridTools::ShowFooterSettings(TSearchPanel& p) {
     TSearchFooter& sf = *FSearchFooter;
-    TSearchPanel& p = *FSearchPanel;
-    if ((p.HiliteButton->Down() && p.Visible() && !sf.Visible()) || sf.AlwaysHighLight()) UnHilightInGrid(false);
     p.SetColor(sf.Color());
     p.SetColorTo(sf.ColorTo());
     p.ForwardButton->SetCaption(sf.FindNextCaption());
@@ -450,15 +465,28 @@ void TExGridTools::UpdateSearchPanel() {
     p.BackwardButton->SetVisible(sf.ShowFindPrev());
     p.ForwardButton->SetVisible(sf.ShowFindNext());
     p.MatchCase->SetLeft(sf.ShowHighLight() ? 425 : 330);
+}
+
+void TExGridTools::UpdateSearchPanel() {
+    if (FGrid.IsLoading()) return;
+    TSearchFooter& sf = *FSearchFooter;
+    if (sf.Visible() && !FSearchPanel) MakeSearchPanel();
+    TSearchPanel* p = FSearchPanel;
+    if ((p && p->HiliteButton->Down() && p->Visible() && !sf.Visible()) || sf.AlwaysHighLight())
+        UnHilightInGrid(false);
+    if (p) ShowFooterSettings(*p);
+    FFooterSettingsShown = true;
     if (sf.Visible()) {
-        p.SetVisible(true);
-        p.ReportCreated();
-        p.SetHeight(32);
+        p->SetVisible(true);
+        p->ReportCreated();
+        p->SetHeight(32);
         // The current row in view is not left under the panel, also at the view's end.
         if (FGrid.Row() <= FGrid.TopRow() + FGrid.VisibleRowCount()) FGrid.ScrollRowAboveSearchFooter(FGrid.Row());
     } else {
-        p.SetHeight(0);
-        p.SetVisible(false);
+        if (p) {
+            p->SetHeight(0);
+            p->SetVisible(false);
+        }
         // A view scrolled past its last page for the panel comes back to it.
         if (FGrid.HandleAllocated()) FGrid.SetTopRow(FGrid.TopRow());
     }
@@ -467,8 +495,8 @@ void TExGridTools::UpdateSearchPanel() {
 TFindParams TExGridTools::PanelParams(bool Stepping) {
     TSearchFooter& sf = *FSearchFooter;
     TFindParams p{fnAutoGoto};
-    if (FSearchPanel->HiliteButton->Down()) p.Include(fnIgnoreHTMLTags);
-    if (FSearchPanel->MatchCase->Checked()) p.Include(fnMatchCase);
+    if (SearchPanel()->HiliteButton->Down()) p.Include(fnIgnoreHTMLTags);
+    if (SearchPanel()->MatchCase->Checked()) p.Include(fnMatchCase);
     if (sf.SearchActiveColumnOnly()) p.Include(fnFindInCurrentCol);
     if (sf.SearchMatchStart()) p.Include(fnMatchStart);
     if (!Stepping && sf.SearchFixedCells()) p.Include(fnIncludeFixed);
@@ -484,8 +512,9 @@ TFindParams TExGridTools::PanelParams(bool Stepping) {
 // The search text highlighted (or not) where the footer searches, normal cells only.
 void TExGridTools::PanelHighlight(bool On) {
     int col = FSearchFooter->SearchColumn();
-    String text = FSearchPanel->EditControl->Text();
-    bool doCase = FSearchPanel->MatchCase->Checked();
+    TSearchPanel& panel = *SearchPanel();
+    String text = panel.EditControl->Text();
+    bool doCase = panel.MatchCase->Checked();
     if (col == -1) {
         if (On) HilightInGrid(false, doCase, text);
         else UnHilightInGrid(false);
@@ -496,12 +525,12 @@ void TExGridTools::PanelHighlight(bool On) {
 }
 
 void TExGridTools::SearchPanelEditChange() {
-    String text = FSearchPanel->EditControl->Text();
+    String text = SearchPanel()->EditControl->Text();
     bool defaultSearch = true;
     if (OnSearchEditChange) OnSearchEditChange(&FGrid, text, defaultSearch);
     if (!defaultSearch || !FSearchFooter->AutoSearch()) return;
     TFindParams params = PanelParams(false);
-    bool highlight = FSearchPanel->HiliteButton->Down() || FSearchFooter->AlwaysHighLight();
+    bool highlight = SearchPanel()->HiliteButton->Down() || FSearchFooter->AlwaysHighLight();
     if (highlight) PanelHighlight(false);
     TColor colour = clWindow;
     if (!text.empty()) {
@@ -515,9 +544,9 @@ void TExGridTools::SearchPanelEditChange() {
             if (highlight) PanelHighlight(true);
         }
     }
-    if (FSearchPanel->EditControl->Color() != colour) {
-        FSearchPanel->EditControl->SetColor(colour);
-        FSearchPanel->EditControl->Invalidate();
+    if (TRetEdit* edit = SearchPanel()->EditControl; edit->Color() != colour) {
+        edit->SetColor(colour);
+        edit->Invalidate();
     }
 }
 
@@ -535,7 +564,7 @@ void TExGridTools::PanelRowStep() {
 }
 
 void TExGridTools::SearchPanelFindNext() {
-    String text = FSearchPanel->EditControl->Text();
+    String text = SearchPanel()->EditControl->Text();
     if (!FSearchFooter->AutoSearch()) {
         if (text != FSearchFooter->LastSearch()) SearchCell = {-1, -1};
         FSearchFooter->SetLastSearch(text);
@@ -544,11 +573,11 @@ void TExGridTools::SearchPanelFindNext() {
     ScrollFoundInView();
     PanelRowStep();
     FGrid.DoSearchFooterAction(text, SearchCell.X, SearchCell.Y, saFindNext);
-    FSearchPanel->Invalidate();
+    SearchPanel()->Invalidate();
 }
 
 void TExGridTools::SearchPanelFindPrev() {
-    String text = FSearchPanel->EditControl->Text();
+    String text = SearchPanel()->EditControl->Text();
     if (!FSearchFooter->AutoSearch()) {
         if (text != FSearchFooter->LastSearch()) SearchCell = {-1, -1};
         FSearchFooter->SetLastSearch(text);
@@ -560,7 +589,7 @@ void TExGridTools::SearchPanelFindPrev() {
     PanelRowStep();
     ScrollFoundInView();
     FGrid.DoSearchFooterAction(text, SearchCell.X, SearchCell.Y, saFindPrevious);
-    FSearchPanel->Invalidate();
+    SearchPanel()->Invalidate();
 }
 
 void TExStringGrid::DoSearchFooterAction(const String& Value, int ACol, int ARow, TSearchAction SearchAction) {
@@ -572,4 +601,4 @@ void TExGridTools::SearchPanelClose() {
     FSearchFooter->SetVisible(false);
 }
 
-void TExGridTools::SearchPanelHighlight() { PanelHighlight(FSearchPanel->HiliteButton->Down()); }
+void TExGridTools::SearchPanelHighlight() { PanelHighlight(SearchPanel()->HiliteButton->Down()); }

@@ -69,16 +69,16 @@ bool TExStringGrid::RowSelectScrollKey(Word& Key, TShiftState Shift) {
 }
 
 bool TExStringGrid::SearchFooterKey(Word Key, TShiftState Shift) {
+    if (Key != 'F' || !Shift.Contains(ssCtrl) || !SearchFooter().Visible()) return false;
     TSearchPanel* panel = SearchPanel();
-    if (Key != 'F' || !Shift.Contains(ssCtrl) || !SearchFooter().Visible() || !panel) return false;
     if (panel->EditControl->CanFocus()) panel->EditControl->SetFocus();
     return true;
 }
 
 void TExStringGrid::CMDialogChar(TCMDialogChar& Message) {
     Message.Result = 0;
+    if (!SearchFooter().Visible()) return;
     TSearchPanel* panel = SearchPanel();
-    if (!SearchFooter().Visible() || !panel) return;
     const std::pair<TExGridButton*, void (TExGridTools::*)()> buttons[] = {
         {panel->ForwardButton, &TExGridTools::SearchPanelFindNext},
         {panel->BackwardButton, &TExGridTools::SearchPanelFindPrev},

@@ -132,20 +132,24 @@ void TExStringGrid::NodeKey(Word Key) {
 }
 
 bool TExStringGrid::RowClearOfSearchFooter(int ARow) {
-    TSearchPanel* panel = SearchPanel();
-    if (!panel || !SearchFooter().Visible() || ARow < TopRow() || ARow >= RowCount()) return false;
+    if (!SearchFooter().Visible() || ARow < TopRow() || ARow >= RowCount()) return false;
     // The row's bottom as if the client went on below its end.
     TGridDrawInfo d;
     CalcDrawInfo(d);
     int y = d.Vert.FixedBoundary;
     for (int r = TopRow(); r < ARow; ++r) y += d.Vert.GetExtent(r) + d.Vert.EffectiveLineWidth;
-    return y + d.Vert.GetExtent(ARow) <= ClientHeight() - panel->Height() + 2;
+    return y + d.Vert.GetExtent(ARow) <= ClientHeight() - SearchPanelHeight() + 2;
+}
+
+// A panel not made yet stands hidden at no height.
+int TExStringGrid::SearchPanelHeight() const {
+    const TSearchPanel* panel = FTools->SearchPanelIfMade();
+    return panel ? panel->Height() : 0;
 }
 
 void TExStringGrid::ScrollRowAboveSearchFooter(int ARow) {
-    TSearchPanel* panel = SearchPanel();
-    if (!panel || !SearchFooter().Visible() || ARow < TopRow() || ARow >= RowCount()) return;
-    if (ClientHeight() <= DefaultRowHeight() + panel->Height()) return;
+    if (!SearchFooter().Visible() || ARow < TopRow() || ARow >= RowCount()) return;
+    if (ClientHeight() <= DefaultRowHeight() + SearchPanelHeight()) return;
     while (TopRow() < ARow && !RowClearOfSearchFooter(ARow)) SetTopRow(TopRow() + 1, true);
 }
 

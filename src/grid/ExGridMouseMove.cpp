@@ -224,13 +224,13 @@ void TExStringGrid::WMSetCursor(TMessage& Message) {
 }
 
 void TExStringGrid::ShowSizingHint(const String& Text, int AnchorCol, int AnchorRow) {
-    if (!FScrollHintWnd) FScrollHintWnd = new THTMLHintWindow(this);
-    TRect r = FScrollHintWnd->CalcHintRect(SizingHintMaxWidth, Text, this);
+    THTMLHintWindow& hint = *ScrollHintWindow();
+    TRect r = hint.CalcHintRect(SizingHintMaxWidth, Text, this);
     const TRect cell = CellRect(AnchorCol, AnchorRow);
     const TPoint at = ClientToScreen({cell.Left, cell.Top});
     OffsetRect(r, at.X, at.Y);
-    FScrollHintWnd->SetColor(FHintColor);
-    FScrollHintWnd->ActivateHint(r, Text);
+    hint.SetColor(FHintColor);
+    hint.ActivateHint(r, Text);
     FScrollHintShow = true;
 }
 

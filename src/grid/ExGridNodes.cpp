@@ -28,7 +28,7 @@ TExGridTools::TExGridTools(TExStringGrid& AGrid)
     : TGridDataTools(AGrid), FPrint(std::make_unique<TPrintState>()), FGroup(std::make_unique<TGroupState>()),
       FSort(std::make_unique<TSortState>()), FFilter(std::make_unique<TFilterState>()),
       FOleDrag(std::make_unique<TOleDragState>()), FPaste(std::make_unique<TPasteState>()) {
-    CreateSearchPanel();
+    CreateSearchFooter();
     FFooterPanel = new TFooterPanel(&FGrid);
 }
 

@@ -128,8 +128,8 @@ public:
     TNotifyEvent OnExitClick;
     TNotifyEvent OnHighlightClick;
 
-    // Tells the grid's OnCreatedSearchFooter once that the window exists: when it is made,
-    // or, made while the grid was still building its tools, when it first shows.
+    // Tells the grid's OnCreatedSearchFooter once that the window exists: when the
+    // footer first shows, or when the window is made again after the panel's making.
     void ReportCreated();
 
 protected:

@@ -244,7 +244,11 @@ public:
 
     // ===== Search panel
     TSearchFooter& SearchFooter() { return *FSearchFooter; }
-    TSearchPanel* SearchPanel() const { return FSearchPanel; }
+    // The panel, made on first use (the footer's first showing) with the
+    // footer's settings; until then they wait in the footer.
+    TSearchPanel* SearchPanel();
+    // Nil while the panel is not made (as if hidden at no height).
+    TSearchPanel* SearchPanelIfMade() const { return FSearchPanel; }
     // Copies the search footer's settings onto the panel and sizes it.
     void UpdateSearchPanel();
     void SearchPanelEditChange();
@@ -455,7 +459,10 @@ private:
     // Runs Print (Preview with a canvas) with the row or column choice on.
     void PrintChosen(bool Rows, TCanvas* Canvas, TRect R);
     // ----- search panel
-    void CreateSearchPanel();
+    void CreateSearchFooter();
+    void MakeSearchPanel();
+    // The footer's look, captions, hints and buttons onto the panel.
+    void ShowFooterSettings(TSearchPanel& P);
     void CreateFilterLists();
     TFindParams PanelParams(bool Stepping);
     void PanelHighlight(bool On);
@@ -471,6 +478,7 @@ private:
     TBackGround FBackGround{&FGrid};
     std::unique_ptr<TSearchFooter> FSearchFooter;
     TSearchPanel* FSearchPanel = nullptr;  // owned by the grid as a component
+    bool FFooterSettingsShown = false;  // the settings reached the panel once (made or not)
     TGridFocusWindow* FFocusWindow = nullptr;  // owned by the grid as a component
     int FLastDesignChoice = -1;
     TPopupMenu* FLookMenu = nullptr;  // owned by the grid as a component

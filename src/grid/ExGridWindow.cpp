@@ -380,13 +380,18 @@ void TExStringGrid::ShowScrollHint(bool Horizontal, int Pos) {
         text = u"Row : " + IntToStr(index);
     }
     if (OnScrollHint) OnScrollHint(this, index, text);
-    if (!FScrollHintWnd) FScrollHintWnd = new THTMLHintWindow(this);
-    TRect r = FScrollHintWnd->CalcHintRect(ScrollHintMaxWidth, text, this);
+    THTMLHintWindow& hint = *ScrollHintWindow();
+    TRect r = hint.CalcHintRect(ScrollHintMaxWidth, text, this);
     const TPoint m = GetCursorPos();
     OffsetRect(r, m.X + ScrollHintOffset, m.Y);
-    FScrollHintWnd->SetColor(FHintColor);
-    FScrollHintWnd->ActivateHint(r, text);
+    hint.SetColor(FHintColor);
+    hint.ActivateHint(r, text);
     FScrollHintShow = true;
+}
+
+THTMLHintWindow* TExStringGrid::ScrollHintWindow() {
+    if (!FScrollHintWnd) FScrollHintWnd = new THTMLHintWindow(this);
+    return FScrollHintWnd;
 }
 
 void TExStringGrid::HideScrollHint() {

@@ -1609,6 +1609,10 @@ protected:
     bool TabStep(bool Backward, bool& HandOn);
     // Where the last Enter move started; the move reports its own cell change.
     int FAECol = -1, FAERow = -1;
+    // The steps of the Enter and Tab moves and of the mouse's move.
+    friend struct TEnterAdvance;
+    friend struct TTabMove;
+    friend struct TMouseMoveSteps;
     bool FDisableChange = false;
     // The press that opens a spin editor hit the upper or lower half of an
     // always-visible spin button: the editor steps once when it opens.

@@ -289,140 +289,202 @@ void TExStringGrid::LookupKey(Char Key) {
     else SearchInc.clear();
 }
 
+// One Enter advance: the walk from the start cell to the cell it reaches,
+// the move there and the editing it starts. The bounds move on when a row
+// or column is appended past the end.
+struct TEnterAdvance {
+    TExStringGrid& Grid;
+    const int C0, R0;
+    const bool Forward;
+    const int FirstCol, FirstRow;
+    // ColCount leaves hidden columns out, so only the shown fixed right ones end the data.
+    int LastCol, LastRow;
+    const TAdvanceDirection Dir;
+    const bool Loop;
+    int C, R;
+    // A row appended past the end holds no cell to edit: the advance stops there.
+    bool Ended = false;
+
+    TEnterAdvance(TExStringGrid& G, int ACol, int ARow, bool AForward)
+        : Grid(G), C0(ACol), R0(ARow), Forward(AForward), FirstCol(G.FirstDataCol()),
+          FirstRow(G.TCustomGrid::FixedRows()), LastCol(G.ColCount() - G.VisibleFixedRightCols() - 1),
+          LastRow(G.RowCount() - G.FFixedFooters - 1), Dir(G.FNavigation.AdvanceDirection()),
+          Loop(G.FNavigation.AdvanceOnEnterLoop()), C(ACol), R(ARow) {}
+
+    bool Editable(int ACol, int ARow) {
+        bool e = true;
+        Grid.CellEditable(Grid.RealColIndex(ACol), ARow, e);
+        return e;
+    }
+    bool FindTarget();
+    bool Step();
+    bool AlongTheRow();
+    bool AppendRow();
+    bool RowHasEditableCell(int ARow);
+    void DownTheColumn();
+    void AppendColumn();
+    void BackAlongTheRow();
+    void BackUpTheColumn();
+    bool MoveToTarget();
+    void EditAtTarget(bool EditorShown, bool AutoEdit);
+    void EnterClickTarget();
+};
+
+// Read-only cells are skipped; a walk back to the start leaves the cursor there.
+bool TEnterAdvance::FindTarget() {
+    if (!Step() || Ended) return false;
+    while (!Editable(C, R) && Grid.FNavigation.AdvanceSkipReadOnlyCells()) {
+        if ((C == C0 && R == R0) || !Step() || Ended) return false;
+    }
+    return true;
+}
+
+// One step from (C, R); false when the cell stays.
+bool TEnterAdvance::Step() {
+    if (Forward && (Dir == adLeftRight || Dir == adLeftRightInRow)) return AlongTheRow();
+    if (Forward) DownTheColumn();
+    else if (Dir == adLeftRight) BackAlongTheRow();
+    else if (Dir == adTopBottom) BackUpTheColumn();
+    else return false;
+    return true;
+}
+
+bool TEnterAdvance::AlongTheRow() {
+    if (C + Grid.CellSpan(C, R).X < LastCol) C += Grid.CellSpan(C, R).X + 1;
+    else if (Dir == adLeftRightInRow) {
+        if (!Loop) return false;
+        C = FirstCol;
+    } else if (R < LastRow) {
+        ++R;
+        C = FirstCol;
+    } else if (Grid.FNavigation.AdvanceInsert()) {
+        return AppendRow();
+    } else {
+        if (!Loop) return false;
+        R = FirstRow;
+        C = FirstCol;
+    }
+    return true;
+}
+
+// Past the last cell a row is appended when allowed.
+bool TEnterAdvance::AppendRow() {
+    bool allow = true;
+    Grid.DoCanAddRow(allow);
+    C = FirstCol;
+    if (!allow) return true;
+    Grid.AddRow();
+    LastRow = Grid.RowCount() - Grid.FFixedFooters - 1;
+    ++R;
+    if (Grid.OnAutoAddRow) Grid.OnAutoAddRow(&Grid, LastRow);
+    if (RowHasEditableCell(R)) return true;
+    Ended = true;
+    return false;
+}
+
+bool TEnterAdvance::RowHasEditableCell(int ARow) {
+    for (int k = Grid.TCustomGrid::FixedCols(); k < Grid.ColCount(); ++k)
+        if (Editable(k, ARow)) return true;
+    return false;
+}
+
+void TEnterAdvance::DownTheColumn() {
+    if (R < LastRow) ++R;
+    else if (Dir == adTopBottomInCol) R = FirstRow;
+    else if (C < LastCol || !Grid.FNavigation.AdvanceInsert()) {
+        R = FirstRow;
+        C = C < LastCol ? C + 1 : FirstCol;
+        Grid.Invalidate();
+    } else {
+        AppendColumn();
+    }
+}
+
+// Past the last cell a new column is appended and entered.
+void TEnterAdvance::AppendColumn() {
+    const int span = Grid.CellSpan(C, R).X;
+    Grid.SetColCount(Grid.ColCount() + 1);
+    LastCol = Grid.ColCount() - Grid.VisibleFixedRightCols() - 1;
+    R = FirstRow;
+    C += span + 1;
+    if (Grid.OnAutoInsertCol) Grid.OnAutoInsertCol(&Grid, LastCol);
+    Grid.Invalidate();
+}
+
+void TEnterAdvance::BackAlongTheRow() {
+    if (C > FirstCol) --C;
+    else {
+        R = R > FirstRow ? R - 1 : LastRow;
+        C = LastCol;
+    }
+}
+
+void TEnterAdvance::BackUpTheColumn() {
+    if (R > FirstRow) --R;
+    else {
+        C = C > FirstCol ? C - 1 : LastCol;
+        R = LastRow;
+    }
+}
+
+// OnAutoAdvance may choose another target or refuse; false when the cursor stays.
+bool TEnterAdvance::MoveToTarget() {
+    if (!Editable(C, R)) {
+        Grid.MoveColRow(C, R, true, true);
+        return true;
+    }
+    bool allow = true;
+    if (Grid.OnAutoAdvance) {
+        Grid.OnAutoAdvance(&Grid, Grid.FAERow, Grid.FAECol, R, C, allow);
+        C = std::clamp(C, 0, Grid.ColCount() - 1);
+        R = std::clamp(R, 0, Grid.RowCount() - 1);
+    }
+    if (!allow) return false;
+    // The move reports its change once, from the cell the advance started at.
+    if (Grid.OnCellChanging && (C != Grid.Col() || R != Grid.Row()))
+        Grid.OnCellChanging(&Grid, Grid.FAERow, Grid.FAECol, R, C, allow);
+    Grid.FDisableChange = true;
+    if (allow) Grid.MoveColRow(C, R, true, true);
+    else Grid.SelectCell(C0, R0);
+    Grid.FDisableChange = false;
+    return allow;
+}
+
+void TEnterAdvance::EditAtTarget(bool EditorShown, bool AutoEdit) {
+    const bool clickTarget = Grid.Col() == C && Grid.Row() == R && Grid.HasClickControl(Grid.RealColIndex(C), R);
+    if (EditorShown && ((AutoEdit && Grid.FNavigation.AdvanceAutoEdit()) || clickTarget) && Grid.Col() == C &&
+        Grid.Row() == R && Editable(C, R)) {
+        Grid.ShowEditor();
+        if (clickTarget) EnterClickTarget();
+    }
+}
+
+void TEnterAdvance::EnterClickTarget() {
+    // Passing the start cell again switches editing back as that cell had it.
+    Grid.FDisableChange = true;
+    Grid.MoveColRow(C0, R0, false, false);
+    Grid.MoveColRow(C, R, false, false);
+    if (!Grid.HasClickControl(Grid.RealColIndex(C0), R0)) {
+        // Entering a control by Enter toggles it, as a click would.
+        Grid.SimulateCellClick(C, R);
+        if (Grid.FNavigation.AdvanceDirection() != adLeftRight) Grid.HideEditor();
+    }
+    Grid.FDisableChange = false;
+    bool allow = true;
+    if (Grid.OnCellChanging) Grid.OnCellChanging(&Grid, R0, C0, Grid.Row(), Grid.Col(), allow);
+    TEditorType startKind = Grid.FDefaultEditor;
+    Grid.GetCellEditor(Grid.RealColIndex(C0), R0, startKind);
+    if (!IsTextEditorKind(startKind)) Grid.HideEditor();
+}
+
 void TExStringGrid::AdvanceCell(int ACol, int ARow, bool EditorShown, bool Forward, bool AutoEdit, bool Force) {
     if (!FNavigation.AdvanceOnEnter() && !Force) return;
     if (FMouseActions.RangeSelectAndEdit() && !Options().Contains(goEditing)) SetOptions(Options() + TGridOptions{goEditing});
-    const int c0 = ACol, r0 = ARow;
     FAECol = ACol;
     FAERow = ARow;
-    const int firstCol = FirstDataCol(), firstRow = TCustomGrid::FixedRows();
-    // ColCount leaves hidden columns out, so only the shown fixed right ones end the data.
-    int lastCol = ColCount() - VisibleFixedRightCols() - 1;
-    int lastRow = RowCount() - FFixedFooters - 1;
-    bool ended = false;
-    const TAdvanceDirection dir = FNavigation.AdvanceDirection();
-    const bool loop = FNavigation.AdvanceOnEnterLoop();
-    // One step from (c, r); false when the cell stays.
-    auto step = [&](int& c, int& r) {
-        if (Forward && (dir == adLeftRight || dir == adLeftRightInRow)) {
-            if (c + CellSpan(c, r).X < lastCol) c += CellSpan(c, r).X + 1;
-            else if (dir == adLeftRightInRow) {
-                if (!loop) return false;
-                c = firstCol;
-            } else if (r < lastRow) {
-                ++r;
-                c = firstCol;
-            } else if (FNavigation.AdvanceInsert()) {
-                // Past the last cell a row is appended when allowed.
-                bool allow = true;
-                DoCanAddRow(allow);
-                c = firstCol;
-                if (allow) {
-                    AddRow();
-                    lastRow = RowCount() - FFixedFooters - 1;
-                    ++r;
-                    if (OnAutoAddRow) OnAutoAddRow(this, lastRow);
-                    bool any = false;
-                    for (int k = TCustomGrid::FixedCols(); k < ColCount() && !any; ++k) {
-                        bool e = true;
-                        CellEditable(RealColIndex(k), r, e);
-                        any = e;
-                    }
-                    if (!any) {
-                        ended = true;
-                        return false;
-                    }
-                }
-            } else {
-                if (!loop) return false;
-                r = firstRow;
-                c = firstCol;
-            }
-        } else if (Forward) {
-            if (r < lastRow) ++r;
-            else if (dir == adTopBottomInCol) r = firstRow;
-            else if (c < lastCol || !FNavigation.AdvanceInsert()) {
-                r = firstRow;
-                c = c < lastCol ? c + 1 : firstCol;
-                Invalidate();
-            } else {
-                // Past the last cell a new column is appended and entered.
-                const int span = CellSpan(c, r).X;
-                SetColCount(ColCount() + 1);
-                lastCol = ColCount() - VisibleFixedRightCols() - 1;
-                r = firstRow;
-                c += span + 1;
-                if (OnAutoInsertCol) OnAutoInsertCol(this, lastCol);
-                Invalidate();
-            }
-        } else if (dir == adLeftRight) {
-            if (c > firstCol) --c;
-            else {
-                r = r > firstRow ? r - 1 : lastRow;
-                c = lastCol;
-            }
-        } else if (dir == adTopBottom) {
-            if (r > firstRow) --r;
-            else {
-                c = c > firstCol ? c - 1 : lastCol;
-                r = lastRow;
-            }
-        } else {
-            return false;
-        }
-        return true;
-    };
-    auto editable = [&](int c, int r) {
-        bool e = true;
-        CellEditable(RealColIndex(c), r, e);
-        return e;
-    };
-    int c = ACol, r = ARow;
-    if (!step(c, r) || ended) return;
-    // Read-only cells are skipped; a walk back to the start leaves the cursor there.
-    while (!editable(c, r) && FNavigation.AdvanceSkipReadOnlyCells()) {
-        if ((c == c0 && r == r0) || !step(c, r) || ended) return;
-    }
-    if (editable(c, r)) {
-        bool allow = true;
-        if (OnAutoAdvance) {
-            OnAutoAdvance(this, FAERow, FAECol, r, c, allow);
-            c = std::clamp(c, 0, ColCount() - 1);
-            r = std::clamp(r, 0, RowCount() - 1);
-        }
-        if (!allow) return;
-        // The move reports its change once, from the cell the advance started at.
-        if (OnCellChanging && (c != Col() || r != Row())) OnCellChanging(this, FAERow, FAECol, r, c, allow);
-        FDisableChange = true;
-        if (allow) MoveColRow(c, r, true, true);
-        else SelectCell(c0, r0);
-        FDisableChange = false;
-        if (!allow) return;
-    } else {
-        MoveColRow(c, r, true, true);
-    }
-    const bool clickTarget = Col() == c && Row() == r && HasClickControl(RealColIndex(c), r);
-    if (EditorShown && ((AutoEdit && FNavigation.AdvanceAutoEdit()) || clickTarget) && Col() == c && Row() == r &&
-        editable(c, r)) {
-        ShowEditor();
-        if (clickTarget) {
-            // Passing the start cell again switches editing back as that cell had it.
-            FDisableChange = true;
-            MoveColRow(c0, r0, false, false);
-            MoveColRow(c, r, false, false);
-            if (!HasClickControl(RealColIndex(c0), r0)) {
-                // Entering a control by Enter toggles it, as a click would.
-                SimulateCellClick(c, r);
-                if (FNavigation.AdvanceDirection() != adLeftRight) HideEditor();
-            }
-            FDisableChange = false;
-            bool allow = true;
-            if (OnCellChanging) OnCellChanging(this, r0, c0, Row(), Col(), allow);
-            TEditorType startKind = FDefaultEditor;
-            GetCellEditor(RealColIndex(c0), r0, startKind);
-            if (!IsTextEditorKind(startKind)) HideEditor();
-        }
-    }
+    TEnterAdvance walk(*this, ACol, ARow, Forward);
+    if (!walk.FindTarget() || !walk.MoveToTarget()) return;
+    walk.EditAtTarget(EditorShown, AutoEdit);
     if (FMouseActions.DisjunctRowSelect()) {
         ClearRowSelect();
         SetRowSelect(RowSelectIndex(Row()), true);
@@ -504,136 +566,188 @@ int TExStringGrid::VisibleFixedRightCols() const {
     return shown;
 }
 
-bool TExStringGrid::TabStep(bool Backward, bool& HandOn) {
-    const int firstCol = FirstDataCol(), firstRow = TCustomGrid::FixedRows();
-    const int vfrc = VisibleFixedRightCols();
-    const int lastRow = RowCount() - FFixedFooters - 1;
-    const int c = Col(), r = Row();
-    const TPoint span = CellSpan(c, r);
-    // The last (first) selectable base cell of row R searched from column From towards To.
-    auto leftIn = [&](int R, int From, int To) {
-        for (int k = From; k >= To; --k)
-            if (IsBaseCell(k, R) && CanSelectCell(k, R)) return k;
-        return -1;
-    };
-    auto rightIn = [&](int R, int From) {
-        for (int k = From; k < ColCount() - vfrc; ++k)
-            if (IsBaseCell(k, R) && CanSelectCell(k, R)) return k;
-        return -1;
-    };
-    auto forced = [&](int C, int R) {
-        FForceSel = true;
-        FocusCell(C, R, true);
-        FForceSel = false;
-    };
-    // Past the end: back to the first row, or a new row, and the focus goes on.
-    auto pastTheEnd = [&]() {
-        bool allow = !FNavigation.TabToNextAtEnd() && FNavigation.AdvanceInsert();
-        if (allow) DoCanAddRow(allow);
-        if (allow) {
-            // The new row goes above a floating footer's row.
-            int added;
-            if (FFloatingFooter.Visible()) {
-                InsertRows(RowCount() - 1, 1);
-                added = RowCount() - 2;
-            } else {
-                AddRow();
-                added = RowCount() - FFixedFooters - 1;
-            }
-            SetRow(added);
-            if (OnAutoAddRow) OnAutoAddRow(this, RowCount() - FFixedFooters - 1);
-        } else {
-            GotoFirstRow();
-        }
-        const int first = FirstSelectableCol(Row());
-        SetCol(first >= 0 ? first : firstCol);
-        HandOn = true;
-    };
-    if (FNavigation.TabAdvanceDirection() != adLeftRight) {
-        // Down (up) the column, then on to the next (previous) one.
-        if (Backward) {
-            if (r > firstRow) SetRow(r - 1);
-            else FocusCell(c > firstCol ? c - 1 : ColCount() - vfrc - 1, lastRow, true);
-        } else if (r + span.Y + 1 < RowCount() - FFixedFooters) {
-            SetRow(r + span.Y + 1);
-        } else {
-            GotoFirstRow();
-            if (c < ColCount() - vfrc - 1) SetCol(c + 1);
-            else {
-                SetCol(firstCol);
-                HandOn = true;
-            }
-        }
-        return true;
-    }
+// One Tab move from the current cell over the cells that may be selected.
+struct TTabMove {
+    TExStringGrid& Grid;
+    bool& HandOn;
+    const int FirstCol, FirstRow;
+    const int Vfrc;
+    const int LastRow;
+    const int C, R;
+    const TPoint Span;
+
+    TTabMove(TExStringGrid& G, bool& AHandOn)
+        : Grid(G), HandOn(AHandOn), FirstCol(G.FirstDataCol()), FirstRow(G.TCustomGrid::FixedRows()),
+          Vfrc(G.VisibleFixedRightCols()), LastRow(G.RowCount() - G.FFixedFooters - 1), C(G.Col()), R(G.Row()),
+          Span(G.CellSpan(C, R)) {}
+
+    // The column past the last one a Tab stops at.
+    int EndCol() const { return Grid.ColCount() - Vfrc; }
+    int LeftIn(int ARow, int From, int To);
+    int RightIn(int ARow, int From);
+    void Forced(int ACol, int ARow);
+    void DownTheColumns(bool Backward);
+    bool BackAlongTheRows();
+    bool RoundTheRowsUpward(int ARow);
+    bool OnAlongTheRows();
+    void IntoTheRestOfTheRow();
+    void JumpToTheNextRow();
+    bool OnToALaterRow();
+    void PastTheEnd();
+};
+
+// The last selectable base cell of row ARow searched from column From down to To.
+int TTabMove::LeftIn(int ARow, int From, int To) {
+    for (int k = From; k >= To; --k)
+        if (Grid.IsBaseCell(k, ARow) && Grid.CanSelectCell(k, ARow)) return k;
+    return -1;
+}
+
+// The first selectable base cell of row ARow from column From on.
+int TTabMove::RightIn(int ARow, int From) {
+    for (int k = From; k < EndCol(); ++k)
+        if (Grid.IsBaseCell(k, ARow) && Grid.CanSelectCell(k, ARow)) return k;
+    return -1;
+}
+
+void TTabMove::Forced(int ACol, int ARow) {
+    Grid.FForceSel = true;
+    Grid.FocusCell(ACol, ARow, true);
+    Grid.FForceSel = false;
+}
+
+// Down (up) the column, then on to the next (previous) one.
+void TTabMove::DownTheColumns(bool Backward) {
     if (Backward) {
-        const int found = c > firstCol ? leftIn(r, c - 1, firstCol) : -1;
-        if (found >= 0) {
-            SetCol(found);
-            return true;
-        }
-        int row = r > firstRow ? r - 1 : lastRow;
-        if (c > firstCol) {
-            // Nothing to the left: the last selectable cell of the row above
-            // (of the last row, scrolled into view, from the first row).
-            const int last = LastSelectableCol(row);
-            if (last < 0) return false;
-            FocusCell(last, row, true);
-            MoveToBaseCell();
-            return true;
-        }
-        // From the first column each row upward is tried once, and round.
-        for (int i = 0; i <= lastRow - firstRow; ++i) {
-            const int last = leftIn(row, ColCount() - vfrc - 1, TCustomGrid::FixedCols());
-            if (last >= 0) {
-                FocusCell(last, row, true);
-                return true;
-            }
-            row = row > firstRow ? row - 1 : lastRow;
-        }
-        return false;
-    }
-    if (c + span.X + 1 < ColCount() - vfrc) {
-        int next = c + span.X + 1;
-        while (next < ColCount() - vfrc && !CanSelectCell(next, r)) ++next;
-        if (next < ColCount() - vfrc) {
-            SetCol(next);
-            return true;
-        }
-        // The rest of the row is refused: on to the next row, whose change is
-        // told here as the forced move skips the usual checks.
-        FForceSel = true;
-        if (r < lastRow) {
-            const int first = FirstSelectableCol(r + 1);
-            bool allow = true;
-            if (OnRowChanging) OnRowChanging(this, r, r + 1, allow);
-            if (OnCellChanging) OnCellChanging(this, r, c, r + 1, first, allow);
-            if (OnColChanging) OnColChanging(this, c, first, allow);
-            if (allow) FocusCell(first >= 0 ? first : TCustomGrid::FixedCols(), r + 1, true);
-        } else {
-            const int first = FirstSelectableCol(firstRow);
-            if (first >= 0) FocusCell(first, firstRow, true);
+        if (R > FirstRow) Grid.SetRow(R - 1);
+        else Grid.FocusCell(C > FirstCol ? C - 1 : EndCol() - 1, LastRow, true);
+    } else if (R + Span.Y + 1 < Grid.RowCount() - Grid.FFixedFooters) {
+        Grid.SetRow(R + Span.Y + 1);
+    } else {
+        Grid.GotoFirstRow();
+        if (C < EndCol() - 1) Grid.SetCol(C + 1);
+        else {
+            Grid.SetCol(FirstCol);
             HandOn = true;
         }
-        FForceSel = false;
+    }
+}
+
+bool TTabMove::BackAlongTheRows() {
+    const int found = C > FirstCol ? LeftIn(R, C - 1, FirstCol) : -1;
+    if (found >= 0) {
+        Grid.SetCol(found);
         return true;
     }
-    if (r < lastRow) {
-        const int first = rightIn(r + 1, firstCol);
-        if (first >= 0) {
-            forced(first, r + 1);
+    const int row = R > FirstRow ? R - 1 : LastRow;
+    if (C <= FirstCol) return RoundTheRowsUpward(row);
+    // Nothing to the left: the last selectable cell of the row above
+    // (of the last row, scrolled into view, from the first row).
+    const int last = Grid.LastSelectableCol(row);
+    if (last < 0) return false;
+    Grid.FocusCell(last, row, true);
+    Grid.MoveToBaseCell();
+    return true;
+}
+
+// From the first column each row upward is tried once, and round.
+bool TTabMove::RoundTheRowsUpward(int ARow) {
+    int row = ARow;
+    for (int i = 0; i <= LastRow - FirstRow; ++i) {
+        const int last = LeftIn(row, EndCol() - 1, Grid.TCustomGrid::FixedCols());
+        if (last >= 0) {
+            Grid.FocusCell(last, row, true);
             return true;
         }
-        for (int row = r + 2; row <= lastRow; ++row) {
-            const int any = FirstSelectableCol(row);
-            if (any >= 0) {
-                forced(any, row);
-                return true;
-            }
+        row = row > FirstRow ? row - 1 : LastRow;
+    }
+    return false;
+}
+
+bool TTabMove::OnAlongTheRows() {
+    if (C + Span.X + 1 < EndCol()) {
+        IntoTheRestOfTheRow();
+        return true;
+    }
+    if (R < LastRow && OnToALaterRow()) return true;
+    PastTheEnd();
+    return true;
+}
+
+void TTabMove::IntoTheRestOfTheRow() {
+    int next = C + Span.X + 1;
+    while (next < EndCol() && !Grid.CanSelectCell(next, R)) ++next;
+    if (next < EndCol()) Grid.SetCol(next);
+    else JumpToTheNextRow();
+}
+
+// The rest of the row is refused: on to the next row, whose change is
+// told here as the forced move skips the usual checks.
+void TTabMove::JumpToTheNextRow() {
+    Grid.FForceSel = true;
+    if (R < LastRow) {
+        const int first = Grid.FirstSelectableCol(R + 1);
+        bool allow = true;
+        if (Grid.OnRowChanging) Grid.OnRowChanging(&Grid, R, R + 1, allow);
+        if (Grid.OnCellChanging) Grid.OnCellChanging(&Grid, R, C, R + 1, first, allow);
+        if (Grid.OnColChanging) Grid.OnColChanging(&Grid, C, first, allow);
+        if (allow) Grid.FocusCell(first >= 0 ? first : Grid.TCustomGrid::FixedCols(), R + 1, true);
+    } else {
+        const int first = Grid.FirstSelectableCol(FirstRow);
+        if (first >= 0) Grid.FocusCell(first, FirstRow, true);
+        HandOn = true;
+    }
+    Grid.FForceSel = false;
+}
+
+// The first selectable cell of a later row; false when none has one.
+bool TTabMove::OnToALaterRow() {
+    const int first = RightIn(R + 1, FirstCol);
+    if (first >= 0) {
+        Forced(first, R + 1);
+        return true;
+    }
+    for (int row = R + 2; row <= LastRow; ++row) {
+        const int any = Grid.FirstSelectableCol(row);
+        if (any >= 0) {
+            Forced(any, row);
+            return true;
         }
     }
-    pastTheEnd();
-    return true;
+    return false;
+}
+
+// Past the end: back to the first row, or a new row, and the focus goes on.
+void TTabMove::PastTheEnd() {
+    bool allow = !Grid.FNavigation.TabToNextAtEnd() && Grid.FNavigation.AdvanceInsert();
+    if (allow) Grid.DoCanAddRow(allow);
+    if (allow) {
+        // The new row goes above a floating footer's row.
+        int added;
+        if (Grid.FFloatingFooter.Visible()) {
+            Grid.InsertRows(Grid.RowCount() - 1, 1);
+            added = Grid.RowCount() - 2;
+        } else {
+            Grid.AddRow();
+            added = Grid.RowCount() - Grid.FFixedFooters - 1;
+        }
+        Grid.SetRow(added);
+        if (Grid.OnAutoAddRow) Grid.OnAutoAddRow(&Grid, Grid.RowCount() - Grid.FFixedFooters - 1);
+    } else {
+        Grid.GotoFirstRow();
+    }
+    const int first = Grid.FirstSelectableCol(Grid.Row());
+    Grid.SetCol(first >= 0 ? first : FirstCol);
+    HandOn = true;
+}
+
+bool TExStringGrid::TabStep(bool Backward, bool& HandOn) {
+    TTabMove move(*this, HandOn);
+    if (FNavigation.TabAdvanceDirection() != adLeftRight) {
+        move.DownTheColumns(Backward);
+        return true;
+    }
+    return Backward ? move.BackAlongTheRows() : move.OnAlongTheRows();
 }
 
 bool TExStringGrid::TabAdvance(bool Backward) {

@@ -252,121 +252,157 @@ void TExStringGrid::CancelHintsOffCell(int ACol, int ARow) {
     }
 }
 
-void TExStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
+// The steps of one mouse move over the grid, in the order it takes them.
+struct TMouseMoveSteps {
+    TExStringGrid& Grid;
+    const TShiftState Shift;
+    const int X, Y;
     int ACol = -1, ARow = -1;
-    MouseToCell(X, Y, ACol, ARow);
-    // A press that armed a drag out of the grid starts it once the pointer has left the press point.
-    if (FTools->OleDragMove(ACol, ARow, X, Y, Shift)) return;
-    const TGridRect selBefore = Selection();
 
-    if (HoverRow() && !IsDesigning() && ARow >= 0 && ARow != FHoverRowIdx) {
-        const int old = FHoverRowIdx;
-        FHoverRowIdx = ARow;
-        if (old >= 0 && old < RowCount()) RepaintRow(old);
-        RepaintRow(ARow);
-    }
+    void TrackHoverRow();
+    void TrackHoverButton();
+    void TrackFixedSizing();
+    TMouseSelectMode PressSelectMode(bool ScrolledUp);
+    void MoveKeepingLeft();
+    void ReportFixedSizing();
+    void ReportFrameworkSizing();
+};
 
-    if (!IsDesigning()) PlaceCellScrollBar(ACol, ARow);
-    if (!IsDesigning()) TrackHoverFixedCell(ACol, ARow);
-    {
-        const TPoint p{X, Y};
-        auto inside = [&p](const TRect& r) { return !IsRectEmpty(r) && PtInRect(r, p); };
-        const bool onButton = ACol >= 0 && ARow >= 0 &&
-                              (inside(GetCellButtonRect(ACol, ARow)) || inside(GetExpandButtonRect(RealColIndex(ACol), ARow)));
-        TrackHoverButton(onButton ? TPoint{ACol, ARow} : TPoint{-1, -1});
-    }
+void TMouseMoveSteps::TrackHoverRow() {
+    if (!Grid.HoverRow() || Grid.IsDesigning() || ARow < 0 || ARow == Grid.FHoverRowIdx) return;
+    const int old = Grid.FHoverRowIdx;
+    Grid.FHoverRowIdx = ARow;
+    if (old >= 0 && old < Grid.RowCount()) Grid.RepaintRow(old);
+    Grid.RepaintRow(ARow);
+}
 
-    // Range select and edit: dragging from a cell selects instead of editing.
-    if (Shift.Contains(ssLeft) && FPressCol >= 0 && FMouseActions.RangeSelectAndEdit() &&
-        Options().Contains(goEditing) && !EditorMode())
-        SetOptions(Options() - TGridOptions{goEditing});
+void TMouseMoveSteps::TrackHoverButton() {
+    const TPoint p{X, Y};
+    auto inside = [&p](const TRect& r) { return !IsRectEmpty(r) && PtInRect(r, p); };
+    const bool onButton = ACol >= 0 && ARow >= 0 &&
+                          (inside(Grid.GetCellButtonRect(ACol, ARow)) ||
+                           inside(Grid.GetExpandButtonRect(Grid.RealColIndex(ACol), ARow)));
+    Grid.TrackHoverButton(onButton ? TPoint{ACol, ARow} : TPoint{-1, -1});
+}
 
-    const bool scrolledUp = FMouseSelectStart >= 0 && Shift.Contains(ssLeft) && HeaderSelectDrag(ACol, ARow, Y);
-
-    // Fixed columns offer their borders for sizing all the way down.
-    if (FMouseActions.SizeFixedCol() && !IsDesigning()) {
+// Fixed columns offer their borders for sizing all the way down.
+void TMouseMoveSteps::TrackFixedSizing() {
+    if (Grid.FMouseActions.SizeFixedCol() && !Grid.IsDesigning()) {
         int index = -1;
-        FSizeFixed = FSizingFixed || (ACol >= 0 && ARow >= 0 && OverFixedColBorder(X, index));
-        if (FSizingFixed) {
-            FSizeFixedX = X;
-            Invalidate();
+        Grid.FSizeFixed = Grid.FSizingFixed || (ACol >= 0 && ARow >= 0 && Grid.OverFixedColBorder(X, index));
+        if (Grid.FSizingFixed) {
+            Grid.FSizeFixedX = X;
+            Grid.Invalidate();
         }
     }
-    if (FMouseActions.SizeFixedRow() && !IsDesigning()) {
+    if (Grid.FMouseActions.SizeFixedRow() && !Grid.IsDesigning()) {
         int index = -1;
-        FSizeFixedR = FSizingFixedR || (!FSizeFixed && ACol >= 0 && ARow >= 0 && OverFixedRowBorder(Y, index));
-        if (FSizingFixedR) {
-            FSizeFixedY = Y;
-            Invalidate();
+        Grid.FSizeFixedR =
+            Grid.FSizingFixedR || (!Grid.FSizeFixed && ACol >= 0 && ARow >= 0 && Grid.OverFixedRowBorder(Y, index));
+        if (Grid.FSizingFixedR) {
+            Grid.FSizeFixedY = Y;
+            Grid.Invalidate();
         }
     }
+}
 
-    // What a press here would select.
+// What a press here would select.
+TMouseSelectMode TMouseMoveSteps::PressSelectMode(bool ScrolledUp) {
     TMouseSelectMode mode = msNormal;
-    if (ACol >= 0 && ARow >= 0 && !IsDesigning()) {
-        const bool fixedRow = ARow < TCustomGrid::FixedRows(), fixedCol = ACol < TCustomGrid::FixedCols();
-        if (fixedRow && fixedCol && scrolledUp) {
+    if (ACol >= 0 && ARow >= 0 && !Grid.IsDesigning()) {
+        const bool fixedRow = ARow < Grid.TCustomGrid::FixedRows(), fixedCol = ACol < Grid.TCustomGrid::FixedCols();
+        if (fixedRow && fixedCol && ScrolledUp) {
             // The row drag goes on while the rows scroll down under the header.
             mode = msRow;
         } else if (fixedRow && fixedCol) {
-            if (FMouseActions.AllSelect()) mode = msAll;
-        } else if (fixedRow && FMouseActions.ColSelect() && !IsOnSizingBorder(X, Y)) {
+            if (Grid.FMouseActions.AllSelect()) mode = msAll;
+        } else if (fixedRow && Grid.FMouseActions.ColSelect() && !Grid.IsOnSizingBorder(X, Y)) {
             mode = msColumn;
-        } else if (fixedCol && FMouseActions.RowSelect() && !IsOnSizingBorder(X, Y)) {
-            const int last = FFloatingFooter.Visible() && FFloatingFooter.FooterStyle() == fsFixedLastRow
-                                 ? RowCount() - 2
-                                 : RowCount() - 1;
+        } else if (fixedCol && Grid.FMouseActions.RowSelect() && !Grid.IsOnSizingBorder(X, Y)) {
+            const int last = Grid.FFloatingFooter.Visible() && Grid.FFloatingFooter.FooterStyle() == fsFixedLastRow
+                                 ? Grid.RowCount() - 2
+                                 : Grid.RowCount() - 1;
             // The node glyph opens or closes its node instead.
-            const bool onNode = RealColIndex(ACol) == 0 && IsNode(ARow) &&
-                                InNodeClickArea(ARow, CellOffsetX(ACol, ARow, X));
+            const bool onNode = Grid.RealColIndex(ACol) == 0 && Grid.IsNode(ARow) &&
+                                Grid.InNodeClickArea(ARow, Grid.CellOffsetX(ACol, ARow, X));
             if (ARow <= last && !onNode) mode = msRow;
         }
     }
     // Over a link the press follows it.
-    if (!IsDesigning() && TrackAnchor(ACol, ARow, X, Y) && mode == msNormal) mode = msURL;
-    if (mode == msNormal && !IsDesigning() && OnSelectionGrip(X, Y)) mode = msResize;
-    FMouseSelectMode = mode;
+    if (!Grid.IsDesigning() && Grid.TrackAnchor(ACol, ARow, X, Y) && mode == msNormal) mode = msURL;
+    if (mode == msNormal && !Grid.IsDesigning() && Grid.OnSelectionGrip(X, Y)) mode = msResize;
+    return mode;
+}
 
+// A held button keeps the horizontal position it was pressed at: a range
+// drag over a partly shown column does not scroll sideways. Nothing paints
+// before the position is put back (painting waits for the event loop).
+void TMouseMoveSteps::MoveKeepingLeft() {
+    const bool keepLeft =
+        Grid.FNavigation.KeepHorizScroll() && Shift.Contains(ssLeft) && Grid.GridState() != gsColMoving;
+    const int left = Grid.LeftCol();
+    Grid.TBaseGrid::MouseMove(Shift, X, Y);
+    if (keepLeft && Grid.LeftCol() != left) Grid.SetLeftCol(left);
+}
+
+void TMouseMoveSteps::ReportFixedSizing() {
+    if (Grid.FSizingFixed) {
+        if (Grid.OnColumnSizing) Grid.OnColumnSizing(&Grid, 0, Grid.FSizeFixedX);
+        if (Grid.FHintShowSizing) Grid.ShowSizingHint(u"cw=<b>" + IntToStr(Grid.FSizeFixedX) + u"</b>", 0, 0);
+    }
+    if (Grid.FSizingFixedR) {
+        if (Grid.OnRowSizing) Grid.OnRowSizing(&Grid, 0, Grid.FSizeFixedY);
+        if (Grid.FHintShowSizing) Grid.ShowSizingHint(u"rh=<b>" + IntToStr(Grid.FSizeFixedY) + u"</b>", 0, 0);
+    }
+}
+
+// The framework sizes a column or row: report the size it would get.
+void TMouseMoveSteps::ReportFrameworkSizing() {
+    const TGridState state = Grid.GridState();
+    if ((state != gsColSizing && state != gsRowSizing) || Grid.FSizingIndex < 0 || Grid.IsDesigning()) return;
+    Grid.FColSizeFlg = true;
+    const bool cols = state == gsColSizing;
+    // The sizing's end (the width or height change) reports to the press's cell.
+    (cols ? Grid.ColSized : Grid.Rowsized) = true;
+    if (cols) Grid.Colclicked = Grid.FSizingIndex;
+    else Grid.Rowclicked = Grid.FSizingIndex;
+    const TRect cell = cols ? Grid.CellRect(Grid.FSizingIndex, std::max(Grid.Rowclicked, 0))
+                            : Grid.CellRect(std::max(Grid.Colclicked, 0), Grid.FSizingIndex);
+    const int size = cols ? X - Grid.Clickposdx - cell.Left : Y - Grid.Clickposdy - cell.Top;
+    if (cols && Grid.OnColumnSizing) Grid.OnColumnSizing(&Grid, Grid.FSizingIndex, size);
+    if (!cols && Grid.OnRowSizing) Grid.OnRowSizing(&Grid, Grid.FSizingIndex, size);
+    if (!Grid.FHintShowSizing) return;
+    const String text = (cols ? u"cw=<b>" : u"rh=<b>") + IntToStr(size) + u"</b>";
+    // Beside the pressed header cell: a grid of several header rows
+    // (columns) shows it on the row (column) the border was taken in.
+    const bool pressed = Grid.FPressCol >= 0 && Grid.FPressRow >= 0 && Grid.FPressCol < Grid.ColCount() &&
+                         Grid.FPressRow < Grid.RowCount();
+    if (cols) Grid.ShowSizingHint(text, Grid.FSizingIndex, pressed ? Grid.FPressRow : 0);
+    else Grid.ShowSizingHint(text, pressed ? Grid.FPressCol : 0, Grid.FSizingIndex);
+}
+
+void TExStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
+    TMouseMoveSteps move{*this, Shift, X, Y};
+    MouseToCell(X, Y, move.ACol, move.ARow);
+    const int ACol = move.ACol, ARow = move.ARow;
+    // A press that armed a drag out of the grid starts it once the pointer has left the press point.
+    if (FTools->OleDragMove(ACol, ARow, X, Y, Shift)) return;
+    const TGridRect selBefore = Selection();
+    move.TrackHoverRow();
+    if (!IsDesigning()) PlaceCellScrollBar(ACol, ARow);
+    if (!IsDesigning()) TrackHoverFixedCell(ACol, ARow);
+    move.TrackHoverButton();
+    // Range select and edit: dragging from a cell selects instead of editing.
+    if (Shift.Contains(ssLeft) && FPressCol >= 0 && FMouseActions.RangeSelectAndEdit() &&
+        Options().Contains(goEditing) && !EditorMode())
+        SetOptions(Options() - TGridOptions{goEditing});
+    const bool scrolledUp = FMouseSelectStart >= 0 && Shift.Contains(ssLeft) && HeaderSelectDrag(ACol, ARow, Y);
+    move.TrackFixedSizing();
+    FMouseSelectMode = move.PressSelectMode(scrolledUp);
     CancelHintsOffCell(ACol, ARow);
-
-    // A held button keeps the horizontal position it was pressed at: a range
-    // drag over a partly shown column does not scroll sideways. Nothing paints
-    // before the position is put back (painting waits for the event loop).
-    const bool keepLeft = FNavigation.KeepHorizScroll() && Shift.Contains(ssLeft) && GridState() != gsColMoving;
-    const int left = LeftCol();
-    TBaseGrid::MouseMove(Shift, X, Y);
-    if (keepLeft && LeftCol() != left) SetLeftCol(left);
-
-    if (FSizingFixed) {
-        if (OnColumnSizing) OnColumnSizing(this, 0, FSizeFixedX);
-        if (FHintShowSizing) ShowSizingHint(u"cw=<b>" + IntToStr(FSizeFixedX) + u"</b>", 0, 0);
-    }
-    if (FSizingFixedR) {
-        if (OnRowSizing) OnRowSizing(this, 0, FSizeFixedY);
-        if (FHintShowSizing) ShowSizingHint(u"rh=<b>" + IntToStr(FSizeFixedY) + u"</b>", 0, 0);
-    }
-    // The framework sizes a column or row: report the size it would get.
-    const TGridState state = GridState();
-    if ((state == gsColSizing || state == gsRowSizing) && FSizingIndex >= 0 && !IsDesigning()) {
-        FColSizeFlg = true;
-        const bool cols = state == gsColSizing;
-        // The sizing's end (the width or height change) reports to the press's cell.
-        (cols ? ColSized : Rowsized) = true;
-        if (cols) Colclicked = FSizingIndex;
-        else Rowclicked = FSizingIndex;
-        const TRect cell = cols ? CellRect(FSizingIndex, std::max(Rowclicked, 0)) : CellRect(std::max(Colclicked, 0), FSizingIndex);
-        const int size = cols ? X - Clickposdx - cell.Left : Y - Clickposdy - cell.Top;
-        if (cols && OnColumnSizing) OnColumnSizing(this, FSizingIndex, size);
-        if (!cols && OnRowSizing) OnRowSizing(this, FSizingIndex, size);
-        if (FHintShowSizing) {
-            const String text = (cols ? u"cw=<b>" : u"rh=<b>") + IntToStr(size) + u"</b>";
-            // Beside the pressed header cell: a grid of several header rows
-            // (columns) shows it on the row (column) the border was taken in.
-            const bool pressed = FPressCol >= 0 && FPressRow >= 0 && FPressCol < ColCount() && FPressRow < RowCount();
-            if (cols) ShowSizingHint(text, FSizingIndex, pressed ? FPressRow : 0);
-            else ShowSizingHint(text, pressed ? FPressCol : 0, FSizingIndex);
-        }
-    }
+    move.MoveKeepingLeft();
+    move.ReportFixedSizing();
+    move.ReportFrameworkSizing();
     if (!(Selection() == selBefore)) {
         const TGridRect s = Selection();
         SelectionChanged(s.Left, s.Top, s.Right, s.Bottom);

@@ -13,9 +13,13 @@
 
 // ---------------------------------------------------------------------------
 // Column mapping. Only the first MappedColumns real columns can be hidden;
-// indexes from there on are the same in both numberings. Columns of the map
-// beyond the grid count as shown, so a displayed index past the last shown
-// column keeps counting instead of falling back to column 0.
+// the columns past them stand as many places further to the right in the
+// real numbering as there are hidden ones, so that every shown column has a
+// real column of its own (were indexes from there on the same in both
+// numberings, two shown columns would write one real column and the last
+// real ones could not be reached). Columns of the map beyond the grid count
+// as shown, so a displayed index past the last shown column keeps counting
+// instead of falling back to column 0.
 
 namespace {
 constexpr int MappedColumns = 512;
@@ -26,7 +30,7 @@ bool TExStringGrid::IsHiddenColumn(int ColIndex) const {
 }
 
 int TExStringGrid::DisplColIndex(int ACol) {
-    if (FNumHidden == 0 || ACol <= 0 || ACol >= MappedColumns) return ACol;
+    if (FNumHidden == 0 || ACol <= 0) return ACol;
     int hidden = 0;
     int n = std::min(ACol, int(FVisibleCol.size()));
     for (int i = 0; i < n; ++i)
@@ -35,7 +39,7 @@ int TExStringGrid::DisplColIndex(int ACol) {
 }
 
 int TExStringGrid::RealColIndex(int ACol) const {
-    if (FNumHidden == 0 || ACol < 0 || ACol >= MappedColumns) return ACol;
+    if (FNumHidden == 0 || ACol < 0) return ACol;
     int shown = 0;
     for (int j = 0; j < std::min(int(FVisibleCol.size()), MappedColumns); ++j) {
         if (!FVisibleCol[j]) continue;

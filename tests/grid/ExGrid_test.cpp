@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace {
@@ -150,17 +151,29 @@ TEST(ExGrid, HiddenColumnsMapRealAndDisplayedIndexes) {
     EXPECT_FALSE(g.IsHiddenColumn(2));
 
     // The map covers the first 512 columns: a column past it is never hidden,
-    // and indexes from 512 on are the same in both numberings.
+    // and stands past the hidden ones as the columns before it do.
     g.SetColCount(700);
     g.HideColumn(600);
     EXPECT_FALSE(g.IsHiddenColumn(600));
     EXPECT_EQ(g.ColCount(), 700);
     g.HideColumn(2);
+    g.HideColumn(511);
     EXPECT_EQ(g.RealColIndex(2), 3);
     EXPECT_EQ(g.RealColIndex(500), 501);
-    EXPECT_EQ(g.RealColIndex(600), 600);
-    EXPECT_EQ(g.DisplColIndex(600), 600);
+    EXPECT_EQ(g.RealColIndex(600), 602);
+    EXPECT_EQ(g.DisplColIndex(602), 600);
     EXPECT_EQ(g.DisplColIndex(501), 500);
+    // Every shown column has a real one of its own, shown, and back again;
+    // the last real column is reached.
+    std::set<int> reals;
+    for (int d = 0; d < g.ColCount(); ++d) {
+        const int r = g.RealColIndex(d);
+        EXPECT_FALSE(g.IsHiddenColumn(r)) << d;
+        EXPECT_EQ(g.DisplColIndex(r), d) << d;
+        reals.insert(r);
+    }
+    EXPECT_EQ(int(reals.size()), g.ColCount());
+    EXPECT_EQ(g.RealColIndex(g.ColCount() - 1), g.TotalColCount() - 1);
 }
 
 TEST(ExGrid, HiddenRowsLeaveTheGridAndComeBack) {

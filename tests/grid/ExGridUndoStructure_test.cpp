@@ -6,6 +6,8 @@
 #include "grid/ExGridTools.h"
 #include "grid/foundation/GridUndoRedo.h"
 
+#include "framework/Clipboard.h"
+#include "framework/Streams.h"
 #include "framework/SysUtils.h"
 
 #include <gtest/gtest.h>
@@ -180,6 +182,74 @@ TEST(ExGridUndoStructure, AStepWithAHiddenRowWaitsUntilTheRowIsShown) {
         p.undo.Redo();
         EXPECT_EQ(Show(p.Store()), Show(pasted)) << c.Name;
     }
+}
+
+// A paste, drop or cut made while a filter holds a row out of the range
+// changes the shown rows only; undo and redo give back what was there,
+// with the filter still on and after it is taken off.
+TEST(ExGridUndoStructure, UndoOfAPasteDropOrCutUnderAFilterGivesBackWhatWasThere) {
+    struct TCase {
+        const char* Name;
+        std::function<void(TExStringGrid&)> Change;  // at shown places; row 2 is filtered out
+    } cases[] = {
+        {"a text paste over the filtered row",
+         [](TExStringGrid& g) {
+             int rows = 0, cols = 0;
+             g.Tools().PasteText(2, 1, rows, cols, u"P1\tP2\r\nP3\tP4\r\nP5\tP6\r\n");
+         }},
+        {"a drop of cells from below the filtered row onto it",
+         [](TExStringGrid& g) {
+             TMemoryStream s;
+             g.Tools().SaveRectToBinStream(TGridRect{3, 3, 4, 4}, s);
+             s.SetPosition(0);
+             g.Tools().LoadAtPointFromBinStream(TPoint{1, 1}, s);
+         }},
+        {"a cut across the filtered row",
+         [](TExStringGrid& g) {
+             g.SetSelection(TGridRect{2, 1, 3, 3});
+             g.Tools().CutSelectionToClipboard();
+         }},
+    };
+    auto filterOn = [](TExStringGrid& g) {
+        g.Filter().Clear();
+        g.Filter().GetColFilter(1)->SetCondition(u"!r2c1");
+        g.SetFilterActive(true);
+    };
+    for (const TCase& c : cases) {
+        TExStringGrid g(nullptr);
+        TExGridUndoRedo undo(nullptr);
+        g.SetColCount(6);
+        g.SetRowCount(7);
+        g.SetOptions(g.Options() + TGridOptions{goEditing});
+        for (int r = 0; r < 7; ++r)
+            for (int col = 0; col < 6; ++col) g.SetCellEx(col, r, u"r" + IntToStr(r) + u"c" + IntToStr(col));
+        auto store = [&g] {
+            TStore s(std::size_t(g.RowCount()));
+            for (int r = 0; r < g.RowCount(); ++r)
+                for (int col = 0; col < g.TotalColCount(); ++col) s[std::size_t(r)].push_back(g.GetGridCell(col, r));
+            return s;
+        };
+        const TStore whole = store();
+        g.SetUndoRedo(&undo);
+        filterOn(g);
+        const TStore shownBefore = store();
+        c.Change(g);
+        const TStore shownAfter = store();
+        ASSERT_NE(Show(shownAfter), Show(shownBefore)) << c.Name;
+        undo.Undo();
+        EXPECT_EQ(Show(store()), Show(shownBefore)) << c.Name << ": undo under the filter";
+        undo.Redo();
+        EXPECT_EQ(Show(store()), Show(shownAfter)) << c.Name << ": redo under the filter";
+        g.SetFilterActive(false);
+        const TStore wholeAfter = store();
+        EXPECT_EQ(wholeAfter[2], whole[2]) << c.Name << ": the filtered row is untouched";
+        undo.Undo();
+        EXPECT_EQ(Show(store()), Show(whole)) << c.Name << ": undo after the filter";
+        undo.Redo();
+        EXPECT_EQ(Show(store()), Show(wholeAfter)) << c.Name << ": redo after the filter";
+        g.SetUndoRedo(nullptr);
+    }
+    OleSetClipboard(nullptr);
 }
 
 }  // namespace

@@ -463,11 +463,10 @@ void TTwins::Toggle(TChoices& C) {
 // Undo right after an operation that is one undo step gives B back as it
 // was before it: its texts, and its boxes' states where the operation
 // changed no box's graphic (a paste of the grid's own format brings its
-// own). Still open, and so left out: under a filter, a paste or drop
-// undone after other steps can write other cells than it changed.
+// own), with a filter on as well.
 void TTwins::Undo(TChoices&) {
     Note("undo");
-    const bool check = FStepBefore.Valid && FUndoB.CanUndo() && !FFiltered;
+    const bool check = FStepBefore.Valid && FUndoB.CanUndo();
     FUndoA.Undo();
     FUndoB.Undo();
     if (!check) return;
@@ -698,7 +697,11 @@ bool TTwins::Step(TChoices& C) {
             before = Snapshot();
             before.Boxes = boxes;
         }
+    const int level = FUndoB.Level();
     (this->*op)(C);
+    // An operation that found nothing to do (a filter can hold out every
+    // box, say) recorded nothing: undo then takes back an earlier step.
+    if (FUndoB.Level() == level) before.Valid = false;
     FStepBefore = before;
     // A paste or a drop that reaches past the last column grows the grid by
     // shown columns at its end.

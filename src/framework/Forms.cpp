@@ -447,9 +447,16 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
             }
             while (FFocusedControl != Control) {
                 TWinControl* temp = Control;
-                while (temp->Parent() != FFocusedControl) temp = temp->Parent();
+                while (temp && temp->Parent() != FFocusedControl) temp = temp->Parent();
+                if (!temp) break;
                 FFocusedControl = temp;
                 temp->Perform(CM_ENTER);
+                // An enter handler that moved the focus on (a grid into its
+                // editor) ends this change as an exit handler does.
+                if (Focus_Count != count) {
+                    done();
+                    return false;
+                }
             }
             Perform(CM_FOCUSCHANGED, 0, LPARAM(Control));
         }

@@ -302,7 +302,7 @@ struct TEnterAdvance {
     const TAdvanceDirection Dir;
     const bool Loop;
     int C, R;
-    // A row appended past the end holds no cell to edit: the advance stops there.
+    // A row or column appended past the end holds no cell to edit: the advance stops there.
     bool Ended = false;
 
     TEnterAdvance(TExStringGrid& G, int ACol, int ARow, bool AForward)
@@ -323,6 +323,7 @@ struct TEnterAdvance {
     bool RowHasEditableCell(int ARow);
     void DownTheColumn();
     void AppendColumn();
+    bool ColumnHasEditableCell(int ACol);
     void BackAlongTheRow();
     void BackUpTheColumn();
     bool MoveToTarget();
@@ -409,6 +410,13 @@ void TEnterAdvance::AppendColumn() {
     C += span + 1;
     if (Grid.OnAutoInsertCol) Grid.OnAutoInsertCol(&Grid, LastCol);
     Grid.Invalidate();
+    if (!ColumnHasEditableCell(C)) Ended = true;
+}
+
+bool TEnterAdvance::ColumnHasEditableCell(int ACol) {
+    for (int k = FirstRow; k <= LastRow; ++k)
+        if (Editable(ACol, k)) return true;
+    return false;
 }
 
 void TEnterAdvance::BackAlongTheRow() {

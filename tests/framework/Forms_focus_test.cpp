@@ -1,4 +1,5 @@
 #include "framework/Dialogs.h"
+#include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
 #include "framework/Simulate.h"
 #include "framework/StdCtrls.h"
@@ -87,4 +88,39 @@ TEST(FormsFocus, APressWhoseFocusChangeIsRefusedInAMessageHoldsNoMouse) {
         form.SetModalResult(mrOk);
     };
     EXPECT_EQ(form.ShowModal(), mrOk);
+}
+
+// An enter that sends the focus on at once, as a grid that opens its editor
+// does, met on the way into the control asked for or in that control itself:
+// the focus ends where it was sent, with one enter on the way.
+TEST(FormsFocus, AnEnterThatSendsTheFocusOnEndsTheFocusChange) {
+    struct Case {
+        const char* name;
+        bool byTheBox;
+    };
+    const Case cases[] = {{"by the box it is in", true}, {"by the control itself", false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Two_Fields f;
+        TPanel* box = Place<TPanel>(&f.form, 120, 8, 70, 60);
+        TEdit* first = Place<TEdit>(box, 4, 4, 60, 21);
+        TEdit* second = Place<TEdit>(box, 4, 30, 60, 21);
+        TWinControl* sender = box;
+        TEdit *asked = first, *target = second;
+        if (!k.byTheBox) sender = asked = f.field, target = f.next;
+        int entered = 0;
+        sender->OnEnter = [&](TObject*) {
+            ++entered;
+            target->SetFocus();
+        };
+        f.dialogs.OnModalForm = [&](TCustomForm*) {
+            entered = 0;
+            asked->SetFocus();
+            EXPECT_TRUE(target->Focused());
+            EXPECT_EQ(f.form.ActiveControl(), target);
+            EXPECT_EQ(entered, 1);
+            f.form.SetModalResult(mrOk);
+        };
+        EXPECT_EQ(f.form.ShowModal(), mrOk);
+    }
 }

@@ -5,6 +5,7 @@
 #include "framework/SysUtils.h"
 
 #include "GridOnForm.h"
+#include "support/Place.h"
 
 #include <gtest/gtest.h>
 
@@ -469,5 +470,33 @@ TEST(ExGridAdvance, TabTakesAMergedAreaAsOneCell) {
         f.g->TabAdvance(k.back);
         EXPECT_EQ(f.g->Col(), k.toCol);
         EXPECT_EQ(f.g->Row(), k.toRow);
+    }
+}
+
+// The grid takes the focus where entering the current cell switches editing
+// on and the editor, always shown, takes the focus on: when the form is shown
+// and by Tab back from the other control to a grid left with editing off. The
+// focus ends in the grid.
+TEST(ExGridAdvance, TheGridTakesTheFocusWhereEnteringOpensItsEditor) {
+    for (const bool tabBack : {false, true}) {
+        SCOPED_TRACE(tabBack ? "Tab back from the other control" : "form shown");
+        GridOnForm<> f(400, 200, false);
+        TForm& form = f.form;
+        TExStringGrid* g = f.g;
+        auto* other = Place<TExStringGrid>(&form, 0, 260, 300, 100);
+        // Range selection with editing switches editing on in the cell entered.
+        g->MouseActions().SetRangeSelectAndEdit(true);
+        g->OnCanEditCell = [](TObject*, int, int, bool& can) { can = true; };
+        g->SetOptions(g->Options() + TGridOptions{goAlwaysShowEditor});
+        form.Show();
+        g->SetFocus();
+        if (tabBack) {
+            other->SetFocus();
+            g->SetOptions(g->Options() - TGridOptions{goEditing});
+            SimulateKey(VK_TAB);
+        }
+        EXPECT_EQ(form.ActiveControl(), g);
+        EXPECT_TRUE(g->Focused() || (g->InplaceEditor() && g->InplaceEditor()->Focused()));
+        EXPECT_FALSE(other->Focused());
     }
 }

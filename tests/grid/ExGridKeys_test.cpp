@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,53 @@ TEST(ExGridKeys, AnEnterAdvanceAsksWhereToGoAndPastTheLastCellAppendsARow) {
         ASSERT_FALSE(log.empty());
         EXPECT_EQ(log.front().rfind("advance", 0) == 0, !(k.insert && k.canAdd));
         if (k.insert && k.canAdd) { EXPECT_EQ(log.front(), "added 5"); }
+    }
+}
+
+// Enter past the last cell with read-only cells skipped: a row or column
+// appended that holds no cell to edit ends the advance and the cursor stays;
+// one that does takes the cursor.
+TEST(ExGridKeys, AnEnterAdvancePastTheEndStopsAtAnAppendedLineWithNothingToEdit) {
+    struct Case {
+        const char* name;
+        TAdvanceDirection direction;
+        bool newLineEditable;
+        int toCol, toRow, cols, rows;
+    };
+    const Case cases[] = {
+        {"down the columns, nothing to edit", adTopBottom, false, 1, 1, 6, 5},
+        {"down the columns into the new one", adTopBottom, true, 5, 1, 6, 5},
+        {"along the rows, nothing to edit", adLeftRight, false, 1, 1, 5, 6},
+        {"along the rows into the new one", adLeftRight, true, 1, 5, 5, 6},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        PlainForm f(5);
+        f.g->SetColCount(5);
+        f.g->SetOptions(f.g->Options() + TGridOptions{goEditing});
+        auto& n = f.g->Navigation();
+        n.SetAdvanceOnEnter(true);
+        n.SetAdvanceDirection(k.direction);
+        n.SetAdvanceInsert(true);
+        n.SetAdvanceSkipReadOnlyCells(true);
+        // Only the start cell and, when asked, the new line can be edited.
+        f.g->OnCanEditCell = [&](TObject*, int r, int c, bool& can) {
+            const bool newLine = k.direction == adTopBottom ? c >= 5 : r >= 5;
+            can = (c == 1 && r == 1) || (k.newLineEditable && newLine);
+        };
+        // Stops a walk that would append lines without end.
+        int appended = 0;
+        auto guard = [&] {
+            if (++appended > 3) throw std::runtime_error("lines appended without end");
+        };
+        f.g->OnAutoInsertCol = [&](TObject*, int) { guard(); };
+        f.g->OnAutoAddRow = [&](TObject*, int) { guard(); };
+        f.g->FocusCell(1, 1, true);
+        EXPECT_NO_THROW(f.g->AdvanceCell(1, 1, false, true, false, false));
+        EXPECT_EQ(f.g->Col(), k.toCol);
+        EXPECT_EQ(f.g->Row(), k.toRow);
+        EXPECT_EQ(f.g->ColCount(), k.cols);
+        EXPECT_EQ(f.g->RowCount(), k.rows);
     }
 }
 

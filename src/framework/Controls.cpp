@@ -2025,6 +2025,68 @@ std::vector<TChildLayer> ChildLayers(const std::vector<TControl*>& Children, con
     return layers;
 }
 
+// Windowless children on top of the window's own painting, only those in
+// the part being painted (children's updates repaint small parts of their
+// parent often).
+void PaintWindowlessChildren(TWinControl* Control, QWidget* Widget, const QRegion& area, const QRect& clientArea) {
+    const QRect bounds = area.boundingRect();
+    std::vector<TControl*> inArea;
+    for (int i = 0; i < Control->ControlCount(); ++i) {
+        TControl* c = Control->Controls(i);
+        if (dynamic_cast<TWinControl*>(c) || !c->Visible()) continue;
+        if (bounds.intersects(QRect(c->Left(), c->Top(), c->Width(), c->Height()))) inArea.push_back(c);
+    }
+    if (inArea.empty() || bounds.isEmpty()) return;
+    const std::vector<TChildLayer> layers = ChildLayers(inArea, bounds);
+    std::vector<QImage> images;
+    images.reserve(layers.size());
+    for (const TChildLayer& l : layers) {
+        QImage& layer = images.emplace_back(l.Box.size(), QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        TCanvas canvas;
+        AttachCanvas(canvas, [&layer] { return &layer; });
+        for (TControl* c : l.Children) {
+            int saved = canvas.SaveDC();
+            canvas.SetViewportOrg(c->Left() - l.Box.left(), c->Top() - l.Box.top());
+            canvas.IntersectClipRect(0, 0, c->Width(), c->Height());
+            TControlAccess::Paint(c, canvas);
+            canvas.RestoreDC(saved);
+        }
+        AttachCanvas(canvas, {});
+    }
+    QPainter p;
+    BeginHostPainter(p, Widget);
+    p.setClipRect(clientArea);
+    for (std::size_t i = 0; i < layers.size(); ++i) p.drawImage(layers[i].Box.topLeft() + clientArea.topLeft(), images[i]);
+}
+
+// The frame, on a canvas of the whole window, drawn around the client area;
+// false when painting it freed the control.
+bool PaintFrame(TWinControl* Control, QWidget* Widget, QPainter& p, const QRect& clientArea) {
+    TWinControlHandle* h = Control->HandleImpl();
+    const HWND handle = h->Handle;
+    QImage frame(Widget->size(), QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::transparent);
+    TCanvas canvas;
+    AttachCanvas(canvas, [&frame] { return &frame; });
+    try {
+        TMessage m;
+        m.Msg = WM_NCPAINT;
+        m.WParam = 1;
+        m.LParam = LPARAM(&canvas);
+        DeliverMessage(Control, m);
+    } catch (const std::exception& e) {
+        ReportPaintFailure(handle, e);
+    }
+    AttachCanvas(canvas, {});
+    if (!FindControl(handle)) return false;
+    p.save();
+    p.setClipRegion((QRegion(Widget->rect()) - QRegion(clientArea)) & (h->HasRegion ? h->Region : QRegion(Widget->rect())));
+    p.drawImage(0, 0, frame);
+    p.restore();
+    return true;
+}
+
 }  // namespace
 
 void PaintHostWidget(TWinControl* Control, QWidget* Widget, QPaintEvent* Event,
@@ -2047,38 +2109,7 @@ void PaintHostWidget(TWinControl* Control, QWidget* Widget, QPaintEvent* Event,
         h->Overlay = QImage();
         auto paintNative = [&] {
             BasePaint();
-            // Windowless children on top of the window's own painting, only
-            // those in the part being painted (children's updates repaint small
-            // parts of their parent often).
-            QRect bounds = area.boundingRect();
-            std::vector<TControl*> inArea;
-            for (int i = 0; i < Control->ControlCount(); ++i) {
-                TControl* c = Control->Controls(i);
-                if (dynamic_cast<TWinControl*>(c) || !c->Visible()) continue;
-                if (bounds.intersects(QRect(c->Left(), c->Top(), c->Width(), c->Height()))) inArea.push_back(c);
-            }
-            if (inArea.empty() || bounds.isEmpty()) return;
-            const std::vector<TChildLayer> layers = ChildLayers(inArea, bounds);
-            std::vector<QImage> images;
-            images.reserve(layers.size());
-            for (const TChildLayer& l : layers) {
-                QImage& layer = images.emplace_back(l.Box.size(), QImage::Format_ARGB32_Premultiplied);
-                layer.fill(Qt::transparent);
-                TCanvas canvas;
-                AttachCanvas(canvas, [&layer] { return &layer; });
-                for (TControl* c : l.Children) {
-                    int saved = canvas.SaveDC();
-                    canvas.SetViewportOrg(c->Left() - l.Box.left(), c->Top() - l.Box.top());
-                    canvas.IntersectClipRect(0, 0, c->Width(), c->Height());
-                    TControlAccess::Paint(c, canvas);
-                    canvas.RestoreDC(saved);
-                }
-                AttachCanvas(canvas, {});
-            }
-            QPainter p;
-            BeginHostPainter(p, Widget);
-            p.setClipRect(clientArea);
-            for (std::size_t i = 0; i < layers.size(); ++i) p.drawImage(layers[i].Box.topLeft() + clientOrg, images[i]);
+            PaintWindowlessChildren(Control, Widget, area, clientArea);
         };
         TMessage m;
         m.Msg = WM_PAINT;
@@ -2099,28 +2130,7 @@ void PaintHostWidget(TWinControl* Control, QWidget* Widget, QPaintEvent* Event,
     BeginHostPainter(p, Widget);
     if (h->HasRegion) p.setClipRegion(h->Region);
     if (custom) p.drawImage(clientOrg, BitmapImage(custom->BackBuffer()), QRect(QPoint(0, 0), clientArea.size()));
-    // The frame, on a canvas of the whole window.
-    if (clientArea != Widget->rect()) {
-        QImage frame(Widget->size(), QImage::Format_ARGB32_Premultiplied);
-        frame.fill(Qt::transparent);
-        TCanvas canvas;
-        AttachCanvas(canvas, [&frame] { return &frame; });
-        try {
-            TMessage m;
-            m.Msg = WM_NCPAINT;
-            m.WParam = 1;
-            m.LParam = LPARAM(&canvas);
-            DeliverMessage(Control, m);
-        } catch (const std::exception& e) {
-            ReportPaintFailure(handle, e);
-        }
-        AttachCanvas(canvas, {});
-        if (!FindControl(handle)) return;
-        p.save();
-        p.setClipRegion((QRegion(Widget->rect()) - QRegion(clientArea)) & (h->HasRegion ? h->Region : QRegion(Widget->rect())));
-        p.drawImage(0, 0, frame);
-        p.restore();
-    }
+    if (clientArea != Widget->rect() && !PaintFrame(Control, Widget, p, clientArea)) return;
     if (!h->Overlay.isNull()) p.drawImage(0, 0, h->Overlay);
     // A layered window shows its picture, alpha and all.
     if (h->HasLayeredImage) {

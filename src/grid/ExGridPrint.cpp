@@ -454,97 +454,130 @@ void TExGridTools::PrintScreenGraphic(TPrintRun& Run, int ACol, int ARow, TCellG
     Run.C->StretchDraw(Box, b);
 }
 
+namespace {
+
+// One side of a printed graphic's place: where it starts and how far it reaches.
+struct TGraphicSpan {
+    int Start, Length;
+};
+
+// Across the cell: at the right (Text ends before it), centred, the cell's
+// full width, or at the left after a margin of L (Text starts after it).
+TGraphicSpan PlaceAcross(const TRect& Cell, int W, TCellHAlign HA, int L, TRect& Text) {
+    if (HA == haRight || HA == haAfterText) {
+        Text.Right = Cell.Right - W;
+        return {Cell.Right - W, W};
+    }
+    if (HA == haCenter) return {Cell.Left + (Cell.Right - Cell.Left - W) / 2, W};
+    if (HA == haFull) return {Cell.Left, Cell.Right - Cell.Left};
+    Text.Left = L + W;
+    return {L, W};
+}
+
+// Down the cell (y grows upwards): at the top, the bottom, centred, the
+// cell's full height, or under or above the text, which then keeps the rest.
+TGraphicSpan PlaceDown(const TRect& Cell, int H, TCellVAlign VA, TRect& Text) {
+    switch (VA) {
+        case vaBottom: return {Cell.Bottom + H, H};
+        case vaCenter: return {Cell.Top - (Cell.Top - Cell.Bottom - H) / 2, H};
+        case vaUnderText: Text.Bottom = Cell.Bottom + H; return {Cell.Bottom + H, H};
+        case vaAboveText: Text.Top = Cell.Top - H; return {Cell.Top, H};
+        case vaFull: return {Cell.Top, Cell.Top - Cell.Bottom};
+        default: return {Cell.Top, H};
+    }
+}
+
+// The printed graphic's rectangle of Size in Cell, Text narrowed beside it.
+TRect PlacePrintedGraphic(const TRect& Cell, TPoint Size, TCellHAlign HA, TCellVAlign VA, TCellType Type, double L,
+                          TRect& Text) {
+    const TGraphicSpan x = PlaceAcross(Cell, Size.X, HA, Cell.Left + int(std::lround(L)), Text);
+    const TGraphicSpan y = PlaceDown(Cell, Size.Y, VA, Text);
+    TRect at = Rect(x.Start, y.Start, x.Start + x.Length, y.Start - y.Length);
+    if (Type == ctProgress || Type == ctXPProgress) {
+        // A bar takes the cell's height and then some: 2 L above, 4 L below.
+        at.Top += int(std::lround(2 * L));
+        at.Bottom -= int(std::lround(4 * L));
+    }
+    return at;
+}
+
+TCellHAlign GraphicAlignOf(TAlignment A) { return A == taRightJustify ? haRight : A == taCenter ? haCenter : haLeft; }
+
+// A node box with its minus, made a plus while the node is closed; Q is a
+// quarter of the box.
+void DrawNodeBox(TCanvas& C, const TRect& At, int Q, TColor Color, bool Closed) {
+    C.Brush().SetColor(Color);
+    C.Rectangle(At.Left, At.Top, At.Right, At.Bottom);
+    const int mx = (At.Left + At.Right) / 2, my = (At.Top + At.Bottom) / 2;
+    C.MoveTo(At.Left + Q, my);
+    C.LineTo(At.Right - Q, my);
+    if (!Closed) return;
+    C.MoveTo(mx, At.Top - Q);
+    C.LineTo(mx, At.Bottom + Q);
+}
+
+void DrawRadioButton(TCanvas& C, const TRect& At, int Q, bool Checked) {
+    C.Brush().SetColor(clWhite);
+    C.Ellipse(At.Left, At.Top, At.Right, At.Bottom);
+    if (!Checked) return;
+    C.Brush().SetColor(clBlack);
+    C.Ellipse(At.Left + Q, At.Top - Q, At.Right - Q, At.Bottom + Q);
+}
+
+// A box with its tick, grey for the third state.
+void DrawCheckBox(TCanvas& C, const TRect& At, int Q, TCheckBoxState State) {
+    C.Brush().SetColor(clWhite);
+    C.Rectangle(At.Left, At.Top, At.Right, At.Bottom);
+    if (State == cbUnchecked) return;
+    if (State == cbGrayed) C.Pen().SetColor(clGray);
+    C.MoveTo(At.Left + Q, At.Top - 2 * Q);
+    C.LineTo(At.Left + 2 * Q, At.Bottom + Q);
+    C.LineTo(At.Right - Q, At.Top - Q);
+}
+
+// The picture a bitmap, icon or picture cell prints, with the cell's
+// transparency; none when it is empty.
+TGraphic* PrintedPicture(TCellGraphic& G) {
+    if (G.CellType == ctBitmap || G.CellType == ctIcon) {
+        TGraphic* pic = G.CellType == ctBitmap ? static_cast<TGraphic*>(G.Bitmap()) : G.Icon();
+        if (!pic || pic->Empty()) return nullptr;
+        if (G.CellType == ctBitmap) pic->SetTransparent(G.CellTransparent);
+        return pic;
+    }
+    TPicture* p = G.Object<TPicture>();
+    if (!p || !p->Graphic() || p->Graphic()->Empty()) return nullptr;
+    p->Graphic()->SetTransparent(G.CellTransparent);
+    return p->Graphic();
+}
+
+}  // namespace
+
 void TExGridTools::PrintGraphic(TPrintRun& Run, int ACol, int ARow, TRect Cell, TRect& Text) {
     const TPoint size = PrintGraphicSize(Run, ACol, ARow, Cell);
     if (size.X == 0 && size.Y == 0) return;
     TCellGraphic* g = FGrid.GetCellGraphic(ACol, ARow);
     if (!g) return;
-    TCanvas& c = *Run.C;
-    const int cw = Cell.Right - Cell.Left, ch = Cell.Top - Cell.Bottom;
-    const int l = Cell.Left + int(std::lround(Run.L));
     // Placed by the graphic's alignment; a check box or radio button alone in
-    // its cell by the cell's own alignment.
+    // its cell by the cell's own alignment, a node's box centred down.
     const bool box = (IsCheckBoxKind(g->CellType) || g->CellType == ctRadioButton) && FGrid.GetCellEx(ACol, ARow).empty();
-    TCellHAlign ha = g->CellHAlign;
-    if (box) {
-        const TAlignment a = FGrid.DoGetAlignment(ACol, ARow);
-        ha = a == taRightJustify ? haRight : a == taCenter ? haCenter : haLeft;
-    }
-    int left = l, width = size.X;
-    if (ha == haRight || ha == haAfterText) {
-        left = Cell.Right - size.X;
-        Text.Right = left;
-    } else if (ha == haCenter) {
-        left = Cell.Left + (cw - size.X) / 2;
-    } else if (ha == haFull) {
-        left = Cell.Left;
-        width = cw;
-    } else {
-        Text.Left = left + size.X;
-    }
-    TCellVAlign va = g->CellVAlign;
-    if (g->CellType == ctNode) va = vaCenter;
-    int top = Cell.Top, height = size.Y;
-    switch (va) {
-        case vaBottom: top = Cell.Bottom + size.Y; break;
-        case vaCenter: top = Cell.Top - (ch - size.Y) / 2; break;
-        case vaUnderText:
-            top = Cell.Bottom + size.Y;
-            Text.Bottom = top;
-            break;
-        case vaAboveText: Text.Top = Cell.Top - size.Y; break;
-        case vaFull: height = ch; break;
-        default: break;
-    }
-    TRect at = Rect(left, top, left + width, top - height);
-    if (g->CellType == ctProgress || g->CellType == ctXPProgress) {
-        // A bar takes the cell's height and then some: 2 L above, 4 L below.
-        at.Top += int(std::lround(2 * Run.L));
-        at.Bottom -= int(std::lround(4 * Run.L));
-    }
+    const TCellHAlign ha = box ? GraphicAlignOf(FGrid.DoGetAlignment(ACol, ARow)) : g->CellHAlign;
+    const TCellVAlign va = g->CellType == ctNode ? vaCenter : g->CellVAlign;
+    const TRect at = PlacePrintedGraphic(Cell, size, ha, va, g->CellType, Run.L, Text);
+    TCanvas& c = *Run.C;
     c.Pen().SetStyle(psSolid);
     c.Pen().SetWidth(int(std::lround(Run.L)));
     c.Pen().SetColor(clBlack);
     c.Brush().SetStyle(bsSolid);
     const int q = size.X / 4;
     switch (g->CellType) {
-        case ctNode: {
-            // A node box with its minus, made a plus while the node is closed.
-            c.Brush().SetColor(FCellNode.Color());
-            c.Rectangle(at.Left, at.Top, at.Right, at.Bottom);
-            const int mx = (at.Left + at.Right) / 2, my = (at.Top + at.Bottom) / 2;
-            c.MoveTo(at.Left + q, my);
-            c.LineTo(at.Right - q, my);
-            if (GetNodeState(ARow)) {
-                c.MoveTo(mx, at.Top - q);
-                c.LineTo(mx, at.Bottom + q);
-            }
-            return;
-        }
-        case ctRadioButton: {
-            c.Brush().SetColor(clWhite);
-            c.Ellipse(at.Left, at.Top, at.Right, at.Bottom);
-            if (!g->CellBoolean) return;
-            c.Brush().SetColor(clBlack);
-            c.Ellipse(at.Left + q, at.Top - q, at.Right - q, at.Bottom + q);
-            return;
-        }
+        case ctNode: DrawNodeBox(c, at, q, FCellNode.Color(), GetNodeState(ARow)); return;
+        case ctRadioButton: DrawRadioButton(c, at, q, g->CellBoolean); return;
         case ctBitmap:
-        case ctIcon: {
-            TGraphic* pic = g->CellType == ctBitmap ? static_cast<TGraphic*>(g->Bitmap()) : g->Icon();
-            if (!pic || pic->Empty()) return;
-            if (g->CellType == ctBitmap) pic->SetTransparent(g->CellTransparent);
-            c.StretchDraw(at, *pic);
-            return;
-        }
+        case ctIcon:
         case ctPicture:
-        case ctFilePicture: {
-            TPicture* p = g->Object<TPicture>();
-            if (!p || !p->Graphic() || p->Graphic()->Empty()) return;
-            p->Graphic()->SetTransparent(g->CellTransparent);
-            c.StretchDraw(at, *p->Graphic());
+        case ctFilePicture:
+            if (TGraphic* pic = PrintedPicture(*g)) c.StretchDraw(at, *pic);
             return;
-        }
         case ctImageList:
         case ctDataImage:
         case ctImages:
@@ -562,13 +595,7 @@ void TExGridTools::PrintGraphic(TPrintRun& Run, int ACol, int ARow, TRect Cell, 
     if (!IsCheckBoxKind(g->CellType)) return;  // buttons, shapes and the like print no graphic
     TCheckBoxState state = cbUnchecked;
     FGrid.GetCheckBoxState(ACol, FGrid.RealRowIndex(ARow), state);
-    c.Brush().SetColor(clWhite);
-    c.Rectangle(at.Left, at.Top, at.Right, at.Bottom);
-    if (state == cbUnchecked) return;
-    if (state == cbGrayed) c.Pen().SetColor(clGray);
-    c.MoveTo(at.Left + q, at.Top - 2 * q);
-    c.LineTo(at.Left + 2 * q, at.Bottom + q);
-    c.LineTo(at.Right - q, at.Top - q);
+    DrawCheckBox(c, at, q, state);
 }
 
 void TExGridTools::PrintColumnWidths(TPrintRun& Run) {

@@ -649,112 +649,165 @@ int TExGridTools::PrintRowDrawn(TPrintRun& Run, int ARow) {
     return 2 * Run.p + PrintRowHeight(Run, ARow) + FPrintSettings.RowSpacing;
 }
 
-void TExGridTools::PrintDrawRow(TPrintRun& Run, int Y, int ARow, bool FixedPart) {
-    TPrintSettings& ps = FPrintSettings;
-    TCanvas& c = *Run.C;
-    int h = PrintRowDrawn(Run, ARow);
-    auto drawCell = [&](int col) {
-        int left = FPrint->Indents[size_t(col)], right = left + FPrint->MaxWidths[size_t(col)] + Run.s;
-        // The cell borders in the vocabulary of the screen's (TCellBorder).
-        TSet<int> flags;
-        switch (ps.Borders) {
-            case pbSingle:
-            case pbDouble: flags = {cbLeft, cbTop, cbRight, cbBottom}; break;
-            case pbHorizontal:
-            case pbAroundHorizontal: flags = {cbTop, cbBottom}; break;
-            case pbVertical:
-            case pbAroundVertical: flags = {cbLeft, cbRight}; break;
-            default: break;
-        }
-        TPen pen;
-        pen.SetWidth(1);
-        pen.SetColor(ps.BorderColor);
-        int real = FGrid.RealColIndex(col);
-        FGrid.DoGetCellPrintBorder(real, ARow, pen, flags);
-        PrintFont(Run, col, ARow);
-        int pitch = Run.LineHeight[Run.FontKind];
-        const bool fixed = col < FGrid.FixedCols() || ARow < FGrid.FixedRows();
-        // The print colour hook sees the cell's colour and its print font at
-        // its point size; what it changes is drawn.
+namespace {
+
+// The borders the print settings draw, in the vocabulary of the screen's (TCellBorder).
+TSet<int> PrintedSides(TPrintBorders Borders) {
+    switch (Borders) {
+        case pbSingle:
+        case pbDouble: return {cbLeft, cbTop, cbRight, cbBottom};
+        case pbHorizontal:
+        case pbAroundHorizontal: return {cbTop, cbBottom};
+        case pbVertical:
+        case pbAroundVertical: return {cbLeft, cbRight};
+        default: return {};
+    }
+}
+
+void DrawSides(TCanvas& C, const TSet<int>& Sides, int Left, int Top, int Right, int Bottom) {
+    if (Sides.Contains(cbLeft)) {
+        C.MoveTo(Left, Top);
+        C.LineTo(Left, Bottom);
+    }
+    if (Sides.Contains(cbRight)) {
+        C.MoveTo(Right, Top);
+        C.LineTo(Right, Bottom);
+    }
+    if (Sides.Contains(cbTop)) {
+        C.MoveTo(Left, Top);
+        C.LineTo(Right, Top);
+    }
+    if (Sides.Contains(cbBottom)) {
+        C.MoveTo(Left, Bottom);
+        C.LineTo(Right, Bottom);
+    }
+}
+
+}  // namespace
+
+// One cell of a printed row at Y, H high, drawn in the order the page shows
+// it: the cell's colour, its graphic, its text, the owner's drawing and then
+// the borders over them.
+struct TExGridTools::TPrintCell {
+    TPrintCell(TExGridTools& Tools, TPrintRun& R, int ACol, int ARow, int AY, int AH)
+        : T(Tools), G(Tools.FGrid), Run(R), C(*R.C), Col(ACol), Row(ARow), Real(G.RealColIndex(ACol)), Y(AY), H(AH),
+          Left(T.FPrint->Indents[size_t(ACol)]), Right(Left + T.FPrint->MaxWidths[size_t(ACol)] + R.s),
+          Cell(Rect(Left, AY, Right, AY - AH)) {}
+
+    TExGridTools& T;
+    TExStringGrid& G;
+    TPrintRun& Run;
+    TCanvas& C;
+    const int Col, Row, Real, Y, H, Left, Right;
+    const TRect Cell;
+    TSet<int> Sides;
+    TPen Pen;
+    int Pitch = 0;  // from one text line to the next
+    bool Fixed = false;
+
+    void Draw() {
+        AskBorders();
+        T.PrintFont(Run, Col, Row);
+        Pitch = Run.LineHeight[Run.FontKind];
+        Fixed = Col < G.FixedCols() || Row < G.FixedRows();
+        ApplyPrintColor();
+        TRect area = Cell;
+        T.PrintGraphic(Run, Real, Row, Cell, area);
+        DrawText(area);
+        if (G.OnCustomCellDraw) T.PrintCustomCellDraw(Run, Real, Row, Fixed, Cell);
+        DrawBorders();
+    }
+
+    // The settings' borders and pen, as the border hook leaves them.
+    void AskBorders() {
+        Sides = PrintedSides(T.FPrintSettings.Borders);
+        Pen.SetWidth(1);
+        Pen.SetColor(T.FPrintSettings.BorderColor);
+        G.DoGetCellPrintBorder(Real, Row, Pen, Sides);
+    }
+
+    // The print colour hook sees the cell's colour and its print font at
+    // its point size; what it changes is drawn.
+    void ApplyPrintColor() {
         TBrush brush;
-        brush.SetColor(FGrid.CellPropsAssigned(real, ARow) ? FGrid.Colors(real, ARow) : clNone);
-        const TFont& base = PrintBaseFont(fixed);
+        brush.SetColor(G.CellPropsAssigned(Real, Row) ? G.Colors(Real, Row) : clNone);
+        const TFont& base = T.PrintBaseFont(Fixed);
         TFont font;
         font.Assign(&base);
-        FGrid.DoGetCellPrintColor(real, ARow, fixed ? TGridDrawState{gdFixed} : TGridDrawState{}, brush, font);
+        G.DoGetCellPrintColor(Real, Row, Fixed ? TGridDrawState{gdFixed} : TGridDrawState{}, brush, font);
         if (brush.Color() != clNone) {
-            c.Brush().SetStyle(bsSolid);
-            c.Brush().SetColor(brush.Color());
-            c.FillRect(Rect(left, Y, right, Y - h));
+            C.Brush().SetStyle(bsSolid);
+            C.Brush().SetColor(brush.Color());
+            C.FillRect(Cell);
         }
         if (font.Name() != base.Name() || font.Size() != base.Size() || font.Style() != base.Style() ||
             font.Color() != base.Color()) {
-            c.Font().Assign(&font);
-            c.Font().SetHeight(MapFontHeight(font.Size()));
-            pitch = std::abs(c.TextHeight(u"gh"));
+            C.Font().Assign(&font);
+            C.Font().SetHeight(T.MapFontHeight(font.Size()));
+            Pitch = std::abs(C.TextHeight(u"gh"));
             Run.FontKind = -1;
         }
-        const TRect cell = Rect(left, Y, right, Y - h);
-        TRect area = cell;
-        PrintGraphic(Run, real, ARow, cell, area);
-        c.Brush().SetStyle(bsClear);
-        const String text = PrintText(real, ARow);
-        std::vector<String> lines = CellLines(text);
-        int ty = Y - Run.p;
-        TAlignment align = FGrid.DoGetAlignment(real, ARow);
-        if (FGrid.GridTextKind(text) == MarkupTextKind) {
-            TRect r = area;
+    }
+
+    // The text in Area, the cell less its graphic: markup, rich text and a
+    // turned line draw themselves, any other text line by line.
+    void DrawText(const TRect& Area) {
+        C.Brush().SetStyle(bsClear);
+        const String text = T.PrintText(Real, Row);
+        const std::vector<String> lines = CellLines(text);
+        const TAlignment align = G.DoGetAlignment(Real, Row);
+        if (G.GridTextKind(text) == MarkupTextKind) {
+            TRect r = Area;
             r.Right -= Run.g2 + int(std::lround(2 * Run.L));
             r.Bottom -= int(std::lround(Run.p * Run.L));
-            PrintMarkup(Run, real, ARow, text, r, true, nullptr);
-            lines.clear();
-        } else if (!text.empty() && FGrid.GridTextKind(FGrid.GetFormattedCell(real, ARow)) == RichTextKind) {
-            PrintRich(Run, real, ARow, Rect(area.Left + Run.g2, Y - Run.p, area.Right - Run.g2, Y - h));
-            lines.clear();
-        } else if (const int esc = PrintEscapement(real, ARow); esc != 0 && !lines.empty()) {
-            // The turned line is placed in the cell as the screen places it,
-            // worked out with y growing downwards.
-            c.Font().SetEscapement(esc);
-            Run.FontKind = -1;
-            const String& l = lines.front();
-            int vangle = 0;
-            FGrid.IsRotated(real, ARow, vangle);
-            TVAlignment va = vtaTop;
-            FGrid.CellAlignment(real, ARow, &va);
-            TRect down = Rect(area.Left, -(area.Top - Run.g2), area.Right, -(area.Bottom + Run.g2));
-            PlaceRotatedBlock(down, align, va, vangle, c.TextWidth(l), std::abs(c.TextHeight(u"gh")) + ps.RowSpacing);
-            c.TextRect(cell, down.Left, -down.Top, l);
-            lines.clear();
+            T.PrintMarkup(Run, Real, Row, text, r, true, nullptr);
+        } else if (!text.empty() && G.GridTextKind(G.GetFormattedCell(Real, Row)) == RichTextKind) {
+            T.PrintRich(Run, Real, Row, Rect(Area.Left + Run.g2, Y - Run.p, Area.Right - Run.g2, Y - H));
+        } else if (const int esc = T.PrintEscapement(Real, Row); esc != 0 && !lines.empty()) {
+            DrawTurnedLine(Area, esc, align, lines.front());
+        } else {
+            DrawLines(Area, align, lines);
         }
-        for (const String& l : lines) {
-            int tw = c.TextWidth(l);
-            int x = align == taRightJustify ? area.Right - Run.g2 - tw
-                    : align == taCenter     ? area.Left + (area.Right - area.Left - tw) / 2
-                                            : area.Left + Run.g2;
-            c.TextRect(cell, x, ty, l);
-            ty -= pitch;
+    }
+
+    // The turned line is placed in the cell as the screen places it, worked
+    // out with y growing downwards.
+    void DrawTurnedLine(const TRect& Area, int Escapement, TAlignment Align, const String& Line) {
+        C.Font().SetEscapement(Escapement);
+        Run.FontKind = -1;
+        int vangle = 0;
+        G.IsRotated(Real, Row, vangle);
+        TVAlignment va = vtaTop;
+        G.CellAlignment(Real, Row, &va);
+        TRect down = Rect(Area.Left, -(Area.Top - Run.g2), Area.Right, -(Area.Bottom + Run.g2));
+        const int lineHeight = std::abs(C.TextHeight(u"gh")) + T.FPrintSettings.RowSpacing;
+        PlaceRotatedBlock(down, Align, va, vangle, C.TextWidth(Line), lineHeight);
+        C.TextRect(Cell, down.Left, -down.Top, Line);
+    }
+
+    void DrawLines(const TRect& Area, TAlignment Align, const std::vector<String>& Lines) {
+        int ty = Y - Run.p;
+        for (const String& l : Lines) {
+            const int tw = C.TextWidth(l);
+            const int x = Align == taRightJustify ? Area.Right - Run.g2 - tw
+                          : Align == taCenter     ? Area.Left + (Area.Right - Area.Left - tw) / 2
+                                                  : Area.Left + Run.g2;
+            C.TextRect(Cell, x, ty, l);
+            ty -= Pitch;
         }
-        if (FGrid.OnCustomCellDraw) PrintCustomCellDraw(Run, real, ARow, fixed, cell);
-        c.Pen().Assign(&pen);
-        if (FPrint->Printer) c.Pen().SetWidth(int(std::lround(pen.Width() * Run.L)));
-        int bottom = Y - h;
-        if (flags.Contains(cbLeft)) {
-            c.MoveTo(left, Y);
-            c.LineTo(left, bottom);
-        }
-        if (flags.Contains(cbRight)) {
-            c.MoveTo(right, Y);
-            c.LineTo(right, bottom);
-        }
-        if (flags.Contains(cbTop)) {
-            c.MoveTo(left, Y);
-            c.LineTo(right, Y);
-        }
-        if (flags.Contains(cbBottom)) {
-            c.MoveTo(left, bottom);
-            c.LineTo(right, bottom);
-        }
-    };
+    }
+
+    // The pen's width is in grid pixels: the printer's page takes it in its own units.
+    void DrawBorders() {
+        C.Pen().Assign(&Pen);
+        if (T.FPrint->Printer) C.Pen().SetWidth(int(std::lround(Pen.Width() * Run.L)));
+        DrawSides(C, Sides, Left, Y, Right, Y - H);
+    }
+};
+
+void TExGridTools::PrintDrawRow(TPrintRun& Run, int Y, int ARow, bool FixedPart) {
+    const int h = PrintRowDrawn(Run, ARow);
+    auto drawCell = [&](int col) { TPrintCell(*this, Run, col, ARow, Y, h).Draw(); };
     if (FixedPart)
         for (int col = 0; col < FGrid.FixedCols(); ++col) drawCell(col);
     for (int col = FPrint->ColStart; col <= FPrint->ColEnd; ++col)

@@ -592,21 +592,29 @@ std::string NewSheetPart(const std::vector<std::vector<String>>& Block) {
            range + "\"/>" + data + "</worksheet>";
 }
 
-// A workbook of one sheet.
-std::map<String, std::string> NewBook(const String& SheetName, const std::vector<std::vector<String>>& Block) {
+// A new package's first parts: the content types, Overrides after the two
+// defaults, and the package's relationship to its main part at Main.
+std::map<String, std::string> NewPackage(const std::string& Overrides, const std::string& Main) {
     std::map<String, std::string> parts;
     parts[u"[Content_Types].xml"] =
         std::string(XmlHead) + "<Types xmlns=\"" + NsTypes +
         "\"><Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>" + Overrides + "</Types>";
+    parts[u"_rels/.rels"] = std::string(XmlHead) + "<Relationships xmlns=\"" + NsPackageRel +
+                            "\"><Relationship Id=\"rId1\" Type=\"" + RelOfficeDocument + "\" Target=\"" + Main +
+                            "\"/></Relationships>";
+    return parts;
+}
+
+// A workbook of one sheet.
+std::map<String, std::string> NewBook(const String& SheetName, const std::vector<std::vector<String>>& Block) {
+    std::map<String, std::string> parts = NewPackage(
         "<Override PartName=\"/xl/workbook.xml\" "
         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
         "<Override PartName=\"/xl/styles.xml\" "
         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
-        "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"" + TypeWorksheet + "\"/></Types>";
-    parts[u"_rels/.rels"] = std::string(XmlHead) + "<Relationships xmlns=\"" + NsPackageRel +
-                            "\"><Relationship Id=\"rId1\" Type=\"" + RelOfficeDocument +
-                            "\" Target=\"xl/workbook.xml\"/></Relationships>";
+        "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"" + std::string(TypeWorksheet) + "\"/>",
+        "xl/workbook.xml");
     parts[u"xl/_rels/workbook.xml.rels"] =
         std::string(XmlHead) + "<Relationships xmlns=\"" + NsPackageRel + "\"><Relationship Id=\"rId1\" Type=\"" +
         RelWorksheet + "\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\"" + NsRel +
@@ -720,16 +728,10 @@ TDocPackage OpenDocPackage(const String& FileName) {
 
 // A new package that holds the document alone, its body the table.
 std::map<String, std::string> NewDocParts(const String& Main, const std::string& Table) {
-    std::map<String, std::string> parts;
-    parts[u"[Content_Types].xml"] =
-        std::string(XmlHead) + "<Types xmlns=\"" + NsTypes +
-        "\"><Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+    std::map<String, std::string> parts = NewPackage(
         "<Override PartName=\"/word/document.xml\" "
-        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>";
-    parts[u"_rels/.rels"] = std::string(XmlHead) + "<Relationships xmlns=\"" + NsPackageRel +
-                            "\"><Relationship Id=\"rId1\" Type=\"" + RelOfficeDocument +
-                            "\" Target=\"word/document.xml\"/></Relationships>";
+        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>",
+        "word/document.xml");
     parts[Main] = std::string(XmlHead) + "<w:document xmlns:w=\"" + NsWord + "\"><w:body>" + Table +
                   "</w:body></w:document>";
     return parts;

@@ -665,21 +665,17 @@ TSet<int> PrintedSides(TPrintBorders Borders) {
 }
 
 void DrawSides(TCanvas& C, const TSet<int>& Sides, int Left, int Top, int Right, int Bottom) {
-    if (Sides.Contains(cbLeft)) {
-        C.MoveTo(Left, Top);
-        C.LineTo(Left, Bottom);
-    }
-    if (Sides.Contains(cbRight)) {
-        C.MoveTo(Right, Top);
-        C.LineTo(Right, Bottom);
-    }
-    if (Sides.Contains(cbTop)) {
-        C.MoveTo(Left, Top);
-        C.LineTo(Right, Top);
-    }
-    if (Sides.Contains(cbBottom)) {
-        C.MoveTo(Left, Bottom);
-        C.LineTo(Right, Bottom);
+    const struct {
+        int Side;
+        TPoint From, To;
+    } lines[] = {{cbLeft, {Left, Top}, {Left, Bottom}},
+                 {cbRight, {Right, Top}, {Right, Bottom}},
+                 {cbTop, {Left, Top}, {Right, Top}},
+                 {cbBottom, {Left, Bottom}, {Right, Bottom}}};
+    for (const auto& l : lines) {
+        if (!Sides.Contains(l.Side)) continue;
+        C.MoveTo(l.From.X, l.From.Y);
+        C.LineTo(l.To.X, l.To.Y);
     }
 }
 

@@ -592,21 +592,29 @@ std::string NewSheetPart(const std::vector<std::vector<String>>& Block) {
            range + "\"/>" + data + "</worksheet>";
 }
 
-// A workbook of one sheet.
-std::map<String, std::string> NewBook(const String& SheetName, const std::vector<std::vector<String>>& Block) {
+// A new package's first parts: the content types, Overrides after the two
+// defaults, and the package's relationship to its main part at Main.
+std::map<String, std::string> NewPackage(const std::string& Overrides, const std::string& Main) {
     std::map<String, std::string> parts;
     parts[u"[Content_Types].xml"] =
         std::string(XmlHead) + "<Types xmlns=\"" + NsTypes +
         "\"><Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>" + Overrides + "</Types>";
+    parts[u"_rels/.rels"] = std::string(XmlHead) + "<Relationships xmlns=\"" + NsPackageRel +
+                            "\"><Relationship Id=\"rId1\" Type=\"" + RelOfficeDocument + "\" Target=\"" + Main +
+                            "\"/></Relationships>";
+    return parts;
+}
+
+// A workbook of one sheet.
+std::map<String, std::string> NewBook(const String& SheetName, const std::vector<std::vector<String>>& Block) {
+    std::map<String, std::string> parts = NewPackage(
         "<Override PartName=\"/xl/workbook.xml\" "
         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
         "<Override PartName=\"/xl/styles.xml\" "
         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
-        "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"" + TypeWorksheet + "\"/></Types>";
-    parts[u"_rels/.rels"] = std::string(XmlHead) + "<Relationships xmlns=\"" + NsPackageRel +
-                            "\"><Relationship Id=\"rId1\" Type=\"" + RelOfficeDocument +
-                            "\" Target=\"xl/workbook.xml\"/></Relationships>";
+        "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"" + std::string(TypeWorksheet) + "\"/>",
+        "xl/workbook.xml");
     parts[u"xl/_rels/workbook.xml.rels"] =
         std::string(XmlHead) + "<Relationships xmlns=\"" + NsPackageRel + "\"><Relationship Id=\"rId1\" Type=\"" +
         RelWorksheet + "\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\"" + NsRel +
@@ -691,6 +699,118 @@ std::string RunsText(const String& S, const std::string& P) {
     }
     flush();
     return "<" + P + "r>" + out + "</" + P + "r>";
+}
+
+// A document package as read: its parts in archive order, the main part and
+// the prefix its elements take ("w:", as a new document writes them).
+struct TDocPackage {
+    std::map<String, std::string> Parts;
+    std::vector<String> Order;
+    String Main = u"word/document.xml";
+    std::string P = "w:";
+};
+
+TDocPackage OpenDocPackage(const String& FileName) {
+    TDocPackage doc;
+    try {
+        TZipReader zip(FileName);
+        doc.Order = ReadPackage(zip, doc.Parts);
+        doc.Main = MainPart(zip, doc.Main);
+        TXmlDocument d;
+        d.LoadFromUtf8(doc.Parts.at(doc.Main));
+        if (LocalName(d.DocumentElement()) != u"document") throw Exception(u"no document");
+        doc.P = StringToUtf8(PrefixOf(d.DocumentElement()));
+    } catch (const Exception& E) {
+        throw EExGridError(u"Cannot open document " + FileName + u": " + E.Message());
+    }
+    return doc;
+}
+
+// A new package that holds the document alone, its body the table.
+std::map<String, std::string> NewDocParts(const String& Main, const std::string& Table) {
+    std::map<String, std::string> parts = NewPackage(
+        "<Override PartName=\"/word/document.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>",
+        "word/document.xml");
+    parts[Main] = std::string(XmlHead) + "<w:document xmlns:w=\"" + NsWord + "\"><w:body>" + Table +
+                  "</w:body></w:document>";
+    return parts;
+}
+
+// The window text as a paragraph, then the table's frame: single lines all
+// round and between the cells, a column per grid column at its width in
+// twips (15 to the screen pixel).
+std::string DocTableHead(const std::string& P, const String& Title, const std::vector<int>& Widths) {
+    std::string t = "<" + P + "p>" + RunsText(Title, P) + "</" + P + "p>";
+    t += "<" + P + "tbl><" + P + "tblPr><" + P + "tblW " + P + "w=\"0\" " + P + "type=\"auto\"/><" + P + "tblBorders>";
+    for (const char* side : {"top", "left", "bottom", "right", "insideH", "insideV"})
+        t += "<" + P + side + " " + P + "val=\"single\" " + P + "sz=\"4\" " + P + "space=\"0\" " + P +
+             "color=\"auto\"/>";
+    t += "</" + P + "tblBorders></" + P + "tblPr><" + P + "tblGrid>";
+    for (int w : Widths) t += "<" + P + "gridCol " + P + "w=\"" + std::to_string(w * 15) + "\"/>";
+    return t + "</" + P + "tblGrid>";
+}
+
+// A cell as the document's table takes it.
+struct TDocCell {
+    TAlignment Align;
+    String Text;
+};
+
+// A table row; left-aligned paragraphs take the document's default.
+std::string DocTableRow(const std::string& P, const std::vector<TDocCell>& Cells) {
+    std::string t = "<" + P + "tr>";
+    for (const TDocCell& c : Cells) {
+        const char* jc = c.Align == taRightJustify ? "right" : c.Align == taCenter ? "center" : nullptr;
+        t += "<" + P + "tc><" + P + "p>";
+        if (jc) t += "<" + P + "pPr><" + P + "jc " + P + "val=\"" + jc + "\"/></" + P + "pPr>";
+        t += RunsText(c.Text, P) + "</" + P + "p></" + P + "tc>";
+    }
+    return t + "</" + P + "tr>";
+}
+
+// The start of the document: right after the body's opening tag; npos for a
+// body that is missing or empty-tagged.
+std::size_t BodyStart(const std::string& Doc) {
+    std::string body;
+    const std::size_t b = FindStart(Doc, "body", body);
+    const std::size_t gt = b == std::string::npos ? b : Doc.find('>', b);
+    if (gt == std::string::npos || Doc[gt - 1] == '/') return std::string::npos;
+    return gt + 1;
+}
+
+// Right after the paragraph that holds the bookmark's start; npos without one.
+std::size_t AfterBookmark(const std::string& Doc, const std::string& P, const String& Bookmark) {
+    const std::string bm = "<" + P + "bookmarkStart";
+    const std::string pEnd = "</" + P + "p>";
+    for (std::size_t p = Doc.find(bm); p != std::string::npos; p = Doc.find(bm, p + 1)) {
+        const std::size_t gt = Doc.find('>', p);
+        if (gt == std::string::npos) break;
+        if (TagAttr(Doc.substr(p, gt - p + 1), P + "name") != XmlText(Bookmark)) continue;
+        const std::size_t e = Doc.find(pEnd, gt);
+        return e == std::string::npos ? e : e + pEnd.size();
+    }
+    return std::string::npos;
+}
+
+// At the end: before the section settings that close the body, when no
+// paragraph or table follows them; npos without the body's end.
+std::size_t BodyEnd(const std::string& Doc, const std::string& P) {
+    const std::size_t body = Doc.rfind("</" + P + "body>");
+    if (body == std::string::npos) return body;
+    const std::size_t sect = Doc.rfind("<" + P + "sectPr", body);
+    if (sect == std::string::npos) return body;
+    const std::size_t lastP = Doc.rfind("</" + P + "p>", body), lastT = Doc.rfind("</" + P + "tbl>", body);
+    const bool last = (lastP == std::string::npos || lastP < sect) && (lastT == std::string::npos || lastT < sect);
+    return last ? sect : body;
+}
+
+// Where the table goes: at the start without a bookmark, else after the
+// bookmark's paragraph or, failing that, at the end.
+std::size_t TableSpot(const std::string& Doc, const std::string& P, const String* Bookmark) {
+    if (!Bookmark) return BodyStart(Doc);
+    const std::size_t at = AfterBookmark(Doc, P, *Bookmark);
+    return at != std::string::npos ? at : BodyEnd(Doc, P);
 }
 
 }  // namespace
@@ -906,105 +1026,38 @@ void TExGridTools::AppendToDoc(const String& FileName, const String& Bookmark) {
 void TExGridTools::WriteDOC(const String& FileName, const String* Bookmark, bool NewDocument) {
     if (IsLegacyTarget(FileName, u".doc")) throw EExGridError(LegacyDocumentNotWritten + FileName);
     THourGlass wait;
-    std::map<String, std::string> parts;
-    std::vector<String> order;
-    String main = u"word/document.xml";
-    std::string P = "w:";
-    if (!NewDocument) {
-        try {
-            TZipReader zip(FileName);
-            order = ReadPackage(zip, parts);
-            main = MainPart(zip, main);
-            TXmlDocument d;
-            d.LoadFromUtf8(parts.at(main));
-            if (LocalName(d.DocumentElement()) != u"document") throw Exception(u"no document");
-            P = StringToUtf8(PrefixOf(d.DocumentElement()));
-        } catch (const Exception& E) {
-            throw EExGridError(u"Cannot open document " + FileName + u": " + E.Message());
-        }
-    }
+    TDocPackage doc = NewDocument ? TDocPackage{} : OpenDocPackage(FileName);
 
-    // The window text, then the table of the cells.
+    // The window text, then the table of the cells, read a row at a time
+    // between the export notifications.
     const int rows = FGrid.RowCount(), cols = FGrid.ColCount();
-    std::string tbl = "<" + P + "p>" + RunsText(FGrid.Text(), P) + "</" + P + "p>";
-    tbl += "<" + P + "tbl><" + P + "tblPr><" + P + "tblW " + P + "w=\"0\" " + P + "type=\"auto\"/><" + P + "tblBorders>";
-    for (const char* side : {"top", "left", "bottom", "right", "insideH", "insideV"})
-        tbl += "<" + P + side + " " + P + "val=\"single\" " + P + "sz=\"4\" " + P + "space=\"0\" " + P +
-               "color=\"auto\"/>";
-    tbl += "</" + P + "tblBorders></" + P + "tblPr><" + P + "tblGrid>";
-    for (int g = 0; g < cols; ++g)
-        tbl += "<" + P + "gridCol " + P + "w=\"" + std::to_string(FGrid.ColWidths(g) * 15) + "\"/>";
-    tbl += "</" + P + "tblGrid>";
+    const String title = FGrid.Text();
+    std::vector<int> widths;
+    for (int g = 0; g < cols; ++g) widths.push_back(FGrid.ColWidths(g));
+    std::string tbl = DocTableHead(doc.P, title, widths);
     FGrid.ExportNotification(0, 0);
     for (int d = 0; d < rows; ++d) {
         FGrid.ExportNotification(5, d + 1);  // table rows count from 1
-        tbl += "<" + P + "tr>";
+        std::vector<TDocCell> cells;
         for (int g = 0; g < cols; ++g) {
             const int rc = FGrid.RealColIndex(g);
             const TAlignment a = FGrid.CellAlignment(rc, d);
-            std::string ppr;
-            if (a == taRightJustify) ppr = "right";
-            if (a == taCenter) ppr = "center";
-            tbl += "<" + P + "tc><" + P + "p>";
-            if (!ppr.empty()) tbl += "<" + P + "pPr><" + P + "jc " + P + "val=\"" + ppr + "\"/></" + P + "pPr>";
-            tbl += RunsText(FGrid.SaveCell(rc, d), P) + "</" + P + "p></" + P + "tc>";
+            cells.push_back({a, FGrid.SaveCell(rc, d)});
         }
-        tbl += "</" + P + "tr>";
+        tbl += DocTableRow(doc.P, cells);
     }
-    tbl += "</" + P + "tbl><" + P + "p/>";
+    tbl += "</" + doc.P + "tbl><" + doc.P + "p/>";
     FGrid.ExportNotification(2);
 
     if (NewDocument) {
-        parts[u"[Content_Types].xml"] =
-            std::string(XmlHead) + "<Types xmlns=\"" + NsTypes +
-            "\"><Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-            "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-            "<Override PartName=\"/word/document.xml\" "
-            "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>";
-        parts[u"_rels/.rels"] = std::string(XmlHead) + "<Relationships xmlns=\"" + NsPackageRel +
-                                "\"><Relationship Id=\"rId1\" Type=\"" + RelOfficeDocument +
-                                "\" Target=\"word/document.xml\"/></Relationships>";
-        parts[main] = std::string(XmlHead) + "<w:document xmlns:w=\"" + NsWord + "\"><w:body>" + tbl +
-                      "</w:body></w:document>";
-        WritePackage(FileName, parts, {u"[Content_Types].xml", u"_rels/.rels", main});
+        WritePackage(FileName, NewDocParts(doc.Main, tbl), {u"[Content_Types].xml", u"_rels/.rels", doc.Main});
         return;
     }
-
-    std::string& doc = parts[main];
-    std::size_t at = std::string::npos;
-    if (!Bookmark) {
-        // The start of the document: right after the body's opening tag.
-        std::string body;
-        const std::size_t b = FindStart(doc, "body", body);
-        const std::size_t gt = b == std::string::npos ? b : doc.find('>', b);
-        if (gt == std::string::npos || doc[gt - 1] == '/') throw EExGridError(u"Cannot open document " + FileName);
-        doc.insert(gt + 1, tbl);
-        WritePackage(FileName, parts, order);
-        return;
-    }
-    const std::string bm = "<" + P + "bookmarkStart";
-    const std::string pEnd = "</" + P + "p>";
-    for (std::size_t p = doc.find(bm); p != std::string::npos; p = doc.find(bm, p + 1)) {
-        const std::size_t gt = doc.find('>', p);
-        if (gt == std::string::npos) break;
-        if (TagAttr(doc.substr(p, gt - p + 1), P + "name") != XmlText(*Bookmark)) continue;
-        const std::size_t e = doc.find(pEnd, gt);
-        if (e != std::string::npos) at = e + pEnd.size();
-        break;
-    }
-    if (at == std::string::npos) {
-        // At the end: before the section settings that close the body.
-        const std::size_t body = doc.rfind("</" + P + "body>");
-        if (body == std::string::npos) throw EExGridError(u"Cannot open document " + FileName);
-        at = body;
-        const std::size_t sect = doc.rfind("<" + P + "sectPr", body);
-        if (sect != std::string::npos) {
-            const std::size_t lastP = doc.rfind(pEnd, body), lastT = doc.rfind("</" + P + "tbl>", body);
-            if ((lastP == std::string::npos || lastP < sect) && (lastT == std::string::npos || lastT < sect)) at = sect;
-        }
-    }
-    doc.insert(at, tbl);
-    WritePackage(FileName, parts, order);
+    std::string& main = doc.Parts[doc.Main];
+    const std::size_t at = TableSpot(main, doc.P, Bookmark);
+    if (at == std::string::npos) throw EExGridError(u"Cannot open document " + FileName);
+    main.insert(at, tbl);
+    WritePackage(FileName, doc.Parts, doc.Order);
 }
 
 // ===== database files

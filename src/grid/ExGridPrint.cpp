@@ -454,97 +454,130 @@ void TExGridTools::PrintScreenGraphic(TPrintRun& Run, int ACol, int ARow, TCellG
     Run.C->StretchDraw(Box, b);
 }
 
+namespace {
+
+// One side of a printed graphic's place: where it starts and how far it reaches.
+struct TGraphicSpan {
+    int Start, Length;
+};
+
+// Across the cell: at the right (Text ends before it), centred, the cell's
+// full width, or at the left after a margin of L (Text starts after it).
+TGraphicSpan PlaceAcross(const TRect& Cell, int W, TCellHAlign HA, int L, TRect& Text) {
+    if (HA == haRight || HA == haAfterText) {
+        Text.Right = Cell.Right - W;
+        return {Cell.Right - W, W};
+    }
+    if (HA == haCenter) return {Cell.Left + (Cell.Right - Cell.Left - W) / 2, W};
+    if (HA == haFull) return {Cell.Left, Cell.Right - Cell.Left};
+    Text.Left = L + W;
+    return {L, W};
+}
+
+// Down the cell (y grows upwards): at the top, the bottom, centred, the
+// cell's full height, or under or above the text, which then keeps the rest.
+TGraphicSpan PlaceDown(const TRect& Cell, int H, TCellVAlign VA, TRect& Text) {
+    switch (VA) {
+        case vaBottom: return {Cell.Bottom + H, H};
+        case vaCenter: return {Cell.Top - (Cell.Top - Cell.Bottom - H) / 2, H};
+        case vaUnderText: Text.Bottom = Cell.Bottom + H; return {Cell.Bottom + H, H};
+        case vaAboveText: Text.Top = Cell.Top - H; return {Cell.Top, H};
+        case vaFull: return {Cell.Top, Cell.Top - Cell.Bottom};
+        default: return {Cell.Top, H};
+    }
+}
+
+// The printed graphic's rectangle of Size in Cell, Text narrowed beside it.
+TRect PlacePrintedGraphic(const TRect& Cell, TPoint Size, TCellHAlign HA, TCellVAlign VA, TCellType Type, double L,
+                          TRect& Text) {
+    const TGraphicSpan x = PlaceAcross(Cell, Size.X, HA, Cell.Left + int(std::lround(L)), Text);
+    const TGraphicSpan y = PlaceDown(Cell, Size.Y, VA, Text);
+    TRect at = Rect(x.Start, y.Start, x.Start + x.Length, y.Start - y.Length);
+    if (Type == ctProgress || Type == ctXPProgress) {
+        // A bar takes the cell's height and then some: 2 L above, 4 L below.
+        at.Top += int(std::lround(2 * L));
+        at.Bottom -= int(std::lround(4 * L));
+    }
+    return at;
+}
+
+TCellHAlign GraphicAlignOf(TAlignment A) { return A == taRightJustify ? haRight : A == taCenter ? haCenter : haLeft; }
+
+// A node box with its minus, made a plus while the node is closed; Q is a
+// quarter of the box.
+void DrawNodeBox(TCanvas& C, const TRect& At, int Q, TColor Color, bool Closed) {
+    C.Brush().SetColor(Color);
+    C.Rectangle(At.Left, At.Top, At.Right, At.Bottom);
+    const int mx = (At.Left + At.Right) / 2, my = (At.Top + At.Bottom) / 2;
+    C.MoveTo(At.Left + Q, my);
+    C.LineTo(At.Right - Q, my);
+    if (!Closed) return;
+    C.MoveTo(mx, At.Top - Q);
+    C.LineTo(mx, At.Bottom + Q);
+}
+
+void DrawRadioButton(TCanvas& C, const TRect& At, int Q, bool Checked) {
+    C.Brush().SetColor(clWhite);
+    C.Ellipse(At.Left, At.Top, At.Right, At.Bottom);
+    if (!Checked) return;
+    C.Brush().SetColor(clBlack);
+    C.Ellipse(At.Left + Q, At.Top - Q, At.Right - Q, At.Bottom + Q);
+}
+
+// A box with its tick, grey for the third state.
+void DrawCheckBox(TCanvas& C, const TRect& At, int Q, TCheckBoxState State) {
+    C.Brush().SetColor(clWhite);
+    C.Rectangle(At.Left, At.Top, At.Right, At.Bottom);
+    if (State == cbUnchecked) return;
+    if (State == cbGrayed) C.Pen().SetColor(clGray);
+    C.MoveTo(At.Left + Q, At.Top - 2 * Q);
+    C.LineTo(At.Left + 2 * Q, At.Bottom + Q);
+    C.LineTo(At.Right - Q, At.Top - Q);
+}
+
+// The picture a bitmap, icon or picture cell prints, with the cell's
+// transparency; none when it is empty.
+TGraphic* PrintedPicture(TCellGraphic& G) {
+    if (G.CellType == ctBitmap || G.CellType == ctIcon) {
+        TGraphic* pic = G.CellType == ctBitmap ? static_cast<TGraphic*>(G.Bitmap()) : G.Icon();
+        if (!pic || pic->Empty()) return nullptr;
+        if (G.CellType == ctBitmap) pic->SetTransparent(G.CellTransparent);
+        return pic;
+    }
+    TPicture* p = G.Object<TPicture>();
+    if (!p || !p->Graphic() || p->Graphic()->Empty()) return nullptr;
+    p->Graphic()->SetTransparent(G.CellTransparent);
+    return p->Graphic();
+}
+
+}  // namespace
+
 void TExGridTools::PrintGraphic(TPrintRun& Run, int ACol, int ARow, TRect Cell, TRect& Text) {
     const TPoint size = PrintGraphicSize(Run, ACol, ARow, Cell);
     if (size.X == 0 && size.Y == 0) return;
     TCellGraphic* g = FGrid.GetCellGraphic(ACol, ARow);
     if (!g) return;
-    TCanvas& c = *Run.C;
-    const int cw = Cell.Right - Cell.Left, ch = Cell.Top - Cell.Bottom;
-    const int l = Cell.Left + int(std::lround(Run.L));
     // Placed by the graphic's alignment; a check box or radio button alone in
-    // its cell by the cell's own alignment.
+    // its cell by the cell's own alignment, a node's box centred down.
     const bool box = (IsCheckBoxKind(g->CellType) || g->CellType == ctRadioButton) && FGrid.GetCellEx(ACol, ARow).empty();
-    TCellHAlign ha = g->CellHAlign;
-    if (box) {
-        const TAlignment a = FGrid.DoGetAlignment(ACol, ARow);
-        ha = a == taRightJustify ? haRight : a == taCenter ? haCenter : haLeft;
-    }
-    int left = l, width = size.X;
-    if (ha == haRight || ha == haAfterText) {
-        left = Cell.Right - size.X;
-        Text.Right = left;
-    } else if (ha == haCenter) {
-        left = Cell.Left + (cw - size.X) / 2;
-    } else if (ha == haFull) {
-        left = Cell.Left;
-        width = cw;
-    } else {
-        Text.Left = left + size.X;
-    }
-    TCellVAlign va = g->CellVAlign;
-    if (g->CellType == ctNode) va = vaCenter;
-    int top = Cell.Top, height = size.Y;
-    switch (va) {
-        case vaBottom: top = Cell.Bottom + size.Y; break;
-        case vaCenter: top = Cell.Top - (ch - size.Y) / 2; break;
-        case vaUnderText:
-            top = Cell.Bottom + size.Y;
-            Text.Bottom = top;
-            break;
-        case vaAboveText: Text.Top = Cell.Top - size.Y; break;
-        case vaFull: height = ch; break;
-        default: break;
-    }
-    TRect at = Rect(left, top, left + width, top - height);
-    if (g->CellType == ctProgress || g->CellType == ctXPProgress) {
-        // A bar takes the cell's height and then some: 2 L above, 4 L below.
-        at.Top += int(std::lround(2 * Run.L));
-        at.Bottom -= int(std::lround(4 * Run.L));
-    }
+    const TCellHAlign ha = box ? GraphicAlignOf(FGrid.DoGetAlignment(ACol, ARow)) : g->CellHAlign;
+    const TCellVAlign va = g->CellType == ctNode ? vaCenter : g->CellVAlign;
+    const TRect at = PlacePrintedGraphic(Cell, size, ha, va, g->CellType, Run.L, Text);
+    TCanvas& c = *Run.C;
     c.Pen().SetStyle(psSolid);
     c.Pen().SetWidth(int(std::lround(Run.L)));
     c.Pen().SetColor(clBlack);
     c.Brush().SetStyle(bsSolid);
     const int q = size.X / 4;
     switch (g->CellType) {
-        case ctNode: {
-            // A node box with its minus, made a plus while the node is closed.
-            c.Brush().SetColor(FCellNode.Color());
-            c.Rectangle(at.Left, at.Top, at.Right, at.Bottom);
-            const int mx = (at.Left + at.Right) / 2, my = (at.Top + at.Bottom) / 2;
-            c.MoveTo(at.Left + q, my);
-            c.LineTo(at.Right - q, my);
-            if (GetNodeState(ARow)) {
-                c.MoveTo(mx, at.Top - q);
-                c.LineTo(mx, at.Bottom + q);
-            }
-            return;
-        }
-        case ctRadioButton: {
-            c.Brush().SetColor(clWhite);
-            c.Ellipse(at.Left, at.Top, at.Right, at.Bottom);
-            if (!g->CellBoolean) return;
-            c.Brush().SetColor(clBlack);
-            c.Ellipse(at.Left + q, at.Top - q, at.Right - q, at.Bottom + q);
-            return;
-        }
+        case ctNode: DrawNodeBox(c, at, q, FCellNode.Color(), GetNodeState(ARow)); return;
+        case ctRadioButton: DrawRadioButton(c, at, q, g->CellBoolean); return;
         case ctBitmap:
-        case ctIcon: {
-            TGraphic* pic = g->CellType == ctBitmap ? static_cast<TGraphic*>(g->Bitmap()) : g->Icon();
-            if (!pic || pic->Empty()) return;
-            if (g->CellType == ctBitmap) pic->SetTransparent(g->CellTransparent);
-            c.StretchDraw(at, *pic);
-            return;
-        }
+        case ctIcon:
         case ctPicture:
-        case ctFilePicture: {
-            TPicture* p = g->Object<TPicture>();
-            if (!p || !p->Graphic() || p->Graphic()->Empty()) return;
-            p->Graphic()->SetTransparent(g->CellTransparent);
-            c.StretchDraw(at, *p->Graphic());
+        case ctFilePicture:
+            if (TGraphic* pic = PrintedPicture(*g)) c.StretchDraw(at, *pic);
             return;
-        }
         case ctImageList:
         case ctDataImage:
         case ctImages:
@@ -562,13 +595,7 @@ void TExGridTools::PrintGraphic(TPrintRun& Run, int ACol, int ARow, TRect Cell, 
     if (!IsCheckBoxKind(g->CellType)) return;  // buttons, shapes and the like print no graphic
     TCheckBoxState state = cbUnchecked;
     FGrid.GetCheckBoxState(ACol, FGrid.RealRowIndex(ARow), state);
-    c.Brush().SetColor(clWhite);
-    c.Rectangle(at.Left, at.Top, at.Right, at.Bottom);
-    if (state == cbUnchecked) return;
-    if (state == cbGrayed) c.Pen().SetColor(clGray);
-    c.MoveTo(at.Left + q, at.Top - 2 * q);
-    c.LineTo(at.Left + 2 * q, at.Bottom + q);
-    c.LineTo(at.Right - q, at.Top - q);
+    DrawCheckBox(c, at, q, state);
 }
 
 void TExGridTools::PrintColumnWidths(TPrintRun& Run) {
@@ -622,112 +649,161 @@ int TExGridTools::PrintRowDrawn(TPrintRun& Run, int ARow) {
     return 2 * Run.p + PrintRowHeight(Run, ARow) + FPrintSettings.RowSpacing;
 }
 
-void TExGridTools::PrintDrawRow(TPrintRun& Run, int Y, int ARow, bool FixedPart) {
-    TPrintSettings& ps = FPrintSettings;
-    TCanvas& c = *Run.C;
-    int h = PrintRowDrawn(Run, ARow);
-    auto drawCell = [&](int col) {
-        int left = FPrint->Indents[size_t(col)], right = left + FPrint->MaxWidths[size_t(col)] + Run.s;
-        // The cell borders in the vocabulary of the screen's (TCellBorder).
-        TSet<int> flags;
-        switch (ps.Borders) {
-            case pbSingle:
-            case pbDouble: flags = {cbLeft, cbTop, cbRight, cbBottom}; break;
-            case pbHorizontal:
-            case pbAroundHorizontal: flags = {cbTop, cbBottom}; break;
-            case pbVertical:
-            case pbAroundVertical: flags = {cbLeft, cbRight}; break;
-            default: break;
-        }
-        TPen pen;
-        pen.SetWidth(1);
-        pen.SetColor(ps.BorderColor);
-        int real = FGrid.RealColIndex(col);
-        FGrid.DoGetCellPrintBorder(real, ARow, pen, flags);
-        PrintFont(Run, col, ARow);
-        int pitch = Run.LineHeight[Run.FontKind];
-        const bool fixed = col < FGrid.FixedCols() || ARow < FGrid.FixedRows();
-        // The print colour hook sees the cell's colour and its print font at
-        // its point size; what it changes is drawn.
+namespace {
+
+// The borders the print settings draw, in the vocabulary of the screen's (TCellBorder).
+TSet<int> PrintedSides(TPrintBorders Borders) {
+    switch (Borders) {
+        case pbSingle:
+        case pbDouble: return {cbLeft, cbTop, cbRight, cbBottom};
+        case pbHorizontal:
+        case pbAroundHorizontal: return {cbTop, cbBottom};
+        case pbVertical:
+        case pbAroundVertical: return {cbLeft, cbRight};
+        default: return {};
+    }
+}
+
+void DrawSides(TCanvas& C, const TSet<int>& Sides, int Left, int Top, int Right, int Bottom) {
+    const struct {
+        int Side;
+        TPoint From, To;
+    } lines[] = {{cbLeft, {Left, Top}, {Left, Bottom}},
+                 {cbRight, {Right, Top}, {Right, Bottom}},
+                 {cbTop, {Left, Top}, {Right, Top}},
+                 {cbBottom, {Left, Bottom}, {Right, Bottom}}};
+    for (const auto& l : lines) {
+        if (!Sides.Contains(l.Side)) continue;
+        C.MoveTo(l.From.X, l.From.Y);
+        C.LineTo(l.To.X, l.To.Y);
+    }
+}
+
+}  // namespace
+
+// One cell of a printed row at Y, H high, drawn in the order the page shows
+// it: the cell's colour, its graphic, its text, the owner's drawing and then
+// the borders over them.
+struct TExGridTools::TPrintCell {
+    TPrintCell(TExGridTools& Tools, TPrintRun& R, int ACol, int ARow, int AY, int AH)
+        : T(Tools), G(Tools.FGrid), Run(R), C(*R.C), Col(ACol), Row(ARow), Real(G.RealColIndex(ACol)), Y(AY), H(AH),
+          Left(T.FPrint->Indents[size_t(ACol)]), Right(Left + T.FPrint->MaxWidths[size_t(ACol)] + R.s),
+          Cell(Rect(Left, AY, Right, AY - AH)) {}
+
+    TExGridTools& T;
+    TExStringGrid& G;
+    TPrintRun& Run;
+    TCanvas& C;
+    const int Col, Row, Real, Y, H, Left, Right;
+    const TRect Cell;
+    TSet<int> Sides;
+    TPen Pen;
+    int Pitch = 0;  // from one text line to the next
+    bool Fixed = false;
+
+    void Draw() {
+        AskBorders();
+        T.PrintFont(Run, Col, Row);
+        Pitch = Run.LineHeight[Run.FontKind];
+        Fixed = Col < G.FixedCols() || Row < G.FixedRows();
+        ApplyPrintColor();
+        TRect area = Cell;
+        T.PrintGraphic(Run, Real, Row, Cell, area);
+        DrawText(area);
+        if (G.OnCustomCellDraw) T.PrintCustomCellDraw(Run, Real, Row, Fixed, Cell);
+        DrawBorders();
+    }
+
+    // The settings' borders and pen, as the border hook leaves them.
+    void AskBorders() {
+        Sides = PrintedSides(T.FPrintSettings.Borders);
+        Pen.SetWidth(1);
+        Pen.SetColor(T.FPrintSettings.BorderColor);
+        G.DoGetCellPrintBorder(Real, Row, Pen, Sides);
+    }
+
+    // The print colour hook sees the cell's colour and its print font at
+    // its point size; what it changes is drawn.
+    void ApplyPrintColor() {
         TBrush brush;
-        brush.SetColor(FGrid.CellPropsAssigned(real, ARow) ? FGrid.Colors(real, ARow) : clNone);
-        const TFont& base = PrintBaseFont(fixed);
+        brush.SetColor(G.CellPropsAssigned(Real, Row) ? G.Colors(Real, Row) : clNone);
+        const TFont& base = T.PrintBaseFont(Fixed);
         TFont font;
         font.Assign(&base);
-        FGrid.DoGetCellPrintColor(real, ARow, fixed ? TGridDrawState{gdFixed} : TGridDrawState{}, brush, font);
+        G.DoGetCellPrintColor(Real, Row, Fixed ? TGridDrawState{gdFixed} : TGridDrawState{}, brush, font);
         if (brush.Color() != clNone) {
-            c.Brush().SetStyle(bsSolid);
-            c.Brush().SetColor(brush.Color());
-            c.FillRect(Rect(left, Y, right, Y - h));
+            C.Brush().SetStyle(bsSolid);
+            C.Brush().SetColor(brush.Color());
+            C.FillRect(Cell);
         }
         if (font.Name() != base.Name() || font.Size() != base.Size() || font.Style() != base.Style() ||
             font.Color() != base.Color()) {
-            c.Font().Assign(&font);
-            c.Font().SetHeight(MapFontHeight(font.Size()));
-            pitch = std::abs(c.TextHeight(u"gh"));
+            C.Font().Assign(&font);
+            C.Font().SetHeight(T.MapFontHeight(font.Size()));
+            Pitch = std::abs(C.TextHeight(u"gh"));
             Run.FontKind = -1;
         }
-        const TRect cell = Rect(left, Y, right, Y - h);
-        TRect area = cell;
-        PrintGraphic(Run, real, ARow, cell, area);
-        c.Brush().SetStyle(bsClear);
-        const String text = PrintText(real, ARow);
-        std::vector<String> lines = CellLines(text);
-        int ty = Y - Run.p;
-        TAlignment align = FGrid.DoGetAlignment(real, ARow);
-        if (FGrid.GridTextKind(text) == MarkupTextKind) {
-            TRect r = area;
+    }
+
+    // The text in Area, the cell less its graphic: markup, rich text and a
+    // turned line draw themselves, any other text line by line.
+    void DrawText(const TRect& Area) {
+        C.Brush().SetStyle(bsClear);
+        const String text = T.PrintText(Real, Row);
+        const std::vector<String> lines = CellLines(text);
+        const TAlignment align = G.DoGetAlignment(Real, Row);
+        if (G.GridTextKind(text) == MarkupTextKind) {
+            TRect r = Area;
             r.Right -= Run.g2 + int(std::lround(2 * Run.L));
             r.Bottom -= int(std::lround(Run.p * Run.L));
-            PrintMarkup(Run, real, ARow, text, r, true, nullptr);
-            lines.clear();
-        } else if (!text.empty() && FGrid.GridTextKind(FGrid.GetFormattedCell(real, ARow)) == RichTextKind) {
-            PrintRich(Run, real, ARow, Rect(area.Left + Run.g2, Y - Run.p, area.Right - Run.g2, Y - h));
-            lines.clear();
-        } else if (const int esc = PrintEscapement(real, ARow); esc != 0 && !lines.empty()) {
-            // The turned line is placed in the cell as the screen places it,
-            // worked out with y growing downwards.
-            c.Font().SetEscapement(esc);
-            Run.FontKind = -1;
-            const String& l = lines.front();
-            int vangle = 0;
-            FGrid.IsRotated(real, ARow, vangle);
-            TVAlignment va = vtaTop;
-            FGrid.CellAlignment(real, ARow, &va);
-            TRect down = Rect(area.Left, -(area.Top - Run.g2), area.Right, -(area.Bottom + Run.g2));
-            PlaceRotatedBlock(down, align, va, vangle, c.TextWidth(l), std::abs(c.TextHeight(u"gh")) + ps.RowSpacing);
-            c.TextRect(cell, down.Left, -down.Top, l);
-            lines.clear();
+            T.PrintMarkup(Run, Real, Row, text, r, true, nullptr);
+        } else if (!text.empty() && G.GridTextKind(G.GetFormattedCell(Real, Row)) == RichTextKind) {
+            T.PrintRich(Run, Real, Row, Rect(Area.Left + Run.g2, Y - Run.p, Area.Right - Run.g2, Y - H));
+        } else if (const int esc = T.PrintEscapement(Real, Row); esc != 0 && !lines.empty()) {
+            DrawTurnedLine(Area, esc, align, lines.front());
+        } else {
+            DrawLines(Area, align, lines);
         }
-        for (const String& l : lines) {
-            int tw = c.TextWidth(l);
-            int x = align == taRightJustify ? area.Right - Run.g2 - tw
-                    : align == taCenter     ? area.Left + (area.Right - area.Left - tw) / 2
-                                            : area.Left + Run.g2;
-            c.TextRect(cell, x, ty, l);
-            ty -= pitch;
+    }
+
+    // The turned line is placed in the cell as the screen places it, worked
+    // out with y growing downwards.
+    void DrawTurnedLine(const TRect& Area, int Escapement, TAlignment Align, const String& Line) {
+        C.Font().SetEscapement(Escapement);
+        Run.FontKind = -1;
+        int vangle = 0;
+        G.IsRotated(Real, Row, vangle);
+        TVAlignment va = vtaTop;
+        G.CellAlignment(Real, Row, &va);
+        TRect down = Rect(Area.Left, -(Area.Top - Run.g2), Area.Right, -(Area.Bottom + Run.g2));
+        const int lineHeight = std::abs(C.TextHeight(u"gh")) + T.FPrintSettings.RowSpacing;
+        PlaceRotatedBlock(down, Align, va, vangle, C.TextWidth(Line), lineHeight);
+        C.TextRect(Cell, down.Left, -down.Top, Line);
+    }
+
+    void DrawLines(const TRect& Area, TAlignment Align, const std::vector<String>& Lines) {
+        int ty = Y - Run.p;
+        for (const String& l : Lines) {
+            const int tw = C.TextWidth(l);
+            const int x = Align == taRightJustify ? Area.Right - Run.g2 - tw
+                          : Align == taCenter     ? Area.Left + (Area.Right - Area.Left - tw) / 2
+                                                  : Area.Left + Run.g2;
+            C.TextRect(Cell, x, ty, l);
+            ty -= Pitch;
         }
-        if (FGrid.OnCustomCellDraw) PrintCustomCellDraw(Run, real, ARow, fixed, cell);
-        c.Pen().Assign(&pen);
-        if (FPrint->Printer) c.Pen().SetWidth(int(std::lround(pen.Width() * Run.L)));
-        int bottom = Y - h;
-        if (flags.Contains(cbLeft)) {
-            c.MoveTo(left, Y);
-            c.LineTo(left, bottom);
-        }
-        if (flags.Contains(cbRight)) {
-            c.MoveTo(right, Y);
-            c.LineTo(right, bottom);
-        }
-        if (flags.Contains(cbTop)) {
-            c.MoveTo(left, Y);
-            c.LineTo(right, Y);
-        }
-        if (flags.Contains(cbBottom)) {
-            c.MoveTo(left, bottom);
-            c.LineTo(right, bottom);
-        }
-    };
+    }
+
+    // The pen's width is in grid pixels: the printer's page takes it in its own units.
+    void DrawBorders() {
+        C.Pen().Assign(&Pen);
+        if (T.FPrint->Printer) C.Pen().SetWidth(int(std::lround(Pen.Width() * Run.L)));
+        DrawSides(C, Sides, Left, Y, Right, Y - H);
+    }
+};
+
+void TExGridTools::PrintDrawRow(TPrintRun& Run, int Y, int ARow, bool FixedPart) {
+    const int h = PrintRowDrawn(Run, ARow);
+    auto drawCell = [&](int col) { TPrintCell(*this, Run, col, ARow, Y, h).Draw(); };
     if (FixedPart)
         for (int col = 0; col < FGrid.FixedCols(); ++col) drawCell(col);
     for (int col = FPrint->ColStart; col <= FPrint->ColEnd; ++col)

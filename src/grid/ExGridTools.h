@@ -414,6 +414,7 @@ private:
     int PrintRowHeight(TPrintRun& Run, int ARow);
     int PrintRowDrawn(TPrintRun& Run, int ARow);
     void PrintDrawRow(TPrintRun& Run, int Y, int ARow, bool FixedPart);
+    struct TPrintCell;  // one cell of PrintDrawRow, drawn in its steps
     void PrintHeaderFooter(TPrintRun& Run, int PageIndex, int PageInStrip);
     // The steps of PrintPages.
     void PrintMeasureLines(TPrintRun& Run);

@@ -10,6 +10,8 @@
 #include "grid/foundation/ExGridButton.h"
 #include "grid/foundation/GridOptions.h"
 
+#include "GridOnForm.h"
+
 #include "framework/Forms.h"
 #include "framework/Messages.h"
 #include "framework/Simulate.h"
@@ -27,14 +29,8 @@ namespace {
 
 // A shown form with a column grid of 500 rows whose column 1 uses the
 // editor kind Kind; row 1 is 40 pixels high.
-struct PartsForm {
-    TForm form{nullptr};
-    TExColumnGrid* g;
-    explicit PartsForm(TEditorType Kind = edNormal) {
-        form.SetBounds(0, 0, 600, 400);
-        g = new TExColumnGrid(&form);
-        g->SetParent(&form);
-        g->SetBounds(0, 0, 500, 300);
+struct PartsForm : GridOnForm<TExColumnGrid> {
+    explicit PartsForm(TEditorType Kind = edNormal) : GridOnForm(500, 300, false) {
         g->SetRowCount(500);
         g->SetRowHeights(1, 40);
         g->Columns().Items(1)->SetEditor(Kind);

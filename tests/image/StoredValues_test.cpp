@@ -158,12 +158,27 @@ std::string Name(const char* stored) { return stored ? "\"" + std::string(stored
 
 }  // namespace
 
-TEST(StoredValues, EveryModelsNewProjectBuilds) {
+// A file with every element at the default the file's definition gives for
+// it (model 20's byte counts 1439 among them), as projects were written.
+std::string Defaults_File(int model) {
+    TModelScope scope(model);
+    TParGenFile file;
+    for (const TParGenItem& item : ParGen_Model_Items(model)) file.Set(String(item.Element->Name), item.Missing);
+    return file.SaveToUtf8();
+}
+
+TEST(StoredValues, EveryModelsProjectOfDefaultsBuilds) {
     Load_Default_Texts();
     for (int model : ParGen_Model_Codes) {
-        TProjectFixture p(model);
-        p.Raw_File("ParGen.xml", New_Project_File(model));
-        EXPECT_EQ(Message_Of([&] { Build_And_Write(p); }), "(no error)") << "model " << model;
+        // A new project's file, a file of the defaults, and a file without
+        // any element, which reads every element as missing.
+        const std::string files[] = {New_Project_File(model), Defaults_File(model),
+                                     "<Par_Gen></Par_Gen>\r\n<!--SW_VERSION = 1.000-->\r\n"};
+        for (const std::string& file : files) {
+            TProjectFixture p(model);
+            p.Raw_File("ParGen.xml", file);
+            EXPECT_EQ(Message_Of([&] { Build_And_Write(p); }), "(no error)") << "model " << model << "\n" << file;
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include "framework/XmlDoc.h"
 #include "shell/Globals.h"
 #include "shell/ParGenFile.h"
+#include "shell/ParGenValues.h"
 #include "shell/ULanguage.h"
 
 #include <algorithm>
@@ -143,11 +144,15 @@ void Read_GSDML_Sizes_MBus() {
     GSDML_Input_Len = 0;
     GSDML_Output_Len = 4;  // the M-Bus master's four status bytes
     const std::optional<TParGenFile> par = Load_ParGen();
-    // As the image takes the value: its low 16 bits, at most the 1439 bytes
-    // that the converter's process image holds.
+    // As the image takes the value (the M-Bus converter's reading of its
+    // byte count): its low 16 bits, at most the 1439 bytes that the
+    // converter's process image holds.
     constexpr int MBus_Max_Data_Size = 1439;
-    if (par) GSDML_Input_Len = std::min(Number_Or(par->Raw(u"PROFINET_NB_OUT"), MBus_Max_Data_Size) & 0xFFFF,
-                                        MBus_Max_Data_Size);
+    if (par) {
+        const std::optional<String> stored = par->Raw(u"PROFINET_NB_OUT");
+        const std::optional<TParGenValue> ruled = ParGen_Value_By_Rule(10, u"PROFINET_NB_OUT", stored);
+        GSDML_Input_Len = ruled ? static_cast<int>(ruled->Number) : Number_Or(stored, MBus_Max_Data_Size);
+    }
     if (GSDML_Input_Len == 0) GSDML_Input_Len = 1;
     Read_Station_Name(par, u"devicefl");
 }

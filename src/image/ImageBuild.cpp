@@ -16,6 +16,7 @@
 #include "image/ImageProfibus.h"
 #include "image/ParGenImage.h"
 #include "shell/Globals.h"
+#include "shell/ParGenFile.h"
 #include "shell/ParGenLogic.h"
 #include "shell/ParGenSchema.h"
 #include "shell/ProfinetName.h"
@@ -156,11 +157,26 @@ struct TForm_Verdict {
     bool Opened = true;
 };
 
+// The form's refusal in the words of the file: what it holds in the element
+// (or that it has none), and the value the form works out in its place.
+String Refusal_Message(const String& file, const TParGenRefusal& refusal) {
+    // The sentence ends with its own full stop.
+    String why = Trim(refusal.Message);
+    if (!why.empty() && why.back() == u'.') why.pop_back();
+    if (refusal.Missing) return Lang_Message(1305, {file, refusal.Element, refusal.Value, why});
+    if (!refusal.Worked_From.empty())
+        return Lang_Message(1306, {file, refusal.Element, refusal.Stored, refusal.Value, refusal.Worked_From, why});
+    return Lang_Message(1092, {file, refusal.Element, refusal.Stored, why});
+}
+
 // Whatever the general-parameters form refuses in the file, the converter
 // cannot do either: the form's own checks judge the file as the form would
 // show it, without a window (so a value whose box is off goes unchecked, as
-// it builds with its default). A missing file is not judged: the builders
-// keep their defaults.
+// it builds with its default). A value the converter takes by a rule of its
+// own (a reserved port replaced, a size clamped or fixed, a missing element's
+// default) builds by that rule, though the form's OK would refuse it: stored
+// projects keep building. A missing file is not judged: the builders keep
+// their defaults.
 TForm_Verdict What_The_Form_Refuses(const TImageSources& sources) {
     if (!TParGenImage::Load(sources.Path_ParGen)) return {};
     TParGenLogic form;
@@ -172,13 +188,10 @@ TForm_Verdict What_The_Form_Refuses(const TImageSources& sources) {
     form.Show_Error = [&shown](const String& message) { shown = message; };
     form.FormCreate();
     if (!form.FormShow()) return {Lang_Message(1114, {shown}), false};
-    const std::optional<TParGenRefusal> refusal = form.First_Refusal();
+    const TParGenFile stored = TParGenFile::Load(sources.Path_ParGen);
+    const std::optional<TParGenRefusal> refusal = form.First_Refusal(&stored);
     if (!refusal) return {};
-    // The sentence ends with its own full stop.
-    String message = Trim(refusal->Message);
-    if (!message.empty() && message.back() == u'.') message.pop_back();
-    return {Lang_Message(1114, {Lang_Message(1092, {ExtractFileName(sources.Path_ParGen), refusal->Element,
-                                                    refusal->Value, message})})};
+    return {Lang_Message(1114, {Refusal_Message(ExtractFileName(sources.Path_ParGen), *refusal)})};
 }
 
 }  // namespace

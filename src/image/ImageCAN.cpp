@@ -15,7 +15,6 @@ namespace {
 
 // CAN has 62500 among its rates, so its list is its own.
 constexpr Cardinal CAN_Bus_Rates[] = {10000, 20000, 50000, 62500, 100000, 125000, 250000, 500000, 800000, 1000000};
-constexpr Word CAN_Default_Port = 2000;
 constexpr int CAN_Default_Data_Area = 1440;
 constexpr Cardinal SNMP_Data_Area = 1024;
 constexpr Cardinal Extended_Identifier = 0x80000000;  // a 29-bit identifier
@@ -86,7 +85,7 @@ void Read_ParGen_CAN(TDeviceImage& image, const TParGenImage* pg) {
     TLeBytes mb = image.Main_Param_Block.Bytes();
     TLeBytes cb = image.CPU2_Param_Block.Bytes();
     Put_Profinet_Address(image, *pg, true);
-    const Word port = Read_Profinet_Port(*pg, CAN_Default_Port);
+    const Word port = Read_Profinet_Port(*pg, image.Model_Code);
     mb.PutU16(MB::User_Port, port);
     cb.PutU16(C2_User_Port, port);
     if (snmp) {

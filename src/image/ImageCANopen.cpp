@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr Word CANopen_Default_Port = 10002;
 constexpr int CANopen_Default_Data_Area = 1440;
 constexpr Cardinal Node_Guard_Flash = 0x68800, CPU2_Node_Guard_Flash = 0x8E000;
 
@@ -162,7 +161,7 @@ void Read_ParGen_CANopen(TDeviceImage& image, const TParGenImage* pg) {
     if (!pg) return;
 
     Put_Profinet_Address(image, *pg, true);
-    const Word port = Read_Profinet_Port(*pg, CANopen_Default_Port);
+    const Word port = Read_Profinet_Port(*pg, image.Model_Code);
     mb.PutU16(MB::User_Port, port);
     cb.PutU16(C2_User_Port, port);
     Put_Station_Name(*pg, mb, MB::Station_Name);

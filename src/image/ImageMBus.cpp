@@ -7,6 +7,8 @@
 #include "image/SNMPAgentSettings.h"
 #include "mbus/MBusFieldRules.h"
 #include "shell/Globals.h"
+#include "shell/ParGenSchema.h"
+#include "shell/ParGenValues.h"
 #include "shell/UComon.h"
 #include "shell/ULanguage.h"
 
@@ -76,13 +78,19 @@ String File_Name(const String& path) {
 
 [[noreturn]] void Refuse(const String& what) { throw EImageError(Lang_Message(1114, {what})); }
 
-// A key of "ParGen.xml" without which the converter cannot poll its meters.
-int Required_Key(const TParGenImage& pg, const char16_t* key) {
+// A key of "ParGen.xml" the converter polls its meters by. A missing one
+// takes the default the general-parameters form shows for it, and so does a
+// list choice that is no position (the form shows its default entry); a
+// delay that is no number the form refuses, and so does the builder.
+int Meter_Key(int model, const TParGenImage& pg, const char16_t* key) {
+    const TParGenItem* item = ParGen_Model_Item(model, key);
+    const int shown = item ? StrToIntDef(item->Missing, 0) : 0;
     std::optional<String> text = pg.Raw(key);
-    if (!text) Refuse(Lang_Message(1142, {key}));
+    if (!text) return shown;
     std::optional<int> value = Whole_Number(text);
-    if (!value) Refuse(Lang_Message(1143, {key, *text}));
-    return *value;
+    if (value) return *value;
+    if (item && item->Encoding == TParGenEncoding::Position) return shown;
+    Refuse(Lang_Message(1143, {key, *text}));
 }
 
 class TMBus_Reader {
@@ -263,10 +271,10 @@ std::vector<Byte> Parameter_Stream(const TMBus_Project& p, const TParGenImage& p
     u8(static_cast<Cardinal>(pg.Number(u"PROFINET_EN_GAT", 0)));
     u16(Profinet_Port);
     u16(static_cast<Cardinal>(dataSize));
-    u8(static_cast<Cardinal>(Required_Key(pg, u"Meter_Baud")));
-    u8(static_cast<Cardinal>(Required_Key(pg, u"Meter_Par")));
+    u8(static_cast<Cardinal>(Meter_Key(p.Model, pg, u"Meter_Baud")));
+    u8(static_cast<Cardinal>(Meter_Key(p.Model, pg, u"Meter_Par")));
     // A delay is unsigned: a negative one would reach the converter as about 49 days.
-    const int delay = Required_Key(pg, u"Meter_Req_Delay");
+    const int delay = Meter_Key(p.Model, pg, u"Meter_Req_Delay");
     if (delay < U32_Field.Low)
         Refuse(Lang_Message(1089, {u"ParGen.xml", u"Meter_Req_Delay", IntToStr(delay), IntToStr(U32_Field.Low),
                                    IntToStr(U32_Field.High)}));
@@ -277,10 +285,14 @@ std::vector<Byte> Parameter_Stream(const TMBus_Project& p, const TParGenImage& p
     return s;
 }
 
+// The process image's size: model 21's fixed one, or model 10's byte count
+// as the converter holds it (ParGen_Value_By_Rule: its low 16 bits, 0 as
+// 1, at most 1439); a count that is no number gives the largest.
 int Data_Size(int model, const TParGenImage& pg) {
-    if (model == 21) return SNMP_Data_Size;
-    int size = pg.Number(u"PROFINET_NB_OUT", Max_Data_Size) & 0xFFFF;
-    return size == 0 ? 1 : std::min(size, Max_Data_Size);
+    const std::optional<String> stored = pg.Raw(u"PROFINET_NB_OUT");
+    if (const std::optional<TParGenValue> ruled = ParGen_Value_By_Rule(model, u"PROFINET_NB_OUT", stored))
+        return static_cast<int>(ruled->Number);
+    return model == 21 ? SNMP_Data_Size : pg.Number(u"PROFINET_NB_OUT", Max_Data_Size);
 }
 
 std::size_t Variable_Entry(int model) { return Variable_Entry_Size + (model == 21 ? 1 : 0); }
@@ -353,7 +365,7 @@ TMBus_Project Read_MBus_Project(int model, const TParGenImage* pg, const String&
         p.Map_Type = SNMP_Map_Type_Code(pg->Raw(u"SNMP_MAP").value_or(String()));
         p.Working_Mode = model == 21 ? 0 : pg->Number(u"Working_mode", 0);
         // Refused before the network is read: without them the converter cannot poll.
-        for (const char16_t* key : {u"Meter_Baud", u"Meter_Par", u"Meter_Req_Delay"}) Required_Key(*pg, key);
+        for (const char16_t* key : {u"Meter_Baud", u"Meter_Par", u"Meter_Req_Delay"}) Meter_Key(model, *pg, key);
     }
     if (PathEntryExists(mbusPath)) {  // a folder or a broken link is reported
         String fileName = File_Name(mbusPath);
@@ -405,13 +417,13 @@ void Fill_MBus_Blocks(const TMBus_Project& project, const TParGenImage* pg, TMBu
         pg->Put_Text(u"SNMP_Location", b1, M1_Location_Text, Text_Field, Text_Field);
     }
 
-    int baud = Required_Key(*pg, u"Meter_Baud");
+    int baud = Meter_Key(project.Model, *pg, u"Meter_Baud");
     Cardinal speed = baud >= 0 && baud < static_cast<int>(std::size(Meter_Speeds)) ? Meter_Speeds[baud] : Meter_Default_Speed;
     h.PutU32(MH_Meter_Baud_Rate, speed);
     h.PutU32(MH_Meter_Baud_Rate_2, speed);
     b1.PutU32(M1_Meter_Baud_Rate, speed);
     // The editor's parity index 0 none, 1 even, 2 odd; the converter counts 0, 2, 3.
-    int parity = Required_Key(*pg, u"Meter_Par");
+    int parity = Meter_Key(project.Model, *pg, u"Meter_Par");
     Cardinal code = static_cast<Cardinal>(parity == 0 ? 0 : parity + 1);
     h.PutU16(MH_Meter_Parity, code);
     h.PutU16(MH_Meter_Parity_2, code);

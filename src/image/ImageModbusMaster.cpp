@@ -105,7 +105,7 @@ void Put_Address_And_Station(TDeviceImage& image, const TParGenImage& pg, bool s
     TAddressSet profinet = Read_Address_Set(pg, u"PROFINET_");
     Put_Address_Set(mb, MB::IP_Address, MB::Subnet_Mask, MB::Gateway, profinet);
     Put_Address_Set(cb, C2_IP_Address, C2_Subnet_Mask, C2_Gateway, profinet);
-    const Word userPort = snmp ? 0 : Read_Profinet_Port(pg, 10001);
+    const Word userPort = snmp ? 0 : Read_Profinet_Port(pg, image.Model_Code);
     mb.PutU16(MB::User_Port, userPort);
     cb.PutU16(C2_User_Port, userPort);
     if (snmp) {

@@ -6,8 +6,10 @@
 #include "image/TableFile.h"
 #include "shell/Globals.h"
 #include "shell/ParGenSchema.h"
+#include "shell/ParGenValues.h"
 #include "shell/ULanguage.h"
 
+#include <algorithm>
 #include <cstdint>
 
 std::optional<TParGenImage> TParGenImage::Load(const String& path) {
@@ -20,6 +22,17 @@ std::optional<TParGenImage> TParGenImage::Load(const String& path) {
         throw EImageError(Lang_Message(1114, {Lang_Message(1144, {ExtractFileName(path), e.Message()})}));
     }
 }
+
+namespace {
+
+// An element whose text the user types into an edit field; the others are
+// choices of a list, a check box or a radio button.
+bool Typed_As_Number(const char16_t* key) {
+    const TParGenElement* element = ParGen_Find_Element(key);
+    return !element || element->Encoding == TParGenEncoding::Text;
+}
+
+}  // namespace
 
 int TParGenImage::Number(const char16_t* key, int missingDefault, int notNumberDefault) const {
     return static_cast<int>(Number(key, missingDefault, notNumberDefault, Int32_Field));
@@ -38,10 +51,12 @@ Int64 TParGenImage::Number(const char16_t* key, int missingDefault, int notNumbe
     Int64 read = StrToInt64Def(*text, No_Number);
     if (field.High <= INT32_MAX && (read < INT32_MIN || read > INT32_MAX)) read = No_Number;
     // A number too large for any field is refused, not read as no number:
-    // that would put the default in its place without a word.
-    if (read == No_Number && Beyond_32_Bits(*text)) refuse(Trim(*text));
+    // that would put the default in its place without a word. A choice of a
+    // list or a button is not typed as a number: the form shows its default
+    // for any text that is no position, and so does the converter.
+    if (read == No_Number && Beyond_32_Bits(*text) && Typed_As_Number(key)) refuse(Trim(*text));
     const Int64 value = read == No_Number ? notNumberDefault : read;
-    if (value < field.Low || value > field.High) refuse(IntToStr(value));
+    if (value < field.Low || value > field.High) refuse(read == No_Number ? IntToStr(value) : Trim(*text));
     return value;
 }
 
@@ -102,16 +117,14 @@ void Put_Address_Set(TLeBytes dst, std::size_t address, std::size_t mask, std::s
     dst.PutBytes(gateway, set.Gateway.data(), 4);
 }
 
-namespace {
-// Ports the converter keeps for itself: the PROFINET real-time ports and its own service port.
-constexpr int Reserved_Ports[] = {34962, 34963, 34964, 10000};
-}  // namespace
-
-Word Read_Profinet_Port(const TParGenImage& pg, Word familyDefault) {
-    int port = pg.Number(u"PROFINET_PORT", familyDefault, U16_Field);
-    for (int reserved : Reserved_Ports)
-        if (port == reserved) return familyDefault;
-    return static_cast<Word>(port);
+Word Read_Profinet_Port(const TParGenImage& pg, int model) {
+    const std::optional<TParGenValue> ruled = ParGen_Value_By_Rule(model, u"PROFINET_PORT", pg.Raw(u"PROFINET_PORT"));
+    if (ruled) return static_cast<Word>(ruled->Number);
+    const TParGenValueRule* rule = nullptr;
+    for (const TParGenValueRule& r : ParGen_Value_Rules())
+        if (r.Element == u"PROFINET_PORT" && std::find(r.Models.begin(), r.Models.end(), model) != r.Models.end()) rule = &r;
+    const int familyDefault = rule ? rule->Value : 0;
+    return static_cast<Word>(pg.Number(u"PROFINET_PORT", familyDefault, U16_Field));
 }
 
 std::optional<Cardinal> Read_Enabled_Address(const TParGenImage& pg, const char16_t* enableKey,

@@ -112,12 +112,14 @@ TAddressSet Read_Address_Set(const TParGenImage& pg, const String& prefix,
 // The three parts at their offsets in dst.
 void Put_Address_Set(TLeBytes dst, std::size_t address, std::size_t mask, std::size_t gateway, const TAddressSet& set);
 
-// "PROFINET_PORT": the user's port, familyDefault when missing or no number.
-// The PROFINET ports 34962 to 34964 and the converter's own 10000 are taken
-// by the converter, so they too become familyDefault (10001 for the Modbus
-// RTU master, 2000 for CAN, 10002 for CANopen). A number outside 0 to 65535
-// is refused (EImageError).
-Word Read_Profinet_Port(const TParGenImage& pg, Word familyDefault);
+// "PROFINET_PORT" of a model that offers a tunnelling port: the user's port,
+// the model's default when missing or no number (10001 for the Modbus RTU
+// master, 2000 for CAN, 10002 for CANopen). The PROFINET ports 34962 to
+// 34964 and the converter's own 10000 are taken by the converter, so they
+// too become that default; model 2004, which hides the port, gets what its
+// form writes for one the form refuses (ParGen_Value_By_Rule). A number
+// outside 0 to 65535 is refused (EImageError).
+Word Read_Profinet_Port(const TParGenImage& pg, int model);
 
 // An "enable flag, then address" pair such as "PROFINET_ENABLE_DIAGNOSTIC" /
 // "PROFINET_DIAGNOSTIC_ADDRESS": nullopt when enableKey is not "1" (the field

@@ -1,15 +1,18 @@
 #include "shell/ParGenLogic.h"
 
+#include "framework/Files.h"
 #include "framework/SysUtils.h"
 #include "framework/XmlDoc.h"
 #include "shell/Globals.h"
 #include "shell/ULanguage.h"
 #include "shell/ParGenFile.h"
 #include "shell/ParGenSchema.h"
+#include "shell/ParGenValues.h"
 #include "shell/ProfinetName.h"
 #include "shell/UModel_Tables.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 
 namespace {
@@ -183,23 +186,23 @@ namespace {
 bool Is_Dmx_Model(int model) { return model == 22 || model == 29; }
 constexpr const char16_t* Dmx_Default_Channels = u"512";
 
-// A tunnelling port the converter can open: not one it keeps for itself.
-bool Tunnel_Port_Ok(const String& text) {
-    const int p = StrToIntDef(text, -1);
-    return p >= 1 && p <= 65535 && !In(p, {5000, 10000, 10001, 34962, 34963, 34964});
-}
-
 // Values that the validation checks although the model's layout hides their
-// control, so the user can neither see nor mend them.
+// control, so the user can neither see nor mend them: the form puts in its
+// default where the reading of the value says it mends it, and the image
+// builder builds what the form would write.
 struct THidden_Value {
     int Model;
     const char16_t* Control;
     const char16_t* Element;
-    bool (*Valid)(const String& text);
 };
 const THidden_Value Hidden_Values[] = {
-    {2004, u"E_PORT", u"PROFINET_PORT", Tunnel_Port_Ok},
+    {2004, u"E_PORT", u"PROFINET_PORT"},
 };
+
+bool Mended_When_Loaded(int model, const char16_t* element, const String& text) {
+    const std::optional<TParGenValue> v = ParGen_Value_By_Rule(model, element, text);
+    return v && v->Rule == TParGenRule::Mended;
+}
 
 }  // namespace
 
@@ -313,7 +316,7 @@ bool TParGenLogic::Load(const TParGenFile& file) {
     for (const THidden_Value& h : Hidden_Values) {
         if (h.Model != Model()) continue;
         TPGControl& c = C(h.Control);
-        if (h.Valid(c.Text)) continue;
+        if (!Mended_When_Loaded(Model(), h.Element, c.Text)) continue;
         c.Text = ParGen_Model_Item(Model(), h.Element)->Missing;
         mended = true;
     }
@@ -381,25 +384,35 @@ namespace {
 // check returns false once it has recorded it.
 class TFormCheck {
 public:
-    TFormCheck(const TParGenLogic& form, int model)
-        : Form(form), Model(model), Snmp(ParGen_Is_SNMP_Agent(model)),
+    // byRule: the controls whose stored value the converter takes by a rule
+    // of its own, with the number it gets.
+    TFormCheck(const TParGenLogic& form, int model, std::map<String, Int64> byRule)
+        : Form(form), Model(model), Snmp(ParGen_Is_SNMP_Agent(model)), By_Rule(std::move(byRule)),
           Nb_In(N(u"E_NB_IN_PROFINET")), Nb_Out(N(u"E_NB_OUT_PROFINET")) {}
 
     const TParGenLogic& Form;
     const int Model;
     const bool Snmp;  // an SNMP agent: its top box has texts and rules of its own
+    const std::map<String, Int64> By_Rule;
     const int Nb_In;
     const int Nb_Out;
     mutable std::optional<TParGenRefusal> Refused;
 
+    bool Ruled(const String& name) const { return By_Rule.count(name) != 0; }
     // Text that is not a whole number reads as -1, which every range refuses.
-    int N(const char16_t* name) const { return StrToIntDef(Form.C(name).Text, -1); }
+    int N(const char16_t* name) const {
+        if (auto it = By_Rule.find(name); it != By_Rule.end())
+            return static_cast<int>(std::clamp<Int64>(it->second, INT32_MIN, INT32_MAX));
+        return StrToIntDef(Form.C(name).Text, -1);
+    }
     bool Checked(const char16_t* name) const { return Form.C(name).Checked; }
     int Pos(const char16_t* name) const { return Form.C(name).ItemIndex; }
 
     // control: the field the message is about.
     bool Fail(const String& control, const String& message) const {
-        Refused = TParGenRefusal{control, String(), String(), message};
+        Refused = TParGenRefusal{};
+        Refused->Control = control;
+        Refused->Message = message;
         return false;
     }
     bool Fail(const String& control, int text) const { return Fail(control, Lang_Table[text]); }
@@ -410,12 +423,12 @@ public:
 
     bool Range(const char16_t* name, int lo, int hi, int text) const {
         const int v = N(name);
-        return (v >= lo && v <= hi) || Fail(name, text);
+        return Ruled(name) || (v >= lo && v <= hi) || Fail(name, text);
     }
     // A range whose top depends on other fields, so the message names it.
     bool Range_N(const char16_t* name, int lo, int hi, int text) const {
         const int v = N(name);
-        return (v >= lo && v <= hi) || Fail(name, text, hi);
+        return Ruled(name) || (v >= lo && v <= hi) || Fail(name, text, hi);
     }
     // The octets of the address, the mask and, when its box is on, the
     // gateway; each octet has a message of its own, from firstText on.
@@ -424,7 +437,7 @@ public:
         const size_t count = Checked(gatCheck) ? 12 : 8;
         for (size_t i = 0; i < count; ++i) {
             const int v = StrToIntDef(Form.C(octets[i]).Text, -1);
-            if (v < 0 || v > 255) return Fail(octets[i], firstText + int(i));
+            if ((v < 0 || v > 255) && !Ruled(octets[i])) return Fail(octets[i], firstText + int(i));
         }
         return true;
     }
@@ -485,11 +498,18 @@ bool Top_SNMP_V3_Valid(const TFormCheck& c) {
     return level != 2 || c.Privacy(u"E_PROFI_SNMP_Priv_Pass", u"CB_PROFI_SNMP_Priv_Pass_Hex");
 }
 
-// Model 2004 checks the port too, though its layout hides it. The other
-// models that are not SNMP agents keep the port fixed.
+// Model 2004 checks the port too, though its layout hides it: there a port
+// the converter replaces by its own passes, since nobody could change it. The
+// other models that are not SNMP agents keep the port fixed.
 bool Top_Port_Valid(const TFormCheck& c) {
-    if (In(c.Model, {0, 4, 8, 24, 25, 27, 2004})) return Tunnel_Port_Ok(c.Form.C(u"E_PORT").Text) || c.Fail(u"E_PORT", 164);
-    if (In(c.Model, {15, 34})) return Tunnel_Port_Ok(c.Form.C(u"E_PORT").Text) || c.Fail(u"E_PORT", 877);
+    const String& port = c.Form.C(u"E_PORT").Text;
+    if (c.Ruled(u"E_PORT")) return true;
+    if (c.Model == 2004) {
+        const std::optional<TParGenValue> v = ParGen_Value_By_Rule(2004, u"PROFINET_PORT", port);
+        if (v && v->Rule != TParGenRule::Mended) return true;
+    }
+    if (In(c.Model, {0, 4, 8, 24, 25, 27, 2004})) return ParGen_Tunnel_Port_Ok(port) || c.Fail(u"E_PORT", 164);
+    if (In(c.Model, {15, 34})) return ParGen_Tunnel_Port_Ok(port) || c.Fail(u"E_PORT", 877);
     return c.Snmp || c.N(u"E_PORT") == 34964 || c.Fail(u"E_PORT", 165);
 }
 
@@ -663,10 +683,32 @@ bool Family_Fields_Valid(const TFormCheck& c) {
 
 }  // namespace
 
+namespace {
+
+// The controls whose stored value the converter takes by a rule of its own,
+// with the number it gets: where the control still holds what the file gave
+// it (a value the form worked out from another file is judged as it is). A
+// missing element's control holds the form's default, which the converter's
+// reader takes the place of.
+std::map<String, Int64> Read_By_Rule(const TParGenLogic& form, int model, const TParGenFile& stored) {
+    std::map<String, Int64> byRule;
+    for (const TParGenItem& item : ParGen_Model_Items(model)) {
+        if (item.Reading == TParGenReading::DmxCount || item.Encoding != TParGenEncoding::Text) continue;
+        const String control(item.Control);
+        const std::optional<String> raw = stored.Raw(String(item.Element->Name));
+        if (form.C(control).Text != raw.value_or(item.Missing)) continue;
+        if (const auto v = ParGen_Value_By_Rule(model, item.Element->Name, raw)) byRule[control] = v->Number;
+        else if (!raw) byRule[control] = StrToIntDef(item.Missing, -1);
+    }
+    return byRule;
+}
+
+}  // namespace
+
 // The top box first, in the order its fields stand, then the model's own
 // fields: the user is told of the first field that fails only.
-std::optional<TParGenRefusal> TParGenLogic::First_Refusal() const {
-    const TFormCheck check(*this, Model());
+std::optional<TParGenRefusal> TParGenLogic::First_Refusal(const TParGenFile* stored) const {
+    const TFormCheck check(*this, Model(), stored ? Read_By_Rule(*this, Model(), *stored) : std::map<String, Int64>{});
     if (Top_Address_Valid(check) && Station_Names_Valid(check) && Top_SNMP_V3_Valid(check) &&
         Top_Port_Valid(check) && Family_Fields_Valid(check))
         return std::nullopt;
@@ -688,6 +730,13 @@ std::optional<TParGenRefusal> TParGenLogic::First_Refusal() const {
         refusal.Element = refusal.Control;
         refusal.Value = shown;
     }
+    if (!stored) return refusal;
+    // What the file itself holds there.
+    const std::optional<String> raw = stored->Raw(refusal.Element);
+    refusal.Missing = !raw;
+    refusal.Stored = raw.value_or(String());
+    if (raw && *raw != refusal.Value && refusal.Control == u"E_NB_OUT_PROFINET" && C(u"CB_Auto_Calc_Bytes").Checked)
+        refusal.Worked_From = ExtractFileName(Paths().Path_M_Bus);
     return refusal;
 }
 

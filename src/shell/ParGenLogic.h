@@ -45,12 +45,17 @@ struct TParGenProject {
 
 // The first value the form's checks refuse: the control, the element of
 // "ParGen.xml" it stands for and the text the form would write there, and the
-// message the form shows.
+// message the form shows. Judging a stored file, also what the file holds
+// there: nothing (Missing), its own text, or a text the form replaced by a
+// value it works out from another file (Worked_From names that file).
 struct TParGenRefusal {
     String Control;
     String Element;
     String Value;
     String Message;
+    bool Missing = false;
+    String Stored;
+    String Worked_From;
 };
 
 // The eighteen group boxes in the order the collapse buttons are created.
@@ -107,10 +112,12 @@ public:
 
     // Shows the first refusal's message; true when nothing is refused.
     bool Controllo_Dati();
-    // The checks alone, shown nowhere: the image builder judges a project's
-    // "ParGen.xml" by them, so that it builds what the form accepts and
-    // nothing the form refuses.
-    std::optional<TParGenRefusal> First_Refusal() const;
+    // The checks alone, shown nowhere. The image builder judges a project's
+    // "ParGen.xml" by them, passing the file the form was loaded from: a
+    // value the converter takes by a rule of its own (a port replaced, a size
+    // clamped or fixed, a missing element's default) is then not refused for
+    // itself, and the other checks count with what the converter gets.
+    std::optional<TParGenRefusal> First_Refusal(const TParGenFile* stored = nullptr) const;
     static bool check_Hex_Privacy_Pass(const String& str);
 
     // Layout.

@@ -14,6 +14,7 @@
 #include "shell/ParGenFile.h"
 #include "shell/ParGenLogic.h"
 #include "shell/ParGenSchema.h"
+#include "shell/ParGenValues.h"
 #include "shell/ULanguage.h"
 
 #include <gtest/gtest.h>
@@ -189,7 +190,9 @@ void Build_And_Expect_Refusal(int model, const TFormProject& p, TParGenLogic& fo
                            StringToUtf8(refusal->Value) + "\" in \"" + StringToUtf8(refusal->Element) +
                            "\", which the general-parameters form refuses: " + StringToUtf8(said) + ".")
         << "model " << model << " " << StringToUtf8(field.Element) << " = " << value;
-    if (refusal->Control == field.Control) EXPECT_EQ(refusal->Value, IntToStr(value));
+    if (refusal->Control == field.Control) {
+        EXPECT_EQ(refusal->Value, IntToStr(value));
+    }
 }
 
 // Builds the project with the form's file and checks what the image holds.
@@ -234,7 +237,18 @@ TEST(FormLimits, EveryValueTheFormAcceptsAtItsEdgesBuilds) {
                         if (!done.insert({field.Element, edge}).second) continue;
                         Build_And_Check(model, p, form, field, edge);
                         ++built;
-                        if (edge != limit) Build_And_Expect_Refusal(model, p, form, field, edge + (limit > edge ? 1 : -1));
+                        if (edge == limit) continue;
+                        const Int64 beyond = edge + (limit > edge ? 1 : -1);
+                        // A value the converter takes by a rule of its own builds by it.
+                        if (ParGen_Value_By_Rule(model, field.Element, IntToStr(beyond))) {
+                            const std::string message = Message_Of([&] {
+                                Write_Form_File(p, form, field, beyond);
+                                Build_Device_Image(p.Project().Sources());
+                            });
+                            EXPECT_EQ(message, "(no error)") << "model " << model << " " << StringToUtf8(field.Element);
+                        } else {
+                            Build_And_Expect_Refusal(model, p, form, field, beyond);
+                        }
                     }
                 }
             }

@@ -609,9 +609,8 @@ TEST(ImageBuild, HandBrokenProjectFoldersAreRefusedByFileFieldAndValue) {
          form("4294967297", "MODBUS_MASTER_TIMEOUT")},
         {"TCP master data area -8", 11, [](auto& p) { p.ParGen({{"MODBUS_TCP_MASTER_NB_IN", "-8"}}); },
          form("-8", "MODBUS_TCP_MASTER_NB_IN")},
-        {"list index beyond 32 bits", 27, [](auto& p) { p.ParGen({{"CAN_BAUDRATE", "$1FFFFFFFF"}}); },
-         "the general parameters " + general + "$1FFFFFFFF in \"CAN_BAUDRATE\", but the converter's field holds "
-         "-2147483648 to 2147483647."},
+        // Its application port: the converter would tunnel on the port it serves its own.
+        {"tunnelling port 5000", 4, [](auto& p) { p.ParGen({{"PROFINET_PORT", "5000"}}); }, form("5000", "PROFINET_PORT")},
         {"CANopen delay beyond its milliseconds", 24,
          [](auto& p) { p.ParGen({{"CANopen_Network_Start", "1"}, {"CANopen_Delay", "4294968"}}); },
          form("4294968", "CANopen_Delay")},

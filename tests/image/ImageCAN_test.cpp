@@ -92,11 +92,11 @@ TEST(ImageCAN, BaudRatesAndTheUserPort) {
         const char* Port;
         std::uint16_t User_Port;
     };
-    // User_Port 0: the form refuses the port (the converter's own ports and
-    // no number), and the builder with it.
+    // User_Port 0: the form refuses the port (no number), and the builder
+    // with it. The ports the converter keeps for itself become 2000.
     const Case cases[] = {
-        {"3", 62500, "34963", 0}, {"0", 10000, "502", 502},   {"12", 1000000, "10000", 0},
-        {nullptr, 1000000, nullptr, 2000}, {"fast", 1000000, "x", 0}, {"9", 1000000, "34962", 0},
+        {"3", 62500, "34963", 2000}, {"0", 10000, "502", 502},   {"12", 1000000, "10000", 2000},
+        {nullptr, 1000000, nullptr, 2000}, {"fast", 1000000, "x", 0}, {"9", 1000000, "34962", 2000},
         {"3", 62500, "65535", 65535}, {"fast", 1000000, "1", 1},
     };
     for (const Case& c : cases) {

@@ -207,11 +207,16 @@ TEST(ImageMBus, SpeedParityAndDataSize) {
     };
     const TCase cases[] = {
         {10, {{"Meter_Baud", "5"}, {"Meter_Par", "0"}, {"PROFINET_NB_OUT", "1439"}}, 9600, 0, 1439},
-        {10, {{"Meter_Baud", "5"}, {"Meter_Par", "0"}, {"PROFINET_NB_OUT", "1440"}}, 9600, 0, 0},
+        // The converter's process image holds at most 1439 bytes and its
+        // size field 16 bits: a stored project beyond them builds clamped.
+        {10, {{"Meter_Baud", "5"}, {"Meter_Par", "0"}, {"PROFINET_NB_OUT", "1440"}}, 9600, 0, 1439},
         {10, {{"Meter_Baud", "9"}, {"Meter_Par", "2"}, {"PROFINET_NB_OUT", "1"}}, 2400, 3, 1},
-        {10, {{"Meter_Baud", "9"}, {"Meter_Par", "2"}, {"PROFINET_NB_OUT", "0"}}, 2400, 3, 0},
+        {10, {{"Meter_Baud", "9"}, {"Meter_Par", "2"}, {"PROFINET_NB_OUT", "0"}}, 2400, 3, 1},
         {10, {{"Meter_Baud", "0"}, {"Meter_Par", "1"}}, 300, 2, 1439},
-        {10, {{"Meter_Baud", "7"}, {"Meter_Par", "0"}, {"PROFINET_NB_OUT", "65537"}}, 38400, 0, 0},
+        {10, {{"Meter_Baud", "7"}, {"Meter_Par", "0"}, {"PROFINET_NB_OUT", "65537"}}, 38400, 0, 1},
+        {10, {{"Meter_Baud", "7"}, {"Meter_Par", "0"}, {"PROFINET_NB_OUT", "x"}}, 38400, 0, 0},
+        // Without a speed or parity the converter takes what the form shows: 300 baud, ODD.
+        {10, {{"Meter_Baud", "abc"}, {"PROFINET_NB_OUT", "12"}}, 300, 3, 12},
         {21, {{"Meter_Baud", "2"}, {"Meter_Par", "0"}, {"PROFINET_NB_OUT", "12"}}, 1200, 0, 1024},
     };
     for (const TCase& c : cases) {
@@ -354,7 +359,8 @@ TEST(ImageMBus, ProjectsTheConverterCannotTakeAreRefused) {
         {10, MBus_ParGen(), MBus_Network_Xml({{"", {R"(Enable="1" Type="0" Fun_Field="0")"}}}), "variable 1 of node 1 has no \"Dim\""},
         {10, MBus_ParGen(), MBus_Network_Xml({{"", {R"(Enable="0")", R"(Enable="1" Type="0" Fun_Field="one" Dim="0")"}}}),
          "variable 2 of node 1 has no whole number in \"Fun_Field\" (\"one\")"},
-        {10, {{"Meter_Par", "0"}, {"Meter_Req_Delay", "1"}}, "", "\"ParGen.xml\" have no \"Meter_Baud\""},
+        {10, {{"Meter_Baud", "0"}, {"Meter_Par", "0"}, {"Meter_Req_Delay", "99999999999"}}, "",
+         "have \"99999999999\" in \"Meter_Req_Delay\", which the general-parameters form refuses"},
         {10, {{"Meter_Baud", "0"}, {"Meter_Par", "0"}, {"Meter_Req_Delay", "1.5"}}, "",
          "have \"1.5\" in \"Meter_Req_Delay\", which the general-parameters form refuses"},
         {10, MBus_ParGen(), many(1, "", 720, R"(Enable="1" Type="21" Fun_Field="0" Dim="0" VIF_ASCII=")" + vif + "\""),

@@ -165,11 +165,11 @@ TEST(ParGenSharedRules, ProfinetPortAndEnabledAddresses) {
     for (const TPortCase& c : ports) {
         TParGenFile file;
         if (c.Text) file.Set(u"PROFINET_PORT", Utf8ToString(c.Text));
-        EXPECT_EQ(Read_Profinet_Port(TParGenImage(file), 10001), c.Expected) << (c.Text ? c.Text : "(missing)");
+        EXPECT_EQ(Read_Profinet_Port(TParGenImage(file), 4), c.Expected) << (c.Text ? c.Text : "(missing)");
     }
     TParGenFile can;
     can.Set(u"PROFINET_PORT", u"34962");
-    EXPECT_EQ(Read_Profinet_Port(TParGenImage(can), 2000), 2000);
+    EXPECT_EQ(Read_Profinet_Port(TParGenImage(can), 0), 2000);
 
     struct TEnableCase {
         const char* Enable;

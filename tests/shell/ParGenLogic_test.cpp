@@ -875,8 +875,10 @@ TEST_F(ParGenForm, AnInvalidHiddenPortTakesItsDefaultAndIsSaved) {
         const char16_t* shown;
         bool changed;
     } cases[] = {
-        {2004, "-70000", u"2000", true}, {2004, "34964", u"2000", true}, {2004, "abc", u"2000", true},
+        {2004, "-70000", u"2000", true}, {2004, "abc", u"2000", true},
         {2004, "5000", u"2000", true},   {2004, "4711", u"4711", false},
+        // A port the converter replaces by its own (10001) builds; the form keeps it as stored.
+        {2004, "34964", u"34964", false}, {2004, "10000", u"10000", false},
         // A port the user sees stays as stored, for the user to mend.
         {4, "34964", u"34964", false},
     };

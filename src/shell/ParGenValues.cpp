@@ -1,0 +1,168 @@
+#include "shell/ParGenValues.h"
+
+#include "framework/SysUtils.h"
+
+#include <algorithm>
+
+const int ParGen_Reserved_Ports[4] = {34962, 34963, 34964, 10000};
+
+namespace {
+
+using R = TParGenRule;
+
+// How a rule reads the stored text; Value is the row's value.
+enum class TReading {
+    Port,          // missing: Value; a reserved port: Value; model 2004 mends what the form refuses
+    Forced,        // any text, a missing element included: Value
+    Data_Size,     // missing: Value; a number: its low 16 bits, 0 as 1, above Value as Value
+    Missing,       // missing: Value
+    Address_Plus,  // an enabled address stored + 1: missing gives -1, a text that is no number 0
+};
+
+struct TRow {
+    std::initializer_list<int> Models;
+    std::u16string_view Element;
+    TReading Reading;
+    int Value;
+};
+
+// The stored values the image readers do not take as they stand, family by family.
+const TRow Rows[] = {
+    // CAN: a tunnelling port the converter keeps for itself becomes 2000.
+    {{0, 15, 27, 34}, u"PROFINET_PORT", TReading::Port, 2000},
+    {{0, 27}, u"PROFINET_NB_IN", TReading::Missing, 1440},
+    {{0, 27}, u"PROFINET_NB_OUT", TReading::Missing, 1440},
+    {{0, 27}, u"PROFINET_DIAGNOSTIC_ADDRESS", TReading::Address_Plus, 0},
+    {{0}, u"PROFINET_MODBUS_POLLS_ADDRESS", TReading::Address_Plus, 0},
+    {{15, 34}, u"PROFINET_NB_IN", TReading::Forced, 1024},
+    {{15, 34}, u"PROFINET_NB_OUT", TReading::Forced, 1024},
+    // CANopen: the port becomes 10002.
+    {{8, 24, 33}, u"PROFINET_PORT", TReading::Port, 10002},
+    {{8, 24, 33}, u"PROFINET_NB_IN", TReading::Missing, 1440},
+    {{8, 24, 33}, u"PROFINET_NB_OUT", TReading::Missing, 1440},
+    {{8}, u"PROFINET_DIAGNOSTIC_ADDRESS", TReading::Address_Plus, 0},
+    {{8}, u"PROFINET_CANOPEN_CMD_INDEX", TReading::Address_Plus, 0},
+    // Modbus RTU master: the port becomes 10001; the SNMP models fix their sizes and map.
+    {{4, 25, 2004}, u"PROFINET_PORT", TReading::Port, 10001},
+    {{4, 25, 2004}, u"PROFINET_DIAGNOSTIC_ADDRESS", TReading::Address_Plus, 0},
+    {{4, 25, 2004}, u"PROFINET_MODBUS_POLLS_ADDRESS", TReading::Address_Plus, 0},
+    {{18, 30, 1018}, u"PROFINET_NB_IN", TReading::Forced, 1024},
+    {{18, 30, 1018}, u"PROFINET_NB_OUT", TReading::Forced, 1024},
+    {{30, 1018}, u"SNMP_MapType", TReading::Forced, 1},
+    // Modbus RTU slave, Modbus TCP master and slave: the SNMP models fix their sizes.
+    {{16, 17, 19}, u"PROFINET_NB_IN", TReading::Forced, 1024},
+    {{16, 17, 19}, u"PROFINET_NB_OUT", TReading::Forced, 1024},
+    {{11}, u"PROFINET_DIAGNOSTIC_ADDRESS", TReading::Address_Plus, 0},
+    // DeviceNet master.
+    {{1}, u"PROFINET_NB_IN", TReading::Missing, 1438},
+    {{1}, u"PROFINET_NB_OUT", TReading::Missing, 1438},
+    {{1}, u"PROFINET_DIAGNOSTIC_ADDRESS", TReading::Address_Plus, 0},
+    // EtherNet/IP and the SNMP agent: model 20 exchanges 1024 bytes each way whatever the file says.
+    {{13}, u"PROFINET_NB_IN", TReading::Missing, 496},
+    {{13}, u"PROFINET_NB_OUT", TReading::Missing, 496},
+    {{35}, u"EtherNetIP_Num_Byte_In", TReading::Missing, 496},
+    {{20}, u"PROFINET_NB_IN", TReading::Forced, 1024},
+    {{20}, u"PROFINET_NB_OUT", TReading::Forced, 1024},
+    // M-Bus: the process image holds at most 1439 bytes; model 21 always 1024, and never single-slave mode.
+    {{10}, u"PROFINET_NB_OUT", TReading::Data_Size, 1439},
+    {{21}, u"PROFINET_NB_OUT", TReading::Forced, 1024},
+    {{21}, u"Working_mode", TReading::Forced, 0},
+    // Ethernet and serial.
+    {{31}, u"PROFINET_NB_IN", TReading::Missing, 1438},
+    {{31}, u"PROFINET_NB_OUT", TReading::Missing, 1438},
+    {{9}, u"PROFINET_NB_IN", TReading::Missing, 500},
+    {{9}, u"PROFINET_NB_OUT", TReading::Missing, 500},
+};
+
+bool In(int model, std::initializer_list<int> models) {
+    return std::find(models.begin(), models.end(), model) != models.end();
+}
+
+// A whole number by the framework's rule over 32 signed bits.
+std::optional<Int64> Whole(const String& text) {
+    const Int64 n = StrToInt64Def(text, INT64_MIN);
+    if (n < INT32_MIN || n > INT32_MAX) return std::nullopt;
+    return n;
+}
+
+// Any whole number, however large: one beyond the field is judged by its reader.
+bool Any_Number(const String& text) { return StrToInt64Def(text, 0) == StrToInt64Def(text, 1); }
+
+constexpr int Form_Default_Tunnel_Port = 2000;  // what the form puts into a port it mends
+
+std::optional<TParGenValue> Read_Port(int model, int replacement, const std::optional<String>& stored) {
+    if (!stored) return TParGenValue{R::Defaulted, replacement};
+    const std::optional<Int64> port = Whole(*stored);
+    if (port && std::find(std::begin(ParGen_Reserved_Ports), std::end(ParGen_Reserved_Ports), *port) !=
+                    std::end(ParGen_Reserved_Ports))
+        return TParGenValue{R::Replaced, replacement};
+    // Model 2004 hides the port: the form writes its own default in place
+    // of one it refuses, and the converter gets what the form would write
+    // (its application port 5000 would otherwise be its tunnelling port too).
+    if (model == 2004 && !ParGen_Tunnel_Port_Ok(*stored)) return TParGenValue{R::Mended, Form_Default_Tunnel_Port};
+    return std::nullopt;
+}
+
+std::optional<TParGenValue> Read_Data_Size(int largest, const std::optional<String>& stored) {
+    if (!stored) return TParGenValue{R::Defaulted, largest};
+    const std::optional<Int64> n = Whole(*stored);
+    if (!n) return std::nullopt;
+    Int64 size = *n & 0xFFFF;  // the converter's field is 16 bits wide
+    if (size == 0) size = 1;
+    size = std::min<Int64>(size, largest);
+    if (size == *n) return std::nullopt;
+    return TParGenValue{R::Clamped, size};
+}
+
+std::optional<TParGenValue> Read(const TRow& row, int model, const std::optional<String>& stored) {
+    switch (row.Reading) {
+        case TReading::Port: return Read_Port(model, row.Value, stored);
+        case TReading::Forced: return TParGenValue{R::Forced, row.Value};
+        case TReading::Data_Size: return Read_Data_Size(row.Value, stored);
+        case TReading::Missing:
+            if (!stored) return TParGenValue{R::Defaulted, row.Value};
+            return std::nullopt;
+        case TReading::Address_Plus:
+            // The converter gets the address + 1: a missing element gives 0 there, a text that is no number 1.
+            if (!stored) return TParGenValue{R::Defaulted, -1};
+            if (!Any_Number(*stored)) return TParGenValue{R::Defaulted, row.Value};
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool ParGen_Tunnel_Port_Ok(const String& text) {
+    const int p = StrToIntDef(text, -1);
+    constexpr int Taken[] = {5000, 10000, 10001, 34962, 34963, 34964};
+    return p >= 1 && p <= 65535 && std::find(std::begin(Taken), std::end(Taken), p) == std::end(Taken);
+}
+
+std::optional<TParGenValue> ParGen_Value_By_Rule(int model, std::u16string_view element,
+                                                 const std::optional<String>& stored) {
+    for (const TRow& row : Rows)
+        if (row.Element == element && In(model, row.Models)) return Read(row, model, stored);
+    return std::nullopt;
+}
+
+std::span<const TParGenValueRule> ParGen_Value_Rules() {
+    static const std::vector<TParGenValueRule> rules = [] {
+        static const std::vector<std::vector<int>> models = [] {
+            std::vector<std::vector<int>> m;
+            for (const TRow& row : Rows) m.emplace_back(row.Models);
+            return m;
+        }();
+        std::vector<TParGenValueRule> r;
+        for (std::size_t i = 0; i < std::size(Rows); ++i) {
+            const TRow& row = Rows[i];
+            const TParGenRule rule = row.Reading == TReading::Port        ? R::Replaced
+                                     : row.Reading == TReading::Forced    ? R::Forced
+                                     : row.Reading == TReading::Data_Size ? R::Clamped
+                                                                          : R::Defaulted;
+            r.push_back({models[i], row.Element, rule, row.Value});
+        }
+        return r;
+    }();
+    return rules;
+}

@@ -10,6 +10,7 @@
 #include "shell/Globals.h"
 #include "shell/ParGenFile.h"
 #include "shell/ParGenValues.h"
+#include "shell/ProfinetName.h"
 #include "shell/ULanguage.h"
 
 #include <algorithm>
@@ -52,11 +53,17 @@ std::optional<TParGenFile> Load_ParGen() {
     return TParGenFile::Load(Path_ParGen);
 }
 
-// The untrimmed name; a name that is blank once trimmed takes the default.
+// The name the image gives the device, read as the form and the image
+// builder read it; a name they refuse (blanks and an empty name included)
+// ends the generation naming the rule and quoting the file's text. Only a
+// missing name takes the reader's default.
 void Read_Station_Name(const std::optional<TParGenFile>& par, const char16_t* Default) {
-    GSDML_Station_Name.clear();
-    if (par) GSDML_Station_Name = par->Raw(u"PROFINET_NAME_STA").value_or(String());
-    if (Trim(GSDML_Station_Name).empty()) GSDML_Station_Name = Default;
+    GSDML_Station_Name = Default;
+    const std::optional<String> stored = par ? par->Raw(u"PROFINET_NAME_STA") : std::nullopt;
+    if (!stored) return;
+    const TStation_Name read = Read_Name_Of_Station(*stored, TStation_Side::PROFINET);
+    if (read.Fault) throw EDescFileError(Lang_Message(1297, {*stored, Lang_Table[read.Fault]}));
+    GSDML_Station_Name = read.Name;
 }
 
 // Where each length comes from, for the message that refuses it.
@@ -68,7 +75,6 @@ void Set_Fields(const String& input, const String& output) {
 void Read_Common(const TSize_Reader& r) {
     Set_Fields(r.Input_Key, r.Output_Key);
     GSDML_Input_Len = GSDML_Output_Len = r.Default;
-    if (r.Station_Default) GSDML_Station_Name.clear();
     const std::optional<TParGenFile> par = Load_ParGen();
     if (par) {
         GSDML_Input_Len = Number_Or(par->Raw(r.Input_Key), r.Default);
@@ -129,14 +135,11 @@ void Read_GSDML_Sizes_Modbus_Slave() {
     Set_Fields(Modbus_Slave.Input_Key, Modbus_Slave.Output_Key);
     GSDML_Input_Len = GSDML_Output_Len = Modbus_Slave.Default;
     const std::optional<TParGenFile> par = Load_ParGen();
-    GSDML_Station_Name.clear();
     if (par) {
         GSDML_Input_Len = Number_Or(par->Raw(Modbus_Slave.Input_Key), Modbus_Slave.Default);
         GSDML_Output_Len = Number_Or(par->Raw(Modbus_Slave.Output_Key), Modbus_Slave.Default);
-        GSDML_Station_Name = par->Raw(u"PROFINET_NAME_STA").value_or(String());
     }
-    // Only an empty name takes the default: a name of blanks is kept.
-    if (GSDML_Station_Name.empty()) GSDML_Station_Name = Modbus_Slave.Station_Default;
+    Read_Station_Name(par, Modbus_Slave.Station_Default);
 }
 
 void Read_GSDML_Sizes_MBus() {

@@ -5,7 +5,6 @@
 #include "descfiles/UGSDML.h"
 #include "framework/SysUtils.h"
 #include "shell/Globals.h"
-#include "shell/ProfinetName.h"
 #include "shell/ULanguage.h"
 
 #include <functional>
@@ -506,15 +505,6 @@ void Check_Station_Latin1(const TGSDML_Model& m) {
     }
 }
 
-// The document names the device as the image does; a name the controller
-// cannot find a device by is refused as the form refuses it.
-void Check_Station_Profinet(const TGSDML_Model& m) {
-    if (!m.Station_Name) return;
-    const String name = LowerCase(GSDML_Station_Name);
-    if (const int fault = Profinet_Name_Fault(name))
-        throw EDescFileError(Lang_Message(1297, {name, Lang_Table[fault]}));
-}
-
 // PROFINET carries at most 1440 bytes each way; the PROFIBUS slave model's
 // data come from PROFIBUS, which carries at most 244.
 void Check_Lengths(const TGSDML_Model& m) {
@@ -531,7 +521,6 @@ void Write_Template(const String& Path, void (*size_reader)(), int first, int se
     size_reader();
     Check_Lengths(m);
     Check_Station_Latin1(m);
-    Check_Station_Profinet(m);
     Save_Desc_Lines(Path, Build_Lines(m), Encoding_Of(m));
 }
 

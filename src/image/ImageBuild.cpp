@@ -134,19 +134,18 @@ void Put_Back_Old_Files(const std::vector<TPendingFile>& files, std::size_t fail
     Delete_Temporaries(files, failed);
 }
 
-// The name of station the device will carry, as stored (cut to its field),
-// judged as the form judges it where it names the PROFINET side: a controller
-// cannot find a device by a name outside the rules. An empty name leaves the
-// device unnamed, for the controller to name.
+// The name of station the device will carry, read as the form reads it
+// where it names the PROFINET side: a controller cannot find a device by a
+// name outside the rules. The refusal quotes the file's own text, so that the
+// user finds it there. A missing name builds as the default name.
 void Check_Station_Name(const TImageSources& sources) {
-    if (ParGen_Is_SNMP_Agent(sources.Model_Code)) return;
+    if (Station_Side(sources.Model_Code, u"PROFINET_NAME_STA") != TStation_Side::PROFINET) return;
     const std::optional<TParGenImage> pg = TParGenImage::Load(sources.Path_ParGen);
     if (!pg) return;
-    constexpr std::size_t Station_Chars = 15;
-    const String name = pg->Raw(u"PROFINET_NAME_STA").value_or(String()).substr(0, Station_Chars);
-    if (name.empty()) return;
-    if (const int fault = Profinet_Name_Fault(name))
-        throw EImageError(Lang_Message(1114, {Lang_Message(1296, {name, ExtractFileName(sources.Path_ParGen), Lang_Table[fault]})}));
+    const std::optional<String> stored = pg->Raw(u"PROFINET_NAME_STA");
+    if (!stored) return;
+    if (const int fault = Read_Name_Of_Station(*stored, TStation_Side::PROFINET).Fault)
+        throw EImageError(Lang_Message(1114, {Lang_Message(1296, {*stored, ExtractFileName(sources.Path_ParGen), Lang_Table[fault]})}));
 }
 
 // What the general-parameters form says of the project: the refusal of its

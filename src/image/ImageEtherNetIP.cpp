@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr std::size_t Station_Field = 16, Station_Chars = 15;
 constexpr Cardinal Default_Data_Area = 496;    // bytes of each EtherNet/IP data area
 constexpr Cardinal SNMP_Agent_Data_Area = 1024;
 constexpr Word SNMP_Agent_Aux_Port = 44818;
@@ -93,7 +92,7 @@ void Read_ParGen_SNMP_Agent(TDeviceImage& image, const TParGenImage* pg) {
     Put_Station_Name(*pg, mb, MB::Station_Name);
     Put_Address_Set(mb, MB::IP_Address_2, MB::Subnet_Mask_2, MB::Gateway_2, Read_Address_Set(*pg, u"SNMP_", Second_Port_Missing));
     mb.PutU32(MB::SNMP_Kind, 0);
-    pg->Put_Text(u"SNMP_Name_of_Station", mb, MB::SNMP_Station_Name, Station_Field, Station_Chars, u"snmpname1");
+    Put_Station_Name(*pg, mb, MB::SNMP_Station_Name, u"SNMP_Name_of_Station", u"snmpname1");
     Read_SNMP_Contact_Location(*pg, image.Main_Param_Block, nullptr);
     Read_SNMP_Agent_Settings(*pg, image.Main_Param_Block, nullptr);
     // The agent serves fixed data areas, whatever the file says.

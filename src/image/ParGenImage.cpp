@@ -7,6 +7,7 @@
 #include "shell/Globals.h"
 #include "shell/ParGenSchema.h"
 #include "shell/ParGenValues.h"
+#include "shell/ProfinetName.h"
 #include "shell/ULanguage.h"
 
 #include <algorithm>
@@ -134,9 +135,11 @@ std::optional<Cardinal> Read_Enabled_Address(const TParGenImage& pg, const char1
     return static_cast<Cardinal>(pg.Number(addressKey, -1, 0) + 1);
 }
 
-void Put_Station_Name(const TParGenImage& pg, TLeBytes dst, std::size_t offset) {
-    constexpr std::size_t Station_Field = 16, Station_Chars = 15;
-    pg.Put_Text(u"PROFINET_NAME_STA", dst, offset, Station_Field, Station_Chars, u"devicename1");
+void Put_Station_Name(const TParGenImage& pg, TLeBytes dst, std::size_t offset, const char16_t* key,
+                      const char16_t* missingName) {
+    constexpr std::size_t Station_Field = 16;
+    const std::optional<String> stored = pg.Raw(key);
+    dst.PutText(offset, Station_Field, Station_Name_Chars, stored ? Name_Of_Station(*stored) : String(missingName));
 }
 
 Cardinal Read_List_Choice(const TParGenImage& pg, const char16_t* key, std::span<const Cardinal> table,

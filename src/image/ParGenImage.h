@@ -87,10 +87,13 @@ int Read_Stop_Bits(const TParGenImage& pg, const char16_t* key);
 Int64 Read_Option_Number(const TParGenImage& pg, bool optionOn, const char16_t* key, int defaultValue,
                          TField_Range field);
 
-// "PROFINET_NAME_STA" into a 16-byte station-name field, cut to the 15
-// characters the form allows; "devicename1" when the element is missing, and
-// an empty element leaves the field empty.
-void Put_Station_Name(const TParGenImage& pg, TLeBytes dst, std::size_t offset);
+// A name of station into its 16-byte field as every reader of the file reads
+// it (Name_Of_Station: lower case, as the form shows it); missingName when
+// the element is missing. Build_Device_Image has refused a name that the
+// form refuses, a longer one included, before any family reads the file: a
+// reader run alone only keeps the text within the field.
+void Put_Station_Name(const TParGenImage& pg, TLeBytes dst, std::size_t offset,
+                      const char16_t* key = u"PROFINET_NAME_STA", const char16_t* missingName = u"devicename1");
 
 // One network port's address, subnet mask and gateway, first octet first.
 struct TAddressSet {

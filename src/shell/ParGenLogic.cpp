@@ -469,25 +469,20 @@ bool Top_Address_Valid(const TFormCheck& c) {
     return c.Address(Address_Blocks[0], u"CB_EN_GAT", c.Snmp ? 865 : 152);
 }
 
-// The station names go into the device's name and its description file,
-// where only lower case (which the fields turn their letters into) without
-// blanks is valid.
-bool Station_Name_Valid(const TFormCheck& c, const char16_t* element, const char16_t* control, int text) {
+// The station names go into the device and its description file, which
+// read them as the form does: the name the field shows is judged as they
+// judge the stored one.
+bool Station_Name_Valid(const TFormCheck& c, const char16_t* element, const char16_t* control) {
     if (!ParGen_Model_Item(c.Model, element)) return true;
-    const String& t = c.Form.C(control).Text;
-    const bool blank = std::any_of(t.begin(), t.end(), [](Char ch) { return ch <= u' '; });
-    return (t.size() <= 15 && !blank) || c.Fail(control, text);
+    const String& shown = c.Form.C(control).Text;
+    const TStation_Side side = Station_Side(c.Model, element);
+    const int fault = Read_Name_Of_Station(shown, side).Fault;
+    return !fault || c.Fail(control, Station_Name_Message(shown, fault, side));
 }
 
 bool Station_Names_Valid(const TFormCheck& c) {
-    if (!Station_Name_Valid(c, u"PROFINET_NAME_STA", u"E_Profinet_Name_Station", c.Snmp ? 1113 : 1112)) return false;
-    // Where it names the PROFINET side, the controller finds the device by it.
-    if (!c.Snmp && ParGen_Model_Item(c.Model, u"PROFINET_NAME_STA")) {
-        const String& name = c.Form.C(u"E_Profinet_Name_Station").Text;
-        if (const int fault = Profinet_Name_Fault(name))
-            return c.Fail(u"E_Profinet_Name_Station", Profinet_Name_Message(name, fault));
-    }
-    return Station_Name_Valid(c, u"SNMP_Name_of_Station", u"E_SNMP_Name_Of_Station", 1113);
+    return Station_Name_Valid(c, u"PROFINET_NAME_STA", u"E_Profinet_Name_Station") &&
+           Station_Name_Valid(c, u"SNMP_Name_of_Station", u"E_SNMP_Name_Of_Station");
 }
 
 bool Top_SNMP_V3_Valid(const TFormCheck& c) {

@@ -86,7 +86,7 @@ TEST_F(GSDML, SizeReaders) {
         {"DMX out", 22, TElements{{"DMX_TYPE", "1"}, {"PROFINET_NB_IN", "300"}}, none, none, none, none, 1, 300, nullptr},
         {"DMX in", 29, TElements{{"DMX_TYPE", "0"}, {"PROFINET_NB_OUT", "200"}}, none, none, none, none, 200, 1, nullptr},
         {"DMX other direction text", 22, TElements{{"DMX_TYPE", " 0"}}, none, none, none, none, 1, 512, nullptr},
-        {"station name blanks", 24, TElements{{"PROFINET_NAME_STA", "  "}}, none, none, none, none, 1440, 1440, u"SERIAL"},
+        {"station name read as the form reads it", 24, TElements{{"PROFINET_NAME_STA", "PLC-1"}}, none, none, none, none, 1440, 1440, u"plc-1"},
         {"station name as typed", 24, TElements{{"PROFINET_NAME_STA", "plc-1.line2"}}, none, none, none, none, 1440, 1440, u"plc-1.line2"},
         {"J1939 sums", 6, std::nullopt,
          R"(<row TP="Y" TP_NByte="100"/><row TP="N" TP_NByte=""/><row TP="n" TP_NByte="4"/>)", none, none, none, 112, 1, u"SERIAL"},
@@ -235,17 +235,18 @@ TEST_F(GSDML, NamesOfStationNoPROFINETDeviceCanCarryAreRefused) {
         const char16_t* rule;  // null: written
     } cases[] = {
         {"boiler_1", u"only the letters a to z"}, {"-lead", u"begin or end with \"-\""},
-        {"trail-", u"begin or end with \"-\""}, {"port-001", u"\"port-\" and three digits"},
+        {"trail-", u"begin or end with \"-\""}, {"port-001", u"\"port-xyz\""},
         {"192.168.0.5", u"n.n.n.n"},           {"a..b", u"may be empty"},
         {"x.", u"may be empty"},                {"a/b", u"only the letters a to z"},
         {" plc 1 ", u"only the letters a to z"}, {"a&b", u"only the letters a to z"},
         {"plc-1.line2", nullptr},               {"PLC-Boiler-1", nullptr},
+        {"   ", u"only the letters a to z"},      {"", u"may be empty"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(dir.file("out.xml"));
         ParGen({{"PROFINET_NAME_STA", c.name}});
-        Model_Code = 26;  // a model that keeps a name of blanks as it is
+        Model_Code = 26;  // a model whose own default took only an empty name
         if (!c.rule) {
             EXPECT_TRUE(Write_GSDML_For_Model(P("out.xml")));
             continue;
@@ -262,26 +263,21 @@ TEST_F(GSDML, NamesOfStationNoPROFINETDeviceCanCarryAreRefused) {
 }
 
 TEST_F(GSDML, CharactersTheFileCannotHoldAreRefusedByName) {
-    ParGen({{"PROFINET_NAME_STA", "plc\xE2\x82\xAC"}});  // the euro sign
-    Model_Code = 0;                                        // written in ISO-8859-1
-    try {
-        Write_GSDML_For_Model(P("out.xml"));
-        FAIL() << "no refusal";
-    } catch (const EDescFileError& e) {
-        EXPECT_NE(String::npos, e.Message().find(u"U+20AC")) << StringToUtf8(e.Message());
-        EXPECT_NE(String::npos, e.Message().find(u"station name")) << StringToUtf8(e.Message());
+    // A stored name with a character outside the name rules is refused by
+    // them before the file's encoding is asked, quoting the name whole (a
+    // character beyond U+FFFF included).
+    Model_Code = 0;  // written in ISO-8859-1
+    for (const char* name : {"plc\xE2\x82\xAC", "plc\xF0\x9F\x98\x80"}) {  // the euro sign, a face
+        ParGen({{"PROFINET_NAME_STA", name}});
+        try {
+            Write_GSDML_For_Model(P("out.xml"));
+            ADD_FAILURE() << "no refusal";
+        } catch (const EDescFileError& e) {
+            EXPECT_NE(String::npos, e.Message().find(u"\"" + Utf8ToString(name) + u"\"")) << StringToUtf8(e.Message());
+            EXPECT_NE(String::npos, e.Message().find(u"only the letters a to z")) << StringToUtf8(e.Message());
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out.xml")));
     }
-    EXPECT_FALSE(std::filesystem::exists(dir.file("out.xml")));
-    // A character beyond U+FFFF is named by its code point, not by half of it.
-    ParGen({{"PROFINET_NAME_STA", "plc\xF0\x9F\x98\x80"}});
-    try {
-        Write_GSDML_For_Model(P("out.xml"));
-        FAIL() << "no refusal";
-    } catch (const EDescFileError& e) {
-        EXPECT_NE(String::npos, e.Message().find(u"U+1F600")) << StringToUtf8(e.Message());
-        EXPECT_EQ(String::npos, e.Message().find(u"U+D83D")) << StringToUtf8(e.Message());
-    }
-    EXPECT_FALSE(std::filesystem::exists(dir.file("out.xml")));
     GSDML_Station_Name = Utf8ToString("plc\xE2\x82\xAC");
     Model_Code = 24;  // UTF-8 holds it
     Save_Desc_Lines(P("out.xml"), Build_GSDML_Lines(), GSDML_Encoding());
@@ -369,6 +365,8 @@ TEST_F(GSDML, LengthsTheBusCannotCarryAreRefusedByTheirField) {
     EXPECT_EQ(2u, Containing(Generate(3), "OctetString\" Length=\"244\"").size());
 }
 
+// The project's name is read as the form reads it, so both attributes carry
+// the name the device gets; only the fixed text keeps its capitals.
 TEST_F(GSDML, TheNameOfStationIsLowerCase) {
     ParGen({{"PROFINET_NAME_STA", "PLC-Boiler-1"}});
     for (int model : {8, 24}) {  // the fixed text and the project's name
@@ -377,7 +375,7 @@ TEST_F(GSDML, TheNameOfStationIsLowerCase) {
         TXmlDocument doc;
         TXmlNode dap = Path(Parse(doc), {u"ProfileBody", u"ApplicationProcess", u"DeviceAccessPointList",
                                          u"DeviceAccessPointItem"});
-        EXPECT_EQ(model == 8 ? u"SERIAL" : u"PLC-Boiler-1", dap.AttributeOr(u"ImplementationType", u""));
+        EXPECT_EQ(model == 8 ? u"SERIAL" : u"plc-boiler-1", dap.AttributeOr(u"ImplementationType", u""));
         EXPECT_EQ(model == 8 ? u"serial" : u"plc-boiler-1", dap.AttributeOr(u"DNS_CompatibleName", u""));
     }
 }

@@ -134,6 +134,13 @@ inline std::string Form_Refusal(const std::string& value, const std::string& ele
            element + "\", which the general-parameters form refuses: ";
 }
 
+// The start of the refusal of a name of station on the PROFINET side, which
+// quotes the text the file holds; the rule broken follows.
+inline std::string Station_Refusal(const std::string& stored) {
+    return "The image cannot be built: the Name of Station \"" + stored +
+           "\" in \"ParGen.xml\" cannot name a PROFINET device: ";
+}
+
 inline std::string Message_Of(const std::function<void()>& Action) {
     try {
         Action();

@@ -219,11 +219,11 @@ TEST(ImageModbusMaster, ParGenValuesOfTheMasterFamily) {
         EXPECT_EQ(std::vector<std::uint8_t>(block + c.Offset, block + c.Offset + c.Expected.size()), c.Expected) << c.What;
     }
     // The form takes no empty station name, nor a rate RS232 cannot carry, so neither builds.
-    for (const TKeys& keys : {TKeys{{"PROFINET_NAME_STA", ""}}, TKeys{{"MODBUS_MASTER_BAUDRATE", "10"}}}) {
-        TProjectFixture p(4);
-        p.ParGen(keys);
-        EXPECT_EQ(Message_Of([&] { Build_Device_Image(p.Sources()); }).rfind(Form_Refusal(keys[0].second, keys[0].first), 0), 0u);
-    }
+    TProjectFixture p(4);
+    p.ParGen({{"PROFINET_NAME_STA", ""}});
+    EXPECT_EQ(Message_Of([&] { Build_Device_Image(p.Sources()); }).rfind(Station_Refusal(""), 0), 0u);
+    p.ParGen({{"MODBUS_MASTER_BAUDRATE", "10"}});
+    EXPECT_EQ(Message_Of([&] { Build_Device_Image(p.Sources()); }).rfind(Form_Refusal("10", "MODBUS_MASTER_BAUDRATE"), 0), 0u);
 }
 
 TEST(ImageModbusMaster, MapTypeFollowsTheKeyOnlyForModel18) {

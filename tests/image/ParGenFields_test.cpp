@@ -71,8 +71,12 @@ TEST(ParGenFields, ValuesLandInTheirFields) {
         TProjectFixture p(c.Model);
         p.ParGen(With_Agent_Counts(c.Model, c.Keys));
         if (c.Form_Refuses) {
-            EXPECT_EQ(Message_Of([&] { Build_Device_Image(p.Sources()); }).rfind(Form_Refusal(c.Keys[0].second, c.Form_Refuses), 0), 0u)
-                << c.What;
+            // A name of station is refused by its own reading, which quotes the file.
+            const std::string& value = c.Keys[0].second;
+            const std::string refusal = std::string(c.Form_Refuses) == "PROFINET_NAME_STA"
+                                            ? Station_Refusal(value)
+                                            : Form_Refusal(value, c.Form_Refuses);
+            EXPECT_EQ(Message_Of([&] { Build_Device_Image(p.Sources()); }).rfind(refusal, 0), 0u) << c.What;
             continue;
         }
         std::unique_ptr<TDeviceImage> image = Build_Device_Image(p.Sources());
@@ -163,8 +167,8 @@ TEST(ParGenFields, AnUnreadableParGenRefusesTheBuild) {
 
 // The builder takes the name of station as the form does: a name that no
 // PROFINET controller can find a device by (a hand-edited file) refuses the
-// build; an SNMP agent's name builds as before. An empty name, which the form
-// refuses, is refused by the form's own check.
+// build, quoting the file's text whole; an SNMP agent's name builds as
+// before, and capitals read as small letters, as the form reads them.
 TEST(ParGenFields, StationNamesNoPROFINETDeviceCanCarryRefuseTheBuild) {
     const struct {
         int Model;
@@ -172,14 +176,15 @@ TEST(ParGenFields, StationNamesNoPROFINETDeviceCanCarryRefuseTheBuild) {
         const char* Rule;  // null: built
     } cases[] = {
         {4, "boiler_1", "only the letters a to z"},  {8, "-lead", "begin or end with \"-\""},
-        {24, "trail-", "begin or end with \"-\""},   {0, "port-001", "\"port-\" and three digits"},
+        {24, "trail-", "begin or end with \"-\""},   {0, "port-001", "\"port-xyz\""},
         {9, "192.168.0.5", "n.n.n.n"},               {13, "a..b", "may be empty"},
-        {5, "Device", "only the letters a to z"},    {10, "a/b", "only the letters a to z"},
+        {5, "Device", nullptr},                      {10, "a/b", "only the letters a to z"},
         {22, "x.", "may be empty"},                  {4, "plant-7.line2", nullptr},
         {35, "boiler_1", nullptr},
         {18, "192.168.0.5", nullptr},
-        // Stored cut to the field's 15 characters: the cut name is judged.
-        {4, "abcdefghijklmn-x", "begin or end with \"-\""},
+        // Not cut to the field's 15 characters and then judged: refused whole.
+        {4, "abcdefghijklmn-x", "at most 15 characters"},
+        {4, "", "may be empty"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.Name) + " model " + std::to_string(c.Model));
@@ -190,15 +195,7 @@ TEST(ParGenFields, StationNamesNoPROFINETDeviceCanCarryRefuseTheBuild) {
             continue;
         }
         const std::string message = Message_Of([&] { Build_Device_Image(p.Sources()); });
-        EXPECT_NE(message.find(std::string("the Name of Station \"") + std::string(c.Name).substr(0, 15) +
-                               "\" in \"ParGen.xml\" cannot name a PROFINET device"),
-                  std::string::npos)
-            << message;
+        EXPECT_EQ(message.rfind(Station_Refusal(c.Name), 0), 0u) << message;
         EXPECT_NE(message.find(c.Rule), std::string::npos) << message;
     }
-    TProjectFixture p(4);
-    p.ParGen({{"PROFINET_NAME_STA", ""}});
-    const std::string message = Message_Of([&] { Build_Device_Image(p.Sources()); });
-    EXPECT_EQ(message.rfind(Form_Refusal("", "PROFINET_NAME_STA"), 0), 0u) << message;
-    EXPECT_NE(message.find("may be empty"), std::string::npos) << message;
 }

@@ -342,24 +342,25 @@ TEST_F(ParGenForm, ValidationMessagesAreTheTextsOfTheTable) {
 }
 
 // The station-name fields turn letters typed or loaded into lower case; a
-// name with blanks or of more than 15 characters is refused with the text
-// table's message of its side.
+// name with blanks or of more than 15 characters is refused with the message
+// of its side: on the PROFINET side the rule it breaks, quoting the name.
 TEST_F(ParGenForm, StationNamesAreLowerCaseWithoutBlanks) {
     struct {
         int model;
         const char16_t* control;
         const char16_t* typed;
         const char16_t* kept;
-        int message;  // 0: accepted
+        int message;  // 0: accepted; 1113: the SNMP side's sentence; else the PROFINET rule
     } cases[] = {
-        {4, u"E_Profinet_Name_Station", u"MyStation ABC 1", u"mystation abc 1", 1112},
-        {4, u"E_Profinet_Name_Station", u"station abc", u"station abc", 1112},
+        {4, u"E_Profinet_Name_Station", u"MyStation ABC 1", u"mystation abc 1", 1291},
+        {4, u"E_Profinet_Name_Station", u"station abc", u"station abc", 1291},
         {4, u"E_Profinet_Name_Station", u"Station", u"station", 0},
-        {4, u"E_Profinet_Name_Station", u"abcdefghijklmnop", u"abcdefghijklmnop", 1112},
+        {4, u"E_Profinet_Name_Station", u"abcdefghijklmnop", u"abcdefghijklmnop", 1320},
         {4, u"E_Profinet_Name_Station", u"plant-7.line2", u"plant-7.line2", 0},
         {35, u"E_Profinet_Name_Station", u"Snmp Name", u"snmp name", 1113},
+        {35, u"E_Profinet_Name_Station", u"snmp-name-16-chr", u"snmp-name-16-chr", 1113},
         {20, u"E_SNMP_Name_Of_Station", u"snmp name", u"snmp name", 1113},
-        {20, u"E_Profinet_Name_Station", u"P N", u"p n", 1112},
+        {20, u"E_Profinet_Name_Station", u"P N", u"p n", 1291},
         {20, u"E_SNMP_Name_Of_Station", u"SNMPname2", u"snmpname2", 0},
     };
     for (const auto& c : cases) {
@@ -371,7 +372,9 @@ TEST_F(ParGenForm, StationNamesAreLowerCaseWithoutBlanks) {
         EXPECT_EQ(f->Controllo_Dati(), c.message == 0);
         if (c.message) {
             ASSERT_EQ(errors_.size(), 1u);
-            EXPECT_EQ(errors_[0], Lang_Table[c.message]);
+            EXPECT_EQ(errors_[0], c.message == 1113 ? Lang_Table[1113]
+                                                    : u"Error PROFINET!! Name of Station \"" + String(c.kept) +
+                                                          u"\": " + Lang_Table[c.message]);
         }
     }
     dir_.write("ParGen.xml", "<Par_Gen><PROFINET_NAME_STA>Line2</PROFINET_NAME_STA></Par_Gen>");
@@ -397,7 +400,9 @@ TEST_F(ParGenForm, StationNamesAPROFINETControllerCannotFindAreRefused) {
         {4, u"-lead", 1293},        {4, u"trail-", 1293},      {4, u"a.-b", 1293},
         {4, u"a-.b", 1293},         {4, u"192.168.0.5", 1294}, {4, u"0.0.0.0", 1294},
         {4, u"999.1.22.333", 1294}, {4, u"port-001", 1295},    {4, u"port-123-45678", 1295},
-        {4, u"port-0012", 1295},    {8, u"boiler_1", 1291},    {20, u"-lead", 1293},
+        {4, u"port-0012", 0},       {4, u"port-1234", 0},      {4, u"port-123x", 0},
+        {4, u"port-123-4567x", 0},  {4, u"port-123-456789", 0}, {4, u"port-001.a", 1295},
+        {4, u"a.port-001", 0},      {8, u"boiler_1", 1291},    {20, u"-lead", 1293},
         {9, u"port-000", 1295},     {2004, u"a..b", 1292},
         {35, u"boiler_1", 0},       {35, u"port-001", 0},      {18, u"192.168.0.5", 0},
     };

@@ -43,8 +43,8 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
     for (int i = 0; i < 2000; ++i)
         if (Lang_Table[i] != u" ")
             ++listed;
-    EXPECT_EQ(listed, 1378);
-    EXPECT_EQ(Texts_Hash(), 0x05ff7791cc87215fULL);
+    EXPECT_EQ(listed, 1379);
+    EXPECT_EQ(Texts_Hash(), 0x947b5b76c1751ed3ULL);
 
     const struct {
         int index;
@@ -95,8 +95,10 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
         // The names of station a PROFINET controller cannot find a device by.
         {1289, " "},
         {1290, "Error PROFINET!! Name of Station \"%1\": %2"},
-        {1295, "it must not begin with \"port-\" and three digits, the names of a device's ports"},
+        {1295, "its first part between dots must not have the form \"port-xyz\" or \"port-xyz-abcde\" with digits "
+               "for the letters, the names of a device's ports"},
         {1298, " "},
+        {1320, "it must have at most 15 characters, all that the device holds"},
         {1934, "!! Community Name is not correct (allowed characters are \"a\"..\"z\", \"A\"..\"Z\" and \"0\"..\"9\")"},
         {1938, "Error!! The Descriptions must be all differents"},
         {1999, " "},

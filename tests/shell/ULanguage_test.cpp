@@ -43,8 +43,8 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
     for (int i = 0; i < 2000; ++i)
         if (Lang_Table[i] != u" ")
             ++listed;
-    EXPECT_EQ(listed, 1376);
-    EXPECT_EQ(Texts_Hash(), 0x946f9039b5d73592ULL);
+    EXPECT_EQ(listed, 1380);
+    EXPECT_EQ(Texts_Hash(), 0xe96a2ed23257b361ULL);
 
     const struct {
         int index;
@@ -97,6 +97,12 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
         {1290, "Error PROFINET!! Name of Station \"%1\": %2"},
         {1295, "it must not begin with \"port-\" and three digits, the names of a device's ports"},
         {1298, " "},
+        // The questions before a save replaces a file changed on disk since it was shown.
+        {1350, "The file \"%1\" was changed on disk since it was opened here: saving would replace %2 of the "
+               "values changed there meanwhile (%3). Do you want to replace it?"},
+        {1353, "The file \"%1\" was changed on disk since the network was opened here: replacing it with the "
+               "network shown would drop or change %2 of the %3 nodes it holds now. Do you want to replace it?"},
+        {1354, " "},
         {1934, "!! Community Name is not correct (allowed characters are \"a\"..\"z\", \"A\"..\"Z\" and \"0\"..\"9\")"},
         {1938, "Error!! The Descriptions must be all differents"},
         {1999, " "},

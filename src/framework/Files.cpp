@@ -132,6 +132,84 @@ bool PathEntryExists(const String& name) {
     return !name.empty() && ::lstat(Native(name).c_str(), &st) == 0;
 }
 
+namespace {
+
+// FNV-1a over 64 bits: a change of the bytes, not an attacker, is to be seen.
+constexpr UInt64 Digest_Start = 14695981039346656037ull, Digest_Prime = 1099511628211ull;
+
+UInt64 Digest_Of(UInt64 digest, const char* bytes, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        digest ^= static_cast<unsigned char>(bytes[i]);
+        digest *= Digest_Prime;
+    }
+    return digest;
+}
+
+// The digest of every byte of the open file; false when a read fails.
+bool Digest_File(int fd, UInt64& digest) {
+    digest = Digest_Start;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n == 0) return true;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        digest = Digest_Of(digest, buf, static_cast<std::size_t>(n));
+    }
+}
+
+Int64 Nanoseconds(const struct timespec& t) { return Int64(t.tv_sec) * 1000000000 + t.tv_nsec; }
+
+// A regular file read whole; false when none can be read at the name.
+bool Regular_File_Identity(const String& fileName, TFileIdentity& id) {
+    String reason;
+    const int fd = files::OpenRegularFile(fileName, O_RDONLY, reason);
+    if (fd < 0) return false;
+    // The file's state before its bytes are read: one changed while it is
+    // read no longer matches at the next look.
+    struct stat st {};
+    const bool read = ::fstat(fd, &st) == 0 && Digest_File(fd, id.Digest);
+    ::close(fd);
+    if (!read) return false;
+    id.Standing = TFileIdentity::File;
+    id.Device = st.st_dev;
+    id.Inode = st.st_ino;
+    id.Type = st.st_mode & S_IFMT;
+    id.Size = st.st_size;
+    id.Modified = Nanoseconds(st.st_mtim);
+    return true;
+}
+
+}  // namespace
+
+TFileIdentity FileIdentityOf(const String& fileName) {
+    TFileIdentity id;
+    const std::string native = Native(fileName);
+    struct stat st {};
+    if (fileName.empty() || ::lstat(native.c_str(), &st) != 0) {
+        // A folder on the way that cannot be searched hides what stands there.
+        if (!fileName.empty() && errno != ENOENT && errno != ENOTDIR) id.Standing = TFileIdentity::Other;
+        return id;
+    }
+    if (Regular_File_Identity(fileName, id)) return id;
+    id = TFileIdentity{};
+    id.Standing = TFileIdentity::Other;
+    id.Device = st.st_dev;
+    id.Inode = st.st_ino;
+    id.Type = st.st_mode & S_IFMT;
+    if (S_ISLNK(st.st_mode)) {
+        // A link to nothing that is pointed elsewhere is another link.
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(native.c_str(), target, sizeof target);
+        if (n > 0) id.Digest = Digest_Of(Digest_Start, target, static_cast<std::size_t>(n));
+    }
+    return id;
+}
+
+bool FileStillAsRead(const String& fileName, const TFileIdentity& asRead) { return FileIdentityOf(fileName) == asRead; }
+
 bool DirectoryExists(const String& dir) {
     struct stat st {};
     return !dir.empty() && StatOf(dir, st) && S_ISDIR(st.st_mode);

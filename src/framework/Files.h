@@ -35,6 +35,30 @@ bool DirectoryExists(const String& dir);
 // to nothing). A reader that takes a missing file as "no data" uses it, so
 // that what stands there but cannot be read is reported, not passed over.
 bool PathEntryExists(const String& name);
+// What stood at a file's name when an editor read it, so that its save can
+// tell whether the file was changed meanwhile (another configurator on the
+// same project, a hand edit). A regular file (also behind a link) is known
+// by its device, inode, size, modification time and a digest of its bytes:
+// an edit within the same second to the same size still changes the
+// digest. Anything else at the name (a folder, a link to nothing or to
+// itself, a pipe, a file that cannot be read) is known by its kind and its
+// place, a link also by its text.
+struct TFileIdentity {
+    enum TStanding { Nothing, File, Other };
+    TStanding Standing = Nothing;
+    UInt64 Device = 0;
+    UInt64 Inode = 0;
+    Cardinal Type = 0;   // the file-type bits of what stands there
+    Int64 Size = 0;
+    Int64 Modified = 0;  // nanoseconds since 1970
+    UInt64 Digest = 0;   // of the file's bytes, or of a link's text
+    bool operator==(const TFileIdentity&) const = default;
+};
+// What stands at the name now. A regular file is read whole for its digest
+// (a pipe is not waited on).
+TFileIdentity FileIdentityOf(const String& fileName);
+// Whether the same still stands at the name as when asRead was taken.
+bool FileStillAsRead(const String& fileName, const TFileIdentity& asRead);
 // One level; false when it exists already or cannot be made.
 bool CreateDir(const String& dir);
 // Every missing level; true when the folder exists afterwards.

@@ -6,6 +6,9 @@
 #include "shell/UComon.h"
 #include "shell/ULanguage.h"
 
+#include <algorithm>
+#include <map>
+
 int Active_ID(const TNodo& Node) { return Node.Node_ID_Type != 0 ? Node.Node_ID_Secondary : Node.Node_ID_Primary; }
 
 const std::vector<String> Type_Of_Data_Texts = {
@@ -359,11 +362,17 @@ void Build(TXmlDocument& doc, const TNodi_List& list, int model) {
 }  // namespace
 
 String Read_MBus_Network(const String& Path, int Model, TNodi_List& List) {
-    if (!FileExists(Path))
+    // A link to a network on a share that is not mounted is no new network.
+    if (!PathEntryExists(Path))
         return String();
     try {
         TXmlDocument doc;
-        doc.LoadFromFile(Path);
+        try {
+            doc.LoadFromFile(Path);
+        } catch (const Exception& e) {
+            // Said as the image builder says it of the same file.
+            return Lang_Message(1117, {ExtractFileName(Path), e.Message()});
+        }
         const TXmlNode root = doc.DocumentElement();
         for (const TXmlNode& ne : root.Children()) {
             auto node = std::make_unique<TNodo>();
@@ -376,6 +385,32 @@ String Read_MBus_Network(const String& Path, int Model, TNodi_List& List) {
         return e.Message();
     }
     return String();
+}
+
+std::vector<std::string> MBus_Node_Keys(const TNodi_List& List, int Model) {
+    std::vector<std::string> keys;
+    for (const auto& n : List) {
+        TXmlDocument doc;
+        TXmlNode root = doc.CreateRoot(u"M-Bus_Network");
+        Write_Node(root, *n, Model);
+        keys.push_back(doc.SaveToUtf8());
+    }
+    return keys;
+}
+
+int MBus_Nodes_Replaced(const std::vector<std::string>& Shown, const std::vector<std::string>& On_Disk,
+                        const std::vector<std::string>& Written) {
+    std::map<std::string, int> shown, disk, written;
+    for (const auto& k : Shown) ++shown[k];
+    for (const auto& k : On_Disk) ++disk[k];
+    for (const auto& k : Written) ++written[k];
+    int replaced = 0;
+    for (const auto& [key, count] : disk) {
+        const int theirs = count - shown[key];     // copies written since the show
+        const int dropped = count - written[key];  // copies the save does not keep
+        replaced += std::max(0, std::min(theirs, dropped));
+    }
+    return replaced;
 }
 
 std::string MBus_Network_Xml(const TNodi_List& List, int Model) {

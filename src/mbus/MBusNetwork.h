@@ -7,6 +7,7 @@
 #include "framework/System.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 // One data record of a meter.
@@ -93,11 +94,22 @@ constexpr int Type_Time_Point = 20;
 constexpr int Type_VIF_ASCII = 21;
 constexpr int Dim_Variable_Length = 7;
 
-// Reads "M_Bus.xml" into List, appending the nodes in file order (a missing
-// file gives nothing). The SNMP attributes are read for model 21 only.
+// Reads "M_Bus.xml" into List, appending the nodes in file order. Only a
+// name at which nothing stands at all gives nothing: a folder, a link to
+// nothing or to itself, a pipe or a file that cannot be read there is a file
+// that cannot be read. The SNMP attributes are read for model 21 only.
 // Returns "" when the whole file was read; otherwise the message of what
 // stopped the reading, List holding the nodes read until then.
 String Read_MBus_Network(const String& Path, int Model, TNodi_List& List);
+
+// Each node as the editor writes it, attributes and variables: two nodes with
+// the same key are the same to the file and to the converter.
+std::vector<std::string> MBus_Node_Keys(const TNodi_List& List, int Model);
+// How many of the nodes in the file now (On_Disk) a save of Written would
+// drop or change, counting only those written there since the editor read
+// the file (Shown): what the save takes from whoever changed the file.
+int MBus_Nodes_Replaced(const std::vector<std::string>& Shown, const std::vector<std::string>& On_Disk,
+                        const std::vector<std::string>& Written);
 
 // The document the editor writes, as bytes; and written whole to Path
 // (EFCreateError on failure, the old file kept).

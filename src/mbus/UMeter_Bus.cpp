@@ -454,9 +454,13 @@ void TFMeter_Bus::FormShow(TObject*) {
 // Reads the network and mirrors it in the tree. A reading that stopped is
 // shown, and the nodes read until then stay.
 void TFMeter_Bus::Load_Network() {
+    // Taken before the file is read: a change while it is read is then a
+    // change at OK too, never one that slips by.
+    Shown_File = FileIdentityOf(Path_M_Bus);
     const String error = Read_MBus_Network(Path_M_Bus, Model_Code, Nodi_List);
     Load_Incomplete = !error.empty();
     Load_Error = error;
+    Shown_Nodes = MBus_Node_Keys(Nodi_List, Model_Code);
     for (const auto& n : Nodi_List) {
         TTreeNode* item = TW->Items().AddChild(NODE_ORIG, u"ID " + IntToStr(Active_ID(*n)) + u" - " + n->Description);
         for (const auto& v : n->Var_List) TW->Items().AddChild(item, Var_Caption(v->Description));
@@ -866,9 +870,7 @@ void TFMeter_Bus::LbButton2Click(TObject*) {
     } else if (count > Num_Byte_Par_Gen) {
         MessageDlg(Lang_Table[860] + u" (" + IntToStr(Num_Byte_Par_Gen) + u")", mtWarning, TMsgDlgButtons{mbOK});
     }
-    // Writing now would drop the nodes that were not read: the user is told
-    // which file and why, and must say Yes himself.
-    if (Load_Incomplete && !Ask_Default_No(Lang_Message(1109, {Path_M_Bus, Load_Error})))
+    if (!Confirm_Replace())
         return;
     try {
         if (Auto_Calc_Byte_Used && FileExists(Path_ParGen))
@@ -880,6 +882,34 @@ void TFMeter_Bus::LbButton2Click(TObject*) {
     }
     Clear_Network();
     SetModalResult(mrOk);
+}
+
+// Writing now would drop what the user has not seen: the nodes written to
+// the file since the show (by another configurator on the project, by hand),
+// or those the show could not read. He is told which file and what of it
+// would go, and must say Yes himself. Nothing standing at the name now holds
+// nothing to lose.
+bool TFMeter_Bus::Confirm_Replace() const {
+    const TFileIdentity now = FileIdentityOf(Path_M_Bus);
+    if (now.Standing == TFileIdentity::Nothing)
+        return true;
+    if (now != Shown_File)
+        return Ask_Default_No(Changed_Question());
+    if (Load_Incomplete)
+        return Ask_Default_No(Lang_Message(1109, {Path_M_Bus, Load_Error}));
+    return true;
+}
+
+String TFMeter_Bus::Changed_Question() const {
+    TNodi_List on_disk;
+    const String error = Read_MBus_Network(Path_M_Bus, Model_Code, on_disk);
+    if (!error.empty())
+        return Lang_Message(1352, {Path_M_Bus, error});
+    const std::vector<std::string> disk = MBus_Node_Keys(on_disk, Model_Code);
+    const int replaced = MBus_Nodes_Replaced(Shown_Nodes, disk, MBus_Node_Keys(Nodi_List, Model_Code));
+    if (replaced == 0)
+        return Lang_Message(1351, {Path_M_Bus});
+    return Lang_Message(1353, {Path_M_Bus, IntToStr(replaced), IntToStr(int(disk.size()))});
 }
 
 void TFMeter_Bus::LbButton4Click(TObject*) {

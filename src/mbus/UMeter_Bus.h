@@ -4,6 +4,7 @@
 // export its address map and import a network file.
 
 #include "controls/ExPageControl.h"
+#include "framework/Files.h"
 #include "framework/Menus.h"
 #include "mbus/MBusNetwork.h"
 #include "shell/Shell_Controls.h"
@@ -130,6 +131,10 @@ public:
     // The last reading of "M_Bus.xml" stopped early: OK asks before replacing it.
     bool Load_Incomplete = false;
     String Load_Error;  // why the network file could not be read whole
+    // "M_Bus.xml" as the show found it: what stood at its name and the nodes
+    // read from it. OK compares the file with them before it replaces it.
+    TFileIdentity Shown_File;
+    std::vector<std::string> Shown_Nodes;
 
     void FormCreate(TObject* Sender);
     void FormShow(TObject* Sender);
@@ -161,6 +166,8 @@ public:
 
 private:
     void Load_Network();
+    bool Confirm_Replace() const;
+    String Changed_Question() const;
     void Fill_Node(TNodo& Node) const;
     void Fill_Var(TVariabile& Var) const;
     void Show_Node(const TNodo& Node);

@@ -183,7 +183,8 @@ void TFMeter_Bus::Btn_ImportNetClick(TObject* Sender) {
     }
     if (Same_File(source, Path_M_Bus))
         return;
-    if (FileExists(Path_M_Bus) &&
+    // A link to nothing at the name is a network the import replaces too.
+    if (PathEntryExists(Path_M_Bus) &&
         MessageDlg(Lang_Table[799], mtConfirmation, TMsgDlgButtons{mbYes, mbNo}) != mrYes)
         return;
     if (!CopyFile(source, Path_M_Bus, false)) {

@@ -97,6 +97,17 @@ int TParGenFile::SNMP_Version() const {
     return version;
 }
 
+std::vector<String> TParGenFile::Changed_And_Replaced(const TParGenFile& As_Read, const TParGenFile& On_Disk,
+                                                      const TParGenFile& Values) {
+    std::vector<String> names;
+    for (const auto& [name, text] : On_Disk.values_)
+        if (As_Read.Raw(name) != text && Values.Raw(name) != text) names.push_back(name);
+    // An element whose text cannot be taken is written back as text, if at all.
+    for (const String& name : On_Disk.unreadable_)
+        if (!As_Read.unreadable_.count(name)) names.push_back(name);
+    return names;
+}
+
 void TParGenFile::Set(const String& element, const String& text) {
     values_[element] = text;
     unreadable_.erase(element);

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <vector>
 
 class TParGenFile {
 public:
@@ -39,6 +40,12 @@ public:
     // The SNMP version list position the three SNMP_VERSION flags select:
     // "3" (2) unless a flag reads "1"; a later one wins.
     int SNMP_Version() const;
+
+    // The elements of On_Disk that were changed there since As_Read was read
+    // (As_Read empty when there was no file then) and that writing Values
+    // would replace or drop: what a save takes from whoever changed the file.
+    static std::vector<String> Changed_And_Replaced(const TParGenFile& As_Read, const TParGenFile& On_Disk,
+                                                    const TParGenFile& Values);
 
     // Writing. Set stores an element's text as it is to be written.
     void Set(const String& element, const String& text);

@@ -134,8 +134,16 @@ bool TParGenLogic::FormShow() {
         Read_Number_CAN_Polls();
         files_being_read = {p.Path_ParGen};
         bool mended = false;
-        if (File_Exists(p.Path_ParGen)) mended = Load(TParGenFile::Load(p.Path_ParGen));
-        else Set_New_Project_Defaults();
+        // Taken before the file is read: a change while it is read is then
+        // a change at OK too, never one that slips by.
+        Shown_File = FileIdentityOf(p.Path_ParGen);
+        Shown_Values = TParGenFile();
+        if (File_Exists(p.Path_ParGen)) {
+            Shown_Values = TParGenFile::Load(p.Path_ParGen);
+            mended = Load(Shown_Values);
+        } else {
+            Set_New_Project_Defaults();
+        }
         Is_Change = mended;
     } catch (const Exception& e) {
         // Nothing of an earlier showing may stay in the form: it is not shown.
@@ -355,14 +363,52 @@ TParGenFile TParGenLogic::To_File() const {
 
 bool TParGenLogic::Btn_OK_Click() {
     if (!Controllo_Dati()) return false;
+    const TParGenFile values = To_File();
+    if (!Replace_Changed_File(values)) return false;
     try {
-        To_File().Save(Paths().Path_ParGen);
+        values.Save(Paths().Path_ParGen);
     } catch (const Exception& e) {
         // The old file stays; the form stays open with the user's values.
         if (Show_Error) Show_Error(e.Message());
         return false;
     }
+    // The file now holds the form's values: a later OK compares with them.
+    Shown_File = FileIdentityOf(Paths().Path_ParGen);
+    Shown_Values = values;
     return true;
+}
+
+namespace {
+
+// The first few names of a list, for a question that has to stay readable.
+String Some_Names(const std::vector<String>& names) {
+    constexpr std::size_t Shown = 5;
+    String text;
+    for (std::size_t i = 0; i < names.size() && i < Shown; ++i) text += (i ? u", " : u"") + names[i];
+    if (names.size() > Shown) text += u", ...";
+    return text;
+}
+
+}  // namespace
+
+bool TParGenLogic::Replace_Changed_File(const TParGenFile& values) {
+    const String path = Paths().Path_ParGen;
+    const TFileIdentity now = FileIdentityOf(path);
+    // A file deleted meanwhile holds nothing that the save could take.
+    if (now == Shown_File || now.Standing == TFileIdentity::Nothing) return true;
+    // Another configurator on the project or a hand edit wrote the file
+    // after the form read it: the user is told which file and what of it
+    // would go, and must say Yes himself.
+    String question;
+    try {
+        const std::vector<String> replaced =
+            TParGenFile::Changed_And_Replaced(Shown_Values, TParGenFile::Load(path), values);
+        question = replaced.empty() ? Lang_Message(1351, {path})
+                                    : Lang_Message(1350, {path, Num(int(replaced.size())), Some_Names(replaced)});
+    } catch (const Exception& e) {
+        question = Lang_Message(1352, {path, e.Message()});
+    }
+    return Ask_Default_No && Ask_Default_No(question);
 }
 
 bool TParGenLogic::Btn_Cancel_Click() {

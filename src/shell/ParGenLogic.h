@@ -5,15 +5,15 @@
 // editing rules. The window TFParGen mirrors this state into its controls and
 // forwards the user's actions here, so everything below runs in tests.
 
+#include "framework/Files.h"
 #include "framework/System.h"
+#include "shell/ParGenFile.h"
 
 #include <functional>
 #include <map>
 #include <optional>
 #include <unordered_map>
 #include <vector>
-
-class TParGenFile;
 
 enum class TPGKind { GroupBox, Label, Edit, List, Check, Radio, Button };
 
@@ -89,6 +89,14 @@ public:
     // Messages: an error box with one OK button, a question with Yes and No.
     std::function<void(const String&)> Show_Error;
     std::function<bool(const String&)> Ask_Yes_No;
+    // A question whose answer may lose stored data: unset or unanswered, No.
+    std::function<bool(const String&)> Ask_Default_No;
+
+    // "ParGen.xml" as the showing found it: what stood at its name, and the
+    // values read from it (none when there was no file). OK compares the
+    // file with them before it replaces it.
+    TFileIdentity Shown_File;
+    TParGenFile Shown_Values;
 
     // Life of the form.
     void FormCreate();
@@ -153,6 +161,10 @@ private:
     std::unordered_map<String, size_t> index_;
     std::vector<TPGControl> design_;  // the stored layout, for resetting values
 
+    // True when "ParGen.xml" may be replaced by Values: it stands as the
+    // showing read it, or nothing stands there now, or the user said Yes to
+    // the question that names it and what of it would go.
+    bool Replace_Changed_File(const TParGenFile& Values);
     void Build_Design();
     void Reset_Values();
     void Error(int text);

@@ -42,6 +42,9 @@ TFParGen::TFParGen(TComponent* AOwner) : TForm(AOwner) {
     Logic.Ask_Yes_No = [](const String& text) {
         return MessageDlg(text, mtConfirmation, TMsgDlgButtons{mbYes, mbNo}) == mrYes;
     };
+    Logic.Ask_Default_No = [](const String& text) {
+        return MessageBox(0, text, u"Confirm", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+    };
     Create_Controls();
     OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
     OnShow = [this](TObject* Sender) { FormShow(Sender); };

@@ -432,3 +432,156 @@ TEST(Files, AtomicWriterInPiecesReplacesAsAWholeWriteDoes) {
     EXPECT_EQ(tmp.read("grid.csv"), "new");
     EXPECT_EQ(ListDirectory(P(tmp.path())).size(), 3u);  // grid.csv, link.csv, folder.csv
 }
+
+namespace {
+
+// Runs change and puts the file's modification time back as it was before:
+// an edit that no clock can tell from the file as it was read.
+void Keeping_Time(const std::string& file, const std::function<void()>& change) {
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0) << file;
+    change();
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0) << file;
+}
+
+// Writes over the file's own bytes: the same inode, as an editor that saves in place does.
+void Write_In_Place(const std::string& file, const std::string& bytes) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC);
+    ASSERT_GE(fd, 0) << file;
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    ::close(fd);
+}
+
+}  // namespace
+
+// What an editor remembers of its file at show tells at its save whether the
+// file still stands as it was read, whatever the other hand did meanwhile.
+TEST(Files, AFileReadIsKnownAgainOnlyWhileItStandsAsItWasRead) {
+    using S = TFileIdentity;
+    const struct {
+        const char* name;
+        std::function<void(const TempDir&)> before;
+        S::TStanding standing;
+        std::function<void(const TempDir&)> change;
+        bool still;
+    } cases[] = {
+        {"a file left alone", [](const TempDir& d) { d.write("ParGen.xml", "<Par_Gen/>"); }, S::File,
+         [](const TempDir&) {}, true},
+        {"a file whose permissions changed only", [](const TempDir& d) { d.write("ParGen.xml", "<Par_Gen/>"); },
+         S::File, [](const TempDir& d) { std::filesystem::permissions(d.file("ParGen.xml"), std::filesystem::perms::owner_read); },
+         true},
+        {"a file rewritten longer", [](const TempDir& d) { d.write("ParGen.xml", "<Par_Gen/>"); }, S::File,
+         [](const TempDir& d) { Write_In_Place(d.file("ParGen.xml"), "<Par_Gen></Par_Gen>"); }, false},
+        {"a file rewritten in place to the same size within the same time",
+         [](const TempDir& d) { d.write("ParGen.xml", "<a>1</a>"); }, S::File,
+         [](const TempDir& d) { Keeping_Time(d.file("ParGen.xml"), [&] { Write_In_Place(d.file("ParGen.xml"), "<a>2</a>"); }); },
+         false},
+        {"a file replaced by rename with one of the same size and time",
+         [](const TempDir& d) { d.write("ParGen.xml", "<a>1</a>"); }, S::File,
+         [](const TempDir& d) {
+             d.write("new.xml", "<a>2</a>");
+             struct stat st {};
+             ASSERT_EQ(::stat(d.file("ParGen.xml").c_str(), &st), 0);
+             const struct timespec times[2] = {st.st_atim, st.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, d.file("new.xml").c_str(), times, 0), 0);
+             std::filesystem::rename(d.file("new.xml"), d.file("ParGen.xml"));
+         },
+         false},
+        {"a file saved anew with the same bytes", [](const TempDir& d) { d.write("ParGen.xml", "<a>1</a>"); }, S::File,
+         [](const TempDir& d) { WriteFileAtomic(P(d.file("ParGen.xml")), "<a>1</a>"); }, false},
+        {"a file touched", [](const TempDir& d) { d.write("ParGen.xml", "<a>1</a>"); }, S::File,
+         [](const TempDir& d) {
+             const struct timespec times[2] = {{1000, 0}, {1000, 1}};
+             ASSERT_EQ(::utimensat(AT_FDCWD, d.file("ParGen.xml").c_str(), times, 0), 0);
+         },
+         false},
+        {"a file deleted", [](const TempDir& d) { d.write("ParGen.xml", "<a>1</a>"); }, S::File,
+         [](const TempDir& d) { std::filesystem::remove(d.file("ParGen.xml")); }, false},
+        {"a file replaced by a folder", [](const TempDir& d) { d.write("ParGen.xml", "<a>1</a>"); }, S::File,
+         [](const TempDir& d) {
+             std::filesystem::remove(d.file("ParGen.xml"));
+             std::filesystem::create_directory(d.file("ParGen.xml"));
+         },
+         false},
+        {"a file replaced by a link to a copy", [](const TempDir& d) { d.write("ParGen.xml", "<a>1</a>"); }, S::File,
+         [](const TempDir& d) {
+             std::filesystem::copy_file(d.file("ParGen.xml"), d.file("copy.xml"));
+             std::filesystem::remove(d.file("ParGen.xml"));
+             std::filesystem::create_symlink(d.file("copy.xml"), d.file("ParGen.xml"));
+         },
+         false},
+        {"nothing, and a file created", [](const TempDir&) {}, S::Nothing,
+         [](const TempDir& d) { d.write("ParGen.xml", ""); }, false},
+        {"nothing left alone", [](const TempDir&) {}, S::Nothing, [](const TempDir&) {}, true},
+        {"a file moved away and linked back", [](const TempDir& d) { d.write("ParGen.xml", "<a>1</a>"); }, S::File,
+         [](const TempDir& d) {
+             std::filesystem::rename(d.file("ParGen.xml"), d.file("moved.xml"));
+             std::filesystem::create_symlink(d.file("moved.xml"), d.file("ParGen.xml"));
+         },
+         true},
+        {"a link to a file left alone",
+         [](const TempDir& d) {
+             d.write("shared.xml", "<a>1</a>");
+             std::filesystem::create_symlink(d.file("shared.xml"), d.file("ParGen.xml"));
+         },
+         S::File, [](const TempDir&) {}, true},
+        {"a link to a file whose file is rewritten to the same size within the same time",
+         [](const TempDir& d) {
+             d.write("shared.xml", "<a>1</a>");
+             std::filesystem::create_symlink(d.file("shared.xml"), d.file("ParGen.xml"));
+         },
+         S::File,
+         [](const TempDir& d) { Keeping_Time(d.file("shared.xml"), [&] { Write_In_Place(d.file("shared.xml"), "<a>2</a>"); }); },
+         false},
+        {"a link to nothing left alone",
+         [](const TempDir& d) { std::filesystem::create_symlink(d.file("share/ParGen.xml"), d.file("ParGen.xml")); },
+         S::Other, [](const TempDir&) {}, true},
+        {"a link to nothing whose file appears",
+         [](const TempDir& d) { std::filesystem::create_symlink(d.file("share.xml"), d.file("ParGen.xml")); }, S::Other,
+         [](const TempDir& d) { d.write("share.xml", "<a>1</a>"); }, false},
+        {"a link to nothing pointed elsewhere",
+         [](const TempDir& d) { std::filesystem::create_symlink(d.file("one.xml"), d.file("ParGen.xml")); }, S::Other,
+         [](const TempDir& d) {
+             std::filesystem::remove(d.file("ParGen.xml"));
+             std::filesystem::create_symlink(d.file("two.xml"), d.file("ParGen.xml"));
+         },
+         false},
+        {"a link to itself left alone",
+         [](const TempDir& d) { std::filesystem::create_symlink(d.file("ParGen.xml"), d.file("ParGen.xml")); }, S::Other,
+         [](const TempDir&) {}, true},
+        {"a pipe left alone", [](const TempDir& d) { ASSERT_EQ(::mkfifo(d.file("ParGen.xml").c_str(), 0600), 0); },
+         S::Other, [](const TempDir&) {}, true},
+        {"a pipe replaced by a file",
+         [](const TempDir& d) { ASSERT_EQ(::mkfifo(d.file("ParGen.xml").c_str(), 0600), 0); }, S::Other,
+         [](const TempDir& d) {
+             std::filesystem::remove(d.file("ParGen.xml"));
+             d.write("ParGen.xml", "");
+         },
+         false},
+        {"a folder left alone", [](const TempDir& d) { std::filesystem::create_directory(d.file("ParGen.xml")); },
+         S::Other, [](const TempDir&) {}, true},
+        {"a folder replaced by another",
+         [](const TempDir& d) {
+             std::filesystem::create_directory(d.file("ParGen.xml"));
+             std::filesystem::create_directory(d.file("other"));
+         },
+         S::Other,
+         [](const TempDir& d) {
+             std::filesystem::remove(d.file("ParGen.xml"));
+             std::filesystem::rename(d.file("other"), d.file("ParGen.xml"));
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir d;
+        c.before(d);
+        const String file = P(d.file("ParGen.xml"));
+        const TFileIdentity asRead = FileIdentityOf(file);
+        EXPECT_EQ(asRead.Standing, c.standing);
+        EXPECT_TRUE(FileStillAsRead(file, asRead));
+        c.change(d);
+        EXPECT_EQ(FileStillAsRead(file, asRead), c.still);
+    }
+}

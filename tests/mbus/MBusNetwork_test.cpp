@@ -355,3 +355,43 @@ TEST(MBusNetwork, ByteCountFollowsTheImageRules) {
         EXPECT_EQ(Var_Byte_Count(*n, *v), c.bytes) << int(c.listType) << " " << c.type << " " << c.dim;
     }
 }
+
+// What a save takes from whoever changed the file meanwhile: the nodes
+// written there since the editor read it that the save does not keep as they
+// are; the user's own changes to the nodes he was shown are not counted.
+TEST(MBusNetwork, ASaveCountsTheNodesWrittenSinceTheShowThatItWouldDropOrChange) {
+    using Keys = std::vector<std::string>;
+    const struct {
+        const char* name;
+        Keys shown, on_disk, written;
+        int replaced;
+    } cases[] = {
+        {"a node added there", {"A", "B"}, {"A", "B", "C"}, {"A", "B"}, 1},
+        {"a node added there, another changed here", {"A", "B"}, {"A", "B", "C"}, {"A2", "B"}, 1},
+        {"a node changed there and kept here", {"A", "B"}, {"A", "B2"}, {"A", "B"}, 1},
+        {"the same change made there and here", {"A"}, {"A2"}, {"A2"}, 0},
+        {"a node doubled there", {"A"}, {"A", "A"}, {"A"}, 1},
+        {"a node doubled there and here", {"A"}, {"A", "A"}, {"A", "A"}, 0},
+        {"a node deleted there", {"A", "B"}, {"A"}, {"A", "B"}, 0},
+        {"a network written where there was none", {}, {"X", "Y"}, {}, 2},
+        {"nothing changed", {"A", "B"}, {"A", "B"}, {}, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MBus_Nodes_Replaced(c.shown, c.on_disk, c.written), c.replaced) << c.name;
+
+    // A node is known as the editor writes it: what the scan writes beyond
+    // that, and the order of its attributes, do not make it another node.
+    TempDir dir;
+    dir.write("M_Bus.xml", "<M-Bus_Network><Nodo Descrizione=\"a\" Reg_Num=\"7\" Enable_Node=\"1\">"
+                           "<Variabile Desc=\"v\" Type=\"0\" Fun_Field=\"0\" Dim=\"2\" Reg_Scale=\"1\"/></Nodo>"
+                           "</M-Bus_Network>");
+    TNodi_List scanned;
+    ASSERT_EQ(Read_MBus_Network(Path(dir, "M_Bus.xml"), 10, scanned), u"");
+    const Keys keys = MBus_Node_Keys(scanned, 10);
+    dir.write("M_Bus.xml", MBus_Network_Xml(scanned, 10));
+    TNodi_List again;
+    ASSERT_EQ(Read_MBus_Network(Path(dir, "M_Bus.xml"), 10, again), u"");
+    EXPECT_EQ(MBus_Node_Keys(again, 10), keys);
+    scanned[0]->Var_List[0]->Dimension = 3;
+    EXPECT_NE(MBus_Node_Keys(scanned, 10), keys) << "a variable is part of its node";
+}

@@ -18,6 +18,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -691,4 +696,191 @@ TEST_F(MeterBus, RenderedTabsTakeTheWindowColourAndTheirOwnFont) {
         EXPECT_EQ(share(Rect(tabs.Right + 8, pc.Height() - 40, pc.Width() - 8, pc.Height() - 8), page_colour), 1.0)
             << "the foot of the page";
     }
+}
+
+namespace {
+
+// A network of the given nodes, each with one 32-bit variable.
+TNodi_List Network(std::initializer_list<std::pair<int, const char16_t*>> nodes) {
+    TNodi_List net;
+    for (const auto& [id, desc] : nodes) {
+        net.push_back(Node(id, desc));
+        net.back()->Var_List.push_back(Var(u"v", 2));
+    }
+    return net;
+}
+
+// Writes the file's bytes over its own, of the same length, and puts its
+// modification time back: by size and time the file as it was.
+void Rewrite_Unseen(const std::string& file, const std::string& bytes) {
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    ASSERT_EQ(std::size_t(st.st_size), bytes.size());
+    const int fd = ::open(file.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    ::close(fd);
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+}
+
+}  // namespace
+
+// Another configurator on the project, or a hand edit, writes "M_Bus.xml"
+// while the editor is open: OK asks, naming the file and how many of the
+// nodes written there would go, and only a Yes replaces it; the question
+// left unanswered is a No that keeps the editor open and the file as the
+// other hand left it.
+TEST_F(MeterBus, AFileChangedOnDiskSinceShownIsReplacedOnlyWhenConfirmed) {
+    const std::string path = dir.file("M_Bus.xml");
+    const std::string shown = MBus_Network_Xml(Network({{1, u"A"}, {2, u"B"}}), 10);
+    const struct {
+        const char* name;
+        std::string before;  // empty: nothing at the name
+        std::function<void()> behind;
+        String question;     // empty: none asked
+    } cases[] = {
+        {"more nodes written behind the editor", shown,
+         [&] { Write_MBus_Network(Path_M_Bus, 10, Network({{1, u"A"}, {2, u"B"}, {3, u"C"}, {4, u"D"}})); },
+         Lang_Message(1353, {Path_M_Bus, u"2", u"4"})},
+        {"fewer nodes, one of them changed", shown,
+         [&] { Write_MBus_Network(Path_M_Bus, 10, Network({{1, u"Z"}})); },
+         Lang_Message(1353, {Path_M_Bus, u"1", u"1"})},
+        {"a node changed to the same size within the same moment", shown,
+         [&] {
+             std::string edited = shown;
+             edited.replace(edited.find("Descrizione=\"B\""), 15, "Descrizione=\"C\"");
+             Rewrite_Unseen(path, edited);
+         },
+         Lang_Message(1353, {Path_M_Bus, u"1", u"2"})},
+        {"a network written where there was none", "",
+         [&] { Write_MBus_Network(Path_M_Bus, 10, Network({{5, u"E"}, {6, u"F"}, {7, u"G"}})); },
+         Lang_Message(1353, {Path_M_Bus, u"3", u"3"})},
+        {"the file touched only", shown,
+         [&] {
+             const struct timespec times[2] = {{1000, 0}, {1000, 0}};
+             ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+         },
+         Lang_Message(1351, {Path_M_Bus})},
+        {"a folder put in its place", shown,
+         [&] {
+             std::filesystem::remove(path);
+             std::filesystem::create_directory(path);
+             dir.write("M_Bus.xml/kept.txt", "kept");
+         },
+         u"cannot be read now"},
+        {"the file left alone", shown, [] {}, String()},
+        {"the file deleted", shown, [&] { std::filesystem::remove(path); }, String()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(path);
+        if (!c.before.empty()) dir.write("M_Bus.xml", c.before);
+        Show();
+        ed->SetModalResult(mrNone);
+        dialogs.Shown.clear();
+        dialogs.Unanswered = 0;
+        const std::string to_write = MBus_Network_Xml(ed->Nodi_List, 10);
+        const std::size_t held = ed->Nodi_List.size();
+        c.behind();
+        const bool folder = std::filesystem::is_directory(path);
+        const std::string left_behind = std::filesystem::is_regular_file(path) ? dir.read("M_Bus.xml") : "";
+        ed->Btn_OK->Click();
+        if (!c.question.empty()) {
+            ASSERT_EQ(dialogs.Shown.size(), 1u);
+            EXPECT_EQ(dialogs.Unanswered, 1) << "the default answer is No";
+            EXPECT_EQ(dialogs.Shown[0].Answer, IDNO);
+            EXPECT_NE(dialogs.Shown[0].Text.find(c.question), String::npos) << StringToUtf8(dialogs.Shown[0].Text);
+            EXPECT_NE(dialogs.Shown[0].Text.find(Path_M_Bus), String::npos);
+            EXPECT_EQ(ed->ModalResult(), mrNone);
+            EXPECT_EQ(ed->Nodi_List.size(), held) << "the network stays to be saved";
+            if (folder) EXPECT_EQ(dir.read("M_Bus.xml/kept.txt"), "kept");
+            else EXPECT_EQ(dir.read("M_Bus.xml"), left_behind);
+            if (folder) continue;  // a folder is never replaced; the save's own error says so
+            dialogs.AnswerBox(IDYES);
+            ed->Btn_OK->Click();
+        }
+        EXPECT_EQ(ed->ModalResult(), mrOk);
+        EXPECT_EQ(dialogs.Shown.size(), c.question.empty() ? 0u : 2u);
+        EXPECT_EQ(dir.read("M_Bus.xml"), to_write);
+    }
+}
+
+// Only a name at which nothing stands is a project without a network yet. A
+// folder, a link to an unmounted share, a link to itself or a pipe at the
+// name is said on show as the image builder says it, and OK asks before it
+// replaces it; a link is replaced by the new file, never written through.
+TEST_F(MeterBus, WhatStandsAtTheNetworksNameIsReportedAndReplacedOnlyWhenConfirmed) {
+    const std::string path = dir.file("M_Bus.xml");
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        const char* why;
+        bool replaced;  // Yes writes the network in its place
+    } cases[] = {
+        {"a folder", [&] { std::filesystem::create_directory(path); }, "Is a directory", false},
+        {"a link to an unmounted share", [&] { std::filesystem::create_symlink(dir.file("share/M_Bus.xml"), path); },
+         "No such file or directory", true},
+        {"a link to itself", [&] { std::filesystem::create_symlink(path, path); }, "Too many levels of symbolic links",
+         true},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "It is a pipe, not a file", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(path);
+        std::filesystem::remove_all(dir.file("share"));
+        c.make();
+        dialogs.Shown.clear();
+        dialogs.Unanswered = 0;
+        ed->SetModalResult(mrNone);
+        Show();
+        ASSERT_EQ(dialogs.Shown.size(), 1u);
+        EXPECT_EQ(dialogs.Shown[0].Icon, diError);
+        const String said = dialogs.Shown[0].Text;
+        EXPECT_EQ(said.rfind(u"\"M_Bus.xml\" cannot be read: ", 0), 0u) << StringToUtf8(said);
+        EXPECT_NE(said.find(Path_M_Bus), String::npos) << StringToUtf8(said);
+        EXPECT_NE(StringToUtf8(said).find(c.why), std::string::npos) << StringToUtf8(said);
+        EXPECT_TRUE(ed->Load_Incomplete);
+        EXPECT_EQ(ed->TW->Items().Count(), 1);
+
+        // A node added, then OK: the question names the file and why it was not read.
+        ed->E_New_Node_Desc->SetText(u"new");
+        ed->E_New_Node_ID_Pri->SetText(u"9");
+        ed->btn_Add_Node->Click();
+        ASSERT_EQ(ed->Nodi_List.size(), 1u);
+        ed->Btn_OK->Click();
+        ASSERT_EQ(dialogs.Shown.size(), 2u);
+        EXPECT_EQ(dialogs.Shown[1].Text, Lang_Message(1109, {Path_M_Bus, said}));
+        EXPECT_EQ(dialogs.Shown[1].Answer, IDNO) << "the default answer is No";
+        EXPECT_EQ(ed->ModalResult(), mrNone);
+        EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
+
+        dialogs.AnswerBox(IDYES);
+        ed->Btn_OK->Click();
+        EXPECT_EQ(ed->ModalResult(), c.replaced ? mrOk : mrNone);
+        if (c.replaced) {
+            EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
+            TNodi_List back;
+            EXPECT_EQ(Read_MBus_Network(Path_M_Bus, 10, back), u"");
+            ASSERT_EQ(back.size(), 1u);
+            EXPECT_EQ(back[0]->Description, u"new");
+            EXPECT_FALSE(std::filesystem::exists(dir.file("share"))) << "nothing written through the link";
+        } else {
+            EXPECT_TRUE(std::filesystem::is_directory(path));
+            EXPECT_EQ(dialogs.Shown.back().Icon, diError) << "the save says why it failed";
+        }
+    }
+
+    // The import asks before it replaces a link to nothing, as it asks
+    // before it replaces a network.
+    std::filesystem::remove_all(path);
+    std::filesystem::create_symlink(dir.file("share/M_Bus.xml"), path);
+    Show();
+    dir.write("good.xml", "<M-Bus_Network><Nodo Descrizione=\"g\"/></M-Bus_Network>");
+    dialogs.Shown.clear();
+    dialogs.AnswerFile(Utf8ToString(dir.file("good.xml")));
+    dialogs.AnswerBox(IDNO);
+    ed->Btn_ImportNet->Click();
+    EXPECT_EQ(Texts().back(), Lang_Table[799]);
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
 }

@@ -43,8 +43,8 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
     for (int i = 0; i < 2000; ++i)
         if (Lang_Table[i] != u" ")
             ++listed;
-    EXPECT_EQ(listed, 1379);
-    EXPECT_EQ(Texts_Hash(), 0x947b5b76c1751ed3ULL);
+    EXPECT_EQ(listed, 1383);
+    EXPECT_EQ(Texts_Hash(), 0x95fee137c70067f0ULL);
 
     const struct {
         int index;
@@ -99,6 +99,12 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
                "for the letters, the names of a device's ports"},
         {1298, " "},
         {1320, "it must have at most 15 characters, all that the device holds"},
+        // The questions before a save replaces a file changed on disk since it was shown.
+        {1350, "The file \"%1\" was changed on disk since it was opened here: saving would replace %2 of the "
+               "values changed there meanwhile (%3). Do you want to replace it?"},
+        {1353, "The file \"%1\" was changed on disk since the network was opened here: replacing it with the "
+               "network shown would drop or change %2 of the %3 nodes it holds now. Do you want to replace it?"},
+        {1354, " "},
         {1934, "!! Community Name is not correct (allowed characters are \"a\"..\"z\", \"A\"..\"Z\" and \"0\"..\"9\")"},
         {1938, "Error!! The Descriptions must be all differents"},
         {1999, " "},

@@ -9,10 +9,16 @@
 #include "shell/ULanguage.h"
 #include "support/TempDir.h"
 
+#include "shell/ParGenGolden.h"
+
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -210,4 +216,120 @@ TEST_F(UParGenTest, CancelAsksAfterAChangeAndNoKeepsTheDialog) {
     ASSERT_EQ(dialogs.Shown.size(), 2u);
     EXPECT_EQ(dialogs.Shown[0].Text, u"Do you want to exit without saving changes?");
     EXPECT_FALSE(std::filesystem::exists(dir_.file("ParGen.xml")));
+}
+
+namespace {
+
+// The golden file of model 4 with its texts swapped as given.
+std::string Golden_4_With(std::initializer_list<std::pair<std::string, std::string>> swaps) {
+    std::string text = ParGen_Golden(4);
+    for (const auto& [from, to] : swaps) {
+        const auto at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// Writes the file's bytes over its own, of the same length, and puts its
+// modification time back: an edit within the same moment, by size and time
+// the file as it was.
+void Rewrite_Unseen(const std::string& file, const std::string& bytes) {
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    ASSERT_EQ(std::size_t(st.st_size), bytes.size());
+    const int fd = ::open(file.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    ::close(fd);
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+}
+
+}  // namespace
+
+// Another configurator on the project, or a hand edit, writes "ParGen.xml"
+// while the form is open: OK asks, naming the file and the values that would
+// go, and only a Yes replaces it; the question left unanswered is a No that
+// keeps the form open and the file as the other hand left it.
+TEST_F(UParGenTest, AFileChangedOnDiskSinceShownIsReplacedOnlyWhenConfirmed) {
+    const std::string path = dir_.file("ParGen.xml");
+    const String name = Path_ParGen;
+    const struct {
+        const char* name;
+        std::function<void()> before;
+        std::function<void()> behind;
+        String question;  // empty: none asked
+    } cases[] = {
+        {"values changed behind the form",
+         [&] { dir_.write("ParGen.xml", ParGen_Golden(4)); },
+         [&] {
+             // The other hand set IP4 as the user types it: that value is not lost.
+             dir_.write("ParGen.xml", Golden_4_With({{"<PROFINET_IP1>192<", "<PROFINET_IP1>10<"},
+                                                     {"<PROFINET_IP4>5<", "<PROFINET_IP4>7<"},
+                                                     {"<PROFINET_PORT>2000<", "<PROFINET_PORT>4711<"}}));
+         },
+         Lang_Message(1350, {name, u"2", u"PROFINET_IP1, PROFINET_PORT"})},
+        {"the file rewritten to the same size within the same moment",
+         [&] { dir_.write("ParGen.xml", ParGen_Golden(4)); },
+         [&] { Rewrite_Unseen(path, Golden_4_With({{"<PROFINET_IP1>192<", "<PROFINET_IP1>193<"}})); },
+         Lang_Message(1350, {name, u"1", u"PROFINET_IP1"})},
+        {"a file with fewer values",
+         [&] { dir_.write("ParGen.xml", ParGen_Golden(4)); },
+         [&] { dir_.write("ParGen.xml", "<Par_Gen><PROFINET_IP1>10</PROFINET_IP1></Par_Gen>"); },
+         Lang_Message(1350, {name, u"1", u"PROFINET_IP1"})},
+        {"a file with more values",
+         [&] { dir_.write("ParGen.xml", ParGen_Golden(4)); },
+         [&] {
+             dir_.write("ParGen.xml", Golden_4_With({{"</Par_Gen>", "<CAN_BAUDRATE>3</CAN_BAUDRATE>"
+                                                                    "<Extra><a/></Extra></Par_Gen>"}}));
+         },
+         Lang_Message(1350, {name, u"2", u"CAN_BAUDRATE, Extra"})},
+        {"a file written where there was none",
+         [] {},
+         [&] { dir_.write("ParGen.xml", Golden_4_With({{"<PROFINET_IP1>192<", "<PROFINET_IP1>10<"}})); },
+         Lang_Message(1350, {name, u"2", u"PROFINET_IP1, PROFINET_IP4"})},
+        {"the file touched only",
+         [&] { dir_.write("ParGen.xml", ParGen_Golden(4)); },
+         [&] {
+             const struct timespec times[2] = {{1000, 0}, {1000, 0}};
+             ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+         },
+         Lang_Message(1351, {name})},
+        {"a file that cannot be read now",
+         [&] { dir_.write("ParGen.xml", ParGen_Golden(4)); },
+         [&] { dir_.write("ParGen.xml", "<Par_Gen>"); },
+         u"cannot be read now"},
+        {"the file left alone", [&] { dir_.write("ParGen.xml", ParGen_Golden(4)); }, [] {}, String()},
+        {"the file deleted", [&] { dir_.write("ParGen.xml", ParGen_Golden(4)); },
+         [&] { std::filesystem::remove(path); }, String()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path);
+        c.before();
+        auto f = Create(4);
+        TScriptedDialogService dialogs;
+        std::string left_behind;
+        dialogs.OnModalForm = [&](TCustomForm*) {
+            static_cast<TEdit*>(f->Control(u"E_IP4"))->SetText(u"7");
+            c.behind();
+            left_behind = std::filesystem::exists(path) ? dir_.read("ParGen.xml") : std::string();
+            SimulateClick(f->Control(u"Btn_OK"), 10, 10);
+            if (c.question.empty()) return;
+            ASSERT_EQ(dialogs.Shown.size(), 1u);
+            EXPECT_EQ(dialogs.Unanswered, 1) << "the default answer is No";
+            EXPECT_EQ(dialogs.Shown[0].Answer, IDNO);
+            EXPECT_EQ(dialogs.Shown[0].Icon, diQuestion);
+            EXPECT_NE(dialogs.Shown[0].Text.find(c.question), String::npos) << StringToUtf8(dialogs.Shown[0].Text);
+            EXPECT_NE(dialogs.Shown[0].Text.find(name), String::npos);
+            EXPECT_EQ(f->ModalResult(), mrNone);
+            EXPECT_EQ(dir_.read("ParGen.xml"), left_behind);
+            dialogs.AnswerBox(IDYES);
+            SimulateClick(f->Control(u"Btn_OK"), 10, 10);
+        };
+        EXPECT_EQ(f->ShowModal(), mrOk);
+        EXPECT_EQ(dialogs.Shown.size(), c.question.empty() ? 0u : 2u);
+        EXPECT_EQ(dir_.read("ParGen.xml"), Golden_4_With({{"<PROFINET_IP4>5<", "<PROFINET_IP4>7<"}}));
+    }
 }

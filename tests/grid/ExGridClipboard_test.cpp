@@ -1,3 +1,4 @@
+#include "grid/ExCGrid.h"
 #include "grid/ExGrid.h"
 #include "grid/ExgDD.h"
 #include "grid/foundation/CellCodecs.h"
@@ -6,6 +7,8 @@
 #include "framework/Clipboard.h"
 #include "framework/DataTransfer.h"
 #include "framework/DateUtils.h"
+#include "framework/Forms.h"
+#include "framework/Simulate.h"
 #include "framework/Streaming.h"
 #include "framework/SysUtils.h"
 
@@ -641,5 +644,121 @@ TEST_F(ExGridClipboard, PasteIntoBoxesUndoesAndRedoesTheirStates) {
             }
         }
         g.SetUndoRedo(nullptr);
+    }
+}
+
+// A pasted text sets a box by the box's own check texts: in a column grid
+// whose check column says "1" and "0", a pasted "1" checks the box and a
+// pasted "0" or any other text clears it, whichever door the text comes
+// through: the clipboard's text, its rich text, the smart fill of one value
+// and a dropped text.
+TEST_F(ExGridClipboard, APastedCheckTextSetsTheBoxByItsColumnsTexts) {
+    struct Door {
+        const char* Name;
+        // Puts the text into the grid at (2, 1) (the smart fill: rows 1 to 3).
+        std::function<void(TExColumnGrid&, const String&)> Paste;
+        int LastRow;
+    } doors[] = {
+        {"text paste",
+         [](TExColumnGrid& g, const String& v) {
+             Clipboard().SetAsText(v);
+             int rows = 0, cols = 0;
+             g.Tools().PasteFromClipboardAt(2, 1, rows, cols);
+         },
+         1},
+        {"rich-text paste",
+         [](TExColumnGrid& g, const String& v) {
+             auto data = std::make_shared<TDataObject>();
+             data->SetBytes(CF_RTF(), StringToUtf8(v) + '\0');
+             OleSetClipboard(data);
+             g.Navigation().SetAllowRTFClipboard(true);
+             int rows = 0, cols = 0;
+             g.Tools().PasteFromClipboardAt(2, 1, rows, cols);
+         },
+         1},
+        {"smart fill of one value",
+         [](TExColumnGrid& g, const String& v) {
+             Clipboard().SetAsText(v);
+             g.Navigation().SetAllowSmartClipboard(true);
+             g.SetSelection(R(2, 1, 2, 3));
+             g.Tools().PasteSelectionFromClipboard();
+         },
+         3},
+        {"dropped text",
+         [](TExColumnGrid& g, const String& v) {
+             g.DragDropSettings().SetOleDropTarget(true);
+             const TRect r = g.CellRect(2, 1);
+             const TPoint at{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+             SimulateDrag({{TDragInput::Move, &g, at, {}}, {TDragInput::Release, &g, at, {}}});
+             auto data = std::make_shared<TDataObject>();
+             data->SetText(v);
+             Cardinal effect = DROPEFFECT_NONE;
+             DoDragDrop(data, std::make_shared<TEXGDropSource>(), DROPEFFECT_COPY, effect);
+         },
+         1},
+    };
+    struct Case {
+        const char16_t* On;  // the column's check texts
+        const char16_t* Off;
+        const char16_t* Before;
+        const char16_t* Pasted;
+        const char16_t* After;
+    } cases[] = {
+        {u"1", u"0", u"1", u"1", u"1"},  {u"1", u"0", u"0", u"1", u"1"}, {u"1", u"0", u"", u"1", u"1"},
+        {u"1", u"0", u"1", u"0", u"0"},  {u"1", u"0", u"1", u"Y", u"0"},  // the grid's text is not the column's
+        {u"Y", u"N", u"N", u"Y", u"Y"},  {u"Y", u"N", u"Y", u"N", u"N"},
+    };
+    for (const Door& d : doors)
+        for (const Case& k : cases) {
+            SCOPED_TRACE(testing::Message() << d.Name << ": " << StringToUtf8(k.Before) << " pasted over by "
+                                            << StringToUtf8(k.Pasted) << " in a column of " << StringToUtf8(k.On)
+                                            << "/" << StringToUtf8(k.Off));
+            OleSetClipboard(nullptr);
+            TForm form(nullptr);
+            form.SetBounds(0, 0, 500, 300);
+            auto* g = new TExColumnGrid(&form);
+            g->SetParent(&form);
+            g->SetBounds(0, 0, 400, 200);
+            form.Show();
+            Editable(*g);
+            TGridColumnItem* col = g->Columns().Items(2);
+            col->SetEditor(edDataCheckBox);
+            col->SetCheckTrue(k.On);
+            col->SetCheckFalse(k.Off);
+            for (int r = 1; r <= d.LastRow; ++r) g->SetCellEx(2, r, k.Before);
+            d.Paste(*g, k.Pasted);
+            for (int r = 1; r <= d.LastRow; ++r) {
+                EXPECT_EQ(g->GetCellEx(2, r), String(k.After)) << "row " << r;
+                EXPECT_EQ(g->IsChecked(2, r), String(k.After) == k.On) << "row " << r;
+            }
+        }
+}
+
+// The smart fill of one value into boxes of columns that say checked each
+// in their own way gives every box the state of the first one.
+TEST_F(ExGridClipboard, ASmartFillCarriesTheFirstBoxsStateIntoColumnsOfOtherTexts) {
+    for (const char16_t* pasted : {u"1", u"0"}) {
+        SCOPED_TRACE(StringToUtf8(pasted));
+        TExColumnGrid g(nullptr);
+        Editable(g);
+        g.Navigation().SetAllowSmartClipboard(true);
+        const struct {
+            int Col;
+            const char16_t *On, *Off;
+        } columns[] = {{1, u"1", u"0"}, {2, u"Y", u"N"}, {3, u"on", u"off"}};
+        for (const auto& c : columns) {
+            g.Columns().Items(c.Col)->SetEditor(edDataCheckBox);
+            g.Columns().Items(c.Col)->SetCheckTrue(c.On);
+            g.Columns().Items(c.Col)->SetCheckFalse(c.Off);
+        }
+        Clipboard().SetAsText(pasted);
+        g.SetSelection(R(1, 1, 3, 2));
+        g.Tools().PasteSelectionFromClipboard();
+        const bool on = String(pasted) == u"1";
+        for (const auto& c : columns)
+            for (int r = 1; r <= 2; ++r) {
+                EXPECT_EQ(g.GetCellEx(c.Col, r), String(on ? c.On : c.Off)) << c.Col << "," << r;
+                EXPECT_EQ(g.IsChecked(c.Col, r), on) << c.Col << "," << r;
+            }
     }
 }

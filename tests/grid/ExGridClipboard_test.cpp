@@ -762,3 +762,125 @@ TEST_F(ExGridClipboard, ASmartFillCarriesTheFirstBoxsStateIntoColumnsOfOtherText
             }
     }
 }
+
+// A paste of the grid's own format gives cells their properties and boxes
+// too: undoing it gives each cell back its text and the look it had (its
+// box, or none, in the state it had, and its colour), and redoing it brings
+// the pasted ones back.
+TEST_F(ExGridClipboard, UndoingAPasteOfCellsGivesBackTheBoxesAndLooksItReplaced) {
+    // What a cell shows: its text, its box and its colour.
+    auto look = [](TExStringGrid& g) {
+        String s = g.GetCellEx(1, 1) + u"|";
+        s += !g.HasCheckBox(1, 1) ? u"no box" : g.IsChecked(1, 1) ? u"on" : u"off";
+        s += g.CellPropsAssigned(1, 1) && g.Colors(1, 1) == clAqua ? u"|aqua" : u"";
+        return s;
+    };
+    struct Case {
+        const char* Name;
+        std::function<void(TExStringGrid&)> Source;                  // the copied cell (1, 1)
+        std::function<std::unique_ptr<TExStringGrid>()> Target;       // the grid pasted into, cell (1, 1)
+        const char16_t* Before;
+        const char16_t* Pasted;
+        const char16_t* Retyped;  // the target's look after undo and "1" typed into it; null: not asked
+    } cases[] = {
+        {"a box onto a cell without one", [](TExStringGrid& g) { g.AddCheckBox(1, 1, true); },
+         [] {
+             auto g = std::make_unique<TExStringGrid>(nullptr);
+             g->SetCellEx(1, 1, u"t");
+             return g;
+         },
+         u"t|no box", u"s|on", nullptr},
+        {"a checked box over an unchecked one", [](TExStringGrid& g) { g.AddCheckBox(1, 1, true); },
+         [] {
+             auto g = std::make_unique<TExStringGrid>(nullptr);
+             g->SetCellEx(1, 1, u"t");
+             g->AddCheckBox(1, 1, false);
+             return g;
+         },
+         u"t|off", u"s|on", nullptr},
+        {"a box onto a column's data box, which reads its text again",
+         [](TExStringGrid& g) { g.AddCheckBox(1, 1, false); },
+         [] {
+             auto g = std::make_unique<TExColumnGrid>(nullptr);
+             g->Columns().Items(1)->SetEditor(edDataCheckBox);
+             g->Columns().Items(1)->SetCheckTrue(u"1");
+             g->Columns().Items(1)->SetCheckFalse(u"0");
+             g->SetCellEx(1, 1, u"0");
+             return std::unique_ptr<TExStringGrid>(std::move(g));
+         },
+         u"0|off", u"s|off", u"1|on"},
+        {"a colour over a box, which stays", [](TExStringGrid& g) { g.SetColors(1, 1, clAqua); },
+         [] {
+             auto g = std::make_unique<TExStringGrid>(nullptr);
+             g->SetCellEx(1, 1, u"t");
+             g->AddCheckBox(1, 1, true);
+             return g;
+         },
+         u"t|on", u"s|on|aqua", nullptr},
+        {"a colour onto a plain cell", [](TExStringGrid& g) { g.SetColors(1, 1, clAqua); },
+         [] {
+             auto g = std::make_unique<TExStringGrid>(nullptr);
+             g->SetCellEx(1, 1, u"t");
+             return g;
+         },
+         u"t|no box", u"s|no box|aqua", nullptr},
+    };
+    // The two doors of cells with their looks: the clipboard and a drop from another grid.
+    for (const bool dropped : {false, true})
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << (dropped ? "dropped: " : "pasted: ") << k.Name);
+        TForm form(nullptr);
+        form.SetBounds(0, 0, 800, 300);
+        auto* a = new TExStringGrid(&form);
+        a->SetParent(&form);
+        a->SetBounds(0, 0, 300, 200);
+        Fill(*a, 3, 3);
+        a->SetCellEx(1, 1, u"s");
+        k.Source(*a);
+        a->Navigation().SetAllowFmtClipboard(true);
+        a->SetSelection(R(1, 1, 1, 1));
+
+        std::unique_ptr<TExStringGrid> b = k.Target();
+        b->SetParent(&form);
+        b->SetBounds(400, 0, 300, 200);
+        form.Show();
+        Editable(*b);
+        b->Navigation().SetAllowFmtClipboard(true);
+        TExGridUndoRedo undo(nullptr);
+        b->SetUndoRedo(&undo);
+        ASSERT_EQ(look(*b), String(k.Before));
+        if (dropped) {
+            b->DragDropSettings().SetOleDropTarget(true);
+            const TRect r = b->CellRect(1, 1);
+            const TPoint at{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+            // With Ctrl held the cells are copied: the source keeps them.
+            SimulateDrag({{TDragInput::Move, b.get(), at, {ssLeft, ssCtrl}},
+                          {TDragInput::Release, b.get(), at, {ssCtrl}}});
+            a->Tools().OleDragStart(1, 1, 10, 10);
+        } else {
+            a->Tools().CopySelectionToClipboard();
+            int rows = 0, cols = 0;
+            b->Tools().PasteFromClipboardAt(1, 1, rows, cols);
+        }
+        const struct {
+            const char* Step;
+            std::function<void()> Act;
+            const char16_t* Look;
+        } steps[] = {
+            {"pasted", [] {}, k.Pasted},
+            {"undone", [&] { undo.Undo(); }, k.Before},
+            {"redone", [&] { undo.Redo(); }, k.Pasted},
+            {"undone again", [&] { undo.Undo(); }, k.Before},
+        };
+        for (const auto& s : steps) {
+            s.Act();
+            EXPECT_EQ(look(*b), String(s.Look)) << s.Step;
+        }
+        if (k.Retyped) {
+            b->SetCellEx(1, 1, u"1");
+            EXPECT_EQ(look(*b), String(k.Retyped));
+        }
+        b->SetUndoRedo(nullptr);
+        b.reset();
+    }
+}

@@ -49,9 +49,11 @@ void TExStringGrid::WMLButtonDown(TWMMouse& Message) {
 
 // The framework's press makes the pressed cell current, also a hidden one of
 // a merged area while ranges may be selected: the press is moved onto the
-// area's base cell. A handler of OnMouseDown is given the point as pressed.
+// area's base cell. A handler of OnMouseDown is given the point as pressed,
+// and a fixed cell keeps it for sizing and moving.
 void TExStringGrid::PressOnBaseCell(int ACol, int ARow, TWMMouse& Message) {
     const int rc = RealColIndex(ACol);
+    if (ACol < TCustomGrid::FixedCols() || ARow < TCustomGrid::FixedRows()) return;
     if (OnMouseDown || !IsMergedNonBaseCell(rc, ARow)) return;
     const TPoint b = BaseCell(rc, ARow);
     // Two pixels into the area from its leading corner, which right to left is its right one.

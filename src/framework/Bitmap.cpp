@@ -204,16 +204,18 @@ void CheckIconSizes(const ByteString& d) {
     }
 }
 
-// A picture through the platform decoder, its declared size judged first.
-// The decoder's own allocation limit (256 MB by default) is raised to ours,
-// which the size has passed by then.
-QImage DecodeChecked(const ByteString& data, const char* format, const char* kind, long long pixelsPerByte) {
+// A picture through the platform decoder, its declared size judged first
+// (unless the caller has judged it: the decoder may declare more than it
+// makes). The decoder's own allocation limit (256 MB by default) is raised
+// to ours, which the size has passed by then.
+QImage DecodeChecked(const ByteString& data, const char* format, const char* kind, long long pixelsPerByte,
+                     bool judgeDeclared = true) {
     QByteArray bytes = QByteArray::fromRawData(data.data(), static_cast<qsizetype>(data.size()));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
     reader.setAllocationLimit(static_cast<int>(MaxPicturePixels * 8 >> 20));
-    const QSize declared = reader.size();
+    const QSize declared = judgeDeclared ? reader.size() : QSize();
     if (declared.isValid()) CheckPictureSize(kind, declared.width(), declared.height(), data.size(), pixelsPerByte);
     QImage img = reader.read();
     if (!img.isNull()) CheckPictureSize(kind, img.width(), img.height(), data.size(), pixelsPerByte);
@@ -298,7 +300,9 @@ bool DecodeGifFirstFramePart(const ByteString& d, long long ScreenWidth, long lo
     put16(8, none ? 1 : restY + h);
     put16(first.At + 1, none ? 1 : restX);
     put16(first.At + 3, none ? 1 : restY);
-    QImage img = DecodeChecked(part, "GIF", "GIF", MaxPicturePixels);
+    // The part's screen lies within the screen judged already; the decoder
+    // may declare the extent of a frame that reaches beyond it instead.
+    QImage img = DecodeChecked(part, "GIF", "GIF", MaxPicturePixels, false);
     if (img.isNull() || img.width() != (none ? 1 : restX + w) || img.height() != (none ? 1 : restY + h))
         throw EInvalidGraphic("GIF image is not valid");
     img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);

@@ -749,6 +749,7 @@ TEST(GraphicsPictures, ASmallFrameOnALargeScreenCostsTheFrameAndShowsOnTheScreen
         {"32767 x 4096 screen, 2 x 2 frame", 32767, 4096, 1000, 2000, 2, 2, false},
         {"4096 x 32767 screen, 3 x 1 frame", 4096, 32767, 3000, 30000, 3, 1, false},
         {"32767 x 4096 screen, frame beyond its corner", 32767, 4096, 32766, 4095, 4, 4, false},
+        {"32767 x 10 screen, frame as wide reaching beyond its side", 32767, 10, 100, 9, 32767, 1, false},
         {"11585 x 11585 screen at the limit, transparent frame", 11585, 11585, 0, 0, 1, 1, true},
     };
     auto peakKiB = [] {

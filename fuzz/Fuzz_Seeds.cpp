@@ -634,6 +634,13 @@ void Markup_Seeds() {
         Seed("pictures", name, B(selector) + bytes);
         Seed("pictures", "by_content_" + name, B(5) + bytes);
     }
+    // Small frames on a large screen, which is decoded at the cost of the frame shown.
+    const std::string smallFrame = testgif::Gif(2048, 2048, {{1000, 1500, 3, 2, 0, 2}});
+    Seed("pictures", "gif_small_frame_large_screen", B(4) + smallFrame);
+    Seed("pictures", "by_content_gif_small_frame_large_screen", B(5) + smallFrame);
+    Seed("markup", "picture_gif_frames_large_screen",
+         B(0) + Piece("<IMG SRC=\"p0\">") +
+             Piece(testgif::Gif(2048, 2048, {{1000, 1500, 3, 2, 5, 2}, {2040, 2040, 16, 16, 5, 1}})));
 }
 
 }  // namespace

@@ -204,26 +204,36 @@ void CheckIconSizes(const ByteString& d) {
     }
 }
 
-// A picture through the platform decoder, its declared size judged first.
-// The decoder's own allocation limit (256 MB by default) is raised to ours,
-// which the size has passed by then.
-QImage DecodeChecked(const ByteString& data, const char* format, const char* kind, long long pixelsPerByte) {
+// A picture through the platform decoder, its declared size judged first
+// (unless the caller has judged it: the decoder may declare more than it
+// makes). The decoder's own allocation limit (256 MB by default) is raised
+// to ours, which the size has passed by then.
+QImage DecodeChecked(const ByteString& data, const char* format, const char* kind, long long pixelsPerByte,
+                     bool judgeDeclared = true) {
     QByteArray bytes = QByteArray::fromRawData(data.data(), static_cast<qsizetype>(data.size()));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
     reader.setAllocationLimit(static_cast<int>(MaxPicturePixels * 8 >> 20));
-    const QSize declared = reader.size();
+    const QSize declared = judgeDeclared ? reader.size() : QSize();
     if (declared.isValid()) CheckPictureSize(kind, declared.width(), declared.height(), data.size(), pixelsPerByte);
     QImage img = reader.read();
     if (!img.isNull()) CheckPictureSize(kind, img.width(), img.height(), data.size(), pixelsPerByte);
     return img;
 }
 
-// Every frame of a GIF is judged by the size its descriptor declares. The
-// walk over the blocks stops where they stop making sense: the decoder
-// refuses what follows.
-void CheckGifFrames(const ByteString& d) {
+// A GIF frame's image descriptor: where it stands in the data, and the
+// frame's place and size on the logical screen.
+struct TGifFrame {
+    std::size_t At = 0;
+    long long Left = 0, Top = 0, Width = 0, Height = 0;
+};
+
+// Calls Each with every frame's descriptor, in order, until it answers
+// false. The walk over the blocks stops where they stop making sense: the
+// decoder refuses what follows.
+template <class Each>
+void ForEachGifFrame(const ByteString& d, Each each) {
     constexpr unsigned char Extension = 0x21, Frame = 0x2C;
     constexpr std::size_t DescriptorBytes = 10;
     const auto colourTable = [](unsigned flags) -> std::size_t { return flags & 0x80 ? 3u << ((flags & 7) + 1) : 0; };
@@ -242,14 +252,81 @@ void CheckGifFrames(const ByteString& d) {
         if (kind == Extension) {
             at += 2;
         } else if (kind == Frame && d.size() - at >= DescriptorBytes) {
-            const long long w = U16(d, at + 5), h = U16(d, at + 7);
-            if (!PictureDataCanHold(w, h, d.size(), GifPixelsPerByte)) RefusePictureData("GIF", w, h, d.size());
+            if (!each(TGifFrame{at, U16(d, at + 1), U16(d, at + 3), U16(d, at + 5), U16(d, at + 7)})) return;
             at += DescriptorBytes + colourTable(static_cast<Byte>(d[at + 9])) + 1;  // and the LZW code size
         } else {
             return;
         }
         if (!skipSubBlocks(at)) return;
     }
+}
+
+// Every frame of a GIF is judged by the size its descriptor declares.
+void CheckGifFrames(const ByteString& d) {
+    ForEachGifFrame(d, [&d](const TGifFrame& f) {
+        if (!PictureDataCanHold(f.Width, f.Height, d.size(), GifPixelsPerByte))
+            RefusePictureData("GIF", f.Width, f.Height, d.size());
+        return true;
+    });
+}
+
+// The part of a GIF's logical screen that its first frame covers: the
+// decoder composes that frame on a screen filled with one colour (the
+// background, or nothing when the frame names a transparent colour), so
+// the picture is that part's pixels and the colour of the rest. It is
+// decoded on a screen of its own size, with a row and a column of the rest
+// before it where there is a rest: a large screen costs nothing.
+bool DecodeGifFirstFramePart(const ByteString& d, long long ScreenWidth, long long ScreenHeight, TImageData& into) {
+    TGifFrame first;
+    bool found = false;
+    ForEachGifFrame(d, [&](const TGifFrame& f) {
+        first = f;
+        found = true;
+        return false;
+    });
+    if (!found) return false;
+    // Within the screen; a frame wholly beyond it shows none of itself.
+    const long long w = std::clamp(ScreenWidth - first.Left, 0LL, first.Width);
+    const long long h = std::clamp(ScreenHeight - first.Top, 0LL, first.Height);
+    if (w == ScreenWidth && h == ScreenHeight) return false;  // it covers the screen: nothing to spare
+    const int restX = w < ScreenWidth ? 1 : 0, restY = h < ScreenHeight ? 1 : 0;
+    const bool none = w == 0 || h == 0;
+    ByteString part = d;
+    const auto put16 = [&part](std::size_t at, long long v) {
+        part[at] = static_cast<char>(v & 0xFF);
+        part[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+    };
+    put16(6, none ? 1 : restX + w);
+    put16(8, none ? 1 : restY + h);
+    put16(first.At + 1, none ? 1 : restX);
+    put16(first.At + 3, none ? 1 : restY);
+    // The part's screen lies within the screen judged already; the decoder
+    // may declare the extent of a frame that reaches beyond it instead.
+    QImage img = DecodeChecked(part, "GIF", "GIF", MaxPicturePixels, false);
+    if (img.isNull() || img.width() != (none ? 1 : restX + w) || img.height() != (none ? 1 : restY + h))
+        throw EInvalidGraphic("GIF image is not valid");
+    img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    into.width = static_cast<int>(ScreenWidth);
+    into.height = static_cast<int>(ScreenHeight);
+    into.rest = reinterpret_cast<const QRgb*>(img.constScanLine(0))[0];
+    // A frame that shows nothing keeps one pixel of the rest.
+    into.image = none ? img : img.copy(restX, restY, static_cast<int>(w), static_cast<int>(h));
+    into.imageOrigin = none ? QPoint(0, 0) : QPoint(static_cast<int>(first.Left), static_cast<int>(first.Top));
+    into.partial = true;
+    return true;
+}
+
+// A picture that keeps part of its area, drawn over dest as the whole
+// would be: the rest's colour over the whole area (nothing where it is
+// transparent), its part at its place, both by the same scale.
+void DrawPartialImage(TCanvasImpl& d, const QRect& dest, const TImageData& data) {
+    if (data.width <= 0 || data.height <= 0) return;
+    QPainter p(d.img);
+    d.SetupPainter(p, false);
+    p.translate(dest.topLeft());
+    p.scale(double(dest.width()) / data.width, double(dest.height()) / data.height);
+    if (qAlpha(data.rest) != 0) p.fillRect(QRectF(0, 0, data.width, data.height), QColor::fromRgba(data.rest));
+    p.drawImage(data.imageOrigin, data.image);
 }
 
 void Put16(ByteString& d, unsigned v) {
@@ -324,6 +401,11 @@ void TGraphic::Draw(TCanvas& canvas, const TRect& r) const {
     if (!d.Begin())
         return;
     QRect dest = d.DevRect(r);
+    if (data->partial) {
+        DrawPartialImage(d, dest, *data);
+        d.End();
+        return;
+    }
     auto bitmap = dynamic_cast<const TBitmap*>(this);
     if (bitmap && bitmap->Transparent()) {
         // The pixels of the transparent colour leave the canvas unchanged.
@@ -788,8 +870,11 @@ void TRasterPicture::LoadFromBytes(const ByteString& data) {
     Decode(data, decoded);
     if (decoded.image.isNull())
         throw EInvalidGraphic(ClassName() + u": the picture is not valid");
-    decoded.width = decoded.image.width();
-    decoded.height = decoded.image.height();
+    // A picture that keeps part of its area has said its size itself.
+    if (!decoded.partial) {
+        decoded.width = decoded.image.width();
+        decoded.height = decoded.image.height();
+    }
     *d_ = std::move(decoded);
     original_ = data;
     Changed();
@@ -805,13 +890,14 @@ void TGIFImage::Decode(const ByteString& data, TImageData& into) {
     EnsureQtApplication();
     if (data.size() < 13 || data.compare(0, 4, "GIF8") != 0)
         throw EInvalidGraphic("GIF image is not valid");
-    // The decoder makes room for the whole logical screen of the header,
-    // which the size limit alone holds: a small frame on a large screen is
-    // a sound picture. Its pixels come from the frames, which the file's
+    // The logical screen of the header is the picture's size, which the
+    // size limit alone holds: a small frame on a large screen is a sound
+    // picture, decoded at the cost of the frame, whose pixels the file's
     // bytes must be able to hold.
     const long long screenWidth = U16(data, 6), screenHeight = U16(data, 8);
     if (!PictureSizeAllowed(screenWidth, screenHeight)) RefusePictureSize("GIF", screenWidth, screenHeight);
     CheckGifFrames(data);
+    if (DecodeGifFirstFramePart(data, screenWidth, screenHeight, into)) return;
     QImage img = DecodeChecked(data, "GIF", "GIF", MaxPicturePixels);
     if (img.isNull())
         throw EInvalidGraphic("GIF image is not valid");

@@ -23,6 +23,13 @@
 struct TImageData {
     int width = 0, height = 0;  // a bitmap may be 10 x 0: no pixels, but a width
     QImage image;
+    // A picture that keeps pixels for part of its area only (a GIF whose
+    // first frame covers part of its screen): image is the part at
+    // imageOrigin, and the rest of width x height is the colour rest
+    // (premultiplied; nothing where its alpha is 0).
+    bool partial = false;
+    QPoint imageOrigin;
+    QRgb rest = 0;
     std::vector<QRgb> palette;       // of pf1bit/pf4bit/pf8bit bitmaps
     std::vector<unsigned char> shadow;
     int shadowStride = 0;

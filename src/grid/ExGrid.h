@@ -1517,6 +1517,8 @@ protected:
     void SetEveryRowsBox(int ACol, bool State);
     bool ShiftRowRangePress(int ACol, int ARow, TShiftState Shift, const TGridRect& OldSel, TWMMouse& Message);
     void ReportDeclaredFixedPress(int ACol, int ARow);
+    // A press on the hidden part of a merged area reaches the framework's press on the base cell.
+    void PressOnBaseCell(int ACol, int ARow, TWMMouse& Message);
     void SelectingPress(int ACol, int ARow, TWMMouse& Message);
     void FinishCellPress(int ACol, int ARow, int X, int Y, const TRect& R, TWMMouse& Message);
     // A press in the top-left corner selecting every cell (MouseActions.AllSelect).

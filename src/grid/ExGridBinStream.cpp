@@ -577,8 +577,9 @@ TTarget TargetOf(TExStringGrid& G, const TPlacement& P, const TGridCellIO& Cell)
 
 // The property image that follows a cell image with HasProp, with its
 // graphic, given to the target cell. It is read whole also for a target
-// outside the grid, so that the stream stays in step.
-void PlaceCellProperties(TExStringGrid& G, TStream& S, const TTarget& T) {
+// outside the grid, so that the stream stays in step. A paste that is
+// logged for undo keeps the graphic it replaces there (Replaced).
+void PlaceCellProperties(TExStringGrid& G, TStream& S, const TTarget& T, TUndoCellProps* Replaced) {
     TGridCellPropIO pio;
     if (T.Inside()) {
         TCellProperties* target = G.GetCellProperties(T.RCol, T.R);
@@ -606,7 +607,8 @@ void PlaceCellProperties(TExStringGrid& G, TStream& S, const TTarget& T) {
     target->SetGradientDirection(pio.Props.GradientDirection());
     if (graphic) {
         target->SetGraphicObject(graphic.release());
-        delete old;
+        if (Replaced) Replaced->KeepReplacedGraphic(old);
+        else delete old;
     }
 }
 
@@ -636,7 +638,8 @@ struct TUpdateLock {
 using TProgress = std::function<void(int Percent, int& Last)>;
 
 // Each cell image with its properties into its target; First, read ahead
-// for the placement, is the first. A paste logs each text it replaces.
+// for the placement, is the first. A paste logs each text it replaces, and
+// the properties too where the image brings some.
 void PlaceCellImages(TExStringGrid& G, TStream& S, const TPlacement& P, TGridCellIO& First, TExGridUndoRedo* Undo,
                      const TProgress& Progress) {
     Int64 lastRow = -1;
@@ -644,8 +647,15 @@ void PlaceCellImages(TExStringGrid& G, TStream& S, const TPlacement& P, TGridCel
     TGridCellIO next;
     for (TGridCellIO* cell = &First;; cell = &next) {
         const TTarget t = TargetOf(G, P, *cell);
+        std::shared_ptr<TUndoCellProps> before;
         if (t.Inside()) {
-            if (Undo) Undo->RegisterChange(t.RCol, t.R, G.GetCellEx(t.RCol, t.R), cell->Cell);
+            const String old = G.GetCellEx(t.RCol, t.R);
+            if (Undo && cell->HasProp) {
+                before = TUndoCellProps::Of(G, t.RCol, t.R);
+                Undo->RegisterPropsChange(t.RCol, t.R, old, cell->Cell, before);
+            } else if (Undo) {
+                Undo->RegisterChange(t.RCol, t.R, old, cell->Cell);
+            }
             G.SetCellEx(t.RCol, t.R, cell->Cell);
         }
         if (t.Row != lastRow) {
@@ -654,7 +664,7 @@ void PlaceCellImages(TExStringGrid& G, TStream& S, const TPlacement& P, TGridCel
             const double percent = double(t.Row) / std::max(1, G.RowCount()) * 100.0;
             Progress(int(std::nearbyint(std::clamp(percent, 0.0, 100.0))), last);
         }
-        if (cell->HasProp) PlaceCellProperties(G, S, t);
+        if (cell->HasProp) PlaceCellProperties(G, S, t, before.get());
         if (Remaining(S) < 2) break;
         // An empty text and a cell without properties write no value: the
         // carrier is cleared of the last cell's.

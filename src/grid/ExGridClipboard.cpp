@@ -84,10 +84,11 @@ void SetClipboardObject(const std::shared_ptr<TDataObject>& Data) { OleSetClipbo
 void TExStringGrid::PasteCell(int ACol, int ARow, const String& Value) {
     const int c = RealColIndex(ACol);
     // Logged by real column: the undo list writes back where it read. A box
-    // takes the pasted text as its state, and undo gives that state back.
+    // takes the pasted text as its state, checked by its own check-true text
+    // (a column grid's column has its own), and undo gives that state back.
     if (HasCheckBox(c, ARow)) {
         const TBoxUndo before = BoxUndoOf(c, ARow);
-        SetCheckBoxStateEx(c, ARow, Value == CheckTrue());
+        SetCheckBoxStateEx(c, ARow, Value == DoGetCheckTrue(c, ARow));
         LogCheckChange(c, ARow, before);
     } else {
         if (UndoRedo()) UndoRedo()->RegisterChange(c, ARow, GetCellEx(c, ARow), Value);
@@ -523,10 +524,17 @@ void TExGridTools::PasteSelectionFromClipboard() {
     FGrid.BeforePaste(sel.Left, sel.Top);
     if (n == 1 && cells > 1) {
         const int rc = FGrid.RealColIndex(sel.Left);
-        String v = FGrid.GetCellEx(rc, sel.Top);
-        if (FGrid.HasCheckBox(rc, sel.Top)) v = FGrid.IsChecked(rc, sel.Top) ? FGrid.CheckTrue() : FGrid.CheckFalse();
+        const String v = FGrid.GetCellEx(rc, sel.Top);
+        // A box's state goes on as the check text of each cell it fills:
+        // the columns of a column grid may say it each in their own way.
+        const bool box = FGrid.HasCheckBox(rc, sel.Top), on = box && FGrid.IsChecked(rc, sel.Top);
+        auto valueFor = [&](int ACol, int ARow) {
+            if (!box) return v;
+            const int real = FGrid.RealColIndex(ACol);
+            return on ? FGrid.DoGetCheckTrue(real, ARow) : FGrid.DoGetCheckFalse(real, ARow);
+        };
         for (int c = sel.Left; c <= sel.Right; ++c)
-            for (int r = sel.Top; r <= sel.Bottom; ++r) SmartPut(c, r, v, c == sel.Left && r == sel.Top);
+            for (int r = sel.Top; r <= sel.Bottom; ++r) SmartPut(c, r, valueFor(c, r), c == sel.Left && r == sel.Top);
         FGrid.AfterPaste(sel.Left, sel.Top);
     } else if (n > 1 && (sel.Left == sel.Right || sel.Top == sel.Bottom) && cells > 1) {
         SmartSeries(sel, n);

@@ -820,13 +820,19 @@ bool TExStringGrid::HomeEndKey(Word Key, TShiftState Shift) {
     const int lastRow = footer && RowCount() > 2 ? RowCount() - 2 : RowCount() - FFixedFooters - 1;
     // A grid holding only its header row keeps the framework's handling.
     if (how != heFirstLastCell && FFixedRowAlways && RowCount() == 1) return false;
-    // With no column to stand on the cursor keeps its column.
+    // With no column to stand on the cursor keeps its column. End stops on
+    // the last column it may take: fixed right columns take none.
     auto firstSelectable = [&](int r) {
         const int c = FirstSelectableCol(r);
         return c < 0 ? Col() : c;
     };
+    auto lastSelectable = [&](int r) {
+        const int c = LastSelectableCol(r);
+        return c < 0 ? Col() : c;
+    };
     if (how == heFirstLastCell && !ctrl) {
-        FocusCell(home ? fc : ColCount() - 1, home ? fr : RowCount() - 1, true);
+        if (home) FocusCell(fc, fr, true);
+        else FocusCell(lastSelectable(lastRow), lastRow, true);
         MoveToBaseCell();
         return true;
     }
@@ -866,7 +872,7 @@ bool TExStringGrid::HomeEndKey(Word Key, TShiftState Shift) {
             MoveToBaseCell();
             SetLeftCol(FirstDataCol());
         } else {
-            FocusCell(ColCount() - 1, r, true);
+            FocusCell(lastSelectable(r), r, true);
             MoveToBaseCell();
             SetLeftCol(std::max(fc, ColCount() - VisibleColCount()));
         }

@@ -42,8 +42,24 @@ void TExStringGrid::WMLButtonDown(TWMMouse& Message) {
         ReportDeclaredFixedPress(ACol, ARow);
         return;
     }
+    PressOnBaseCell(ACol, ARow, Message);
     SelectingPress(ACol, ARow, Message);
     FinishCellPress(ACol, ARow, X, Y, R, Message);
+}
+
+// The framework's press makes the pressed cell current, also a hidden one of
+// a merged area while ranges may be selected: the press is moved onto the
+// area's base cell. A handler of OnMouseDown is given the point as pressed,
+// and a fixed cell keeps it for sizing and moving.
+void TExStringGrid::PressOnBaseCell(int ACol, int ARow, TWMMouse& Message) {
+    const int rc = RealColIndex(ACol);
+    if (ACol < TCustomGrid::FixedCols() || ARow < TCustomGrid::FixedRows()) return;
+    if (OnMouseDown || !IsMergedNonBaseCell(rc, ARow)) return;
+    const TPoint b = BaseCell(rc, ARow);
+    // Two pixels into the area from its leading corner, which right to left is its right one.
+    const TRect area = CellLayoutRect(DisplColIndex(b.X), b.Y);
+    const TRect at = MirroredRect(TRect{area.Left + 2, area.Top + 2, area.Left + 3, area.Top + 3});
+    Message.Message.LParam = LPARAM((Word(at.Top) << 16) | Word(at.Left));
 }
 
 void TExStringGrid::NotePressedCell(int ACol, int ARow, int X, int Y) {

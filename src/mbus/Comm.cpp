@@ -296,10 +296,13 @@ void TCustomComm::PortFailed() {
 
 void TCustomComm::PortOutputEmpty() { Signal(EV_TXEMPTY); }
 
+// The input count is what Read hands over: the bytes the component holds.
+// What waits in the terminal beyond its buffer is counted once it has come
+// in, when Read has made room for it.
 int TCustomComm::ClearCommError(Cardinal& Errors) {
     Errors = FErrors.exchange(0);
     std::lock_guard lock(FInMutex);
-    return int(FInBuf.size()) + std::max(FPort.InQueCount(), 0);
+    return int(FInBuf.size());
 }
 
 void TCustomComm::HandleCommEvent(Cardinal Status) {

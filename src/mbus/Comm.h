@@ -149,6 +149,8 @@ public:
     int Write(const void* Buf, Cardinal Count);
     // The bytes received so far, at most Count, possibly none; never waits.
     int Read(void* Buf, Cardinal Count);
+    // The bytes Read would hand over now (OnRxChar's Count is the same):
+    // the component holds at most ReadBufSize of them; -1 when closed.
     int InQueCount();
     int OutQueCount();
     void PurgeIn();

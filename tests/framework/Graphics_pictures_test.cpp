@@ -3,6 +3,7 @@
 
 #include "framework/Graphics.h"
 #include "framework/SysUtils.h"
+#include "grid/foundation/TestGif.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -706,4 +708,87 @@ TEST(GraphicsPictures, ABitmapEncodesToJpegThatDecodesCloseToIt) {
     TJPEGImage empty;
     TBitmap none;
     EXPECT_THROW(empty.Assign(&none), EInvalidGraphic);
+}
+
+namespace {
+
+// A GIF of a 4-colour table (red, green, blue, white) whose background is
+// colour 0, with one frame of one colour; a transparent frame's graphic
+// control names colour 1 (green) transparent.
+std::string OneFrameGif(int W, int H, int L, int T, int FW, int FH, int Colour, bool Transparent) {
+    std::string g = testgif::Gif(W, H, {{L, T, FW, FH, 0, Colour}});
+    if (Transparent) {
+        const std::size_t control = g.find("\x21\xF9\x04");
+        g[control + 3] = 1;  // the transparency flag
+        g[control + 6] = 1;  // the transparent colour
+    }
+    return g;
+}
+
+}  // namespace
+
+// A small frame on a large logical screen is a sound picture whose size is
+// the screen's: it is read at the cost of the frame's pixels, not the
+// screen's, and draws as the decoder composes it, the frame at its place and
+// the rest of the screen in the background colour (nothing where the frame
+// names a transparent colour), also stretched.
+TEST(GraphicsPictures, ASmallFrameOnALargeScreenCostsTheFrameAndShowsOnTheScreen) {
+    const struct {
+        const char* what;
+        int W, H, L, T, FW, FH;
+        bool transparent;
+    } cases[] = {
+        {"frame inside the screen", 10, 6, 3, 2, 4, 2, false},
+        {"frame in the top left corner", 10, 6, 0, 0, 3, 3, false},
+        {"frame in the bottom right corner", 10, 6, 7, 4, 3, 2, false},
+        {"frame partly beyond the right and the bottom", 6, 4, 4, 2, 4, 4, false},
+        {"frame wider than the screen", 4, 4, 0, 1, 8, 2, false},
+        {"frame wholly beyond the screen", 6, 4, 8, 8, 2, 2, false},
+        {"frame covering the screen", 5, 3, 0, 0, 5, 3, false},
+        {"frame with a transparent colour", 10, 6, 3, 2, 4, 2, true},
+        {"32767 x 4096 screen, 2 x 2 frame", 32767, 4096, 1000, 2000, 2, 2, false},
+        {"4096 x 32767 screen, 3 x 1 frame", 4096, 32767, 3000, 30000, 3, 1, false},
+        {"32767 x 4096 screen, frame beyond its corner", 32767, 4096, 32766, 4095, 4, 4, false},
+        {"32767 x 10 screen, frame as wide reaching beyond its side", 32767, 10, 100, 9, 32767, 1, false},
+        {"11585 x 11585 screen at the limit, transparent frame", 11585, 11585, 0, 0, 1, 1, true},
+    };
+    auto peakKiB = [] {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return u.ru_maxrss;
+    };
+    // The peak of the process only grows: one screen made room for shows for all.
+    const long peakBefore = peakKiB();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TGIFImage gif;
+        const String message = MessageOf(gif, OneFrameGif(c.W, c.H, c.L, c.T, c.FW, c.FH, 2, c.transparent));
+        EXPECT_EQ(message, u"read");
+        if (message != u"read") continue;
+        EXPECT_EQ(gif.Width(), c.W);
+        EXPECT_EQ(gif.Height(), c.H);
+        // What a screen point shows: the frame blue, the rest red or nothing (the white page).
+        auto expected = [&](int x, int y) {
+            if (x < 0 || y < 0 || x >= c.W || y >= c.H) return clWhite;
+            if (x >= c.L && x < c.L + c.FW && y >= c.T && y < c.T + c.FH) return clBlue;
+            return c.transparent ? clWhite : clRed;
+        };
+        // A page around the frame's corner (small screens: around the whole screen), 1:1 and twice the size.
+        const bool small = c.W <= 16;
+        const int ox = small ? 2 : 5 - c.L, oy = small ? 2 : 5 - c.T;
+        for (const int scale : small ? std::vector<int>{1, 2} : std::vector<int>{1}) {
+            TBitmap page(small ? c.W * scale + 4 : 20, small ? c.H * scale + 4 : 20);
+            page.Canvas().Brush().SetColor(clWhite);
+            page.Canvas().FillRect(Rect(0, 0, page.Width(), page.Height()));
+            page.Canvas().StretchDraw(Rect(ox, oy, ox + c.W * scale, oy + c.H * scale), gif);
+            for (int y = 0; y < page.Height(); ++y)
+                for (int x = 0; x < page.Width(); ++x) {
+                    const int sx = x - ox < 0 ? -1 : (x - ox) / scale, sy = y - oy < 0 ? -1 : (y - oy) / scale;
+                    ASSERT_EQ(page.Canvas().Pixels(x, y), expected(sx, sy))
+                        << "scale " << scale << ", page (" << x << ", " << y << ")";
+                }
+        }
+    }
+    // No screen was made room for: the peak grew by far less than one large screen's 512 MiB.
+    EXPECT_LT(peakKiB() - peakBefore, 64 * 1024);
 }

@@ -1,3 +1,4 @@
+#include "grid/ExCGrid.h"
 #include "grid/ExGrid.h"
 #include "grid/ExgDD.h"
 #include "grid/foundation/CellCodecs.h"
@@ -6,6 +7,8 @@
 #include "framework/Clipboard.h"
 #include "framework/DataTransfer.h"
 #include "framework/DateUtils.h"
+#include "framework/Forms.h"
+#include "framework/Simulate.h"
 #include "framework/Streaming.h"
 #include "framework/SysUtils.h"
 
@@ -641,5 +644,243 @@ TEST_F(ExGridClipboard, PasteIntoBoxesUndoesAndRedoesTheirStates) {
             }
         }
         g.SetUndoRedo(nullptr);
+    }
+}
+
+// A pasted text sets a box by the box's own check texts: in a column grid
+// whose check column says "1" and "0", a pasted "1" checks the box and a
+// pasted "0" or any other text clears it, whichever door the text comes
+// through: the clipboard's text, its rich text, the smart fill of one value
+// and a dropped text.
+TEST_F(ExGridClipboard, APastedCheckTextSetsTheBoxByItsColumnsTexts) {
+    struct Door {
+        const char* Name;
+        // Puts the text into the grid at (2, 1) (the smart fill: rows 1 to 3).
+        std::function<void(TExColumnGrid&, const String&)> Paste;
+        int LastRow;
+    } doors[] = {
+        {"text paste",
+         [](TExColumnGrid& g, const String& v) {
+             Clipboard().SetAsText(v);
+             int rows = 0, cols = 0;
+             g.Tools().PasteFromClipboardAt(2, 1, rows, cols);
+         },
+         1},
+        {"rich-text paste",
+         [](TExColumnGrid& g, const String& v) {
+             auto data = std::make_shared<TDataObject>();
+             data->SetBytes(CF_RTF(), StringToUtf8(v) + '\0');
+             OleSetClipboard(data);
+             g.Navigation().SetAllowRTFClipboard(true);
+             int rows = 0, cols = 0;
+             g.Tools().PasteFromClipboardAt(2, 1, rows, cols);
+         },
+         1},
+        {"smart fill of one value",
+         [](TExColumnGrid& g, const String& v) {
+             Clipboard().SetAsText(v);
+             g.Navigation().SetAllowSmartClipboard(true);
+             g.SetSelection(R(2, 1, 2, 3));
+             g.Tools().PasteSelectionFromClipboard();
+         },
+         3},
+        {"dropped text",
+         [](TExColumnGrid& g, const String& v) {
+             g.DragDropSettings().SetOleDropTarget(true);
+             const TRect r = g.CellRect(2, 1);
+             const TPoint at{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+             SimulateDrag({{TDragInput::Move, &g, at, {}}, {TDragInput::Release, &g, at, {}}});
+             auto data = std::make_shared<TDataObject>();
+             data->SetText(v);
+             Cardinal effect = DROPEFFECT_NONE;
+             DoDragDrop(data, std::make_shared<TEXGDropSource>(), DROPEFFECT_COPY, effect);
+         },
+         1},
+    };
+    struct Case {
+        const char16_t* On;  // the column's check texts
+        const char16_t* Off;
+        const char16_t* Before;
+        const char16_t* Pasted;
+        const char16_t* After;
+    } cases[] = {
+        {u"1", u"0", u"1", u"1", u"1"},  {u"1", u"0", u"0", u"1", u"1"}, {u"1", u"0", u"", u"1", u"1"},
+        {u"1", u"0", u"1", u"0", u"0"},  {u"1", u"0", u"1", u"Y", u"0"},  // the grid's text is not the column's
+        {u"Y", u"N", u"N", u"Y", u"Y"},  {u"Y", u"N", u"Y", u"N", u"N"},
+    };
+    for (const Door& d : doors)
+        for (const Case& k : cases) {
+            SCOPED_TRACE(testing::Message() << d.Name << ": " << StringToUtf8(k.Before) << " pasted over by "
+                                            << StringToUtf8(k.Pasted) << " in a column of " << StringToUtf8(k.On)
+                                            << "/" << StringToUtf8(k.Off));
+            OleSetClipboard(nullptr);
+            TForm form(nullptr);
+            form.SetBounds(0, 0, 500, 300);
+            auto* g = new TExColumnGrid(&form);
+            g->SetParent(&form);
+            g->SetBounds(0, 0, 400, 200);
+            form.Show();
+            Editable(*g);
+            TGridColumnItem* col = g->Columns().Items(2);
+            col->SetEditor(edDataCheckBox);
+            col->SetCheckTrue(k.On);
+            col->SetCheckFalse(k.Off);
+            for (int r = 1; r <= d.LastRow; ++r) g->SetCellEx(2, r, k.Before);
+            d.Paste(*g, k.Pasted);
+            for (int r = 1; r <= d.LastRow; ++r) {
+                EXPECT_EQ(g->GetCellEx(2, r), String(k.After)) << "row " << r;
+                EXPECT_EQ(g->IsChecked(2, r), String(k.After) == k.On) << "row " << r;
+            }
+        }
+}
+
+// The smart fill of one value into boxes of columns that say checked each
+// in their own way gives every box the state of the first one.
+TEST_F(ExGridClipboard, ASmartFillCarriesTheFirstBoxsStateIntoColumnsOfOtherTexts) {
+    for (const char16_t* pasted : {u"1", u"0"}) {
+        SCOPED_TRACE(StringToUtf8(pasted));
+        TExColumnGrid g(nullptr);
+        Editable(g);
+        g.Navigation().SetAllowSmartClipboard(true);
+        const struct {
+            int Col;
+            const char16_t *On, *Off;
+        } columns[] = {{1, u"1", u"0"}, {2, u"Y", u"N"}, {3, u"on", u"off"}};
+        for (const auto& c : columns) {
+            g.Columns().Items(c.Col)->SetEditor(edDataCheckBox);
+            g.Columns().Items(c.Col)->SetCheckTrue(c.On);
+            g.Columns().Items(c.Col)->SetCheckFalse(c.Off);
+        }
+        Clipboard().SetAsText(pasted);
+        g.SetSelection(R(1, 1, 3, 2));
+        g.Tools().PasteSelectionFromClipboard();
+        const bool on = String(pasted) == u"1";
+        for (const auto& c : columns)
+            for (int r = 1; r <= 2; ++r) {
+                EXPECT_EQ(g.GetCellEx(c.Col, r), String(on ? c.On : c.Off)) << c.Col << "," << r;
+                EXPECT_EQ(g.IsChecked(c.Col, r), on) << c.Col << "," << r;
+            }
+    }
+}
+
+// A paste of the grid's own format gives cells their properties and boxes
+// too: undoing it gives each cell back its text and the look it had (its
+// box, or none, in the state it had, and its colour), and redoing it brings
+// the pasted ones back.
+TEST_F(ExGridClipboard, UndoingAPasteOfCellsGivesBackTheBoxesAndLooksItReplaced) {
+    // What a cell shows: its text, its box and its colour.
+    auto look = [](TExStringGrid& g) {
+        String s = g.GetCellEx(1, 1) + u"|";
+        s += !g.HasCheckBox(1, 1) ? u"no box" : g.IsChecked(1, 1) ? u"on" : u"off";
+        s += g.CellPropsAssigned(1, 1) && g.Colors(1, 1) == clAqua ? u"|aqua" : u"";
+        return s;
+    };
+    struct Case {
+        const char* Name;
+        std::function<void(TExStringGrid&)> Source;                  // the copied cell (1, 1)
+        std::function<std::unique_ptr<TExStringGrid>()> Target;       // the grid pasted into, cell (1, 1)
+        const char16_t* Before;
+        const char16_t* Pasted;
+        const char16_t* Retyped;  // the target's look after undo and "1" typed into it; null: not asked
+    } cases[] = {
+        {"a box onto a cell without one", [](TExStringGrid& g) { g.AddCheckBox(1, 1, true); },
+         [] {
+             auto g = std::make_unique<TExStringGrid>(nullptr);
+             g->SetCellEx(1, 1, u"t");
+             return g;
+         },
+         u"t|no box", u"s|on", nullptr},
+        {"a checked box over an unchecked one", [](TExStringGrid& g) { g.AddCheckBox(1, 1, true); },
+         [] {
+             auto g = std::make_unique<TExStringGrid>(nullptr);
+             g->SetCellEx(1, 1, u"t");
+             g->AddCheckBox(1, 1, false);
+             return g;
+         },
+         u"t|off", u"s|on", nullptr},
+        {"a box onto a column's data box, which reads its text again",
+         [](TExStringGrid& g) { g.AddCheckBox(1, 1, false); },
+         [] {
+             auto g = std::make_unique<TExColumnGrid>(nullptr);
+             g->Columns().Items(1)->SetEditor(edDataCheckBox);
+             g->Columns().Items(1)->SetCheckTrue(u"1");
+             g->Columns().Items(1)->SetCheckFalse(u"0");
+             g->SetCellEx(1, 1, u"0");
+             return std::unique_ptr<TExStringGrid>(std::move(g));
+         },
+         u"0|off", u"s|off", u"1|on"},
+        {"a colour over a box, which stays", [](TExStringGrid& g) { g.SetColors(1, 1, clAqua); },
+         [] {
+             auto g = std::make_unique<TExStringGrid>(nullptr);
+             g->SetCellEx(1, 1, u"t");
+             g->AddCheckBox(1, 1, true);
+             return g;
+         },
+         u"t|on", u"s|on|aqua", nullptr},
+        {"a colour onto a plain cell", [](TExStringGrid& g) { g.SetColors(1, 1, clAqua); },
+         [] {
+             auto g = std::make_unique<TExStringGrid>(nullptr);
+             g->SetCellEx(1, 1, u"t");
+             return g;
+         },
+         u"t|no box", u"s|no box|aqua", nullptr},
+    };
+    // The two doors of cells with their looks: the clipboard and a drop from another grid.
+    for (const bool dropped : {false, true})
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << (dropped ? "dropped: " : "pasted: ") << k.Name);
+        TForm form(nullptr);
+        form.SetBounds(0, 0, 800, 300);
+        auto* a = new TExStringGrid(&form);
+        a->SetParent(&form);
+        a->SetBounds(0, 0, 300, 200);
+        Fill(*a, 3, 3);
+        a->SetCellEx(1, 1, u"s");
+        k.Source(*a);
+        a->Navigation().SetAllowFmtClipboard(true);
+        a->SetSelection(R(1, 1, 1, 1));
+
+        std::unique_ptr<TExStringGrid> b = k.Target();
+        b->SetParent(&form);
+        b->SetBounds(400, 0, 300, 200);
+        form.Show();
+        Editable(*b);
+        b->Navigation().SetAllowFmtClipboard(true);
+        TExGridUndoRedo undo(nullptr);
+        b->SetUndoRedo(&undo);
+        ASSERT_EQ(look(*b), String(k.Before));
+        if (dropped) {
+            b->DragDropSettings().SetOleDropTarget(true);
+            const TRect r = b->CellRect(1, 1);
+            const TPoint at{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+            // With Ctrl held the cells are copied: the source keeps them.
+            SimulateDrag({{TDragInput::Move, b.get(), at, {ssLeft, ssCtrl}},
+                          {TDragInput::Release, b.get(), at, {ssCtrl}}});
+            a->Tools().OleDragStart(1, 1, 10, 10);
+        } else {
+            a->Tools().CopySelectionToClipboard();
+            int rows = 0, cols = 0;
+            b->Tools().PasteFromClipboardAt(1, 1, rows, cols);
+        }
+        const struct {
+            const char* Step;
+            std::function<void()> Act;
+            const char16_t* Look;
+        } steps[] = {
+            {"pasted", [] {}, k.Pasted},
+            {"undone", [&] { undo.Undo(); }, k.Before},
+            {"redone", [&] { undo.Redo(); }, k.Pasted},
+            {"undone again", [&] { undo.Undo(); }, k.Before},
+        };
+        for (const auto& s : steps) {
+            s.Act();
+            EXPECT_EQ(look(*b), String(s.Look)) << s.Step;
+        }
+        if (k.Retyped) {
+            b->SetCellEx(1, 1, u"1");
+            EXPECT_EQ(look(*b), String(k.Retyped));
+        }
+        b->SetUndoRedo(nullptr);
+        b.reset();
     }
 }

@@ -713,6 +713,50 @@ TEST(ExGridKeys, ShiftHomeAndEndSelectToTheRowsEndsAndEndStopsAboveTheFooters) {
     }
 }
 
+// End goes to the last cell the cursor may stand on: past fixed right
+// columns and fixed footer rows it stops before them, and a last column
+// that refuses the cursor is passed over, as Home passes over a first one.
+TEST(ExGridKeys, EndStopsOnTheLastCellTheCursorMayTake) {
+    // A 7 x 10 grid (one fixed row and column) showing about half its columns, cursor at (2, 4).
+    struct Case {
+        const char* name;
+        THomeEndAction how;
+        int fixedRight, footers;
+        int refusedCol;  // a column OnSelectCell refuses, or -1
+        int toCol, toRow;
+    };
+    const Case cases[] = {
+        {"last column, none fixed", heFirstLastColumn, 0, 0, -1, 6, 4},
+        {"last column before one fixed right column", heFirstLastColumn, 1, 0, -1, 5, 4},
+        {"last column before two fixed right columns", heFirstLastColumn, 2, 0, -1, 4, 4},
+        {"last column that refuses the cursor", heFirstLastColumn, 0, 0, 6, 5, 4},
+        {"last cell, none fixed", heFirstLastCell, 0, 0, -1, 6, 9},
+        {"last cell before a fixed right column", heFirstLastCell, 1, 0, -1, 5, 9},
+        {"last cell above a fixed footer", heFirstLastCell, 0, 1, -1, 6, 8},
+        {"last cell before a fixed right column and above a footer", heFirstLastCell, 1, 1, -1, 5, 8},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        GridOnForm<> f(260, 300);
+        TExStringGrid* g = f.g;
+        g->SetColCount(7);
+        g->SetRowCount(10);
+        g->SetDefaultColWidth(60);
+        g->SetFixedRightCols(k.fixedRight);
+        g->SetFixedFooters(k.footers);
+        g->Navigation().SetHomeEndKey(k.how);
+        g->SetFocus();
+        g->FocusCell(2, 4, true);
+        if (k.refusedCol >= 0) g->OnSelectCell = [&](TObject*, int c, int, bool& can) { can = can && c != k.refusedCol; };
+        SimulateKey(VK_END);
+        EXPECT_EQ(g->Col(), k.toCol);
+        EXPECT_EQ(g->Row(), k.toRow);
+        // The cell reached is in view.
+        EXPECT_GE(k.toCol, g->LeftCol());
+        EXPECT_LT(k.toCol, g->LeftCol() + g->VisibleColCount());
+    }
+}
+
 TEST(ExGridKeys, SearchFooterKeysAndTheKeypadDecimalKey) {
     GridOnForm<> f(560, 300);
     TExStringGrid* g = f.g;

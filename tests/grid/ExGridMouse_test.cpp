@@ -1530,6 +1530,49 @@ TEST(ExGridMouse, APressOnAMergedAreaActsOnItsBaseCell) {
     }
 }
 
+// A press on the hidden part of a merged area makes the area's base cell
+// current also while ranges may be selected, left to right and right to
+// left, from any of its hidden cells; a press on the base cell itself is
+// an ordinary press.
+TEST(ExGridMouse, APressOnAMergedAreaMakesItsBaseCellCurrentWhileRangesMayBeSelected) {
+    struct Case {
+        const char* Name;
+        TGridOptions Options;
+        bool RightToLeft;
+        int PressCol, PressRow;
+    } cases[] = {
+        {"range select, lower right cell", TGridOptions{goRangeSelect}, false, 3, 3},
+        {"range select, upper right cell", TGridOptions{goRangeSelect}, false, 3, 2},
+        {"range select, lower left cell", TGridOptions{goRangeSelect}, false, 2, 3},
+        {"range select with editing", TGridOptions{goRangeSelect, goEditing}, false, 3, 3},
+        {"range select, right to left", TGridOptions{goRangeSelect}, true, 3, 3},
+        {"editing, right to left", TGridOptions{goEditing}, true, 3, 2},
+        {"range select, the base cell itself", TGridOptions{goRangeSelect}, false, 2, 2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Name);
+        GridOnForm<TExStringGrid> f;
+        f.g->SetColCount(6);
+        f.g->SetRowCount(6);
+        f.g->SetOptions(f.g->Options() + k.Options);
+        if (k.RightToLeft) f.g->SetBiDiMode(bdRightToLeft);
+        f.g->MergeCells(2, 2, 2, 2);
+        f.g->SetFocus();
+        f.g->FocusCell(4, 4, true);
+        // A point of the pressed cell away from the area's edges.
+        const TRect area = f.g->CellRect(2, 2);
+        const int colWidth = f.g->ColWidths(2), rowHeight = f.g->RowHeights(2);
+        const int dx = (k.PressCol - 2) * colWidth + colWidth / 2, dy = (k.PressRow - 2) * rowHeight + rowHeight / 2;
+        const int x = k.RightToLeft ? area.Right - 1 - dx : area.Left + dx;
+        SimulateClick(f.g, x, area.Top + dy);
+        EXPECT_EQ(f.g->Col(), 2);
+        EXPECT_EQ(f.g->Row(), 2);
+        const TGridRect s = f.g->Selection();
+        EXPECT_EQ(s.Left, 2);
+        EXPECT_EQ(s.Top, 2);
+    }
+}
+
 // The window system's own double click on a shown window: X delivers two
 // presses and releases, the toolkit makes the second press a double click.
 // Runs where the tests are given an X display (QT_QPA_PLATFORM=xcb).

@@ -656,3 +656,63 @@ TEST(Comm, AReaderThatLagsHoldsTheLineBackAndLosesNothing) {
         comm.Close();
     }
 }
+
+// The input counts say what Read hands over: the component holds at most
+// its input buffer unread, and InQueCount and OnRxChar's Count are those
+// bytes, all of which Read takes at once; the rest waiting in the terminal
+// is counted once it has come in.
+TEST(Comm, TheInputCountsAreWhatReadHandsOver) {
+    struct Case {
+        int bufSize;
+        std::size_t bytes;
+    } cases[] = {{16, 1000}, {1, 40}, {100, 1000}, {4096, 1000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bytes << " bytes, buffer " << c.bufSize);
+        std::string data(c.bytes, '\0');
+        for (std::size_t i = 0; i < data.size(); ++i) data[i] = char(0x20 + i % 90);
+        // A receive handler reads what each event announces.
+        {
+            MBusPty pty;
+            TComm comm(nullptr);
+            comm.SetDeviceName(Utf8ToString(pty.slave));
+            comm.SetReadBufSize(c.bufSize);
+            std::string got;
+            std::vector<int> counts, reads;
+            comm.OnRxChar = [&](TObject*, int count) {
+                counts.push_back(count);
+                std::string buf(std::size_t(count), '\0');
+                reads.push_back(comm.Read(buf.data(), Cardinal(count)));
+                got += buf.substr(0, std::size_t(std::max(reads.back(), 0)));
+            };
+            comm.Open();
+            pty.Write(data);
+            EXPECT_TRUE(PumpUntil([&] { return got.size() >= data.size(); }));
+            comm.Close();
+            EXPECT_EQ(reads, counts) << "Read handed over less than the event announced";
+            EXPECT_LE(*std::max_element(counts.begin(), counts.end()), c.bufSize);
+            EXPECT_TRUE(got == data) << "lost or out of order";
+        }
+        // A reader that asks: InQueCount, then Read of all there may be.
+        {
+            MBusPty pty;
+            TComm comm(nullptr);
+            comm.SetDeviceName(Utf8ToString(pty.slave));
+            comm.SetReadBufSize(c.bufSize);
+            comm.SetMonitorEvents(0);
+            comm.Open();
+            pty.Write(data);
+            std::string got;
+            while (got.size() < data.size()) {
+                const int held = int(std::min<std::size_t>(std::size_t(c.bufSize), data.size() - got.size()));
+                ASSERT_TRUE(PumpUntil([&] { return comm.InQueCount() == held; })) << "InQueCount " << comm.InQueCount() << " with " << held << " held";
+                std::string buf(data.size(), '\0');
+                const int n = comm.Read(buf.data(), Cardinal(buf.size()));
+                ASSERT_EQ(n, held);
+                got += buf.substr(0, std::size_t(n));
+            }
+            EXPECT_TRUE(got == data) << "lost or out of order";
+            EXPECT_EQ(comm.InQueCount(), 0);
+            comm.Close();
+        }
+    }
+}

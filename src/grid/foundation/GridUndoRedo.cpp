@@ -54,6 +54,64 @@ private:
     std::unordered_set<std::int64_t> FOutOfView;
 };
 
+TUndoCellProps::TUndoCellProps() = default;
+
+TUndoCellProps::~TUndoCellProps() { delete dynamic_cast<TCellGraphicBase*>(FGraphic); }
+
+std::shared_ptr<TUndoCellProps> TUndoCellProps::Of(TBaseGrid& Grid, int ACol, int ARow) {
+    auto props = std::make_shared<TUndoCellProps>();
+    props->FHad = Grid.CellPropsAssigned(ACol, ARow);
+    if (props->FHad) {
+        const TCellProperties* p = Grid.GetCellProperties(ACol, ARow);
+        props->FProps = std::make_unique<TCellProperties>(nullptr, ACol, ARow);
+        props->FProps->Assign(p);
+        props->FProps->SetBrushColorTo(p->BrushColorTo());
+        props->FProps->SetGradientDirection(p->GradientDirection());
+    }
+    return props;
+}
+
+void TUndoCellProps::KeepReplacedGraphic(TObject* Graphic) {
+    FWithGraphic = true;
+    FGraphic = Graphic;
+}
+
+void TUndoCellProps::Swap(TUndoCellProps& Other) {
+    std::swap(FHad, Other.FHad);
+    std::swap(FProps, Other.FProps);
+    std::swap(FWithGraphic, Other.FWithGraphic);
+    std::swap(FGraphic, Other.FGraphic);
+}
+
+void TUndoCellProps::Exchange(TBaseGrid& Grid, int ACol, int ARow) {
+    std::shared_ptr<TUndoCellProps> now = Of(Grid, ACol, ARow);
+    TCellProperties* cell = Grid.CellPropsAssigned(ACol, ARow) ? Grid.GetCellProperties(ACol, ARow) : nullptr;
+    // The graphic goes along only where the change replaced it; otherwise
+    // it stays with the cell, whatever its properties become.
+    TObject* staying = nullptr;
+    if (cell) {
+        if (FWithGraphic) now->KeepReplacedGraphic(cell->GraphicObject());
+        else staying = cell->GraphicObject();
+        cell->SetGraphicObject(nullptr);
+    }
+    now->FWithGraphic = FWithGraphic;
+    if (FHad) {
+        cell = Grid.GetCellProperties(ACol, ARow);
+        cell->Assign(FProps.get());
+        cell->SetOwnerCol(ACol);
+        cell->SetOwnerRow(ARow);
+        cell->SetBrushColorTo(FProps->BrushColorTo());
+        cell->SetGradientDirection(FProps->GradientDirection());
+        cell->SetGraphicObject(FWithGraphic ? FGraphic : staying);
+        FGraphic = nullptr;
+    } else {
+        Grid.FreeCellProps(ACol, ARow);
+        // A cell without properties of its own still keeps a graphic that stays.
+        if (staying) Grid.GetCellProperties(ACol, ARow)->SetGraphicObject(staying);
+    }
+    Swap(*now);
+}
+
 void TUndoRedoItem::Assign(const TPersistent* Source) {
     const auto* s = dynamic_cast<const TUndoRedoItem*>(Source);
     if (!s) {
@@ -70,6 +128,7 @@ void TUndoRedoItem::Assign(const TPersistent* Source) {
     OrigBoxState = s->OrigBoxState;
     RowKey = s->RowKey;
     ColKey = s->ColKey;
+    Props = s->Props;
 }
 
 TUndoRedoCollection::TUndoRedoCollection() : TCollection([](TCollection* c) { return new TUndoRedoItem(c); }) {}
@@ -128,6 +187,11 @@ void TExGridUndoRedo::RegisterCheckChange(int ACol, int ARow, const String& OldV
     item->BoxState = NewState;
 }
 
+void TExGridUndoRedo::RegisterPropsChange(int ACol, int ARow, const String& OldValue, const String& NewValue,
+                                          std::shared_ptr<TUndoCellProps> Props) {
+    Record(ACol, ARow, OldValue, NewValue)->Props = std::move(Props);
+}
+
 void TExGridUndoRedo::StartSequence() {
     TUndoRedoItem* item = Append();
     item->Col = item->Row = -1;
@@ -167,6 +231,10 @@ bool TExGridUndoRedo::Apply(TPlaces& Places, TUndoRedoItem& Item, bool Undoing) 
     const int state = Undoing ? Item.OrigBoxState : Item.BoxState;
     if (state >= 0) FGrid->UndoWriteCheck(c, r, text, state);
     else FGrid->UndoWriteCell(c, r, text);
+    if (Item.Props) {
+        Item.Props->Exchange(*FGrid, c, r);
+        if (const int shown = FGrid->DisplColIndex(c); shown < FGrid->ColCount()) FGrid->RepaintCell(shown, r);
+    }
     // The current cell follows where it can: a hidden column has no place of its own.
     const int col = FGrid->DisplColIndex(c);
     if (col < FGrid->ColCount()) FGrid->SetCol(col);

@@ -14,8 +14,38 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class TBaseGrid;
+class TCellProperties;
+
+// The properties of a cell (its look, its place in a merged area and, when
+// the change replaced it, its graphic) as one side of a change left them.
+// Undo and redo exchange them with what the cell holds, so that the list
+// keeps whichever side the cell does not show. A graphic held here belongs
+// to it when it is of the cell's own kind, as it belonged to the cell.
+class TUndoCellProps {
+public:
+    TUndoCellProps();
+    ~TUndoCellProps();
+    TUndoCellProps(const TUndoCellProps&) = delete;
+    TUndoCellProps& operator=(const TUndoCellProps&) = delete;
+    // The cell's properties as they are now; its graphic stays the cell's.
+    static std::shared_ptr<TUndoCellProps> Of(TBaseGrid& Grid, int ACol, int ARow);
+    // The change gave the cell another graphic: the one it had is kept here
+    // (nil: it had none), and undo and redo exchange the graphics too.
+    void KeepReplacedGraphic(TObject* Graphic);
+    // Gives the cell these properties and keeps the ones it had in their place.
+    void Exchange(TBaseGrid& Grid, int ACol, int ARow);
+
+private:
+    void Swap(TUndoCellProps& Other);
+
+    bool FHad = false;  // the cell had properties
+    std::unique_ptr<TCellProperties> FProps;
+    bool FWithGraphic = false;
+    TObject* FGraphic = nullptr;
+};
 
 // One change (both flags false) or a sequence marker (column and row -1,
 // empty texts, one flag set).
@@ -38,6 +68,9 @@ public:
     // without a grid, which leaves the cell named by Col and Row alone.
     std::int64_t RowKey = 0;
     std::int64_t ColKey = 0;
+    // The cell's properties that the change replaced, or gave it, whichever
+    // the cell does not hold now; nil for a change of the text alone.
+    std::shared_ptr<TUndoCellProps> Props;
     bool IsMarker() const { return SequenceStart || SequenceStop; }
     void Assign(const TPersistent* Source) override;
 };
@@ -62,6 +95,10 @@ public:
     // A check box's change: its check texts and its states, which undo and redo give back.
     void RegisterCheckChange(int ACol, int ARow, const String& OldValue, const String& NewValue, int OldState,
                              int NewState);
+    // A change of the text that changes the cell's properties too (a paste
+    // of cells with their looks): Props holds them as they were before it.
+    void RegisterPropsChange(int ACol, int ARow, const String& OldValue, const String& NewValue,
+                             std::shared_ptr<TUndoCellProps> Props);
     virtual void StartSequence();
     virtual void StopSequence();
 

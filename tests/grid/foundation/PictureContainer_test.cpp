@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 namespace {
 
 using testgif::Frame;
@@ -62,6 +64,59 @@ TEST(PictureContainer, ThreeFrameGifDrawsTheChosenFrameAtItsOffset) {
     EXPECT_EQ(P.Frame(), 1);
     P.FramePrev();
     EXPECT_EQ(P.Frame(), 3);
+}
+
+// An animation of small frames on a large logical screen is shown frame by
+// frame at the cost of its frames: each frame is the picture, at its place
+// on the screen, and the screen is never made room for.
+TEST(PictureContainer, SmallFramesOnALargeScreenCostTheirFramesOnly) {
+    const struct {
+        const char* What;
+        int W, H;
+        Frame First, Second;
+    } cases[] = {
+        {"32767 x 4096", 32767, 4096, {1000, 2000, 2, 2, 10, 2}, {30000, 100, 3, 1, 10, 1}},
+        {"4096 x 32767", 4096, 32767, {0, 30000, 1, 3, 10, 2}, {4000, 0, 2, 1, 10, 1}},
+        {"11585 x 11585, at the limit", 11585, 11585, {11584, 11584, 1, 1, 10, 2}, {0, 0, 2, 2, 10, 1}},
+    };
+    auto peakKiB = [] {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return u.ru_maxrss;
+    };
+    const long peakBefore = peakKiB();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        THTMLPicture P;
+        Load(P, Gif(c.W, c.H, {c.First, c.Second}));
+        ASSERT_FALSE(P.Empty());
+        EXPECT_EQ(P.MaxWidth(), c.W);
+        EXPECT_EQ(P.MaxHeight(), c.H);
+        const struct {
+            const Frame& F;
+            TColor Colour;
+        } frames[] = {{c.First, clBlue}, {c.Second, clLime}};
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i + 1);
+            P.SetFrame(i + 1);
+            const Frame& f = frames[i].F;
+            EXPECT_EQ(P.FrameXPos(), f.Left);
+            EXPECT_EQ(P.FrameYPos(), f.Top);
+            EXPECT_EQ(P.Width(), f.Width);
+            EXPECT_EQ(P.Height(), f.Height);
+            TBitmap B(20, 20);
+            B.Canvas().Brush().SetColor(clWhite);
+            B.Canvas().FillRect(Rect(0, 0, 20, 20));
+            B.Canvas().Draw(5, 5, P);
+            for (int y = 0; y < 20; ++y)
+                for (int x = 0; x < 20; ++x) {
+                    const bool inFrame = x >= 5 && x < 5 + f.Width && y >= 5 && y < 5 + f.Height;
+                    ASSERT_EQ(B.Canvas().Pixels(x, y), inFrame ? frames[i].Colour : clWhite) << x << ", " << y;
+                }
+        }
+    }
+    // The peak of the process only grows: one screen made room for shows for all.
+    EXPECT_LT(peakKiB() - peakBefore, 64 * 1024);
 }
 
 TEST(PictureContainer, StepFollowsTheFrameDelays) {

@@ -30,6 +30,12 @@ bool File_Exists(const String& path) {
     return !path.empty() && std::filesystem::is_regular_file(std::filesystem::path(StringToUtf8(path)), ec);
 }
 
+// The reader's words for a project file that stands at its name but cannot
+// be read, as the network editor and the image builder say them.
+String Cannot_Be_Read(const String& path, const Exception& e) {
+    return Lang_Message(1117, {ExtractFileName(path), e.Message()});
+}
+
 // The strict conversion of the M-Bus count: text that is not a whole number
 // is an error the user is told of, naming the file, the entry and the attribute.
 int Str_To_Int(const TXmlNode& node, const char16_t* attribute, const String& file, int meter, int entry) {
@@ -138,12 +144,10 @@ bool TParGenLogic::FormShow() {
         // a change at OK too, never one that slips by.
         Shown_File = FileIdentityOf(p.Path_ParGen);
         Shown_Values = TParGenFile();
-        if (File_Exists(p.Path_ParGen)) {
-            Shown_Values = TParGenFile::Load(p.Path_ParGen);
-            mended = Load(Shown_Values);
-        } else {
-            Set_New_Project_Defaults();
-        }
+        Shown_Error.clear();
+        // A link to parameters on a share that is not mounted is no new project.
+        if (PathEntryExists(p.Path_ParGen)) mended = Load_Shown_File(p.Path_ParGen);
+        else Set_New_Project_Defaults();
         Is_Change = mended;
     } catch (const Exception& e) {
         // Nothing of an earlier showing may stay in the form: it is not shown.
@@ -155,8 +159,25 @@ bool TParGenLogic::FormShow() {
         if (Show_Error) Show_Error(message);
         return false;
     }
+    if (!Shown_Error.empty() && Show_Error) Show_Error(Shown_Error);
     Move_GroupBoxs();
     return true;
+}
+
+bool TParGenLogic::Load_Shown_File(const String& path) {
+    try {
+        Shown_Values = TParGenFile::Load(path);
+    } catch (const Exception& e) {
+        // A file whose text the reader refuses stops the showing, naming it,
+        // so that none of its values goes unseen to defaults. What stands
+        // there and is no file to read holds no values to show: the form
+        // shows a new project's and its OK asks before replacing it.
+        if (Shown_File.Standing == TFileIdentity::File) throw;
+        Shown_Error = Cannot_Be_Read(path, e);
+        Set_New_Project_Defaults();
+        return false;
+    }
+    return Load(Shown_Values);
 }
 
 namespace {
@@ -375,6 +396,7 @@ bool TParGenLogic::Btn_OK_Click() {
     // The file now holds the form's values: a later OK compares with them.
     Shown_File = FileIdentityOf(Paths().Path_ParGen);
     Shown_Values = values;
+    Shown_Error.clear();
     return true;
 }
 
@@ -395,7 +417,11 @@ bool TParGenLogic::Replace_Changed_File(const TParGenFile& values) {
     const String path = Paths().Path_ParGen;
     const TFileIdentity now = FileIdentityOf(path);
     // A file deleted meanwhile holds nothing that the save could take.
-    if (now == Shown_File || now.Standing == TFileIdentity::Nothing) return true;
+    if (now.Standing == TFileIdentity::Nothing) return true;
+    if (now == Shown_File && Shown_Error.empty()) return true;
+    // What stood there when the form was shown could not be read, and still
+    // stands: the user is told which file and why, and must say Yes himself.
+    if (now == Shown_File) return Ask_Default_No && Ask_Default_No(Lang_Message(1365, {path, Shown_Error}));
     // Another configurator on the project or a hand edit wrote the file
     // after the form read it: the user is told which file and what of it
     // would go, and must say Yes himself.

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 
 namespace {
 
@@ -24,11 +23,6 @@ bool In(int model, std::initializer_list<int> models) {
 }
 
 String Num(int n) { return Utf8ToString(std::to_string(n)); }
-
-bool File_Exists(const String& path) {
-    std::error_code ec;
-    return !path.empty() && std::filesystem::is_regular_file(std::filesystem::path(StringToUtf8(path)), ec);
-}
 
 // The reader's words for a project file that stands at its name but cannot
 // be read, as the network editor and the image builder say them.
@@ -195,7 +189,7 @@ int Count_Table(const String& path, const char16_t* table) {
 void TParGenLogic::Read_Number_Modbus_Polls() {
     Num_Modbus_Polls = 0;
     const String path = Paths().Path_ModbusM_SetAccess;
-    if (!In(Model(), {4, 2004}) || !File_Exists(path)) return;
+    if (!In(Model(), {4, 2004}) || !PathEntryExists(path)) return;
     const int polls = Count_Table(path, u"Modbus_Read") + Count_Table(path, u"Modbus_Write");
     Num_Modbus_Polls = (polls + 7) / 8;  // one bit per poll
 }
@@ -205,8 +199,8 @@ void TParGenLogic::Read_Number_CAN_Polls() {
     if (Model() != 0) return;
     int count = 0;
     const TParGenProject p = Paths();
-    if (File_Exists(p.Path_CAN_Rec_Frames)) count += Count_Table(p.Path_CAN_Rec_Frames, u"Receive_Frames");
-    if (File_Exists(p.Path_CAN_Send_Frames)) count += Count_Table(p.Path_CAN_Send_Frames, u"Send_Frames");
+    if (PathEntryExists(p.Path_CAN_Rec_Frames)) count += Count_Table(p.Path_CAN_Rec_Frames, u"Receive_Frames");
+    if (PathEntryExists(p.Path_CAN_Send_Frames)) count += Count_Table(p.Path_CAN_Send_Frames, u"Send_Frames");
     Num_CAN_Polls = (count + 7) / 8;  // one bit per frame
 }
 
@@ -893,9 +887,15 @@ void TParGenLogic::RB_WM_Single_Slave_MbusClick() {
 int TParGenLogic::Calcolate_Byte_Used_in_MBus_Configuration() {
     int total = 0;
     const String path = Paths().Path_M_Bus;
-    if (File_Exists(path)) {
+    // A folder or a link to nothing at the name is a network that cannot be
+    // read, as the image builder finds it, never one without meters.
+    if (PathEntryExists(path)) {
         TXmlDocument doc;
-        doc.LoadFromFile(path);
+        try {
+            doc.LoadFromFile(path);
+        } catch (const Exception& e) {
+            throw EReadError(Cannot_Be_Read(path, e));
+        }
         int meter_no = 0;
         for (const TXmlNode& meter : doc.DocumentElement().Children()) {
             ++meter_no;

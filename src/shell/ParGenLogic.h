@@ -149,6 +149,8 @@ public:
     void On_Change(const String& sender);
     void On_Click(const String& sender);
     void RB_WM_Single_Slave_MbusClick();
+    // Raises EReadError, in the reader's words, when something stands at the
+    // network's name that cannot be read: no count is made up for it.
     int Calcolate_Byte_Used_in_MBus_Configuration();
 
     // A "." typed in one of the address edits: the edit that is to take the

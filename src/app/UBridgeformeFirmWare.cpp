@@ -280,7 +280,9 @@ void TFBridgeformeFirmWare::Bind_Button_Actions() {
         {Button(u"Btn_CANopen_EDS"), {true, [this] { Build_EDS_File(); }}},
         {Button(u"Btn_PROFINET_XML"), {true, [this] { PROFINET_XML(); }}},
         {Button(u"Btn_ScanDecode"), {true, [] {
-             if (FileExists(Path_M_Bus) &&
+             // The scan's result replaces whatever stands at the name: a
+             // folder or a link to a share not mounted is a network too.
+             if (PathEntryExists(Path_M_Bus) &&
                  MessageDlg(Lang_Table[973], mtWarning, TMsgDlgButtons{mbYes, mbNo}) == mrNo)
                  return;
              Program_Window(FScanDecode)->XML_Code_Dev = Get_XML_Code_Dev();

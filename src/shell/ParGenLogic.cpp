@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 
 namespace {
 
@@ -25,9 +24,10 @@ bool In(int model, std::initializer_list<int> models) {
 
 String Num(int n) { return Utf8ToString(std::to_string(n)); }
 
-bool File_Exists(const String& path) {
-    std::error_code ec;
-    return !path.empty() && std::filesystem::is_regular_file(std::filesystem::path(StringToUtf8(path)), ec);
+// The reader's words for a project file that stands at its name but cannot
+// be read, as the network editor and the image builder say them.
+String Cannot_Be_Read(const String& path, const Exception& e) {
+    return Lang_Message(1117, {ExtractFileName(path), e.Message()});
 }
 
 // The strict conversion of the M-Bus count: text that is not a whole number
@@ -138,12 +138,10 @@ bool TParGenLogic::FormShow() {
         // a change at OK too, never one that slips by.
         Shown_File = FileIdentityOf(p.Path_ParGen);
         Shown_Values = TParGenFile();
-        if (File_Exists(p.Path_ParGen)) {
-            Shown_Values = TParGenFile::Load(p.Path_ParGen);
-            mended = Load(Shown_Values);
-        } else {
-            Set_New_Project_Defaults();
-        }
+        Shown_Error.clear();
+        // A link to parameters on a share that is not mounted is no new project.
+        if (PathEntryExists(p.Path_ParGen)) mended = Load_Shown_File(p.Path_ParGen);
+        else Set_New_Project_Defaults();
         Is_Change = mended;
     } catch (const Exception& e) {
         // Nothing of an earlier showing may stay in the form: it is not shown.
@@ -155,8 +153,25 @@ bool TParGenLogic::FormShow() {
         if (Show_Error) Show_Error(message);
         return false;
     }
+    if (!Shown_Error.empty() && Show_Error) Show_Error(Shown_Error);
     Move_GroupBoxs();
     return true;
+}
+
+bool TParGenLogic::Load_Shown_File(const String& path) {
+    try {
+        Shown_Values = TParGenFile::Load(path);
+    } catch (const Exception& e) {
+        // A file whose text the reader refuses stops the showing, naming it,
+        // so that none of its values goes unseen to defaults. What stands
+        // there and is no file to read holds no values to show: the form
+        // shows a new project's and its OK asks before replacing it.
+        if (Shown_File.Standing == TFileIdentity::File) throw;
+        Shown_Error = Cannot_Be_Read(path, e);
+        Set_New_Project_Defaults();
+        return false;
+    }
+    return Load(Shown_Values);
 }
 
 namespace {
@@ -174,7 +189,7 @@ int Count_Table(const String& path, const char16_t* table) {
 void TParGenLogic::Read_Number_Modbus_Polls() {
     Num_Modbus_Polls = 0;
     const String path = Paths().Path_ModbusM_SetAccess;
-    if (!In(Model(), {4, 2004}) || !File_Exists(path)) return;
+    if (!In(Model(), {4, 2004}) || !PathEntryExists(path)) return;
     const int polls = Count_Table(path, u"Modbus_Read") + Count_Table(path, u"Modbus_Write");
     Num_Modbus_Polls = (polls + 7) / 8;  // one bit per poll
 }
@@ -184,8 +199,8 @@ void TParGenLogic::Read_Number_CAN_Polls() {
     if (Model() != 0) return;
     int count = 0;
     const TParGenProject p = Paths();
-    if (File_Exists(p.Path_CAN_Rec_Frames)) count += Count_Table(p.Path_CAN_Rec_Frames, u"Receive_Frames");
-    if (File_Exists(p.Path_CAN_Send_Frames)) count += Count_Table(p.Path_CAN_Send_Frames, u"Send_Frames");
+    if (PathEntryExists(p.Path_CAN_Rec_Frames)) count += Count_Table(p.Path_CAN_Rec_Frames, u"Receive_Frames");
+    if (PathEntryExists(p.Path_CAN_Send_Frames)) count += Count_Table(p.Path_CAN_Send_Frames, u"Send_Frames");
     Num_CAN_Polls = (count + 7) / 8;  // one bit per frame
 }
 
@@ -375,6 +390,7 @@ bool TParGenLogic::Btn_OK_Click() {
     // The file now holds the form's values: a later OK compares with them.
     Shown_File = FileIdentityOf(Paths().Path_ParGen);
     Shown_Values = values;
+    Shown_Error.clear();
     return true;
 }
 
@@ -395,7 +411,11 @@ bool TParGenLogic::Replace_Changed_File(const TParGenFile& values) {
     const String path = Paths().Path_ParGen;
     const TFileIdentity now = FileIdentityOf(path);
     // A file deleted meanwhile holds nothing that the save could take.
-    if (now == Shown_File || now.Standing == TFileIdentity::Nothing) return true;
+    if (now.Standing == TFileIdentity::Nothing) return true;
+    if (now == Shown_File && Shown_Error.empty()) return true;
+    // What stood there when the form was shown could not be read, and still
+    // stands: the user is told which file and why, and must say Yes himself.
+    if (now == Shown_File) return Ask_Default_No && Ask_Default_No(Lang_Message(1365, {path, Shown_Error}));
     // Another configurator on the project or a hand edit wrote the file
     // after the form read it: the user is told which file and what of it
     // would go, and must say Yes himself.
@@ -867,9 +887,15 @@ void TParGenLogic::RB_WM_Single_Slave_MbusClick() {
 int TParGenLogic::Calcolate_Byte_Used_in_MBus_Configuration() {
     int total = 0;
     const String path = Paths().Path_M_Bus;
-    if (File_Exists(path)) {
+    // A folder or a link to nothing at the name is a network that cannot be
+    // read, as the image builder finds it, never one without meters.
+    if (PathEntryExists(path)) {
         TXmlDocument doc;
-        doc.LoadFromFile(path);
+        try {
+            doc.LoadFromFile(path);
+        } catch (const Exception& e) {
+            throw EReadError(Cannot_Be_Read(path, e));
+        }
         int meter_no = 0;
         for (const TXmlNode& meter : doc.DocumentElement().Children()) {
             ++meter_no;

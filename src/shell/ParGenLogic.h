@@ -92,17 +92,22 @@ public:
     // A question whose answer may lose stored data: unset or unanswered, No.
     std::function<bool(const String&)> Ask_Default_No;
 
-    // "ParGen.xml" as the showing found it: what stood at its name, and the
-    // values read from it (none when there was no file). OK compares the
-    // file with them before it replaces it.
+    // "ParGen.xml" as the showing found it: what stood at its name, the
+    // values read from it (none when there was no file), and why what stood
+    // there could not be read (empty when it was read or nothing stood
+    // there). OK compares the file with them before it replaces it.
     TFileIdentity Shown_File;
     TParGenFile Shown_Values;
+    String Shown_Error;
 
     // Life of the form.
     void FormCreate();
     // Counts, then the file or the new-project defaults, then the layout.
     // False when a file cannot be read: the error box has named it and the
-    // form is not to be shown.
+    // form is not to be shown. Only a name at which nothing stands is a new
+    // project: where something stands that is no file to read (a folder, a
+    // link to nothing or to itself, a pipe), the error box says so, the form
+    // shows a new project's values and its OK asks before replacing it.
     bool FormShow();
     void Read_Number_Modbus_Polls();
     void Read_Number_CAN_Polls();
@@ -144,6 +149,8 @@ public:
     void On_Change(const String& sender);
     void On_Click(const String& sender);
     void RB_WM_Single_Slave_MbusClick();
+    // Raises EReadError, in the reader's words, when something stands at the
+    // network's name that cannot be read: no count is made up for it.
     int Calcolate_Byte_Used_in_MBus_Configuration();
 
     // A "." typed in one of the address edits: the edit that is to take the
@@ -163,8 +170,12 @@ private:
 
     // True when "ParGen.xml" may be replaced by Values: it stands as the
     // showing read it, or nothing stands there now, or the user said Yes to
-    // the question that names it and what of it would go.
+    // the question that names it and what of it would go (or why the
+    // showing could not read it).
     bool Replace_Changed_File(const TParGenFile& Values);
+    // Reads the file that stands at the name into the form; false unless
+    // Load mended a hidden value.
+    bool Load_Shown_File(const String& path);
     void Build_Design();
     void Reset_Values();
     void Error(int text);

@@ -15,6 +15,7 @@
 #include "mbus/UScanModbusStart.h"
 #include "shell/Globals.h"
 #include "shell/UAbout.h"
+#include "shell/ULanguage.h"
 #include "shell/UNew_Project.h"
 #include "shell/UOpenConf.h"
 #include "shell/UParGen.h"
@@ -40,6 +41,7 @@
 #include "tables/U_Rec_Info.h"
 #include "tables/U_Sen_Info.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/NotAFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +107,47 @@ TEST_F(ProgramTest, NewProjectThenTheScanStepAsksBeforeReplacingTheMBusNetwork) 
     EXPECT_EQ(FScanDecode->XML_Code_Dev, 11);
     EXPECT_EQ(FScanDecode->FileName_MBus, Path_M_Bus);
     EXPECT_EQ(FScanDecode->Form_Type, 0);
+}
+
+// The scan's result replaces whatever stands at the network's name: a
+// folder, a link to an unmounted share, a link to itself or a pipe there is
+// warned of as a network is; only a name at which nothing stands opens the
+// scan at once.
+TEST_F(ProgramTest, TheScanStepWarnsOfAnythingStandingAtTheNetworksName) {
+    std::filesystem::create_directories(dir.file("PROJECTS/Meters/bin"));
+    dir.write("Bridgeform.xml", "<Conf_Settings><lastproj><projectname>Meters</projectname></lastproj></Conf_Settings>");
+    Start(10);
+    const std::string path = dir.file("PROJECTS/Meters/M_Bus.xml");
+    ASSERT_EQ(Path_M_Bus, Utf8ToString(path));
+    int scans = 0;
+    dialogs.OnModalForm = [&](TCustomForm* form) {
+        EXPECT_EQ(form, FScanDecode);
+        ++scans;
+        form->SetModalResult(mrCancel);
+    };
+    const String warning = Lang_Table[973];
+    for (const TNotAFile& c : Not_A_File_Cases()) {
+        SCOPED_TRACE(c.Name);
+        Clear_Name(path);
+        ASSERT_TRUE(c.Make(path));
+        for (const int answer : {IDNO, IDYES}) {
+            dialogs.Shown.clear();
+            scans = 0;
+            dialogs.AnswerBox(answer);
+            w->Button(u"Btn_ScanDecode")->Click();
+            ASSERT_EQ(dialogs.Shown.size(), 1u);
+            EXPECT_EQ(dialogs.Shown[0].Icon, diWarning);
+            EXPECT_EQ(dialogs.Shown[0].Text, warning);
+            EXPECT_EQ(scans, answer == IDYES ? 1 : 0);
+        }
+        EXPECT_FALSE(Plain_File_At(path)) << "the door itself writes nothing";
+    }
+    Clear_Name(path);
+    dialogs.Shown.clear();
+    scans = 0;
+    w->Button(u"Btn_ScanDecode")->Click();
+    EXPECT_TRUE(dialogs.Shown.empty());
+    EXPECT_EQ(scans, 1);
 }
 
 TEST_F(ProgramTest, AStartMakesTheMainWindowOnlyAndEachOtherOnItsFirstUse) {

@@ -3,6 +3,8 @@
 // the projects the converter cannot take.
 #include "MBusImageFixture.h"
 #include "image/ImageBuild.h"
+#include "shell/ParGenLogic.h"
+#include "support/NotAFile.h"
 
 #include <gtest/gtest.h>
 
@@ -381,5 +383,28 @@ TEST(ImageMBus, ProjectsTheConverterCannotTakeAreRefused) {
         EXPECT_NE(message.find(c.Message), std::string::npos) << message;
         int i = 0;
         for (const char* name : {"bank.bin", "bank1.bin", "bank2.bin", "bank3.bin"}) EXPECT_EQ(p.Read_Bin(name), before[i++]) << name;
+    }
+}
+
+// The general-parameters form counts the bytes of the network the builder
+// places: what stands at "M_Bus.xml" and cannot be read, the form reports as
+// it opens with the box checked, in the words the builder refuses it with.
+TEST(ImageMBus, TheFormAndTheBuilderSayTheSameOfANetworkThatCannotBeRead) {
+    for (const TNotAFile& c : Not_A_File_Cases()) {
+        SCOPED_TRACE(c.Name);
+        TProjectFixture p(10);
+        p.ParGen(MBus_ParGen({{"PROFINET_NB_OUT", "300"}, {"PROFINET_AUTO_CALC_BYTE", "1"}}));
+        ASSERT_TRUE(c.Make(p.Project() + "/M_Bus.xml"));
+        const TImageSources s = p.Sources();
+        TParGenLogic form;
+        form.Project = TParGenProject{10, s.Path_ParGen, s.Path_M_Bus, s.Path_ModbusM_SetAccess,
+                                      s.Path_CAN_Rec_Frames, s.Path_CAN_Send_Frames};
+        std::vector<String> said;
+        form.Show_Error = [&said](const String& message) { said.push_back(message); };
+        form.FormCreate();
+        ASSERT_TRUE(form.FormShow());
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_NE(StringToUtf8(said[0]).find(c.Why), std::string::npos) << StringToUtf8(said[0]);
+        EXPECT_EQ(Refusal(p), "The image cannot be built: " + StringToUtf8(said[0]) + ".");
     }
 }

@@ -5,6 +5,7 @@
 #include "shell/ParGenFile.h"
 #include "shell/ParGenSchema.h"
 #include "shell/ULanguage.h"
+#include "support/NotAFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +179,30 @@ TEST_F(ParGenForm, AFileThatCannotBeParsedIsNamedAndTheFormNotShown) {
     ASSERT_EQ(errors_.size(), 1u);
     EXPECT_NE(errors_[0].find(P("CAN_Send_Frames.xml")), String::npos) << StringToUtf8(errors_[0]);
     EXPECT_EQ(errors_[0].find(P("CAN_Rec_Frames.xml")), String::npos) << StringToUtf8(errors_[0]);
+}
+
+// The tables whose rows the form counts as it opens: what stands at such a
+// name and cannot be read is named as a table the reader refuses is, and
+// the form is not shown with a count of none.
+TEST_F(ParGenForm, TableFilesThatCannotBeReadAreNamedAndTheFormNotShown) {
+    const struct {
+        int Model;
+        const char* File;
+    } tables[] = {{4, "ModbusM_SetAccess.xml"}, {2004, "ModbusM_SetAccess.xml"},
+                  {0, "CAN_Rec_Frames.xml"},    {0, "CAN_Send_Frames.xml"}};
+    for (const auto& t : tables) {
+        for (const TNotAFile& c : Not_A_File_Cases()) {
+            SCOPED_TRACE(std::string(t.File) + ", " + c.Name);
+            Clear_Name(dir_.file(t.File));
+            ASSERT_TRUE(c.Make(dir_.file(t.File)));
+            errors_.clear();
+            Open(t.Model, false);
+            ASSERT_EQ(errors_.size(), 1u);
+            EXPECT_NE(errors_[0].find(P(t.File)), String::npos) << StringToUtf8(errors_[0]);
+            EXPECT_NE(StringToUtf8(errors_[0]).find(c.Why), std::string::npos) << StringToUtf8(errors_[0]);
+        }
+        Clear_Name(dir_.file(t.File));
+    }
 }
 
 TEST_F(ParGenForm, TableFilesGiveTheBytesOfOneBitPerPoll) {
@@ -487,6 +512,52 @@ TEST_F(ParGenForm, MBusByteCountFromTheNetworkFile) {
         }
         EXPECT_EQ(f->Calcolate_Byte_Used_in_MBus_Configuration(), c.bytes) << c.xml;
     }
+}
+
+// Only a name at which nothing stands is a project without a network: what
+// else stands at "M_Bus.xml" gives no count but the reader's words, when the
+// box is checked and when loading checks it, and the stored count stays.
+TEST_F(ParGenForm, TheByteCountOfANetworkThatCannotBeReadIsReported) {
+    const std::string path = dir_.file("M_Bus.xml");
+    const std::string stored = "<Par_Gen><PROFINET_NB_OUT>300</PROFINET_NB_OUT>";
+    for (const TNotAFile& c : Not_A_File_Cases()) {
+        SCOPED_TRACE(c.Name);
+        Clear_Name(path);
+        ASSERT_TRUE(c.Make(path));
+        dir_.write("ParGen.xml", stored + "</Par_Gen>");
+        errors_.clear();
+        auto f = Open(10);
+        ASSERT_TRUE(errors_.empty());
+        String said;
+        try {
+            f->Calcolate_Byte_Used_in_MBus_Configuration();
+            ADD_FAILURE() << "counted";
+        } catch (const EReadError& e) {
+            said = e.Message();
+        }
+        EXPECT_EQ(said.rfind(u"\"M_Bus.xml\" cannot be read: ", 0), 0u) << StringToUtf8(said);
+        EXPECT_NE(said.find(P("M_Bus.xml")), String::npos) << StringToUtf8(said);
+        EXPECT_NE(StringToUtf8(said).find(c.Why), std::string::npos) << StringToUtf8(said);
+
+        f->User_Click(u"CB_Auto_Calc_Bytes");
+        EXPECT_EQ(errors_, std::vector<String>{said});
+        EXPECT_TRUE(f->C(u"CB_Auto_Calc_Bytes").Checked);
+        EXPECT_FALSE(f->C(u"E_NB_OUT_PROFINET").Enabled);
+        EXPECT_EQ(f->C(u"E_NB_OUT_PROFINET").Text, u"300");
+
+        dir_.write("ParGen.xml", stored + "<PROFINET_AUTO_CALC_BYTE>1</PROFINET_AUTO_CALC_BYTE></Par_Gen>");
+        errors_.clear();
+        f = Open(10);
+        EXPECT_EQ(errors_, std::vector<String>{said});
+        EXPECT_EQ(f->C(u"E_NB_OUT_PROFINET").Text, u"300");
+        EXPECT_FALSE(f->Is_Change);
+    }
+    // Nothing at the name: a network without meters.
+    Clear_Name(path);
+    errors_.clear();
+    auto f = Open(10);
+    EXPECT_EQ(f->C(u"E_NB_OUT_PROFINET").Text, u"1");
+    EXPECT_TRUE(errors_.empty());
 }
 
 TEST_F(ParGenForm, SingleSlaveModeAndAutomaticByteCountNeverTogether) {

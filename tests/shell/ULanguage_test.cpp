@@ -43,8 +43,8 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
     for (int i = 0; i < 2000; ++i)
         if (Lang_Table[i] != u" ")
             ++listed;
-    EXPECT_EQ(listed, 1383);
-    EXPECT_EQ(Texts_Hash(), 0x95fee137c70067f0ULL);
+    EXPECT_EQ(listed, 1384);
+    EXPECT_EQ(Texts_Hash(), 0x51462932d4c7c348ULL);
 
     const struct {
         int index;
@@ -105,6 +105,10 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
         {1353, "The file \"%1\" was changed on disk since the network was opened here: replacing it with the "
                "network shown would drop or change %2 of the %3 nodes it holds now. Do you want to replace it?"},
         {1354, " "},
+        // The question before a save replaces what stood at a file's name and could not be read.
+        {1365, "The file \"%1\" could not be read when it was opened here (%2): the values shown are not its own. "
+               "Replacing it would lose whatever it holds. Do you want to replace it?"},
+        {1366, " "},
         {1934, "!! Community Name is not correct (allowed characters are \"a\"..\"z\", \"A\"..\"Z\" and \"0\"..\"9\")"},
         {1938, "Error!! The Descriptions must be all differents"},
         {1999, " "},

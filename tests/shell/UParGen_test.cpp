@@ -7,6 +7,7 @@
 #include "shell/Globals.h"
 #include "shell/ParGenFile.h"
 #include "shell/ULanguage.h"
+#include "support/NotAFile.h"
 #include "support/TempDir.h"
 
 #include "shell/ParGenGolden.h"
@@ -332,4 +333,88 @@ TEST_F(UParGenTest, AFileChangedOnDiskSinceShownIsReplacedOnlyWhenConfirmed) {
         EXPECT_EQ(dialogs.Shown.size(), c.question.empty() ? 0u : 2u);
         EXPECT_EQ(dir_.read("ParGen.xml"), Golden_4_With({{"<PROFINET_IP4>5<", "<PROFINET_IP4>7<"}}));
     }
+}
+
+// Only a name at which nothing stands is a new project. A folder, a link to
+// an unmounted share, a link to itself or a pipe at "ParGen.xml" is said on
+// show in the reader's words, the form shows a new project's values, and OK
+// asks before it replaces it, No keeping the form open and the name as it
+// was; a link is replaced by the new file, never written through.
+TEST_F(UParGenTest, WhatStandsAtTheParametersNameIsReportedAndReplacedOnlyWhenConfirmed) {
+    const std::string path = dir_.file("ParGen.xml");
+    const std::string written = Golden_4_With({{"<PROFINET_IP4>5<", "<PROFINET_IP4>7<"}});
+    for (const TNotAFile& c : Not_A_File_Cases()) {
+        SCOPED_TRACE(c.Name);
+        Clear_Name(path);
+        Clear_Name(dir_.file("share"));
+        ASSERT_TRUE(c.Make(path));
+        auto f = Create(4);
+        TScriptedDialogService dialogs;
+        const auto answer = [&] {
+            ASSERT_EQ(dialogs.Shown.size(), 1u);
+            EXPECT_EQ(dialogs.Shown[0].Icon, diError);
+            const String said = dialogs.Shown[0].Text;
+            EXPECT_EQ(said.rfind(u"\"ParGen.xml\" cannot be read: ", 0), 0u) << StringToUtf8(said);
+            EXPECT_NE(said.find(Path_ParGen), String::npos) << StringToUtf8(said);
+            EXPECT_NE(StringToUtf8(said).find(c.Why), std::string::npos) << StringToUtf8(said);
+            EXPECT_EQ(static_cast<TEdit*>(f->Control(u"E_Profinet_Name_Station"))->Text(), u"devicename1");
+            EXPECT_FALSE(f->Is_Change);
+
+            static_cast<TEdit*>(f->Control(u"E_IP4"))->SetText(u"7");
+            SimulateClick(f->Control(u"Btn_OK"), 10, 10);
+            ASSERT_EQ(dialogs.Shown.size(), 2u);
+            EXPECT_EQ(dialogs.Shown[1].Text, Lang_Message(1365, {Path_ParGen, said}));
+            EXPECT_EQ(dialogs.Shown[1].Icon, diQuestion);
+            EXPECT_EQ(dialogs.Shown[1].Answer, IDNO) << "the default answer is No";
+            EXPECT_EQ(f->ModalResult(), mrNone);
+            EXPECT_FALSE(Plain_File_At(path));
+
+            dialogs.AnswerBox(IDYES);
+            SimulateClick(f->Control(u"Btn_OK"), 10, 10);
+            if (c.Replaceable) return;
+            // A folder is not replaced by a file: the save says why, the form stays.
+            ASSERT_EQ(dialogs.Shown.size(), 4u);
+            EXPECT_EQ(dialogs.Shown[3].Icon, diError);
+            EXPECT_EQ(f->ModalResult(), mrNone);
+            EXPECT_TRUE(std::filesystem::is_directory(path));
+            dialogs.AnswerBox(IDYES);
+            SimulateClick(f->Control(u"Btn_Cancel"), 10, 10);
+        };
+        dialogs.OnModalForm = [&](TCustomForm*) {
+            answer();
+            // A step that went otherwise must not leave the dialog waiting.
+            if (f->ModalResult() == mrNone) f->SetModalResult(mrAbort);
+        };
+        EXPECT_EQ(f->ShowModal(), c.Replaceable ? mrOk : mrCancel);
+        if (!c.Replaceable) continue;
+        if (!Plain_File_At(path)) {
+            // Not read: a pipe would wait for a writer.
+            ADD_FAILURE() << "no file written in its place";
+            continue;
+        }
+        EXPECT_EQ(dir_.read("ParGen.xml"), written);
+        EXPECT_FALSE(std::filesystem::exists(dir_.file("share"))) << "nothing written through the link";
+        // What the form wrote it reads again, and replaces without a question.
+        auto again = Create(4);
+        TScriptedDialogService next;
+        next.OnModalForm = [&](TCustomForm*) {
+            SimulateClick(again->Control(u"Btn_OK"), 10, 10);
+            if (again->ModalResult() == mrNone) again->SetModalResult(mrAbort);
+        };
+        EXPECT_EQ(again->ShowModal(), mrOk);
+        EXPECT_TRUE(next.Shown.empty());
+    }
+    // Nothing at the name: a new project, shown without a word and written
+    // at OK without a question.
+    Clear_Name(path);
+    auto f = Create(4);
+    TScriptedDialogService dialogs;
+    dialogs.OnModalForm = [&](TCustomForm*) {
+        static_cast<TEdit*>(f->Control(u"E_IP4"))->SetText(u"7");
+        SimulateClick(f->Control(u"Btn_OK"), 10, 10);
+        if (f->ModalResult() == mrNone) f->SetModalResult(mrAbort);
+    };
+    EXPECT_EQ(f->ShowModal(), mrOk);
+    EXPECT_TRUE(dialogs.Shown.empty());
+    EXPECT_EQ(dir_.read("ParGen.xml"), written);
 }

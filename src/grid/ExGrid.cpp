@@ -94,8 +94,6 @@ TExStringGrid::TExStringGrid(TComponent* AOwner) : TBaseGrid(AOwner) {
         FFormWidth = form->Width();
         FFormHeight = form->Height();
     }
-    FVisibleCol.assign(513, true);
-    FAllColWidths.assign(513, 0);
     SetDefaultRowHeight(22);
     SetFixedRowHeight(DefaultRowHeight());
     FLook = glXP;
@@ -495,10 +493,6 @@ void TExStringGrid::SetColCount(int Value) {
     TCustomGrid::SetColCount(Value);
     if (FFixedColAlways && FFixedColsMin < ColCount()) SetFixedCols(FFixedColsMin);
     FMaxColCount = std::max(FMaxColCount, Value);
-    if (int need = ColCount() + FNumHidden + 1; need > int(FVisibleCol.size())) {
-        FVisibleCol.resize(need, true);
-        FAllColWidths.resize(need, 0);
-    }
     // As with rows: the columns cut off would come back with their old texts.
     if (ColCount() < old) DropColumnsFrom(ColCount() + FNumHidden, old + FNumHidden);
     SetBounds(Left(), Top(), Width(), Height());

@@ -2006,9 +2006,8 @@ private:
     bool FModifiedPublic = false;
     TStringList FColumnHeaders;
     TStringList FRowHeaders;
-    std::vector<bool> FVisibleCol;
-    std::vector<int> FAllColWidths;
-    int FNumHidden = 0;
+    THiddenColumns FHiddenCols;
+    int FNumHidden = 0;  // FHiddenCols.Count(), kept beside it for the many readers
     TGridItems FGridItems;
     int FFilterLevel = 0;
     TGridRect FOldSelection;

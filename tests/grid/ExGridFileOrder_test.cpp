@@ -137,14 +137,19 @@ TEST(ExGridFileOrder, RowsAndColumnsCutOffComeBackEmpty) {
     g.SetColCount(3);
     EXPECT_EQ(g.Cells(2, 20), u"");
     EXPECT_EQ(g.Objects(1, 21), nullptr);
-    // A hidden column lives beyond the shown count and stays.
+    // A hidden column past the shown ones cut off stays, with its cells,
+    // right behind the shown ones left; the columns grown again come after it.
     g.SetColCount(4);
     g.SetCells(3, 0, u"hidden");
     g.HideColumn(3);
     g.SetColCount(2);
+    EXPECT_EQ(g.TotalColCount(), 3);
+    EXPECT_TRUE(g.IsHiddenColumn(2));
+    EXPECT_EQ(g.AllCells(2, 0), u"hidden");
     g.SetColCount(3);
-    g.UnHideColumn(3);
-    EXPECT_EQ(g.AllCells(3, 0), u"hidden");
+    g.UnHideColumnsAll();
+    EXPECT_EQ(g.Cells(2, 0), u"hidden");
+    EXPECT_EQ(g.Cells(3, 0), u"");
 }
 
 // A sheet-sized grid holding a few cells shrinks as fast as a small one:

@@ -533,6 +533,18 @@ TEST(ExGridStructure, HiddenColumnsOfAWideGridFollowEveryChangeOfStructure) {
              m.Move(m.Real(580), m.Real(1));
              g.MoveColumn(580, 1);
          }},
+        {"the shown columns cut to 505",
+         [](TExStringGrid& g, TWideModel& m) {
+             g.SetColCount(505);
+             m.CutShown(505);
+         }},
+        {"the shown columns cut and grown again",
+         [](TExStringGrid& g, TWideModel& m) {
+             g.SetColCount(520);
+             m.CutShown(520);
+             g.SetColCount(530);
+             m.Insert(int(m.Cols.size()), 530 - m.Shown());
+         }},
         {"column 590 hidden, 511 shown again",
          [](TExStringGrid& g, TWideModel& m) {
              g.HideColumn(590);

@@ -526,9 +526,11 @@ void TExStringGrid::CloseUpHiddenColumns() {
 }
 
 // The cells of real columns From up to Upto, all cut off, leave the store,
-// their cell properties freed.
+// their cell properties freed, and the rows held out of the grid (hidden or
+// filtered out), which would bring them back when they show again.
 void TExStringGrid::DropColumnsFrom(int From, int Upto) {
     for (int c = From; c < Upto; ++c) Data().SetColumnKey(c, 0);
+    for (TGridItem& item : FGridItems) item.DeleteCells(From, Upto - From);
     // Row by row over the cells each holds: the columns cut off may be
     // thousands, over a million rows that are mostly empty.
     const int rows = Data().RowExtent();

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -150,6 +151,33 @@ TEST(ExGridFileOrder, RowsAndColumnsCutOffComeBackEmpty) {
     g.UnHideColumnsAll();
     EXPECT_EQ(g.Cells(2, 0), u"hidden");
     EXPECT_EQ(g.Cells(3, 0), u"");
+    // A row held out of the grid while the columns are cut loses their
+    // cells as the shown rows do, hidden or filtered out.
+    struct THolding {
+        const char* Name;
+        std::function<void(TExStringGrid&)> Out, Back;
+    } holdings[] = {
+        {"hidden", [](TExStringGrid& h) { h.HideRow(6); }, [](TExStringGrid& h) { h.UnHideRowsAll(); }},
+        {"filtered out",
+         [](TExStringGrid& h) {
+             h.Filter().GetColFilter(1)->SetCondition(u"!out");
+             h.SetFilterActive(true);
+         },
+         [](TExStringGrid& h) { h.SetFilterActive(false); }},
+    };
+    for (const THolding& k : holdings) {
+        TExStringGrid h(nullptr);
+        h.SetColCount(4);
+        h.SetCells(1, 6, u"out");
+        h.SetCells(3, 6, u"gone");
+        k.Out(h);
+        ASSERT_EQ(h.NumHiddenRows(), 1) << k.Name;
+        h.SetColCount(2);
+        k.Back(h);
+        h.SetColCount(4);
+        EXPECT_EQ(h.Cells(1, 6), u"out") << k.Name;
+        EXPECT_EQ(h.Cells(3, 6), u"") << k.Name;
+    }
 }
 
 // A sheet-sized grid holding a few cells shrinks as fast as a small one:

@@ -683,6 +683,17 @@ void TExColumnGrid::UnGroup() {
     }
 }
 
+void TExColumnGrid::RealColumnMoved(int From, int To) {
+    if (!FColumnCollection || From >= FColumnCollection->Count() || To >= FColumnCollection->Count()) return;
+    const bool was = FColumnCollection->NoRecursiveUpdate;
+    FColumnCollection->NoRecursiveUpdate = true;
+    TGridColumnItem saved(nullptr);
+    saved.Assign(FColumnCollection->Items(From));
+    FColumnCollection->Delete(From);
+    FColumnCollection->Insert(To)->Assign(&saved);
+    FColumnCollection->NoRecursiveUpdate = was;
+}
+
 // The framework moved sizes and cells; the column item follows with its settings.
 void TExColumnGrid::ColumnMoved(int FromIndex, int ToIndex) {
     FColumnCollection->NoRecursiveUpdate = true;

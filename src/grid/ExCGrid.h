@@ -284,6 +284,8 @@ protected:
     String GetEditMask(int ACol, int ARow) override;
     int GetEditLimit() override;
     void ColumnMoved(int FromIndex, int ToIndex) override;
+    // The hidden column's item goes with its cells.
+    void RealColumnMoved(int From, int To) override;
     void ColWidthsChanged() override;
     void ChangeScale(int M, int D) override;
     // Columns let go of a freed editor link.

@@ -94,8 +94,6 @@ TExStringGrid::TExStringGrid(TComponent* AOwner) : TBaseGrid(AOwner) {
         FFormWidth = form->Width();
         FFormHeight = form->Height();
     }
-    FVisibleCol.assign(513, true);
-    FAllColWidths.assign(513, 0);
     SetDefaultRowHeight(22);
     SetFixedRowHeight(DefaultRowHeight());
     FLook = glXP;
@@ -495,30 +493,50 @@ void TExStringGrid::SetColCount(int Value) {
     TCustomGrid::SetColCount(Value);
     if (FFixedColAlways && FFixedColsMin < ColCount()) SetFixedCols(FFixedColsMin);
     FMaxColCount = std::max(FMaxColCount, Value);
-    if (int need = ColCount() + FNumHidden + 1; need > int(FVisibleCol.size())) {
-        FVisibleCol.resize(need, true);
-        FAllColWidths.resize(need, 0);
+    if (ColCount() < old) {
+        CloseUpHiddenColumns();
+        // As with rows: the columns cut off would come back with their old texts.
+        DropColumnsFrom(ColCount() + FNumHidden, old + FNumHidden);
     }
-    // As with rows: the columns cut off would come back with their old texts.
-    if (ColCount() < old) DropColumnsFrom(ColCount() + FNumHidden, old + FNumHidden);
     SetBounds(Left(), Top(), Width(), Height());
     UpdateVScrollProportional();
     UpdateHScrollProportional();
     ApplyScrollBarAlways(false);
 }
 
-// The cells of real columns From up to Upto leave the store, their cell
-// properties freed; a hidden column among them keeps its cells.
+// The shown columns cut off were the last ones shown: a hidden column among
+// them or past them stays, with its cells, and closes up behind the shown
+// columns that are left, so that it stays within the real columns (reached,
+// saved and shown again) and the cut ones are all at the end.
+void TExStringGrid::CloseUpHiddenColumns() {
+    const int cut = RealColIndex(ColCount());
+    int to = cut;
+    for (int from : FHiddenCols.From(cut)) {
+        if (from != to) {
+            Data().MoveColumn(from, to);
+            for (TGridItem& item : FGridItems) {
+                item.Grow(from + 1);
+                item.Items().Move(from, to);
+            }
+            FHiddenCols.Moved(from, to);
+            RealColumnMoved(from, to);
+        }
+        ++to;
+    }
+}
+
+// The cells of real columns From up to Upto, all cut off, leave the store,
+// their cell properties freed, and the rows held out of the grid (hidden or
+// filtered out), which would bring them back when they show again.
 void TExStringGrid::DropColumnsFrom(int From, int Upto) {
-    for (int c = From; c < Upto; ++c)
-        if (!IsHiddenColumn(c)) Data().SetColumnKey(c, 0);
+    for (int c = From; c < Upto; ++c) Data().SetColumnKey(c, 0);
+    for (TGridItem& item : FGridItems) item.DeleteCells(From, Upto - From);
     // Row by row over the cells each holds: the columns cut off may be
     // thousands, over a million rows that are mostly empty.
     const int rows = Data().RowExtent();
     for (int r = 0; r < rows; ++r) {
         const int last = std::min(Upto, Data().CellExtent(r));
         for (int c = From; c < last; ++c) {
-            if (IsHiddenColumn(c)) continue;
             FreeCellPropsRect(c, r, c, r);
             if (!Data().TextView(c, r).empty()) Data().SetText(c, r, String());
             if (Data().Object(c, r)) Data().SetObject(c, r, nullptr);

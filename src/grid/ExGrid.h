@@ -1442,6 +1442,9 @@ protected:
     void WMTimer(TWMTimer& Message) override;
     // Displayed indexes: the cells move by their real columns, hidden columns between keep their place in the order.
     void ColumnMoved(int FromIndex, int ToIndex) override;
+    // A hidden column's cells moved from real column From to To (the
+    // columns between shifting by one), when the shown columns after it were cut.
+    virtual void RealColumnMoved(int, int) {}
     // What moves with a row: heights with EnhRowColMove; OnRowMoved once, after them.
     void RowMoved(int FromIndex, int ToIndex) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -1581,7 +1584,9 @@ protected:
     void MoveFooterRow(int FromRow, int ToRow);
     // Empties the store's rows From .. Upto - 1, freeing their cell properties.
     void DropRowsFrom(int From, int Upto);
-    // Empties the store's real columns From .. Upto - 1 but the hidden ones.
+    // Moves the hidden columns past the shown ones left after a cut to just behind them.
+    void CloseUpHiddenColumns();
+    // Empties the store's real columns From .. Upto - 1.
     void DropColumnsFrom(int From, int Upto);
 
     int FFixedRowsMin = 1;
@@ -2008,9 +2013,8 @@ private:
     bool FModifiedPublic = false;
     TStringList FColumnHeaders;
     TStringList FRowHeaders;
-    std::vector<bool> FVisibleCol;
-    std::vector<int> FAllColWidths;
-    int FNumHidden = 0;
+    THiddenColumns FHiddenCols;
+    int FNumHidden = 0;  // FHiddenCols.Count(), kept beside it for the many readers
     TGridItems FGridItems;
     int FFilterLevel = 0;
     TGridRect FOldSelection;

@@ -724,6 +724,8 @@ void TExGridTools::LoadFromBinStream(TStream& Stream) {
         }
         PlaceCellImages(FGrid, Stream, p, first, nullptr, [this](int v, int& l) { FileProgress(v, l); });
     }
+    // A whole grid's stream replaces every row, a rectangle's the rows from the top.
+    RowsReplaced(0, head.FullGrid ? FGrid.RowCount() : std::min(FGrid.RowCount(), head.RowCount));
     int nodes = 0;
     for (int r = FGrid.FixedRows(); r < FGrid.RowCount(); ++r)
         if (FGrid.GetCellType(0, r) == ctNode) ++nodes;

@@ -132,14 +132,14 @@ void TExStringGrid::SetAllObjects(int ACol, int ARow, TObject* Value) {
 }
 
 int TExStringGrid::AllColWidths(int ACol) {
-    if (IsHiddenColumn(ACol)) return FAllColWidths[ACol];
+    if (IsHiddenColumn(ACol)) return FHiddenCols.Width(ACol);
     return ColWidths(DisplColIndex(ACol));
 }
 
 void TExStringGrid::SetAllColWidths(int ACol, int Value) {
     if (ACol < 0) return;
-    if (ACol < int(FAllColWidths.size())) FAllColWidths[ACol] = Value;
-    if (!IsHiddenColumn(ACol)) SetColWidths(DisplColIndex(ACol), Value);
+    if (IsHiddenColumn(ACol)) FHiddenCols.SetWidth(ACol, Value);
+    else SetColWidths(DisplColIndex(ACol), Value);
 }
 
 // ---------------------------------------------------------------------------

@@ -306,9 +306,11 @@ void TExGridTools::LoadFromXML(const String& FileName, bool LevelToRow, bool Loa
         FGrid.SetColCount(int(LoadedColCount(w.Layout.M + 1)));
         FGrid.SetRowCount(int(w.Layout.N + 1));
     } catch (...) {
+        RowsReplaced(int(r0), FGrid.RowCount());
         FGrid.RecalcFooter(-1);
         throw;
     }
+    RowsReplaced(int(r0), FGrid.RowCount());
     FGrid.RecalcFooter(-1);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
-// The grid's collection items (hidden rows kept out of the grid) and its
-// validation companion.
+// The grid's collection items (hidden rows kept out of the grid), its hidden
+// columns and its validation companion.
 
 #include "grid/ExGridTypes.h"
+
+#include <vector>
 
 // A hidden row while it is out of the grid: its cell texts with their
 // objects by real column (Items), its height, its real index (for a row-list
@@ -74,6 +76,40 @@ public:
     Iterator begin() const { return {this, 0}; }
     Iterator end() const { return {this, Count()}; }
     String ClassName() const override { return u"TGridItems"; }
+};
+
+// The hidden columns: their real indexes in ascending order, each with the
+// width it had when it was hidden. Any real column can be hidden, however
+// wide the grid; the mappings cost nothing while no column is hidden and
+// grow with the number of hidden columns, not with the grid's width.
+class THiddenColumns {
+public:
+    int Count() const { return int(FCols.size()); }
+    bool Hidden(int ACol) const;
+    // The width parked for a hidden column; 0 for a shown one.
+    int Width(int ACol) const;
+    void SetWidth(int ACol, int Value);
+    void Hide(int ACol, int Width);
+    void Show(int ACol);
+    // The real column of shown place ADispl, and the shown place of real
+    // column ACol (for a hidden one, where it would stand).
+    int RealOf(int ADispl) const;
+    int DisplOf(int ACol) const;
+    // The hidden columns at or past real column ACol, in order.
+    std::vector<int> From(int ACol) const;
+    // The real columns changed: Count shown ones inserted at ACol; the one
+    // at ACol removed; the one at From moved to To, those between shifting.
+    void Inserted(int ACol, int Count);
+    void Removed(int ACol);
+    void Moved(int From, int To);
+
+private:
+    struct TEntry {
+        int Col;
+        int Width;
+    };
+    std::vector<TEntry>::const_iterator Find(int ACol) const;
+    std::vector<TEntry> FCols;
 };
 
 // Corrects and marks cell values on validation; the base leaves them as they are.

@@ -46,17 +46,9 @@ void TExStringGrid::ColumnMoved(int FromIndex, int ToIndex) {
         FColumnOrder.erase(FColumnOrder.begin() + rf);
         FColumnOrder.insert(FColumnOrder.begin() + rt, entry);
     }
-    // The framework moved the displayed widths; hidden columns keep their
-    // visibility and width in their real place.
-    if (rf < int(FVisibleCol.size()) && rt < int(FVisibleCol.size())) {
-        auto moveItem = [rf, rt](auto& v) {
-            typename std::decay_t<decltype(v)>::value_type item = v[rf];
-            v.erase(v.begin() + rf);
-            v.insert(v.begin() + rt, item);
-        };
-        moveItem(FVisibleCol);
-        moveItem(FAllColWidths);
-    }
+    // The framework moved the displayed widths; the hidden columns between
+    // shift by one real place with their parked widths, however far right.
+    FHiddenCols.Moved(rf, rt);
     if (FEnhRowColMove) FColMoveFlg = true;
     ColListsMoved(FromIndex, ToIndex);
     TBaseGrid::ColumnMoved(rf, rt);

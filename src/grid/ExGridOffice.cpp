@@ -1090,4 +1090,5 @@ void TExGridTools::LoadFromMDBSQL(const String& FileName, const String& SQL) {
             FGrid.LoadCell(cols[std::size_t(i)], r, rec[i].ActualSize > 0 ? rec[i].Text : String());
         ++r;
     }
+    RowsReplaced(std::max(FR - 1, 0), FGrid.RowCount());
 }

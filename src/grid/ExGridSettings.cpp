@@ -257,7 +257,7 @@ void ApplyColumnOrder(TExStringGrid& G, const std::vector<int>& Stored) {
 }  // namespace
 
 int TExStringGrid::RealColWidth(int ACol) {
-    if (IsHiddenColumn(ACol)) return FAllColWidths[ACol];
+    if (IsHiddenColumn(ACol)) return FHiddenCols.Width(ACol);
     return ColWidths(DisplColIndex(ACol));
 }
 

@@ -12,56 +12,99 @@
 #include <vector>
 
 // ---------------------------------------------------------------------------
-// Column mapping. Only the first MappedColumns real columns can be hidden;
-// the columns past them stand as many places further to the right in the
-// real numbering as there are hidden ones, so that every shown column has a
-// real column of its own (were indexes from there on the same in both
-// numberings, two shown columns would write one real column and the last
-// real ones could not be reached). Columns of the map beyond the grid count
-// as shown, so a displayed index past the last shown column keeps counting
-// instead of falling back to column 0.
+// Hidden columns. Every real column can be hidden; a shown column's real
+// index is its shown place plus the hidden columns up to it, so that every
+// shown column has a real column of its own and a displayed index past the
+// last shown column keeps counting past the hidden ones.
 
-namespace {
-constexpr int MappedColumns = 512;
+std::vector<THiddenColumns::TEntry>::const_iterator THiddenColumns::Find(int ACol) const {
+    return std::lower_bound(FCols.begin(), FCols.end(), ACol, [](const TEntry& E, int C) { return E.Col < C; });
 }
 
-bool TExStringGrid::IsHiddenColumn(int ColIndex) const {
-    return ColIndex >= 0 && ColIndex < int(FVisibleCol.size()) && !FVisibleCol[ColIndex];
+bool THiddenColumns::Hidden(int ACol) const {
+    if (FCols.empty()) return false;
+    const auto it = Find(ACol);
+    return it != FCols.end() && it->Col == ACol;
 }
 
-int TExStringGrid::DisplColIndex(int ACol) {
-    if (FNumHidden == 0 || ACol <= 0) return ACol;
-    int hidden = 0;
-    int n = std::min(ACol, int(FVisibleCol.size()));
-    for (int i = 0; i < n; ++i)
-        if (!FVisibleCol[i]) ++hidden;
-    return ACol - hidden;
+int THiddenColumns::Width(int ACol) const {
+    const auto it = Find(ACol);
+    return it != FCols.end() && it->Col == ACol ? it->Width : 0;
 }
 
-int TExStringGrid::RealColIndex(int ACol) const {
-    if (FNumHidden == 0 || ACol < 0) return ACol;
-    int shown = 0;
-    for (int j = 0; j < std::min(int(FVisibleCol.size()), MappedColumns); ++j) {
-        if (!FVisibleCol[j]) continue;
-        if (shown == ACol) return j;
-        ++shown;
+void THiddenColumns::SetWidth(int ACol, int Value) {
+    const auto it = Find(ACol);
+    if (it != FCols.end() && it->Col == ACol) FCols[std::size_t(it - FCols.begin())].Width = Value;
+}
+
+void THiddenColumns::Hide(int ACol, int Width) {
+    const auto it = Find(ACol);
+    if (it != FCols.end() && it->Col == ACol) return;
+    FCols.insert(it, TEntry{ACol, Width});
+}
+
+void THiddenColumns::Show(int ACol) {
+    const auto it = Find(ACol);
+    if (it != FCols.end() && it->Col == ACol) FCols.erase(it);
+}
+
+int THiddenColumns::RealOf(int ADispl) const {
+    if (ADispl < 0) return ADispl;
+    int real = ADispl;
+    for (const TEntry& e : FCols) {
+        if (e.Col > real) break;
+        ++real;
     }
-    return std::min(int(FVisibleCol.size()), MappedColumns) + (ACol - shown);
+    return real;
 }
+
+int THiddenColumns::DisplOf(int ACol) const {
+    if (FCols.empty() || ACol <= 0) return ACol;
+    return ACol - int(Find(ACol) - FCols.begin());
+}
+
+std::vector<int> THiddenColumns::From(int ACol) const {
+    std::vector<int> cols;
+    for (auto it = Find(ACol); it != FCols.end(); ++it) cols.push_back(it->Col);
+    return cols;
+}
+
+void THiddenColumns::Inserted(int ACol, int Count) {
+    for (TEntry& e : FCols)
+        if (e.Col >= ACol) e.Col += Count;
+}
+
+void THiddenColumns::Removed(int ACol) {
+    Show(ACol);
+    for (TEntry& e : FCols)
+        if (e.Col > ACol) --e.Col;
+}
+
+void THiddenColumns::Moved(int From, int To) {
+    if (From == To) return;
+    for (TEntry& e : FCols) {
+        if (e.Col == From) e.Col = To;
+        else if (From < To && e.Col > From && e.Col <= To) --e.Col;
+        else if (From > To && e.Col >= To && e.Col < From) ++e.Col;
+    }
+    std::sort(FCols.begin(), FCols.end(), [](const TEntry& A, const TEntry& B) { return A.Col < B.Col; });
+}
+
+bool TExStringGrid::IsHiddenColumn(int ColIndex) const { return FHiddenCols.Hidden(ColIndex); }
+
+int TExStringGrid::DisplColIndex(int ACol) { return FHiddenCols.DisplOf(ACol); }
+
+int TExStringGrid::RealColIndex(int ACol) const { return FHiddenCols.RealOf(ACol); }
 
 void TExStringGrid::HideColumns(int FromCol, int ToCol) {
     HideInplaceEdit();
     for (int c = std::max(FromCol, 0); c <= ToCol; ++c) {
-        if (c >= ColCount() + FNumHidden || c >= MappedColumns || ColCount() < 2 || IsHiddenColumn(c)) continue;
-        if (c >= int(FVisibleCol.size())) {
-            FVisibleCol.resize(c + 1, true);
-            FAllColWidths.resize(c + 1, 0);
-        }
+        if (c >= ColCount() + FNumHidden || ColCount() < 2 || IsHiddenColumn(c)) continue;
         int d = DisplColIndex(c);
-        FAllColWidths[c] = ColWidths(d);
+        const int width = ColWidths(d);
         for (int i = d; i <= ColCount() - 2; ++i) SetColWidths(i, ColWidths(i + 1));
-        ++FNumHidden;
-        FVisibleCol[c] = false;
+        FHiddenCols.Hide(c, width);
+        FNumHidden = FHiddenCols.Count();
         if (Col() == ColCount() - 1 && Col() > 0) SetCol(Col() - 1);
         TCustomGrid::SetColCount(ColCount() - 1);
     }
@@ -73,11 +116,12 @@ void TExStringGrid::UnHideColumns(int FromCol, int ToCol) {
     HideInplaceEdit();
     for (int c = std::max(FromCol, 0); c <= ToCol; ++c) {
         if (!IsHiddenColumn(c)) continue;
-        --FNumHidden;
-        FVisibleCol[c] = true;
+        const int width = FHiddenCols.Width(c);
+        FHiddenCols.Show(c);
+        FNumHidden = FHiddenCols.Count();
         TCustomGrid::SetColCount(ColCount() + 1);
         for (int i = ColCount() - 1; i > DisplColIndex(c); --i) SetColWidths(i, ColWidths(i - 1));
-        SetColWidths(DisplColIndex(c), FAllColWidths[c]);
+        SetColWidths(DisplColIndex(c), width);
     }
     CellControlsMoved();
     InvalidateGrid();
@@ -496,17 +540,10 @@ void TExStringGrid::InsertCols(int ColIndex, int CCount) {
     // The new columns stand where the real column ColIndex was shown.
     const int d = std::min(DisplColIndex(ColIndex), ColCount());
     Data().InsertColumn(ColIndex, CCount);
-    if (ColIndex < int(FVisibleCol.size())) {
-        FVisibleCol.insert(FVisibleCol.begin() + ColIndex, size_t(CCount), true);
-        FAllColWidths.insert(FAllColWidths.begin() + ColIndex, size_t(CCount), 0);
-    }
+    FHiddenCols.Inserted(ColIndex, CCount);
     TDrawGrid::InsertColumn(d, CCount);
     for (TGridItem& item : FGridItems) item.InsertCells(ColIndex, CCount);
     FMaxColCount = std::max(FMaxColCount, ColCount());
-    if (int need = ColCount() + FNumHidden + 1; need > int(FVisibleCol.size())) {
-        FVisibleCol.resize(need, true);
-        FAllColWidths.resize(need, 0);
-    }
     CellControlsMoved();
     DoCellsChanged(Rect(ColIndex, 0, ColIndex + CCount, RowCount() - 1));
 }
@@ -520,14 +557,9 @@ void TExStringGrid::RemoveCols(int ColIndex, int CCount) {
         if (!hidden && ColCount() <= 1) break;
         Data().DeleteColumn(ColIndex);
         for (TGridItem& item : FGridItems) item.DeleteCells(ColIndex, 1);
-        if (ColIndex < int(FVisibleCol.size())) {
-            FVisibleCol.erase(FVisibleCol.begin() + ColIndex);
-            FAllColWidths.erase(FAllColWidths.begin() + ColIndex);
-            FVisibleCol.push_back(true);
-            FAllColWidths.push_back(0);
-        }
-        if (hidden) --FNumHidden;
-        else TDrawGrid::DeleteColumn(d);
+        FHiddenCols.Removed(ColIndex);
+        FNumHidden = FHiddenCols.Count();
+        if (!hidden) TDrawGrid::DeleteColumn(d);
     }
     CellControlsMoved();
     DoCellsChanged(Rect(ColIndex, 0, ColIndex + CCount, RowCount() - 1));

@@ -206,9 +206,18 @@ void TExGridTools::FileProgress(int Value, int& Last) {
     OnFileProgress(&FGrid, short(Value));
 }
 
-void TExGridTools::CellsLoaded() {
+void TExGridTools::CellsLoaded(int FirstRow) {
+    RowsReplaced(FirstRow, FGrid.RowCount());
     FGrid.DoCellsChanged(Rect(0, 0, FGrid.ColCount(), FGrid.RowCount()));
     FGrid.RecalcFooter(-1);
+}
+
+// The rows take new keys: a change that undo recorded before names a row
+// that is gone, so neither undo nor redo writes an earlier text into a
+// loaded cell. A row without a key has no history to end.
+void TExGridTools::RowsReplaced(int From, int Upto) {
+    for (int r = std::max(From, 0); r < Upto; ++r)
+        if (FGrid.Data().PeekRowKey(r) != 0) FGrid.Data().SetRowKey(r, 0);
 }
 
 // ----- own text format
@@ -602,7 +611,7 @@ void TExGridTools::ReadCSVText(const String& Text, int MaxRows, bool Insert) {
         FGrid.ResetRowCells(footerRow);
         for (int c = 0; c < int(kept.size()) && c < FGrid.TotalColCount(); ++c) FGrid.SetGridCell(c, footerRow, kept[c]);
     }
-    CellsLoaded();
+    CellsLoaded(firstRow);
 }
 
 // ----- fixed-width text

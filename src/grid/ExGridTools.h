@@ -728,7 +728,13 @@ private:
     long long LoadedColCount(long long Count);
     // Reads the records of a CSV text into the grid (LoadFromCSV, InsertFromCSV).
     void ReadCSVText(const String& Text, int MaxRows, bool Insert);
-    void CellsLoaded();
+    // The end of a load that wrote the rows from FirstRow (the save range's
+    // first) on: they are replaced, and the cells changed.
+    void CellsLoaded() { CellsLoaded(SaveStartRow()); }
+    void CellsLoaded(int FirstRow);
+    // Rows From .. Upto - 1 hold what a load put there: the undo history
+    // of what they held ends.
+    void RowsReplaced(int From, int Upto);
     friend struct TXMLWalk;
     // Only inside the counts.
     void LoadXMLCell(int ACol, int ARow, const String& Value);

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -281,6 +282,37 @@ TEST(ExCGrid, AMovedColumnTakesItsItemAlong) {
     EXPECT_TRUE(g.IsHiddenColumn(2));
     EXPECT_EQ(g.GetCellEx(2, 1), u"v3");
     EXPECT_EQ(g.NumHiddenColumns(), 1);
+}
+
+// Fewer shown columns: a hidden column past the ones cut off closes up
+// behind the shown ones left, its item (header, editor) with its cells.
+TEST(ExCGrid, AHiddenColumnPastTheShownOnesCutTakesItsItemAlong) {
+    struct TCase {
+        int Hidden, Shown;
+        std::vector<const char16_t*> Headers;  // of the real columns afterwards
+    } cases[] = {
+        {4, 2, {u"H0", u"H1", u"H4"}},
+        {4, 3, {u"H0", u"H1", u"H2", u"H4"}},
+        {2, 2, {u"H0", u"H1", u"H2"}},
+        {1, 3, {u"H0", u"H1", u"H2", u"H3"}},
+    };
+    for (const TCase& c : cases) {
+        TExColumnGrid g(nullptr);
+        for (int i = 0; i < 5; ++i) {
+            g.Columns().Items(i)->SetHeader(u"H" + IntToStr(i));
+            g.SetCellEx(i, 1, u"v" + IntToStr(i));
+        }
+        g.Columns().Items(c.Hidden)->SetEditor(edComboList);
+        g.HideColumn(c.Hidden);
+        g.SetColCount(c.Shown);
+        ASSERT_EQ(g.Columns().Count(), int(c.Headers.size())) << c.Hidden << " " << c.Shown;
+        for (int i = 0; i < g.Columns().Count(); ++i)
+            EXPECT_EQ(g.Columns().Items(i)->Header(), c.Headers[std::size_t(i)]) << c.Hidden << " " << c.Shown << " " << i;
+        const int at = int(std::find(c.Headers.begin(), c.Headers.end(), u"H" + IntToStr(c.Hidden)) - c.Headers.begin());
+        EXPECT_TRUE(g.IsHiddenColumn(at)) << c.Hidden << " " << c.Shown;
+        EXPECT_EQ(g.Columns().Items(at)->Editor(), edComboList) << c.Hidden << " " << c.Shown;
+        EXPECT_EQ(g.GetCellEx(at, 1), u"v" + IntToStr(c.Hidden)) << c.Hidden << " " << c.Shown;
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -137,14 +138,46 @@ TEST(ExGridFileOrder, RowsAndColumnsCutOffComeBackEmpty) {
     g.SetColCount(3);
     EXPECT_EQ(g.Cells(2, 20), u"");
     EXPECT_EQ(g.Objects(1, 21), nullptr);
-    // A hidden column lives beyond the shown count and stays.
+    // A hidden column past the shown ones cut off stays, with its cells,
+    // right behind the shown ones left; the columns grown again come after it.
     g.SetColCount(4);
     g.SetCells(3, 0, u"hidden");
     g.HideColumn(3);
     g.SetColCount(2);
+    EXPECT_EQ(g.TotalColCount(), 3);
+    EXPECT_TRUE(g.IsHiddenColumn(2));
+    EXPECT_EQ(g.AllCells(2, 0), u"hidden");
     g.SetColCount(3);
-    g.UnHideColumn(3);
-    EXPECT_EQ(g.AllCells(3, 0), u"hidden");
+    g.UnHideColumnsAll();
+    EXPECT_EQ(g.Cells(2, 0), u"hidden");
+    EXPECT_EQ(g.Cells(3, 0), u"");
+    // A row held out of the grid while the columns are cut loses their
+    // cells as the shown rows do, hidden or filtered out.
+    struct THolding {
+        const char* Name;
+        std::function<void(TExStringGrid&)> Out, Back;
+    } holdings[] = {
+        {"hidden", [](TExStringGrid& h) { h.HideRow(6); }, [](TExStringGrid& h) { h.UnHideRowsAll(); }},
+        {"filtered out",
+         [](TExStringGrid& h) {
+             h.Filter().GetColFilter(1)->SetCondition(u"!out");
+             h.SetFilterActive(true);
+         },
+         [](TExStringGrid& h) { h.SetFilterActive(false); }},
+    };
+    for (const THolding& k : holdings) {
+        TExStringGrid h(nullptr);
+        h.SetColCount(4);
+        h.SetCells(1, 6, u"out");
+        h.SetCells(3, 6, u"gone");
+        k.Out(h);
+        ASSERT_EQ(h.NumHiddenRows(), 1) << k.Name;
+        h.SetColCount(2);
+        k.Back(h);
+        h.SetColCount(4);
+        EXPECT_EQ(h.Cells(1, 6), u"out") << k.Name;
+        EXPECT_EQ(h.Cells(3, 6), u"") << k.Name;
+    }
 }
 
 // A sheet-sized grid holding a few cells shrinks as fast as a small one:

@@ -192,4 +192,74 @@ TEST(ExGridHiddenColumnLoads, AFileWithTheHiddenCellsReadsBackIntoTheirPlaces) {
     }
 }
 
+// A file of fewer columns than the grid shows: the shown columns past the
+// file's go, and the hidden ones, one among the shown columns and one at
+// the right, stay hidden with their cells, each row's behind it. They can
+// be reached and shown again, and a save with SaveHiddenCells writes them.
+TEST(ExGridHiddenColumnLoads, ANarrowerFileLeavesTheHiddenColumnsWithTheirCells) {
+    // The grid's real columns: names, shown, hidden, shown, shown, hidden.
+    constexpr bool WideHidden[] = {false, false, true, false, false, true};
+    constexpr int WideCols = 6;
+    // One loader; a failed assertion ends that loader's case only.
+    auto loadNarrower = [&](const TLoader& l) {
+        TempDir t;
+        TExStringGrid source(nullptr), a(nullptr), b(nullptr);
+        // The file: names and one data column.
+        source.SetColCount(2);
+        source.SetRowCount(Rows);
+        for (int c = 0; c < 2; ++c)
+            for (int r = 0; r < Rows; ++r) source.SetCellEx(c, r, Utf8ToString("f" + std::to_string(c) + std::to_string(r)));
+        for (TExStringGrid* g : {&source, &a, &b}) g->Tools().SaveFixedCells = l.FixedCells;
+        l.Write(source, t);
+        a.SetColCount(WideCols);
+        b.SetColCount(4);
+        for (TExStringGrid* g : {&a, &b}) g->SetRowCount(Rows);
+        for (int c = 0, d = 0; c < WideCols; ++c) {
+            for (int r = 0; r < Rows; ++r) {
+                const String text = Utf8ToString((WideHidden[c] ? "H" : "a") + std::to_string(c) + std::to_string(r));
+                a.SetCellEx(c, r, text);
+                if (!WideHidden[c]) b.SetCellEx(d, r, text);
+            }
+            d += WideHidden[c] ? 0 : 1;
+        }
+        for (int c = WideCols - 1; c >= 0; --c)
+            if (WideHidden[c]) a.HideColumn(c);
+        l.Load(a, t);
+        l.Load(b, t);
+
+        ASSERT_EQ(a.ColCount(), b.ColCount());
+        ASSERT_EQ(a.RowCount(), b.RowCount());
+        ASSERT_EQ(a.NumHiddenColumns(), 2);
+        ASSERT_EQ(a.TotalColCount(), a.ColCount() + 2);
+        // The hidden columns in their order, with the cells they had.
+        std::vector<int> hidden;
+        for (int c = 0; c < a.TotalColCount(); ++c)
+            if (a.IsHiddenColumn(c)) hidden.push_back(c);
+        ASSERT_EQ(hidden.size(), 2u) << "a hidden column lies past the real columns";
+        for (int r = 0; r < a.RowCount(); ++r) {
+            for (int d = 0; d < b.ColCount(); ++d)
+                EXPECT_EQ(a.GetCellEx(a.RealColIndex(d), r), b.GetCellEx(d, r)) << "shown column " << d << ", row " << r;
+            for (int i = 0; i < 2; ++i)
+                EXPECT_EQ(a.GetCellEx(hidden[std::size_t(i)], r),
+                          r < Rows ? Utf8ToString("H" + std::to_string(i == 0 ? 2 : 5) + std::to_string(r)) : String())
+                    << "hidden column " << i << ", row " << r;
+        }
+        // Written with them: the file holds each in its real place.
+        a.Tools().SaveHiddenCells = true;
+        a.Tools().SaveToCSV(P(t, "all.csv"));
+        const String all = Utf8ToString(t.read("all.csv"));
+        EXPECT_NE(all.find(u"H21"), String::npos);
+        EXPECT_NE(all.find(u"H51"), String::npos);
+        a.Tools().SaveHiddenCells = false;
+        ASSERT_NO_THROW(a.UnHideColumnsAll());
+        EXPECT_EQ(a.NumHiddenColumns(), 0);
+        EXPECT_EQ(a.Cells(hidden[0], 1), u"H21");
+        EXPECT_EQ(a.Cells(hidden[1], 1), u"H51");
+    };
+    for (const TLoader& l : Loaders()) {
+        SCOPED_TRACE(l.Name);
+        loadNarrower(l);
+    }
+}
+
 }  // namespace

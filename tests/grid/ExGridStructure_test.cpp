@@ -1,13 +1,17 @@
 #include "grid/ExGrid.h"
 
+#include "framework/Files.h"
 #include "framework/Forms.h"
 #include "framework/SysUtils.h"
+
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -387,4 +391,190 @@ TEST(ExGridStructure, RowsAndColumnsAreInsertedAtOnceUpToTheGridsLimit) {
         EXPECT_EQ(count(), GridExtentLimit);
         EXPECT_EQ(g.Cells(1, 1), u"before");
     }
+}
+
+namespace {
+
+// A wide grid's real columns as the user expects them: each column's name
+// (its text in row 1) and whether it is hidden. The same changes are made
+// to it as to the grid.
+struct TWideModel {
+    struct TCol {
+        String Name;
+        bool Hidden;
+    };
+    std::vector<TCol> Cols;
+
+    int Shown() const {
+        int n = 0;
+        for (const TCol& c : Cols) n += c.Hidden ? 0 : 1;
+        return n;
+    }
+    int Real(int Displ) const {
+        for (int c = 0, d = 0; c < int(Cols.size()); ++c)
+            if (!Cols[std::size_t(c)].Hidden && d++ == Displ) return c;
+        return -1;
+    }
+    void Insert(int At, int Count) { Cols.insert(Cols.begin() + At, std::size_t(Count), TCol{String(), false}); }
+    void Remove(int At) { Cols.erase(Cols.begin() + At); }
+    void Move(int From, int To) {
+        const TCol c = Cols[std::size_t(From)];
+        Cols.erase(Cols.begin() + From);
+        Cols.insert(Cols.begin() + To, c);
+    }
+    // The shown columns past the first Count go; the hidden ones stay.
+    void CutShown(int Count) {
+        std::vector<TCol> kept;
+        int shown = 0;
+        for (const TCol& c : Cols)
+            if (c.Hidden || shown++ < Count) kept.push_back(c);
+        Cols = kept;
+    }
+};
+
+// The texts of row 1 that a save of the shown columns writes, as CSV.
+String ShownLine(const TWideModel& M) {
+    String line;
+    bool first = true;
+    for (const TWideModel::TCol& c : M.Cols) {
+        if (c.Hidden) continue;
+        if (!first) line += u",";
+        first = false;
+        line += c.Name.empty() ? String(u"\"\"") : c.Name;
+    }
+    return line;
+}
+
+// The first way in which the grid differs from the model: its counts, a
+// real column's flag or text, a shown column's place, the CSV of the shown
+// columns, or the columns all shown again; empty when it agrees.
+std::string WideDisagreement(TExStringGrid& G, const TWideModel& M, const TempDir& T) {
+    std::ostringstream s;
+    if (G.ColCount() != M.Shown() || G.TotalColCount() != int(M.Cols.size())) {
+        s << "shows " << G.ColCount() << " of " << G.TotalColCount() << " columns, not " << M.Shown() << " of "
+          << M.Cols.size();
+        return s.str();
+    }
+    for (int c = 0; c < G.TotalColCount(); ++c) {
+        const TWideModel::TCol& col = M.Cols[std::size_t(c)];
+        if (G.IsHiddenColumn(c) != col.Hidden || G.GetCellEx(c, 1) != col.Name) {
+            s << "real column " << c << " holds \"" << StringToUtf8(G.GetCellEx(c, 1)) << "\""
+              << (G.IsHiddenColumn(c) ? ", hidden" : "") << ", not \"" << StringToUtf8(col.Name) << "\""
+              << (col.Hidden ? ", hidden" : "");
+            return s.str();
+        }
+    }
+    for (int d = 0; d < G.ColCount(); ++d)
+        if (G.RealColIndex(d) != M.Real(d) || G.DisplColIndex(M.Real(d)) != d) {
+            s << "shown column " << d << " maps to real column " << G.RealColIndex(d) << ", not " << M.Real(d);
+            return s.str();
+        }
+    G.Tools().SaveToCSV(Utf8ToString(T.file("wide.csv")));
+    const std::vector<String> lines = SplitString(Utf8ToString(T.read("wide.csv")), u'\n');
+    if (lines.size() < 2 || TrimRight(lines[1]) != ShownLine(M)) return "the CSV of the shown columns differs";
+    try {
+        G.UnHideColumnsAll();
+    } catch (const Exception& e) {
+        return "showing every column raised " + StringToUtf8(e.Message());
+    }
+    for (int d = 0; d < int(M.Cols.size()); ++d)
+        if (G.Cells(d, 1) != M.Cols[std::size_t(d)].Name) {
+            s << "shown again, column " << d << " holds \"" << StringToUtf8(G.Cells(d, 1)) << "\"";
+            return s.str();
+        }
+    return std::string();
+}
+
+}  // namespace
+
+// Any column can be hidden, wherever it stands: past the first 512 a hidden
+// column keeps its cells, keeps out of every shown place and moves with
+// each change of structure, and the columns after it stay reachable.
+TEST(ExGridStructure, HiddenColumnsOfAWideGridFollowEveryChangeOfStructure) {
+    constexpr int Wide = 600;
+    struct TChange {
+        const char* Name;
+        std::function<void(TExStringGrid&, TWideModel&)> Make;
+    };
+    // Displayed columns for MoveColumn, real ones for the rest, as the grid takes them.
+    const TChange changes[] = {
+        {"a column inserted in front",
+         [](TExStringGrid& g, TWideModel& m) {
+             g.InsertCols(0, 1);
+             m.Insert(0, 1);
+         }},
+        {"two columns inserted just before column 511",
+         [](TExStringGrid& g, TWideModel& m) {
+             g.InsertCols(510, 2);
+             m.Insert(510, 2);
+         }},
+        {"a column inserted at the end",
+         [](TExStringGrid& g, TWideModel& m) {
+             m.Insert(g.TotalColCount(), 1);
+             g.InsertCols(g.TotalColCount(), 1);
+         }},
+        {"a column removed in front",
+         [](TExStringGrid& g, TWideModel& m) {
+             g.RemoveCols(1, 1);
+             m.Remove(1);
+         }},
+        {"the hidden column 511 removed",
+         [](TExStringGrid& g, TWideModel& m) {
+             g.RemoveCols(511, 1);
+             m.Remove(511);
+         }},
+        {"a column moved from the front past 512",
+         [](TExStringGrid& g, TWideModel& m) {
+             m.Move(m.Real(1), m.Real(580));
+             g.MoveColumn(1, 580);
+         }},
+        {"a column moved from past 512 to the front",
+         [](TExStringGrid& g, TWideModel& m) {
+             m.Move(m.Real(580), m.Real(1));
+             g.MoveColumn(580, 1);
+         }},
+        {"the shown columns cut to 505",
+         [](TExStringGrid& g, TWideModel& m) {
+             g.SetColCount(505);
+             m.CutShown(505);
+         }},
+        {"the shown columns cut and grown again",
+         [](TExStringGrid& g, TWideModel& m) {
+             g.SetColCount(520);
+             m.CutShown(520);
+             g.SetColCount(530);
+             m.Insert(int(m.Cols.size()), 530 - m.Shown());
+         }},
+        {"column 590 hidden, 511 shown again",
+         [](TExStringGrid& g, TWideModel& m) {
+             g.HideColumn(590);
+             m.Cols[590].Hidden = true;
+             g.UnHideColumn(511);
+             m.Cols[511].Hidden = false;
+         }},
+    };
+    struct THidden {
+        const char* Name;
+        std::vector<int> Cols;
+    } hiddens[] = {{"columns 5 and 511 hidden", {5, 511}}, {"columns 5, 511, 530 and 599 hidden", {5, 511, 530, 599}}};
+    TempDir t;
+    for (const THidden& h : hiddens)
+        for (const TChange& k : changes) {
+            SCOPED_TRACE(std::string(h.Name) + ", " + k.Name);
+            TExStringGrid g(nullptr);
+            g.SetColCount(Wide);
+            g.SetRowCount(2);
+            TWideModel m;
+            for (int c = 0; c < Wide; ++c) {
+                g.SetCellEx(c, 1, u"c" + IntToStr(c));
+                m.Cols.push_back({u"c" + IntToStr(c), false});
+            }
+            for (int c : h.Cols) {
+                g.HideColumn(c);
+                m.Cols[std::size_t(c)].Hidden = true;
+            }
+            k.Make(g, m);
+
+            EXPECT_EQ(WideDisagreement(g, m, t), "");
+        }
 }

@@ -2,6 +2,8 @@
 // into the cell it was taken from, wherever that cell went, and never into
 // another one.
 
+#include "GridTestFiles.h"
+
 #include "grid/ExGrid.h"
 #include "grid/ExGridTools.h"
 #include "grid/foundation/GridUndoRedo.h"
@@ -9,6 +11,8 @@
 #include "framework/Clipboard.h"
 #include "framework/Streams.h"
 #include "framework/SysUtils.h"
+
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -250,6 +254,93 @@ TEST(ExGridUndoStructure, UndoOfAPasteDropOrCutUnderAFilterGivesBackWhatWasThere
         g.SetUndoRedo(nullptr);
     }
     OleSetClipboard(nullptr);
+}
+
+// A load replaces the cells it reads into: what undo knew of them before
+// is over, and neither undo nor redo writes an earlier text into a loaded
+// cell. Records inserted after the rows replace nothing: the paste above
+// them is still taken back and done again.
+TEST(ExGridUndoStructure, ALoadEndsTheUndoHistoryOfTheCellsItReplaced) {
+    struct TLoad {
+        const char* Name;
+        // Writes the file from the grid of the file's texts, then reads it into the pasted grid.
+        std::function<void(TExStringGrid& File, const TempDir&)> Write;
+        std::function<void(TExStringGrid& Grid, TExStringGrid& File, const TempDir&)> Load;
+        bool Replaces = true;
+    };
+    auto path = [](const TempDir& t, const char* Name) { return Utf8ToString(t.file(Name)); };
+    const TLoad loads[] = {
+        {"own text file", [&](TExStringGrid& f, const TempDir& t) { f.Tools().SaveToFile(path(t, "f.txt")); },
+         [&](TExStringGrid& g, TExStringGrid&, const TempDir& t) { g.Tools().LoadFromFile(path(t, "f.txt")); }},
+        {"own text stream", [&](TExStringGrid& f, const TempDir& t) { SaveStreamFile(f, path(t, "f.stream")); },
+         [&](TExStringGrid& g, TExStringGrid&, const TempDir& t) { LoadStreamFile(g, path(t, "f.stream")); }},
+        {"another grid assigned", [](TExStringGrid&, const TempDir&) {},
+         [](TExStringGrid& g, TExStringGrid& f, const TempDir&) { g.Assign(&f); }},
+        {"CSV", [&](TExStringGrid& f, const TempDir& t) { f.Tools().SaveToCSV(path(t, "f.csv")); },
+         [&](TExStringGrid& g, TExStringGrid&, const TempDir& t) { g.Tools().LoadFromCSV(path(t, "f.csv")); }},
+        {"CSV stream", [&](TExStringGrid& f, const TempDir& t) { f.Tools().SaveToCSV(path(t, "f.csv")); },
+         [&](TExStringGrid& g, TExStringGrid&, const TempDir& t) {
+             TMemoryStream s;
+             s.LoadFromFile(path(t, "f.csv"));
+             s.SetPosition(0);
+             g.Tools().LoadFromCSVStream(s);
+         }},
+        {"fixed width",
+         [&](TExStringGrid& f, const TempDir& t) {
+             TIntList widths(0, 0);
+             for (int c = 0; c < f.ColCount(); ++c) widths.Add(5);
+             f.Tools().SaveToFixed(path(t, "f.fix"), widths);
+         },
+         [&](TExStringGrid& g, TExStringGrid& f, const TempDir& t) {
+             TIntList positions(0, 0);
+             for (int c = 0; c <= f.ColCount(); ++c) positions.Add(1 + 5 * c);
+             g.Tools().LoadFromFixed(path(t, "f.fix"), positions);
+         }},
+        {"XML",
+         [&](TExStringGrid& f, const TempDir& t) {
+             f.Tools().SaveToXML(path(t, "f.xml"), u"LIST", u"REC", nullptr, true);
+         },
+         [&](TExStringGrid& g, TExStringGrid&, const TempDir& t) {
+             g.Tools().LoadFromXML(path(t, "f.xml"), false, false);
+         }},
+        {"workbook", [&](TExStringGrid& f, const TempDir& t) { f.Tools().SaveToXLS(path(t, "f.xlsx")); },
+         [&](TExStringGrid& g, TExStringGrid&, const TempDir& t) { g.Tools().LoadFromXLS(path(t, "f.xlsx")); }},
+        {"binary file", [&](TExStringGrid& f, const TempDir& t) { f.SaveToBinFile(path(t, "f.bin")); },
+         [&](TExStringGrid& g, TExStringGrid&, const TempDir& t) { g.LoadFromBinFile(path(t, "f.bin")); }},
+        {"database",
+         [](TExStringGrid&, const TempDir& t) {
+             std::string sql = "CREATE TABLE t (a TEXT, b TEXT, c TEXT, d TEXT, e TEXT);";
+             for (int r = 1; r < 7; ++r) {
+                 sql += "INSERT INTO t VALUES (";
+                 for (int c = 1; c < 6; ++c) sql += std::string(c > 1 ? ", " : "") + "'F" + std::to_string(r) + "c" + std::to_string(c) + "'";
+                 sql += ");";
+             }
+             ASSERT_TRUE(MakeDatabase(Utf8ToString(t.path()), u"f.db", sql));
+         },
+         [&](TExStringGrid& g, TExStringGrid&, const TempDir& t) { g.Tools().LoadFromMDBTable(path(t, "f.db"), u"t"); }},
+        {"CSV records inserted after the rows",
+         [&](TExStringGrid& f, const TempDir& t) { f.Tools().SaveToCSV(path(t, "f.csv")); },
+         [&](TExStringGrid& g, TExStringGrid&, const TempDir& t) { g.Tools().InsertFromCSV(path(t, "f.csv")); },
+         false},
+    };
+    for (const TLoad& l : loads) {
+        SCOPED_TRACE(l.Name);
+        TempDir t;
+        TExStringGrid file(nullptr);
+        file.SetColCount(6);
+        file.SetRowCount(7);
+        for (int r = 0; r < 7; ++r)
+            for (int c = 0; c < 6; ++c) file.SetCellEx(c, r, u"F" + IntToStr(r) + u"c" + IntToStr(c));
+        l.Write(file, t);
+        TPasted p;
+        l.Load(p.grid, file, t);
+        const TStore loaded = p.Store();
+        ASSERT_EQ(loaded[3][2], l.Replaces ? String(u"F3c2") : String(u"P1"));
+        p.undo.Undo();
+        EXPECT_EQ(Show(p.Store()), Show(l.Replaces ? loaded : p.Undone(loaded))) << "undo";
+        p.undo.Redo();
+        EXPECT_EQ(Show(p.Store()), Show(loaded)) << "redo";
+    }
 }
 
 }  // namespace

@@ -150,18 +150,21 @@ TEST(ExGrid, HiddenColumnsMapRealAndDisplayedIndexes) {
     EXPECT_EQ(g.ColWidths(2), 90);
     EXPECT_FALSE(g.IsHiddenColumn(2));
 
-    // The map covers the first 512 columns: a column past it is never hidden,
-    // and stands past the hidden ones as the columns before it do.
+    // Any column can be hidden, however far right, and every column stands
+    // past the hidden ones before it.
     g.SetColCount(700);
     g.HideColumn(600);
-    EXPECT_FALSE(g.IsHiddenColumn(600));
-    EXPECT_EQ(g.ColCount(), 700);
+    EXPECT_TRUE(g.IsHiddenColumn(600));
+    EXPECT_EQ(g.ColCount(), 699);
     g.HideColumn(2);
     g.HideColumn(511);
     EXPECT_EQ(g.RealColIndex(2), 3);
     EXPECT_EQ(g.RealColIndex(500), 501);
-    EXPECT_EQ(g.RealColIndex(600), 602);
-    EXPECT_EQ(g.DisplColIndex(602), 600);
+    EXPECT_EQ(g.RealColIndex(598), 601);
+    EXPECT_EQ(g.DisplColIndex(601), 598);
+    EXPECT_EQ(g.DisplColIndex(600), 598);  // where the hidden one would stand
+    EXPECT_EQ(g.RealColIndex(600), 603);
+    EXPECT_EQ(g.DisplColIndex(603), 600);
     EXPECT_EQ(g.DisplColIndex(501), 500);
     // Every shown column has a real one of its own, shown, and back again;
     // the last real column is reached.

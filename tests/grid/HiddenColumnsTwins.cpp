@@ -82,12 +82,15 @@ private:
     void RemoveRows(TChoices& C);
     void MoveRow(TChoices& C);
     void InsertCol(TChoices& C);
+    void InsertManyCols(TChoices& C);
     void RemoveCol(TChoices& C);
     void MoveCol(TChoices& C);
+    void CutShownCols(TChoices& C);
     void Toggle(TChoices& C);
     void Undo(TChoices& C);
     void Redo(TChoices& C);
     void SaveAndLoad(TChoices& C);
+    void LoadNarrower(TChoices& C);
     void InsertCSV(TChoices& C);
 
     // ----- helpers
@@ -105,6 +108,11 @@ private:
     // Writes every hidden cell of A again as its row's: after an operation
     // documented to touch them, the next ones start from a known state.
     void RestampHidden();
+    // The shown columns past the first Count went from A; its hidden ones stay.
+    void CutShownInModel(int Count);
+    // After a load: undo and redo find nothing of before it to write.
+    void LoadedNow() { FLoaded = Snapshot(); }
+    void CheckNothingUndoneIntoTheLoad(const char* What);
 
     struct TCellState {
         String Text;
@@ -123,6 +131,8 @@ private:
     String FFolder;
     // B before the last operation, when that was one undo step.
     TSnapshot FStepBefore;
+    // B as the last operation, a load, left it.
+    TSnapshot FLoaded;
     TExGridUndoRedo FUndoA{nullptr};
     TExGridUndoRedo FUndoB{nullptr};
     // Per real column of A: the id of a hidden column, -1 for a shown one.
@@ -423,6 +433,18 @@ void TTwins::InsertCol(TChoices& C) {
     FHidden.insert(FHidden.begin() + real, -1);
 }
 
+// Past the first 512 columns: the hidden ones after the place go far right,
+// where the next operations insert, remove and move columns about them.
+void TTwins::InsertManyCols(TChoices& C) {
+    const int at = 1 + C.Pick(B.ColCount()), n = 512 + C.Pick(16);
+    if (B.ColCount() > 12) return;
+    const int real = at == A.ColCount() ? A.TotalColCount() : Real(at);
+    Note("insert " + std::to_string(n) + " columns at " + std::to_string(at));
+    A.InsertCols(real, n);
+    B.InsertCols(at, n);
+    FHidden.insert(FHidden.begin() + real, std::size_t(n), -1);
+}
+
 void TTwins::RemoveCol(TChoices& C) {
     const int at = DataCol(C);
     if (B.ColCount() <= 3) return;
@@ -444,6 +466,24 @@ void TTwins::MoveCol(TChoices& C) {
     const int id = FHidden[std::size_t(rf)];
     FHidden.erase(FHidden.begin() + rf);
     FHidden.insert(FHidden.begin() + rt, id);
+}
+
+// Fewer shown columns: those past go, the hidden ones among and after them
+// stay with their cells, behind the shown ones left.
+void TTwins::CutShownCols(TChoices& C) {
+    if (B.ColCount() <= 3) return;
+    const int count = 3 + C.Pick(std::min(B.ColCount() - 3, 8));
+    Note("cut the shown columns to " + std::to_string(count));
+    Both([&](TExStringGrid& g, bool) { g.SetColCount(count); });
+    CutShownInModel(count);
+}
+
+void TTwins::CutShownInModel(int Count) {
+    std::vector<int> kept;
+    int shown = 0;
+    for (int id : FHidden)
+        if (id >= 0 || shown++ < Count) kept.push_back(id);
+    FHidden = kept;
 }
 
 void TTwins::Toggle(TChoices& C) {
@@ -469,6 +509,7 @@ void TTwins::Undo(TChoices&) {
     const bool check = FStepBefore.Valid && FUndoB.CanUndo();
     FUndoA.Undo();
     FUndoB.Undo();
+    CheckNothingUndoneIntoTheLoad("undo");
     if (!check) return;
     const TSnapshot now = Snapshot();
     for (std::size_t r = 0; r < FStepBefore.Cells.size() && r < now.Cells.size(); ++r)
@@ -499,6 +540,19 @@ void TTwins::Redo(TChoices&) {
     Note("redo");
     FUndoA.Redo();
     FUndoB.Redo();
+    CheckNothingUndoneIntoTheLoad("redo");
+}
+
+// A load replaced every row it read into: what undo and redo knew of them
+// before is over, so right after it they write nothing.
+void TTwins::CheckNothingUndoneIntoTheLoad(const char* What) {
+    if (!FLoaded.Valid) return;
+    const TSnapshot now = Snapshot();
+    for (std::size_t r = 0; r < FLoaded.Cells.size() && r < now.Cells.size(); ++r)
+        for (std::size_t c = 0; c < FLoaded.Cells[r].size() && c < now.Cells[r].size(); ++c)
+            if (now.Cells[r][c].Text != FLoaded.Cells[r][c].Text)
+                Disagree(std::string(What) + " after a load wrote \"" + Utf8(now.Cells[r][c].Text) + "\" into cell " +
+                         At(int(c), int(r)) + ", loaded as \"" + Utf8(FLoaded.Cells[r][c].Text) + "\"");
 }
 
 // Each format written and read back into the same grid, or A reading B's
@@ -560,13 +614,65 @@ void TTwins::SaveAndLoad(TChoices& C) {
         format.Load(A, others ? fb : fa);
     }
     format.Load(B, fb);
-    // The undo lists refer to cells of the grids as they were.
-    FUndoA.Reset();
-    FUndoB.Reset();
     FHiddenMayBeCleared = format.Clears;
     const bool agreed = Agree();
     FHiddenMayBeCleared = false;
     if (agreed && format.Clears) RestampHidden();
+    LoadedNow();
+}
+
+// A file of B's first columns only, read into both: A's shown columns past
+// the file's go, its hidden ones stay with their cells. Each reader that
+// sets the grid's columns to the file's.
+void TTwins::LoadNarrower(TChoices& C) {
+    struct TFormat {
+        const char* Name;
+        std::function<void(TExStringGrid&, const String&)> Save, Load;
+        bool FixedCells;  // the save range and the load take the fixed cells
+    };
+    // Fixed-width files of Width characters a column.
+    static constexpr int Width = 12;
+    int cols = 0;  // the file's, the fixed one among them
+    const std::vector<TFormat> formats = {
+        {"own text file", [](TExStringGrid& g, const String& f) { g.Tools().SaveToFile(f); },
+         [](TExStringGrid& g, const String& f) { g.Tools().LoadFromFile(f); }, true},
+        {"own text stream", SaveStreamFile, LoadStreamFile, true},
+        {"fixed width",
+         [](TExStringGrid& g, const String& f) {
+             TIntList widths(0, 0);
+             for (int c = g.FixedCols(); c < g.ColCount(); ++c) widths.Add(Width);
+             g.Tools().SaveToFixed(f, widths);
+         },
+         [&cols](TExStringGrid& g, const String& f) {
+             TIntList positions(0, 0);
+             for (int i = 0; i <= cols - g.FixedCols(); ++i) positions.Add(1 + Width * i);
+             g.Tools().LoadFromFixed(f, positions);
+         },
+         false},
+        {"XML", [](TExStringGrid& g, const String& f) { g.Tools().SaveToXML(f, u"LIST", u"REC", nullptr, true); },
+         [](TExStringGrid& g, const String& f) { g.Tools().LoadFromXML(f, false, false); }, true},
+        {"workbook", [](TExStringGrid& g, const String& f) { g.Tools().SaveToXLS(f); },
+         [](TExStringGrid& g, const String& f) { g.Tools().LoadFromXLS(f); }, true},
+    };
+    const TFormat& format = formats[std::size_t(C.Pick(int(formats.size())))];
+    if (FFiltered || B.ColCount() <= 3) return;
+    cols = 2 + C.Pick(B.ColCount() - 2);
+    Note(std::string("load a file of the first ") + std::to_string(cols) + " columns as " + format.Name);
+    TExStringGrid narrow(nullptr);
+    narrow.SetColCount(cols);
+    narrow.SetRowCount(B.RowCount());
+    narrow.SetFixedCols(B.FixedCols());
+    narrow.SetFixedRows(B.FixedRows());
+    for (int r = 0; r < B.RowCount(); ++r)
+        for (int c = 0; c < cols; ++c) narrow.SetCellEx(c, r, B.GetCellEx(c, r));
+    const String file = PathJoin(FFolder, u"twin-narrow");
+    for (TExStringGrid* g : {&narrow, &A, &B}) g->Tools().SaveFixedCells = format.FixedCells;
+    format.Save(narrow, file);
+    format.Load(A, file);
+    format.Load(B, file);
+    for (TExStringGrid* g : {&A, &B}) g->Tools().SaveFixedCells = true;
+    CutShownInModel(B.ColCount());
+    if (Agree()) LoadedNow();
 }
 
 // B's data cells, or A's with its hidden ones, as CSV records appended to
@@ -684,7 +790,8 @@ bool TTwins::Step(TChoices& C) {
         &TTwins::DropCells, &TTwins::Fill,       &TTwins::Replace,        &TTwins::Find,       &TTwins::Sort,
         &TTwins::Filter,    &TTwins::InsertRows, &TTwins::RemoveRows,     &TTwins::MoveRow,    &TTwins::InsertCol,
         &TTwins::RemoveCol, &TTwins::MoveCol,    &TTwins::Toggle,         &TTwins::Undo,       &TTwins::Redo,
-        &TTwins::SaveAndLoad, &TTwins::InsertCSV,
+        &TTwins::SaveAndLoad, &TTwins::InsertCSV, &TTwins::InsertManyCols, &TTwins::CutShownCols,
+        &TTwins::LoadNarrower,
     };
     const TOperation op = operations[std::size_t(C.Pick(int(std::size(operations))))];
     // The operations that are one undo step each, and whether they leave the boxes' graphics.
@@ -698,6 +805,8 @@ bool TTwins::Step(TChoices& C) {
             before.Boxes = boxes;
         }
     const int level = FUndoB.Level();
+    // Undo and redo right after a load are checked against what it loaded.
+    if (op != &TTwins::Undo && op != &TTwins::Redo) FLoaded.Valid = false;
     (this->*op)(C);
     // An operation that found nothing to do (a filter can hold out every
     // box, say) recorded nothing: undo then takes back an earlier step.

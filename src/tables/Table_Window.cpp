@@ -13,6 +13,8 @@ constexpr int Title_Height = 69;
 constexpr int Button_Panel_Height = 40;
 constexpr int Row_Height = 22, Number_Col_Width = 40;
 constexpr int Button_Width = 110, Button_Height = 28, Button_Top = 6;
+// Right of the editor's title, whose longest text ends before it.
+constexpr int Kept_Note_Left = 300;
 
 TEditorType Editor_Of(TColKind k) {
     switch (k) {
@@ -39,10 +41,18 @@ TTable_Editor_Form::TTable_Editor_Form(TComponent* AOwner, const String& name, i
     L_SW_Code->Font().SetColor(clGray);
     L_SW_Desc = Make_Label(P_Title, u"L_SW_Desc", 14, 46);
     L_SW_Desc->Font().SetStyle(TFontStyles{fsBold});
+    L_Kept_Rows = Make_Label(P_Title, u"L_Kept_Rows", Kept_Note_Left, 46);
+    L_Kept_Rows->Font().SetColor(clMaroon);
+    L_Kept_Rows->SetVisible(false);
     P_Button = Make_Editor_Panel(this, u"P_Button", alBottom, Button_Panel_Height);
     Btn_OK = Make_Editor_Button(P_Button, u"Btn_OK", 16);
     Btn_Cancel = Make_Editor_Button(P_Button, u"Btn_Cancel", 134);
     Btn_Cancel->SetModalResult(mrCancel);
+}
+
+void TTable_Editor_Form::Show_Kept_Rows(const String& note) {
+    L_Kept_Rows->SetCaption(note);
+    L_Kept_Rows->SetVisible(!note.empty());
 }
 
 TPanel* Make_Editor_Panel(TForm* form, const String& name, TAlign align, int height) {

@@ -44,12 +44,13 @@ const TPGN_Editor J1939_Transmit_Editor = {
     J1939_Transmit_Load,
 };
 
-void J1939_Transmit_Load(const TXmlNode& root, IRowGrid& grid) {
+void J1939_Transmit_Load(const TXmlNode& root, ITable_Rows& rows) {
     using namespace j1939_send_col;
     // Every attribute has a default, so this never stops halfway.
-    Load_Rows(root, grid, J1939_Transmit_Table);
-    const int rows = std::min(root.ChildCount(), grid.GetRowCount() - 1);
-    for (int i = 0; i < rows; ++i) {
+    Load_Rows(root, rows);
+    IRowGrid& grid = rows.Shown();
+    const int shown = std::min(root.ChildCount(), grid.GetRowCount() - 1);
+    for (int i = 0; i < shown; ++i) {
         const TXmlNode row = root.Child(i);
         const int r = i + 1;
         if (grid.GetCellEx(NByte, r).empty()) grid.SetCellEx(NByte, r, Frame_Length);

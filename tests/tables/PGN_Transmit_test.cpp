@@ -52,7 +52,7 @@ void Check_Case(const Case& c) {
 std::string Loaded(const std::string& rows) {
     TXmlDocument doc;
     doc.LoadFromUtf8("<Receive_J1939>" + rows + "</Receive_J1939>");
-    StandInGrid grid(63, 11);
+    TKeeping_Rows<StandInGrid> grid(J1939_Transmit_Table, 63, 11);
     Reset_Table(grid, J1939_Transmit_Table);
     J1939_Transmit_Load(doc.DocumentElement(), grid);
     return grid.Row(1);
@@ -149,7 +149,7 @@ TEST(PgnTransmit, OlderJ1939RowIsSavedInTheCurrentForm) {
     TXmlDocument in;
     in.LoadFromUtf8("<Receive_J1939><row Priority='3' DP='1' PGN='65226' SA='7' T_Type='On Timer' SendTimer='1000' "
                     "Mnemonic='dm1'/><row PGN='61444'/></Receive_J1939>");
-    StandInGrid grid(63, 11);
+    TKeeping_Rows<StandInGrid> grid(J1939_Transmit_Table, 63, 11);
     Reset_Table(grid, J1939_Transmit_Table);
     J1939_Transmit_Load(in.DocumentElement(), grid);
     TXmlDocument out;

@@ -195,9 +195,8 @@ int SNMP_Load(const String& path, ITable_Rows& read, ITable_Rows& write, int mod
     doc.LoadFromFile(path);
     const TXmlNode root = doc.DocumentElement();
     Load_Rows(Table_Element(root, u"SNMP_Trap_Read"), read);
-    // The M-Bus master model has no write map.
-    if (model == 21) return Unread_Elements(root, {u"SNMP_Trap_Read"});
-    Load_Rows(Table_Element(root, u"SNMP_Trap_Write"), write);
+    // The M-Bus master model has no write map: it writes the element empty, by design.
+    if (model != 21) Load_Rows(Table_Element(root, u"SNMP_Trap_Write"), write);
     return Unread_Elements(root, {u"SNMP_Trap_Read", u"SNMP_Trap_Write"});
 }
 

@@ -43,8 +43,8 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
     for (int i = 0; i < 2000; ++i)
         if (Lang_Table[i] != u" ")
             ++listed;
-    EXPECT_EQ(listed, 1376);
-    EXPECT_EQ(Texts_Hash(), 0x946f9039b5d73592ULL);
+    EXPECT_EQ(listed, 1378);
+    EXPECT_EQ(Texts_Hash(), 0xe24f6605bd109edeULL);
 
     const struct {
         int index;

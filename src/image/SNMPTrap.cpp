@@ -9,8 +9,7 @@
 #include "shell/UComon.h"
 #include "shell/ULanguage.h"
 #include "tables/Table_File_Rules.h"
-#include "tables/Table_Read.h"
-#include "tables/USNMP_Trap_Access.h"
+#include "shell/Table_Key_Rows.h"
 
 #include <optional>
 #include <string>
@@ -81,7 +80,7 @@ public:
         read_map_ = readMap;
         int rowNumber = 0;
         // The rows the editor holds: an empty community ends the map.
-        for (TXmlNode row : Table_Row_Elements(map, readMap ? SNMP_Read_Table : SNMP_Write_Table)) {
+        for (TXmlNode row : SNMP_Map_Rows(map)) {
             ++rowNumber;
             if (UpperCase(row.AttributeOr(u"Enable", String())) != u"Y") continue;
             if (count >= static_cast<Cardinal>(SNMP_Trap_Table_Entries))

@@ -3,6 +3,7 @@
 #include "framework/Files.h"
 #include "framework/SysUtils.h"
 #include "shell/ParGenFile.h"
+#include "shell/Table_Key_Rows.h"
 #include "shell/ULanguage.h"
 
 #include <algorithm>
@@ -52,15 +53,10 @@ void Load_Rows(const TXmlNode& container, ITable_Rows& rows) {
 }
 
 std::vector<TXmlNode> Table_Row_Elements(const TXmlNode& container, const TTableDesc& table) {
-    std::vector<TXmlNode> rows = container.Children();
     const TColumnDesc* key = Column_At(table, table.Key_Col);
-    if (!key) return rows;
-    const auto end = std::find_if(rows.begin(), rows.end(), [&](const TXmlNode& row) {
-        const String fallback = key->Missing_Default ? String(key->Missing_Default) : String();
-        return Is_End_Key(table, row.Attribute(key->Attribute).value_or(fallback));
-    });
-    rows.erase(end, rows.end());
-    return rows;
+    if (!key) return container.Children();
+    return Rows_Before_Empty_Key(container, key->Attribute, table.Key_Trimmed,
+                                 key->Missing_Default ? String(key->Missing_Default) : String());
 }
 
 int ParGen_Number(const String& path, const String& element, int defaultValue) {

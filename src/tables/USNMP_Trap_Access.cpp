@@ -1,6 +1,7 @@
 #include "tables/USNMP_Trap_Access.h"
 
 #include "descfiles/USNMP_MIB.h"
+#include "shell/Table_Key_Rows.h"
 #include "framework/Dialogs.h"
 #include "framework/Files.h"
 #include "framework/SysUtils.h"
@@ -27,7 +28,7 @@ using K = TColKind;
 // Widths of Mnemonic are set by the column set-up.
 const TColumnDesc Read_Columns[] = {
     {1, 1017, K::CheckBox, No_Choices, 0, 50, 0xFFD8B0, u"Enable", u"Y"},
-    {2, 1018, K::ComboEdit, Community_Choices, 15, 130, 0xE0FAFE, u"Community_Name", u""},
+    {2, 1018, K::ComboEdit, Community_Choices, 15, 130, 0xE0FAFE, SNMP_Map_Key, u""},
     {3, 1019, K::ComboList, Type_Choices, 0, 60, 0xE0FAFE, u"Type", u""},
     {4, 1020, K::CheckBox, No_Choices, 0, 75, 0xA8FFA8, u"On_Change", u"N"},
     {5, 1021, K::CheckBox, No_Choices, 0, 50, 0xA8FFA8, u"On_Command", u"N"},
@@ -43,7 +44,7 @@ const TColumnDesc Read_Columns[] = {
 };
 const TColumnDesc Write_Columns[] = {
     {1, 1031, K::CheckBox, No_Choices, 0, 50, 0xFFD8B0, u"Enable", u"Y"},
-    {2, 1032, K::ComboEdit, Community_Choices, 15, 130, 0xE0FAFE, u"Community_Name", u""},
+    {2, 1032, K::ComboEdit, Community_Choices, 15, 130, 0xE0FAFE, SNMP_Map_Key, u""},
     {3, 1033, K::ComboList, Type_Choices, 0, 60, 0xE0FAFE, u"Type", u""},
     {4, 1034, K::ComboList, No_Choices, 0, 60, 0xFCD6F4, u"Position", u""},
     {5, 1035, K::ComboList, Bit_Choices, 0, 60, 0xFCD6F4, u"Bit", u""},

@@ -40,8 +40,9 @@ void DMX_Load(const String& path, ITable_Rows& rows) {
     Load_Rows(doc.DocumentElement(), rows);
 }
 
-TRow_Check DMX_Refusal(const IRowGrid& grid) {
-    for (int r = 1; r < grid.GetRowCount(); ++r) {
+TRow_Check DMX_Refusal(const IRowGrid& grid, int mostChannels) {
+    const int rows = std::min(grid.GetRowCount(), mostChannels + 1);
+    for (int r = 1; r < rows; ++r) {
         const int v = StrToIntDef(grid.GetCellEx(dmx_col::Default_Value, r), -1);
         if (v < 0 || v > Max_DMX_Value)
             return Cell_Refusal(DMX_Table, grid, r, dmx_col::Default_Value,
@@ -99,7 +100,10 @@ void TFDMXDefVal::Set_Lang() {
     for (int c = 0; c < 3; ++c) ACG_DMX_Def_Val->SetCellEx(c, 0, Lang_Table[945 + c]);
 }
 
-bool TFDMXDefVal::Controllo_dati() { return Refuse_Row(DMX_Refusal(TAll_Rows(*rows_)), {{*rows_, DMX_Table}}); }
+bool TFDMXDefVal::Controllo_dati() {
+    // Rows kept beyond the project's channels are judged up to the converter's last channel, as the builder judges them.
+    return Refuse_Row(DMX_Refusal(TAll_Rows(*rows_), DMX_Max_Channels), {{*rows_, DMX_Table}});
+}
 
 void TFDMXDefVal::Btn_OKClick(TObject*) {
     if (Check_And_Save(

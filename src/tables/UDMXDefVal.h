@@ -31,8 +31,9 @@ void DMX_Reset(ITable_Rows& rows);
 // The file's rows by position, no more than the table has; missing
 // attributes give "0" and the empty mnemonic.
 void DMX_Load(const String& path, ITable_Rows& rows);
-// Every row's default value from 0 to 255: the first row refused.
-TRow_Check DMX_Refusal(const IRowGrid& grid);
+// Every row's default value from 0 to 255, up to channel mostChannels: the
+// first row refused.
+TRow_Check DMX_Refusal(const IRowGrid& grid, int mostChannels = DMX_Max_Channels);
 // The same, shown in an error box; false when a row was refused.
 bool DMX_Controllo_dati(const IRowGrid& grid);
 // The file's document: one "Row" per channel.

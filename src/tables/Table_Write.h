@@ -37,12 +37,11 @@ struct TRows_Lost {
 };
 TRows_Lost Rows_Lost(const String& path, const TXmlDocument& replacement);
 
-// Where every table editor replaces its file: the document is written whole
-// to path; a failed write shows its text and gives false (the old file stays,
-// the window stays open).
+// Where every table editor replaces its file, and so the one place where a
+// check of the file on disk belongs: the document is written whole to path;
+// a failed write shows its text and gives false (the old file stays, the
+// window stays open).
 bool Write_Table_File(const TXmlDocument& doc, const String& path);
-// The same, the name the editors have always called it by.
-inline bool Save_Table_File(const TXmlDocument& doc, const String& path) { return Write_Table_File(doc, path); }
 
 // OK of an editor with a file: runs the checks, asks after an incomplete
 // show, builds the document and writes it. True when the window may close.

@@ -412,7 +412,7 @@ void TFDefOffset::Select_Refused(const TRow_Refusal& r) {
 bool TFDefOffset::Save_Offset_Slave_DN() {
     TXmlDocument doc;
     Build_Offset_Document(doc, List_Slaves_DN);
-    return show_.Confirm_Replace(Path_DNETM_DefOff, doc) && Save_Table_File(doc, Path_DNETM_DefOff);
+    return show_.Confirm_Replace(Path_DNETM_DefOff, doc) && Write_Table_File(doc, Path_DNETM_DefOff);
 }
 
 void TFDefOffset::bitbtn1Click(TObject*) {

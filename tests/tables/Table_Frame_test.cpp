@@ -162,7 +162,7 @@ TEST(TableFrame, FailedWriteShowsItsTextAndKeepsTheWindowOpen) {
     TScriptedDialogService dialogs;
     TXmlDocument doc;
     doc.CreateRoot(u"Root");
-    EXPECT_FALSE(Save_Table_File(doc, S(dir.file("missing/T.xml"))));
+    EXPECT_FALSE(Write_Table_File(doc, S(dir.file("missing/T.xml"))));
     ASSERT_EQ(dialogs.Shown.size(), 1u);
     EXPECT_EQ(dialogs.Shown[0].Icon, diError);
     EXPECT_FALSE(dialogs.Shown[0].Text.empty());

@@ -1336,7 +1336,7 @@ const char16_t* const Default_Texts[Default_Texts_Count] = {
     /* 1328 */ u" ",
     /* 1329 */ u" ",
     /* 1330 */ u"Row %1 is one of the file's rows beyond the %2 rows the table shows: it is written back as it stands. Correct it in the file, or delete rows above it to bring it into the table.",
-    /* 1331 */ u"%1 more rows of the file lie beyond the table: OK checks them and writes them back after the rows shown.",
+    /* 1331 */ u"%1 more rows of the file lie beyond the table: OK checks them and writes them back after it.",
     /* 1332 */ u" ",
     /* 1333 */ u" ",
     /* 1334 */ u" ",

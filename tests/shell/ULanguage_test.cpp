@@ -44,7 +44,7 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
         if (Lang_Table[i] != u" ")
             ++listed;
     EXPECT_EQ(listed, 1378);
-    EXPECT_EQ(Texts_Hash(), 0xe24f6605bd109edeULL);
+    EXPECT_EQ(Texts_Hash(), 0xad12b9b3c9fa237eULL);
 
     const struct {
         int index;

@@ -21,6 +21,18 @@ String TKept_Rows::Cell(const TTableDesc& table, int index, int col) const {
     return c->Missing_Default ? String(c->Missing_Default) : String();
 }
 
+void TKept_Rows::Set(const TTableDesc& table, int index, int col, const String& text) {
+    const TColumnDesc* c = Column_At(table, col);
+    if (!c || index < 0 || index >= Count()) return;
+    std::vector<TXmlAttribute>& attributes = rows_[static_cast<std::size_t>(index)].Attributes;
+    for (TXmlAttribute& a : attributes)
+        if (a.Name == c->Attribute) {
+            a.Value = text;
+            return;
+        }
+    attributes.push_back({c->Attribute, text});
+}
+
 TTable_Rows::TTable_Rows(TExColumnGrid& grid, const TTableDesc& fileTable)
     : TKeeping_Rows<TColumnGridRows>(fileTable, grid), window_grid_(grid) {}
 

@@ -44,6 +44,8 @@ public:
     // text, the column's default when the attribute is missing, else empty
     // (as the builder reads the file).
     String Cell(const TTableDesc& table, int index, int col) const;
+    // Sets the attribute of column col of kept row index, adding it when missing.
+    void Set(const TTableDesc& table, int index, int col, const String& text);
 
 private:
     std::vector<TKept_Row> rows_;

@@ -245,3 +245,42 @@ TEST(TableFrame, AGapIsAnEmptyKeyWithTextInARowBelow) {
     grid.SetRow(3, "c||");
     EXPECT_EQ(Gap_Row(grid, no_key), 0);
 }
+
+TEST(TableFrame, InsertPushesALastRowThatHoldsAnythingToTheKeptRowsAndDeleteTakesTheFirstBack) {
+    const struct {
+        const char* name;
+        const char* last;        // row 3, the grid's last
+        int kept_before;         // rows kept from the file
+        int kept_after_insert;
+        const char* head_after;  // the first kept row's attributes after the insert
+        const char* last_after_delete;  // row 3 once Delete took the kept row back
+    } cases[] = {
+        {"an empty last row goes", "||", 0, 0, "", "||"},
+        {"a ticked box alone fills nothing", "|Y|", 0, 0, "", "||"},
+        {"a key is kept", "c|N|", 0, 1, "Key=c Flag=N Note= ", "c|N|"},
+        {"a note without a key is kept", "|N|n", 0, 1, "Key= Flag=N Note=n ", "|N|n"},
+        {"it goes before the rows kept from the file", "c|Y|3", 1, 2, "Key=c Flag=Y Note=3 ", "c|Y|3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rows grid(Trimmed, 4, 4);  // rows 1..3
+        Reset_Rows(grid, Trimmed);
+        grid.SetRow(1, "a|N|1");
+        grid.SetRow(2, "b|N|2");
+        grid.SetRow(3, c.last);
+        for (int k = 0; k < c.kept_before; ++k) grid.Kept().Add({u"row", {{u"Key", u"file"}}});
+        Table_Insert_Row(grid, 1);
+        EXPECT_EQ(grid.Row(1), "||");
+        EXPECT_EQ(grid.Row(2), "a|N|1");
+        EXPECT_EQ(grid.Row(3), "b|N|2");
+        ASSERT_EQ(grid.Kept().Count(), c.kept_after_insert);
+        if (c.kept_after_insert == 0) continue;
+        std::string head;
+        for (const TXmlAttribute& a : grid.Kept().Row(0).Attributes) head += StringToUtf8(a.Name + u"=" + a.Value + u" ");
+        EXPECT_EQ(head, c.head_after);
+        // Delete on the inserted row brings the grid and the kept rows back as they were.
+        Table_Delete_Row(grid, 1);
+        EXPECT_EQ(grid.Row(3), c.last_after_delete);
+        EXPECT_EQ(grid.Kept().Count(), c.kept_before);
+    }
+}

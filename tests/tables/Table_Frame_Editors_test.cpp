@@ -544,27 +544,31 @@ TEST_F(TableFrameEditors, OkRefusesTheRowsTheBuilderRefusesBeyondTheGridAsWithin
         std::string bad;   // the row there
         std::string pargen;
         std::function<TRow_Check(const String& path)> builder;
+        bool refused;
     } cases[] = {
         {"Modbus: a kept read at Position 400 of a 100-byte area", 3, 520, 513,
          "<row Slave_ID='1' Type='Holding Register' Address='1' NPoint='1' PollTime='100' MaxError='3' Position='400' "
          "Bit='0' Swap='N' Swap_Word='N' Mnemonic='far'/>",
-         modbus_area, [](const String& p) { return ModbusM_SetAccess_Refusal(p, 4, Path_ParGen); }},
-        {"Modbus: the same read at Position 98 passes", 3, 520, 0, "", modbus_area,
-         [](const String& p) { return ModbusM_SetAccess_Refusal(p, 4, Path_ParGen); }},
+         modbus_area, [](const String& p) { return ModbusM_SetAccess_Refusal(p, 4, Path_ParGen); }, true},
+        {"Modbus: a kept read of the area's last two bytes passes", 3, 520, 513,
+         "<row Slave_ID='1' Type='Holding Register' Address='1' NPoint='1' PollTime='100' MaxError='3' Position='98' "
+         "Bit='0' Swap='N' Swap_Word='N' Mnemonic='far'/>",
+         modbus_area,
+         [](const String& p) { return ModbusM_SetAccess_Refusal(p, 4, Path_ParGen); }, false},
         {"Modbus: a shown read at Position 400", 3, 520, 2,
          "<row Slave_ID='1' Type='Holding Register' Address='1' NPoint='1' PollTime='100' MaxError='3' Position='400' "
          "Bit='0' Swap='N' Swap_Word='N' Mnemonic='near'/>",
-         modbus_area, [](const String& p) { return ModbusM_SetAccess_Refusal(p, 4, Path_ParGen); }},
-        {"J1939 receive: 200 single frames spend more than the budget", 5, 200, -1, "", "",
-         [](const String& p) { return J1939_Rec_Frames_Refusal(p); }},
+         modbus_area, [](const String& p) { return ModbusM_SetAccess_Refusal(p, 4, Path_ParGen); }, true},
+        {"J1939 receive: 180 single frames spend more than the budget", 5, 180, -1, "", "",
+         [](const String& p) { return J1939_Rec_Frames_Refusal(p); }, true},
         {"J1939 receive: 179 single frames fit the budget", 5, 179, 0, "", "",
-         [](const String& p) { return J1939_Rec_Frames_Refusal(p); }},
+         [](const String& p) { return J1939_Rec_Frames_Refusal(p); }, false},
         {"node guarding: a kept node guarded every 65536 ms", 13, 40, 35,
          "<row NodeID='5' GuardTime='65536' LifeTimeFactor='3' Mnemonic='far'/>", "",
-         [](const String& p) { return NodeGuard_File_Refusal(p); }},
+         [](const String& p) { return NodeGuard_File_Refusal(p); }, true},
         {"node guarding: an empty key among the kept rows", 13, 40, 36,
          "<row NodeID='' GuardTime='100' LifeTimeFactor='3' Mnemonic='gap'/>", "",
-         [](const String& p) { return NodeGuard_File_Refusal(p); }},
+         [](const String& p) { return NodeGuard_File_Refusal(p); }, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -578,6 +582,7 @@ TEST_F(TableFrameEditors, OkRefusesTheRowsTheBuilderRefusesBeyondTheGridAsWithin
         if (c.bad_row == 0) file = e.file(c.rows);
         dir.write("table.xml", file);
         const TRow_Check built = c.builder(S(dir.file("table.xml")));
+        ASSERT_EQ(built.has_value(), c.refused);
         dialogs.Shown.clear();
         auto w = e.make();
         bool focused = false;

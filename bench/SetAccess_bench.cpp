@@ -25,7 +25,7 @@ String BenchPath() { return Utf8ToString("/tmp/setaccess_bench_" + std::to_strin
 // A full file whose every request passes the checks: one register each,
 // two bytes apart.
 void Write_Full_File(const String& path) {
-    StandInGrid read(513, 13), write(513, 15);
+    TKeeping_Rows<StandInGrid> read(SetAccess_Desc.Read.All, 513, 13), write(SetAccess_Desc.Write.All, 513, 15);
     for (int r = 1; r <= SetAccess_Row_Count; ++r) {
         const std::string n = std::to_string(r), pos = std::to_string(2 * (r - 1));
         read.SetRow(r, "1|Holding Register|" + n + "|1|100|3|" + pos + "|0|N|N|Int 2 bytes|Mnemonic " + n);

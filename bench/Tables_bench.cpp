@@ -23,7 +23,7 @@ String BenchPath() { return Utf8ToString("/tmp/tables_bench_" + std::to_string(:
 
 // A full file whose every row passes the checks.
 void Write_Full_File(const String& path) {
-    StandInGrid read(257, 15), write(257, 10);
+    TKeeping_Rows<StandInGrid> read(SNMP_Read_Table, 257, 15), write(SNMP_Write_Table, 257, 10);
     for (int r = 1; r <= SNMP_Map_Row_Count; ++r) {
         const std::string n = std::to_string(r);
         read.SetRow(r, "Y|public|Int|Y|N|Y|1000|" + std::to_string(r % 1024) + "|0|16|r" + n +
@@ -39,7 +39,7 @@ void BM_SnmpShow(benchmark::State& state) {
     Load_Default_Texts();
     const String path = BenchPath();
     Write_Full_File(path);
-    StandInGrid read(257, 15), write(257, 10);
+    TKeeping_Rows<StandInGrid> read(SNMP_Read_Table, 257, 15), write(SNMP_Write_Table, 257, 10);
     for (auto _ : state) {
         TShow_Guard guard;
         SNMP_Show_Tables(guard, read, write, 17, path);
@@ -53,7 +53,7 @@ void BM_SnmpOk(benchmark::State& state) {
     Load_Default_Texts();
     const String path = BenchPath();
     Write_Full_File(path);
-    StandInGrid read(257, 15), write(257, 10);
+    TKeeping_Rows<StandInGrid> read(SNMP_Read_Table, 257, 15), write(SNMP_Write_Table, 257, 10);
     TShow_Guard guard;
     SNMP_Show_Tables(guard, read, write, 17, path);
     std::vector<String> descs;

@@ -9,6 +9,7 @@
 #include "framework/XmlDoc.h"
 #include "shell/Globals.h"
 #include "shell/UComon.h"
+#include "shell/Table_Key_Rows.h"
 #include "shell/ULanguage.h"
 
 #include <algorithm>
@@ -50,7 +51,8 @@ void Check_Object_Name(const String& description, int row, bool write, int rule_
 }
 
 void Read_Map(const TXmlNode& table, bool write, int rule_text, std::vector<String>& list, std::vector<bool>& is_int) {
-    for (const TXmlNode& row : table.Children()) {
+    // The rows the editor holds and the image is built from: an empty community ends the map.
+    for (const TXmlNode& row : SNMP_Map_Rows(table)) {
         if (UpperCase(row.AttributeOr(u"Enable", String())) != u"Y") continue;
         const String description = row.AttributeOr(u"Description", String());
         Check_Object_Name(description, int(list.size()) + 1, write, rule_text);

@@ -8,6 +8,7 @@
 #include "shell/Globals.h"
 #include "shell/ULanguage.h"
 #include "tables/Table_File_Rules.h"
+#include "tables/UNodeGuard.h"
 
 namespace {
 
@@ -109,7 +110,8 @@ void Guard_Field(const TTableRow& row, const char16_t* attribute, TLeBytes e, st
 void Read_Node_Guard(const String& path, TCANopen_Tables& tables) {
     std::optional<TTableFile> file = TTableFile::Load(path);
     if (!file) return;
-    TTable rows = file->Root_Rows();
+    // The rows the editor holds: an empty NodeID ends the table, never node 0.
+    TTable rows = file->Root_Rows(NodeGuard_Table);
     for (int i = 0; i < rows.Count(); ++i) {
         file->Check_Capacity(tables.Node_Guard_Count, Node_Guard_Entries, Lang_Table[1131]);
         TTableRow row = rows.Row(i);

@@ -8,6 +8,10 @@
 #include "shell/Globals.h"
 #include "shell/ULanguage.h"
 #include "tables/Table_File_Rules.h"
+#include "tables/UReceiveJ1939.h"
+#include "tables/UReceiveNMEA.h"
+#include "tables/UTransmitJ1939.h"
+#include "tables/UTransmitNMEA.h"
 
 #include <climits>
 
@@ -48,7 +52,8 @@ Cardinal Read_Receive(TFamily family, const String& path, bool peerToPeer, TPGN_
     Cardinal p = 0;
     std::optional<TTableFile> file = TTableFile::Load(path);
     if (!file) return p;
-    TTable rows = file->Root_Rows();
+    // The rows the editor holds: an empty PGN ends the table, never a group 0.
+    TTable rows = file->Root_Rows(family == TFamily::J1939 ? J1939_Receive_Table : NMEA_Receive_Table);
     for (int i = 0; i < rows.Count(); ++i) {
         file->Check_Capacity(count, PGN_Table_Entries, Lang_Table[1136]);
         TTableRow row = rows.Row(i);
@@ -119,7 +124,7 @@ Cardinal Read_Transmit(TFamily family, const String& path, TPGN_Tables& tables, 
     Cardinal p = 0;
     std::optional<TTableFile> file = TTableFile::Load(path);
     if (!file) return p;
-    TTable rows = file->Root_Rows();
+    TTable rows = file->Root_Rows(family == TFamily::J1939 ? J1939_Transmit_Table : NMEA_Transmit_Table);
     for (int j = 0; j < rows.Count(); ++j) {
         file->Check_Capacity(count, PGN_Table_Entries, Lang_Table[1137]);
         TTableRow row = rows.Row(j);

@@ -9,6 +9,7 @@
 #include "shell/UComon.h"
 #include "shell/ULanguage.h"
 #include "tables/Table_File_Rules.h"
+#include "shell/Table_Key_Rows.h"
 
 #include <optional>
 #include <string>
@@ -78,7 +79,8 @@ public:
                   Cardinal& count) {
         read_map_ = readMap;
         int rowNumber = 0;
-        for (TXmlNode row : map.Children()) {
+        // The rows the editor holds: an empty community ends the map.
+        for (TXmlNode row : SNMP_Map_Rows(map)) {
             ++rowNumber;
             if (UpperCase(row.AttributeOr(u"Enable", String())) != u"Y") continue;
             if (count >= static_cast<Cardinal>(SNMP_Trap_Table_Entries))
@@ -186,6 +188,12 @@ Byte SNMP_Conversion_Code(const String& text) {
 
 void Read_SNMP_Trap(int model, const String& path, const String& parGenPath, TSNMP_Trap_Tables& tables,
                     TMain_Param_Block& main, TCPU2_Param_Block* cpu2) {
+    Read_SNMP_Trap_Maps(model, path, tables, main, cpu2);
+    if (PathEntryExists(path)) Refuse_Editor_Row(path, SNMP_Trap_Refusal(path, model, parGenPath));
+}
+
+void Read_SNMP_Trap_Maps(int model, const String& path, TSNMP_Trap_Tables& tables, TMain_Param_Block& main,
+                         TCPU2_Param_Block* cpu2) {
     const TTrapPlacement& p = Placement(model);
     TLeBytes mb = main.Bytes();
     tables.Read_Count = tables.Write_Count = 0;
@@ -211,7 +219,6 @@ void Read_SNMP_Trap(int model, const String& path, const String& parGenPath, TSN
         if (p.Reads_Write_Map && !writeMap) throw missing(u"SNMP_Trap_Write");
         reader.Read_Map(readMap, true, tables.Read, tables.Read_Count);
         if (p.Reads_Write_Map) reader.Read_Map(writeMap, false, tables.Write, tables.Write_Count);
-        Refuse_Editor_Row(path, SNMP_Trap_Refusal(path, model, parGenPath));
     }
 
     mb.PutU32(MB::Trap_Read_Count, tables.Read_Count);

@@ -70,6 +70,10 @@ Byte SNMP_Conversion_Code(const String& text);
 // judged with the map type of the general parameters at parGenPath.
 void Read_SNMP_Trap(int model, const String& path, const String& parGenPath, TSNMP_Trap_Tables& tables,
                     TMain_Param_Block& main, TCPU2_Param_Block* cpu2);
+// The same without the editor's judgement: how the rows the maps hold (those
+// before the first empty community) become entries.
+void Read_SNMP_Trap_Maps(int model, const String& path, TSNMP_Trap_Tables& tables, TMain_Param_Block& main,
+                         TCPU2_Param_Block* cpu2);
 
 // One entry's 48 bytes at dst[pos].
 void Put_SNMP_Trap_Entry(const TSNMP_Trap_Entry& entry, std::size_t pos, TLeBytes dst);

@@ -5,6 +5,7 @@
 #include "image/ImageError.h"
 #include "shell/Globals.h"
 #include "shell/ULanguage.h"
+#include "tables/Table_Read.h"
 
 #include <climits>
 #include <string>
@@ -65,6 +66,9 @@ bool Beyond_32_Bits(const String& text) {
 
 TTable::TTable(std::shared_ptr<const TContext> context, String where, TXmlNode element)
     : context_(std::move(context)), name_(std::make_shared<const String>(std::move(where))), rows_(element.Children()) {}
+
+TTable::TTable(std::shared_ptr<const TContext> context, String where, std::vector<TXmlNode> rows)
+    : context_(std::move(context)), name_(std::make_shared<const String>(std::move(where))), rows_(std::move(rows)) {}
 
 namespace {
 
@@ -182,6 +186,11 @@ TTable TTableFile::Table(const char16_t* name) const {
 TTable TTableFile::Root_Rows() const {
     TXmlNode root = context_->Document.DocumentElement();
     return TTable(context_, Quoted(root.NodeName()), root);
+}
+
+TTable TTableFile::Root_Rows(const TTableDesc& table) const {
+    TXmlNode root = context_->Document.DocumentElement();
+    return TTable(context_, Quoted(root.NodeName()), Table_Row_Elements(root, table));
 }
 
 const String& TTableFile::File_Name() const { return context_->File_Name; }

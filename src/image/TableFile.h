@@ -118,6 +118,7 @@ private:
     friend class TTableFile;
     friend class TTableRow;
     TTable(std::shared_ptr<const table_file_detail::TContext> context, String where, TXmlNode element);
+    TTable(std::shared_ptr<const table_file_detail::TContext> context, String where, std::vector<TXmlNode> rows);
     std::shared_ptr<const table_file_detail::TContext> context_;
     std::shared_ptr<const String> name_;  // the table as messages name it
     std::vector<TXmlNode> rows_;
@@ -145,6 +146,9 @@ public:
     TTable Table(const char16_t* name) const;
     // The root itself as the table: its children are the rows.
     TTable Root_Rows() const;
+    // The rows under the root that the table holds as its editor writes it:
+    // those before the first whose key ends the table.
+    TTable Root_Rows(const TTableDesc& table) const;
 
     // The file's name (without its folder), as messages give it.
     const String& File_Name() const;

@@ -67,14 +67,16 @@ bool CAN_Frames_Controllo_dati(const TCAN_Frame_Desc& d, const IRowGrid& g) {
     return Show_Refusal(CAN_Frames_Refusal(d, g));
 }
 
-void CAN_Frames_Load(const TCAN_Frame_Desc& d, const String& path, IRowGrid& grid, int) {
+int CAN_Frames_Load(const TCAN_Frame_Desc& d, const String& path, ITable_Rows& rows, int) {
     TXmlDocument doc;
     doc.LoadFromFile(path);
-    Load_Rows(Table_Element(doc.DocumentElement(), d.Table.Container), grid, d.Table);
+    const TXmlNode root = doc.DocumentElement();
+    Load_Rows(Table_Element(root, d.Table.Container), rows);
+    return Unread_Elements(root, {d.Table.Container});
 }
 
-void CAN_Frames_Build_Document(const TCAN_Frame_Desc& d, TXmlDocument& doc, const IRowGrid& grid, int model) {
-    Build_Table_Document(doc, d.Root, Version_Comment(TTableEditor::CAN_Frames, model), {{d.Table, grid}});
+void CAN_Frames_Build_Document(const TCAN_Frame_Desc& d, TXmlDocument& doc, const ITable_Rows& rows, int model) {
+    Build_Table_Document(doc, d.Root, Version_Comment(TTableEditor::CAN_Frames, model), {{rows}});
 }
 
 TCAN_Frame_Form::TCAN_Frame_Form(TComponent* AOwner, const TCAN_Frame_Desc& desc)
@@ -87,7 +89,7 @@ TCAN_Frame_Form::TCAN_Frame_Form(TComponent* AOwner, const TCAN_Frame_Desc& desc
     sga = Make_Table_Grid(this, u"sga", desc.Table, CAN_Frame_Row_Count);
     sga->Columns().Items(0)->SetWidth(Number_Col_Width);
     Fit_List_Columns(sga, desc.Table);
-    rows_ = std::make_unique<TTable_Rows>(*sga);
+    rows_ = std::make_unique<TTable_Rows>(*sga, desc.Table);
     sga->OnKeyPress = [this](TObject*, Char& k) { Grid_Enter_Next_Cell(*rows_, k); };
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnShow = [this](TObject* s) { FormShow(s); };
@@ -112,14 +114,16 @@ void TCAN_Frame_Form::Set_Lang() {
 
 void TCAN_Frame_Form::FormShow(TObject*) {
     show_.Run([&] {
-        Reset_Table(*rows_, desc_.Table);
-        if (Table_File_Present(*desc_.Path)) CAN_Frames_Load(desc_, *desc_.Path, *rows_, Model_Code);
+        Reset_Rows(*rows_, desc_.Table);
+        Show_Kept_Rows(String());
+        if (Table_File_Present(*desc_.Path)) show_.Unread(CAN_Frames_Load(desc_, *desc_.Path, *rows_, Model_Code));
+        Show_Kept_Rows(Kept_Rows_Note({rows_.get()}));
     });
 }
 
-void TCAN_Frame_Form::Insert_Row(int Num_Row, TExColumnGrid*) { Grid_Insert_Row(Num_Row, *rows_); }
+void TCAN_Frame_Form::Insert_Row(int Num_Row, TExColumnGrid*) { Table_Insert_Row(*rows_, Num_Row); }
 
-void TCAN_Frame_Form::Delete_Row(int Num_Row, TExColumnGrid*) { Grid_Delete_Row(Num_Row, *rows_); }
+void TCAN_Frame_Form::Delete_Row(int Num_Row, TExColumnGrid*) { Table_Delete_Row(*rows_, Num_Row); }
 
 void TCAN_Frame_Form::Btn_InsRowClick(TObject*) { Insert_Row(sga->Row(), sga); }
 
@@ -127,7 +131,9 @@ void TCAN_Frame_Form::Btn_DelRowClick(TObject*) {
     Confirm_Delete_Row(*rows_, sga->Row(), Lang_Table[desc_.Delete_Text]);
 }
 
-bool TCAN_Frame_Form::controllo_dati() { return CAN_Frames_Controllo_dati(desc_, *rows_); }
+bool TCAN_Frame_Form::controllo_dati() {
+    return Refuse_Row(CAN_Frames_Refusal(desc_, TAll_Rows(*rows_)), {{*rows_, desc_.Table}});
+}
 
 void TCAN_Frame_Form::bitbtn1Click(TObject*) {
     if (No_Gap({{*rows_, desc_.Table}}, Lang_Table[desc_.Lead_Text]) && Check_And_Save(

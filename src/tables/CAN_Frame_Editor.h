@@ -37,10 +37,11 @@ struct TCAN_Frame_Desc {
 TRow_Check CAN_Frames_Refusal(const TCAN_Frame_Desc& d, const IRowGrid& grid);
 // The same, shown in an error box; false when a row was refused.
 bool CAN_Frames_Controllo_dati(const TCAN_Frame_Desc& d, const IRowGrid& grid);
-// Reads the file into the grid. Raises on a malformed file, a missing table
+// Reads the file into the grid and gives the elements it does not read.
+// Raises on a malformed file, a missing table
 // element or a missing attribute; rows read before stay.
-void CAN_Frames_Load(const TCAN_Frame_Desc& d, const String& path, IRowGrid& grid, int model);
-void CAN_Frames_Build_Document(const TCAN_Frame_Desc& d, TXmlDocument& doc, const IRowGrid& grid, int model);
+int CAN_Frames_Load(const TCAN_Frame_Desc& d, const String& path, ITable_Rows& rows, int model);
+void CAN_Frames_Build_Document(const TCAN_Frame_Desc& d, TXmlDocument& doc, const ITable_Rows& rows, int model);
 
 // The frame editor window: one grid, the row buttons acting on it.
 class TCAN_Frame_Form : public TTable_Editor_Form {

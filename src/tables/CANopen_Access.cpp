@@ -52,8 +52,8 @@ TRule_Failure Row_Failure(const IRowGrid& g, int row, const TCANopen_Table& t, i
     return {};
 }
 
-void Load_Table(const TXmlNode& root, const TCANopen_Table& t, IRowGrid& grid) {
-    Load_Rows(Table_Element(root, t.Table.Container), grid, t.Table);
+void Load_Table(const TXmlNode& root, const TCANopen_Table& t, ITable_Rows& rows) {
+    Load_Rows(Table_Element(root, t.Table.Container), rows);
 }
 
 }  // namespace
@@ -91,23 +91,23 @@ bool CANopen_Controllo_dati(const TCANopen_Editor& editor, const IRowGrid& first
     return Show_Refusal(CANopen_Refusal(editor, first, second, limits));
 }
 
-void CANopen_Reset(const TCANopen_Editor& editor, IRowGrid& first, IRowGrid& second) {
-    Reset_Table(first, editor.First.Table);
-    Reset_Table(second, editor.Second.Table);
+void CANopen_Reset(const TCANopen_Editor& editor, ITable_Rows& first, ITable_Rows& second) {
+    Reset_Rows(first, editor.First.Table);
+    Reset_Rows(second, editor.Second.Table);
 }
 
-void CANopen_Load(const TCANopen_Editor& editor, const String& path, IRowGrid& first, IRowGrid& second) {
+int CANopen_Load(const TCANopen_Editor& editor, const String& path, ITable_Rows& first, ITable_Rows& second) {
     TXmlDocument doc;
     doc.LoadFromFile(path);
     const TXmlNode root = doc.DocumentElement();
     Load_Table(root, editor.First, first);
     Load_Table(root, editor.Second, second);
+    return Unread_Elements(root, {editor.First.Table.Container, editor.Second.Table.Container});
 }
 
-void CANopen_Build_Document(TXmlDocument& doc, const TCANopen_Editor& editor, const IRowGrid& first,
-                            const IRowGrid& second, int model) {
-    Build_Table_Document(doc, editor.Root, Version_Comment(TTableEditor::CANopen, model),
-                         {{editor.First.Table, first}, {editor.Second.Table, second}});
+void CANopen_Build_Document(TXmlDocument& doc, const TCANopen_Editor& editor, const ITable_Rows& first,
+                            const ITable_Rows& second, int model) {
+    Build_Table_Document(doc, editor.Root, Version_Comment(TTableEditor::CANopen, model), {{first}, {second}});
 }
 
 TCANopen_Access_Form::TCANopen_Access_Form(TComponent* AOwner, const TCANopen_Editor& editor)
@@ -122,8 +122,8 @@ TCANopen_Access_Form::TCANopen_Access_Form(TComponent* AOwner, const TCANopen_Ed
     for (int i = 0; i < 2; ++i) sheets_[i] = Make_Tab_Sheet(this, PageControl1, editor.Sheet_Names[i]);
     sga = Make_Table_Grid(sheets_[0], u"sga", editor.First.Table, editor.First.Table.Rows);
     sgb = Make_Table_Grid(sheets_[1], u"sgb", editor.Second.Table, editor.Second.Table.Rows);
-    first_rows_ = std::make_unique<TTable_Rows>(*sga);
-    second_rows_ = std::make_unique<TTable_Rows>(*sgb);
+    first_rows_ = std::make_unique<TTable_Rows>(*sga, editor.First.Table);
+    second_rows_ = std::make_unique<TTable_Rows>(*sgb, editor.Second.Table);
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnShow = [this](TObject* s) { FormShow(s); };
 }
@@ -153,18 +153,24 @@ void TCANopen_Access_Form::FormShow(TObject*) {
     PROFINET_NByte_IN = PROFINET_NByte_OUT = CANopen_Default_NByte;
     show_.Run([&] {
         CANopen_Reset(editor_, *first_rows_, *second_rows_);
+        Show_Kept_Rows(String());
         PageControl1->SetActivePage(sheets_[0]);
         show_.Sizes([&] {
             const TCANopen_Limits limits = CANopen_Limits(Path_ParGen, editor_.Crossed);
             PROFINET_NByte_IN = limits.First;
             PROFINET_NByte_OUT = limits.Second;
         });
-        if (Table_File_Present(*editor_.Path)) CANopen_Load(editor_, *editor_.Path, *first_rows_, *second_rows_);
+        if (Table_File_Present(*editor_.Path))
+            show_.Unread(CANopen_Load(editor_, *editor_.Path, *first_rows_, *second_rows_));
+        Show_Kept_Rows(Kept_Rows_Note({first_rows_.get(), second_rows_.get()}));
     });
 }
 
 bool TCANopen_Access_Form::Controllo_dati() {
-    return CANopen_Controllo_dati(editor_, *first_rows_, *second_rows_, {PROFINET_NByte_IN, PROFINET_NByte_OUT});
+    const TRow_Check refusal = CANopen_Refusal(editor_, TAll_Rows(*first_rows_), TAll_Rows(*second_rows_),
+                                               {PROFINET_NByte_IN, PROFINET_NByte_OUT});
+    return Refuse_Row(refusal, {{*first_rows_, editor_.First.Table, [&] { PageControl1->SetActivePage(sheets_[0]); }},
+                                {*second_rows_, editor_.Second.Table, [&] { PageControl1->SetActivePage(sheets_[1]); }}});
 }
 
 void TCANopen_Access_Form::Btn_OKClick(TObject*) {
@@ -182,11 +188,11 @@ TExColumnGrid* TCANopen_Access_Form::Active_Grid() const {
     return PageControl1->ActivePage() == sheets_[0] ? sga : sgb;
 }
 
-IRowGrid& TCANopen_Access_Form::Rows(TExColumnGrid* grid) { return grid == sga ? *first_rows_ : *second_rows_; }
+TTable_Rows& TCANopen_Access_Form::Rows(TExColumnGrid* grid) { return grid == sga ? *first_rows_ : *second_rows_; }
 
-void TCANopen_Access_Form::Insert_Row(int Num_Row, TExColumnGrid* app_SGA) { Grid_Insert_Row(Num_Row, Rows(app_SGA)); }
+void TCANopen_Access_Form::Insert_Row(int Num_Row, TExColumnGrid* app_SGA) { Table_Insert_Row(Rows(app_SGA), Num_Row); }
 
-void TCANopen_Access_Form::Delete_Row(int Num_Row, TExColumnGrid* app_SGA) { Grid_Delete_Row(Num_Row, Rows(app_SGA)); }
+void TCANopen_Access_Form::Delete_Row(int Num_Row, TExColumnGrid* app_SGA) { Table_Delete_Row(Rows(app_SGA), Num_Row); }
 
 void TCANopen_Access_Form::Btn_InsRowClick(TObject*) {
     TExColumnGrid* g = Active_Grid();

@@ -80,13 +80,14 @@ bool CANopen_Controllo_dati(const TCANopen_Editor& editor, const IRowGrid& first
                             const TCANopen_Limits& limits);
 
 // Empties both tables (column 0 := row number).
-void CANopen_Reset(const TCANopen_Editor& editor, IRowGrid& first, IRowGrid& second);
-// Reads the file into the tables; every attribute is required. Raises on a
+void CANopen_Reset(const TCANopen_Editor& editor, ITable_Rows& first, ITable_Rows& second);
+// Reads the file into the tables and gives the elements it does not read;
+// every attribute is required. Raises on a
 // malformed file, a missing table element or attribute; what was read stays
 // and a failure in the first table leaves the second as it was.
-void CANopen_Load(const TCANopen_Editor& editor, const String& path, IRowGrid& first, IRowGrid& second);
-void CANopen_Build_Document(TXmlDocument& doc, const TCANopen_Editor& editor, const IRowGrid& first,
-                            const IRowGrid& second, int model);
+int CANopen_Load(const TCANopen_Editor& editor, const String& path, ITable_Rows& first, ITable_Rows& second);
+void CANopen_Build_Document(TXmlDocument& doc, const TCANopen_Editor& editor, const ITable_Rows& first,
+                            const ITable_Rows& second, int model);
 
 // The window: the frame, the two tab sheets with the grids sga and sgb, and
 // Delete Row and Insert Row acting on the grid of the active sheet.
@@ -118,7 +119,7 @@ protected:
 
 private:
     TExColumnGrid* Active_Grid() const;
-    IRowGrid& Rows(TExColumnGrid* grid);
+    TTable_Rows& Rows(TExColumnGrid* grid);
     const TCANopen_Editor& editor_;
     TTabSheet* sheets_[2];
     std::unique_ptr<TTable_Rows> first_rows_, second_rows_;

@@ -126,18 +126,22 @@ const TTableDesc& File_Table(const TModbus_Editor_Desc& d, const TRequest_Table&
 }
 }  // namespace
 
-void Modbus_Load(const TModbus_Editor_Desc& d, const String& path, IRowGrid& read, IRowGrid& write, int model) {
+const TTableDesc& Modbus_File_Table(const TModbus_Editor_Desc& d, const TRequest_Table& t, int model) {
+    return File_Table(d, t, model);
+}
+
+int Modbus_Load(const TModbus_Editor_Desc& d, const String& path, ITable_Rows& read, ITable_Rows& write) {
     TXmlDocument doc;
     doc.LoadFromFile(path);
     const TXmlNode root = doc.DocumentElement();
-    Load_Rows(Table_Element(root, d.Read.All.Container), read, File_Table(d, d.Read, model));
-    Load_Rows(Table_Element(root, d.Write.All.Container), write, File_Table(d, d.Write, model));
+    Load_Rows(Table_Element(root, d.Read.All.Container), read);
+    Load_Rows(Table_Element(root, d.Write.All.Container), write);
+    return Unread_Elements(root, {d.Read.All.Container, d.Write.All.Container});
 }
 
-void Modbus_Build_Document(const TModbus_Editor_Desc& d, TXmlDocument& doc, const IRowGrid& read,
-                           const IRowGrid& write, int model) {
-    Build_Table_Document(doc, d.Root, Version_Comment(d.Version, model),
-                         {{File_Table(d, d.Read, model), read}, {File_Table(d, d.Write, model), write}});
+void Modbus_Build_Document(const TModbus_Editor_Desc& d, TXmlDocument& doc, const ITable_Rows& read,
+                           const ITable_Rows& write, int model) {
+    Build_Table_Document(doc, d.Root, Version_Comment(d.Version, model), {{read}, {write}});
 }
 
 TModbus_Request_Form::TModbus_Request_Form(TComponent* AOwner, const TModbus_Editor_Desc& desc)
@@ -153,8 +157,9 @@ TModbus_Request_Form::TModbus_Request_Form(TComponent* AOwner, const TModbus_Edi
     TS_Modbus_Write = Make_Tab_Sheet(this, PageControl1, u"TS_Modbus_Write");
     ACG_Modbus_Read = Make_Table_Grid(TS_Modbus_Read, u"ACG_Modbus_Read", desc.Read.All, desc.Rows);
     ACG_Modbus_Write = Make_Table_Grid(TS_Modbus_Write, u"ACG_Modbus_Write", desc.Write.All, desc.Rows);
-    read_rows_ = std::make_unique<TTable_Rows>(*ACG_Modbus_Read);
-    write_rows_ = std::make_unique<TTable_Rows>(*ACG_Modbus_Write);
+    // The models without SNMP write no Format SNMP; Model_Code never changes while the program runs.
+    read_rows_ = std::make_unique<TTable_Rows>(*ACG_Modbus_Read, File_Table(desc, desc.Read, Model_Code));
+    write_rows_ = std::make_unique<TTable_Rows>(*ACG_Modbus_Write, File_Table(desc, desc.Write, Model_Code));
     for (TExColumnGrid* g : {ACG_Modbus_Read, ACG_Modbus_Write}) {
         g->OnKeyPress = [this, g](TObject*, Char& k) { Grid_Enter_Next_Cell(Rows(g), k); };
     }
@@ -202,8 +207,9 @@ void TModbus_Request_Form::Set_Lang() {
 
 void TModbus_Request_Form::FormShow(TObject*) {
     show_.Run([&] {
-        Reset_Table(*read_rows_, desc_.Read.All);
-        Reset_Table(*write_rows_, desc_.Write.All);
+        Reset_Rows(*read_rows_, desc_.Read.All);
+        Reset_Rows(*write_rows_, desc_.Write.All);
+        Show_Kept_Rows(String());
         PageControl1->SetActivePage(TS_Modbus_Read);
         // The map type may have changed in the general parameters since the last show.
         if (Is_SNMP_Model(desc_, Model_Code)) Hide_Columns();
@@ -215,7 +221,8 @@ void TModbus_Request_Form::FormShow(TObject*) {
         });
         Set_Number_Choices(ACG_Modbus_Read, desc_.Read.Rules.Col.Position, NByte_IN);
         Set_Number_Choices(ACG_Modbus_Write, desc_.Write.Rules.Col.Position, NByte_OUT);
-        if (Table_File_Present(*desc_.Path)) Modbus_Load(desc_, *desc_.Path, *read_rows_, *write_rows_, Model_Code);
+        if (Table_File_Present(*desc_.Path)) show_.Unread(Modbus_Load(desc_, *desc_.Path, *read_rows_, *write_rows_));
+        Show_Kept_Rows(Kept_Rows_Note({read_rows_.get(), write_rows_.get()}));
         Show_Done();
     });
 }
@@ -224,13 +231,13 @@ TExColumnGrid* TModbus_Request_Form::Active_Grid() const {
     return PageControl1->ActivePage() == TS_Modbus_Read ? ACG_Modbus_Read : ACG_Modbus_Write;
 }
 
-IRowGrid& TModbus_Request_Form::Rows(TExColumnGrid* grid) {
+TTable_Rows& TModbus_Request_Form::Rows(TExColumnGrid* grid) {
     return grid == ACG_Modbus_Read ? *read_rows_ : *write_rows_;
 }
 
-void TModbus_Request_Form::Insert_Row(int Num_Row, TExColumnGrid* app_SGA) { Grid_Insert_Row(Num_Row, Rows(app_SGA)); }
+void TModbus_Request_Form::Insert_Row(int Num_Row, TExColumnGrid* app_SGA) { Table_Insert_Row(Rows(app_SGA), Num_Row); }
 
-void TModbus_Request_Form::Delete_Row(int Num_Row, TExColumnGrid* SGA) { Grid_Delete_Row(Num_Row, Rows(SGA)); }
+void TModbus_Request_Form::Delete_Row(int Num_Row, TExColumnGrid* SGA) { Table_Delete_Row(Rows(SGA), Num_Row); }
 
 void TModbus_Request_Form::Btn_InsRowClick(TObject*) {
     TExColumnGrid* g = Active_Grid();
@@ -243,7 +250,10 @@ void TModbus_Request_Form::Btn_DelRowClick(TObject*) {
 }
 
 bool TModbus_Request_Form::Controllo_dati() {
-    return Modbus_Controllo_dati(desc_, *read_rows_, *write_rows_, {NByte_IN, NByte_OUT}, format_required_);
+    const TRow_Check refusal =
+        Modbus_Refusal(desc_, TAll_Rows(*read_rows_), TAll_Rows(*write_rows_), {NByte_IN, NByte_OUT}, format_required_);
+    return Refuse_Row(refusal, {{*read_rows_, desc_.Read.All, [&] { PageControl1->SetActivePage(TS_Modbus_Read); }},
+                                {*write_rows_, desc_.Write.All, [&] { PageControl1->SetActivePage(TS_Modbus_Write); }}});
 }
 
 bool TModbus_Request_Form::No_Gaps() {

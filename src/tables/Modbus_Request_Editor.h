@@ -110,10 +110,13 @@ bool Modbus_Controllo_dati(const TModbus_Editor_Desc& d, const IRowGrid& read, c
 
 // Reads the file into the grids; the format only for the SNMP models. Raises
 // on a malformed file or a missing table element; rows read before stay.
-void Modbus_Load(const TModbus_Editor_Desc& d, const String& path, IRowGrid& read, IRowGrid& write, int model);
+// Gives the elements of the file it does not read.
+int Modbus_Load(const TModbus_Editor_Desc& d, const String& path, ITable_Rows& read, ITable_Rows& write);
+// The columns a table is written with: the format only for the SNMP models.
+const TTableDesc& Modbus_File_Table(const TModbus_Editor_Desc& d, const TRequest_Table& t, int model);
 
-void Modbus_Build_Document(const TModbus_Editor_Desc& d, TXmlDocument& doc, const IRowGrid& read,
-                           const IRowGrid& write, int model);
+void Modbus_Build_Document(const TModbus_Editor_Desc& d, TXmlDocument& doc, const ITable_Rows& read,
+                           const ITable_Rows& write, int model);
 
 // The request editor window: two grids on two tab sheets, the row buttons
 // acting on the grid of the active sheet.
@@ -147,7 +150,7 @@ public:
 
 protected:
     TExColumnGrid* Active_Grid() const;
-    IRowGrid& Rows(TExColumnGrid* grid);
+    TTable_Rows& Rows(TExColumnGrid* grid);
     // After a show that read everything (the copy flags of the serial editor).
     virtual void Show_Done() {}
     const TModbus_Editor_Desc& desc_;

@@ -8,9 +8,9 @@
 
 const char16_t* const Data_Page_Choices[2] = {u"0", u"1"};
 
-void PGN_Show_Table(TShow_Guard& guard, IRowGrid& grid, const TPGN_Editor& editor, const String& path) {
+void PGN_Show_Table(TShow_Guard& guard, ITable_Rows& grid, const TPGN_Editor& editor, const String& path) {
     guard.Run([&] {
-        Reset_Table(grid, editor.Table);
+        Reset_Rows(grid, editor.Table);
         if (!Table_File_Present(path)) return;
         TXmlDocument doc;
         doc.LoadFromFile(path);
@@ -20,12 +20,12 @@ void PGN_Show_Table(TShow_Guard& guard, IRowGrid& grid, const TPGN_Editor& edito
         if (editor.Load)
             editor.Load(root, grid);
         else
-            Load_Rows(root, grid, editor.Table);
+            Load_Rows(root, grid);
     });
 }
 
-void PGN_Build_Document(TXmlDocument& doc, const IRowGrid& grid, const TPGN_Editor& editor, int model) {
-    Build_Table_Document(doc, editor.Root, Version_Comment(editor.Version, model), {{editor.Table, grid}});
+void PGN_Build_Document(TXmlDocument& doc, const ITable_Rows& rows, const TPGN_Editor& editor, int model) {
+    Build_Table_Document(doc, editor.Root, Version_Comment(editor.Version, model), {{rows}});
 }
 
 String PGN_Budget_Message(int text, int budget) { return Lang_Table[text] + IntToStr(budget); }
@@ -41,7 +41,7 @@ TPGN_Frames_Form::TPGN_Frames_Form(TComponent* AOwner, const String& name, const
     Btn_DelRow->OnClick = [this](TObject* s) { Btn_DelRowClick(s); };
     Btn_InsRow->OnClick = [this](TObject* s) { Btn_InsRowClick(s); };
     sga = Make_Table_Grid(this, u"sga", editor.Table, PGN_Row_Count);
-    rows_ = std::make_unique<TTable_Rows>(*sga);
+    rows_ = std::make_unique<TTable_Rows>(*sga, editor.Table);
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnShow = [this](TObject* s) { FormShow(s); };
 }
@@ -55,7 +55,11 @@ void TPGN_Frames_Form::FormCreate(TObject*) {
     Set_Lang();
 }
 
-void TPGN_Frames_Form::FormShow(TObject*) { PGN_Show_Table(show_, *rows_, editor_, path_); }
+void TPGN_Frames_Form::FormShow(TObject*) {
+    Show_Kept_Rows(String());
+    PGN_Show_Table(show_, *rows_, editor_, path_);
+    Show_Kept_Rows(Kept_Rows_Note({rows_.get()}));
+}
 
 void TPGN_Frames_Form::Set_Lang() {
     SetCaption(Lang_Table[editor_.First_Text]);
@@ -65,10 +69,9 @@ void TPGN_Frames_Form::Set_Lang() {
     Set_Headers(sga, editor_.Table, editor_.Header0);
 }
 
-void TPGN_Frames_Form::Insert_Row(int Num_Row, TExColumnGrid* app_SGA) {
-    TColumnGridRows rows(*app_SGA);
+void TPGN_Frames_Form::Insert_Row(int Num_Row, TExColumnGrid*) {
     // The header row holds the titles, not a row to push down.
-    if (Num_Row >= 1 && Num_Row < rows.GetRowCount()) Grid_Insert_Row(Num_Row, rows);
+    if (Num_Row >= 1 && Num_Row < rows_->GetRowCount()) Table_Insert_Row(*rows_, Num_Row);
 }
 
 void TPGN_Frames_Form::Delete_Row(int Num_Row) {

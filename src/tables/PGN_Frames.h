@@ -35,14 +35,15 @@ struct TPGN_Editor {
     int Delete_Question;
     // Fills the grid from the root's children; nullptr: every attribute into
     // its column, with the column's default when missing.
-    void (*Load)(const TXmlNode& root, IRowGrid& grid);
+    void (*Load)(const TXmlNode& root, ITable_Rows& rows);
 };
 
 // The reset and, when the file exists, its rows. A failure is shown and
 // leaves the rows read before it (see TShow_Guard).
-void PGN_Show_Table(TShow_Guard& guard, IRowGrid& grid, const TPGN_Editor& editor, const String& path);
-// The file's document: root, version comment, the rows up to the first empty key.
-void PGN_Build_Document(TXmlDocument& doc, const IRowGrid& grid, const TPGN_Editor& editor, int model);
+void PGN_Show_Table(TShow_Guard& guard, ITable_Rows& rows, const TPGN_Editor& editor, const String& path);
+// The file's document: root, version comment, the rows up to the first empty
+// key, then the rows kept beyond the grid.
+void PGN_Build_Document(TXmlDocument& doc, const ITable_Rows& rows, const TPGN_Editor& editor, int model);
 
 // The budget message: the text and the budget, without lead or row number.
 String PGN_Budget_Message(int text, int budget);
@@ -74,6 +75,10 @@ public:
 
 protected:
     IRowGrid& Rows() { return *rows_; }
+    // OK's refusal of a row of the table, shown as the frame shows it.
+    bool Refuse(const TRow_Check& refusal) { return Refuse_Row(refusal, {{*rows_, editor_.Table}}); }
+    // The rows the checks judge: the grid's, then the kept ones.
+    TAll_Rows All_Rows() const { return TAll_Rows(*rows_); }
     // The lead of the direction's row messages ("Error row ").
     virtual int Lead_Text() const = 0;
     const TPGN_Editor& editor_;

@@ -76,4 +76,7 @@ void TPGN_Receive_Form::FormShow(TObject* Sender) {
     TPGN_Frames_Form::FormShow(Sender);
 }
 
-bool TPGN_Receive_Form::Controllo_Dati() { return PGN_Receive_Check(Rows(), editor_.Table, rules_, NUM_BYTE_IN); }
+bool TPGN_Receive_Form::Controllo_Dati() {
+    // The budget is shared by every row the builder builds, those beyond the grid too.
+    return Refuse(PGN_Receive_Refusal(All_Rows(), editor_.Table, rules_, NUM_BYTE_IN));
+}

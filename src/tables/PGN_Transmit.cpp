@@ -53,4 +53,6 @@ void TPGN_Transmit_Form::FormShow(TObject* Sender) {
     TPGN_Frames_Form::FormShow(Sender);
 }
 
-bool TPGN_Transmit_Form::Controllo_Dati() { return PGN_Transmit_Check(Rows(), editor_.Table, rules_, NUM_BYTE_OUT); }
+bool TPGN_Transmit_Form::Controllo_Dati() {
+    return Refuse(PGN_Transmit_Refusal(All_Rows(), editor_.Table, rules_, NUM_BYTE_OUT));
+}

@@ -5,7 +5,8 @@
 // the build naming the file, the row, the attribute and its value.
 
 #include "framework/System.h"
-#include "tables/Table_Frame.h"
+#include "shell/UComon.h"
+#include "tables/Table_Desc.h"
 
 #include <climits>
 #include <cstddef>

@@ -2,6 +2,7 @@
 
 #include "framework/Files.h"
 #include "framework/XmlDoc.h"
+#include "shell/Globals.h"
 #include "tables/Byte_Map_Editor.h"
 #include "tables/CAN_Frame_Editor.h"
 #include "tables/CANopen_Access.h"
@@ -63,6 +64,14 @@ TRow_Check Judge(const String& path, Check&& check) {
     return refusal;
 }
 
+// The first row below an empty key that holds text, in the tables in order;
+// the editor's OK refuses such a file before its row checks, and so does the builder.
+TRow_Check First_Gap(std::initializer_list<std::pair<const IRowGrid*, const TTableDesc*>> tables, int leadText) {
+    for (const auto& [rows, table] : tables)
+        if (TRow_Check r = Gap_Refusal(*rows, *table, Lang_Table[leadText])) return r;
+    return std::nullopt;
+}
+
 // A table element's rows; raises when it is missing.
 TMemory_Rows Rows_Of(const TXmlNode& root, const TTableDesc& table, int mostRows = INT_MAX) {
     return File_Rows(table.Container ? Table_Element(root, table.Container) : root, table, mostRows);
@@ -72,13 +81,18 @@ TRow_Check Modbus_File_Refusal(const TModbus_Editor_Desc& d, const String& path,
     return Judge(path, [&](const TXmlNode& root) {
         const TMemory_Rows read = Rows_Of(root, d.Read.All);
         const TMemory_Rows write = Rows_Of(root, d.Write.All);
+        if (TRow_Check r = First_Gap({{&read, &d.Read.All}, {&write, &d.Write.All}}, d.Lead_Text)) return r;
         const bool formatRequired = Modbus_Layout(d, model, Modbus_Map_Type(d, model, parGenPath)).Format_Required;
         return Modbus_Refusal(d, read, write, Modbus_Sizes(d, model, parGenPath), formatRequired);
     });
 }
 
 TRow_Check CAN_Frames_File_Refusal(const TCAN_Frame_Desc& d, const String& path) {
-    return Judge(path, [&](const TXmlNode& root) { return CAN_Frames_Refusal(d, Rows_Of(root, d.Table)); });
+    return Judge(path, [&](const TXmlNode& root) {
+        const TMemory_Rows rows = Rows_Of(root, d.Table);
+        if (TRow_Check r = First_Gap({{&rows, &d.Table}}, d.Lead_Text)) return r;
+        return CAN_Frames_Refusal(d, rows);
+    });
 }
 
 TRow_Check Byte_Map_File_Refusal(const TByte_Map_Desc& d, const String& framesPath, const String& infoPath, int model,
@@ -111,23 +125,33 @@ TRow_Check CANopen_File_Refusal(const TCANopen_Editor& e, const String& path, co
     return Judge(path, [&](const TXmlNode& root) {
         const TMemory_Rows first = Rows_Of(root, e.First.Table);
         const TMemory_Rows second = Rows_Of(root, e.Second.Table);
+        if (TRow_Check r = First_Gap({{&first, &e.First.Table}, {&second, &e.Second.Table}}, e.Lead)) return r;
         return CANopen_Refusal(e, first, second, CANopen_Limits(parGenPath, e.Crossed));
     });
 }
 
 // The rows of a parameter-group file as its editor loads them (some derive cells).
 TMemory_Rows PGN_Rows(const TXmlNode& root, const TPGN_Editor& editor) {
-    TMemory_Rows rows = File_Rows(root, editor.Table);
+    // Rows enough for every row of the file: none is kept apart.
+    TKeeping_Rows<TMemory_Rows> rows(editor.Table, File_Rows(root, editor.Table));
     if (editor.Load) editor.Load(root, rows);
-    return rows;
+    return std::move(static_cast<TMemory_Rows&>(rows));
 }
 
 TRow_Check PGN_Receive_File_Refusal(const TPGN_Editor& e, const TPGN_Receive_Rules& k, const String& path) {
-    return Judge(path, [&](const TXmlNode& root) { return PGN_Receive_Refusal(PGN_Rows(root, e), e.Table, k, e.Budget); });
+    return Judge(path, [&](const TXmlNode& root) {
+        const TMemory_Rows rows = PGN_Rows(root, e);
+        if (TRow_Check r = First_Gap({{&rows, &e.Table}}, k.Lead)) return r;
+        return PGN_Receive_Refusal(rows, e.Table, k, e.Budget);
+    });
 }
 
 TRow_Check PGN_Transmit_File_Refusal(const TPGN_Editor& e, const TPGN_Transmit_Rules& k, const String& path) {
-    return Judge(path, [&](const TXmlNode& root) { return PGN_Transmit_Refusal(PGN_Rows(root, e), e.Table, k, e.Budget); });
+    return Judge(path, [&](const TXmlNode& root) {
+        const TMemory_Rows rows = PGN_Rows(root, e);
+        if (TRow_Check r = First_Gap({{&rows, &e.Table}}, k.Lead)) return r;
+        return PGN_Transmit_Refusal(rows, e.Table, k, e.Budget);
+    });
 }
 
 }  // namespace
@@ -141,7 +165,11 @@ TRow_Check ModbusTCPM_SetAccess_Refusal(const String& path, int model, const Str
 }
 
 TRow_Check DNETM_Net_Refusal(const String& path) {
-    return Judge(path, [&](const TXmlNode& root) { return DNet_Refusal(Rows_Of(root, DNet_Table)); });
+    return Judge(path, [&](const TXmlNode& root) {
+        const TMemory_Rows rows = Rows_Of(root, DNet_Table);
+        if (TRow_Check r = First_Gap({{&rows, &DNet_Table}}, DNet_Lead_Text)) return r;
+        return DNet_Refusal(rows);
+    });
 }
 
 TRow_Check DNETM_DefOff_Refusal(const String& netPath, const String& defOffPath, const String& parGenPath) {
@@ -157,11 +185,9 @@ TRow_Check DNETM_DefOff_Refusal(const String& netPath, const String& defOffPath,
             Load_Offset_Slave_DN(defOffPath, slaves);
         } catch (const Exception&) {
         }
-        if (TRow_Check r = Offset_Choice_Refusal(slaves, DefOffset_Area_Size(parGenPath, u"PROFINET_NB_IN"),
-                                                 DefOffset_Area_Size(parGenPath, u"PROFINET_NB_OUT")))
-            return r;
         std::map<int, TOffsetOwner> owners;
-        return Duplicate_Offset_Refusal(slaves, owners);
+        return DefOffset_Refusal(slaves, DefOffset_Area_Size(parGenPath, u"PROFINET_NB_IN"),
+                                 DefOffset_Area_Size(parGenPath, u"PROFINET_NB_OUT"), owners);
     });
 }
 
@@ -187,7 +213,11 @@ TRow_Check PDO_Refusal(const String& path, const String& parGenPath) {
 }
 
 TRow_Check NodeGuard_File_Refusal(const String& path) {
-    return Judge(path, [&](const TXmlNode& root) { return NodeGuard_Refusal(Rows_Of(root, NodeGuard_Table)); });
+    return Judge(path, [&](const TXmlNode& root) {
+        const TMemory_Rows rows = Rows_Of(root, NodeGuard_Table);
+        if (TRow_Check r = First_Gap({{&rows, &NodeGuard_Table}}, NodeGuard_Lead_Text)) return r;
+        return NodeGuard_Refusal(rows);
+    });
 }
 
 TRow_Check J1939_Rec_Frames_Refusal(const String& path) {
@@ -212,6 +242,7 @@ TRow_Check SNMP_Trap_Refusal(const String& path, int model, const String& parGen
         const TMemory_Rows read = Rows_Of(root, SNMP_Read_Table);
         // The M-Bus master model has no write map.
         const TMemory_Rows write = model == 21 ? TMemory_Rows(1, 1) : Rows_Of(root, SNMP_Write_Table);
+        if (TRow_Check r = First_Gap({{&read, &SNMP_Read_Table}, {&write, &SNMP_Write_Table}}, SNMP_Lead_Text)) return r;
         const bool conversionShown = SNMP_Column_Setup(model, SNMP_Map_Type(parGenPath)).Conversion_Shown;
         std::vector<String> descriptions;
         return SNMP_Refusal(read, write, conversionShown, descriptions);

@@ -5,9 +5,12 @@
 // editor refuses; the rules themselves stay in the editors' units.
 //
 // Each reads the file's rows as its editor does, with two differences: every
-// row is taken (the builder builds them all), and a missing attribute without
-// a default reads as an empty cell instead of ending the reading. Limits that
-// the editor sizes from "ParGen.xml" at each show are sized the same way.
+// row is taken (the editor judges the rows kept beyond its grid too), and a
+// missing attribute without a default reads as an empty cell instead of
+// ending the reading. Limits that the editor sizes from "ParGen.xml" at each
+// show are sized the same way. As at the editor's OK, a filled row below the
+// empty key that ends a table is refused first (Gap_Refusal), then the rows
+// up to that key are judged.
 //
 // A file that does not exist, cannot be read or lacks a table element gives
 // no refusal here: the builder's own reading of it reports that.

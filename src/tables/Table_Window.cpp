@@ -13,6 +13,9 @@ constexpr int Title_Height = 69;
 constexpr int Button_Panel_Height = 40;
 constexpr int Row_Height = 22, Number_Col_Width = 40;
 constexpr int Button_Width = 110, Button_Height = 28, Button_Top = 6;
+// The note of the rows kept beyond the grids: two lines at the right of the
+// title panel, clear of the software code and the title at its left.
+constexpr int Kept_Note_Width = 320, Kept_Note_Height = 36, Kept_Note_Top = 32, Kept_Note_Margin = 12;
 
 TEditorType Editor_Of(TColKind k) {
     switch (k) {
@@ -39,10 +42,24 @@ TTable_Editor_Form::TTable_Editor_Form(TComponent* AOwner, const String& name, i
     L_SW_Code->Font().SetColor(clGray);
     L_SW_Desc = Make_Label(P_Title, u"L_SW_Desc", 14, 46);
     L_SW_Desc->Font().SetStyle(TFontStyles{fsBold});
+    L_Kept_Rows = Make_Label(P_Title, u"L_Kept_Rows", 0, Kept_Note_Top);
+    L_Kept_Rows->Font().SetColor(clMaroon);
+    L_Kept_Rows->SetAutoSize(false);
+    L_Kept_Rows->SetWordWrap(true);
+    L_Kept_Rows->SetAlignment(taRightJustify);
+    L_Kept_Rows->SetVisible(false);
     P_Button = Make_Editor_Panel(this, u"P_Button", alBottom, Button_Panel_Height);
     Btn_OK = Make_Editor_Button(P_Button, u"Btn_OK", 16);
     Btn_Cancel = Make_Editor_Button(P_Button, u"Btn_Cancel", 134);
     Btn_Cancel->SetModalResult(mrCancel);
+}
+
+void TTable_Editor_Form::Show_Kept_Rows(const String& note) {
+    // The width is the editor's own, set again at some shows.
+    L_Kept_Rows->SetBounds(ClientWidth() - Kept_Note_Width - Kept_Note_Margin, Kept_Note_Top, Kept_Note_Width,
+                           Kept_Note_Height);
+    L_Kept_Rows->SetCaption(note);
+    L_Kept_Rows->SetVisible(!note.empty());
 }
 
 TPanel* Make_Editor_Panel(TForm* form, const String& name, TAlign align, int height) {

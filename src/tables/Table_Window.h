@@ -23,6 +23,10 @@ public:
     TPanel* P_Button;
     TFlatButton* Btn_OK;
     TFlatButton* Btn_Cancel;
+    // Tells, after a show, how many rows of the file lie beyond the grids;
+    // hidden when none do.
+    TLabel* L_Kept_Rows;
+    void Show_Kept_Rows(const String& note);
 };
 // A borderless panel of the window, aligned, in the window's colour.
 TPanel* Make_Editor_Panel(TForm* form, const String& name, TAlign align, int height);

@@ -28,19 +28,21 @@ int DMX_Channel_Count(const String& parGenPath) {
     return std::clamp(ParGen_Number(parGenPath, u"PROFINET_NB_IN", DMX_Max_Channels), 0, DMX_Max_Channels);
 }
 
-void DMX_Reset(IRowGrid& grid) {
-    Reset_Table(grid, DMX_Table);
+void DMX_Reset(ITable_Rows& rows) {
+    Reset_Rows(rows, DMX_Table);
+    IRowGrid& grid = rows.Shown();
     for (int r = 1; r < grid.GetRowCount(); ++r) grid.SetCellEx(dmx_col::Default_Value, r, u"0");
 }
 
-void DMX_Load(const String& path, IRowGrid& grid) {
+void DMX_Load(const String& path, ITable_Rows& rows) {
     TXmlDocument doc;
     doc.LoadFromFile(path);
-    Load_Rows(doc.DocumentElement(), grid, DMX_Table);
+    Load_Rows(doc.DocumentElement(), rows);
 }
 
-TRow_Check DMX_Refusal(const IRowGrid& grid) {
-    for (int r = 1; r < grid.GetRowCount(); ++r) {
+TRow_Check DMX_Refusal(const IRowGrid& grid, int mostChannels) {
+    const int rows = std::min(grid.GetRowCount(), mostChannels + 1);
+    for (int r = 1; r < rows; ++r) {
         const int v = StrToIntDef(grid.GetCellEx(dmx_col::Default_Value, r), -1);
         if (v < 0 || v > Max_DMX_Value)
             return Cell_Refusal(DMX_Table, grid, r, dmx_col::Default_Value,
@@ -51,8 +53,8 @@ TRow_Check DMX_Refusal(const IRowGrid& grid) {
 
 bool DMX_Controllo_dati(const IRowGrid& grid) { return Show_Refusal(DMX_Refusal(grid)); }
 
-void DMX_Build_Document(TXmlDocument& doc, const IRowGrid& grid, int model) {
-    Build_Table_Document(doc, u"DMX_Default_Values", Version_Comment(TTableEditor::DMX, model), {{DMX_Table, grid}});
+void DMX_Build_Document(TXmlDocument& doc, const ITable_Rows& rows, int model) {
+    Build_Table_Document(doc, u"DMX_Default_Values", Version_Comment(TTableEditor::DMX, model), {{rows}});
 }
 
 TFDMXDefVal* FDMXDefVal = nullptr;
@@ -64,7 +66,7 @@ TFDMXDefVal::TFDMXDefVal(TComponent* AOwner) : TTable_Editor_Form(AOwner, u"FDMX
     ACG_DMX_Def_Val->SetSelectionColor(Column_Colour(Active_Cell_Colour));
     // A project may have no channels: the header row stays a header.
     ACG_DMX_Def_Val->SetFixedRowAlways(true);
-    rows_ = std::make_unique<TTable_Rows>(*ACG_DMX_Def_Val);
+    rows_ = std::make_unique<TTable_Rows>(*ACG_DMX_Def_Val, DMX_Table);
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnShow = [this](TObject* s) { FormShow(s); };
 }
@@ -84,7 +86,9 @@ void TFDMXDefVal::FormShow(TObject*) {
         show_.Sizes([&] { channels = DMX_Channel_Count(Path_ParGen); });
         ACG_DMX_Def_Val->SetRowCount(channels + 1);
         DMX_Reset(*rows_);
+        Show_Kept_Rows(String());
         if (Table_File_Present(Path_DMX_Default_Values)) DMX_Load(Path_DMX_Default_Values, *rows_);
+        Show_Kept_Rows(Kept_Rows_Note({rows_.get()}));
     });
 }
 
@@ -96,7 +100,10 @@ void TFDMXDefVal::Set_Lang() {
     for (int c = 0; c < 3; ++c) ACG_DMX_Def_Val->SetCellEx(c, 0, Lang_Table[945 + c]);
 }
 
-bool TFDMXDefVal::Controllo_dati() { return DMX_Controllo_dati(*rows_); }
+bool TFDMXDefVal::Controllo_dati() {
+    // Rows kept beyond the project's channels are judged up to the converter's last channel, as the builder judges them.
+    return Refuse_Row(DMX_Refusal(TAll_Rows(*rows_), DMX_Max_Channels), {{*rows_, DMX_Table}});
+}
 
 void TFDMXDefVal::Btn_OKClick(TObject*) {
     if (Check_And_Save(

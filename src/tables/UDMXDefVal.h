@@ -27,16 +27,17 @@ extern const TTableDesc DMX_Table;
 // neither a huge nor a negative table. A file that cannot be read raises.
 int DMX_Channel_Count(const String& parGenPath);
 // Channel numbers in column 0, "0" and an empty mnemonic in every row.
-void DMX_Reset(IRowGrid& grid);
+void DMX_Reset(ITable_Rows& rows);
 // The file's rows by position, no more than the table has; missing
 // attributes give "0" and the empty mnemonic.
-void DMX_Load(const String& path, IRowGrid& grid);
-// Every row's default value from 0 to 255: the first row refused.
-TRow_Check DMX_Refusal(const IRowGrid& grid);
+void DMX_Load(const String& path, ITable_Rows& rows);
+// Every row's default value from 0 to 255, up to channel mostChannels: the
+// first row refused.
+TRow_Check DMX_Refusal(const IRowGrid& grid, int mostChannels = DMX_Max_Channels);
 // The same, shown in an error box; false when a row was refused.
 bool DMX_Controllo_dati(const IRowGrid& grid);
 // The file's document: one "Row" per channel.
-void DMX_Build_Document(TXmlDocument& doc, const IRowGrid& grid, int model);
+void DMX_Build_Document(TXmlDocument& doc, const ITable_Rows& rows, int model);
 
 // The DMX default value editor window. It takes its texts at creation only.
 class TFDMXDefVal : public TTable_Editor_Form {

@@ -26,13 +26,13 @@ constexpr int Max_MAC_ID = 63, Max_Byte_Count = 65535;
 
 const TTableDesc DNet_Table = {nullptr, u"row", dnet_col::ID, false, DNet_Row_Count, DNet_Columns};
 
-void DNet_Show_Table(TShow_Guard& guard, IRowGrid& grid, const String& path) {
+void DNet_Show_Table(TShow_Guard& guard, ITable_Rows& grid, const String& path) {
     guard.Run([&] {
-        Reset_Table(grid, DNet_Table);
+        Reset_Rows(grid, DNet_Table);
         if (!Table_File_Present(path)) return;
         TXmlDocument doc;
         doc.LoadFromFile(path);
-        Load_Rows(doc.DocumentElement(), grid, DNet_Table);
+        Load_Rows(doc.DocumentElement(), grid);
     });
 }
 
@@ -45,22 +45,22 @@ TRow_Check DNet_Refusal(const IRowGrid& grid) {
         for (const auto& c : checks) {
             const int v = StrToIntDef(grid.GetCellEx(c.Col, r), -1);
             if (v < 0 || v > c.Max)
-                return Cell_Refusal(DNet_Table, grid, r, c.Col, Row_Message(Lang_Table[557], r, Lang_Table[c.Text]));
+                return Cell_Refusal(DNet_Table, grid, r, c.Col, Row_Message(Lang_Table[DNet_Lead_Text], r, Lang_Table[c.Text]));
         }
     return std::nullopt;
 }
 
 bool DNet_controllo_dati(const IRowGrid& grid) { return Show_Refusal(DNet_Refusal(grid)); }
 
-void DNet_Build_Document(TXmlDocument& doc, const IRowGrid& grid) {
-    Build_Table_Document(doc, u"DNET_Net", Version_Comment(TTableEditor::DeviceNet, Model_Code),
-                         {{DNet_Table, grid}});
+void DNet_Build_Document(TXmlDocument& doc, const ITable_Rows& rows) {
+    Build_Table_Document(doc, u"DNET_Net", Version_Comment(TTableEditor::DeviceNet, Model_Code), {{rows}});
 }
 
-bool DNet_OK(const TShow_Guard& guard, IRowGrid& grid, const String& path) {
-    return No_Gap({{grid, DNet_Table}}, Lang_Table[557]) && Check_And_Save(
-        guard, [&] { return DNet_controllo_dati(grid); }, [&](TXmlDocument& doc) { DNet_Build_Document(doc, grid); },
-        path);
+bool DNet_OK(const TShow_Guard& guard, ITable_Rows& rows, const String& path) {
+    return No_Gap({{rows, DNet_Table}}, Lang_Table[DNet_Lead_Text]) &&
+           Check_And_Save(
+               guard, [&] { return Refuse_Row(DNet_Refusal(TAll_Rows(rows)), {{rows, DNet_Table}}); },
+               [&](TXmlDocument& doc) { DNet_Build_Document(doc, rows); }, path);
 }
 
 TFDNet* FDNet = nullptr;
@@ -74,7 +74,7 @@ TFDNet::TFDNet(TComponent* AOwner) : TTable_Editor_Form(AOwner, u"FDNet", 784, 3
     EXG = Make_Table_Grid(this, u"EXG", DNet_Table, DNet_Row_Count);
     EXG->SetDefaultRowHeight(Row_Height);
     EXG->Columns().Items(0)->SetWidth(Number_Col_Width);
-    rows_ = std::make_unique<TTable_Rows>(*EXG);
+    rows_ = std::make_unique<TTable_Rows>(*EXG, DNet_Table);
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnShow = [this](TObject* s) { FormShow(s); };
 }
@@ -88,7 +88,11 @@ void TFDNet::FormCreate(TObject*) {
     Set_Lang();
 }
 
-void TFDNet::FormShow(TObject*) { DNet_Show_Table(show_, *rows_, Path_DNETM_Net); }
+void TFDNet::FormShow(TObject*) {
+    Show_Kept_Rows(String());
+    DNet_Show_Table(show_, *rows_, Path_DNETM_Net);
+    Show_Kept_Rows(Kept_Rows_Note({rows_.get()}));
+}
 
 void TFDNet::Set_Lang() {
     SetCaption(Lang_Table[546]);
@@ -98,7 +102,7 @@ void TFDNet::Set_Lang() {
     Set_Headers(EXG, DNet_Table, 552);
 }
 
-void TFDNet::Insert_Row(int Num_Row, TExColumnGrid*) { Grid_Insert_Row(Num_Row, *rows_); }
+void TFDNet::Insert_Row(int Num_Row, TExColumnGrid*) { Table_Insert_Row(*rows_, Num_Row); }
 
 void TFDNet::Delete_Row(int Num_Row, TExColumnGrid*) { Confirm_Delete_Row(*rows_, Num_Row, Lang_Table[561]); }
 

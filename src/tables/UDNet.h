@@ -24,17 +24,19 @@ extern const TTableDesc DNet_Table;
 
 // The table steps of show: the grid emptied and numbered, then the file's
 // rows when it exists. A failure is shown and skips the rest.
-void DNet_Show_Table(TShow_Guard& guard, IRowGrid& grid, const String& path);
+void DNet_Show_Table(TShow_Guard& guard, ITable_Rows& rows, const String& path);
 // The checks of OK, row by row up to the first empty ID: the first row they
 // refuse.
 TRow_Check DNet_Refusal(const IRowGrid& grid);
+// The lead of the network's row messages ("Error in row ").
+constexpr int DNet_Lead_Text = 557;
 // The same, shown in an error box; false when a row was refused.
 bool DNet_controllo_dati(const IRowGrid& grid);
 // The file's document from the grid.
-void DNet_Build_Document(TXmlDocument& doc, const IRowGrid& grid);
+void DNet_Build_Document(TXmlDocument& doc, const ITable_Rows& rows);
 // OK: no filled row below an empty ID, the checks, the question after a
 // failed show, the file. True when the window may close.
-bool DNet_OK(const TShow_Guard& guard, IRowGrid& grid, const String& path);
+bool DNet_OK(const TShow_Guard& guard, ITable_Rows& rows, const String& path);
 
 // The DeviceNet network editor window.
 class TFDNet : public TTable_Editor_Form {

@@ -116,19 +116,24 @@ void Load_Slave_DN(const String& path, TSlave_List& slaves, std::vector<TSlave_T
     }
 }
 
-void Load_Offset_Slave_DN(const String& path, TSlave_List& slaves) {
-    if (!Table_File_Present(path)) return;
+int Load_Offset_Slave_DN(const String& path, TSlave_List& slaves) {
+    if (!Table_File_Present(path)) return 0;
     TXmlDocument doc;
     doc.LoadFromFile(path);
     const TXmlNode root = doc.DocumentElement();
     const int n = std::min(root.ChildCount(), static_cast<int>(slaves.size()));
+    // The offsets follow the network: the nodes and bytes of slaves it no
+    // longer has go with them. A second byte list of a node is another matter.
+    int unread = 0;
     for (int i = 0; i < n; ++i) {
         const TXmlNode node = root.Child(i);
         TSlave_DN& s = *slaves[static_cast<std::size_t>(i)];
-        TByte_Rows in(s.SL_ByteIN, s.SL_ByteIN_M), out(s.SL_ByteOUT, s.SL_ByteOUT_M);
-        Load_Rows(Table_Element(node, u"ByteIN"), in, Byte_Table);
-        Load_Rows(Table_Element(node, u"ByteOUT"), out, Byte_Table);
+        TKeeping_Rows<TByte_Rows> in(Byte_Table, s.SL_ByteIN, s.SL_ByteIN_M), out(Byte_Table, s.SL_ByteOUT, s.SL_ByteOUT_M);
+        Load_Rows(Table_Element(node, u"ByteIN"), in);
+        Load_Rows(Table_Element(node, u"ByteOUT"), out);
+        unread += Unread_Elements(node, {u"ByteIN", u"ByteOUT"});
     }
+    return unread;
 }
 
 namespace {
@@ -169,6 +174,12 @@ bool Check_Data(const TSlave_List& slaves, std::map<int, TOffsetOwner>& Check_By
     return Show_Refusal(Duplicate_Offset_Refusal(slaves, Check_Byte_Offset));
 }
 
+TRow_Check DefOffset_Refusal(const TSlave_List& slaves, int maxIn, int maxOut,
+                             std::map<int, TOffsetOwner>& Check_Byte_Offset) {
+    if (TRow_Check r = Offset_Choice_Refusal(slaves, maxIn, maxOut)) return r;
+    return Duplicate_Offset_Refusal(slaves, Check_Byte_Offset);
+}
+
 TRow_Check Offset_Choice_Refusal(const TSlave_List& slaves, int maxIn, int maxOut) {
     for (std::size_t k = 0; k < slaves.size(); ++k) {
         const TSlave_DN& s = *slaves[k];
@@ -195,9 +206,10 @@ void Build_Offset_Document(TXmlDocument& doc, const TSlave_List& slaves) {
     doc.AddComment(Version_Comment(TTableEditor::DeviceNet, Model_Code));
     for (const auto& s : slaves) {
         TXmlNode node = root.AddChild(u"Nodo_DNET");
-        TByte_Rows in(s->SL_ByteIN, s->SL_ByteIN_M), out(s->SL_ByteOUT, s->SL_ByteOUT_M);
-        Save_Rows(node.AddChild(u"ByteIN"), in, Byte_Table);
-        Save_Rows(node.AddChild(u"ByteOUT"), out, Byte_Table);
+        TKeeping_Rows<TByte_Rows> in(Byte_Table, s->SL_ByteIN, s->SL_ByteIN_M),
+            out(Byte_Table, s->SL_ByteOUT, s->SL_ByteOUT_M);
+        Save_Rows(node.AddChild(u"ByteIN"), in);
+        Save_Rows(node.AddChild(u"ByteOUT"), out);
     }
 }
 
@@ -336,7 +348,7 @@ void TFDefOffset::Load_Slave_DN() {
     fill();
 }
 
-void TFDefOffset::Load_Offset_Slave_DN() { ::Load_Offset_Slave_DN(Path_DNETM_DefOff, List_Slaves_DN); }
+void TFDefOffset::Load_Offset_Slave_DN() { show_.Unread(::Load_Offset_Slave_DN(Path_DNETM_DefOff, List_Slaves_DN)); }
 
 void TFDefOffset::Select_First() {
     if (List_Slaves_DN.empty()) {
@@ -378,12 +390,29 @@ bool TFDefOffset::Save_Data_ByteIN_ByteOUT() {
 
 void TFDefOffset::Reset_Array_Check() { Check_Byte_Offset.clear(); }
 
-bool TFDefOffset::Check_Data() { return ::Check_Data(List_Slaves_DN, Check_Byte_Offset); }
+bool TFDefOffset::Check_Data() {
+    const TRow_Check refusal = DefOffset_Refusal(List_Slaves_DN, MAX_BYTE_IN, MAX_BYTE_OUT, Check_Byte_Offset);
+    if (refusal) Select_Refused(*refusal);
+    return Show_Refusal(refusal);
+}
+
+void TFDefOffset::Select_Refused(const TRow_Refusal& r) {
+    // The slave of the byte, its list's sheet, the byte's offset cell.
+    const bool in = r.Table == u"ByteIN";
+    ACG_DN_Slaves->SetRow(r.Parent_Row);
+    ACG_DN_SlavesClick(ACG_DN_Slaves);
+    PageControl1->SetActivePage(in ? TabSheet1 : TabSheet2);
+    TExColumnGrid* grid = in ? ACG_ByteIN : ACG_ByteOUT;
+    TColumnGridRows rows(*grid);
+    rows.SetRowEx(r.Row);
+    rows.SetCol(1);
+    if (grid->CanFocus()) grid->SetFocus();
+}
 
 bool TFDefOffset::Save_Offset_Slave_DN() {
     TXmlDocument doc;
     Build_Offset_Document(doc, List_Slaves_DN);
-    return show_.Confirm_Replace(Path_DNETM_DefOff, doc) && Save_Table_File(doc, Path_DNETM_DefOff);
+    return show_.Confirm_Replace(Path_DNETM_DefOff, doc) && Write_Table_File(doc, Path_DNETM_DefOff);
 }
 
 void TFDefOffset::bitbtn1Click(TObject*) {

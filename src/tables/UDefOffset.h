@@ -62,7 +62,7 @@ void Load_Slave_DN(const String& path, TSlave_List& slaves, std::vector<TSlave_T
 // The offsets file, when it exists: the root's child i belongs to slave i;
 // rows beyond a slave's byte counts are ignored and bytes without a row
 // keep "None". A missing "ByteIN", "ByteOUT" or attribute raises.
-void Load_Offset_Slave_DN(const String& path, TSlave_List& slaves);
+int Load_Offset_Slave_DN(const String& path, TSlave_List& slaves);
 // The duplicate check of the output bytes: no offset used twice; the first
 // clash names both bytes.
 TRow_Check Duplicate_Offset_Refusal(const TSlave_List& slaves, std::map<int, TOffsetOwner>& Check_Byte_Offset);
@@ -72,6 +72,10 @@ bool Check_Data(const TSlave_List& slaves, std::map<int, TOffsetOwner>& Check_By
 // number) or 0 .. the area's size - 1 of its direction. The window offers
 // nothing else; a hand-edited file may hold more.
 TRow_Check Offset_Choice_Refusal(const TSlave_List& slaves, int maxIn, int maxOut);
+// OK's check of the offsets, as the builder runs it too: each offset within
+// its area (the sizes of the general parameters), then no offset twice.
+TRow_Check DefOffset_Refusal(const TSlave_List& slaves, int maxIn, int maxOut,
+                             std::map<int, TOffsetOwner>& Check_Byte_Offset);
 // The file's document from the slaves: every slave with exactly its bytes.
 void Build_Offset_Document(TXmlDocument& doc, const TSlave_List& slaves);
 
@@ -112,6 +116,8 @@ public:
     bool Save_Data_ByteIN_ByteOUT();
     void Reset_Array_Check();
     bool Check_Data();
+    // Brings the refused byte into view: its slave, its list's sheet, its offset cell with the keyboard.
+    void Select_Refused(const TRow_Refusal& refusal);
     bool Save_Offset_Slave_DN();
     void bitbtn1Click(TObject* Sender);
 

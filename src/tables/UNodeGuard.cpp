@@ -23,22 +23,21 @@ const TCANopen_Rule Rules[] = {
     {R::Range, LifeTimeFactor, 1, 255, 1714},
 };
 
-constexpr int Lead = 1711;
+constexpr int Lead = NodeGuard_Lead_Text;
 
 }  // namespace
 
 const TTableDesc NodeGuard_Table = {nullptr, u"row", NodeID, true, NodeGuard_Row_Count, Columns};
 const TCANopen_Table NodeGuard_Checks = {NodeGuard_Table, 0, Rules};
 
-void NodeGuard_Load(const String& path, IRowGrid& grid) {
+void NodeGuard_Load(const String& path, ITable_Rows& rows) {
     TXmlDocument doc;
     doc.LoadFromFile(path);
-    Load_Rows(doc.DocumentElement(), grid, NodeGuard_Table);
+    Load_Rows(doc.DocumentElement(), rows);
 }
 
-void NodeGuard_Build_Document(TXmlDocument& doc, const IRowGrid& grid, int model) {
-    Build_Table_Document(doc, u"Node_Guarding", Version_Comment(TTableEditor::CANopen, model),
-                         {{NodeGuard_Table, grid}});
+void NodeGuard_Build_Document(TXmlDocument& doc, const ITable_Rows& rows, int model) {
+    Build_Table_Document(doc, u"Node_Guarding", Version_Comment(TTableEditor::CANopen, model), {{rows}});
 }
 
 TFNodeGuard* FNodeGuard = nullptr;
@@ -50,7 +49,7 @@ TFNodeGuard::TFNodeGuard(TComponent* AOwner) : TTable_Editor_Form(AOwner, u"FNod
     Btn_DelRow->OnClick = [this](TObject* s) { Btn_DelRowClick(s); };
     Btn_InsRow->OnClick = [this](TObject* s) { Btn_InsRowClick(s); };
     EXG = Make_Table_Grid(this, u"EXG", NodeGuard_Table, NodeGuard_Row_Count);
-    rows_ = std::make_unique<TTable_Rows>(*EXG);
+    rows_ = std::make_unique<TTable_Rows>(*EXG, NodeGuard_Table);
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnShow = [this](TObject* s) { FormShow(s); };
 }
@@ -74,14 +73,18 @@ void TFNodeGuard::Set_Lang() {
 
 void TFNodeGuard::FormShow(TObject*) {
     show_.Run([&] {
-        Reset_Table(*rows_, NodeGuard_Table);
+        Reset_Rows(*rows_, NodeGuard_Table);
+        Show_Kept_Rows(String());
         if (Table_File_Present(Path_NodeGuard)) NodeGuard_Load(Path_NodeGuard, *rows_);
+        Show_Kept_Rows(Kept_Rows_Note({rows_.get()}));
     });
 }
 
 TRow_Check NodeGuard_Refusal(const IRowGrid& grid) { return CANopen_Table_Refusal(grid, NodeGuard_Checks, Lead, 0); }
 
-bool TFNodeGuard::Controllo_dati() { return Show_Refusal(NodeGuard_Refusal(*rows_)); }
+bool TFNodeGuard::Controllo_dati() {
+    return Refuse_Row(NodeGuard_Refusal(TAll_Rows(*rows_)), {{*rows_, NodeGuard_Table}});
+}
 
 void TFNodeGuard::Btn_OKClick(TObject*) {
     if (No_Gap({{*rows_, NodeGuard_Table}}, Lang_Table[Lead]) && Check_And_Save(
@@ -90,6 +93,6 @@ void TFNodeGuard::Btn_OKClick(TObject*) {
         SetModalResult(mrOk);
 }
 
-void TFNodeGuard::Btn_InsRowClick(TObject*) { Grid_Insert_Row(EXG->Row(), *rows_); }
+void TFNodeGuard::Btn_InsRowClick(TObject*) { Table_Insert_Row(*rows_, EXG->Row()); }
 
 void TFNodeGuard::Btn_DelRowClick(TObject*) { Confirm_Delete_Row(*rows_, EXG->Row(), Lang_Table[1715]); }

@@ -19,10 +19,12 @@ namespace nodeguard_col {
 constexpr int NodeID = 1, GuardTime = 2, LifeTimeFactor = 3, Mnemonic = 4;
 }  // namespace nodeguard_col
 
-void NodeGuard_Load(const String& path, IRowGrid& grid);
+void NodeGuard_Load(const String& path, ITable_Rows& rows);
 // The checks of OK: the first row refused.
 TRow_Check NodeGuard_Refusal(const IRowGrid& grid);
-void NodeGuard_Build_Document(TXmlDocument& doc, const IRowGrid& grid, int model);
+// The lead of the node-guarding row messages ("Error row ").
+constexpr int NodeGuard_Lead_Text = 1711;
+void NodeGuard_Build_Document(TXmlDocument& doc, const ITable_Rows& rows, int model);
 
 class TFNodeGuard : public TTable_Editor_Form {
 public:

@@ -19,20 +19,20 @@ const TColumnDesc Columns[] = {
 // Every row is a node and is written.
 const TTableDesc ReStart_Table = {nullptr, u"row", No_Key_Col, false, ReStart_Node_Count, Columns};
 
-void ReStart_Reset(IRowGrid& grid) {
-    Reset_Table(grid, ReStart_Table);
+void ReStart_Reset(ITable_Rows& rows) {
+    Reset_Rows(rows, ReStart_Table);
+    IRowGrid& grid = rows.Shown();
     for (int r = 1; r < grid.GetRowCount(); ++r) grid.SetCellEx(Enable_Col, r, u"N");
 }
 
-void ReStart_Load(const String& path, IRowGrid& grid) {
+void ReStart_Load(const String& path, ITable_Rows& rows) {
     TXmlDocument doc;
     doc.LoadFromFile(path);
-    Load_Rows(doc.DocumentElement(), grid, ReStart_Table);
+    Load_Rows(doc.DocumentElement(), rows);
 }
 
-void ReStart_Build_Document(TXmlDocument& doc, const IRowGrid& grid, int model) {
-    Build_Table_Document(doc, u"Enable_ReStart_CANopen", Version_Comment(TTableEditor::CANopen, model),
-                         {{ReStart_Table, grid}});
+void ReStart_Build_Document(TXmlDocument& doc, const ITable_Rows& rows, int model) {
+    Build_Table_Document(doc, u"Enable_ReStart_CANopen", Version_Comment(TTableEditor::CANopen, model), {{rows}});
 }
 
 TFReStart_Devices* FReStart_Devices = nullptr;
@@ -45,7 +45,7 @@ TFReStart_Devices::TFReStart_Devices(TComponent* AOwner) : TTable_Editor_Form(AO
     Btn_ClearAll->OnClick = [this](TObject* s) { Select_Clear_All_Click(s); };
     sga = Make_Table_Grid(this, u"sga", ReStart_Table, ReStart_Node_Count);
     sga->Columns().Items(0)->SetWidth(Node_ID_Width);
-    rows_ = std::make_unique<TTable_Rows>(*sga);
+    rows_ = std::make_unique<TTable_Rows>(*sga, ReStart_Table);
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnShow = [this](TObject* s) { FormShow(s); };
 }
@@ -69,7 +69,9 @@ void TFReStart_Devices::Set_Lang() {
 void TFReStart_Devices::FormShow(TObject*) {
     show_.Run([&] {
         ReStart_Reset(*rows_);
+        Show_Kept_Rows(String());
         if (Table_File_Present(Path_ReStart_CANopen)) ReStart_Load(Path_ReStart_CANopen, *rows_);
+        Show_Kept_Rows(Kept_Rows_Note({rows_.get()}));
     });
 }
 

@@ -16,10 +16,10 @@ constexpr int ReStart_Node_Count = 127;
 extern const TTableDesc ReStart_Table;
 
 // Every node ID "N", every mnemonic empty.
-void ReStart_Reset(IRowGrid& grid);
+void ReStart_Reset(ITable_Rows& rows);
 // Reads the file's rows by position; a missing attribute takes its default.
-void ReStart_Load(const String& path, IRowGrid& grid);
-void ReStart_Build_Document(TXmlDocument& doc, const IRowGrid& grid, int model);
+void ReStart_Load(const String& path, ITable_Rows& rows);
+void ReStart_Build_Document(TXmlDocument& doc, const ITable_Rows& rows, int model);
 
 class TFReStart_Devices : public TTable_Editor_Form {
 public:

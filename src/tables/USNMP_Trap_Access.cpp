@@ -1,6 +1,7 @@
 #include "tables/USNMP_Trap_Access.h"
 
 #include "descfiles/USNMP_MIB.h"
+#include "shell/Table_Key_Rows.h"
 #include "framework/Dialogs.h"
 #include "framework/Files.h"
 #include "framework/SysUtils.h"
@@ -27,7 +28,7 @@ using K = TColKind;
 // Widths of Mnemonic are set by the column set-up.
 const TColumnDesc Read_Columns[] = {
     {1, 1017, K::CheckBox, No_Choices, 0, 50, 0xFFD8B0, u"Enable", u"Y"},
-    {2, 1018, K::ComboEdit, Community_Choices, 15, 130, 0xE0FAFE, u"Community_Name", u""},
+    {2, 1018, K::ComboEdit, Community_Choices, 15, 130, 0xE0FAFE, SNMP_Map_Key, u""},
     {3, 1019, K::ComboList, Type_Choices, 0, 60, 0xE0FAFE, u"Type", u""},
     {4, 1020, K::CheckBox, No_Choices, 0, 75, 0xA8FFA8, u"On_Change", u"N"},
     {5, 1021, K::CheckBox, No_Choices, 0, 50, 0xA8FFA8, u"On_Command", u"N"},
@@ -43,7 +44,7 @@ const TColumnDesc Read_Columns[] = {
 };
 const TColumnDesc Write_Columns[] = {
     {1, 1031, K::CheckBox, No_Choices, 0, 50, 0xFFD8B0, u"Enable", u"Y"},
-    {2, 1032, K::ComboEdit, Community_Choices, 15, 130, 0xE0FAFE, u"Community_Name", u""},
+    {2, 1032, K::ComboEdit, Community_Choices, 15, 130, 0xE0FAFE, SNMP_Map_Key, u""},
     {3, 1033, K::ComboList, Type_Choices, 0, 60, 0xE0FAFE, u"Type", u""},
     {4, 1034, K::ComboList, No_Choices, 0, 60, 0xFCD6F4, u"Position", u""},
     {5, 1035, K::ComboList, Bit_Choices, 0, 60, 0xFCD6F4, u"Bit", u""},
@@ -183,20 +184,21 @@ String SNMP_Header_Hint(const std::vector<int>& hints, int row, int col) {
     return Lang_Table[hints[static_cast<std::size_t>(col - 1)]];
 }
 
-void SNMP_Reset(IRowGrid& read, IRowGrid& write) {
-    Reset_Table(read, SNMP_Read_Table);
-    Reset_Table(write, SNMP_Write_Table);
-    for (IRowGrid* g : {&read, &write})
+void SNMP_Reset(ITable_Rows& read, ITable_Rows& write) {
+    Reset_Rows(read, SNMP_Read_Table);
+    Reset_Rows(write, SNMP_Write_Table);
+    for (IRowGrid* g : {&read.Shown(), &write.Shown()})
         for (int r = 1; r < g->GetRowCount(); ++r) g->SetCellEx(snmp_col::Enable, r, u"Y");
 }
 
-void SNMP_Load(const String& path, IRowGrid& read, IRowGrid& write, int model) {
+int SNMP_Load(const String& path, ITable_Rows& read, ITable_Rows& write, int model) {
     TXmlDocument doc;
     doc.LoadFromFile(path);
     const TXmlNode root = doc.DocumentElement();
-    Load_Rows(Table_Element(root, u"SNMP_Trap_Read"), read, SNMP_Read_Table);
-    // The M-Bus master model has no write map.
-    if (model != 21) Load_Rows(Table_Element(root, u"SNMP_Trap_Write"), write, SNMP_Write_Table);
+    Load_Rows(Table_Element(root, u"SNMP_Trap_Read"), read);
+    // The M-Bus master model has no write map: it writes the element empty, by design.
+    if (model != 21) Load_Rows(Table_Element(root, u"SNMP_Trap_Write"), write);
+    return Unread_Elements(root, {u"SNMP_Trap_Read", u"SNMP_Trap_Write"});
 }
 
 void Index_Row_Build(IRowGrid& grid) {
@@ -231,25 +233,27 @@ bool SNMP_Controllo_dati(const IRowGrid& read, const IRowGrid& write, bool conve
     return Show_Refusal(SNMP_Refusal(read, write, conversionShown, SL_Check_Desc));
 }
 
-void SNMP_Build_Document(TXmlDocument& doc, const IRowGrid& read, const IRowGrid& write, int model) {
-    Build_Table_Document(doc, u"SNMP_Trap", Version_Comment(TTableEditor::SNMP, model),
-                         {{SNMP_Read_Table, read}, {SNMP_Write_Table, write, model != 21}});
+void SNMP_Build_Document(TXmlDocument& doc, const ITable_Rows& read, const ITable_Rows& write, int model) {
+    Build_Table_Document(doc, u"SNMP_Trap", Version_Comment(TTableEditor::SNMP, model), {{read}, {write, model != 21}});
 }
 
-void SNMP_Show_Tables(TShow_Guard& guard, IRowGrid& read, IRowGrid& write, int model, const String& path) {
+void SNMP_Show_Tables(TShow_Guard& guard, ITable_Rows& read, ITable_Rows& write, int model, const String& path) {
     guard.Run([&] {
         SNMP_Reset(read, write);
-        if (Table_File_Present(path)) SNMP_Load(path, read, write, model);
-        Index_Row_Build(read);
-        Index_Row_Build(write);
+        if (Table_File_Present(path)) guard.Unread(SNMP_Load(path, read, write, model));
+        Index_Row_Build(read.Shown());
+        Index_Row_Build(write.Shown());
     });
 }
 
-bool SNMP_OK(const TShow_Guard& guard, const IRowGrid& read, const IRowGrid& write, int model, bool conversionShown,
-             std::vector<String>& SL_Check_Desc, const String& path) {
-    return Check_And_Save(
-        guard, [&] { return SNMP_Controllo_dati(read, write, conversionShown, SL_Check_Desc); },
-        [&](TXmlDocument& doc) { SNMP_Build_Document(doc, read, write, model); }, path);
+bool SNMP_OK(const TShow_Guard& guard, ITable_Rows& read, ITable_Rows& write, int model, bool conversionShown,
+             std::vector<String>& SL_Check_Desc, const String& path, const std::function<void(bool)>& show) {
+    auto check = [&] {
+        const TRow_Check refusal = SNMP_Refusal(TAll_Rows(read), TAll_Rows(write), conversionShown, SL_Check_Desc);
+        return Refuse_Row(refusal, {{read, SNMP_Read_Table, [&] { show(true); }},
+                                    {write, SNMP_Write_Table, [&] { show(false); }}});
+    };
+    return Check_And_Save(guard, check, [&](TXmlDocument& doc) { SNMP_Build_Document(doc, read, write, model); }, path);
 }
 
 TFSNMP_Trap_Access* FSNMP_Trap_Access = nullptr;
@@ -271,8 +275,8 @@ TFSNMP_Trap_Access::TFSNMP_Trap_Access(TComponent* AOwner)
     TS_SNMP_Write = Make_Tab_Sheet(this, PageControl1, u"TS_SNMP_Write");
     ACG_SNMP_Read = Make_Table_Grid(TS_SNMP_Read, u"ACG_SNMP_Read", SNMP_Read_Table, SNMP_Map_Row_Count);
     ACG_SNMP_Write = Make_Table_Grid(TS_SNMP_Write, u"ACG_SNMP_Write", SNMP_Write_Table, SNMP_Map_Row_Count);
-    read_rows_ = std::make_unique<TTable_Rows>(*ACG_SNMP_Read);
-    write_rows_ = std::make_unique<TTable_Rows>(*ACG_SNMP_Write);
+    read_rows_ = std::make_unique<TTable_Rows>(*ACG_SNMP_Read, SNMP_Read_Table);
+    write_rows_ = std::make_unique<TTable_Rows>(*ACG_SNMP_Write, SNMP_Write_Table);
     for (TExColumnGrid* g : {ACG_SNMP_Read, ACG_SNMP_Write}) {
         g->OnCheckBoxClick = [this](TObject* s, int c, int r, bool st) { ACG_SNMP_ReadCheckBoxClick(s, c, r, st); };
         g->OnKeyPress = [this](TObject* s, Char& k) { SGA_KeyPress(s, k); };
@@ -300,7 +304,9 @@ void TFSNMP_Trap_Access::FormShow(TObject*) {
     Hide_Columns();
     Set_Number_Choices(ACG_SNMP_Read, snmp_col::R_Position, NByte_IN);
     Set_Number_Choices(ACG_SNMP_Write, snmp_col::W_Position, NByte_OUT);
+    Show_Kept_Rows(String());
     SNMP_Show_Tables(show_, *read_rows_, *write_rows_, Model_Code, Path_SNMP_Trap);
+    Show_Kept_Rows(Kept_Rows_Note({read_rows_.get(), write_rows_.get()}));
     if (!show_.Incomplete()) {
         Do_Copy_In_Read = false;
         Do_Copy_In_Write = false;
@@ -347,11 +353,11 @@ TExColumnGrid* TFSNMP_Trap_Access::Active_Grid() const {
     return PageControl1->ActivePage() == TS_SNMP_Read ? ACG_SNMP_Read : ACG_SNMP_Write;
 }
 
-IRowGrid& TFSNMP_Trap_Access::Rows(TExColumnGrid* grid) { return grid == ACG_SNMP_Read ? *read_rows_ : *write_rows_; }
+TTable_Rows& TFSNMP_Trap_Access::Rows(TExColumnGrid* grid) { return grid == ACG_SNMP_Read ? *read_rows_ : *write_rows_; }
 
 void TFSNMP_Trap_Access::Btn_InsRowClick(TObject*) {
     TExColumnGrid* g = Active_Grid();
-    Grid_Insert_Row(g->Row(), Rows(g));
+    Table_Insert_Row(Rows(g), g->Row());
 }
 
 void TFSNMP_Trap_Access::Btn_DelRowClick(TObject*) {
@@ -372,17 +378,19 @@ void TFSNMP_Trap_Access::Btn_PasteRowClick(TObject*) {
 }
 
 bool TFSNMP_Trap_Access::Controllo_dati() {
-    return SNMP_Controllo_dati(*read_rows_, *write_rows_, conversion_shown_, SL_Check_Desc);
+    return SNMP_Controllo_dati(TAll_Rows(*read_rows_), TAll_Rows(*write_rows_), conversion_shown_, SL_Check_Desc);
 }
 
 void TFSNMP_Trap_Access::Btn_OKClick(TObject*) {
-    const String& lead = Lang_Table[1060];
+    const String& lead = Lang_Table[SNMP_Lead_Text];
     // Model 21 has no write map: it is neither shown nor written.
     const bool no_gap =
         No_Gap({{*read_rows_, SNMP_Read_Table, [&] { PageControl1->SetActivePage(TS_SNMP_Read); }}}, lead) &&
         (Model_Code == 21 ||
          No_Gap({{*write_rows_, SNMP_Write_Table, [&] { PageControl1->SetActivePage(TS_SNMP_Write); }}}, lead));
-    if (no_gap && SNMP_OK(show_, *read_rows_, *write_rows_, Model_Code, conversion_shown_, SL_Check_Desc, Path_SNMP_Trap))
+    auto show = [&](bool read) { PageControl1->SetActivePage(read ? TS_SNMP_Read : TS_SNMP_Write); };
+    if (no_gap &&
+        SNMP_OK(show_, *read_rows_, *write_rows_, Model_Code, conversion_shown_, SL_Check_Desc, Path_SNMP_Trap, show))
         SetModalResult(mrOk);
 }
 

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include <functional>
 #include <vector>
 
 class TXmlDocument;
@@ -58,16 +59,18 @@ TSNMP_Column_Setup SNMP_Default_Hints();
 String SNMP_Header_Hint(const std::vector<int>& hints, int row, int col);
 
 // Show's first step: column 0 := row number, Enable := "Y", the rest empty.
-void SNMP_Reset(IRowGrid& read, IRowGrid& write);
+void SNMP_Reset(ITable_Rows& read, ITable_Rows& write);
 // Reads the file into the grids (model 21 reads no write rows). Raises on a
 // malformed file or a missing table element; rows read before stay.
-void SNMP_Load(const String& path, IRowGrid& read, IRowGrid& write, int model);
+int SNMP_Load(const String& path, ITable_Rows& read, ITable_Rows& write, int model);
 // Numbers the enabled rows in column 0; other rows get an empty N.
 void Index_Row_Build(IRowGrid& grid);
 
 // The checks of OK, in the maps' order: the first row refused (for two equal
 // descriptions the later one). SL_Check_Desc gathers the enabled rows'
 // descriptions.
+// The lead of the maps' row messages.
+constexpr int SNMP_Lead_Text = 1060;
 TRow_Check SNMP_Refusal(const IRowGrid& read, const IRowGrid& write, bool conversionShown,
                         std::vector<String>& SL_Check_Desc);
 // The same, shown in an error box; false when a row was refused.
@@ -75,15 +78,17 @@ bool SNMP_Controllo_dati(const IRowGrid& read, const IRowGrid& write, bool conve
                          std::vector<String>& SL_Check_Desc);
 
 // The file's document from the grids (model 21 writes an empty write map).
-void SNMP_Build_Document(TXmlDocument& doc, const IRowGrid& read, const IRowGrid& write, int model);
+void SNMP_Build_Document(TXmlDocument& doc, const ITable_Rows& read, const ITable_Rows& write, int model);
 
 // The table steps of show: reset, the file when it exists, the numbering.
 // A failure is shown and skips the rest (see TShow_Guard).
-void SNMP_Show_Tables(TShow_Guard& guard, IRowGrid& read, IRowGrid& write, int model, const String& path);
-// OK: the checks, the question after a failed show, the file. True when the
-// window may close.
-bool SNMP_OK(const TShow_Guard& guard, const IRowGrid& read, const IRowGrid& write, int model, bool conversionShown,
-             std::vector<String>& SL_Check_Desc, const String& path);
+void SNMP_Show_Tables(TShow_Guard& guard, ITable_Rows& read, ITable_Rows& write, int model, const String& path);
+// OK: the checks over the rows shown and kept, the question after an
+// incomplete show, the file. A refused row the grids show is selected after
+// show(true) for the read map or show(false) for the write map brought it
+// into view. True when the window may close.
+bool SNMP_OK(const TShow_Guard& guard, ITable_Rows& read, ITable_Rows& write, int model, bool conversionShown,
+             std::vector<String>& SL_Check_Desc, const String& path, const std::function<void(bool)>& show = [](bool) {});
 
 // The SNMP map editor window: two grids on two tab sheets, the row buttons
 // acting on the grid of the active sheet.
@@ -128,7 +133,7 @@ public:
 
 private:
     TExColumnGrid* Active_Grid() const;
-    IRowGrid& Rows(TExColumnGrid* grid);
+    TTable_Rows& Rows(TExColumnGrid* grid);
     std::unique_ptr<TTable_Rows> read_rows_, write_rows_;
     TShow_Guard show_;
     bool conversion_shown_ = false;

@@ -44,23 +44,40 @@ const TPGN_Editor J1939_Transmit_Editor = {
     J1939_Transmit_Load,
 };
 
-void J1939_Transmit_Load(const TXmlNode& root, IRowGrid& grid) {
+namespace {
+
+// The cells of a row of the file in the current form, as the grid shows them.
+template <class Get, class Set>
+void Current_Form(const TXmlNode& row, Get&& get, Set&& set) {
     using namespace j1939_send_col;
+    if (get(NByte).empty()) set(NByte, Frame_Length);
+    const std::optional<String> type = row.Attribute(u"T_Type");
+    if (!type) return;
+    // The older form had one condition per row; it wins over the boxes.
+    const String upper = UpperCase(*type);
+    set(Request, u"N");
+    set(Data_Change, upper == u"ON DATA CHANGE" ? u"Y" : u"N");
+    set(On_Timer, upper == u"ON TIMER" ? u"Y" : u"N");
+}
+
+}  // namespace
+
+void J1939_Transmit_Load(const TXmlNode& root, ITable_Rows& rows) {
     // Every attribute has a default, so this never stops halfway.
-    Load_Rows(root, grid, J1939_Transmit_Table);
-    const int rows = std::min(root.ChildCount(), grid.GetRowCount() - 1);
-    for (int i = 0; i < rows; ++i) {
-        const TXmlNode row = root.Child(i);
-        const int r = i + 1;
-        if (grid.GetCellEx(NByte, r).empty()) grid.SetCellEx(NByte, r, Frame_Length);
-        const std::optional<String> type = row.Attribute(u"T_Type");
-        if (!type) continue;
-        // The older form had one condition per row; it wins over the boxes.
-        const String upper = UpperCase(*type);
-        grid.SetCellEx(Request, r, u"N");
-        grid.SetCellEx(Data_Change, r, upper == u"ON DATA CHANGE" ? u"Y" : u"N");
-        grid.SetCellEx(On_Timer, r, upper == u"ON TIMER" ? u"Y" : u"N");
-    }
+    Load_Rows(root, rows);
+    IRowGrid& grid = rows.Shown();
+    const int shown = std::min(root.ChildCount(), grid.GetRowCount() - 1);
+    for (int i = 0; i < shown; ++i)
+        Current_Form(
+            root.Child(i), [&](int col) { return grid.GetCellEx(col, i + 1); },
+            [&](int col, const String& v) { grid.SetCellEx(col, i + 1, v); });
+    // The rows kept beyond the grid take the same form, so that OK judges
+    // and writes them as it does the rows shown.
+    TKept_Rows& kept = rows.Kept();
+    for (int k = 0; k < kept.Count(); ++k)
+        Current_Form(
+            root.Child(shown + k), [&](int col) { return kept.Cell(J1939_Transmit_Table, k, col); },
+            [&](int col, const String& v) { kept.Set(J1939_Transmit_Table, k, col, v); });
 }
 
 TFTransmitJ1939* FTransmitJ1939 = nullptr;

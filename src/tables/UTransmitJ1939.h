@@ -20,7 +20,7 @@ constexpr int Priority = 1, DP = 2, PGN = 3, SA = 4, NByte = 5, Request = 6, Dat
 // The rows of the file. An empty Num Byte is a whole frame ("8"); a row of
 // the older form names its one sending condition in T_Type, which then
 // decides the three sending boxes.
-void J1939_Transmit_Load(const TXmlNode& root, IRowGrid& grid);
+void J1939_Transmit_Load(const TXmlNode& root, ITable_Rows& rows);
 
 class TFTransmitJ1939 : public TPGN_Transmit_Form {
 public:

@@ -68,7 +68,7 @@ TEST_F(MIB, Model21ListsNoWriteObjectsAndMatchesGoldenFile) {
 
 TEST_F(MIB, RowReadingRules) {
     Model_Code = 15;
-    Maps(Row("y", "a", "int") + "<row Description=\"skipped\"/>" + Row("Y", "", "String") + Row("N", "b", "Int") +
+    Maps(Row("y", "a", "int") + "<row Community_Name=\"public\" Description=\"skipped\"/>" + Row("Y", "", "String") + Row("N", "b", "Int") +
              Row("Y", "c", "Float"),
          "");
     Read_SNMP_Trap_For_MIB();
@@ -321,3 +321,13 @@ TEST_F(MIB, EveryModelsLargestModuleIsStrictSMIv2) {
 }
 
 }  // namespace
+
+TEST_F(MIB, AnEmptyCommunityEndsTheMapAsInTheEditorAndTheImage) {
+    Model_Code = 15;
+    // The row with a community of blanks ends the read map: the one below it is not described.
+    Maps(Row("Y", "a", "Int") + "<row Enable=\"Y\" Community_Name=\"  \" Description=\"gone\"/>" + Row("Y", "b", "Int"),
+         Row("Y", "w", "Int"));
+    Read_SNMP_Trap_For_MIB();
+    EXPECT_EQ((std::vector<String>{u"a"}), SNMP_MIB_Read_List);
+    EXPECT_EQ((std::vector<String>{u"w"}), SNMP_MIB_Write_List);
+}

@@ -320,3 +320,62 @@ TEST(EditorRows, AnMBusRowAtItsEditorsLimitBuildsAndOneBeyondIsRefusedWithNothin
                      {R"(Enable_Node="0" ID_Primary="256")", {var}}});
     EXPECT_EQ(Message_Of([&] { Build_And_Write(p); }), "(no error)");
 }
+
+// A filled row below the empty key that ends its table is refused by the
+// builder as by the editor's OK, naming the row; a row with an empty key and
+// nothing below it ends the table and is not built.
+TEST(EditorRows, EachBuilderRefusesAFilledRowBelowAnEmptyKeyAndBuildsNothingFromTheEndRow) {
+    const std::string empty_key_row = R"(Enable="Y" Community_Name="" Type="Int" NumBits="999" Description="twice")";
+    const std::string snmp_row = SNMP_Read + R"( Description="twice")";
+    const struct {
+        const char* name;
+        int model;
+        std::string file_name;
+        std::string file;  // "{end}" stands for the end row, "{after}" for what follows it
+        std::string end_row, after;
+        std::string key_header;
+    } cases[] = {
+        {"SNMP read map", 18, "SNMP_Trap.xml",
+         "<SNMP_Trap><SNMP_Trap_Read>" + Rows_Xml({snmp_row}) + "{end}{after}</SNMP_Trap_Read><SNMP_Trap_Write/></SNMP_Trap>",
+         "<row " + empty_key_row + "/>", Rows_Xml({Set(snmp_row, "Description", "other")}), "Community Name"},
+        {"J1939 receive", 6, "J1939_Rec_Frames.xml",
+         "<Receive_J1939><row DP=\"0\" PGN=\"1\" SA=\"0\" TP=\"N\" TP_Start=\"\" TP_NByte=\"\" Delete=\"N\" Mnemonic=\"\"/>{end}{after}</Receive_J1939>",
+         R"(<row DP="0" PGN="" SA="0" TP="N" TP_Start="" TP_NByte="" Delete="N" Mnemonic="m"/>)",
+         R"(<row DP="0" PGN="2" SA="0" TP="N" TP_Start="" TP_NByte="" Delete="N" Mnemonic=""/>)", "PGN"},
+        {"NMEA 2000 receive", 28, "NMEA_Rec_Frames.xml",
+         "<Receive_NMEA_2000>" + Rows_Xml({NMEA_Receive}) + "{end}{after}</Receive_NMEA_2000>",
+         "<row " + Set(NMEA_Receive, "PGN", "") + "/>", Rows_Xml({NMEA_Receive}), "PGN"},
+        {"node guarding", 33, "NodeGuard.xml", "<Node_Guarding>" + Rows_Xml({Guarded_Node}) + "{end}{after}</Node_Guarding>",
+         "<row " + Set(Guarded_Node, "NodeID", "") + "/>", Rows_Xml({Set(Guarded_Node, "NodeID", "2")}), "NodeID"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TProjectFixture p(c.model);
+        auto file = [&](const std::string& after) {
+            std::string f = c.file;
+            f.replace(f.find("{end}"), 5, c.end_row);
+            f.replace(f.find("{after}"), 7, after);
+            return f;
+        };
+        // The end row last: the table holds the one row before it.
+        p.Raw_File(c.file_name, file(""));
+        ASSERT_EQ(Message_Of([&] { Build_And_Write(p); }), "(no error)");
+        // A filled row below it: refused, naming the end row.
+        p.Raw_File(c.file_name, file(c.after));
+        const std::string message = Message_Of([&] { Build_And_Write(p); });
+        EXPECT_NE(message.find("row 2 of"), std::string::npos) << message;
+        EXPECT_NE(message.find("is empty, but rows below it are filled"), std::string::npos) << message;
+        EXPECT_NE(message.find(c.key_header), std::string::npos) << message;
+    }
+}
+
+TEST(EditorRows, TheRowsAfterAnEmptyKeyAreNotBuilt) {
+    // An SNMP entry with an empty community, a 999-bit INT and a description
+    // used twice ends the map; a J1939 group without a PGN ends the table.
+    TProjectFixture snmp(18);
+    snmp.Raw_File("SNMP_Trap.xml", "<SNMP_Trap><SNMP_Trap_Read>" + Rows_Xml({Set(SNMP_Read, "Description", "twice")}) +
+                                       R"(<row Enable="Y" Community_Name=" " Type="Int" NumBits="999" Description="twice"/>)"
+                                       "</SNMP_Trap_Read><SNMP_Trap_Write/></SNMP_Trap>");
+    std::unique_ptr<TDeviceImage> image = Build_Device_Image(snmp.Sources());
+    EXPECT_EQ(image->SNMP_Trap.Read_Count, 1u);
+}

@@ -35,12 +35,16 @@ public:
     // Rows as attribute texts, e.g. R"(Enable="Y" Position="3")".
     void SNMP_Trap(const std::vector<std::string>& readRows, const std::vector<std::string>& writeRows,
                    bool withWrite = true) const {
+        // A row without a community ends its map, as the editor writes it: rows get one.
+        auto row = [](const std::string& r) {
+            return "<row " + (r.find("Community_Name=") == std::string::npos ? "Community_Name=\"public\" " + r : r) + "/>";
+        };
         std::string xml = "<SNMP_Trap><SNMP_Trap_Read>";
-        for (const std::string& r : readRows) xml += "<row " + r + "/>";
+        for (const std::string& r : readRows) xml += row(r);
         xml += "</SNMP_Trap_Read>";
         if (withWrite) {
             xml += "<SNMP_Trap_Write>";
-            for (const std::string& r : writeRows) xml += "<row " + r + "/>";
+            for (const std::string& r : writeRows) xml += row(r);
             xml += "</SNMP_Trap_Write>";
         }
         dir_.write("proj/SNMP_Trap.xml", xml + "</SNMP_Trap>\r\n<!--Version 1.000-->\r\n");

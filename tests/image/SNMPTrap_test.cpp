@@ -21,10 +21,19 @@ std::unique_ptr<TRead> Read(const TProjectFixture& p, int model) {
     auto r = std::make_unique<TRead>();
     Init_Main_Param_Block(r->Main);
     Init_CPU2_Param_Block(r->CPU2);
-    Read_SNMP_Trap(model, p.Sources().Path_SNMP_Trap, p.Sources().Path_ParGen, r->Tables, r->Main, &r->CPU2);
+    Read_SNMP_Trap_Maps(model, p.Sources().Path_SNMP_Trap, r->Tables, r->Main, &r->CPU2);
     return r;
 }
 
+}  // namespace
+
+namespace {
+// Every row with a community, as its editor writes it: a row without one ends its map.
+std::string With_Community(std::string file) {
+    for (std::size_t at = 0; (at = file.find("<row ", at)) != std::string::npos; at += 5)
+        file.insert(at + 5, "Community_Name=\"c\" ");
+    return file;
+}
 }  // namespace
 
 TEST(SNMPTrap, RowsBecomeEntriesByTheRulesOfEachModel) {
@@ -105,8 +114,11 @@ TEST(SNMPTrap, TheSectionIsAlwaysTheWholeTwoTables) {
 }
 
 TEST(SNMPTrap, FilesTheConverterCannotTakeRefuseTheBuildAndChangeNothing) {
-    std::vector<std::string> tooMany(256, R"(Enable="Y" Position="1")");
-    tooMany.insert(tooMany.begin() + 3, R"(Enable="N")");  // disabled rows do not count
+    // Rows the map's editor takes, so that the converter's limits decide.
+    const std::string valid = R"(Community_Name="public" Type="Int" On_Change="N" On_Command="N" On_Timer="Y" Time="100" Position="1" Bit="0" NumBits="8" IP_Address="1.2.3.4" Conversion="None" Mnemonic="")";
+    std::vector<std::string> tooMany;
+    for (int i = 0; i < 256; ++i) tooMany.push_back(R"(Enable="Y" Description="d)" + std::to_string(i) + "\" " + valid);
+    tooMany.insert(tooMany.begin() + 3, R"(Enable="N" Description="off" )" + valid);  // disabled rows do not count
     std::vector<std::string> exactly = tooMany;
     tooMany.push_back(R"(Enable="Y")");
     struct TCase {
@@ -146,7 +158,7 @@ TEST(SNMPTrap, FilesTheConverterCannotTakeRefuseTheBuildAndChangeNothing) {
             if (c.File.empty())
                 p.SNMP_Trap(tooMany, {});
             else
-                p.Raw_File("SNMP_Trap.xml", c.File);
+                p.Raw_File("SNMP_Trap.xml", With_Community(c.File));
             std::string message = Message_Of([&] { Write_Device_Image(*Build_Device_Image(p.Sources()), p.Sources().Project_Dir); });
             EXPECT_NE(message.find(c.Message), std::string::npos) << model << ": " << message;
             EXPECT_EQ(p.Read_Bin("bank.bin") + p.Read_Bin("bank1.bin") + p.Read_Bin("bank2.bin"), before);

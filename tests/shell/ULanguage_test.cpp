@@ -43,8 +43,8 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
     for (int i = 0; i < 2000; ++i)
         if (Lang_Table[i] != u" ")
             ++listed;
-    EXPECT_EQ(listed, 1384);
-    EXPECT_EQ(Texts_Hash(), 0x51462932d4c7c348ULL);
+    EXPECT_EQ(listed, 1386);
+    EXPECT_EQ(Texts_Hash(), 0x84dc77362dc04ab4ULL);
 
     const struct {
         int index;

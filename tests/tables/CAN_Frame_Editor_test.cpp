@@ -139,7 +139,7 @@ TEST_F(CanFrameWindows, A501RowFileShows500AndSavesAllOfThem) {
     auto w = Make_Window<TFCAN_Rec_Frames>();
     dialogs.OnModalForm = [&](TCustomForm*) {
         EXPECT_EQ(w->sga->GetCellEx(1, 500), u"500");
-        // Insert with every row in use pushes the frame of row 500 out.
+        // Insert with every row in use pushes the frame of row 500 out of the grid.
         w->sga->SetRow(1);
         w->Btn_InsRow->Click();
         w->sga->SetCellEx(1, 1, u"0");
@@ -153,10 +153,12 @@ TEST_F(CanFrameWindows, A501RowFileShows500AndSavesAllOfThem) {
     const std::string saved = dir.read("CAN_Rec_Frames.xml");
     std::size_t rows = 0;
     for (std::size_t p = saved.find("<row "); p != std::string::npos; p = saved.find("<row ", p + 1)) ++rows;
-    // The frame pushed out of row 500 is gone; row 501, never shown, is written back as it was.
-    EXPECT_EQ(rows, 501u);
+    // The frame pushed out of row 500 is kept after the grid, before row 501,
+    // which was never shown and is written back as it was.
+    EXPECT_EQ(rows, 502u);
     EXPECT_NE(saved.find("Cob_Id=\"499\""), std::string::npos);
-    EXPECT_EQ(saved.find("Cob_Id=\"500\""), std::string::npos);
+    EXPECT_NE(saved.find("Cob_Id=\"500\""), std::string::npos);
+    EXPECT_LT(saved.find("Cob_Id=\"500\""), saved.find("Cob_Id=\"501\""));
     EXPECT_NE(saved.find("<row Cob_Id=\"501\" Type=\"2.0A (11 bits)\" Dimension=\"8\" TimeOut=\"0\" Mnemonic=\"\"/>"
                          "</Receive_Frames>"),
               std::string::npos);

@@ -216,7 +216,7 @@ TEST(CANopenAccess, SizesComeFromTheGeneralParametersDirectOrCrossed) {
 TEST(CANopenAccess, LoadingStopsAtAMissingAttributeAndLeavesTheSecondTableEmpty) {
     TempDir dir;
     const String path = S(dir.file("PDO_CANopen.xml"));
-    StandInGrid receive(31, 13), transmit(31, 14);
+    TKeeping_Rows<StandInGrid> receive(PDO_Editor.First.Table, 31, 13), transmit(PDO_Editor.Second.Table, 31, 14);
     CANopen_Reset(PDO_Editor, receive, transmit);
     // Row 2 of the receive table has no Mnemonic; the transmit table is complete.
     dir.write("PDO_CANopen.xml",

@@ -23,7 +23,7 @@ TEST(PgnFrames, AnEmptyPgnInRow1SavesTheRootAndVersionOnly) {
         {NMEA_Transmit_Editor, 28, "<Receive_NMEA_2000/>\r\n<!--SW_VERSION = 1.000-->\r\n"},
     };
     for (const auto& c : cases) {
-        StandInGrid grid(63, static_cast<int>(c.editor.Table.Columns.size()) + 1);
+        TKeeping_Rows<StandInGrid> grid(c.editor.Table, 63, static_cast<int>(c.editor.Table.Columns.size()) + 1);
         Reset_Table(grid, c.editor.Table);
         // Every cell of row 2 filled, the key of row 1 empty.
         for (const TColumnDesc& col : c.editor.Table.Columns) {

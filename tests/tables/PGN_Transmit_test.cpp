@@ -5,6 +5,8 @@
 #include "framework/XmlDoc.h"
 #include "shell/ULanguage.h"
 #include "support/StandInRowGrid.h"
+#include "support/TempDir.h"
+#include "tables/Table_File_Rules.h"
 #include "tables/Check_Outcome.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +54,7 @@ void Check_Case(const Case& c) {
 std::string Loaded(const std::string& rows) {
     TXmlDocument doc;
     doc.LoadFromUtf8("<Receive_J1939>" + rows + "</Receive_J1939>");
-    StandInGrid grid(63, 11);
+    TKeeping_Rows<StandInGrid> grid(J1939_Transmit_Table, 63, 11);
     Reset_Table(grid, J1939_Transmit_Table);
     J1939_Transmit_Load(doc.DocumentElement(), grid);
     return grid.Row(1);
@@ -149,7 +151,7 @@ TEST(PgnTransmit, OlderJ1939RowIsSavedInTheCurrentForm) {
     TXmlDocument in;
     in.LoadFromUtf8("<Receive_J1939><row Priority='3' DP='1' PGN='65226' SA='7' T_Type='On Timer' SendTimer='1000' "
                     "Mnemonic='dm1'/><row PGN='61444'/></Receive_J1939>");
-    StandInGrid grid(63, 11);
+    TKeeping_Rows<StandInGrid> grid(J1939_Transmit_Table, 63, 11);
     Reset_Table(grid, J1939_Transmit_Table);
     J1939_Transmit_Load(in.DocumentElement(), grid);
     TXmlDocument out;
@@ -159,4 +161,32 @@ TEST(PgnTransmit, OlderJ1939RowIsSavedInTheCurrentForm) {
                                     "Mnemonic=\"dm1\"/><row Priority=\"\" DP=\"\" PGN=\"61444\" SA=\"\" TP_NByte=\"8\" "
                                     "On_Request=\"N\" On_Data_Change=\"N\" On_Timer=\"N\" SendTimer=\"\" "
                                     "Mnemonic=\"\"/></Receive_J1939>\r\n<!--SW_VERSION = 1.100-->\r\n");
+}
+
+// A row in the older form beyond the grid is judged as the builder judges
+// it: its "On Timer" condition asks for a send timer there too.
+TEST(PgnTransmit, AnOlderRowBeyondTheGridIsJudgedInTheCurrentForm) {
+    Load_Default_Texts();
+    TempDir dir;
+    const std::string good = "<row Priority='3' DP='0' PGN='1' SA='0' TP_NByte='8' On_Request='N' On_Data_Change='Y' "
+                             "On_Timer='N' SendTimer='' Mnemonic=''/>";
+    std::string file = "<Receive_J1939>";
+    for (int i = 0; i < PGN_Row_Count; ++i) file += good;
+    file += "<row Priority='3' DP='0' PGN='2' SA='0' T_Type='On Timer' SendTimer='0' Mnemonic='old'/></Receive_J1939>";
+    dir.write("J1939_Send_Frames.xml", file);
+    const TRow_Check built = J1939_Send_Frames_Refusal(S(dir.file("J1939_Send_Frames.xml")));
+    ASSERT_TRUE(built.has_value());
+    EXPECT_EQ(built->Row, PGN_Row_Count + 1);
+
+    TXmlDocument doc;
+    doc.LoadFromUtf8(file);
+    TKeeping_Rows<StandInGrid> grid(J1939_Transmit_Table, PGN_Row_Count + 1, 11);
+    Reset_Rows(grid, J1939_Transmit_Table);
+    J1939_Transmit_Load(doc.DocumentElement(), grid);
+    ASSERT_EQ(grid.Kept().Count(), 1);
+    const TRow_Check judged = PGN_Transmit_Refusal(TAll_Rows(grid), J1939_Transmit_Table, J1939_Transmit_Rules,
+                                                   J1939_Transmit_Editor.Budget);
+    ASSERT_TRUE(judged.has_value());
+    EXPECT_EQ(judged->Row, built->Row);
+    EXPECT_EQ(judged->Message, built->Message);
 }

@@ -20,6 +20,7 @@
 #include "tables/UTransmitJ1939.h"
 #include "tables/UTransmitNMEA.h"
 #include "tables/U_Rec_Info.h"
+#include "tables/Table_File_Rules.h"
 
 #include "Editor_Windows.h"
 #include "framework/Dialogs.h"
@@ -215,6 +216,7 @@ const struct {
     {"0 bytes", [](const std::string& p) { std::ofstream(p, std::ios::binary); }},
     {"not XML", [](const std::string& p) { std::ofstream(p, std::ios::binary) << "PROFINET_NB_IN=8\n"; }},
     {"a pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+    {"a folder", [](const std::string& p) { ASSERT_TRUE(std::filesystem::create_directory(p)); }},
 };
 
 }  // namespace
@@ -224,7 +226,7 @@ TEST_F(TableFrameEditors, ADamagedParGenNeverKeepsTheTableFileFromLoading) {
         for (const auto& pargen : Damaged_ParGen) {
             SCOPED_TRACE(std::string(e.name) + ", ParGen.xml " + pargen.name);
             Model_Code = e.model;
-            std::filesystem::remove(dir.file("ParGen.xml"));
+            std::filesystem::remove_all(dir.file("ParGen.xml"));
             pargen.make(dir.file("ParGen.xml"));
             const std::string file = e.file(3);
             dir.write("table.xml", file);
@@ -265,7 +267,7 @@ TEST_F(TableFrameEditors, ADamagedParGenLeavesTheOffsetsAndTheByteMapLoaded) {
         for (const auto& pargen : Damaged_ParGen) {
             SCOPED_TRACE(std::string(c.name) + ", ParGen.xml " + pargen.name);
             Model_Code = c.model;
-            std::filesystem::remove(dir.file("ParGen.xml"));
+            std::filesystem::remove_all(dir.file("ParGen.xml"));
             pargen.make(dir.file("ParGen.xml"));
             *c.first = S(dir.file("first.xml"));
             dir.write("first.xml", c.first_file);
@@ -441,4 +443,171 @@ TEST_F(TableFrameEditors, AGapInTheSecondTableBringsItsSheetIntoView) {
     };
     EXPECT_EQ(w->ShowModal(), mrCancel);
     EXPECT_EQ(dir.read("table.xml"), file);
+}
+
+namespace {
+
+// The window's tables but the restart and DMX ones, which have no row buttons.
+bool Has_Row_Buttons(const TEditor& e) { return e.model != 22 && e.table.Key_Col != No_Key_Col; }
+
+// Presses Insert Row or Delete Row of the window on data row `row` of its first grid.
+void Press(TTable_Editor_Form& w, TExColumnGrid* grid, const char16_t* button, int row) {
+    grid->SetRow(row);
+    for (int i = 0; i < w.P_Button->ControlCount(); ++i)
+        if (TFlatButton* b = dynamic_cast<TFlatButton*>(w.P_Button->Controls(i)); b && b->Name() == button) b->Click();
+}
+
+}  // namespace
+
+TEST_F(TableFrameEditors, InsertAndDeleteOnAFullGridLoseNoRowBeyondIt) {
+    for (const TEditor& e : Editors()) {
+        if (!Has_Row_Buttons(e)) continue;
+        SCOPED_TRACE(e.name);
+        Model_Code = e.model;
+        std::filesystem::remove(dir.file("ParGen.xml"));
+        const std::string file = e.file(e.grid_rows + 2);
+        dir.write("table.xml", file);
+        dir.write("expected.xml", file);
+        dialogs.Shown.clear();
+        auto w = e.make();
+        dialogs.OnModalForm = [&](TCustomForm*) {
+            // The show tells of the two rows beyond the grid.
+            EXPECT_TRUE(w->L_Kept_Rows->Visible());
+            EXPECT_NE(w->L_Kept_Rows->Caption().find(u"2 "), String::npos) << StringToUtf8(w->L_Kept_Rows->Caption());
+            // Insert pushes the grid's last row out; Delete (Yes) brings it back.
+            Press(*w, e.grid(*w), u"Btn_InsRow", 1);
+            dialogs.AnswerBox(IDYES);
+            Press(*w, e.grid(*w), u"Btn_DelRow", 1);
+            w->Btn_OK->Click();
+            if (w->ModalResult() == mrNone) w->Btn_Cancel->Click();
+        };
+        EXPECT_EQ(w->ShowModal(), mrOk);
+        EXPECT_EQ(Rows_Of(dir.file("table.xml")), Rows_Of(dir.file("expected.xml")));
+    }
+}
+
+TEST_F(TableFrameEditors, ARowFilledInAtTheHeadOfAFullModbusTableKeepsEveryOther) {
+    Model_Code = 4;
+    const TEditor& e = Editors()[3];
+    ASSERT_STREQ(e.name, "Modbus master");
+    const std::string file = e.file(600);
+    dir.write("table.xml", file);
+    dir.write("expected.xml", e.file(600).insert(std::string(e.head).size(), e.row(1000)));
+    auto w = e.make();
+    dialogs.OnModalForm = [&](TCustomForm*) {
+        TExColumnGrid* g = e.grid(*w);
+        Press(*w, g, u"Btn_InsRow", 1);
+        // The new row: a copy of the row below it with an address of its own.
+        for (int c = 1; c < g->ColCount() + g->NumHiddenColumns(); ++c) g->SetCellEx(c, 1, g->GetCellEx(c, 2));
+        g->SetCellEx(3, 1, u"1000");
+        g->SetCellEx(12, 1, u"m1000");
+        w->Btn_OK->Click();
+        if (w->ModalResult() == mrNone) w->Btn_Cancel->Click();
+    };
+    EXPECT_EQ(w->ShowModal(), mrOk);
+    EXPECT_TRUE(dialogs.Shown.empty());
+    EXPECT_EQ(Rows_Of(dir.file("table.xml")).size(), 601u);
+    EXPECT_EQ(Rows_Of(dir.file("table.xml")), Rows_Of(dir.file("expected.xml")));
+}
+
+TEST_F(TableFrameEditors, ASecondTableElementIsNeverDroppedWithoutAYes) {
+    for (const TEditor& e : Editors()) {
+        if (!e.table.Container) continue;
+        SCOPED_TRACE(e.name);
+        Model_Code = e.model;
+        std::filesystem::remove(dir.file("ParGen.xml"));
+        std::string file = e.file(2);
+        const std::string close = "</" + StringToUtf8(e.table.Container) + ">";
+        const std::string second = "<" + StringToUtf8(e.table.Container) + ">" + e.row(7) + close;
+        file.insert(file.find(close) + close.size(), second);
+        dir.write("table.xml", file);
+        dialogs.Shown.clear();
+        auto w = e.make();
+        EXPECT_EQ(Show_And_OK(*w), mrCancel);
+        ASSERT_EQ(dialogs.Shown.size(), 1u);
+        EXPECT_EQ(dialogs.Shown[0].Text, Lang_Message(1098, {S(dir.file("table.xml")), u"1", u"3"}));
+        EXPECT_EQ(dialogs.Shown[0].Answer, IDNO);
+        EXPECT_EQ(dir.read("table.xml"), file);
+    }
+}
+
+// OK refuses a kept row as the builder refuses the file: the same message,
+// the row named by its number, nothing written; a refused shown row is
+// selected and has the keyboard.
+TEST_F(TableFrameEditors, OkRefusesTheRowsTheBuilderRefusesBeyondTheGridAsWithinIt) {
+    const std::string modbus_area = "<Par_Gen><MODBUS_MASTER_NB_OUT>100</MODBUS_MASTER_NB_OUT></Par_Gen>";
+    const struct {
+        const char* name;
+        int editor;        // in Editors()
+        int rows;          // rows of the file
+        int bad_row;       // 0: none
+        std::string bad;   // the row there
+        std::string pargen;
+        std::function<TRow_Check(const String& path)> builder;
+        bool refused;
+    } cases[] = {
+        {"Modbus: a kept read at Position 400 of a 100-byte area", 3, 520, 513,
+         "<row Slave_ID='1' Type='Holding Register' Address='1' NPoint='1' PollTime='100' MaxError='3' Position='400' "
+         "Bit='0' Swap='N' Swap_Word='N' Mnemonic='far'/>",
+         modbus_area, [](const String& p) { return ModbusM_SetAccess_Refusal(p, 4, Path_ParGen); }, true},
+        {"Modbus: a kept read of the area's last two bytes passes", 3, 520, 513,
+         "<row Slave_ID='1' Type='Holding Register' Address='1' NPoint='1' PollTime='100' MaxError='3' Position='98' "
+         "Bit='0' Swap='N' Swap_Word='N' Mnemonic='far'/>",
+         modbus_area,
+         [](const String& p) { return ModbusM_SetAccess_Refusal(p, 4, Path_ParGen); }, false},
+        {"Modbus: a shown read at Position 400", 3, 520, 2,
+         "<row Slave_ID='1' Type='Holding Register' Address='1' NPoint='1' PollTime='100' MaxError='3' Position='400' "
+         "Bit='0' Swap='N' Swap_Word='N' Mnemonic='near'/>",
+         modbus_area, [](const String& p) { return ModbusM_SetAccess_Refusal(p, 4, Path_ParGen); }, true},
+        {"J1939 receive: 180 single frames spend more than the budget", 5, 180, -1, "", "",
+         [](const String& p) { return J1939_Rec_Frames_Refusal(p); }, true},
+        {"J1939 receive: 179 single frames fit the budget", 5, 179, 0, "", "",
+         [](const String& p) { return J1939_Rec_Frames_Refusal(p); }, false},
+        {"node guarding: a kept node guarded every 65536 ms", 13, 40, 35,
+         "<row NodeID='5' GuardTime='65536' LifeTimeFactor='3' Mnemonic='far'/>", "",
+         [](const String& p) { return NodeGuard_File_Refusal(p); }, true},
+        {"node guarding: an empty key among the kept rows", 13, 40, 36,
+         "<row NodeID='' GuardTime='100' LifeTimeFactor='3' Mnemonic='gap'/>", "",
+         [](const String& p) { return NodeGuard_File_Refusal(p); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TEditor& e = Editors()[static_cast<std::size_t>(c.editor)];
+        Model_Code = e.model;
+        std::filesystem::remove(dir.file("ParGen.xml"));
+        if (!c.pargen.empty()) dir.write("ParGen.xml", c.pargen);
+        std::string file = e.head;
+        for (int i = 1; i <= c.rows; ++i) file += i == c.bad_row ? c.bad : e.row(i);
+        file += e.tail;
+        if (c.bad_row == 0) file = e.file(c.rows);
+        dir.write("table.xml", file);
+        const TRow_Check built = c.builder(S(dir.file("table.xml")));
+        ASSERT_EQ(built.has_value(), c.refused);
+        dialogs.Shown.clear();
+        auto w = e.make();
+        bool focused = false;
+        dialogs.OnModalForm = [&](TCustomForm*) {
+            w->Btn_OK->Click();
+            focused = e.grid(*w)->Focused();
+            if (w->ModalResult() == mrNone) w->Btn_Cancel->Click();
+        };
+        const int result = w->ShowModal();
+        if (!built) {
+            EXPECT_EQ(result, mrOk);
+            EXPECT_TRUE(dialogs.Shown.empty());
+            continue;
+        }
+        EXPECT_EQ(result, mrCancel);
+        EXPECT_EQ(dir.read("table.xml"), file);
+        ASSERT_EQ(dialogs.Shown.size(), 1u);
+        const String text = dialogs.Shown[0].Text;
+        EXPECT_EQ(text.substr(0, built->Message.size()), built->Message) << StringToUtf8(text);
+        if (built->Row > e.grid_rows) {
+            EXPECT_NE(text.find(Lang_Message(1330, {IntToStr(built->Row), IntToStr(e.grid_rows)})), String::npos)
+                << StringToUtf8(text);
+        } else {
+            EXPECT_EQ(e.grid(*w)->Row(), built->Row);
+            EXPECT_TRUE(focused) << "the refused cell has the keyboard";
+        }
+    }
 }

@@ -24,9 +24,7 @@ const TTableDesc Trimmed = {u"Rows", u"row", 1, true, 3, Columns};
 const TTableDesc Untrimmed = {u"Rows", u"row", 1, false, 3, Columns};
 
 // A grid that keeps the rows it has no room for, as the editors' grids do.
-struct KeepingGrid : StandInGrid, TKeeps_Rows {
-    using StandInGrid::StandInGrid;
-};
+using Rows = TKeeping_Rows<StandInGrid>;
 
 TXmlNode Container(TXmlDocument& doc, const char* xml) {
     doc.LoadFromUtf8(xml);
@@ -71,20 +69,20 @@ TEST(TableFrame, RowMessageJoinsLeadRowDetailAndTheLimit) {
 }
 
 TEST(TableFrame, LoadTakesRowsByPositionWithDefaultsAndStopsAtAMissingRequiredAttribute) {
-    StandInGrid grid(4, 4);  // rows 1..3
+    Rows grid(Trimmed, 4, 4);  // rows 1..3
     grid.SetRow(3, "old|old|old");
     TXmlDocument doc;
-    // Row names are not checked; an empty attribute stays empty; a fourth row has no place.
+    // Row names are not checked; an empty attribute stays empty; a fourth row has no place in the grid.
     Load_Rows(Container(doc, "<R><Rows><row Key='a' Flag='' Note='n'/><x Key=' '/><row Key='c' Flag='Y'/>"
                              "<row Key='d'/></Rows></R>"),
-              grid, Trimmed);
+              grid);
     EXPECT_EQ(grid.Row(1), "a||n");
     EXPECT_EQ(grid.Row(2), " |N|");
     EXPECT_EQ(grid.Row(3), "c|Y|");
 
-    StandInGrid partial(4, 4);
+    Rows partial(Trimmed, 4, 4);
     try {
-        Load_Rows(Container(doc, "<R><Rows><row Key='a'/><row Flag='Y'/><row Key='c'/></Rows></R>"), partial, Trimmed);
+        Load_Rows(Container(doc, "<R><Rows><row Key='a'/><row Flag='Y'/><row Key='c'/></Rows></R>"), partial);
         FAIL() << "a missing required attribute must end the loading";
     } catch (const EConvertError& e) {
         EXPECT_EQ(e.Message(), u"Could not convert variant of type (Null) into type (OleStr)");
@@ -97,22 +95,24 @@ TEST(TableFrame, LoadTakesRowsByPositionWithDefaultsAndStopsAtAMissingRequiredAt
 }
 
 TEST(TableFrame, SavedFileHoldsTheRowsUpToTheFirstEmptyKeyInTheFixedForm) {
-    StandInGrid grid(4, 4);
+    Rows grid(Trimmed, 4, 4), untrimmed(Untrimmed, 4, 4);
     Reset_Table(grid, Trimmed);
     EXPECT_EQ(grid.GetCellEx(0, 3), u"3");
-    grid.SetRow(1, "a b|Y| x ");
-    grid.SetRow(2, "  |N|");
-    grid.SetRow(3, "after|Y|");  // below the end: neither saved nor checked
+    for (StandInGrid* g : {static_cast<StandInGrid*>(&grid), static_cast<StandInGrid*>(&untrimmed)}) {
+        g->SetRow(1, "a b|Y| x ");
+        g->SetRow(2, "  |N|");
+        g->SetRow(3, "after|Y|");  // below the end: neither saved nor checked
+    }
     TXmlDocument doc;
-    Build_Table_Document(doc, u"Root", u"SW_VERSION = 1.000", {{Trimmed, grid}});
+    Build_Table_Document(doc, u"Root", u"SW_VERSION = 1.000", {{grid}});
     EXPECT_EQ(doc.SaveToUtf8(),
               "<Root><Rows><row Key=\"a b\" Flag=\"Y\" Note=\" x \"/></Rows></Root>\r\n<!--SW_VERSION = 1.000-->\r\n");
     // Without trimming a key of blanks is a row.
-    Build_Table_Document(doc, u"Root", u"v", {{Untrimmed, grid}});
+    Build_Table_Document(doc, u"Root", u"v", {{untrimmed}});
     EXPECT_EQ(doc.DocumentElement().ChildNode(u"Rows").ChildCount(), 3);
     // An empty first key: the table element without rows.
-    StandInGrid empty(4, 4);
-    Build_Table_Document(doc, u"Root", u"v", {{Trimmed, grid, false}, {Untrimmed, empty}});
+    Rows empty(Untrimmed, 4, 4);
+    Build_Table_Document(doc, u"Root", u"v", {{grid, false}, {empty}});
     EXPECT_EQ(doc.SaveToUtf8(), "<Root><Rows/><Rows/></Root>\r\n<!--v-->\r\n");
 }
 
@@ -134,9 +134,9 @@ TEST(TableFrame, FailedShowIsReportedAndOkAsksBeforeReplacingTheFile) {
     EXPECT_EQ(dialogs.Shown[0].Text, u"broken");
     EXPECT_TRUE(guard.Incomplete());
 
-    StandInGrid grid(3, 4);
+    Rows grid(Trimmed, 3, 4);
     grid.SetRow(1, "k|Y|");
-    auto build = [&](TXmlDocument& doc) { Build_Table_Document(doc, u"Root", u"v", {{Trimmed, grid}}); };
+    auto build = [&](TXmlDocument& doc) { Build_Table_Document(doc, u"Root", u"v", {{grid}}); };
     // No is the default answer.
     EXPECT_FALSE(Check_And_Save(guard, [] { return true; }, build, path));
     EXPECT_EQ(dialogs.Shown.back().Answer, IDNO);
@@ -162,7 +162,7 @@ TEST(TableFrame, FailedWriteShowsItsTextAndKeepsTheWindowOpen) {
     TScriptedDialogService dialogs;
     TXmlDocument doc;
     doc.CreateRoot(u"Root");
-    EXPECT_FALSE(Save_Table_File(doc, S(dir.file("missing/T.xml"))));
+    EXPECT_FALSE(Write_Table_File(doc, S(dir.file("missing/T.xml"))));
     ASSERT_EQ(dialogs.Shown.size(), 1u);
     EXPECT_EQ(dialogs.Shown[0].Icon, diError);
     EXPECT_FALSE(dialogs.Shown[0].Text.empty());
@@ -170,7 +170,7 @@ TEST(TableFrame, FailedWriteShowsItsTextAndKeepsTheWindowOpen) {
 
 TEST(TableFrame, DeleteAsksWithTheRowNumberAndMovesOnlyOnYes) {
     TScriptedDialogService dialogs;
-    StandInGrid grid(4, 4);
+    Rows grid(Trimmed, 4, 4);
     Reset_Table(grid, Trimmed);
     grid.SetRow(1, "a|Y|1");
     grid.SetRow(2, "b|N|2");
@@ -199,22 +199,22 @@ TEST(TableFrame, ParGenNumbersFallBackToTheDefaultSilently) {
 }
 
 TEST(TableFrame, RowsBeyondTheGridAreKeptAndWrittenBackAsTheyWere) {
-    KeepingGrid grid(3, 4);  // rows 1..2
+    Rows grid(Trimmed, 3, 4);  // rows 1..2
     TXmlDocument doc;
     Load_Rows(Container(doc, "<R><Rows><row Key='a' Flag='Y' Note='1'/><row Key='b' Flag='N' Note='2'/>"
                              "<x Note='3' Key='c' Old='kept'/><row Key=''/></Rows></R>"),
-              grid, Trimmed);
+              grid);
     EXPECT_EQ(grid.Row(2), "b|N|2");
-    ASSERT_EQ(grid.Kept_Rows.size(), 2u);
+    ASSERT_EQ(grid.Kept().Count(), 2);
     grid.SetRow(1, "a2|Y|1");
-    Build_Table_Document(doc, u"R", u"v", {{Trimmed, grid}});
+    Build_Table_Document(doc, u"R", u"v", {{grid}});
     // The rows shown up to their end, then the others by name and attributes unchanged.
     EXPECT_EQ(doc.SaveToUtf8(),
               "<R><Rows><row Key=\"a2\" Flag=\"Y\" Note=\"1\"/><row Key=\"b\" Flag=\"N\" Note=\"2\"/>"
               "<x Note=\"3\" Key=\"c\" Old=\"kept\"/><row Key=\"\"/></Rows></R>\r\n<!--v-->\r\n");
     // A new show starts without them.
-    Reset_Table(grid, Trimmed);
-    EXPECT_TRUE(grid.Kept_Rows.empty());
+    Reset_Rows(grid, Trimmed);
+    EXPECT_TRUE(grid.Kept().Empty());
 }
 
 TEST(TableFrame, AGapIsAnEmptyKeyWithTextInARowBelow) {
@@ -244,4 +244,43 @@ TEST(TableFrame, AGapIsAnEmptyKeyWithTextInARowBelow) {
     StandInGrid grid(5, 4);
     grid.SetRow(3, "c||");
     EXPECT_EQ(Gap_Row(grid, no_key), 0);
+}
+
+TEST(TableFrame, InsertPushesALastRowThatHoldsAnythingToTheKeptRowsAndDeleteTakesTheFirstBack) {
+    const struct {
+        const char* name;
+        const char* last;        // row 3, the grid's last
+        int kept_before;         // rows kept from the file
+        int kept_after_insert;
+        const char* head_after;  // the first kept row's attributes after the insert
+        const char* last_after_delete;  // row 3 once Delete took the kept row back
+    } cases[] = {
+        {"an empty last row goes", "||", 0, 0, "", "||"},
+        {"a ticked box alone fills nothing", "|Y|", 0, 0, "", "||"},
+        {"a key is kept", "c|N|", 0, 1, "Key=c Flag=N Note= ", "c|N|"},
+        {"a note without a key is kept", "|N|n", 0, 1, "Key= Flag=N Note=n ", "|N|n"},
+        {"it goes before the rows kept from the file", "c|Y|3", 1, 2, "Key=c Flag=Y Note=3 ", "c|Y|3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rows grid(Trimmed, 4, 4);  // rows 1..3
+        Reset_Rows(grid, Trimmed);
+        grid.SetRow(1, "a|N|1");
+        grid.SetRow(2, "b|N|2");
+        grid.SetRow(3, c.last);
+        for (int k = 0; k < c.kept_before; ++k) grid.Kept().Add({u"row", {{u"Key", u"file"}}});
+        Table_Insert_Row(grid, 1);
+        EXPECT_EQ(grid.Row(1), "||");
+        EXPECT_EQ(grid.Row(2), "a|N|1");
+        EXPECT_EQ(grid.Row(3), "b|N|2");
+        ASSERT_EQ(grid.Kept().Count(), c.kept_after_insert);
+        if (c.kept_after_insert == 0) continue;
+        std::string head;
+        for (const TXmlAttribute& a : grid.Kept().Row(0).Attributes) head += StringToUtf8(a.Name + u"=" + a.Value + u" ");
+        EXPECT_EQ(head, c.head_after);
+        // Delete on the inserted row brings the grid and the kept rows back as they were.
+        Table_Delete_Row(grid, 1);
+        EXPECT_EQ(grid.Row(3), c.last_after_delete);
+        EXPECT_EQ(grid.Kept().Count(), c.kept_before);
+    }
 }

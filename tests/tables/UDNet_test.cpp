@@ -80,7 +80,7 @@ TEST_F(DNet, LoadGivesResetDefaultsAndStopsAtAMissingCount) {
               "<DNET_Net><row ID='1' NB_IN='2' NB_OUT='3' Mnemonic='a'/>"
               "<row ID='2' NB_IN='2' NB_OUT='3' Reset_DeviceNet='' Reset_PROFINET='Y' Mnemonic=''/>"
               "<row ID='3' NB_OUT='3' Mnemonic='c'/><row ID='4' NB_IN='1' NB_OUT='1' Mnemonic='d'/></DNET_Net>");
-    StandInGrid grid(DNet_Row_Count + 1, 7);
+    TKeeping_Rows<StandInGrid> grid(DNet_Table, DNet_Row_Count + 1, 7);
     grid.SetRow(4, "old|old|old|old|old|old");
     TShow_Guard guard;
     DNet_Show_Table(guard, grid, Path_DNETM_Net);

@@ -1,4 +1,5 @@
 #include "tables/UDefOffset.h"
+#include "tables/Table_File_Rules.h"
 
 #include "Editor_Windows.h"
 #include "framework/Dialogs.h"
@@ -347,4 +348,35 @@ TEST_F(DefOffset, TheOffsetChoicesFollowTheAreaSizesWithinTheLargestImage) {
             false);
     }
     EXPECT_TRUE(dialogs.Shown.empty());
+}
+
+// OK judges the offsets as the builder does: an offset beyond the input area
+// that the general parameters give is refused with the builder's message, its
+// slave and byte brought into view with the keyboard, and nothing written.
+TEST_F(DefOffset, OkRefusesAnOffsetBeyondTheAreaAsTheBuilderDoes) {
+    dir.write("ParGen.xml", "<Par_Gen><PROFINET_NB_IN>10</PROFINET_NB_IN><PROFINET_NB_OUT>10</PROFINET_NB_OUT></Par_Gen>");
+    dir.write("DNETM_Net.xml", Network);
+    const std::string far =
+        "<Define_Offset><Nodo_DNET><ByteIN><row Offset='0' Mnemonic='in0'/><row Offset='1' Mnemonic='in1'/></ByteIN>"
+        "<ByteOUT><row Offset='0' Mnemonic='out0'/></ByteOUT></Nodo_DNET>"
+        "<Nodo_DNET><ByteIN/><ByteOUT><row Offset='4' Mnemonic='s2o0'/><row Offset='10' Mnemonic='s2o1'/></ByteOUT>"
+        "</Nodo_DNET></Define_Offset>";
+    dir.write("DNETM_DefOff.xml", far);
+    const TRow_Check built = DNETM_DefOff_Refusal(Path_DNETM_Net, Path_DNETM_DefOff, Path_ParGen);
+    ASSERT_TRUE(built.has_value());
+    bool focused = false;
+    EXPECT_EQ(Show([&] {
+                  w->Btn_OK->Click();
+                  focused = w->ACG_ByteOUT->Focused();
+              }, false),
+              mrCancel);
+    ASSERT_EQ(dialogs.Shown.size(), 1u);
+    EXPECT_EQ(dialogs.Shown[0].Text, built->Message);
+    EXPECT_EQ(StringToUtf8(built->Message),
+              "Byte 1 of the slave with ID 7 has the offset 10, but the offsets are \"None\" and 0 to 9");
+    EXPECT_EQ(w->ACG_DN_Slaves->Row(), 2);
+    EXPECT_EQ(w->PageControl1->ActivePage(), w->TabSheet2);
+    EXPECT_EQ(w->ACG_ByteOUT->Row(), 2);
+    EXPECT_TRUE(focused);
+    EXPECT_EQ(dir.read("DNETM_DefOff.xml"), far);
 }

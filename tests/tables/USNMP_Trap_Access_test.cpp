@@ -24,10 +24,10 @@ struct ModelGuard {
 
 // The two maps as the window has them: 257 rows, read columns 0..14, write 0..9.
 struct Maps {
-    StandInGrid read;
-    StandInGrid write{257, 10};
+    TKeeping_Rows<StandInGrid> read;
+    TKeeping_Rows<StandInGrid> write{SNMP_Write_Table, 257, 10};
     // readHidden: read columns hidden by the set-up (they follow the shown ones).
-    explicit Maps(int readHidden = 0) : read(257, 15 - readHidden, readHidden) {
+    explicit Maps(int readHidden = 0) : read(SNMP_Read_Table, 257, 15 - readHidden, readHidden) {
         SNMP_Reset(read, write);
         read.checkBoxCols = {1, 4, 5, 6};
         write.checkBoxCols = {1};

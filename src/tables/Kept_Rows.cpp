@@ -1,0 +1,90 @@
+#include "tables/Kept_Rows.h"
+
+#include "grid/ExCGrid.h"
+
+#include <algorithm>
+
+void TKept_Rows::Push_Head(TKept_Row row) { rows_.insert(rows_.begin(), std::move(row)); }
+
+std::optional<TKept_Row> TKept_Rows::Take_Head() {
+    if (rows_.empty()) return std::nullopt;
+    TKept_Row head = std::move(rows_.front());
+    rows_.erase(rows_.begin());
+    return head;
+}
+
+String TKept_Rows::Cell(const TTableDesc& table, int index, int col) const {
+    const TColumnDesc* c = Column_At(table, col);
+    if (!c || index < 0 || index >= Count()) return String();
+    for (const TXmlAttribute& a : Row(index).Attributes)
+        if (a.Name == c->Attribute) return a.Value;
+    return c->Missing_Default ? String(c->Missing_Default) : String();
+}
+
+void TKept_Rows::Set(const TTableDesc& table, int index, int col, const String& text) {
+    const TColumnDesc* c = Column_At(table, col);
+    if (!c || index < 0 || index >= Count()) return;
+    std::vector<TXmlAttribute>& attributes = rows_[static_cast<std::size_t>(index)].Attributes;
+    for (TXmlAttribute& a : attributes)
+        if (a.Name == c->Attribute) {
+            a.Value = text;
+            return;
+        }
+    attributes.push_back({c->Attribute, text});
+}
+
+TTable_Rows::TTable_Rows(TExColumnGrid& grid, const TTableDesc& fileTable)
+    : TKeeping_Rows<TColumnGridRows>(fileTable, grid), window_grid_(grid) {}
+
+void TTable_Rows::Select_Cell(int row, int col) {
+    TKeeping_Rows<TColumnGridRows>::Select_Cell(row, col);
+    if (window_grid_.CanFocus()) window_grid_.SetFocus();
+}
+
+String TAll_Rows::GetCellEx(int col, int row) const {
+    if (!Is_Kept(row)) return rows_.Shown().GetCellEx(col, row);
+    return rows_.Kept().Cell(rows_.File_Table(), row - Shown() - 1, col);
+}
+
+namespace {
+
+// The grid's row as the file would hold it.
+TKept_Row Row_Of_Grid(const ITable_Rows& rows, int row) {
+    const TTableDesc& table = rows.File_Table();
+    TKept_Row kept{table.Row_Element, {}};
+    for (const TColumnDesc& c : table.Columns)
+        kept.Attributes.push_back({c.Attribute, rows.Shown().GetCellEx(c.Col, row)});
+    return kept;
+}
+
+// Whether the grid's row holds anything the file would keep: a key, or text.
+bool Row_Worth_Keeping(const ITable_Rows& rows, int row) {
+    const TTableDesc& table = rows.File_Table();
+    const IRowGrid& grid = rows.Shown();
+    return (table.Key_Col != No_Key_Col && !Is_End_Row(grid, table, row)) || Row_Holds_Text(grid, table, row);
+}
+
+}  // namespace
+
+void Table_Insert_Row(ITable_Rows& rows, int row) {
+    const int last = rows.Shown().GetRowCount() - 1;
+    if (row < 1 || row > last) return;
+    // An empty last row holds nothing to lose.
+    if (Row_Worth_Keeping(rows, last)) rows.Kept().Push_Head(Row_Of_Grid(rows, last));
+    Grid_Insert_Row(row, rows.Shown());
+}
+
+void Table_Delete_Row(ITable_Rows& rows, int row) {
+    const int last = rows.Shown().GetRowCount() - 1;
+    if (row < 1 || row > last) return;
+    Grid_Delete_Row(row, rows.Shown());
+    const std::optional<TKept_Row> head = rows.Kept().Take_Head();
+    if (!head) return;
+    const TTableDesc& table = rows.File_Table();
+    for (const TColumnDesc& c : table.Columns) {
+        String value = c.Missing_Default ? String(c.Missing_Default) : String();
+        for (const TXmlAttribute& a : head->Attributes)
+            if (a.Name == c.Attribute) value = a.Value;
+        rows.Shown().SetCellEx(c.Col, last, value);
+    }
+}

@@ -1,0 +1,94 @@
+#include "tables/Table_Check.h"
+
+#include "framework/Dialogs.h"
+#include "framework/SysUtils.h"
+#include "shell/Globals.h"
+#include "shell/ULanguage.h"
+
+namespace {
+
+// The texts of the frame's checks.
+constexpr int Gap_Text = 1096, Kept_Row_Text = 1330, Kept_Note_Text = 1331;
+
+bool Ends_With(const String& text, const String& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+String Container_Of(const TTableDesc& table) { return table.Container ? String(table.Container) : String(); }
+
+int Column_Of_Attribute(const TTableDesc& table, const String& attribute) {
+    for (const TColumnDesc& c : table.Columns)
+        if (attribute == c.Attribute) return c.Col;
+    return table.Key_Col == No_Key_Col ? 1 : table.Key_Col;
+}
+
+}  // namespace
+
+String Row_Message(const String& lead, int row, const String& detail, int limit) {
+    String text = lead + IntToStr(row) + detail;
+    if (Ends_With(detail, u"between 0 and ") || Ends_With(detail, u"between 1 and ")) text += IntToStr(limit);
+    return text;
+}
+
+void Row_Error(const String& lead, int row, const String& detail, int limit) {
+    MessageDlg(Row_Message(lead, row, detail, limit), mtError, TMsgDlgButtons{mbOK});
+}
+
+bool All_Different(const std::vector<String>& texts, const String& message) {
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        for (std::size_t j = i + 1; j < texts.size(); ++j)
+            if (texts[i] == texts[j]) {
+                MessageDlg(message, mtError, TMsgDlgButtons{mbOK});
+                return false;
+            }
+    return true;
+}
+
+int Gap_Row(const IRowGrid& rows, const TTableDesc& table) {
+    if (table.Key_Col == No_Key_Col) return 0;
+    const int count = rows.GetRowCount();
+    int end = 1;
+    while (end < count && !Is_End_Row(rows, table, end)) ++end;
+    for (int r = end + 1; r < count; ++r)
+        if (Row_Holds_Text(rows, table, r)) return end;
+    return 0;
+}
+
+TRow_Check Gap_Refusal(const IRowGrid& rows, const TTableDesc& table, const String& lead) {
+    const int row = Gap_Row(rows, table);
+    if (!row) return std::nullopt;
+    const TColumnDesc* key = Column_At(table, table.Key_Col);
+    const String header = key ? Lang_Table[key->Header_Text] : String();
+    return Cell_Refusal(table, rows, row, table.Key_Col, Row_Message(lead, row, Lang_Message(Gap_Text, {header})));
+}
+
+bool Refuse_Row(const TRow_Check& refusal, std::initializer_list<TShown_Table> tables) {
+    if (!refusal) return true;
+    String message = refusal->Message;
+    for (const TShown_Table& t : tables) {
+        if (refusal->Table != Container_Of(t.Table)) continue;
+        const TAll_Rows all(t.Rows);
+        if (all.Is_Kept(refusal->Row)) {
+            // No grid row shows it: the user learns where it is and how to reach it.
+            message += u"\n\n" + Lang_Message(Kept_Row_Text, {IntToStr(refusal->Row), IntToStr(all.Shown())});
+        } else {
+            if (t.Show) t.Show();
+            t.Rows.Select_Cell(refusal->Row, Column_Of_Attribute(t.Table, refusal->Attribute));
+        }
+        break;
+    }
+    MessageDlg(message, mtError, TMsgDlgButtons{mbOK});
+    return false;
+}
+
+bool No_Gap(std::initializer_list<TShown_Table> tables, const String& lead) {
+    for (const TShown_Table& t : tables)
+        if (TRow_Check r = Gap_Refusal(TAll_Rows(t.Rows), t.Table, lead)) return Refuse_Row(r, {t});
+    return true;
+}
+
+String Kept_Rows_Note(std::initializer_list<const ITable_Rows*> tables) {
+    int kept = 0;
+    for (const ITable_Rows* t : tables) kept += t->Kept().Count();
+    return kept ? Lang_Message(Kept_Note_Text, {IntToStr(kept)}) : String();
+}

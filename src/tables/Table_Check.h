@@ -1,0 +1,58 @@
+#pragma once
+// Checking a table's rows at OK: the message form of a refused row, the rule
+// that no filled row stands below the key that ends its table, and how a
+// window shows a refusal: a row the grid shows is brought into view with the
+// refused cell selected and given the keyboard; a row kept beyond the grid
+// is named by its number.
+//
+// Every check takes a table's rows through one IRowGrid: for an editor the
+// rows of TAll_Rows (the grid's, then the kept ones), for the builder the
+// file's rows (File_Rows), so that both judge the same rows alike.
+
+#include "framework/System.h"
+#include "tables/Kept_Rows.h"
+#include "tables/Row_Refusal.h"
+#include "tables/Table_Desc.h"
+
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+// The message of a failed row check: lead, row number and detail joined
+// without separators; after a detail that ends in "between 0 and " or
+// "between 1 and " the limit follows.
+String Row_Message(const String& lead, int row, const String& detail, int limit = 0);
+// Shows it in an error box.
+void Row_Error(const String& lead, int row, const String& detail, int limit = 0);
+
+// Compares every pair as exact texts; on the first equal pair shows message
+// alone (no row) and gives false.
+bool All_Different(const std::vector<String>& texts, const String& message);
+
+// The first row whose key ends the table while a row below it still holds
+// text (check boxes aside), which saving would drop; 0 when there is none.
+int Gap_Row(const IRowGrid& rows, const TTableDesc& table);
+// The same as a refusal of the row's key cell, with the lead of the table's
+// row messages.
+TRow_Check Gap_Refusal(const IRowGrid& rows, const TTableDesc& table, const String& lead);
+
+// A table of a window as OK judges it: its rows, its grid's columns, and
+// what brings its grid into view (its tab sheet; nothing for a window of one
+// grid).
+struct TShown_Table {
+    ITable_Rows& Rows;
+    const TTableDesc& Table;
+    std::function<void()> Show = {};
+};
+// Shows a refusal of one of the tables' rows in an error box: a row of the
+// grid is brought into view and its refused cell selected and focused; a kept
+// row is named as one beyond the grid. True when nothing was refused.
+bool Refuse_Row(const TRow_Check& refusal, std::initializer_list<TShown_Table> tables);
+
+// OK's first check: the tables in order, each over its shown and kept rows;
+// the first gap is refused as Refuse_Row shows it. False then.
+bool No_Gap(std::initializer_list<TShown_Table> tables, const String& lead);
+
+// What a window tells at its show of the rows kept beyond its grids; empty
+// when there are none.
+String Kept_Rows_Note(std::initializer_list<const ITable_Rows*> tables);

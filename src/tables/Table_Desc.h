@@ -1,0 +1,53 @@
+#pragma once
+// A table of a file described as data: its columns with their editors, looks
+// and file attributes, where its rows live and which key ends them.
+
+#include "framework/System.h"
+
+#include <cstdint>
+#include <span>
+
+class IRowGrid;
+
+// The in-place editor of a column.
+enum class TColKind { Normal, ComboList, ComboEdit, CheckBox };
+
+// One grid column: its real index, header text, editor, look and the file
+// attribute it is written to.
+struct TColumnDesc {
+    int Col;                // real column index
+    int Header_Text;        // Lang_Table index of the header
+    TColKind Kind;
+    std::span<const char16_t* const> Choices;  // preset choices of a combo column
+    int Max_Length;         // most characters typed; 0 = no limit
+    int Width;
+    std::uint32_t Colour;   // #RRGGBB of the cells; Window_Colour for the window's own
+    const char16_t* Attribute;
+    // The text a missing attribute loads as; nullptr: the attribute must be
+    // present and a missing one ends the loading.
+    const char16_t* Missing_Default;
+};
+
+constexpr std::uint32_t Window_Colour = 0xFF000000u;
+// A table without a key column: every row is written.
+constexpr int No_Key_Col = -1;
+
+// One table of a file: where its rows live and where they end.
+struct TTableDesc {
+    const char16_t* Container;  // the table element under the root; nullptr: the root holds the rows
+    const char16_t* Row_Element;
+    int Key_Col;                // a row whose key cell is empty ends the table; No_Key_Col: none does
+    bool Key_Trimmed;           // a key of blanks is empty too
+    int Rows;                   // data rows of the grid
+    std::span<const TColumnDesc> Columns;  // data columns 1.., in file order
+};
+
+// True when a key text ends the table.
+bool Is_End_Key(const TTableDesc& table, const String& key);
+// True when the row's key cell ends the table.
+bool Is_End_Row(const IRowGrid& grid, const TTableDesc& table, int row);
+// True when a cell of the row holds text (check boxes aside: a check box
+// reads "N" or "Y" in every row once shown and fills nothing by itself).
+bool Row_Holds_Text(const IRowGrid& grid, const TTableDesc& table, int row);
+// The column of the real index col; nullptr when the table has none.
+const TColumnDesc* Column_At(const TTableDesc& table, int col);

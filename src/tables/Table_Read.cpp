@@ -1,0 +1,69 @@
+#include "tables/Table_Read.h"
+
+#include "framework/Files.h"
+#include "framework/SysUtils.h"
+#include "shell/ParGenFile.h"
+#include "shell/Table_Key_Rows.h"
+#include "shell/ULanguage.h"
+
+#include <algorithm>
+#include <optional>
+#include <set>
+
+const char16_t* const Missing_Attribute_Text = u"Could not convert variant of type (Null) into type (OleStr)";
+
+TXmlNode Table_Element(const TXmlNode& root, const char16_t* name) {
+    TXmlNode node = root.ChildNode(name);
+    if (!node) throw EXmlError(Lang_Message(1198, {name}));
+    return node;
+}
+
+int Unread_Elements(const TXmlNode& root, std::initializer_list<const char16_t*> tables) {
+    std::set<String> read;
+    int unread = 0;
+    for (const TXmlNode& child : root.Children()) {
+        const String name = child.NodeName();
+        const bool named = std::any_of(tables.begin(), tables.end(), [&](const char16_t* t) { return name == t; });
+        if (named && read.insert(name).second) continue;
+        ++unread;
+    }
+    return unread;
+}
+
+void Load_Rows(const TXmlNode& container, ITable_Rows& rows) {
+    const TTableDesc& table = rows.File_Table();
+    const int count = container.ChildCount();
+    const int shown = std::max(0, std::min(count, rows.Shown().GetRowCount() - 1));
+    rows.Kept().Clear();
+    for (int i = shown; i < count; ++i) {
+        const TXmlNode row = container.Child(i);
+        rows.Kept().Add({row.NodeName(), row.Attributes()});
+    }
+    for (int i = 0; i < shown; ++i) {
+        const TXmlNode row = container.Child(i);
+        for (const TColumnDesc& c : table.Columns) {
+            std::optional<String> value = row.Attribute(c.Attribute);
+            if (!value) {
+                if (!c.Missing_Default) throw EConvertError(Missing_Attribute_Text);
+                value = c.Missing_Default;
+            }
+            rows.Shown().SetCellEx(c.Col, i + 1, *value);
+        }
+    }
+}
+
+std::vector<TXmlNode> Table_Row_Elements(const TXmlNode& container, const TTableDesc& table) {
+    const TColumnDesc* key = Column_At(table, table.Key_Col);
+    if (!key) return container.Children();
+    return Rows_Before_Empty_Key(container, key->Attribute, table.Key_Trimmed,
+                                 key->Missing_Default ? String(key->Missing_Default) : String());
+}
+
+int ParGen_Number(const String& path, const String& element, int defaultValue) {
+    // A folder or a pipe at the name is no missing file: reading it fails and says so.
+    if (path.empty() || !PathEntryExists(path)) return defaultValue;
+    const std::optional<String> raw = TParGenFile::Load(path).Raw(element);
+    return raw ? StrToIntDef(*raw, defaultValue) : defaultValue;
+}
+
+bool Table_File_Present(const String& path) { return PathEntryExists(path); }

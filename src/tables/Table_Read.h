@@ -1,0 +1,47 @@
+#pragma once
+// Reading a table file: its table elements, its rows into an editor's grid
+// (the rows beyond the grid kept), the rows a table holds as the editor
+// writes them, and the numbers of "ParGen.xml" the editors size their
+// tables by.
+
+#include "framework/System.h"
+#include "framework/XmlDoc.h"
+#include "tables/Kept_Rows.h"
+#include "tables/Table_Desc.h"
+
+#include <initializer_list>
+#include <vector>
+
+// The text a missing attribute without a default reports.
+extern const char16_t* const Missing_Attribute_Text;
+
+// The table element `name` among the root's children; raises EXmlError
+// naming it when it is missing.
+TXmlNode Table_Element(const TXmlNode& root, const char16_t* name);
+
+// The root's child elements that a reader of the tables named does not read:
+// those of other names, and every one after the first of a name. An editor
+// that writes its file back would drop their rows.
+int Unread_Elements(const TXmlNode& root, std::initializer_list<const char16_t*> tables);
+
+// Fills data rows 1.. from the container's child elements by position, with
+// the rows' file table; the elements the grid has no room for are kept. A
+// missing attribute gives its default, or, without one, raises EConvertError
+// with Missing_Attribute_Text; the rows read before it stay.
+void Load_Rows(const TXmlNode& container, ITable_Rows& rows);
+
+// The row elements of the container that the table holds: those before the
+// first whose key ends the table (a missing key attribute reads as its
+// default, or empty). What the editor writes, the builders build, and the
+// description writers describe.
+std::vector<TXmlNode> Table_Row_Elements(const TXmlNode& container, const TTableDesc& table);
+
+// Reading a whole number from "ParGen.xml": the default without anything at
+// the name, an element or a number; anything at the name that cannot be read
+// (a folder, a pipe, a file that is not XML) raises (see TShow_Guard::Sizes).
+int ParGen_Number(const String& path, const String& element, int defaultValue);
+
+// True when anything is at the table file's name: a folder, a pipe or a
+// file that cannot be opened is then a failure of the show, not a missing
+// file shown as empty tables.
+bool Table_File_Present(const String& path);

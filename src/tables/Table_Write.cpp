@@ -1,0 +1,89 @@
+#include "tables/Table_Write.h"
+
+#include "framework/Dialogs.h"
+#include "framework/XmlDoc.h"
+#include "tables/Table_Frame.h"
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+// A row as compared with another: its attributes in document order.
+String Row_Key(const TXmlNode& row) {
+    String key;
+    for (const TXmlAttribute& a : row.Attributes()) key += a.Name + u'\x1F' + a.Value + u'\x1E';
+    return key;
+}
+
+// Every element that carries attributes: the rows (roots and tables carry none).
+void Collect_Rows(const TXmlNode& node, std::map<String, int>& rows, int& count) {
+    for (const TXmlNode& child : node.Children()) {
+        if (!child.Attributes().empty()) {
+            ++rows[Row_Key(child)];
+            ++count;
+        }
+        Collect_Rows(child, rows, count);
+    }
+}
+
+}  // namespace
+
+void Save_Rows(TXmlNode container, const ITable_Rows& rows) {
+    const TTableDesc& table = rows.File_Table();
+    const IRowGrid& grid = rows.Shown();
+    const int count = grid.GetRowCount();
+    for (int r = 1; r < count && !Is_End_Row(grid, table, r); ++r) {
+        TXmlNode row = container.AddChild(table.Row_Element);
+        for (const TColumnDesc& c : table.Columns) row.SetAttribute(c.Attribute, grid.GetCellEx(c.Col, r));
+    }
+    for (const TKept_Row& kept : rows.Kept().Rows()) {
+        TXmlNode row = container.AddChild(kept.Element);
+        for (const TXmlAttribute& a : kept.Attributes) row.SetAttribute(a.Name, a.Value);
+    }
+}
+
+void Build_Table_Document(TXmlDocument& doc, const char16_t* root, const String& version,
+                          std::initializer_list<TTableGrid> tables) {
+    TXmlNode r = doc.CreateRoot(root);
+    doc.AddComment(version);
+    for (const TTableGrid& t : tables) {
+        const TTableDesc& table = t.Rows.File_Table();
+        TXmlNode container = table.Container ? r.AddChild(table.Container) : r;
+        if (t.Write_Rows) Save_Rows(container, t.Rows);
+    }
+}
+
+TRows_Lost Rows_Lost(const String& path, const TXmlDocument& replacement) {
+    TXmlDocument old;
+    old.LoadFromFile(path);
+    TRows_Lost r;
+    std::map<String, int> held;
+    Collect_Rows(old.DocumentElement(), held, r.Held);
+    int written = 0;
+    std::map<String, int> kept;
+    Collect_Rows(replacement.DocumentElement(), kept, written);
+    for (const auto& [key, count] : held) {
+        const auto it = kept.find(key);
+        r.Lost += std::max(0, count - (it == kept.end() ? 0 : it->second));
+    }
+    return r;
+}
+
+bool Write_Table_File(const TXmlDocument& doc, const String& path) {
+    try {
+        doc.SaveToFile(path);
+        return true;
+    } catch (const Exception& e) {
+        MessageDlg(e.Message(), mtError, TMsgDlgButtons{mbOK});
+        return false;
+    }
+}
+
+bool Check_And_Save(const TShow_Guard& guard, const std::function<bool()>& check,
+                    const std::function<void(TXmlDocument&)>& build, const String& path) {
+    if (!check()) return false;
+    TXmlDocument doc;
+    build(doc);
+    return guard.Confirm_Replace(path, doc) && Write_Table_File(doc, path);
+}

@@ -116,6 +116,8 @@ void TExGridTools::ExpandSelectionToMerged() {
 }
 
 String TExGridTools::GetRectAsText(TGridRect R, bool Disjunct) {
+    // A cell takes a TAB, or the line end, at least.
+    CheckSaveSize((long long)R.Right - R.Left + 1, (long long)R.Bottom - R.Top + 1, int(sizeof(Char)));
     FPaste->ClipTopLeft = TPoint{R.Left, R.Top};
     FGrid.ExportNotification(0);
     const bool skipRows = Disjunct && FGrid.MouseActions().DisjunctRowSelect() && !FGrid.MouseActions().DisjunctColSelect();

@@ -975,6 +975,8 @@ void TExGridTools::WriteXLS(const String& FileName, const String* SheetName, boo
     THourGlass wait;
     const int h = SaveHiddenCells ? FGrid.NumHiddenColumns() : 0;
     const int c0 = SaveStartCol(), c1 = SaveEndCol() + h, r0 = SaveStartRow(), r1 = SaveEndRow();
+    // The block holds a text for every cell before the sheet is written.
+    CheckSaveSize(c1 - c0 + 1, r1 - r0 + 1, int(sizeof(String)));
     std::vector<std::vector<String>> block;
     FGrid.ExportNotification(0, r0);
     for (int r = r0; r <= r1; ++r) {
@@ -1062,6 +1064,8 @@ void TExGridTools::AppendToDoc(const String& FileName, const String& Bookmark) {
 
 void TExGridTools::WriteDOC(const String& FileName, const String* Bookmark, bool NewDocument) {
     if (IsLegacyTarget(FileName, u".doc")) throw EExGridError(LegacyDocumentNotWritten + FileName);
+    // The table is built whole; an empty cell takes "<w:tc><w:p><w:r></w:r></w:p></w:tc>".
+    CheckSaveSize(FGrid.ColCount(), FGrid.RowCount(), 35);
     THourGlass wait;
     TDocPackage doc = NewDocument ? TDocPackage{} : OpenDocPackage(FileName);
 

@@ -191,6 +191,20 @@ int TExGridTools::SaveEndRow() {
     return SaveFixedCells || SaveFixedRows ? FGrid.RowCount() - 1 : FGrid.RowCount() - FGrid.FixedFooters() - 1;
 }
 
+namespace {
+long long SaveSizeForTest = 0;
+}
+
+void TExGridTools::SetSaveSizeLimitForTest(long long Bytes) { SaveSizeForTest = Bytes; }
+
+void TExGridTools::CheckSaveSize(long long Cols, long long Rows, int CellBytes) {
+    const long long limit = SaveSizeForTest > 0 ? SaveSizeForTest : SaveSizeLimit;
+    const long long cells = std::max(0LL, Cols) * std::max(0LL, Rows);
+    if (cells <= limit / std::max(1, CellBytes)) return;
+    throw EExGridError(u"Grid too large for operation: saving " + IntToStr(Cols) + u" columns by " + IntToStr(Rows) +
+                       u" rows takes more than the " + IntToStr(limit) + u" bytes a save may write");
+}
+
 int TExGridTools::SaveColumn(int ACol) { return SaveHiddenCells ? ACol : FGrid.RealColIndex(ACol); }
 
 // A file's column goes back where the writer took it from.
@@ -216,6 +230,8 @@ void TExGridTools::CellsLoaded() {
 void TExGridTools::SaveToFile(const String& FileName, bool Unicode) {
     const int h = SaveHiddenCells ? FGrid.NumHiddenColumns() : 0;
     const int c0 = SaveStartCol(), c1 = SaveEndCol() + h, r0 = SaveStartRow(), r1 = SaveEndRow();
+    // An empty cell writes nothing, but is looked at.
+    CheckSaveSize(c1 - c0 + 1, r1 - r0 + 1, 1);
     TTextFileWriter out(FileName, Unicode ? TTextEncoding::Utf16LE : TTextEncoding::Windows1252);
     out.Write(IntToStr(SaveColCount() + h) + u"," + IntToStr(SaveRowCount()) + CRLF);
     for (int c = c0; c <= c1; ++c)
@@ -288,6 +304,7 @@ void TExGridTools::LoadFromFile(const String& FileName) {
 void TExGridTools::SaveToStream(TStream& Stream) {
     const int h = SaveHiddenCells ? FGrid.NumHiddenColumns() : 0;
     const int c0 = SaveStartCol(), c1 = SaveEndCol() + h, r0 = SaveStartRow(), r1 = SaveEndRow();
+    CheckSaveSize(c1 - c0 + 1, r1 - r0 + 1, 1);
     String text = IntToStr(SaveColCount()) + u"," + IntToStr(SaveRowCount()) + CRLF;
     for (int c = 0; c < FGrid.ColCount(); ++c)
         text += u"cw " + IntToStr(c) + u"," + IntToStr(FGrid.ColWidths(c)) + CRLF;
@@ -387,6 +404,8 @@ void TExGridTools::SaveToCSV(const String& FileName, bool Unicode) {
     const int h = SaveHiddenCells ? FGrid.NumHiddenColumns() : 0;
     const Char d = Delimiter ? Delimiter : u',';
     const int c0 = SaveStartCol(), c1 = SaveEndCol() + h, r0 = SaveStartRow(), r1 = SaveEndRow();
+    // A cell takes its delimiter (or the line end) and, empty, its mark.
+    CheckSaveSize(c1 - c0 + 1, r1 - r0 + 1, 1 + (JavaCSV ? 1 : QuoteEmptyCells ? 2 : 0));
     TTextEncoding enc = TTextEncoding::Windows1252;
     String old;
     if (FAppending) ReadForAppend(FileName, enc, old);
@@ -627,6 +646,8 @@ int TExGridTools::LongestLine(int ACol) {
 void TExGridTools::SaveToFixed(const String& FileName, TIntList& Widths) {
     const int h = SaveHiddenCells ? FGrid.NumHiddenColumns() : 0;
     const int c0 = SaveStartCol(), c1 = SaveEndCol() + h, r0 = SaveStartRow(), r1 = SaveEndRow();
+    // Before the widths are measured, which looks at every cell.
+    CheckSaveSize(c1 - c0 + 1, r1 - r0 + 1, 1);
     for (int c = c0; c <= c1; ++c)
         if (c - c0 >= Widths.Count()) Widths.Add(LongestLine(SaveColumn(c)) + 1);
     try {
@@ -729,16 +750,18 @@ void TExGridTools::SaveToASCII(const String& FileName, bool Unicode) { WriteASCI
 void TExGridTools::AppendToASCII(const String& FileName, bool Unicode) { WriteASCII(FileName, Unicode, true); }
 
 void TExGridTools::WriteASCII(const String& FileName, bool Unicode, bool Append) {
+    const int h = SaveHiddenCells ? FGrid.NumHiddenColumns() : 0;
+    const int s0 = SaveFixedCells || SaveFixedCols ? 0 : FGrid.FixedCols();
+    const int f0 = SaveFixedCells || SaveFixedRows ? 0 : FGrid.FixedRows();
+    const int c1 = FGrid.ColCount() - 1 + h;
+    // A cell takes its width and a blank at least.
+    CheckSaveSize(c1 - s0 + 1, FGrid.RowCount() - f0, 1);
     TTextEncoding enc = TTextEncoding::Windows1252;
     String old;
     if (Append) ReadForAppend(FileName, enc, old);
     TTextFileWriter out(FileName, Unicode ? TTextEncoding::Utf16LE : enc);
     out.Write(old);
     String().swap(old);
-    const int h = SaveHiddenCells ? FGrid.NumHiddenColumns() : 0;
-    const int s0 = SaveFixedCells || SaveFixedCols ? 0 : FGrid.FixedCols();
-    const int f0 = SaveFixedCells || SaveFixedRows ? 0 : FGrid.FixedRows();
-    const int c1 = FGrid.ColCount() - 1 + h;
     std::vector<int> widths;
     for (int c = s0; c <= c1; ++c) widths.push_back(LongestLine(SaveColumn(c)));
     FGrid.ExportNotification(0, f0);

@@ -532,6 +532,17 @@ public:
     int SaveColCount() { return SaveEndCol() - SaveStartCol() + 1; }
     int SaveRowCount() { return SaveEndRow() - SaveStartRow() + 1; }
 
+    // The most a save may take: a grid may hold 2^24 rows and as many
+    // columns, far more cells than any file could carry, and one made that
+    // large from a small file would write for hours. Each writer states the
+    // least a cell takes in what it writes, or builds in memory before it
+    // writes, and a save whose Cols x Rows cells take more than the limit at
+    // that rate is refused (EExGridError) before anything is written.
+    static constexpr long long SaveSizeLimit = 1LL << 31;  // 2 GiB
+    void CheckSaveSize(long long Cols, long long Rows, int CellBytes);
+    // Lowers the limit (0: back to SaveSizeLimit), so that a test can write at it.
+    static void SetSaveSizeLimitForTest(long long Bytes);
+
     // The grid's own text format: "cols,rows", "cw i,width" lines and one
     // "col,row,text" line per non-empty cell. The file holds grid indexes,
     // the stream indexes relative to the save range (and no byte-order mark).

@@ -14,9 +14,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <vector>
+
+#include <sys/resource.h>
+#include <time.h>
 
 namespace {
 
@@ -1062,5 +1066,135 @@ TEST(ExGridCSV, SavingWithoutAnEventGivesTheBytesOfSavingThroughIt) {
         FillForSaving(cg, gen);
         cg.Columns().Items(2)->SetFloatFormat(u"%.3f");
         compare(cg, "column grid");
+    }
+}
+
+namespace {
+
+// Every writer of the grid, with the least bytes it states for a cell of
+// its save range (what it writes, or builds in memory before writing).
+struct TSaveDoor {
+    const char* Name;
+    int CellBytes;
+    const char* File;  // the file it writes, nullptr for a stream or a text
+    std::function<void(TExStringGrid&, const String&)> Save;
+};
+
+std::vector<TSaveDoor> SaveDoors() {
+    auto xml = [](bool Empty) {
+        return [Empty](TExStringGrid& g, const String& f) { g.Tools().SaveToXML(f, u"L", u"R", nullptr, Empty); };
+    };
+    return {
+        {"CSV", 3, "g.csv", [](TExStringGrid& g, const String& f) { g.Tools().SaveToCSV(f); }},
+        {"CSV appended", 3, "g.csv", [](TExStringGrid& g, const String& f) { g.Tools().AppendToCSV(f); }},
+        {"fixed width", 1, "g.txt",
+         [](TExStringGrid& g, const String& f) {
+             TIntList widths(0, 0);
+             g.Tools().SaveToFixed(f, widths);
+         }},
+        {"own text file", 1, "g.txt", [](TExStringGrid& g, const String& f) { g.Tools().SaveToFile(f); }},
+        {"own text stream", 1, nullptr,
+         [](TExStringGrid& g, const String&) {
+             TMemoryStream s;
+             g.Tools().SaveToStream(s);
+         }},
+        {"XML", 1, "g.xml", xml(false)},
+        {"XML with empty cells", 7, "g.xml", xml(true)},
+        {"HTML", 56, "g.html", [](TExStringGrid& g, const String& f) { g.Tools().SaveToHTML(f, false, false); }},
+        {"HTML appended", 56, "g.html", [](TExStringGrid& g, const String& f) { g.Tools().AppendToHTML(f, false, true); }},
+        {"HTML text", 56, nullptr, [](TExStringGrid& g, const String&) { g.Tools().SaveToHTMLString(String()); }},
+        {"aligned text", 1, "g.txt", [](TExStringGrid& g, const String& f) { g.Tools().SaveToASCII(f, false); }},
+        {"aligned text appended", 1, "g.txt", [](TExStringGrid& g, const String& f) { g.Tools().AppendToASCII(f, false); }},
+        {"workbook", int(sizeof(String)), "g.xlsx", [](TExStringGrid& g, const String& f) { g.Tools().SaveToXLS(f); }},
+        {"document", 35, "g.docx", [](TExStringGrid& g, const String& f) { g.Tools().SaveToDOC(f); }},
+        {"binary cells", 16, "g.bin", [](TExStringGrid& g, const String& f) { g.Tools().SaveToBinFile(f); }},
+        {"clipboard text", 2, nullptr,
+         [](TExStringGrid& g, const String&) { g.Tools().GetRectAsText(TGridRect{0, 0, g.ColCount() - 1, g.RowCount() - 1}, false); }},
+    };
+}
+
+double ThreadSeconds() {
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// The most memory the process has held so far, in bytes.
+long long PeakBytes() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (long long)u.ru_maxrss * 1024;
+}
+
+String SaveMessage(const std::function<void()>& F) {
+    try {
+        F();
+    } catch (const EExGridError& e) {
+        return e.Message();
+    }
+    return u"saved";
+}
+
+}  // namespace
+
+// The grid a workbook with one real cell in the far corner of its sheet
+// makes: 16384 columns by 1048576 rows, seventeen thousand million cells,
+// which every writer took hours (or 51 GB) to write. Each refuses it at
+// once with the limit's message and leaves the file it would write as it
+// was. The time is the thread's own, which other work on the machine does
+// not lengthen; the memory is the process's peak, which only a writer that
+// went ahead would raise by much.
+TEST(ExGridSaveSize, AGridTooLargeToWriteIsRefusedByEveryWriterBeforeItWrites) {
+    TempDir t;
+    TExStringGrid g(nullptr);
+    g.SetColCount(16384);
+    g.SetRowCount(1048576);
+    g.SetCells(16383, 1048575, u"far");
+    const long long peak = PeakBytes();
+    for (const TSaveDoor& d : SaveDoors()) {
+        SCOPED_TRACE(d.Name);
+        if (d.File) t.write(d.File, "old");
+        const double start = ThreadSeconds();
+        const String m = SaveMessage([&] { d.Save(g, d.File ? P(t, d.File) : String()); });
+        const double seconds = ThreadSeconds() - start;
+        std::printf("%s: refused in %.3f s of processor time\n", d.Name, seconds);
+        EXPECT_EQ(m, u"Grid too large for operation: saving 16384 columns by 1048576 rows takes more than the "
+                     u"2147483648 bytes a save may write");
+        EXPECT_LT(seconds, 1.0);
+        if (d.File) {
+            EXPECT_EQ(t.read(d.File), "old");
+        }
+    }
+    EXPECT_LT(PeakBytes() - peak, 256LL << 20);
+}
+
+// At the limit a save goes through; a row more is refused. The limit is
+// lowered to a small grid's size at each writer's rate, so that the test
+// writes at it rather than gigabytes.
+TEST(ExGridSaveSize, ASaveAtTheLimitIsWrittenAndOneRowMoreIsRefused) {
+    struct TLimit {
+        explicit TLimit(long long Bytes) { TExGridTools::SetSaveSizeLimitForTest(Bytes); }
+        ~TLimit() { TExGridTools::SetSaveSizeLimitForTest(0); }
+    };
+    TempDir t;
+    for (const TSaveDoor& d : SaveDoors()) {
+        SCOPED_TRACE(d.Name);
+        TExStringGrid g(nullptr);
+        g.SetColCount(6);
+        g.SetRowCount(7);
+        g.SetCells(2, 3, u"x");
+        const TLimit limit(6LL * 7 * d.CellBytes);
+        if (d.File) t.write(d.File, "old");
+        EXPECT_EQ(SaveMessage([&] { d.Save(g, d.File ? P(t, d.File) : String()); }), u"saved");
+        if (d.File) {
+            EXPECT_NE(t.read(d.File), "old");
+        }
+        g.SetRowCount(8);
+        if (d.File) t.write(d.File, "old");
+        EXPECT_TRUE(SaveMessage([&] { d.Save(g, d.File ? P(t, d.File) : String()); })
+                        .starts_with(u"Grid too large for operation: saving 6 columns by 8 rows takes more than"));
+        if (d.File) {
+            EXPECT_EQ(t.read(d.File), "old");
+        }
     }
 }

@@ -704,8 +704,13 @@ public:
     void CopyToClipBoardAsHTML();
     // The count of values pasted; Rows and Cols report the extent.
     int PasteFromClipboardAt(int ACol, int ARow, int& Rows, int& Cols);
-    // The count of fields processed.
+    // The count of fields processed. A text that needs more rows or columns
+    // than the grid may hold is refused (EInvalidGridOperation) before the grid changes.
     int PasteText(int ACol, int ARow, int& Rows, int& Cols, const String& Text);
+    // Refuses, as PasteText does, a paste of Text at (ACol, ARow) after
+    // InsertedRows rows were made for it: counted first, so that a drop is
+    // refused before it inserts its rows.
+    void CheckPasteRoom(int ACol, int ARow, const String& Text, int InsertedRows);
     void PasteFromClipboard();
     // Fills a larger selection from a small clip (one value, a series, a repeat)
     // with Navigation.AllowSmartClipboard.

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <deque>
 #include <cmath>
 #include <string>
@@ -165,6 +166,39 @@ String OneUnitPerCharacter(String S) {
     }
     S.resize(n);
     return S;
+}
+
+// The lines of Text as SplitLines makes them (ending at CR LF, LF or CR),
+// given to Line in turn while it says to go on.
+template <class TLine>
+void EachLine(std::u16string_view Text, TLine&& Line) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < Text.size(); ++i) {
+        if (Text[i] != CR && Text[i] != LF) continue;
+        if (!Line(Text.substr(start, i - start))) return;
+        if (Text[i] == CR && i + 1 < Text.size() && Text[i + 1] == LF) ++i;
+        start = i + 1;
+    }
+    if (start < Text.size()) Line(Text.substr(start));
+}
+
+// The first Max lines of Text (all when it has fewer), counted first and
+// kept then: a file of more lines than a reader can take is refused
+// before a line of it costs a string.
+std::size_t CountLines(std::u16string_view Text, std::size_t Max) {
+    std::size_t n = 0;
+    if (Max > 0) EachLine(Text, [&](std::u16string_view) { return ++n < Max; });
+    return n;
+}
+
+std::vector<String> FirstLines(std::u16string_view Text, std::size_t Max) {
+    std::vector<String> lines;
+    lines.reserve(Max);
+    if (Max > 0) EachLine(Text, [&](std::u16string_view L) {
+        lines.emplace_back(L);
+        return lines.size() < Max;
+    });
+    return lines;
 }
 
 // Leading blanks go, but never the last character; true when any went.
@@ -672,17 +706,22 @@ void TExGridTools::SaveToFixed(const String& FileName, TIntList& Widths) {
 }
 
 void TExGridTools::LoadFromFixed(const String& FileName, TIntList& Positions, int MaxRows, bool DoTrim) {
-    std::vector<String> lines;
+    String text;
     try {
-        lines = ReadTextLines(FileName);
+        text = ReadTextFile(FileName);
     } catch (const EFOpenError&) {
         throw EExGridError(u"File " + FileName + u" not found");
     }
     const int n = Positions.Count();
-    // The rows the lines fill, refused before the grid changes.
-    const std::size_t read = MaxRows == -1 ? lines.size() : std::min(lines.size(), std::size_t(std::max(1, MaxRows)));
+    // The rows the lines fill, counted and refused before a line is kept or
+    // the grid changes: the lines read, up to one more than the rows left.
+    const std::size_t wanted = MaxRows == -1 ? SIZE_MAX : std::size_t(std::max(1, MaxRows));
+    const std::size_t room = std::size_t(std::max(0LL, (long long)GridExtentLimit - SaveStartRow()));
+    const std::size_t read = CountLines(text, std::min(wanted, room + 1));
     const long long cols = LoadedColCount((long long)FGrid.FixedCols() + n - 1);
     CheckGridExtent(cols, (long long)SaveStartRow() + (long long)read);
+    const std::vector<String> lines = FirstLines(text, read);
+    String().swap(text);
     TUpdateLock lock(FGrid);
     FGrid.SetColCount(int(cols));
     std::vector<int> pos;
@@ -690,6 +729,9 @@ void TExGridTools::LoadFromFixed(const String& FileName, TIntList& Positions, in
     std::sort(pos.begin(), pos.end());
     for (int i = 0; i < n; ++i)
         if (Positions.GetInteger(i) != pos[std::size_t(i)]) Positions.SetInteger(i, pos[std::size_t(i)]);
+    // The rows the lines fill are made at once; one at a time, each step
+    // costs a grid of millions of rows a walk over all of them.
+    if (FGrid.RowCount() < SaveStartRow() + int(read)) FGrid.SetRowCount(SaveStartRow() + int(read));
     int r = SaveStartRow();
     int k = 1;
     for (std::size_t li = 0; li < lines.size(); ++li) {

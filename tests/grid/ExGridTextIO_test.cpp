@@ -64,6 +64,20 @@ std::string Golden(const std::string& name) { return ReadBytes(TestDataDir() + "
 
 String P(const TempDir& t, const std::string& name) { return Utf8ToString(t.file(name)); }
 
+// The thread's processor time in seconds, which other work on the machine does not lengthen.
+double ThreadCpu() {
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// The most memory the process has held so far, in bytes.
+long long PeakMemory() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (long long)u.ru_maxrss * 1024;
+}
+
 // The cells as the ANSI forms carry them: the letter outside the code page becomes "?".
 std::vector<std::vector<String>> AnsiCells(TExStringGrid& g) {
     auto cells = CellsOf(g);
@@ -692,6 +706,85 @@ TEST(ExGridCSV, FieldsUpToTheGridsLimitLoadAndOneMoreIsRefusedFirst) {
     EXPECT_EQ(g.GetGridCell(GridExtentLimit - 3, 1), u"a");
 }
 
+// Fixed-width lines likewise: a file of one line more than the rows left up
+// to 2^24 is refused before the grid changes, one that fills them loads, and
+// so does the longer file when MaxRows reads no more than fit.
+TEST(ExGridFixed, LinesUpToTheGridsLimitLoadAndOneMoreIsRefusedFirst) {
+    TempDir t;
+    constexpr int Room = 1500;
+    std::string fits;
+    for (int i = 0; i < Room; ++i) {
+        char line[16];
+        std::snprintf(line, sizeof line, "r%04d x\r\n", i);
+        fits += line;
+    }
+    t.write("fits.txt", fits);
+    t.write("over.txt", fits + "rmore x\r\n");
+    struct Case {
+        const char* File;
+        int MaxRows;
+        bool Loads;
+    } cases[] = {{"over.txt", -1, false}, {"fits.txt", -1, true}, {"over.txt", Room, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.File) + " reading " + std::to_string(c.MaxRows));
+        TExStringGrid g(nullptr);
+        g.Tools().SaveFixedCells = false;
+        g.SetRowCount(GridExtentLimit - Room + 1);
+        g.SetFixedRows(GridExtentLimit - Room);
+        const int rows = g.RowCount();
+        g.SetCells(1, rows - 1, u"old");
+        TIntList pos(0, 0);
+        pos.Add(1);
+        pos.Add(6);
+        pos.Add(8);
+        try {
+            g.Tools().LoadFromFixed(P(t, c.File), pos, c.MaxRows, true);
+            EXPECT_TRUE(c.Loads);
+        } catch (const EInvalidGridOperation& e) {
+            EXPECT_FALSE(c.Loads);
+            EXPECT_EQ(e.Message(), u"Grid too large for operation");
+        }
+        if (c.Loads) {
+            EXPECT_EQ(g.RowCount(), GridExtentLimit);
+            EXPECT_EQ(g.GetGridCell(1, GridExtentLimit - Room), u"r0000");
+            EXPECT_EQ(g.GetGridCell(2, GridExtentLimit - 1), u"x");
+        } else {
+            EXPECT_EQ(g.RowCount(), rows);
+            EXPECT_EQ(g.GetGridCell(1, rows - 1), u"old");
+        }
+    }
+}
+
+// A file of 2^24 + 1 empty lines (16 MB) was split into as many strings, 7
+// to 11 seconds and a gigabyte, before its count was refused. The lines are
+// counted first. The time is the thread's own; the memory the process's
+// peak, which holds the file's text but no line of it.
+TEST(ExGridFixed, AFileOfMoreLinesThanTheGridHoldsIsRefusedAtOnce) {
+    TempDir t;
+    t.write("lines.txt", std::string(std::size_t(GridExtentLimit) + 1, '\n'));
+    TExStringGrid g(nullptr);
+    g.SetCells(1, 1, u"old");
+    const int cols = g.ColCount(), rows = g.RowCount();
+    TIntList pos(0, 0);
+    pos.Add(1);
+    pos.Add(5);
+    const long long peak = PeakMemory();
+    const double start = ThreadCpu();
+    try {
+        g.Tools().LoadFromFixed(P(t, "lines.txt"), pos);
+        ADD_FAILURE() << "no error";
+    } catch (const EInvalidGridOperation& e) {
+        EXPECT_EQ(e.Message(), u"Grid too large for operation");
+    }
+    const double seconds = ThreadCpu() - start;
+    std::printf("refused in %.3f s of processor time, the peak %lld MB higher\n", seconds, (PeakMemory() - peak) >> 20);
+    EXPECT_LT(seconds, 1.0);
+    EXPECT_LT(PeakMemory() - peak, 256LL << 20);
+    EXPECT_EQ(g.ColCount(), cols);
+    EXPECT_EQ(g.RowCount(), rows);
+    EXPECT_EQ(g.Cells(1, 1), u"old");
+}
+
 namespace {
 struct SavingGrid : TExStringGrid {
     using TExStringGrid::TExStringGrid;
@@ -1113,19 +1206,6 @@ std::vector<TSaveDoor> SaveDoors() {
     };
 }
 
-double ThreadSeconds() {
-    timespec now;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-// The most memory the process has held so far, in bytes.
-long long PeakBytes() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return (long long)u.ru_maxrss * 1024;
-}
-
 String SaveMessage(const std::function<void()>& F) {
     try {
         F();
@@ -1150,13 +1230,13 @@ TEST(ExGridSaveSize, AGridTooLargeToWriteIsRefusedByEveryWriterBeforeItWrites) {
     g.SetColCount(16384);
     g.SetRowCount(1048576);
     g.SetCells(16383, 1048575, u"far");
-    const long long peak = PeakBytes();
+    const long long peak = PeakMemory();
     for (const TSaveDoor& d : SaveDoors()) {
         SCOPED_TRACE(d.Name);
         if (d.File) t.write(d.File, "old");
-        const double start = ThreadSeconds();
+        const double start = ThreadCpu();
         const String m = SaveMessage([&] { d.Save(g, d.File ? P(t, d.File) : String()); });
-        const double seconds = ThreadSeconds() - start;
+        const double seconds = ThreadCpu() - start;
         std::printf("%s: refused in %.3f s of processor time\n", d.Name, seconds);
         EXPECT_EQ(m, u"Grid too large for operation: saving 16384 columns by 1048576 rows takes more than the "
                      u"2147483648 bytes a save may write");
@@ -1165,7 +1245,7 @@ TEST(ExGridSaveSize, AGridTooLargeToWriteIsRefusedByEveryWriterBeforeItWrites) {
             EXPECT_EQ(t.read(d.File), "old");
         }
     }
-    EXPECT_LT(PeakBytes() - peak, 256LL << 20);
+    EXPECT_LT(PeakMemory() - peak, 256LL << 20);
 }
 
 // At the limit a save goes through; a row more is refused. The limit is

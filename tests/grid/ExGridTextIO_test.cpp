@@ -708,7 +708,10 @@ TEST(ExGridCSV, FieldsUpToTheGridsLimitLoadAndOneMoreIsRefusedFirst) {
 
 // Fixed-width lines likewise: a file of one line more than the rows left up
 // to 2^24 is refused before the grid changes, one that fills them loads, and
-// so does the longer file when MaxRows reads no more than fit.
+// so does the longer file when MaxRows reads no more than fit. The rows are
+// made at once: a row at a time, each step walked the grid's millions of
+// rows, and the loads took minutes (the thread's processor time is bounded,
+// which other work on the machine does not lengthen).
 TEST(ExGridFixed, LinesUpToTheGridsLimitLoadAndOneMoreIsRefusedFirst) {
     TempDir t;
     constexpr int Room = 1500;
@@ -737,6 +740,7 @@ TEST(ExGridFixed, LinesUpToTheGridsLimitLoadAndOneMoreIsRefusedFirst) {
         pos.Add(1);
         pos.Add(6);
         pos.Add(8);
+        const double start = ThreadCpu();
         try {
             g.Tools().LoadFromFixed(P(t, c.File), pos, c.MaxRows, true);
             EXPECT_TRUE(c.Loads);
@@ -744,6 +748,7 @@ TEST(ExGridFixed, LinesUpToTheGridsLimitLoadAndOneMoreIsRefusedFirst) {
             EXPECT_FALSE(c.Loads);
             EXPECT_EQ(e.Message(), u"Grid too large for operation");
         }
+        EXPECT_LT(ThreadCpu() - start, 30.0);
         if (c.Loads) {
             EXPECT_EQ(g.RowCount(), GridExtentLimit);
             EXPECT_EQ(g.GetGridCell(1, GridExtentLimit - Room), u"r0000");

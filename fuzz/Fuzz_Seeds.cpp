@@ -361,6 +361,17 @@ void Grid_Seeds() {
     }
     Seed("grid_loaders", "xml",
          B(5 + 0x40) + written(u"g.xml", [&](const String& f) { g.Tools().SaveToXML(f, u"list", u"record", nullptr, true); }));
+    {
+        // The written document behind a document type with declarations of
+        // its own, and with a character 0 after it: the size scan follows both.
+        const std::string xml =
+            written(u"g.xml", [&](const String& f) { g.Tools().SaveToXML(f, u"list", u"record", nullptr, true); });
+        const std::size_t body = xml.find("<list>");
+        Seed("grid_loaders", "xml_doctype",
+             B(5 + 0x40) + xml.substr(0, body) + "<!DOCTYPE list [<!ENTITY e \"x\"><!-- ]> --><![IGNORE[ <x> ]]>]>" +
+                 xml.substr(body));
+        Seed("grid_loaders", "xml_nul", B(5) + xml + std::string(1, '\0') + "<after/>");
+    }
     Seed("grid_loaders", "print_ini",
          B(6) + written(u"g.ini", [&](const String& f) { g.Tools().SavePrintSettings(f, u"Print"); }));
     Seed("grid_loaders", "visual_props", B(7) + written(u"g.props", [&](const String& f) { g.Tools().SaveVisualProps(f); }));
@@ -420,6 +431,10 @@ void Grid_Seeds() {
     variant("no_dimension", {{"xl/worksheets/sheet1.xml",
                               sheetHead + "<sheetData><row r=\"3\"><c r=\"C3\"><v>1</v></c><c r=\"AA3\"><v>2</v></c></row>"
                                           "<row r=\"7\"><c r=\"B7\"><v>3</v></c></row></sheetData></worksheet>"}});
+    // A sheet that declares itself whole over one cell: it loads as that cell.
+    variant("whole_sheet_declared", {{"xl/worksheets/sheet1.xml",
+                                      sheetHead + "<dimension ref=\"A1:XFD1048576\"/><sheetData><row r=\"1\">"
+                                                  "<c r=\"A1\"><v>1</v></c></row></sheetData></worksheet>"}});
     Seed("grid_workbook", "empty", B(0));
 
     // Books laid out otherwise than ours: their own part names, a prefix on

@@ -55,6 +55,9 @@ struct TGridCellIO : TCarrier<kCellIO> {
     bool HasProp = false;
 };
 
+// The least an empty cell's image takes in the stream.
+constexpr int BinCellBytes = 16;
+
 struct TGridCellPropIO : TCarrier<kCellPropIO> {
     // The carrier belongs to no grid: setting its values repaints nothing.
     TGridCellPropIO() : Props(nullptr, 0, 0) {}
@@ -464,6 +467,8 @@ std::vector<int> ParseSizes(const String& Text, int Count, const char16_t* What)
 }  // namespace
 
 void TExGridTools::SaveRectToBinStream(TGridRect R, TStream& Stream) {
+    // Every cell is an image of its own, its position, text and whether it has properties.
+    CheckSaveSize((long long)R.Right - R.Left + 1, (long long)R.Bottom - R.Top + 1, BinCellBytes);
     EnsureRegistered();
     TGridPropIO head;
     head.RowCount = R.Bottom - R.Top + 1;

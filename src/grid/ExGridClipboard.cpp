@@ -17,6 +17,7 @@
 #include "framework/SysUtils.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 
@@ -60,6 +61,38 @@ std::vector<String> ClipLines(const String& Text) {
         if (p < Text.size() && Text[p] == u'\n') ++p;
     }
     return lines;
+}
+
+// The lines of a pasted text as ClipLines splits them, those not empty, and
+// the most fields (TABs + 1) of a line: counted without keeping a line, so
+// that a text too large for the grid is refused before it costs anything.
+struct TClipExtent {
+    long long Lines = 0;
+    long long FullLines = 0;
+    long long Fields = 0;
+};
+
+TClipExtent MeasureClipText(std::u16string_view Text) {
+    TClipExtent e;
+    long long fields = 1;
+    std::size_t start = 0;
+    auto endLine = [&](std::size_t End) {
+        ++e.Lines;
+        if (End > start) ++e.FullLines;
+        e.Fields = std::max(e.Fields, fields);
+        fields = 1;
+    };
+    for (std::size_t i = 0; i < Text.size(); ++i) {
+        if (Text[i] == u'\t') {
+            ++fields;
+        } else if (Text[i] == u'\r') {
+            endLine(i);
+            if (i + 1 < Text.size() && Text[i + 1] == u'\n') ++i;
+            start = i + 1;
+        }
+    }
+    if (start < Text.size()) endLine(Text.size());
+    return e;
 }
 
 std::vector<String> Fields(const String& Line) {
@@ -117,6 +150,8 @@ void TExGridTools::ExpandSelectionToMerged() {
 }
 
 String TExGridTools::GetRectAsText(TGridRect R, bool Disjunct) {
+    // A cell takes a TAB, or the line end, at least.
+    CheckSaveSize((long long)R.Right - R.Left + 1, (long long)R.Bottom - R.Top + 1, int(sizeof(Char)));
     FPaste->ClipTopLeft = TPoint{R.Left, R.Top};
     FGrid.ExportNotification(0);
     const bool skipRows = Disjunct && FGrid.MouseActions().DisjunctRowSelect() && !FGrid.MouseActions().DisjunctColSelect();
@@ -284,12 +319,22 @@ void TExGridTools::MarkPastedRows(TPoint FromPoint, TGridRect R, TClipOperation 
 }
 
 void TExGridTools::GetClipTextSize(const String& Text, int& Cols, int& Rows) {
-    Cols = 0;
-    Rows = -1;
-    for (const String& l : ClipLines(Text)) {
-        Cols = std::max(Cols, int(std::count(l.begin(), l.end(), u'\t')) + 1);
-        if (!l.empty()) ++Rows;
-    }
+    const TClipExtent e = MeasureClipText(Text);
+    Cols = int(std::min<long long>(e.Fields, INT_MAX));
+    Rows = int(std::min<long long>(e.FullLines, INT_MAX)) - 1;
+}
+
+// A paste grows the columns to its widest line where allowed, the rows by a
+// row inserted per full line with paInsert and, where allowed, to its last line.
+void TExGridTools::CheckPasteRoom(int ACol, int ARow, const String& Text, int InsertedRows) {
+    const TClipExtent e = MeasureClipText(Text);
+    const TNavigation& nav = FGrid.Navigation();
+    long long cols = FGrid.ColCount();
+    long long rows = (long long)FGrid.RowCount() + InsertedRows;
+    if (nav.AllowClipboardColGrow()) cols = std::max(cols, ACol + e.Fields);
+    if (nav.ClipboardPasteAction() == paInsert) rows += e.FullLines;
+    if (nav.AllowClipboardRowGrow()) rows = std::max(rows, ARow + e.Lines);
+    CheckGridExtent(cols, rows);
 }
 
 int TExGridTools::PasteText(int ACol, int ARow, int& Rows, int& Cols, const String& Text) {
@@ -297,6 +342,7 @@ int TExGridTools::PasteText(int ACol, int ARow, int& Rows, int& Cols, const Stri
     if (!FGrid.Options().Contains(goEditing) && !FGrid.Navigation().AllowClipboardAlways() &&
         !FGrid.MouseActions().RangeSelectAndEdit())
         return 0;
+    CheckPasteRoom(ACol, ARow, Text, 0);
     TExGridUndoRedo* undo = FGrid.UndoRedo();
     if (undo) undo->StartSequence();
     const bool insert = FGrid.Navigation().ClipboardPasteAction() == paInsert;
@@ -311,14 +357,19 @@ int TExGridTools::PasteText(int ACol, int ARow, int& Rows, int& Cols, const Stri
         if (insert && !line.empty()) FGrid.InsertRows(r, 1, true);
         Cols = 1;
         int c = ACol;
-        const std::vector<String> fields = Fields(line);
-        for (std::size_t fi = 0; fi < fields.size(); ++fi) {
-            const bool last = fi + 1 == fields.size();
+        // Written only inside the counts, growing first where allowed: to
+        // the line's last field at once, not a column per field.
+        const int width = int(std::count(line.begin(), line.end(), u'\t')) + 1;
+        if ((long long)ACol + width > FGrid.ColCount() && FGrid.Navigation().AllowClipboardColGrow())
+            FGrid.SetColCount(ACol + width);
+        const std::u16string_view lineView(line);
+        for (std::size_t from = 0; from != String::npos;) {
+            const std::size_t tab = lineView.find(u'\t', from);
+            const bool last = tab == String::npos;
             if (!last) ++Cols;
-            String field = fields[fi];
+            String field(lineView.substr(from, last ? String::npos : tab - from));
+            from = last ? String::npos : tab + 1;
             UnquoteField(field);
-            // Written only inside the counts, growing first where allowed.
-            if (c >= FGrid.ColCount() && FGrid.Navigation().AllowClipboardColGrow()) FGrid.SetColCount(c + 1);
             bool pasted = false;
             const bool emptyTail = last && field.empty() && !more;
             if (c < FGrid.ColCount() && r < FGrid.RowCount() && !emptyTail && ClipboardWritable(c, r)) {
@@ -557,14 +608,20 @@ void TExGridTools::PasteSelectionFromClipboard() {
 
 void TExGridTools::SetSelectionAsText(const String& Value) {
     const TGridRect sel = FGrid.Selection();
+    // The grid grows to the text's widest line and its last line: counted
+    // first, so that a text too large for the grid leaves it as it was.
+    const TClipExtent e = MeasureClipText(Value);
+    CheckGridExtent(std::max<long long>(FGrid.ColCount(), sel.Left + e.Fields),
+                    std::max<long long>(FGrid.RowCount(), sel.Top + e.Lines));
     int r = sel.Top, maxC = sel.Left, maxR = sel.Top;
     const std::vector<String> lines = ClipLines(Value);
     for (std::size_t li = 0; li < lines.size(); ++li) {
         int c = sel.Left;
+        const int width = int(std::count(lines[li].begin(), lines[li].end(), u'\t')) + 1;
+        if (c + width > FGrid.ColCount()) FGrid.SetColCount(c + width);
         for (String field : Fields(lines[li])) {
             UnquoteField(field);
             if (IsWide(field)) field = EncodeWideCellText(DecodeWideCellText(field));
-            if (c >= FGrid.ColCount()) FGrid.SetColCount(c + 1);
             if (r < FGrid.RowCount()) {
                 FGrid.SetGridCell(FGrid.RealColIndex(c), r, field);
                 maxC = std::max(maxC, c);

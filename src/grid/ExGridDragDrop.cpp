@@ -172,6 +172,9 @@ void TGridDropTarget::DropText(TPoint P, const String& Text) {
     if (FTools.OnOleDrop) FTools.OnOleDrop(&FGrid, arow, acol, Text, allow);
     TGridRect sel = FGrid.Selection();
     if (allow && acol >= 0 && arow >= 0) {
+        // The rows a drop inserts and what its text needs, counted before either is made.
+        const int at = arow == 0 && FGrid.RowCount() == 1 && FGrid.FixedRowAlways() ? 1 : arow;
+        FTools.CheckPasteRoom(acol, s.OleInsertRows() && append ? at + 1 : at, Text, s.OleInsertRows() ? n : 0);
         // A move inside the grid removes its rows afterwards: they moved down by the rows inserted
         // (the chosen-row flags move with the inserted rows by themselves). Rows pasted over stay put.
         if (s.OleRemoveRows() && s.OleInsertRows() && FTools.FOleDrag->DropSelection.Top >= arow) {

@@ -123,6 +123,9 @@ void TExGridTools::SaveToXML(const String& FileName, const String& ListDescr, co
                              const TStringList* FieldDescr, bool ExportEmptyCells) {
     const String CRLF = u"\r\n";
     const bool utf8 = SameText(XMLEncoding, u"UTF-8");
+    // An empty cell is looked at, and written, when asked for, as an element of its own.
+    CheckSaveSize(SaveEndCol() + (SaveHiddenCells ? FGrid.NumHiddenColumns() : 0) - SaveStartCol() + 1, SaveRowCount(),
+                  ExportEmptyCells ? 7 : 1);
     try {
         TTextFileWriter out(FileName, utf8 ? TTextEncoding::Utf8 : TTextEncoding::Latin1);
         // Each piece is whole (a tag, a cell's text), so no pair of surrogates is split.
@@ -620,6 +623,9 @@ String TExGridTools::THTMLTable::Picture(int Index) {
 
 void TExGridTools::PutHTML(const String& Dir, const std::function<void(std::u16string_view)>& Put) {
     THTMLTable table(*this, Dir);
+    // The rows are built whole, before the styles they name: an empty cell
+    // takes "<TD class="c0">&nbsp;</td>" and a line end in that text.
+    CheckSaveSize(FGrid.ColCount() - table.firstCol, FGrid.RowCount() - table.firstRow, 28 * int(sizeof(Char)));
     table.AddHeaderRow();
     table.AddBodyRows();
     PutHTMLDocument(Put, FHTMLSettings, table.styles, table.rows);

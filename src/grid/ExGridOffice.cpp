@@ -77,6 +77,10 @@ std::string XmlText(const String& S) {
 // partner) and a CR, which XML readers make a LF, as "_x" four hex digits
 // "_"; a "_" that would read as the start of such an escape is escaped
 // itself. Other spreadsheet programs read and write the same form.
+// Whether a "_" reads as an escape depends on what is written after it,
+// which may be an escape itself ("_x000D" and a character 0 would write
+// "_x000D_x0000_"), so the text is escaped from its end: each "_" is
+// judged by the written text that follows it.
 String EscapeCellText(const String& S) {
     auto IsHex = [](Char c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f'); };
     auto Escaped = [](unsigned Code) {
@@ -85,18 +89,28 @@ String EscapeCellText(const String& S) {
         for (int shift = 12; shift >= 0; shift -= 4) e += Digits[(Code >> shift) & 0xF];
         return e + u"_";
     };
-    String t;
-    t.reserve(S.size());
-    for (std::size_t i = 0; i < S.size(); ++i) {
+    auto LooksEscaped = [&](const String& After) {
+        return After.size() >= 6 && After[0] == u'x' && IsHex(After[1]) && IsHex(After[2]) && IsHex(After[3]) &&
+               IsHex(After[4]) && After[5] == u'_';
+    };
+    auto Unholdable = [&](std::size_t i) {
         const Char c = S[i];
         const bool high = c >= 0xD800 && c < 0xDC00, low = c >= 0xDC00 && c < 0xE000;
         const bool paired = (high && i + 1 < S.size() && S[i + 1] >= 0xDC00 && S[i + 1] < 0xE000) ||
                             (low && i > 0 && S[i - 1] >= 0xD800 && S[i - 1] < 0xDC00);
-        const bool unholdable = (c < 0x20 && c != u'\t' && c != u'\n') || c == 0xFFFE || c == 0xFFFF || ((high || low) && !paired);
-        const bool looksEscaped = c == u'_' && i + 6 < S.size() && S[i + 1] == u'x' && IsHex(S[i + 2]) && IsHex(S[i + 3]) &&
-                                  IsHex(S[i + 4]) && IsHex(S[i + 5]) && S[i + 6] == u'_';
-        if (unholdable || looksEscaped) t += Escaped(c);
-        else t += c;
+        return (c < 0x20 && c != u'\t' && c != u'\n') || c == 0xFFFE || c == 0xFFFF || ((high || low) && !paired);
+    };
+    std::vector<bool> escape(S.size());
+    String ahead;  // the first characters written after the one at hand
+    for (std::size_t i = S.size(); i-- > 0;) {
+        escape[i] = Unholdable(i) || (S[i] == u'_' && LooksEscaped(ahead));
+        ahead = ((escape[i] ? Escaped(S[i]) : String(1, S[i])) + ahead).substr(0, 6);
+    }
+    String t;
+    t.reserve(S.size());
+    for (std::size_t i = 0; i < S.size(); ++i) {
+        if (escape[i]) t += Escaped(S[i]);
+        else t += S[i];
     }
     return t;
 }
@@ -277,9 +291,24 @@ bool CellRef(String Ref, int& Col, int& Row) {
 }
 
 // The values of a sheet by (row, column), 1-based, and its used range.
+// The range a sheet declares is taken no further than the last column and
+// row its cells stand in (HeldCol, HeldRow; a cell without a value counts):
+// a declared range of the whole sheet over a cell or two would make a grid
+// of seventeen thousand million cells that no save could write.
 struct TSheetData {
     std::map<std::pair<int, int>, String> Cells;
     String Dimension;
+    int HeldCol = 0, HeldRow = 0;
+
+    void Hold(int Row, int Col) {
+        HeldRow = std::max(HeldRow, Row);
+        HeldCol = std::max(HeldCol, Col);
+    }
+    // The used range's last column and row, within the cells held and never before its first.
+    void Clip(int FromCol, int FromRow, int& ToCol, int& ToRow) const {
+        ToCol = std::max(FromCol, std::min(ToCol, HeldCol));
+        ToRow = std::max(FromRow, std::min(ToRow, HeldRow));
+    }
 };
 
 // ----- the old binary workbooks and documents (compound files)
@@ -351,6 +380,7 @@ public:
         d.Cells = std::move(b.Cells);
         int c1 = 1 << 20, c2 = 0, r1 = 1 << 20, r2 = 0;
         for (const auto& [at, text] : d.Cells) {
+            d.Hold(at.first, at.second);
             r1 = std::min(r1, at.first), r2 = std::max(r2, at.first);
             c1 = std::min(c1, at.second), c2 = std::max(c2, at.second);
         }
@@ -381,6 +411,7 @@ TSheetData ReadSheet(const TBook& B, const TSheetRef& Sheet) {
                 const String ref = c.AttributeOr(u"r", u"");
                 if (!ref.empty() && !CellRef(ref, cc, rr)) throw Exception(u"bad cell");
                 col = cc;
+                d.Hold(rr, cc);
                 const String t = c.AttributeOr(u"t", u"n");
                 const String v = ChildLocal(c, u"v").InnerText();
                 String s;
@@ -522,15 +553,20 @@ std::string SheetDataText(TRawSheet& Raw, const std::vector<std::vector<String>>
             const auto it = Raw.Cells.find({r, c});
             const std::string style = it == Raw.Cells.end() ? std::string() : TagAttr(it->second.substr(0, it->second.find('>') + 1), "s");
             const String& v = Block[r - Top][c - 1];
-            if (v.empty()) {
+            // The block's last cell is written empty when it is: the reader
+            // takes a sheet no further than its cells, and the block comes
+            // back in its own shape.
+            const bool corner = r == Top + rows - 1 && c == cols;
+            if (v.empty() && !corner) {
                 if (it != Raw.Cells.end()) Raw.Cells.erase(it);
                 continue;
             }
             if (!Raw.RowTags.count(r)) Raw.RowTags[r] = "<" + P + "row r=\"" + std::to_string(r) + "\">";
             const std::string ref = StringToUtf8(TExGridTools::XLSColumnLetters(c) + IntToStr(r));
-            Raw.Cells[{r, c}] = "<" + P + "c r=\"" + ref + "\"" + (style.empty() ? "" : " s=\"" + style + "\"") +
-                                " t=\"inlineStr\"><" + P + "is><" + P + "t xml:space=\"preserve\">" + XmlText(EscapeCellText(v)) + "</" +
-                                P + "t></" + P + "is></" + P + "c>";
+            const std::string head = "<" + P + "c r=\"" + ref + "\"" + (style.empty() ? "" : " s=\"" + style + "\"");
+            Raw.Cells[{r, c}] = v.empty() ? head + "/>"
+                                          : head + " t=\"inlineStr\"><" + P + "is><" + P + "t xml:space=\"preserve\">" +
+                                                XmlText(EscapeCellText(v)) + "</" + P + "t></" + P + "is></" + P + "c>";
         }
     std::string out = "<" + P + "sheetData>";
     // The written block counts as used, empty cells at its edges too, so
@@ -894,6 +930,7 @@ void TExGridTools::LoadXLS(const String& FileName, const String* SheetName) {
     int c1, r1, c2, r2;
     if (!XLSRangeBounds(d.Dimension.empty() ? String(u"A1") : d.Dimension, c1, r1, c2, r2))
         throw Exception(u"Incorrect XLS file");
+    d.Clip(c1, r1, c2, r2);
     if (c2 - c1 >= 16384 || r2 - r1 >= 1048576) throw Exception(u"Incorrect XLS file");
 
     TUpdateLock lock(FGrid);
@@ -938,6 +975,8 @@ void TExGridTools::WriteXLS(const String& FileName, const String* SheetName, boo
     THourGlass wait;
     const int h = SaveHiddenCells ? FGrid.NumHiddenColumns() : 0;
     const int c0 = SaveStartCol(), c1 = SaveEndCol() + h, r0 = SaveStartRow(), r1 = SaveEndRow();
+    // The block holds a text for every cell before the sheet is written.
+    CheckSaveSize(c1 - c0 + 1, r1 - r0 + 1, int(sizeof(String)));
     std::vector<std::vector<String>> block;
     FGrid.ExportNotification(0, r0);
     for (int r = r0; r <= r1; ++r) {
@@ -1025,6 +1064,8 @@ void TExGridTools::AppendToDoc(const String& FileName, const String& Bookmark) {
 
 void TExGridTools::WriteDOC(const String& FileName, const String* Bookmark, bool NewDocument) {
     if (IsLegacyTarget(FileName, u".doc")) throw EExGridError(LegacyDocumentNotWritten + FileName);
+    // The table is built whole; an empty cell takes "<w:tc><w:p><w:r></w:r></w:p></w:tc>".
+    CheckSaveSize(FGrid.ColCount(), FGrid.RowCount(), 35);
     THourGlass wait;
     TDocPackage doc = NewDocument ? TDocPackage{} : OpenDocPackage(FileName);
 

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <deque>
 #include <cmath>
 #include <string>
@@ -167,6 +168,39 @@ String OneUnitPerCharacter(String S) {
     return S;
 }
 
+// The lines of Text as SplitLines makes them (ending at CR LF, LF or CR),
+// given to Line in turn while it says to go on.
+template <class TLine>
+void EachLine(std::u16string_view Text, TLine&& Line) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < Text.size(); ++i) {
+        if (Text[i] != CR && Text[i] != LF) continue;
+        if (!Line(Text.substr(start, i - start))) return;
+        if (Text[i] == CR && i + 1 < Text.size() && Text[i + 1] == LF) ++i;
+        start = i + 1;
+    }
+    if (start < Text.size()) Line(Text.substr(start));
+}
+
+// The first Max lines of Text (all when it has fewer), counted first and
+// kept then: a file of more lines than a reader can take is refused
+// before a line of it costs a string.
+std::size_t CountLines(std::u16string_view Text, std::size_t Max) {
+    std::size_t n = 0;
+    if (Max > 0) EachLine(Text, [&](std::u16string_view) { return ++n < Max; });
+    return n;
+}
+
+std::vector<String> FirstLines(std::u16string_view Text, std::size_t Max) {
+    std::vector<String> lines;
+    lines.reserve(Max);
+    if (Max > 0) EachLine(Text, [&](std::u16string_view L) {
+        lines.emplace_back(L);
+        return lines.size() < Max;
+    });
+    return lines;
+}
+
 // Leading blanks go, but never the last character; true when any went.
 bool StripLeadingBlanks(std::u16string_view& S) {
     std::size_t n = 0;
@@ -189,6 +223,20 @@ int TExGridTools::SaveStartRow() { return SaveFixedCells || SaveFixedRows ? 0 : 
 
 int TExGridTools::SaveEndRow() {
     return SaveFixedCells || SaveFixedRows ? FGrid.RowCount() - 1 : FGrid.RowCount() - FGrid.FixedFooters() - 1;
+}
+
+namespace {
+long long SaveSizeForTest = 0;
+}
+
+void TExGridTools::SetSaveSizeLimitForTest(long long Bytes) { SaveSizeForTest = Bytes; }
+
+void TExGridTools::CheckSaveSize(long long Cols, long long Rows, int CellBytes) {
+    const long long limit = SaveSizeForTest > 0 ? SaveSizeForTest : SaveSizeLimit;
+    const long long cells = std::max(0LL, Cols) * std::max(0LL, Rows);
+    if (cells <= limit / std::max(1, CellBytes)) return;
+    throw EExGridError(u"Grid too large for operation: saving " + IntToStr(Cols) + u" columns by " + IntToStr(Rows) +
+                       u" rows takes more than the " + IntToStr(limit) + u" bytes a save may write");
 }
 
 int TExGridTools::SaveColumn(int ACol) { return SaveHiddenCells ? ACol : FGrid.RealColIndex(ACol); }
@@ -225,6 +273,8 @@ void TExGridTools::RowsReplaced(int From, int Upto) {
 void TExGridTools::SaveToFile(const String& FileName, bool Unicode) {
     const int h = SaveHiddenCells ? FGrid.NumHiddenColumns() : 0;
     const int c0 = SaveStartCol(), c1 = SaveEndCol() + h, r0 = SaveStartRow(), r1 = SaveEndRow();
+    // An empty cell writes nothing, but is looked at.
+    CheckSaveSize(c1 - c0 + 1, r1 - r0 + 1, 1);
     TTextFileWriter out(FileName, Unicode ? TTextEncoding::Utf16LE : TTextEncoding::Windows1252);
     out.Write(IntToStr(SaveColCount() + h) + u"," + IntToStr(SaveRowCount()) + CRLF);
     for (int c = c0; c <= c1; ++c)
@@ -297,6 +347,7 @@ void TExGridTools::LoadFromFile(const String& FileName) {
 void TExGridTools::SaveToStream(TStream& Stream) {
     const int h = SaveHiddenCells ? FGrid.NumHiddenColumns() : 0;
     const int c0 = SaveStartCol(), c1 = SaveEndCol() + h, r0 = SaveStartRow(), r1 = SaveEndRow();
+    CheckSaveSize(c1 - c0 + 1, r1 - r0 + 1, 1);
     String text = IntToStr(SaveColCount()) + u"," + IntToStr(SaveRowCount()) + CRLF;
     for (int c = 0; c < FGrid.ColCount(); ++c)
         text += u"cw " + IntToStr(c) + u"," + IntToStr(FGrid.ColWidths(c)) + CRLF;
@@ -396,6 +447,8 @@ void TExGridTools::SaveToCSV(const String& FileName, bool Unicode) {
     const int h = SaveHiddenCells ? FGrid.NumHiddenColumns() : 0;
     const Char d = Delimiter ? Delimiter : u',';
     const int c0 = SaveStartCol(), c1 = SaveEndCol() + h, r0 = SaveStartRow(), r1 = SaveEndRow();
+    // A cell takes its delimiter (or the line end) and, empty, its mark.
+    CheckSaveSize(c1 - c0 + 1, r1 - r0 + 1, 1 + (JavaCSV ? 1 : QuoteEmptyCells ? 2 : 0));
     TTextEncoding enc = TTextEncoding::Windows1252;
     String old;
     if (FAppending) ReadForAppend(FileName, enc, old);
@@ -636,6 +689,8 @@ int TExGridTools::LongestLine(int ACol) {
 void TExGridTools::SaveToFixed(const String& FileName, TIntList& Widths) {
     const int h = SaveHiddenCells ? FGrid.NumHiddenColumns() : 0;
     const int c0 = SaveStartCol(), c1 = SaveEndCol() + h, r0 = SaveStartRow(), r1 = SaveEndRow();
+    // Before the widths are measured, which looks at every cell.
+    CheckSaveSize(c1 - c0 + 1, r1 - r0 + 1, 1);
     for (int c = c0; c <= c1; ++c)
         if (c - c0 >= Widths.Count()) Widths.Add(LongestLine(SaveColumn(c)) + 1);
     try {
@@ -660,17 +715,22 @@ void TExGridTools::SaveToFixed(const String& FileName, TIntList& Widths) {
 }
 
 void TExGridTools::LoadFromFixed(const String& FileName, TIntList& Positions, int MaxRows, bool DoTrim) {
-    std::vector<String> lines;
+    String text;
     try {
-        lines = ReadTextLines(FileName);
+        text = ReadTextFile(FileName);
     } catch (const EFOpenError&) {
         throw EExGridError(u"File " + FileName + u" not found");
     }
     const int n = Positions.Count();
-    // The rows the lines fill, refused before the grid changes.
-    const std::size_t read = MaxRows == -1 ? lines.size() : std::min(lines.size(), std::size_t(std::max(1, MaxRows)));
+    // The rows the lines fill, counted and refused before a line is kept or
+    // the grid changes: the lines read, up to one more than the rows left.
+    const std::size_t wanted = MaxRows == -1 ? SIZE_MAX : std::size_t(std::max(1, MaxRows));
+    const std::size_t room = std::size_t(std::max(0LL, (long long)GridExtentLimit - SaveStartRow()));
+    const std::size_t read = CountLines(text, std::min(wanted, room + 1));
     const long long cols = LoadedColCount((long long)FGrid.FixedCols() + n - 1);
     CheckGridExtent(cols, (long long)SaveStartRow() + (long long)read);
+    const std::vector<String> lines = FirstLines(text, read);
+    String().swap(text);
     TUpdateLock lock(FGrid);
     FGrid.SetColCount(int(cols));
     std::vector<int> pos;
@@ -678,6 +738,9 @@ void TExGridTools::LoadFromFixed(const String& FileName, TIntList& Positions, in
     std::sort(pos.begin(), pos.end());
     for (int i = 0; i < n; ++i)
         if (Positions.GetInteger(i) != pos[std::size_t(i)]) Positions.SetInteger(i, pos[std::size_t(i)]);
+    // The rows the lines fill are made at once; one at a time, each step
+    // costs a grid of millions of rows a walk over all of them.
+    if (FGrid.RowCount() < SaveStartRow() + int(read)) FGrid.SetRowCount(SaveStartRow() + int(read));
     int r = SaveStartRow();
     int k = 1;
     for (std::size_t li = 0; li < lines.size(); ++li) {
@@ -738,16 +801,18 @@ void TExGridTools::SaveToASCII(const String& FileName, bool Unicode) { WriteASCI
 void TExGridTools::AppendToASCII(const String& FileName, bool Unicode) { WriteASCII(FileName, Unicode, true); }
 
 void TExGridTools::WriteASCII(const String& FileName, bool Unicode, bool Append) {
+    const int h = SaveHiddenCells ? FGrid.NumHiddenColumns() : 0;
+    const int s0 = SaveFixedCells || SaveFixedCols ? 0 : FGrid.FixedCols();
+    const int f0 = SaveFixedCells || SaveFixedRows ? 0 : FGrid.FixedRows();
+    const int c1 = FGrid.ColCount() - 1 + h;
+    // A cell takes its width and a blank at least.
+    CheckSaveSize(c1 - s0 + 1, FGrid.RowCount() - f0, 1);
     TTextEncoding enc = TTextEncoding::Windows1252;
     String old;
     if (Append) ReadForAppend(FileName, enc, old);
     TTextFileWriter out(FileName, Unicode ? TTextEncoding::Utf16LE : enc);
     out.Write(old);
     String().swap(old);
-    const int h = SaveHiddenCells ? FGrid.NumHiddenColumns() : 0;
-    const int s0 = SaveFixedCells || SaveFixedCols ? 0 : FGrid.FixedCols();
-    const int f0 = SaveFixedCells || SaveFixedRows ? 0 : FGrid.FixedRows();
-    const int c1 = FGrid.ColCount() - 1 + h;
     std::vector<int> widths;
     for (int c = s0; c <= c1; ++c) widths.push_back(LongestLine(SaveColumn(c)));
     FGrid.ExportNotification(0, f0);

@@ -532,6 +532,17 @@ public:
     int SaveColCount() { return SaveEndCol() - SaveStartCol() + 1; }
     int SaveRowCount() { return SaveEndRow() - SaveStartRow() + 1; }
 
+    // The most a save may take: a grid may hold 2^24 rows and as many
+    // columns, far more cells than any file could carry, and one made that
+    // large from a small file would write for hours. Each writer states the
+    // least a cell takes in what it writes, or builds in memory before it
+    // writes, and a save whose Cols x Rows cells take more than the limit at
+    // that rate is refused (EExGridError) before anything is written.
+    static constexpr long long SaveSizeLimit = 1LL << 31;  // 2 GiB
+    void CheckSaveSize(long long Cols, long long Rows, int CellBytes);
+    // Lowers the limit (0: back to SaveSizeLimit), so that a test can write at it.
+    static void SetSaveSizeLimitForTest(long long Bytes);
+
     // The grid's own text format: "cols,rows", "cw i,width" lines and one
     // "col,row,text" line per non-empty cell. The file holds grid indexes,
     // the stream indexes relative to the save range (and no byte-order mark).
@@ -693,8 +704,13 @@ public:
     void CopyToClipBoardAsHTML();
     // The count of values pasted; Rows and Cols report the extent.
     int PasteFromClipboardAt(int ACol, int ARow, int& Rows, int& Cols);
-    // The count of fields processed.
+    // The count of fields processed. A text that needs more rows or columns
+    // than the grid may hold is refused (EInvalidGridOperation) before the grid changes.
     int PasteText(int ACol, int ARow, int& Rows, int& Cols, const String& Text);
+    // Refuses, as PasteText does, a paste of Text at (ACol, ARow) after
+    // InsertedRows rows were made for it: counted first, so that a drop is
+    // refused before it inserts its rows.
+    void CheckPasteRoom(int ACol, int ARow, const String& Text, int InsertedRows);
     void PasteFromClipboard();
     // Fills a larger selection from a small clip (one value, a series, a repeat)
     // with Navigation.AllowSmartClipboard.

@@ -34,16 +34,52 @@ bool NameChar(TChar C) {
     return NameStart(C) || (C >= '0' && C <= '9') || C == '-' || C == '.';
 }
 
+// UTF-16 text read in place from its bytes, as the document reader decodes
+// it (an odd last byte is U+FFFD): a document of hundreds of megabytes is
+// scanned without a copy of it. A view of the text, as a string view is.
+template <bool BigEndian>
+class TUtf16Bytes {
+public:
+    using value_type = char16_t;
+    static constexpr std::size_t npos = std::string_view::npos;
+    TUtf16Bytes(std::string_view Bytes) : B(Bytes.data()), N((Bytes.size() + 1) / 2), Odd(Bytes.size() % 2 != 0) {}
+
+    std::size_t size() const { return N; }
+    char16_t operator[](std::size_t K) const {
+        if (Odd && K + 1 == N) return u'\uFFFD';
+        const auto b0 = static_cast<unsigned char>(B[2 * K]), b1 = static_cast<unsigned char>(B[2 * K + 1]);
+        return BigEndian ? char16_t((b0 << 8) | b1) : char16_t((b1 << 8) | b0);
+    }
+    std::size_t find(char16_t C, std::size_t From = 0) const {
+        for (std::size_t k = From; k < N; ++k)
+            if ((*this)[k] == C) return k;
+        return npos;
+    }
+    TUtf16Bytes substr(std::size_t Pos, std::size_t Count = npos) const {
+        TUtf16Bytes v = *this;
+        v.B += 2 * Pos;
+        v.N = std::min(Count, N - Pos);
+        v.Odd = Odd && Pos + v.N == N;
+        return v;
+    }
+
+private:
+    const char* B;
+    std::size_t N;
+    bool Odd;
+};
+
 // What the tokens of a document say to a pass over them.
 enum class TToken { Open, Close, Node };
 
 // The document's elements, the ends of those and its other nodes (texts,
 // comments, instructions, character data) in order. Each pass gives the
-// element's attribute count with Open; it returns false to stop.
-template <class TChar>
+// element's attribute count with Open; it returns false to stop. TView is
+// a view of the text: of bytes, or of UTF-16 units.
+template <class TView>
 class TXMLTokens {
 public:
-    using TView = std::basic_string_view<TChar>;
+    using TChar = typename TView::value_type;
     explicit TXMLTokens(TView Text) : T(Text) {}
 
     // False when the text is no document the parser takes, or holds what
@@ -105,12 +141,13 @@ private:
     bool Instruction(bool& Node);
     bool Declaration(bool& Node);
     bool DocumentType();
+    std::size_t IgnoredSection(std::size_t K) const;
 };
 
 // A text up to the next markup. A blank one is a node only as the first and
 // last child of its element, as in "<a> </a>"; the parser drops the others.
-template <class TChar>
-bool TXMLTokens<TChar>::Text(bool& Node) {
+template <class TView>
+bool TXMLTokens<TView>::Text(bool& Node) {
     const std::size_t from = SkipBlanks(i);
     std::size_t end = Markup(from);
     Node = from < end || (At(end, '<') && At(end + 1, '/') && !FOpen.empty() && !FOpen.back().HasChild);
@@ -122,8 +159,8 @@ bool TXMLTokens<TChar>::Text(bool& Node) {
 // The attributes from K on, each after a blank: name="value" or
 // name='value', the value holding anything but its quote. K ends after
 // them and the blanks that follow; false when one is malformed.
-template <class TChar>
-bool TXMLTokens<TChar>::AttributeList(std::size_t& K, std::size_t& Count) const {
+template <class TView>
+bool TXMLTokens<TView>::AttributeList(std::size_t& K, std::size_t& Count) const {
     Count = 0;
     while (K < T.size() && Blank(T[K])) {
         K = SkipBlanks(K);
@@ -142,8 +179,8 @@ bool TXMLTokens<TChar>::AttributeList(std::size_t& K, std::size_t& Count) const 
 }
 
 // "<name attributes>" or "<name attributes/>".
-template <class TChar>
-bool TXMLTokens<TChar>::StartTag(std::size_t& Attributes, bool& Empty) {
+template <class TView>
+bool TXMLTokens<TView>::StartTag(std::size_t& Attributes, bool& Empty) {
     const std::size_t name = i + 1;
     std::size_t k = NameEnd(name);
     const TView tag = T.substr(name, k - name);
@@ -162,8 +199,8 @@ bool TXMLTokens<TChar>::StartTag(std::size_t& Attributes, bool& Empty) {
 }
 
 // "</name>", closing the element last opened.
-template <class TChar>
-bool TXMLTokens<TChar>::EndTag() {
+template <class TView>
+bool TXMLTokens<TView>::EndTag() {
     if (FOpen.empty()) return false;
     const TView open = FOpen.back().Name;
     std::size_t k = i + 2, n = 0;
@@ -178,8 +215,8 @@ bool TXMLTokens<TChar>::EndTag() {
 
 // "<?target?>" or "<?target text?>"; the declaration "<?xml attributes?>"
 // only outside the elements, where it is no node.
-template <class TChar>
-bool TXMLTokens<TChar>::Instruction(bool& Node) {
+template <class TView>
+bool TXMLTokens<TView>::Instruction(bool& Node) {
     const std::size_t target = i + 2;
     if (target >= T.size() || !NameStart(T[target])) return false;
     std::size_t k = NameEnd(target);
@@ -202,8 +239,8 @@ bool TXMLTokens<TChar>::Instruction(bool& Node) {
 
 // "<!-- -->" and "<![CDATA[ ]]>" are nodes; a document type is taken only
 // outside the elements.
-template <class TChar>
-bool TXMLTokens<TChar>::Declaration(bool& Node) {
+template <class TView>
+bool TXMLTokens<TView>::Declaration(bool& Node) {
     std::size_t end = TView::npos;
     if (StartsWith(i, "<!--")) end = After(i + 4, "-->");
     else if (StartsWith(i, "<![CDATA[")) end = After(i + 9, "]]>");
@@ -214,28 +251,66 @@ bool TXMLTokens<TChar>::Declaration(bool& Node) {
     return true;
 }
 
-// A document type without declarations of its own: its quoted names may
-// hold ">". One with declarations ("[") is left to the parser.
-template <class TChar>
-bool TXMLTokens<TChar>::DocumentType() {
-    for (std::size_t k = i + 9; k < T.size(); ++k) {
+// A document type, with or without declarations of its own, skipped as the
+// reader skips it: quoted texts, instructions and comments whole (a ">"
+// or "[" inside them counts for nothing), a conditional section up to its
+// "]]>" (nested ones counted), and each further "<!" opening a declaration
+// that a ">" closes; the ">" outside them all ends it. Any other "<", or
+// one of those left open, is no document the reader takes.
+template <class TView>
+bool TXMLTokens<TView>::DocumentType() {
+    std::size_t depth = 0;
+    for (std::size_t k = i + 9; k < T.size();) {
         const TChar c = T[k];
-        if (c == '>') {
-            i = k + 1;
-            return true;
-        }
-        if (c == '[' || c == '<') return false;
         if (c == '"' || c == '\'') {
             k = T.find(c, k + 1);
             if (k == TView::npos) return false;
+            ++k;
+        } else if (c == '>') {
+            if (depth == 0) {
+                i = k + 1;
+                return true;
+            }
+            --depth;
+            ++k;
+        } else if (c != '<') {
+            ++k;
+        } else if (StartsWith(k, "<!--")) {
+            if ((k = After(k + 4, "-->")) == TView::npos) return false;
+        } else if (StartsWith(k, "<![")) {
+            if ((k = IgnoredSection(k + 3)) == TView::npos) return false;
+        } else if (StartsWith(k, "<!")) {
+            ++depth;
+            k += 2;
+        } else if (StartsWith(k, "<?")) {
+            if ((k = After(k + 2, "?>")) == TView::npos) return false;
+        } else {
+            return false;
         }
     }
     return false;
 }
 
-template <class TChar>
+// Past the "]]>" that closes a conditional section opened just before K.
+template <class TView>
+std::size_t TXMLTokens<TView>::IgnoredSection(std::size_t K) const {
+    for (std::size_t open = 1; K < T.size();) {
+        if (StartsWith(K, "<![")) {
+            ++open;
+            K += 3;
+        } else if (StartsWith(K, "]]>")) {
+            K += 3;
+            if (--open == 0) return K;
+        } else {
+            ++K;
+        }
+    }
+    return TView::npos;
+}
+
+template <class TView>
 template <class TPass>
-bool TXMLTokens<TChar>::Run(TPass&& Pass) {
+bool TXMLTokens<TView>::Run(TPass&& Pass) {
     while (i < T.size()) {
         bool node = false;
         std::size_t attributes = 0;
@@ -276,8 +351,8 @@ public:
     static constexpr unsigned char Open = 0, Close = 1, Node = 2, Field = 3;
     static constexpr unsigned char ManyAttributes = 15;
 
-    template <class TChar>
-    bool Read(std::basic_string_view<TChar> Text);
+    template <class TView>
+    bool Read(TView Text);
 
     // Gives Token each token in turn (its kind, children and attributes) while it says to go on.
     template <class TToken>
@@ -291,12 +366,12 @@ private:
     void Put(unsigned char B) { FBytes[FSize++] = B; }
 };
 
-template <class TChar>
-bool TTokenList::Read(std::basic_string_view<TChar> Text) {
+template <class TView>
+bool TTokenList::Read(TView Text) {
     std::vector<std::size_t> open;  // where the open elements' tokens are
     FBytes.reset(new unsigned char[Text.size() + 1]);
     FSize = 0;
-    return TXMLTokens<TChar>(Text).Run([&](TToken Kind, std::size_t Attributes) {
+    return TXMLTokens<TView>(Text).Run([&](TToken Kind, std::size_t Attributes) {
         if (Kind == TToken::Close) {
             const std::size_t at = open.back();
             open.pop_back();
@@ -382,11 +457,11 @@ bool PlaceFields(const TTokenList& Tokens, TXMLLayout& Layout, long long MaxCol,
     return done || Layout.M > MaxCol || Layout.N > MaxRow;
 }
 
-// A character 0 ends the parser's reading, wherever it stands: such a
-// text is left to the parser.
-template <class TChar>
-bool Scan(std::basic_string_view<TChar> Text, TXMLLayout& Layout, long long MaxCol, long long MaxRow) {
-    if (Text.find(TChar(0)) != Text.npos) return false;
+// A character 0 ends the parser's reading, wherever it stands: the text
+// before it is the document, whole or cut short.
+template <class TView>
+bool Scan(TView Text, TXMLLayout& Layout, long long MaxCol, long long MaxRow) {
+    Text = Text.substr(0, Text.find(typename TView::value_type(0)));
     TTokenList tokens;
     return tokens.Read(Text) && PlaceFields(tokens, Layout, MaxCol, MaxRow);
 }
@@ -394,15 +469,13 @@ bool Scan(std::basic_string_view<TChar> Text, TXMLLayout& Layout, long long MaxC
 }  // namespace
 
 // The encodings as the document reader tells them: a byte-order mark or
-// the UTF-16 form of "<" means UTF-16, else the text is read byte by byte,
-// where every character of the markup is ASCII.
+// the UTF-16 form of "<" means UTF-16, read in place, else the text is read
+// byte by byte, where every character of the markup is ASCII.
 bool ScanXMLLayout(const ByteString& Bytes, TXMLLayout& Layout, long long MaxCol, long long MaxRow) {
     const std::string_view b(Bytes);
-    String wide;
-    if (b.starts_with("\xFF\xFE")) wide = Utf16LEToString(b.substr(2));
-    else if (b.starts_with("\xFE\xFF")) wide = Utf16BEToString(b.substr(2));
-    else if (b.size() >= 2 && b[0] == '<' && b[1] == '\0') wide = Utf16LEToString(b);
-    else if (b.size() >= 2 && b[0] == '\0' && b[1] == '<') wide = Utf16BEToString(b);
-    else return Scan(b.starts_with("\xEF\xBB\xBF") ? b.substr(3) : b, Layout, MaxCol, MaxRow);
-    return Scan(std::u16string_view(wide), Layout, MaxCol, MaxRow);
+    if (b.starts_with("\xFF\xFE")) return Scan(TUtf16Bytes<false>(b.substr(2)), Layout, MaxCol, MaxRow);
+    if (b.starts_with("\xFE\xFF")) return Scan(TUtf16Bytes<true>(b.substr(2)), Layout, MaxCol, MaxRow);
+    if (b.size() >= 2 && b[0] == '<' && b[1] == '\0') return Scan(TUtf16Bytes<false>(b), Layout, MaxCol, MaxRow);
+    if (b.size() >= 2 && b[0] == '\0' && b[1] == '<') return Scan(TUtf16Bytes<true>(b), Layout, MaxCol, MaxRow);
+    return Scan(b.starts_with("\xEF\xBB\xBF") ? b.substr(3) : b, Layout, MaxCol, MaxRow);
 }

@@ -4,6 +4,9 @@
 #include "grid/foundation/CellCodecs.h"
 #include "grid/foundation/GridUndoRedo.h"
 
+#include <sys/resource.h>
+#include <time.h>
+
 #include "framework/Clipboard.h"
 #include "framework/DataTransfer.h"
 #include "framework/DateUtils.h"
@@ -882,5 +885,109 @@ TEST_F(ExGridClipboard, UndoingAPasteOfCellsGivesBackTheBoxesAndLooksItReplaced)
         }
         b->SetUndoRedo(nullptr);
         b.reset();
+    }
+}
+
+namespace {
+
+double ThreadSeconds() {
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+long long PeakBytes() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (long long)u.ru_maxrss * 1024;
+}
+
+}  // namespace
+
+// A paste needs the columns of its widest line and the rows of its lines
+// (one inserted per full line with paInsert); up to the grid's limit it
+// goes through, and one field or line more is refused before any cell or
+// count changes. The grid stands near its limit, so that a small text meets
+// it; the fields at the far right are empty, as a row's texts side by side
+// at column 2^24 would cost the row half a gigabyte.
+TEST_F(ExGridClipboard, APasteUpToTheGridsLimitGoesThroughAndOneMoreIsRefusedFirst) {
+    struct Case {
+        const char* Name;
+        bool Columns;  // near the limit of columns, else of rows
+        bool Insert;
+        bool SelectionText;  // SetSelectionAsText, else PasteText
+        const char16_t* Fits;
+        const char16_t* Over;
+    } cases[] = {
+        {"fields", true, false, false, u"a\t\t", u"a\t\t\t"},
+        {"lines", false, false, false, u"a\r\n\r\n\r\n", u"a\r\n\r\n\r\nd"},
+        {"inserted lines", false, true, false, u"a\r\nb", u"a\r\nb\r\nc"},
+        {"fields as the selection's text", true, false, true, u"a\t\t", u"a\t\t\t"},
+        {"lines as the selection's text", false, false, true, u"a\r\n\r\n\r\n", u"a\r\n\r\n\r\nd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TExStringGrid g(nullptr);
+        Editable(g);
+        if (c.Insert) g.Navigation().SetClipboardPasteAction(paInsert);
+        if (c.Columns) g.SetColCount(GridExtentLimit - 2);
+        else g.SetRowCount(GridExtentLimit - 2);
+        const int col = c.Columns ? GridExtentLimit - 3 : 1, row = c.Columns || c.Insert ? 1 : GridExtentLimit - 3;
+        g.SetCells(col, row, u"old");
+        g.SetSelection(R(col, row, col, row));
+        const int cols = g.ColCount(), rows = g.RowCount();
+        int r = 0, n = 0;
+        auto paste = [&](const char16_t* Text) {
+            if (c.SelectionText) g.Tools().SetSelectionAsText(Text);
+            else g.Tools().PasteText(col, row, r, n, Text);
+        };
+        try {
+            paste(c.Over);
+            ADD_FAILURE() << "no error";
+        } catch (const EInvalidGridOperation& e) {
+            EXPECT_EQ(e.Message(), u"Grid too large for operation");
+        }
+        EXPECT_EQ(g.ColCount(), cols);
+        EXPECT_EQ(g.RowCount(), rows);
+        EXPECT_EQ(g.Cells(col, row), u"old");
+
+        paste(c.Fits);
+        EXPECT_EQ(c.Columns ? g.ColCount() : g.RowCount(), GridExtentLimit);
+        EXPECT_EQ(g.Cells(col, row), u"a");
+    }
+}
+
+// One line of 2^24 + 1 fields grew the grid a column per field for half a
+// minute and a gigabyte, only to be refused at 2^24 columns with the grid
+// left that wide. It is counted first: refused in a moment, the grid as it
+// was. The time is the thread's own; the memory the process's peak, which
+// only a paste that went ahead would raise by much.
+TEST_F(ExGridClipboard, ALineOfMoreFieldsThanTheGridHoldsIsRefusedAtOnce) {
+    const String text = u"a" + String(std::size_t(GridExtentLimit), u'\t');
+    for (const bool selectionText : {false, true}) {
+        SCOPED_TRACE(selectionText ? "as the selection's text" : "pasted");
+        TExStringGrid g(nullptr);
+        Fill(g, 4, 4);
+        Editable(g);
+        g.SetSelection(R(1, 1, 1, 1));
+        const auto before = Row(g, 1, 0, 3);
+        const long long peak = PeakBytes();
+        const double start = ThreadSeconds();
+        int r = 0, n = 0;
+        try {
+            if (selectionText) g.Tools().SetSelectionAsText(text);
+            else g.Tools().PasteText(1, 1, r, n, text);
+            ADD_FAILURE() << "no error";
+        } catch (const EInvalidGridOperation& e) {
+            EXPECT_EQ(e.Message(), u"Grid too large for operation");
+        }
+        const double seconds = ThreadSeconds() - start;
+        std::printf("refused in %.3f s of processor time, the peak %lld MB higher\n", seconds,
+                    (PeakBytes() - peak) >> 20);
+        EXPECT_LT(seconds, 1.0);
+        EXPECT_LT(PeakBytes() - peak, 256LL << 20);
+        EXPECT_EQ(g.ColCount(), 4);
+        EXPECT_EQ(g.RowCount(), 4);
+        EXPECT_EQ(Row(g, 1, 0, 3), before);
     }
 }

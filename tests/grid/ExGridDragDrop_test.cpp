@@ -426,3 +426,33 @@ TEST(ExGridDragDrop, RowsMovedWithinTheGridRemoveOnlyTheDraggedRows) {
         }
     }
 }
+
+// A drop of text makes its rows first (with OleInsertRows) and then pastes:
+// one line of more fields than the grid holds is counted before either, so
+// that no row is inserted and no column grows for a drop that is refused.
+TEST(ExGridDragDrop, ADropOfMoreFieldsThanTheGridHoldsIsRefusedBeforeItInsertsRows) {
+    TwoGrids F;
+    TDragDropSettings& s = F.b->DragDropSettings();
+    s.SetOleDropTarget(true);
+    s.SetOleInsertRows(true);
+    F.b->SetOptions(F.b->Options() + TGridOptions{goEditing});
+    IDropTarget* target = F.b->Tools().GridDropTarget();
+    ASSERT_NE(target, nullptr);
+    auto data = std::make_shared<TDataObject>();
+    data->SetText(u"x" + String(std::size_t(GridExtentLimit), u'\t'));
+    const TPoint p = F.b->ClientToScreen(TwoGrids::On(F.b, 2, 5));
+    Cardinal e = DROPEFFECT_COPY;
+    target->DragEnter(data, 0, p, e);
+    e = DROPEFFECT_COPY;
+    target->DragOver(0, p, e);
+    e = DROPEFFECT_COPY;
+    try {
+        target->Drop(data, 0, p, e);
+        ADD_FAILURE() << "no error";
+    } catch (const EInvalidGridOperation& E) {
+        EXPECT_EQ(E.Message(), u"Grid too large for operation");
+    }
+    EXPECT_EQ(F.b->RowCount(), 10);
+    EXPECT_EQ(F.b->ColCount(), 6);
+    EXPECT_EQ(Row(F.b, 5), u"|b15|b25|b35|b45|b55|");
+}

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -247,6 +249,86 @@ TEST(ExGridXML, ARecordOfMoreFieldsThanTheGridHoldsIsRefusedBeforeItIsParsed) {
     EXPECT_EQ(g.ColCount(), cols);
     EXPECT_EQ(g.RowCount(), rows);
     EXPECT_EQ(g.Cells(1, 1), u"old");
+}
+
+// A record of 2^24 + 4096 fields behind what the scan gave up on and
+// left to the parser, which then took 11 to 61 s and 2.6 GB: a document
+// type of 16 bytes with declarations of its own, a character 0 after the
+// document, and UTF-16, which the scan converted whole before reading. Each
+// is refused from the file's text. The time is the thread's own, the memory
+// the process's peak, which the file's bytes and the scan's token list
+// raise (a byte per character) but no parsed document does.
+TEST(ExGridXML, ARecordOfMoreFieldsThanTheGridHoldsIsRefusedBeforeItIsParsedWhateverSurroundsIt) {
+    struct Case {
+        const char* Name;
+        const char* Before;
+        bool Utf16;
+        std::size_t After;  // a character 0 and this many bytes after the document, 0 for none
+    } cases[] = {
+        {"a document type with declarations", "<!DOCTYPE L [ ]>", false, 0},
+        {"a character 0 after the document", "", false, 4},
+        {"UTF-16", "", true, 0},
+        {"UTF-16 with a document type", "<!DOCTYPE L [<!ENTITY e 'x'>]>", true, 0},
+    };
+    auto cpu = [] {
+        timespec now;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+    };
+    auto peak = [] {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return (long long)u.ru_maxrss * 1024;
+    };
+    TempDir t;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // Written piece by piece, so that the test's own copy does not set the peak.
+        std::size_t bytes = 0;
+        {
+            std::ofstream f(t.file("wide.xml"), std::ios::binary | std::ios::trunc);
+            auto put = [&](const std::string& Piece) {
+                std::string out = Piece;
+                if (c.Utf16) {
+                    out.clear();
+                    for (char ch : Piece) out += std::string{ch, '\0'};
+                }
+                f.write(out.data(), std::streamsize(out.size()));
+                bytes += out.size();
+            };
+            if (c.Utf16) {
+                f.write("\xFF\xFE", 2);
+                bytes += 2;
+            }
+            put(std::string(c.Before) + "<L><R>");
+            std::string fields;
+            for (int i = 0; i < 4096; ++i) fields += "<A>1</A>";
+            for (int i = 0; i <= GridExtentLimit / 4096; ++i) put(fields);  // 2^24 + 4096 fields
+            put("</R></L>");
+            if (c.After) put(std::string(1, '\0') + std::string(c.After, '<'));
+        }
+        TExStringGrid g(nullptr);
+        g.SetCells(1, 1, u"old");
+        const int cols = g.ColCount(), rows = g.RowCount();
+        const long long before = peak();
+        const double start = cpu();
+        try {
+            g.Tools().LoadFromXML(P(t, "wide.xml"), false, false);
+            ADD_FAILURE() << "no error";
+        } catch (const EInvalidGridOperation& e) {
+            EXPECT_EQ(e.Message(), u"Grid too large for operation");
+        }
+        const double seconds = cpu() - start;
+        const long long grown = peak() - before;
+        std::printf("%s: refused in %.2f s of processor time, the peak %lld MB higher for a file of %zu MB\n", c.Name,
+                    seconds, grown >> 20, bytes >> 20);
+        EXPECT_LT(seconds, 5.0);
+        // The bytes read and a byte of tokens per character at the most, far from a parsed document.
+        EXPECT_LT(grown, (long long)bytes * 2 + (256LL << 20));
+        EXPECT_EQ(g.ColCount(), cols);
+        EXPECT_EQ(g.RowCount(), rows);
+        EXPECT_EQ(g.Cells(1, 1), u"old");
+    }
 }
 
 TEST(ExGridXML, AttributesNamesAndErrors) {

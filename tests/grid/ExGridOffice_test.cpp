@@ -20,6 +20,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <tuple>
 
 namespace {
 
@@ -274,6 +275,95 @@ TEST(ExGridOffice, WholeSheetRangeLoadsAtOnce) {
     }
 }
 
+// A workbook of one sheet "S" whose worksheet part holds Inner.
+void WriteOneSheetBook(const String& FileName, const std::string& Inner) {
+    const std::string ns = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    TZipWriter w(FileName);
+    w.Add(u"xl/workbook.xml", "<workbook xmlns=\"" + ns + "\" xmlns:r=\"" + rel +
+                                  "\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"a\"/></sheets></workbook>");
+    w.Add(u"xl/_rels/workbook.xml.rels",
+          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"a\" Type=\"" + rel + "/worksheet\" Target=\"worksheets/s.xml\"/></Relationships>");
+    w.Add(u"xl/worksheets/s.xml", "<worksheet xmlns=\"" + ns + "\">" + Inner + "</worksheet>");
+    w.Commit();
+}
+
+// A sheet is as large as its cells: the range it declares goes no further
+// than the last column and row a cell stands in (one without a value
+// counts), and from its first cell on as declared. A declared range of the
+// whole sheet over one cell made a grid of 16384 x 1048576 cells, which a
+// save then wrote for hours; a real cell in the far corner still loads
+// where it is.
+TEST(ExGridOffice, ASheetIsNoLargerThanTheCellsItHolds) {
+    struct Case {
+        const char* Name;
+        std::string Inner;
+        int Cols, Rows;
+        std::vector<std::tuple<int, int, const char16_t*>> Cells;
+    } cases[] = {
+        {"whole sheet declared, one cell", "<dimension ref=\"A1:XFD1048576\"/><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData>",
+         1, 1, {{0, 0, u"1"}}},
+        {"whole sheet declared, no cell", "<dimension ref=\"A1:XFD1048576\"/><sheetData/>", 1, 1, {}},
+        {"whole sheet declared, two cells", "<dimension ref=\"A1:XFD1048576\"/><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
+         "<row r=\"2\"><c r=\"C2\"><v>2</v></c></row></sheetData>",
+         3, 2, {{0, 0, u"1"}, {2, 1, u"2"}}},
+        {"an empty cell counts", "<dimension ref=\"A1:XFD1048576\"/><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
+         "<row r=\"4\"><c r=\"D4\"/></row></sheetData>",
+         4, 4, {{0, 0, u"1"}, {3, 3, u""}}},
+        {"declared from B2 on", "<dimension ref=\"B2:XFD1048576\"/><sheetData><row r=\"3\"><c r=\"C3\"><v>3</v></c></row></sheetData>",
+         2, 2, {{1, 1, u"3"}}},
+        {"declared smaller than the cells", "<dimension ref=\"A1:B2\"/><sheetData><row r=\"3\"><c r=\"C3\"><v>3</v></c></row></sheetData>",
+         2, 2, {{1, 1, u""}}},
+        {"a real cell in the far corner", "<dimension ref=\"A1:XFD1048576\"/><sheetData><row r=\"1048576\"><c r=\"XFD1048576\">"
+         "<v>far</v></c></row></sheetData>",
+         16384, 1048576, {{0, 0, u""}, {16383, 1048575, u"far"}}},
+    };
+    TempDir t;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteOneSheetBook(P(t, "book.xlsx"), c.Inner);
+        TExStringGrid g(nullptr);
+        g.SetCells(1, 1, u"old");
+        g.Tools().LoadFromXLS(P(t, "book.xlsx"));
+        EXPECT_EQ(g.ColCount(), c.Cols);
+        EXPECT_EQ(g.RowCount(), c.Rows);
+        for (const auto& [col, row, text] : c.Cells) EXPECT_EQ(g.Cells(col, row), String(text)) << col << "," << row;
+    }
+}
+
+// A block whose last row and column are empty comes back in its own shape:
+// the writer gives its last cell an element of its own, empty, which the
+// reader and another program take as the sheet's extent.
+TEST(ExGridOffice, ABlockWithEmptyEdgesComesBackInItsShape) {
+    TempDir t;
+    const String book = P(t, "book.xlsx");
+    TExStringGrid g(nullptr);
+    g.SetColCount(4);
+    g.SetRowCount(5);
+    g.SetCells(1, 1, u"x");
+    g.Tools().SaveToXLS(book);
+    g.Tools().SaveToXLSSheet(book, u"Second");
+    // Written again into the first sheet, over cells it held.
+    g.Tools().SaveToXLSSheet(book, u"Sheet1");
+    for (const char16_t* sheet : {u"Sheet1", u"Second"}) {
+        SCOPED_TRACE(StringToUtf8(sheet));
+        TExStringGrid h(nullptr);
+        h.Tools().LoadFromXLSSheet(book, sheet);
+        EXPECT_EQ(CellsOf(h), CellsOf(g));
+    }
+    String out;
+    const int rc = RunReader(t, "openpyxl",
+                             "b = openpyxl.load_workbook(sys.argv[1])\n"
+                             "for s in b.worksheets:\n"
+                             "    assert (s.max_row, s.max_column) == (5, 4), (s.title, s.max_row, s.max_column)\n"
+                             "    assert s['B2'].value == 'x' and s['D5'].value is None\n"
+                             "print('ok')\n",
+                             {book}, out);
+    if (rc == 2) GTEST_SKIP() << "python3-openpyxl is not installed: " << StringToUtf8(out);
+    EXPECT_EQ(rc, 0) << StringToUtf8(out);
+}
+
 TEST(ExGridOffice, UnreadableFilesLeaveGridAndFileUnchanged) {
     TempDir t;
     t.write("damaged.xlsx", "PK\x03\x04 this is no workbook");
@@ -412,7 +502,9 @@ TEST(ExGridOffice, EveryTextComesBackFromTheWorkbook) {
     const String texts[] = {String(1, u'\0'), u"a\x01b\x1F", u"\uFFFF\uFFFE", String(1, Char(0xD800)) + u"x",
                             String(1, Char(0xDC00)), u"_x0041_", u"_x005F_x0041_", u"_x12G4_", u"\U0001F600",
                             u"tab\there", u"a & b < c", u"a\rb", u"a\r\nb", u"\r\n", u"\r", u"a\nb",
-                            u"_x000D_\r\n"};
+                            u"_x000D_\r\n",
+                            // A "_" whose escape is completed by the escape of what follows it.
+                            String(u"_x000D") + Char(0), u"_x000D\r", String(u"__x0041") + Char(1), u"_x0041\uFFFF_"};
     const int n = int(std::size(texts));
     TempDir t;
     TExStringGrid g(nullptr);

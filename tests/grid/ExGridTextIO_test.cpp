@@ -14,9 +14,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <vector>
+
+#include <sys/resource.h>
+#include <time.h>
 
 namespace {
 
@@ -59,6 +63,20 @@ std::string ReadBytes(const std::string& path) {
 std::string Golden(const std::string& name) { return ReadBytes(TestDataDir() + "/" + name); }
 
 String P(const TempDir& t, const std::string& name) { return Utf8ToString(t.file(name)); }
+
+// The thread's processor time in seconds, which other work on the machine does not lengthen.
+double ThreadCpu() {
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// The most memory the process has held so far, in bytes.
+long long PeakMemory() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (long long)u.ru_maxrss * 1024;
+}
 
 // The cells as the ANSI forms carry them: the letter outside the code page becomes "?".
 std::vector<std::vector<String>> AnsiCells(TExStringGrid& g) {
@@ -688,6 +706,90 @@ TEST(ExGridCSV, FieldsUpToTheGridsLimitLoadAndOneMoreIsRefusedFirst) {
     EXPECT_EQ(g.GetGridCell(GridExtentLimit - 3, 1), u"a");
 }
 
+// Fixed-width lines likewise: a file of one line more than the rows left up
+// to 2^24 is refused before the grid changes, one that fills them loads, and
+// so does the longer file when MaxRows reads no more than fit. The rows are
+// made at once: a row at a time, each step walked the grid's millions of
+// rows, and the loads took minutes (the thread's processor time is bounded,
+// which other work on the machine does not lengthen).
+TEST(ExGridFixed, LinesUpToTheGridsLimitLoadAndOneMoreIsRefusedFirst) {
+    TempDir t;
+    constexpr int Room = 1500;
+    std::string fits;
+    for (int i = 0; i < Room; ++i) {
+        char line[16];
+        std::snprintf(line, sizeof line, "r%04d x\r\n", i);
+        fits += line;
+    }
+    t.write("fits.txt", fits);
+    t.write("over.txt", fits + "rmore x\r\n");
+    struct Case {
+        const char* File;
+        int MaxRows;
+        bool Loads;
+    } cases[] = {{"over.txt", -1, false}, {"fits.txt", -1, true}, {"over.txt", Room, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.File) + " reading " + std::to_string(c.MaxRows));
+        TExStringGrid g(nullptr);
+        g.Tools().SaveFixedCells = false;
+        g.SetRowCount(GridExtentLimit - Room + 1);
+        g.SetFixedRows(GridExtentLimit - Room);
+        const int rows = g.RowCount();
+        g.SetCells(1, rows - 1, u"old");
+        TIntList pos(0, 0);
+        pos.Add(1);
+        pos.Add(6);
+        pos.Add(8);
+        const double start = ThreadCpu();
+        try {
+            g.Tools().LoadFromFixed(P(t, c.File), pos, c.MaxRows, true);
+            EXPECT_TRUE(c.Loads);
+        } catch (const EInvalidGridOperation& e) {
+            EXPECT_FALSE(c.Loads);
+            EXPECT_EQ(e.Message(), u"Grid too large for operation");
+        }
+        EXPECT_LT(ThreadCpu() - start, 30.0);
+        if (c.Loads) {
+            EXPECT_EQ(g.RowCount(), GridExtentLimit);
+            EXPECT_EQ(g.GetGridCell(1, GridExtentLimit - Room), u"r0000");
+            EXPECT_EQ(g.GetGridCell(2, GridExtentLimit - 1), u"x");
+        } else {
+            EXPECT_EQ(g.RowCount(), rows);
+            EXPECT_EQ(g.GetGridCell(1, rows - 1), u"old");
+        }
+    }
+}
+
+// A file of 2^24 + 1 empty lines (16 MB) was split into as many strings, 7
+// to 11 seconds and a gigabyte, before its count was refused. The lines are
+// counted first. The time is the thread's own; the memory the process's
+// peak, which holds the file's text but no line of it.
+TEST(ExGridFixed, AFileOfMoreLinesThanTheGridHoldsIsRefusedAtOnce) {
+    TempDir t;
+    t.write("lines.txt", std::string(std::size_t(GridExtentLimit) + 1, '\n'));
+    TExStringGrid g(nullptr);
+    g.SetCells(1, 1, u"old");
+    const int cols = g.ColCount(), rows = g.RowCount();
+    TIntList pos(0, 0);
+    pos.Add(1);
+    pos.Add(5);
+    const long long peak = PeakMemory();
+    const double start = ThreadCpu();
+    try {
+        g.Tools().LoadFromFixed(P(t, "lines.txt"), pos);
+        ADD_FAILURE() << "no error";
+    } catch (const EInvalidGridOperation& e) {
+        EXPECT_EQ(e.Message(), u"Grid too large for operation");
+    }
+    const double seconds = ThreadCpu() - start;
+    std::printf("refused in %.3f s of processor time, the peak %lld MB higher\n", seconds, (PeakMemory() - peak) >> 20);
+    EXPECT_LT(seconds, 1.0);
+    EXPECT_LT(PeakMemory() - peak, 256LL << 20);
+    EXPECT_EQ(g.ColCount(), cols);
+    EXPECT_EQ(g.RowCount(), rows);
+    EXPECT_EQ(g.Cells(1, 1), u"old");
+}
+
 namespace {
 struct SavingGrid : TExStringGrid {
     using TExStringGrid::TExStringGrid;
@@ -1062,5 +1164,122 @@ TEST(ExGridCSV, SavingWithoutAnEventGivesTheBytesOfSavingThroughIt) {
         FillForSaving(cg, gen);
         cg.Columns().Items(2)->SetFloatFormat(u"%.3f");
         compare(cg, "column grid");
+    }
+}
+
+namespace {
+
+// Every writer of the grid, with the least bytes it states for a cell of
+// its save range (what it writes, or builds in memory before writing).
+struct TSaveDoor {
+    const char* Name;
+    int CellBytes;
+    const char* File;  // the file it writes, nullptr for a stream or a text
+    std::function<void(TExStringGrid&, const String&)> Save;
+};
+
+std::vector<TSaveDoor> SaveDoors() {
+    auto xml = [](bool Empty) {
+        return [Empty](TExStringGrid& g, const String& f) { g.Tools().SaveToXML(f, u"L", u"R", nullptr, Empty); };
+    };
+    return {
+        {"CSV", 3, "g.csv", [](TExStringGrid& g, const String& f) { g.Tools().SaveToCSV(f); }},
+        {"CSV appended", 3, "g.csv", [](TExStringGrid& g, const String& f) { g.Tools().AppendToCSV(f); }},
+        {"fixed width", 1, "g.txt",
+         [](TExStringGrid& g, const String& f) {
+             TIntList widths(0, 0);
+             g.Tools().SaveToFixed(f, widths);
+         }},
+        {"own text file", 1, "g.txt", [](TExStringGrid& g, const String& f) { g.Tools().SaveToFile(f); }},
+        {"own text stream", 1, nullptr,
+         [](TExStringGrid& g, const String&) {
+             TMemoryStream s;
+             g.Tools().SaveToStream(s);
+         }},
+        {"XML", 1, "g.xml", xml(false)},
+        {"XML with empty cells", 7, "g.xml", xml(true)},
+        {"HTML", 56, "g.html", [](TExStringGrid& g, const String& f) { g.Tools().SaveToHTML(f, false, false); }},
+        {"HTML appended", 56, "g.html", [](TExStringGrid& g, const String& f) { g.Tools().AppendToHTML(f, false, true); }},
+        {"HTML text", 56, nullptr, [](TExStringGrid& g, const String&) { g.Tools().SaveToHTMLString(String()); }},
+        {"aligned text", 1, "g.txt", [](TExStringGrid& g, const String& f) { g.Tools().SaveToASCII(f, false); }},
+        {"aligned text appended", 1, "g.txt", [](TExStringGrid& g, const String& f) { g.Tools().AppendToASCII(f, false); }},
+        {"workbook", int(sizeof(String)), "g.xlsx", [](TExStringGrid& g, const String& f) { g.Tools().SaveToXLS(f); }},
+        {"document", 35, "g.docx", [](TExStringGrid& g, const String& f) { g.Tools().SaveToDOC(f); }},
+        {"binary cells", 16, "g.bin", [](TExStringGrid& g, const String& f) { g.Tools().SaveToBinFile(f); }},
+        {"clipboard text", 2, nullptr,
+         [](TExStringGrid& g, const String&) { g.Tools().GetRectAsText(TGridRect{0, 0, g.ColCount() - 1, g.RowCount() - 1}, false); }},
+    };
+}
+
+String SaveMessage(const std::function<void()>& F) {
+    try {
+        F();
+    } catch (const EExGridError& e) {
+        return e.Message();
+    }
+    return u"saved";
+}
+
+}  // namespace
+
+// The grid a workbook with one real cell in the far corner of its sheet
+// makes: 16384 columns by 1048576 rows, seventeen thousand million cells,
+// which every writer took hours (or 51 GB) to write. Each refuses it at
+// once with the limit's message and leaves the file it would write as it
+// was. The time is the thread's own, which other work on the machine does
+// not lengthen; the memory is the process's peak, which only a writer that
+// went ahead would raise by much.
+TEST(ExGridSaveSize, AGridTooLargeToWriteIsRefusedByEveryWriterBeforeItWrites) {
+    TempDir t;
+    TExStringGrid g(nullptr);
+    g.SetColCount(16384);
+    g.SetRowCount(1048576);
+    g.SetCells(16383, 1048575, u"far");
+    const long long peak = PeakMemory();
+    for (const TSaveDoor& d : SaveDoors()) {
+        SCOPED_TRACE(d.Name);
+        if (d.File) t.write(d.File, "old");
+        const double start = ThreadCpu();
+        const String m = SaveMessage([&] { d.Save(g, d.File ? P(t, d.File) : String()); });
+        const double seconds = ThreadCpu() - start;
+        std::printf("%s: refused in %.3f s of processor time\n", d.Name, seconds);
+        EXPECT_EQ(m, u"Grid too large for operation: saving 16384 columns by 1048576 rows takes more than the "
+                     u"2147483648 bytes a save may write");
+        EXPECT_LT(seconds, 1.0);
+        if (d.File) {
+            EXPECT_EQ(t.read(d.File), "old");
+        }
+    }
+    EXPECT_LT(PeakMemory() - peak, 256LL << 20);
+}
+
+// At the limit a save goes through; a row more is refused. The limit is
+// lowered to a small grid's size at each writer's rate, so that the test
+// writes at it rather than gigabytes.
+TEST(ExGridSaveSize, ASaveAtTheLimitIsWrittenAndOneRowMoreIsRefused) {
+    struct TLimit {
+        explicit TLimit(long long Bytes) { TExGridTools::SetSaveSizeLimitForTest(Bytes); }
+        ~TLimit() { TExGridTools::SetSaveSizeLimitForTest(0); }
+    };
+    TempDir t;
+    for (const TSaveDoor& d : SaveDoors()) {
+        SCOPED_TRACE(d.Name);
+        TExStringGrid g(nullptr);
+        g.SetColCount(6);
+        g.SetRowCount(7);
+        g.SetCells(2, 3, u"x");
+        const TLimit limit(6LL * 7 * d.CellBytes);
+        if (d.File) t.write(d.File, "old");
+        EXPECT_EQ(SaveMessage([&] { d.Save(g, d.File ? P(t, d.File) : String()); }), u"saved");
+        if (d.File) {
+            EXPECT_NE(t.read(d.File), "old");
+        }
+        g.SetRowCount(8);
+        if (d.File) t.write(d.File, "old");
+        EXPECT_TRUE(SaveMessage([&] { d.Save(g, d.File ? P(t, d.File) : String()); })
+                        .starts_with(u"Grid too large for operation: saving 6 columns by 8 rows takes more than"));
+        if (d.File) {
+            EXPECT_EQ(t.read(d.File), "old");
+        }
     }
 }

@@ -16,6 +16,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 // The same document in UTF-16 with its byte-order mark, as the reader takes it too.
 std::string Utf16(const std::string& Utf8) {
     std::string b = "\xFF\xFE";
@@ -29,7 +31,7 @@ std::string Utf16(const std::string& Utf8) {
 TEST(ExGridXMLScan, FieldsArePlacedAsTheWalkOverTheParsedDocumentPlacesThem) {
     // Each kind of node the parser makes or drops, in the places where the
     // layout treats it differently.
-    const char* const documents[] = {
+    const std::string documents[] = {
         "<L><R><A>1</A><B>2</B></R><R><A>3</A></R></L>",
         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\r\n<L>\r\n<R>\r\n<F0>a</F0>\r\n<F1>\"\"</F1>\r\n</R>\r\n</L>\r\n",
         // Blank texts: kept only as an element's one and only child.
@@ -47,16 +49,29 @@ TEST(ExGridXMLScan, FieldsArePlacedAsTheWalkOverTheParsedDocumentPlacesThem) {
         "<L/>",
         "<L>only text</L>",
         "<é><ü a:b=\"ä\">ö</ü><_x.y-z><w>1</w><w>2</w></_x.y-z></é>",
+        // Document types with declarations of their own: quoted texts, comments,
+        // instructions and conditional sections whole, nested declarations, a
+        // "]" or ">" that closes nothing, an entity the reader does not expand.
+        "<!DOCTYPE L [ ]><L><R>1</R></L>",
+        "<!DOCTYPE L [<!ENTITY e \"x>]\">]><L><R>&e;</R><R><A>1</A><B>2</B></R></L>",
+        "<!DOCTYPE L [<!ELEMENT L (#PCDATA)><!ATTLIST L a CDATA '>'><!-- ]> --><?pi ]> ?>]><L a=\"1\"><R>1</R></L>",
+        "<!DOCTYPE L [<![IGNORE[ <![ <x> ]]> ' ]]> %pe; <!X <!Y > > [ ] ]><L><R>1</R></L>",
+        "<!DOCTYPE L [ ] junk ><L><R>1</R></L>",
+        "<!DOCTYPE L [ > <L><R>1</R></L>",
+        "<!DOCTYPE L SYSTEM \"a\" [ <!--x--> ]><!DOCTYPE M><L><R>1</R></L>",
+        // A character 0 ends the document, as it ends the reader's reading.
+        "<L><R>1</R><R>2</R></L>\0<x"s,
+        "<L><R>1</R></L>\0"s,
     };
     TempDir t;
     const String file = Utf8ToString(t.file("d.xml"));
     TExStringGrid g(nullptr);
     g.SetFixedCols(0);
     g.SetFixedRows(0);
-    for (const char* d : documents)
-        for (const std::string& bytes : {std::string(d), Utf16(d)})
+    for (const std::string& d : documents)
+        for (const std::string& bytes : {d, Utf16(d)})
             for (bool levelToRow : {false, true}) {
-                SCOPED_TRACE(std::string(d) + (levelToRow ? " by level" : "") + (bytes[0] == '<' ? "" : " in UTF-16"));
+                SCOPED_TRACE(d + (levelToRow ? " by level" : "") + (bytes[0] == '<' ? "" : " in UTF-16"));
                 t.write("d.xml", bytes);
                 g.Tools().LoadFromXML(file, levelToRow, false);
                 TXMLLayout scan{levelToRow};
@@ -70,8 +85,13 @@ TEST(ExGridXMLScan, FieldsArePlacedAsTheWalkOverTheParsedDocumentPlacesThem) {
 // document or refuses it with its own message.
 TEST(ExGridXMLScan, WhatTheScanCannotTellIsLeftToTheParser) {
     const std::string documents[] = {
-        "<!DOCTYPE L [<!ENTITY e \"x\">]><L><R>1</R></L>",
-        std::string("<L><R>1</R></L>\0<x", 19),
+        "<!DOCTYPE L [<x>]><L><R>1</R></L>",
+        "<!DOCTYPE L [ ' ]><L><R>1</R></L>",
+        "<!DOCTYPE L [<!-- ]><L><R>1</R></L>",
+        "<!DOCTYPE L [<![IGNORE[ <![ x ]]> ]><L/>",
+        "<!DOCTYPE L [<?x]><L/>",
+        "<L><R>1\0</R></L>"s,
+        "\0<L/>"s,
         "<L><R>1</R>",
         "<L><R>1</S></L>",
         "<L><R a=\"1\"b=\"2\">1</R></L>",

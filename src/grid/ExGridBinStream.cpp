@@ -49,8 +49,10 @@ struct TGridPropIO : TCarrier<kPropIO> {
 };
 
 struct TGridCellIO : TCarrier<kCellIO> {
-    Word Col = 0;
-    Word Row = 0;
+    // Written whole: a position cut to 16 bits would lay the cells past
+    // 65535 over the first ones. Up to 65535 the image is the same bytes.
+    int Col = 0;
+    int Row = 0;
     String Cell;
     bool HasProp = false;
 };
@@ -265,8 +267,8 @@ void RegisterCarriers() {
         using T = TGridCellIO;
         TStreamClass c;
         c.ClassName = kCellIO;
-        c.Properties.push_back(Int<T>(u"Col", [](T& o) { return o.Col; }, [](T& o, Int64 v) { o.Col = Word(v); }));
-        c.Properties.push_back(Int<T>(u"Row", [](T& o) { return o.Row; }, [](T& o, Int64 v) { o.Row = Word(v); }));
+        c.Properties.push_back(Int<T>(u"Col", [](T& o) { return o.Col; }, [](T& o, Int64 v) { o.Col = int(v); }));
+        c.Properties.push_back(Int<T>(u"Row", [](T& o) { return o.Row; }, [](T& o, Int64 v) { o.Row = int(v); }));
         c.Properties.push_back(
             StringProperty<T>(u"Cell", [](T& o) { return o.Cell; }, [](T& o, const String& v) { o.Cell = v; }));
         c.Properties.push_back(Bool<T>(u"HasProp", [](T& o) { return o.HasProp; }, [](T& o, Int64 v) { o.HasProp = v; }));
@@ -493,8 +495,8 @@ void TExGridTools::SaveRectToBinStream(TGridRect R, TStream& Stream) {
             // written, which keeps them side by side for the reader; the
             // cells themselves are kept by real column, past any hidden one.
             const int rc = FGrid.RealColIndex(c);
-            cell.Col = Word(c);
-            cell.Row = Word(r);
+            cell.Col = c;
+            cell.Row = r;
             cell.Cell = FGrid.GetCellEx(rc, r);
             cell.HasProp = FGrid.CellPropsAssigned(rc, r);
             WriteComponentImage(Stream, cell);

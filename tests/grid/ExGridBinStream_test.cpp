@@ -454,3 +454,42 @@ TEST(ExGridBinStream, AWholeGridsCellsPasteAtThePointAndLoadAsAGrid) {
     EXPECT_EQ(h.RowCount(), 3);
     EXPECT_EQ(CellsOf(h), (std::vector<std::vector<String>>{{u"", u"", u""}, {u"", u"a", u"b"}, {u"", u"c", u"d"}}));
 }
+
+// Rows and columns past 65535 keep their places through a stream, whole or
+// placed at a point: a position cut to 16 bits would lay the far cells over
+// the first ones.
+TEST(ExGridBinStream, CellsPast65535KeepTheirPlaces) {
+    struct Case {
+        int Cols, Rows;
+    } cases[] = {{2, 70000}, {66000, 2}, {2, 65536}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.Cols << " x " << k.Rows);
+        TExStringGrid from(nullptr);
+        from.SetColCount(k.Cols);
+        from.SetRowCount(k.Rows);
+        const int lastCol = k.Cols - 1, lastRow = k.Rows - 1;
+        from.SetCellEx(0, 0, u"first");
+        from.SetCellEx(lastCol, lastRow, u"last");
+        from.SetCellEx(lastCol / 2, lastRow / 2, u"middle");
+        TMemoryStream s;
+        from.Tools().SaveToBinStream(s);
+
+        TExStringGrid whole(nullptr);
+        s.SetPosition(0);
+        whole.Tools().LoadFromBinStream(s);
+        ASSERT_EQ(whole.ColCount(), k.Cols);
+        ASSERT_EQ(whole.RowCount(), k.Rows);
+        EXPECT_EQ(whole.GetCellEx(0, 0), u"first");
+        EXPECT_EQ(whole.GetCellEx(lastCol, lastRow), u"last");
+        EXPECT_EQ(whole.GetCellEx(lastCol / 2, lastRow / 2), u"middle");
+
+        TExStringGrid placed(nullptr);
+        placed.SetColCount(k.Cols + 1);
+        placed.SetRowCount(k.Rows + 1);
+        s.SetPosition(0);
+        placed.Tools().LoadAtPointFromBinStream(TPoint{1, 1}, s);
+        EXPECT_EQ(placed.GetCellEx(1, 1), u"first");
+        EXPECT_EQ(placed.GetCellEx(lastCol + 1, lastRow + 1), u"last");
+        EXPECT_EQ(placed.GetCellEx(0, 0), u"");
+    }
+}

@@ -61,6 +61,22 @@ bool Ask_Default_No(const String& question) {
     return MessageBox(0, question, u"Confirm", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
+// The question before replacing the file at path with the replacement: how
+// many of the rows it holds now would go, after a change on disk since the
+// show or after a show that could not read it whole. Empty when a file not
+// changed since loses no row.
+String Replace_Question(const String& path, const TXmlDocument& replacement, bool changed) {
+    try {
+        const TRows_Lost r = Rows_Lost(path, replacement);
+        if (r.Lost > 0)
+            return Lang_Message(changed ? Changed_Rows_Text : Partial_Replace_Text,
+                                {path, IntToStr(r.Lost), IntToStr(r.Held)});
+        return changed ? Lang_Message(Changed_Text, {path}) : String();
+    } catch (const Exception& e) {
+        return Lang_Message(changed ? Changed_Unreadable_Text : Unreadable_Replace_Text, {path, e.Message()});
+    }
+}
+
 }  // namespace
 
 String Version_Comment(TTableEditor editor, int model) {
@@ -131,18 +147,6 @@ bool TShow_Guard::Confirm_Replace(const String& path, const TXmlDocument& replac
     // configurator on the project or a hand edit wrote since the show, or
     // those a failed show did not read. He is told which file and how much of
     // it would go, and must say Yes himself; one question covers both.
-    String question;
-    try {
-        const TRows_Lost r = Rows_Lost(path, replacement);
-        if (changed)
-            question = r.Lost == 0 ? Lang_Message(Changed_Text, {path})
-                                   : Lang_Message(Changed_Rows_Text, {path, IntToStr(r.Lost), IntToStr(r.Held)});
-        else if (r.Lost == 0)
-            return true;
-        else
-            question = Lang_Message(Partial_Replace_Text, {path, IntToStr(r.Lost), IntToStr(r.Held)});
-    } catch (const Exception& e) {
-        question = Lang_Message(changed ? Changed_Unreadable_Text : Unreadable_Replace_Text, {path, e.Message()});
-    }
-    return Ask_Default_No(question);
+    const String question = Replace_Question(path, replacement, changed);
+    return question.empty() || Ask_Default_No(question);
 }

@@ -1371,7 +1371,7 @@ const char16_t* const Default_Texts[Default_Texts_Count] = {
     /* 1363 */ u" ",
     /* 1364 */ u" ",
     /* 1365 */ u"The file \"%1\" could not be read when it was opened here (%2): the values shown are not its own. Replacing it would lose whatever it holds. Do you want to replace it?",
-    /* 1366 */ u" ",
+    /* 1366 */ u"The file \"%1\" was changed on disk since it was opened here: replacing it with the rows shown would drop or change %2 of the %3 rows it holds now. Do you want to replace it?",
     /* 1367 */ u" ",
     /* 1368 */ u" ",
     /* 1369 */ u" ",

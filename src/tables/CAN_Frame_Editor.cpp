@@ -113,7 +113,7 @@ void TCAN_Frame_Form::Set_Lang() {
 }
 
 void TCAN_Frame_Form::FormShow(TObject*) {
-    show_.Run([&] {
+    show_.Run(*desc_.Path, [&] {
         Reset_Rows(*rows_, desc_.Table);
         Show_Kept_Rows(String());
         if (Table_File_Present(*desc_.Path)) show_.Unread(CAN_Frames_Load(desc_, *desc_.Path, *rows_, Model_Code));

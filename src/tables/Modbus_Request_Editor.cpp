@@ -206,7 +206,7 @@ void TModbus_Request_Form::Set_Lang() {
 }
 
 void TModbus_Request_Form::FormShow(TObject*) {
-    show_.Run([&] {
+    show_.Run(*desc_.Path, [&] {
         Reset_Rows(*read_rows_, desc_.Read.All);
         Reset_Rows(*write_rows_, desc_.Write.All);
         Show_Kept_Rows(String());

@@ -54,6 +54,28 @@ const TVersion_Row Version_Table[] = {
 
 // The texts of the frame's own messages.
 constexpr int Unreadable_Replace_Text = 1097, Partial_Replace_Text = 1098, Sizes_Text = 1099;
+// The questions before replacing a file changed on disk since the show.
+constexpr int Changed_Text = 1351, Changed_Unreadable_Text = 1352, Changed_Rows_Text = 1366;
+
+bool Ask_Default_No(const String& question) {
+    return MessageBox(0, question, u"Confirm", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
+
+// The question before replacing the file at path with the replacement: how
+// many of the rows it holds now would go, after a change on disk since the
+// show or after a show that could not read it whole. Empty when a file not
+// changed since loses no row.
+String Replace_Question(const String& path, const TXmlDocument& replacement, bool changed) {
+    try {
+        const TRows_Lost r = Rows_Lost(path, replacement);
+        if (r.Lost > 0)
+            return Lang_Message(changed ? Changed_Rows_Text : Partial_Replace_Text,
+                                {path, IntToStr(r.Lost), IntToStr(r.Held)});
+        return changed ? Lang_Message(Changed_Text, {path}) : String();
+    } catch (const Exception& e) {
+        return Lang_Message(changed ? Changed_Unreadable_Text : Unreadable_Replace_Text, {path, e.Message()});
+    }
+}
 
 }  // namespace
 
@@ -89,6 +111,12 @@ bool Confirm_Delete_Row(ITable_Rows& rows, int row, const String& question) {
     return true;
 }
 
+void TShow_Guard::Begin(const String& path) {
+    incomplete_ = false;
+    path_ = path;
+    shown_ = FileIdentityOf(path);
+}
+
 void TShow_Guard::Report(const Exception& e) {
     incomplete_ = true;
     MessageDlg(e.Message(), mtError, TMsgDlgButtons{mbOK});
@@ -98,18 +126,27 @@ void TShow_Guard::Report_Sizes(const Exception& e) {
     MessageDlg(Lang_Message(Sizes_Text, {e.Message()}), mtWarning, TMsgDlgButtons{mbOK});
 }
 
+bool TShow_Guard::Changed_Since_Shown(const String& path, const TFileIdentity& now) const {
+    // A file that no show of this window found is one that appeared since.
+    return path != path_ || now != shown_;
+}
+
+void TShow_Guard::Written(const String& path) {
+    path_ = path;
+    shown_ = FileIdentityOf(path);
+    incomplete_ = false;
+}
+
 bool TShow_Guard::Confirm_Replace(const String& path, const TXmlDocument& replacement) const {
-    // Nothing at the name: nothing to lose.
-    if (!incomplete_ || !PathEntryExists(path)) return true;
-    // Writing after a failed show would drop the rows that were not read: the
-    // user is told which file and how much of it, and must say Yes himself.
-    String question;
-    try {
-        const TRows_Lost r = Rows_Lost(path, replacement);
-        if (r.Lost == 0) return true;
-        question = Lang_Message(Partial_Replace_Text, {path, IntToStr(r.Lost), IntToStr(r.Held)});
-    } catch (const Exception& e) {
-        question = Lang_Message(Unreadable_Replace_Text, {path, e.Message()});
-    }
-    return MessageBox(0, question, u"Confirm", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+    const TFileIdentity now = FileIdentityOf(path);
+    // Nothing at the name: nothing to lose, also when it was deleted since the show.
+    if (now.Standing == TFileIdentity::Nothing) return true;
+    const bool changed = Changed_Since_Shown(path, now);
+    if (!changed && !incomplete_) return true;
+    // Writing would drop rows the user has not seen: those another
+    // configurator on the project or a hand edit wrote since the show, or
+    // those a failed show did not read. He is told which file and how much of
+    // it would go, and must say Yes himself; one question covers both.
+    const String question = Replace_Question(path, replacement, changed);
+    return question.empty() || Ask_Default_No(question);
 }

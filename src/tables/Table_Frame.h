@@ -6,6 +6,7 @@
 // checking it (Table_Check.h) and writing it (Table_Write.h) are units of
 // their own, included here for the editors.
 
+#include "framework/Files.h"
 #include "framework/System.h"
 #include "framework/XmlDoc.h"
 #include "shell/UComon.h"
@@ -52,13 +53,16 @@ bool Confirm_Delete_Row(ITable_Rows& rows, int row, const String& question);
 
 // A window's show steps, run so that a failure shows its text in an error box
 // and skips the remaining steps; the window opens with what was loaded. OK
-// then asks, No by default, before replacing the file with what was read.
+// then asks, No by default, before replacing the file with what was read,
+// and before replacing a file that changed on disk since the show.
 class TShow_Guard {
 public:
-    // Runs the steps; false when one of them failed.
+    // Runs the steps that show the window's file at path; false when one of
+    // them failed. What stands at path is taken before any step reads it, so
+    // that a change while it is read is a change at OK too.
     template <class Steps>
-    bool Run(Steps&& steps) {
-        incomplete_ = false;
+    bool Run(const String& path, Steps&& steps) {
+        Begin(path);
         try {
             steps();
             return true;
@@ -86,13 +90,23 @@ public:
         if (elements > 0) incomplete_ = true;
     }
     // After validation and before writing the replacement to path: true to
-    // go on. After a failed show it asks, naming the file and how many of
-    // its rows the replacement drops or changes, with No as the default; a
-    // replacement that holds every row of the file as it is needs no question.
+    // go on. One question at most, No by default, naming the file: when what
+    // stands at path is not what the show found there (another configurator
+    // on the project, a hand edit), how many of the rows it holds now the
+    // replacement drops or changes, or that it changed; else, after a failed
+    // show, how many of its rows the replacement drops or changes. A file
+    // deleted meanwhile, or a replacement that holds every row of a file the
+    // show could not read whole, needs no question.
     bool Confirm_Replace(const String& path, const TXmlDocument& replacement) const;
+    // The replacement now stands at path: a later OK compares with it.
+    void Written(const String& path);
 
 private:
+    void Begin(const String& path);
     void Report(const Exception& e);
     static void Report_Sizes(const Exception& e);
+    bool Changed_Since_Shown(const String& path, const TFileIdentity& now) const;
     bool incomplete_ = false;
+    String path_;            // the file the show read
+    TFileIdentity shown_;    // what stood there when the show began
 };

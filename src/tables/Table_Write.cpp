@@ -70,20 +70,22 @@ TRows_Lost Rows_Lost(const String& path, const TXmlDocument& replacement) {
     return r;
 }
 
-bool Write_Table_File(const TXmlDocument& doc, const String& path) {
+bool Write_Table_File(TShow_Guard& guard, const TXmlDocument& doc, const String& path) {
+    if (!guard.Confirm_Replace(path, doc)) return false;
     try {
         doc.SaveToFile(path);
-        return true;
     } catch (const Exception& e) {
         MessageDlg(e.Message(), mtError, TMsgDlgButtons{mbOK});
         return false;
     }
+    guard.Written(path);
+    return true;
 }
 
-bool Check_And_Save(const TShow_Guard& guard, const std::function<bool()>& check,
+bool Check_And_Save(TShow_Guard& guard, const std::function<bool()>& check,
                     const std::function<void(TXmlDocument&)>& build, const String& path) {
     if (!check()) return false;
     TXmlDocument doc;
     build(doc);
-    return guard.Confirm_Replace(path, doc) && Write_Table_File(doc, path);
+    return Write_Table_File(guard, doc, path);
 }

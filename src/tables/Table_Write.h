@@ -37,13 +37,13 @@ struct TRows_Lost {
 };
 TRows_Lost Rows_Lost(const String& path, const TXmlDocument& replacement);
 
-// Where every table editor replaces its file, and so the one place where a
-// check of the file on disk belongs: the document is written whole to path;
-// a failed write shows its text and gives false (the old file stays, the
-// window stays open).
-bool Write_Table_File(const TXmlDocument& doc, const String& path);
+// Where every table editor replaces its file: after the guard's question
+// (see TShow_Guard::Confirm_Replace) the document is written whole to path,
+// and the guard then knows the new file; a No or a failed write (its text
+// shown) gives false, the old file stays and the window stays open.
+bool Write_Table_File(TShow_Guard& guard, const TXmlDocument& doc, const String& path);
 
-// OK of an editor with a file: runs the checks, asks after an incomplete
-// show, builds the document and writes it. True when the window may close.
-bool Check_And_Save(const TShow_Guard& guard, const std::function<bool()>& check,
+// OK of an editor with a file: runs the checks, builds the document and
+// writes it as above. True when the window may close.
+bool Check_And_Save(TShow_Guard& guard, const std::function<bool()>& check,
                     const std::function<void(TXmlDocument&)>& build, const String& path);

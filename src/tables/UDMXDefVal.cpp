@@ -81,7 +81,7 @@ void TFDMXDefVal::FormCreate(TObject*) {
 }
 
 void TFDMXDefVal::FormShow(TObject*) {
-    show_.Run([&] {
+    show_.Run(Path_DMX_Default_Values, [&] {
         int channels = DMX_Max_Channels;
         show_.Sizes([&] { channels = DMX_Channel_Count(Path_ParGen); });
         ACG_DMX_Def_Val->SetRowCount(channels + 1);

@@ -27,7 +27,7 @@ constexpr int Max_MAC_ID = 63, Max_Byte_Count = 65535;
 const TTableDesc DNet_Table = {nullptr, u"row", dnet_col::ID, false, DNet_Row_Count, DNet_Columns};
 
 void DNet_Show_Table(TShow_Guard& guard, ITable_Rows& grid, const String& path) {
-    guard.Run([&] {
+    guard.Run(path, [&] {
         Reset_Rows(grid, DNet_Table);
         if (!Table_File_Present(path)) return;
         TXmlDocument doc;
@@ -56,7 +56,7 @@ void DNet_Build_Document(TXmlDocument& doc, const ITable_Rows& rows) {
     Build_Table_Document(doc, u"DNET_Net", Version_Comment(TTableEditor::DeviceNet, Model_Code), {{rows}});
 }
 
-bool DNet_OK(const TShow_Guard& guard, ITable_Rows& rows, const String& path) {
+bool DNet_OK(TShow_Guard& guard, ITable_Rows& rows, const String& path) {
     return No_Gap({{rows, DNet_Table}}, Lang_Table[DNet_Lead_Text]) &&
            Check_And_Save(
                guard, [&] { return Refuse_Row(DNet_Refusal(TAll_Rows(rows)), {{rows, DNet_Table}}); },

@@ -34,9 +34,10 @@ constexpr int DNet_Lead_Text = 557;
 bool DNet_controllo_dati(const IRowGrid& grid);
 // The file's document from the grid.
 void DNet_Build_Document(TXmlDocument& doc, const ITable_Rows& rows);
-// OK: no filled row below an empty ID, the checks, the question after a
-// failed show, the file. True when the window may close.
-bool DNet_OK(const TShow_Guard& guard, ITable_Rows& rows, const String& path);
+// OK: no filled row below an empty ID, the checks, the question before
+// replacing a file changed since the show or not read whole, the file.
+// True when the window may close.
+bool DNet_OK(TShow_Guard& guard, ITable_Rows& rows, const String& path);
 
 // The DeviceNet network editor window.
 class TFDNet : public TTable_Editor_Form {

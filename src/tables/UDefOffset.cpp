@@ -302,7 +302,7 @@ void TFDefOffset::Set_Lang() {
 }
 
 void TFDefOffset::FormShow(TObject*) {
-    show_.Run([&] {
+    show_.Run(Path_DNETM_DefOff, [&] {
         // Nothing of an earlier showing may stay: a failure below skips the
         // rest, and the byte grids must never show a freed slave.
         List_Slaves_DN.clear();
@@ -412,7 +412,7 @@ void TFDefOffset::Select_Refused(const TRow_Refusal& r) {
 bool TFDefOffset::Save_Offset_Slave_DN() {
     TXmlDocument doc;
     Build_Offset_Document(doc, List_Slaves_DN);
-    return show_.Confirm_Replace(Path_DNETM_DefOff, doc) && Write_Table_File(doc, Path_DNETM_DefOff);
+    return Write_Table_File(show_, doc, Path_DNETM_DefOff);
 }
 
 void TFDefOffset::bitbtn1Click(TObject*) {

@@ -72,7 +72,7 @@ void TFNodeGuard::Set_Lang() {
 }
 
 void TFNodeGuard::FormShow(TObject*) {
-    show_.Run([&] {
+    show_.Run(Path_NodeGuard, [&] {
         Reset_Rows(*rows_, NodeGuard_Table);
         Show_Kept_Rows(String());
         if (Table_File_Present(Path_NodeGuard)) NodeGuard_Load(Path_NodeGuard, *rows_);

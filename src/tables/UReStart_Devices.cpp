@@ -67,7 +67,7 @@ void TFReStart_Devices::Set_Lang() {
 }
 
 void TFReStart_Devices::FormShow(TObject*) {
-    show_.Run([&] {
+    show_.Run(Path_ReStart_CANopen, [&] {
         ReStart_Reset(*rows_);
         Show_Kept_Rows(String());
         if (Table_File_Present(Path_ReStart_CANopen)) ReStart_Load(Path_ReStart_CANopen, *rows_);

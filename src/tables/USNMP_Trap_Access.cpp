@@ -238,7 +238,7 @@ void SNMP_Build_Document(TXmlDocument& doc, const ITable_Rows& read, const ITabl
 }
 
 void SNMP_Show_Tables(TShow_Guard& guard, ITable_Rows& read, ITable_Rows& write, int model, const String& path) {
-    guard.Run([&] {
+    guard.Run(path, [&] {
         SNMP_Reset(read, write);
         if (Table_File_Present(path)) guard.Unread(SNMP_Load(path, read, write, model));
         Index_Row_Build(read.Shown());
@@ -246,7 +246,7 @@ void SNMP_Show_Tables(TShow_Guard& guard, ITable_Rows& read, ITable_Rows& write,
     });
 }
 
-bool SNMP_OK(const TShow_Guard& guard, ITable_Rows& read, ITable_Rows& write, int model, bool conversionShown,
+bool SNMP_OK(TShow_Guard& guard, ITable_Rows& read, ITable_Rows& write, int model, bool conversionShown,
              std::vector<String>& SL_Check_Desc, const String& path, const std::function<void(bool)>& show) {
     auto check = [&] {
         const TRow_Check refusal = SNMP_Refusal(TAll_Rows(read), TAll_Rows(write), conversionShown, SL_Check_Desc);

@@ -83,11 +83,11 @@ void SNMP_Build_Document(TXmlDocument& doc, const ITable_Rows& read, const ITabl
 // The table steps of show: reset, the file when it exists, the numbering.
 // A failure is shown and skips the rest (see TShow_Guard).
 void SNMP_Show_Tables(TShow_Guard& guard, ITable_Rows& read, ITable_Rows& write, int model, const String& path);
-// OK: the checks over the rows shown and kept, the question after an
-// incomplete show, the file. A refused row the grids show is selected after
+// OK: the checks over the rows shown and kept, the question before
+// replacing a file changed since the show or not read whole, the file. A refused row the grids show is selected after
 // show(true) for the read map or show(false) for the write map brought it
 // into view. True when the window may close.
-bool SNMP_OK(const TShow_Guard& guard, ITable_Rows& read, ITable_Rows& write, int model, bool conversionShown,
+bool SNMP_OK(TShow_Guard& guard, ITable_Rows& read, ITable_Rows& write, int model, bool conversionShown,
              std::vector<String>& SL_Check_Desc, const String& path, const std::function<void(bool)>& show = [](bool) {});
 
 // The SNMP map editor window: two grids on two tab sheets, the row buttons

@@ -43,8 +43,8 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
     for (int i = 0; i < 2000; ++i)
         if (Lang_Table[i] != u" ")
             ++listed;
-    EXPECT_EQ(listed, 1386);
-    EXPECT_EQ(Texts_Hash(), 0x84dc77362dc04ab4ULL);
+    EXPECT_EQ(listed, 1387);
+    EXPECT_EQ(Texts_Hash(), 0xf7f779cb7472fc67ULL);
 
     const struct {
         int index;
@@ -108,7 +108,10 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
         // The question before a save replaces what stood at a file's name and could not be read.
         {1365, "The file \"%1\" could not be read when it was opened here (%2): the values shown are not its own. "
                "Replacing it would lose whatever it holds. Do you want to replace it?"},
-        {1366, " "},
+        // The question before a table editor replaces a file changed on disk since it was shown.
+        {1366, "The file \"%1\" was changed on disk since it was opened here: replacing it with the rows shown "
+               "would drop or change %2 of the %3 rows it holds now. Do you want to replace it?"},
+        {1367, " "},
         {1934, "!! Community Name is not correct (allowed characters are \"a\"..\"z\", \"A\"..\"Z\" and \"0\"..\"9\")"},
         {1938, "Error!! The Descriptions must be all differents"},
         {1999, " "},

@@ -20,6 +20,7 @@
 #include "tables/UTransmitJ1939.h"
 #include "tables/UTransmitNMEA.h"
 #include "tables/U_Rec_Info.h"
+#include "tables/U_Sen_Info.h"
 #include "tables/Table_File_Rules.h"
 
 #include "Editor_Windows.h"
@@ -32,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -184,7 +186,8 @@ protected:
     void TearDown() override {
         Model_Code = model_;
         for (const TEditor& e : Editors()) e.path->clear();
-        for (String* p : {&Path_ParGen, &Path_DNETM_DefOff, &Path_DNETM_Net, &Path_CAN_Rec_Info, &Path_CAN_Rec_Frames})
+        for (String* p : {&Path_ParGen, &Path_DNETM_DefOff, &Path_DNETM_Net, &Path_CAN_Rec_Info, &Path_CAN_Rec_Frames,
+                          &Path_CAN_Send_Info, &Path_CAN_Send_Frames})
             p->clear();
     }
     // Shows the window and presses OK, every box answered by its default;
@@ -610,4 +613,219 @@ TEST_F(TableFrameEditors, OkRefusesTheRowsTheBuilderRefusesBeyondTheGridAsWithin
             EXPECT_TRUE(focused) << "the refused cell has the keyboard";
         }
     }
+}
+
+namespace {
+
+// An editor as the file it writes sees it: its window, that file made of
+// the rows numbered, and the other files the window reads put in place.
+struct TWriter {
+    std::string name;
+    int model;
+    std::function<std::unique_ptr<TTable_Editor_Form>()> make;
+    std::function<std::string(const std::vector<int>& rows)> file;
+    std::function<void(const TempDir& dir)> beside;
+};
+
+std::string Rows_File(const std::string& head, const std::string& tail, const std::function<std::string(int)>& row,
+                      const std::vector<int>& rows) {
+    std::string s = head;
+    for (int i : rows) s += row(i);
+    return s + tail;
+}
+
+// A byte map over three CAN frames of eight bytes each; its row i puts the
+// frame's bytes at eight positions of its own.
+TWriter Byte_Map_Writer(const char* name, bool send) {
+    const std::string root = send ? "Send_Frames_Info" : "Receive_Frames_Info";
+    auto make = send ? Window<TF_Sen_Info>() : Window<TF_Rec_Info>();
+    auto beside = [send](const TempDir& dir) {
+        (send ? Path_CAN_Send_Info : Path_CAN_Rec_Info) = S(dir.file("table.xml"));
+        (send ? Path_CAN_Send_Frames : Path_CAN_Rec_Frames) = S(dir.file("frames.xml"));
+        const std::string frames_root = send ? "PROFINET_to_Send_CAN" : "PROFINET_to_Receive_CAN";
+        const std::string table = send ? "Send_Frames" : "Receive_Frames";
+        std::string frames = "<" + frames_root + "><" + table + ">";
+        for (int f = 1; f <= 3; ++f)
+            frames += "<row Cob_Id='0x18" + N(f) +
+                      "' Type='2.0A (11 bits)' Dimension='8' TimeOut='0' Send_Type='On Timer' Timer_Send='0' Mnemonic=''/>";
+        dir.write("frames.xml", frames + "</" + table + "></" + frames_root + ">");
+    };
+    auto row = [](int i) {
+        std::string r = "<row";
+        for (int n = 0; n < 8; ++n) r += " B" + N(n + 1) + "='" + N(8 * i + n) + "'";
+        return r + "/>";
+    };
+    return {name, 0, make,
+            [=](const std::vector<int>& rows) { return Rows_File("<" + root + ">", "</" + root + ">", row, rows); },
+            beside};
+}
+
+// The DeviceNet offsets of a network of one slave with three input bytes.
+TWriter DefOffset_Writer() {
+    auto beside = [](const TempDir& dir) {
+        Path_DNETM_DefOff = S(dir.file("table.xml"));
+        Path_DNETM_Net = S(dir.file("net.xml"));
+        dir.write("net.xml",
+                  "<DNET_Net><row ID='5' NB_IN='3' NB_OUT='0' Reset_DeviceNet='N' Reset_PROFINET='N' "
+                  "Mnemonic='valve'/></DNET_Net>");
+    };
+    auto row = [](int i) { return "<row Offset='None' Mnemonic='m" + N(i) + "'/>"; };
+    return {"DeviceNet offsets", 1, Window<TFDefOffset>(),
+            [=](const std::vector<int>& rows) {
+                return Rows_File("<Define_Offset><Nodo_DNET><ByteIN>", "</ByteIN><ByteOUT/></Nodo_DNET></Define_Offset>",
+                                 row, rows);
+            },
+            beside};
+}
+
+// Every editor that writes a file: the grid editors, the byte maps and the offsets.
+const std::vector<TWriter>& Writers() {
+    static const std::vector<TWriter> writers = [] {
+        std::vector<TWriter> w;
+        for (const TEditor& e : Editors())
+            w.push_back({e.name, e.model, e.make,
+                         [&e](const std::vector<int>& rows) { return Rows_File(e.head, e.tail, e.row, rows); },
+                         [&e](const TempDir& dir) { *e.path = S(dir.file("table.xml")); }});
+        w.push_back(Byte_Map_Writer("CAN receive byte map", false));
+        w.push_back(Byte_Map_Writer("CAN send byte map", true));
+        w.push_back(DefOffset_Writer());
+        return w;
+    }();
+    return writers;
+}
+
+std::vector<int> Numbered(int first, int count) {
+    std::vector<int> v;
+    for (int i = first; i < first + count; ++i) v.push_back(i);
+    return v;
+}
+
+// Writes bytes of the same length over the file's own and puts its
+// modification time back: by place, size and time the file as it was.
+void Rewrite_Unseen(const std::string& file, const std::string& bytes) {
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    ASSERT_EQ(std::size_t(st.st_size), bytes.size());
+    const int fd = ::open(file.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    ::close(fd);
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+}
+
+// What another configurator on the project, or a hand edit, does to the
+// table file while its editor is open, and the question OK then asks.
+struct TChange {
+    const char* name;
+    bool before;  // the file of rows 1 to 3 stands at the name when the window is shown
+    std::function<void(const TWriter& w, const TempDir& dir)> behind;
+    std::function<String(const String& path)> question;  // none: written without one
+};
+
+const TChange Changes[] = {
+    {"six other rows written", true,
+     [](const TWriter& w, const TempDir& dir) { dir.write("table.xml", w.file(Numbered(101, 6))); },
+     [](const String& p) { return Lang_Message(1366, {p, u"6", u"6"}); }},
+    {"one other row written", true,
+     [](const TWriter& w, const TempDir& dir) { dir.write("table.xml", w.file({101})); },
+     [](const String& p) { return Lang_Message(1366, {p, u"1", u"1"}); }},
+    {"a row changed to the same size within the same second", true,
+     [](const TWriter& w, const TempDir& dir) { Rewrite_Unseen(dir.file("table.xml"), w.file({1, 8, 3})); },
+     [](const String& p) { return Lang_Message(1366, {p, u"1", u"3"}); }},
+    {"the file touched only", true,
+     [](const TWriter&, const TempDir& dir) {
+         const struct timespec times[2] = {{1000, 0}, {1000, 0}};
+         ASSERT_EQ(::utimensat(AT_FDCWD, dir.file("table.xml").c_str(), times, 0), 0);
+     },
+     [](const String& p) { return Lang_Message(1351, {p}); }},
+    {"a file written where there was none", false,
+     [](const TWriter& w, const TempDir& dir) { dir.write("table.xml", w.file(Numbered(101, 6))); },
+     [](const String& p) { return Lang_Message(1366, {p, u"6", u"6"}); }},
+    {"the file deleted", true,
+     [](const TWriter&, const TempDir& dir) { std::filesystem::remove(dir.file("table.xml")); }, nullptr},
+    {"the file left alone", true, [](const TWriter&, const TempDir&) {}, nullptr},
+};
+
+}  // namespace
+
+// Every editor that writes a file, shown over a real project folder; the
+// file is changed behind it before OK. OK asks, naming the file and how many
+// of the rows it holds now would go, with No as the default: No keeps the
+// window open and the file as the other hand left it; Yes writes what the
+// window shows, and a second OK then asks nothing, the file being its own.
+TEST_F(TableFrameEditors, AFileChangedOnDiskSinceShownIsReplacedOnlyOnAnExplicitYes) {
+    for (const TWriter& w : Writers()) {
+        Model_Code = w.model;
+        std::filesystem::remove(dir.file("ParGen.xml"));
+        w.beside(dir);
+        const String path = S(dir.file("table.xml"));
+        auto put_before = [&](bool before) {
+            std::filesystem::remove(dir.file("table.xml"));
+            if (before) dir.write("table.xml", w.file({1, 2, 3}));
+        };
+        // What the window writes when nothing changed behind it.
+        std::string written[2];
+        for (bool before : {false, true}) {
+            SCOPED_TRACE(w.name + (before ? ", unchanged" : ", no file"));
+            put_before(before);
+            dialogs.Shown.clear();
+            auto window = w.make();
+            EXPECT_EQ(Show_And_OK(*window), mrOk);
+            EXPECT_TRUE(dialogs.Shown.empty());
+            written[before] = dir.read("table.xml");
+        }
+        for (const TChange& c : Changes) {
+            SCOPED_TRACE(w.name + ", " + c.name);
+            put_before(c.before);
+            dialogs.Shown.clear();
+            dialogs.Unanswered = 0;
+            auto window = w.make();
+            dialogs.OnModalForm = [&](TCustomForm*) {
+                c.behind(w, dir);
+                const std::string left = std::filesystem::exists(dir.file("table.xml")) ? dir.read("table.xml") : "";
+                window->Btn_OK->Click();
+                if (c.question) {
+                    ASSERT_EQ(dialogs.Shown.size(), 1u);
+                    EXPECT_EQ(dialogs.Shown[0].Text, c.question(path));
+                    EXPECT_EQ(dialogs.Unanswered, 1) << "the default answer is No";
+                    EXPECT_EQ(dialogs.Shown[0].Answer, IDNO);
+                    EXPECT_EQ(window->ModalResult(), mrNone);
+                    EXPECT_EQ(dir.read("table.xml"), left);
+                    dialogs.AnswerBox(IDYES);
+                    window->Btn_OK->Click();
+                }
+                EXPECT_EQ(window->ModalResult(), mrOk);
+                EXPECT_EQ(dialogs.Shown.size(), c.question ? 2u : 0u);
+                window->Btn_OK->Click();
+                EXPECT_EQ(dialogs.Shown.size(), c.question ? 2u : 0u) << "the file written is the window's own";
+                if (window->ModalResult() == mrNone) window->Btn_Cancel->Click();
+            };
+            EXPECT_EQ(window->ShowModal(), mrOk);
+            EXPECT_EQ(dir.read("table.xml"), written[c.before]);
+        }
+    }
+}
+
+// A show that could not read the whole file, and a file changed behind it
+// since: OK asks once, about the file as it stands now.
+TEST_F(TableFrameEditors, AChangedFileAfterAnIncompleteShowIsAskedAboutOnce) {
+    const TWriter& w = Writers()[3];
+    ASSERT_EQ(w.name, "Modbus master");
+    Model_Code = w.model;
+    w.beside(dir);
+    std::string file = w.file({1, 2});
+    file.insert(file.find("<Modbus_Write/>"), "<Modbus_Read>" + Editors()[3].row(7) + "</Modbus_Read>");
+    dir.write("table.xml", file);
+    const std::string other = w.file(Numbered(101, 4));
+    auto window = w.make();
+    dialogs.OnModalForm = [&](TCustomForm*) {
+        dir.write("table.xml", other);
+        window->Btn_OK->Click();
+        if (window->ModalResult() == mrNone) window->Btn_Cancel->Click();
+    };
+    EXPECT_EQ(window->ShowModal(), mrCancel);
+    ASSERT_EQ(dialogs.Shown.size(), 1u);
+    EXPECT_EQ(dialogs.Shown[0].Text, Lang_Message(1366, {S(dir.file("table.xml")), u"4", u"4"}));
+    EXPECT_EQ(dir.read("table.xml"), other);
 }

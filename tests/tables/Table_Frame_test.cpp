@@ -124,7 +124,7 @@ TEST(TableFrame, FailedShowIsReportedAndOkAsksBeforeReplacingTheFile) {
     TScriptedDialogService dialogs;
     TShow_Guard guard;
     int steps = 0;
-    EXPECT_FALSE(guard.Run([&] {
+    EXPECT_FALSE(guard.Run(path, [&] {
         ++steps;
         throw EConvertError(u"broken");
         ++steps;
@@ -150,11 +150,35 @@ TEST(TableFrame, FailedShowIsReportedAndOkAsksBeforeReplacingTheFile) {
     EXPECT_NE(dir.read("T.xml"), "original");
 
     // A clean show asks nothing; a failed check writes nothing.
-    EXPECT_TRUE(guard.Run([] {}));
+    EXPECT_TRUE(guard.Run(S(dir.file("new.xml")), [] {}));
     const std::size_t shown = dialogs.Shown.size();
     EXPECT_FALSE(Check_And_Save(guard, [] { return false; }, build, S(dir.file("new.xml"))));
     EXPECT_EQ(dialogs.Shown.size(), shown);
     EXPECT_FALSE(FileExists(S(dir.file("new.xml"))));
+}
+
+// The look at the file comes before the show reads it: a file written by
+// another hand while it is read is one OK asks about, as one written later.
+TEST(TableFrame, AFileChangedWhileTheShowReadsItIsAskedAboutAtOk) {
+    Load_Default_Texts();
+    TempDir dir;
+    const String path = S(dir.file("T.xml"));
+    dir.write("T.xml", "<Root><Rows><row Key=\"a\" Flag=\"Y\" Note=\"\"/></Rows></Root>");
+    TScriptedDialogService dialogs;
+    TShow_Guard guard;
+    Rows grid(Trimmed, 3, 4);
+    EXPECT_TRUE(guard.Run(path, [&] {
+        dir.write("T.xml", "<Root><Rows><row Key=\"b\" Flag=\"Y\" Note=\"\"/></Rows></Root>");
+        TXmlDocument doc;
+        doc.LoadFromFile(path);
+        Load_Rows(doc.DocumentElement().ChildNode(u"Rows"), grid);
+    }));
+    EXPECT_EQ(grid.Row(1), "b|Y|");
+    auto build = [&](TXmlDocument& doc) { Build_Table_Document(doc, u"Root", u"v", {{grid}}); };
+    EXPECT_FALSE(Check_And_Save(guard, [] { return true; }, build, path));
+    ASSERT_EQ(dialogs.Shown.size(), 1u);
+    EXPECT_EQ(dialogs.Shown[0].Text, Lang_Message(1351, {path}));
+    EXPECT_EQ(dialogs.Shown[0].Answer, IDNO);
 }
 
 TEST(TableFrame, FailedWriteShowsItsTextAndKeepsTheWindowOpen) {
@@ -162,7 +186,8 @@ TEST(TableFrame, FailedWriteShowsItsTextAndKeepsTheWindowOpen) {
     TScriptedDialogService dialogs;
     TXmlDocument doc;
     doc.CreateRoot(u"Root");
-    EXPECT_FALSE(Write_Table_File(doc, S(dir.file("missing/T.xml"))));
+    TShow_Guard guard;
+    EXPECT_FALSE(Write_Table_File(guard, doc, S(dir.file("missing/T.xml"))));
     ASSERT_EQ(dialogs.Shown.size(), 1u);
     EXPECT_EQ(dialogs.Shown[0].Icon, diError);
     EXPECT_FALSE(dialogs.Shown[0].Text.empty());

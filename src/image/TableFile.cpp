@@ -173,6 +173,12 @@ TTable TTableFile::Table(const char16_t* name) const {
     return TTable(context_, Quoted(name), element);
 }
 
+TTable TTableFile::Table(const TTableDesc& table) const {
+    TXmlNode element = context_->Document.DocumentElement().ChildNode(table.Container);
+    if (!element) Fail(Lang_Message(1119, {table.Container}));
+    return TTable(context_, Quoted(table.Container), Table_Row_Elements(element, table));
+}
+
 TTable TTableFile::Root_Rows() const {
     TXmlNode root = context_->Document.DocumentElement();
     return TTable(context_, Quoted(root.NodeName()), root);

@@ -43,8 +43,8 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
     for (int i = 0; i < 2000; ++i)
         if (Lang_Table[i] != u" ")
             ++listed;
-    EXPECT_EQ(listed, 1386);
-    EXPECT_EQ(Texts_Hash(), 0x84dc77362dc04ab4ULL);
+    EXPECT_EQ(listed, 1389);
+    EXPECT_EQ(Texts_Hash(), 0x4133043efbda99ccULL);
 
     const struct {
         int index;
@@ -109,6 +109,11 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
         {1365, "The file \"%1\" could not be read when it was opened here (%2): the values shown are not its own. "
                "Replacing it would lose whatever it holds. Do you want to replace it?"},
         {1366, " "},
+        // The sentences in which each description writer refuses a table with a gap, in the builder's words.
+        {1375, "%1. The PROFINET XML file was not written."},
+        {1376, "%1. The EDS file was not written."},
+        {1377, "%1. The MIB file was not written."},
+        {1378, " "},
         {1934, "!! Community Name is not correct (allowed characters are \"a\"..\"z\", \"A\"..\"Z\" and \"0\"..\"9\")"},
         {1938, "Error!! The Descriptions must be all differents"},
         {1999, " "},

@@ -174,6 +174,7 @@ TTable TTableFile::Table(const char16_t* name) const {
 }
 
 TTable TTableFile::Table(const TTableDesc& table) const {
+    if (!table.Container) return Root_Rows(table);
     TXmlNode element = context_->Document.DocumentElement().ChildNode(table.Container);
     if (!element) Fail(Lang_Message(1119, {table.Container}));
     return TTable(context_, Quoted(table.Container), Table_Row_Elements(element, table));

@@ -9,6 +9,11 @@
 
 #include <climits>
 
+void Refuse_Table_Gap(const String& path, const TXmlNode& root, const TKey_Table& table, int sentence) {
+    if (const TRow_Check gap = Key_Gap_Refusal(root, table))
+        throw EDescFileError(Lang_Message(sentence, {Row_Refusal_Words(path, *gap)}));
+}
+
 bool Read_Number(const String& text, int& value) {
     // Two different defaults agree only when the text itself read.
     const int low = StrToIntDef(text, INT_MIN);

@@ -3,6 +3,8 @@
 // number rule, and saving a list of lines whole in the file's encoding.
 
 #include "framework/System.h"
+#include "framework/XmlDoc.h"
+#include "shell/Table_Key_Rows.h"
 
 #include <initializer_list>
 #include <optional>
@@ -15,6 +17,13 @@ class EDescFileError : public Exception {
 public:
     using Exception::Exception;
 };
+
+// Raises EDescFileError when a filled row stands below the empty key that
+// ends the table of the file at path (root: its document element), naming
+// the file and the row in the words the image builder refuses it with, in
+// the writer's sentence (a Lang_Table text whose %1 takes those words).
+// Such a table is what the editor's OK refuses and the builder does not build.
+void Refuse_Table_Gap(const String& path, const TXmlNode& root, const TKey_Table& table, int sentence);
 
 // The number rule (leading blanks, sign, decimal or "$"/"0x" hexadecimal).
 // False when the text does not read as a whole number.

@@ -6,11 +6,13 @@
 #include "framework/SysUtils.h"
 #include "framework/XmlDoc.h"
 #include "shell/Globals.h"
+#include "shell/Table_Key_Rows.h"
 #include "shell/ULanguage.h"
 
 #include <algorithm>
 #include <climits>
 #include <set>
+#include <utility>
 
 std::vector<SDO_Index> EDS_SDO_List;
 std::vector<TEDS_PDO> EDS_RPDO_Table;
@@ -77,10 +79,13 @@ TXmlNode Table_Element(const TXmlNode& root, const char16_t* name, const String&
     return table;
 }
 
-void Read_PDO_Table(const TXmlNode& table, const char16_t* name, std::vector<TEDS_PDO>& rows) {
+// The sentence that refuses a table with a gap.
+constexpr int Gap_Sentence = 1376;
+
+void Read_PDO_Table(const std::vector<TXmlNode>& table, const char16_t* name, std::vector<TEDS_PDO>& rows) {
     rows.clear();
     int n = 0;
-    for (const TXmlNode& row : table.Children()) {
+    for (const TXmlNode& row : table) {
         ++n;
         TEDS_PDO pdo;
         pdo.COB_ID = Number_Or(row.Attribute(u"COB-ID"), 0);
@@ -103,9 +108,9 @@ int Required_Number(const TXmlNode& row, const char16_t* attribute, const char16
     return value;
 }
 
-void Read_SDO_Table(const TXmlNode& table, const char16_t* name, bool readonly) {
+void Read_SDO_Table(const std::vector<TXmlNode>& table, const char16_t* name, bool readonly) {
     int n = 0;
-    for (const TXmlNode& row : table.Children()) {
+    for (const TXmlNode& row : table) {
         ++n;
         const int index = Required_Number(row, u"Index", name, n, 0, 0xFFFF);
         const int sub = Required_Number(row, u"SubIndex", name, n, 0, 255);
@@ -190,6 +195,20 @@ void Check_Sub_Index_Zero() {
     }
 }
 
+// The rows that the two tables of a CANopen file hold, as their editor shows
+// them and the image builder builds them: those before the first empty key.
+// Both tables are there, and a filled row below such a key is refused as
+// they refuse it, before any row is read.
+std::pair<std::vector<TXmlNode>, std::vector<TXmlNode>> CANopen_Rows(const String& path, const TXmlNode& root,
+                                                                    const TKey_Table& first,
+                                                                    const TKey_Table& second) {
+    const TXmlNode a = Table_Element(root, first.Container, path);
+    const TXmlNode b = Table_Element(root, second.Container, path);
+    Refuse_Table_Gap(path, root, first, Gap_Sentence);
+    Refuse_Table_Gap(path, root, second, Gap_Sentence);
+    return {Key_Rows(a, first), Key_Rows(b, second)};
+}
+
 }  // namespace
 
 void Read_PDO_CANopen() {
@@ -199,9 +218,10 @@ void Read_PDO_CANopen() {
     if (!FileExists(Path_PDO_CANopen)) return;
     TXmlDocument doc;
     doc.LoadFromFile(Path_PDO_CANopen);
-    TXmlNode root = doc.DocumentElement();
-    Read_PDO_Table(Table_Element(root, u"Receive_PDO", Path_PDO_CANopen), u"Receive_PDO", EDS_RPDO_Table);
-    Read_PDO_Table(Table_Element(root, u"Transmit_PDO", Path_PDO_CANopen), u"Transmit_PDO", EDS_TPDO_Table);
+    const auto [receive, transmit] =
+        CANopen_Rows(Path_PDO_CANopen, doc.DocumentElement(), PDO_Receive_Rows, PDO_Transmit_Rows);
+    Read_PDO_Table(receive, PDO_Receive_Rows.Container, EDS_RPDO_Table);
+    Read_PDO_Table(transmit, PDO_Transmit_Rows.Container, EDS_TPDO_Table);
     EDS_RPDO_Count = int(EDS_RPDO_Table.size());
     EDS_TPDO_Count = int(EDS_TPDO_Table.size());
 }
@@ -210,9 +230,10 @@ void Read_SDO_Server_CANopen() {
     if (!FileExists(Path_SDO_Server_CANopen)) return;
     TXmlDocument doc;
     doc.LoadFromFile(Path_SDO_Server_CANopen);
-    TXmlNode root = doc.DocumentElement();
-    Read_SDO_Table(Table_Element(root, u"SDO_Read", Path_SDO_Server_CANopen), u"SDO_Read", true);
-    Read_SDO_Table(Table_Element(root, u"SDO_Write", Path_SDO_Server_CANopen), u"SDO_Write", false);
+    const auto [read, write] =
+        CANopen_Rows(Path_SDO_Server_CANopen, doc.DocumentElement(), SDO_Server_Read_Rows, SDO_Server_Write_Rows);
+    Read_SDO_Table(read, SDO_Server_Read_Rows.Container, true);
+    Read_SDO_Table(write, SDO_Server_Write_Rows.Container, false);
 }
 
 int Find_SDO_Index(int Index) {
@@ -315,21 +336,21 @@ const TEDS_Fixed_Section EDS_Fixed_Objects[] = {
     {u"1006", 0, u"Communication Cycle Period", u"0x07", u"0x0007", u"rw", u"0x00000000"},
     {u"1008", 0, u"Manufacturer Device Name", u"0x07", u"0x0009", u"const", u"s1"},
     {u"1014", 0, u"COB-ID EMCY", u"0x07", u"0x0007", u"ro", u"$NODEID+0x80"},
-    {u"1016", 3, u"Heartbeat Consumer Entries", u"0x08"},
+    {u"1016", 3, u"Heartbeat Consumer Entries", u"0x08", nullptr, nullptr, nullptr},
     {u"1016sub0", 0, u"Number of Entries", u"0x07", u"0x0005", u"ro", u"0x02"},
     {u"1016sub1", 0, u"Consumer Heartbeat Time 1", u"0x07", u"0x0007", u"rw", u"0x00000000"},
     {u"1016sub2", 0, u"Consumer Heartbeat Time 2", u"0x07", u"0x0007", u"rw", u"0x00000000"},
     {u"1017", 0, u"Producer Heartbeat Time", u"0x07", u"0x0006", u"rw", u"0x000003E8"},
-    {u"1018", 5, u"Identity Object", u"0x09"},
+    {u"1018", 5, u"Identity Object", u"0x09", nullptr, nullptr, nullptr},
     {u"1018sub0", 0, u"number of entries", u"0x07", u"0x0005", u"ro", u"0x4"},
     {u"1018sub1", 0, u"Vendor Id", u"0x07", u"0x0007", u"ro", u""},
     {u"1018sub2", 0, u"Product Code", u"0x07", u"0x0007", u"ro", u""},
     {u"1018sub3", 0, u"Revision number", u"0x07", u"0x0007", u"ro", u""},
     {u"1018sub4", 0, u"Serial number", u"0x07", u"0x0007", u"ro", u""},
-    {u"1029", 2, u"Error Behaviour", u"0x08"},
+    {u"1029", 2, u"Error Behaviour", u"0x08", nullptr, nullptr, nullptr},
     {u"1029sub0", 0, u"Number of Entries", u"0x07", u"0x0005", u"ro", u"1"},
     {u"1029sub1", 0, u"Communication Error", u"0x07", u"0x0005", u"rw", u"0x0"},
-    {u"1280", 4, u"Client SDO Parameter 1", u"0x09"},
+    {u"1280", 4, u"Client SDO Parameter 1", u"0x09", nullptr, nullptr, nullptr},
     {u"1280sub0", 0, u"Number of Entries", u"0x07", u"0x0005", u"ro", u"0x03"},
     {u"1280sub1", 0, u"COB-ID Client -> Server", u"0x07", u"0x0007", u"rw", u""},
     {u"1280sub2", 0, u"COB-ID Server -> Client", u"0x07", u"0x0007", u"rw", u""},

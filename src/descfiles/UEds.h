@@ -30,7 +30,7 @@ struct TEDS_PDO {
 // read table's rows first). A sub-index met twice is one entry, read-write
 // when either row is a write.
 extern std::vector<SDO_Index> EDS_SDO_List;
-// As many entries as the file has rows.
+// As many entries as the table holds rows: those before its first empty COB-ID.
 extern std::vector<TEDS_PDO> EDS_RPDO_Table;
 extern std::vector<TEDS_PDO> EDS_TPDO_Table;
 extern int EDS_RPDO_Count;
@@ -47,8 +47,11 @@ extern String EDS_Order_Code;
 // SDO row whose Index, SubIndex or NByte does not read, a PDO Dimension
 // outside 1..8, a table file without its table elements, two objects of the
 // same index, or an object with a row at sub-index 0 beside rows at other
-// sub-indexes (sub-index 0 is then the count of entries); EXmlError for a malformed table file; EFCreateError when
-// the file cannot be written. Nothing is written then.
+// sub-indexes (sub-index 0 is then the count of entries), or a filled row
+// below the empty key (COB-ID, Index) that ends a table, which its editor
+// and the image builder refuse as well; EXmlError for a malformed table file; EFCreateError when
+// the file cannot be written. Nothing is written then. A table's rows end
+// at its first empty key, as its editor and the image builder take them.
 void Write_EDS_File(const String& FileName);
 
 void Read_PDO_CANopen();

@@ -30,7 +30,8 @@ String GSDML_Target_Path(const String& picked, const String& FileName);
 // Size readers. Each sets both lengths and, where it reads it, the station
 // name. A missing "ParGen.xml" or frame table gives the reader's defaults;
 // a malformed one raises EXmlError; a frame row whose required TP_NByte does
-// not read raises EDescFileError.
+// not read, or a filled frame row below the empty PGN that ends its table,
+// raises EDescFileError. A frame table's rows end at its first empty PGN.
 void Read_GSDML_Sizes_CAN();
 void Read_GSDML_Sizes_CANopen();
 void Read_GSDML_Sizes_Serial();

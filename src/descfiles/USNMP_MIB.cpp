@@ -34,6 +34,9 @@ TXmlNode Map_Element(const TXmlNode& root, const char16_t* name) {
     return table;
 }
 
+// The sentence that refuses a map with a gap.
+constexpr int Gap_Sentence = 1377;
+
 // The longest descriptor a MIB may hold.
 constexpr size_t Max_Descriptor = 64;
 
@@ -125,11 +128,17 @@ void Read_SNMP_Trap_For_MIB() {
     TXmlDocument doc;
     doc.LoadFromFile(Path_SNMP_Trap);
     TXmlNode root = doc.DocumentElement();
-    // The editor's texts of its description rule, for the read and the write map.
-    Read_Map(Map_Element(root, u"SNMP_Trap_Read"), false, 1077, SNMP_MIB_Read_List, MIB_Read_Is_Int);
+    const TXmlNode read = Map_Element(root, SNMP_Read_Rows.Container);
     // The M-Bus master / SNMP agent has no write map.
-    if (Model_Code != 21)
-        Read_Map(Map_Element(root, u"SNMP_Trap_Write"), true, 1079, SNMP_MIB_Write_List, MIB_Write_Is_Int);
+    const bool withWrite = Model_Code != 21;
+    const TXmlNode write = withWrite ? Map_Element(root, SNMP_Write_Rows.Container) : TXmlNode();
+    // A filled row below an empty community is refused as the map editor's
+    // OK and the image builder refuse it, before either map is read.
+    Refuse_Table_Gap(Path_SNMP_Trap, root, SNMP_Read_Rows, Gap_Sentence);
+    if (withWrite) Refuse_Table_Gap(Path_SNMP_Trap, root, SNMP_Write_Rows, Gap_Sentence);
+    // The editor's texts of its description rule, for the read and the write map.
+    Read_Map(read, false, 1077, SNMP_MIB_Read_List, MIB_Read_Is_Int);
+    if (withWrite) Read_Map(write, true, 1079, SNMP_MIB_Write_List, MIB_Write_Is_Int);
 }
 
 std::vector<String> Build_MIB_Lines() {

@@ -9,6 +9,9 @@
 #include "shell/ULanguage.h"
 #include "tables/Table_File_Rules.h"
 #include "tables/UNodeGuard.h"
+#include "tables/USet_PDO_Access.h"
+#include "tables/USet_SDO_Client_Access.h"
+#include "tables/USet_SDO_Server_Access.h"
 
 namespace {
 
@@ -48,10 +51,11 @@ TLeBytes Next_Entry(TCANopen_Tables& tables, int t, const TTableFile& file) {
     return TLeBytes(tables.Items.data() + at, CANopen_Entry_Size, "CANopen item entry");
 }
 
-// SDO rows: the object, its data length and the positions of up to four data bytes.
-void Read_SDO_Table(const TTableFile& file, const char16_t* name, int t, bool client, Byte flags,
+// SDO rows: the object, its data length and the positions of up to four data
+// bytes; the table ends, as its editor's, at the first empty key.
+void Read_SDO_Table(const TTableFile& file, const TTableDesc& table, int t, bool client, Byte flags,
                     bool sendOnChange, TCANopen_Tables& tables) {
-    TTable rows = file.Table(name);
+    TTable rows = file.Table(table);
     for (int i = 0; i < rows.Count(); ++i) {
         TTableRow row = rows.Row(i);
         TLeBytes e = Next_Entry(tables, t, file);
@@ -76,10 +80,11 @@ void Read_SDO_Table(const TTableFile& file, const char16_t* name, int t, bool cl
     }
 }
 
-// PDO rows: the COB-ID, its time, its length and the positions of up to eight data bytes.
-void Read_PDO_Table(const TTableFile& file, const char16_t* name, int t, const char16_t* timeAttribute,
+// PDO rows: the COB-ID, its time, its length and the positions of up to
+// eight data bytes; the table ends, as its editor's, at the first empty COB-ID.
+void Read_PDO_Table(const TTableFile& file, const TTableDesc& table, int t, const char16_t* timeAttribute,
                     bool transmit, TCANopen_Tables& tables) {
-    TTable rows = file.Table(name);
+    TTable rows = file.Table(table);
     for (int i = 0; i < rows.Count(); ++i) {
         TTableRow row = rows.Row(i);
         TLeBytes e = Next_Entry(tables, t, file);
@@ -223,16 +228,16 @@ void Read_ParGen_CANopen(TDeviceImage& image, const TParGenImage* pg) {
 
 void Read_CANopen_Tables(TDeviceImage& image, const TImageSources& sources, TCANopen_Tables& tables) {
     if (std::optional<TTableFile> server = TTableFile::Load(sources.Path_SDO_Server_CANopen)) {
-        Read_SDO_Table(*server, u"SDO_Read", Server_Read, false, 0, false, tables);
-        Read_SDO_Table(*server, u"SDO_Write", Server_Write, false, 1, false, tables);
+        Read_SDO_Table(*server, SDO_Server_Read_Table, Server_Read, false, 0, false, tables);
+        Read_SDO_Table(*server, SDO_Server_Write_Table, Server_Write, false, 1, false, tables);
     }
     if (std::optional<TTableFile> client = TTableFile::Load(sources.Path_SDO_Client_CANopen)) {
-        Read_SDO_Table(*client, u"SDO_Read", Client_Read, true, 0, false, tables);
-        Read_SDO_Table(*client, u"SDO_Write", Client_Write, true, 1, true, tables);
+        Read_SDO_Table(*client, SDO_Client_Read_Table, Client_Read, true, 0, false, tables);
+        Read_SDO_Table(*client, SDO_Client_Write_Table, Client_Write, true, 1, true, tables);
     }
     if (std::optional<TTableFile> pdo = TTableFile::Load(sources.Path_PDO_CANopen)) {
-        Read_PDO_Table(*pdo, u"Receive_PDO", Receive_PDO, u"TimeOut", false, tables);
-        Read_PDO_Table(*pdo, u"Transmit_PDO", Transmit_PDO, u"Send_Time", true, tables);
+        Read_PDO_Table(*pdo, PDO_Receive_Table, Receive_PDO, u"TimeOut", false, tables);
+        Read_PDO_Table(*pdo, PDO_Transmit_Table, Transmit_PDO, u"Send_Time", true, tables);
     }
     Refuse_Editor_Row(sources.Path_SDO_Server_CANopen,
                       SDO_Server_Refusal(sources.Path_SDO_Server_CANopen, sources.Path_ParGen));

@@ -150,17 +150,7 @@ void TTableRow::Fail(const String& what) const {
 
 void Refuse_Editor_Row(const String& path, const TRow_Check& refusal) {
     if (!refusal) return;
-    const std::size_t slash = path.find_last_of(u"/\\");
-    const String fileName = slash == String::npos ? path : path.substr(slash + 1);
-    const String& table = refusal->Table.empty() ? refusal->Root : refusal->Table;
-    const String where = refusal->Parent_Row > 0
-                             ? Lang_Message(1123, {table, IntToStr(refusal->Parent_Row), Quoted(refusal->Root)})
-                             : Quoted(table);
-    // The sentence ends with its own full stop.
-    String message = refusal->Message;
-    if (!message.empty() && message.back() == u'.') message.pop_back();
-    const String what = Lang_Message(1091, {refusal->Attribute, refusal->Value, message});
-    throw EImageError(Lang_Message(1114, {Lang_Message(1116, {fileName, IntToStr(refusal->Row), where, what})}));
+    throw EImageError(Lang_Message(1114, {Row_Refusal_Words(path, *refusal)}));
 }
 
 std::optional<TTableFile> TTableFile::Load(const String& path) {
@@ -181,6 +171,13 @@ TTable TTableFile::Table(const char16_t* name) const {
     TXmlNode element = context_->Document.DocumentElement().ChildNode(name);
     if (!element) Fail(Lang_Message(1119, {name}));
     return TTable(context_, Quoted(name), element);
+}
+
+TTable TTableFile::Table(const TTableDesc& table) const {
+    if (!table.Container) return Root_Rows(table);
+    TXmlNode element = context_->Document.DocumentElement().ChildNode(table.Container);
+    if (!element) Fail(Lang_Message(1119, {table.Container}));
+    return TTable(context_, Quoted(table.Container), Table_Row_Elements(element, table));
 }
 
 TTable TTableFile::Root_Rows() const {

@@ -144,6 +144,10 @@ public:
     // The root's child element of that name as a table; raises EImageError
     // naming the file and the element when it is missing.
     TTable Table(const char16_t* name) const;
+    // The table's element under the root (the root for a table without one)
+    // with the rows it holds as its editor writes it: those before the first
+    // whose key ends the table.
+    TTable Table(const TTableDesc& table) const;
     // The root itself as the table: its children are the rows.
     TTable Root_Rows() const;
     // The rows under the root that the table holds as its editor writes it:

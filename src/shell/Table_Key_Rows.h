@@ -4,16 +4,112 @@
 // table editors write no row after it, so the image builder builds none and
 // the description writers describe none; every reader of the table files
 // takes the rows through these functions.
+//
+// A filled row below that key is a gap: the editors' OK refuses it, since
+// saving would drop it, and so do the image builder and the description
+// writers, all through Gap_Row, in the same words (Row_Refusal_Words).
+//
+// Usage (a description writer):
+//   if (TRow_Check gap = Key_Gap_Refusal(root, PDO_Receive_Rows)) ... Row_Refusal_Words(path, *gap) ...
+//   for (const TXmlNode& row : Key_Rows(Table_Of(root, PDO_Receive_Rows), PDO_Receive_Rows)) ...
 
 #include "framework/System.h"
 #include "framework/XmlDoc.h"
 
+#include <optional>
+#include <span>
 #include <vector>
+
+// The first row of a table file that its editor's checks refuse, apart from
+// showing it.
+struct TRow_Refusal {
+    String Root;       // the file's root element
+    String Table;      // the table element the row stands in; empty: the rows stand under the root
+    int Parent_Row = 0;  // a table inside a row of the root: that row, from 1; 0: none
+    int Row = 0;       // the row as the editor numbers it: the n-th row element of its table, from 1
+    String Attribute;  // the attribute of the refused value
+    String Value;      // its text as the file holds it
+    String Message;    // the editor's message, exactly as its error box shows it
+};
+using TRow_Check = std::optional<TRow_Refusal>;
+
+// The words that name a refused row of the file at path, without a final
+// full stop: "<file>": row <n> of "<table>" has "<value>" in "<attribute>",
+// which its editor refuses: <message>. The image builder and the
+// description writers each say them in a sentence of their own.
+String Row_Refusal_Words(const String& path, const TRow_Refusal& refusal);
+
+// True when a key text ends its table.
+bool Is_Empty_Key(const String& key, bool trimmed);
 
 // The child elements of container before the first whose key ends the
 // table; a missing key attribute reads as missingKey.
 std::vector<TXmlNode> Rows_Before_Empty_Key(const TXmlNode& container, const String& keyAttribute, bool trimmed,
                                             const String& missingKey = String());
+
+// Rows 1 to Count() of a table as one reader holds them: each row's key and
+// the cells that can fill it (check boxes are none of them: they read "N" or
+// "Y" in every row and fill nothing by themselves).
+class IKey_Rows {
+public:
+    virtual ~IKey_Rows() = default;
+    virtual int Count() const = 0;
+    virtual String Key(int row) const = 0;
+    virtual int Cell_Count() const = 0;
+    virtual String Cell(int row, int cell) const = 0;
+};
+
+// True when a cell of the row holds more than blanks.
+bool Row_Fills(const IKey_Rows& rows, int row);
+// The first row whose key ends the table while a row below it still fills a
+// cell, which saving would drop; 0 when there is none.
+int Gap_Row(const IKey_Rows& rows, bool trimmed);
+// The editor's message for such a row: its lead, the row and the rule,
+// naming the key column by its header.
+String Gap_Message(const String& lead, int row, const String& keyHeader);
+
+// One attribute of a table file's rows, as its editor loads it.
+struct TKey_Cell {
+    const char16_t* Attribute;
+    const char16_t* Missing;  // what a missing attribute loads as
+    bool Fills;               // false: a check box
+    // What the editor shows in place of an empty text; nullptr: the text.
+    const char16_t* Shown_For_Empty = nullptr;
+};
+
+// A table of a file as every reader takes its rows: where they stand, the
+// key that ends them, the editor's texts that name a gap, and the cells.
+struct TKey_Table {
+    const char16_t* Container;  // the table element under the root; nullptr: the root holds the rows
+    const char16_t* Key;        // the key attribute, one of the cells
+    bool Trimmed;               // a key of blanks is empty too
+    int Key_Header;             // Lang_Table text of the key column's header
+    int Lead;                   // Lang_Table text that leads the editor's row messages
+    std::span<const TKey_Cell> Cells;
+};
+
+// The tables of the files that the description writers read, as their
+// editors describe them (the tables' own descriptions are checked against
+// these).
+extern const TKey_Table J1939_Rec_Frames_Rows;
+extern const TKey_Table J1939_Send_Frames_Rows;
+extern const TKey_Table NMEA_Rec_Frames_Rows;
+extern const TKey_Table NMEA_Send_Frames_Rows;
+extern const TKey_Table PDO_Receive_Rows;
+extern const TKey_Table PDO_Transmit_Rows;
+extern const TKey_Table SDO_Server_Read_Rows;
+extern const TKey_Table SDO_Server_Write_Rows;
+extern const TKey_Table SNMP_Read_Rows;
+extern const TKey_Table SNMP_Write_Rows;
+
+// The table's element under root (root itself for a table under the root);
+// null when it is missing.
+TXmlNode Table_Of(const TXmlNode& root, const TKey_Table& table);
+// The rows the table holds: those before the first whose key ends it.
+std::vector<TXmlNode> Key_Rows(const TXmlNode& container, const TKey_Table& table);
+// The gap of the table under root, as its editor's OK refuses it; nothing
+// when there is none or the table element is missing.
+TRow_Check Key_Gap_Refusal(const TXmlNode& root, const TKey_Table& table);
 
 // The key of the SNMP maps of "SNMP_Trap.xml": a row with an empty
 // community, blanks included, ends its map.

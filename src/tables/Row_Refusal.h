@@ -1,10 +1,13 @@
 #pragma once
-// The first row a table editor's checks refuse, apart from showing it. The
-// editor's window shows the message in an error box; the image builder checks
-// a project's table files by the same rules (Table_File_Rules.h) and refuses
-// the build naming the file, the row, the attribute and its value.
+// The first row a table editor's checks refuse (TRow_Refusal, shared with the
+// readers outside the tables in shell/Table_Key_Rows.h), apart from showing
+// it. The editor's window shows the message in an error box; the image
+// builder checks a project's table files by the same rules
+// (Table_File_Rules.h) and refuses the build naming the file, the row, the
+// attribute and its value.
 
 #include "framework/System.h"
+#include "shell/Table_Key_Rows.h"
 #include "shell/UComon.h"
 #include "tables/Table_Desc.h"
 
@@ -14,17 +17,6 @@
 #include <vector>
 
 class TXmlNode;
-
-struct TRow_Refusal {
-    String Root;       // the file's root element
-    String Table;      // the table element the row stands in; empty: the rows stand under the root
-    int Parent_Row = 0;  // a table inside a row of the root: that row, from 1; 0: none
-    int Row = 0;       // the row as the editor numbers it: the n-th row element of its table, from 1
-    String Attribute;  // the attribute of the refused value
-    String Value;      // its text as the file holds it
-    String Message;    // the editor's message, exactly as its error box shows it
-};
-using TRow_Check = std::optional<TRow_Refusal>;
 
 // The refusal of one cell of a table: its attribute and text come from the
 // table's column and the grid.

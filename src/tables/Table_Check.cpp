@@ -8,7 +8,7 @@
 namespace {
 
 // The texts of the frame's checks.
-constexpr int Gap_Text = 1096, Kept_Row_Text = 1330, Kept_Note_Text = 1331;
+constexpr int Kept_Row_Text = 1330, Kept_Note_Text = 1331;
 
 bool Ends_With(const String& text, const String& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
@@ -46,12 +46,7 @@ bool All_Different(const std::vector<String>& texts, const String& message) {
 
 int Gap_Row(const IRowGrid& rows, const TTableDesc& table) {
     if (table.Key_Col == No_Key_Col) return 0;
-    const int count = rows.GetRowCount();
-    int end = 1;
-    while (end < count && !Is_End_Row(rows, table, end)) ++end;
-    for (int r = end + 1; r < count; ++r)
-        if (Row_Holds_Text(rows, table, r)) return end;
-    return 0;
+    return Gap_Row(TGrid_Key_Rows(rows, table), table.Key_Trimmed);
 }
 
 TRow_Check Gap_Refusal(const IRowGrid& rows, const TTableDesc& table, const String& lead) {
@@ -59,7 +54,7 @@ TRow_Check Gap_Refusal(const IRowGrid& rows, const TTableDesc& table, const Stri
     if (!row) return std::nullopt;
     const TColumnDesc* key = Column_At(table, table.Key_Col);
     const String header = key ? Lang_Table[key->Header_Text] : String();
-    return Cell_Refusal(table, rows, row, table.Key_Col, Row_Message(lead, row, Lang_Message(Gap_Text, {header})));
+    return Cell_Refusal(table, rows, row, table.Key_Col, Gap_Message(lead, row, header));
 }
 
 bool Refuse_Row(const TRow_Check& refusal, std::initializer_list<TShown_Table> tables) {

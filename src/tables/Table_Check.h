@@ -31,6 +31,8 @@ bool All_Different(const std::vector<String>& texts, const String& message);
 
 // The first row whose key ends the table while a row below it still holds
 // text (check boxes aside), which saving would drop; 0 when there is none.
+// The rule is the one every reader of the table files keeps (shell's
+// Gap_Row), over the grid's rows.
 int Gap_Row(const IRowGrid& rows, const TTableDesc& table);
 // The same as a refusal of the row's key cell, with the lead of the table's
 // row messages.

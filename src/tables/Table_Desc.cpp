@@ -4,8 +4,7 @@
 #include "shell/UComon.h"
 
 bool Is_End_Key(const TTableDesc& table, const String& key) {
-    if (table.Key_Col == No_Key_Col) return false;
-    return table.Key_Trimmed ? Trim(key).empty() : key.empty();
+    return table.Key_Col != No_Key_Col && Is_Empty_Key(key, table.Key_Trimmed);
 }
 
 bool Is_End_Row(const IRowGrid& grid, const TTableDesc& table, int row) {
@@ -13,9 +12,23 @@ bool Is_End_Row(const IRowGrid& grid, const TTableDesc& table, int row) {
 }
 
 bool Row_Holds_Text(const IRowGrid& grid, const TTableDesc& table, int row) {
+    return Row_Fills(TGrid_Key_Rows(grid, table), row);
+}
+
+TGrid_Key_Rows::TGrid_Key_Rows(const IRowGrid& grid, const TTableDesc& table) : grid_(grid), table_(table) {
     for (const TColumnDesc& c : table.Columns)
-        if (c.Kind != TColKind::CheckBox && !Trim(grid.GetCellEx(c.Col, row)).empty()) return true;
-    return false;
+        if (c.Kind != TColKind::CheckBox) fills_.push_back(c.Col);
+}
+
+int TGrid_Key_Rows::Count() const { return grid_.GetRowCount() - 1; }
+
+String TGrid_Key_Rows::Key(int row) const {
+    // A table without a key never ends: its key reads filled.
+    return table_.Key_Col == No_Key_Col ? String(u"-") : grid_.GetCellEx(table_.Key_Col, row);
+}
+
+String TGrid_Key_Rows::Cell(int row, int cell) const {
+    return grid_.GetCellEx(fills_[static_cast<std::size_t>(cell)], row);
 }
 
 const TColumnDesc* Column_At(const TTableDesc& table, int col) {

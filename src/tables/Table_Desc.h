@@ -3,9 +3,11 @@
 // and file attributes, where its rows live and which key ends them.
 
 #include "framework/System.h"
+#include "shell/Table_Key_Rows.h"
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 class IRowGrid;
 
@@ -49,5 +51,20 @@ bool Is_End_Row(const IRowGrid& grid, const TTableDesc& table, int row);
 // True when a cell of the row holds text (check boxes aside: a check box
 // reads "N" or "Y" in every row once shown and fills nothing by itself).
 bool Row_Holds_Text(const IRowGrid& grid, const TTableDesc& table, int row);
+// A grid's rows as the key rule sees them (Gap_Row, Row_Fills): the key
+// column and the columns other than check boxes.
+class TGrid_Key_Rows : public IKey_Rows {
+public:
+    TGrid_Key_Rows(const IRowGrid& grid, const TTableDesc& table);
+    int Count() const override;
+    String Key(int row) const override;
+    int Cell_Count() const override { return static_cast<int>(fills_.size()); }
+    String Cell(int row, int cell) const override;
+
+private:
+    const IRowGrid& grid_;
+    const TTableDesc& table_;
+    std::vector<int> fills_;  // the columns
+};
 // The column of the real index col; nullptr when the table has none.
 const TColumnDesc* Column_At(const TTableDesc& table, int col);

@@ -1,5 +1,6 @@
 #include "descfiles/UEds.h"
 
+#include "BuilderWords.h"
 #include "DescFixture.h"
 #include "EdsRules.h"
 #include "descfiles/DescFile_Text.h"
@@ -28,6 +29,11 @@ protected:
         return "<row COB-ID=\"" + cob + "\" Dimension=\"" + dim +
                "\" Address_B1=\"0\" Address_B2=\"1\" Address_B3=\"\" Address_B4=\"\" Address_B5=\"\" Address_B6=\"\" "
                "Address_B7=\"\" Address_B8=\"\" TimeOut=\"0\" Mnemonic=\"\"/>";
+    }
+    static std::string Tx(const std::string& cob, const std::string& dim) {
+        return "<row COB-ID=\"" + cob + "\" Dimension=\"" + dim +
+               "\" Address_B1=\"0\" Address_B2=\"\" Address_B3=\"\" Address_B4=\"\" Address_B5=\"\" Address_B6=\"\" "
+               "Address_B7=\"\" Address_B8=\"\" Send_Time=\"100\" On_Change=\"N\" Mnemonic=\"\"/>";
     }
     static std::string Sdo(const std::string& index, const std::string& sub, const std::string& nbyte) {
         return "<row Index=\"" + index + "\" SubIndex=\"" + sub + "\" NByte=\"" + nbyte +
@@ -267,8 +273,11 @@ TEST_F(EDS, NoTablesGiveTheFixedObjectsOnly) {
 }
 
 TEST_F(EDS, PdoDefaultsAndRefusals) {
-    PDO("<row Mnemonic=\"x\"/>", "<row COB-ID=\"abc\" Dimension=\"\"/>");
+    // A row without a COB-ID ends its table: the receive row has one, without a Dimension.
+    PDO("<row COB-ID=\"0x181\" Mnemonic=\"x\"/>", "<row COB-ID=\"abc\" Dimension=\"\"/>");
     Generate();
+    ASSERT_EQ(1u, EDS_RPDO_Table.size());
+    ASSERT_EQ(1u, EDS_TPDO_Table.size());
     EXPECT_EQ(0, EDS_TPDO_Table[0].COB_ID);
     EXPECT_EQ(8, EDS_TPDO_Table[0].Dimension);
     EXPECT_EQ(8, EDS_RPDO_Table[0].Dimension);
@@ -293,6 +302,60 @@ TEST_F(EDS, BadSdoTablesStopTheGeneration) {
     }
     dir.write("SDO_Server_CANopen.xml", "<EtherNetIP_to_SDO_CANopen><SDO_Read>");
     EXPECT_THROW(Generate(), EXmlError);
+}
+
+// Each table of the PDO and SDO files ends at its first empty key (COB-ID,
+// Index), as its editor shows it and the image builder builds it: the rows
+// from there on are not described, and a filled row below that key is
+// refused in the builder's words before anything is written.
+TEST_F(EDS, EachTableEndsAtItsFirstEmptyKeyAndAFilledRowBelowItIsRefusedAsTheBuilderRefusesIt) {
+    const struct {
+        const char* what;
+        bool pdo;
+        std::string table, key;
+        std::string first, second;  // the two tables; "{end}" stands for the end row and what is below it
+        std::string end_row, fills_nothing, filled;
+        std::string line;  // in the sheet with the end row and a row that fills nothing
+    } cases[] = {
+        {"receive PDOs", true, "Receive_PDO", "COB-ID", Rx("0x181", "2") + "{end}", "",
+         Rx(" ", "9"), R"(<row COB-ID="" Mnemonic=" "/>)", Rx("0x182", "1"), "NrOfRXPDO=1"},
+        {"transmit PDOs", true, "Transmit_PDO", "COB-ID", "", Tx("0x281", "1") + "{end}",
+         Tx("", "1"), R"(<row COB-ID="" On_Change="Y"/>)", R"(<row Send_Time="100"/>)", "NrOfTXPDO=1"},
+        {"SDO read objects", false, "SDO_Read", "Index", Sdo("0x2000", "1", "1") + "{end}", "",
+         Sdo("", "1", "3"), R"(<row Index="  "/>)", Sdo("0x2001", "0", "1"), "SupportedObjects=1"},
+        {"SDO write objects", false, "SDO_Write", "Index", "", Sdo("0x2000", "1", "1") + "{end}",
+         Sdo(" ", "x", "1"), "", R"(<row Mnemonic="later"/>)", "SupportedObjects=1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir.file("PDO_CANopen.xml"));
+        std::filesystem::remove(dir.file("SDO_Server_CANopen.xml"));
+        auto write = [&](const std::string& below) {
+            auto with = [&](std::string t) {
+                const std::size_t at = t.find("{end}");
+                return at == std::string::npos ? t : t.replace(at, 5, c.end_row + below);
+            };
+            if (c.pdo) PDO(with(c.first), with(c.second));
+            else SDO(with(c.first), with(c.second));
+        };
+        write(c.fills_nothing);
+        const std::string sheet = Generate();
+        EXPECT_NE(sheet.find("\r\n" + c.line + "\r\n"), std::string::npos) << sheet.substr(0, 1200);
+        EXPECT_EQ("(built)", Builder_Words(24));
+
+        std::filesystem::remove(dir.file("out.eds"));
+        write(c.filled);
+        const std::string words = Builder_Words(24);
+        EXPECT_NE(words.find("row 2 of \"" + c.table + "\" has"), std::string::npos) << words;
+        EXPECT_NE(words.find("is empty, but rows below it are filled"), std::string::npos) << words;
+        try {
+            Generate();
+            ADD_FAILURE() << "written";
+        } catch (const EDescFileError& e) {
+            EXPECT_EQ(words + ". The EDS file was not written.", StringToUtf8(e.Message()));
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out.eds")));
+    }
 }
 
 TEST(EDS_Clock, TimeTextsUseTheTwelveHourClock) {

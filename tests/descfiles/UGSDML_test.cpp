@@ -1,5 +1,6 @@
 #include "descfiles/UGSDML.h"
 
+#include "BuilderWords.h"
 #include "DescFixture.h"
 #include "descfiles/DescFile_Text.h"
 #include "descfiles/UGSDML_Template.h"
@@ -89,13 +90,13 @@ TEST_F(GSDML, SizeReaders) {
         {"station name read as the form reads it", 24, TElements{{"PROFINET_NAME_STA", "PLC-1"}}, none, none, none, none, 1440, 1440, u"plc-1"},
         {"station name as typed", 24, TElements{{"PROFINET_NAME_STA", "plc-1.line2"}}, none, none, none, none, 1440, 1440, u"plc-1.line2"},
         {"J1939 sums", 6, std::nullopt,
-         R"(<row TP="Y" TP_NByte="100"/><row TP="N" TP_NByte=""/><row TP="n" TP_NByte="4"/>)", none, none, none, 112, 1, u"SERIAL"},
+         R"(<row PGN="1" TP="Y" TP_NByte="100"/><row PGN="2" TP="N" TP_NByte=""/><row PGN="3" TP="n" TP_NByte="4"/>)", none, none, none, 112, 1, u"SERIAL"},
         {"J1939 send rows", 14, TElements{{"PROFINET_NAME_STA", "st"}}, "",
-         R"(<row TP_NByte="3"/><row/><row TP_NByte="x"/>)", none, none, 1, 19, u"st"},
-        {"J1939 TP trimmed", 6, std::nullopt, R"(<row TP=" y " TP_NByte="9"/>)", none, none, none, 9, 1, nullptr},
+         R"(<row PGN="1" TP_NByte="3"/><row PGN="2"/><row PGN="3" TP_NByte="x"/>)", none, none, 1, 19, u"st"},
+        {"J1939 TP trimmed", 6, std::nullopt, R"(<row PGN="1" TP=" y " TP_NByte="9"/>)", none, none, none, 9, 1, nullptr},
         {"NMEA sums", 7, std::nullopt, none, none,
-         R"(<row TP="N" FP="Y" TP_NByte="20"/><row TP="Y" FP="N" TP_NByte="30"/><row TP="N" FP="N"/>)",
-         R"(<row TP_NByte="5"/><row TP_NByte="6"/>)", 58, 11, u"SERIAL"},
+         R"(<row PGN="1" TP="N" FP="Y" TP_NByte="20"/><row PGN="2" TP="Y" FP="N" TP_NByte="30"/><row PGN="3" TP="N" FP="N"/>)",
+         R"(<row PGN="1" TP_NByte="5"/><row PGN="2" TP_NByte="6"/>)", 58, 11, u"SERIAL"},
         {"NMEA empty tables", 28, std::nullopt, none, none, "", "", 1, 1, u"SERIAL"},
     };
     for (const SizeCase& c : cases) {
@@ -129,9 +130,9 @@ TEST_F(GSDML, SizeReaders) {
 
 TEST_F(GSDML, RequiredFrameBytesThatDoNotReadStopTheGeneration) {
     const std::vector<std::tuple<int, std::string, std::string>> bad = {
-        {6, "J1939_Rec_Frames.xml", R"(<row TP="Y" TP_NByte="many"/>)"},
-        {7, "NMEA_Rec_Frames.xml", R"(<row TP="N" FP="y"/>)"},
-        {28, "NMEA_Send_Frames.xml", R"(<row TP_NByte=""/>)"},
+        {6, "J1939_Rec_Frames.xml", R"(<row PGN="1" TP="Y" TP_NByte="many"/>)"},
+        {7, "NMEA_Rec_Frames.xml", R"(<row PGN="1" TP="N" FP="y"/>)"},
+        {28, "NMEA_Send_Frames.xml", R"(<row PGN="1" TP_NByte=""/>)"},
     };
     for (const auto& [model, file, rows] : bad) {
         Table(file, "Receive_J1939", rows);
@@ -144,6 +145,64 @@ TEST_F(GSDML, RequiredFrameBytesThatDoNotReadStopTheGeneration) {
     Model_Code = 24;
     EXPECT_THROW(Write_GSDML_For_Model(P("out.xml")), EXmlError);
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.xml")));
+}
+
+// A frame table ends at its first empty PGN, as its editor shows it and the
+// image builder builds it: the rows from there on count no bytes, and a
+// filled row below that PGN is refused in the builder's words before
+// anything is written.
+TEST_F(GSDML, AFrameTableEndsAtItsFirstEmptyPGNAndAFilledRowBelowItIsRefusedAsTheBuilderRefusesIt) {
+    const struct {
+        const char* what;
+        int model;
+        std::string file, root;
+        std::string row, end_row;           // a row of the table, then the row whose empty PGN ends it
+        std::string fills_nothing, filled;  // below the end row
+        int in, out;                        // the lengths with the end row and a row that fills nothing
+    } cases[] = {
+        {"J1939 receive", 6, "J1939_Rec_Frames.xml", "Receive_J1939",
+         R"(<row DP="0" PGN="65262" SA="0" TP="N" TP_Start="" TP_NByte="" Delete="N" Mnemonic=""/>)",
+         R"(<row DP="0" PGN="" SA="0" TP="Y" TP_Start="0" TP_NByte="100" Delete="N" Mnemonic="end"/>)",
+         R"(<row TP="Y" Delete="Y"/>)",
+         R"(<row DP="0" PGN="65265" SA="0" TP="N" TP_Start="2" TP_NByte="2" Delete="N" Mnemonic=""/>)", 8, 1},
+        // A row below without a length is filled: the editor shows its length as 8.
+        {"J1939 transmit", 14, "J1939_Send_Frames.xml", "Receive_J1939",
+         R"(<row Priority="6" DP="0" PGN="61444" SA="0" TP_NByte="4" On_Request="N" On_Data_Change="N" On_Timer="Y" SendTimer="100" Mnemonic=""/>)",
+         R"(<row Priority="6" DP="0" PGN="" SA="0" TP_NByte="100" On_Request="N" On_Data_Change="N" On_Timer="Y" SendTimer="100" Mnemonic=""/>)",
+         R"(<row TP_NByte=" " On_Timer="Y"/>)", R"(<row On_Timer="Y"/>)", 1, 4},
+        {"NMEA 2000 receive", 7, "NMEA_Rec_Frames.xml", "Receive_NMEA_2000",
+         R"(<row PGN="130306" SA="1" TP="N" FP="Y" TP_Start="0" TP_NByte="8" Delete="N" Mnemonic=""/>)",
+         R"(<row PGN="" SA="1" TP="N" FP="Y" TP_Start="0" TP_NByte="50" Delete="N" Mnemonic=""/>)",
+         R"(<row FP="Y"/>)", R"(<row Mnemonic="wind"/>)", 8, 1},
+        {"NMEA 2000 transmit", 28, "NMEA_Send_Frames.xml", "Receive_NMEA_2000",
+         R"(<row Priority="3" PGN="130306" SA="1" FP="N" TP_NByte="8" On_Request="N" On_Data_Change="Y" On_Timer="N" SendTimer="" Mnemonic=""/>)",
+         R"(<row Priority="3" PGN="" SA="1" FP="Y" TP_NByte="" On_Request="N" On_Data_Change="Y" On_Timer="N" SendTimer="" Mnemonic=""/>)",
+         R"(<row PGN="" FP="Y" On_Timer="Y"/>)", R"(<row Priority="3"/>)", 1, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* f : {"J1939_Rec_Frames.xml", "J1939_Send_Frames.xml", "NMEA_Rec_Frames.xml", "NMEA_Send_Frames.xml"})
+            std::filesystem::remove(dir.file(f));
+        Table(c.file, c.root, c.row + c.end_row + c.fills_nothing);
+        Generate(c.model);
+        EXPECT_EQ(c.in, GSDML_Input_Len);
+        EXPECT_EQ(c.out, GSDML_Output_Len);
+        EXPECT_EQ("(built)", Builder_Words(c.model));
+
+        std::filesystem::remove(dir.file("out.xml"));
+        Table(c.file, c.root, c.row + c.end_row + c.filled);
+        const std::string words = Builder_Words(c.model);
+        EXPECT_NE(words.find("row 2 of \"" + c.root + "\" has \"\" in \"PGN\""), std::string::npos) << words;
+        EXPECT_NE(words.find("is empty, but rows below it are filled"), std::string::npos) << words;
+        Model_Code = c.model;
+        try {
+            Write_GSDML_For_Model(P("out.xml"));
+            ADD_FAILURE() << "written";
+        } catch (const EDescFileError& e) {
+            EXPECT_EQ(words + ". The PROFINET XML file was not written.", StringToUtf8(e.Message()));
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out.xml")));
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -339,7 +398,7 @@ TEST_F(GSDML, LengthsTheBusCannotCarryAreRefusedByTheirField) {
         {11, {{"MODBUS_TCP_MASTER_NB_OUT", "3000"}}, "", "MODBUS_TCP_MASTER_NB_OUT", "3000", "1440"},
         {22, {{"DMX_TYPE", "1"}, {"PROFINET_NB_IN", "2000"}}, "", "PROFINET_NB_IN", "2000", "1440"},
         {3, {{"PROFIBUS_SLAVE_NB_IN", "245"}}, "", "PROFIBUS_SLAVE_NB_IN", "245", "244"},
-        {6, {}, R"(<row TP="Y" TP_NByte="1000"/><row TP="N" TP_NByte="500"/>)",
+        {6, {}, R"(<row PGN="1" TP="Y" TP_NByte="1000"/><row PGN="2" TP="N" TP_NByte="500"/>)",
          "TP_NByte of \"J1939_Rec_Frames.xml\"", "1500", "1440"},
     };
     for (const Case& c : cases) {

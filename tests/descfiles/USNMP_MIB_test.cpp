@@ -1,5 +1,6 @@
 #include "descfiles/USNMP_MIB.h"
 
+#include "BuilderWords.h"
 #include "DescFixture.h"
 #include "descfiles/DescFile_Text.h"
 
@@ -324,10 +325,61 @@ TEST_F(MIB, EveryModelsLargestModuleIsStrictSMIv2) {
 
 TEST_F(MIB, AnEmptyCommunityEndsTheMapAsInTheEditorAndTheImage) {
     Model_Code = 15;
-    // The row with a community of blanks ends the read map: the one below it is not described.
-    Maps(Row("Y", "a", "Int") + "<row Enable=\"Y\" Community_Name=\"  \" Description=\"gone\"/>" + Row("Y", "b", "Int"),
+    // The row with a community of blanks ends the read map: it is not described, nor
+    // the row below it, which fills nothing but its check box.
+    Maps(Row("Y", "a", "Int") + "<row Enable=\"Y\" Community_Name=\"  \" Description=\"gone\"/>" +
+             "<row Enable=\"Y\" Community_Name=\"\" Conversion=\"\"/>",
          Row("Y", "w", "Int"));
     Read_SNMP_Trap_For_MIB();
     EXPECT_EQ((std::vector<String>{u"a"}), SNMP_MIB_Read_List);
     EXPECT_EQ((std::vector<String>{u"w"}), SNMP_MIB_Write_List);
+}
+
+// Each map ends at its first empty community, as the map editor shows it and
+// the image builder builds it: the rows from there on are not described, and
+// a filled row below that community is refused in the builder's words
+// before anything is written.
+TEST_F(MIB, EachMapEndsAtItsFirstEmptyCommunityAndAFilledRowBelowItIsRefusedAsTheBuilderRefusesIt) {
+    Model_Code = 18;
+    // A read row as the editor writes it for this model, with its time and address.
+    auto read_row = [](const std::string& description) {
+        return R"(<row Enable="Y" Community_Name="public" Type="Int" On_Change="N" On_Command="N" On_Timer="Y" )"
+               R"(Time="100" Position="1" Bit="0" NumBits="8" Description=")" +
+               description + R"(" IP_Address="1.2.3.4" Conversion="None" Mnemonic=""/>)";
+    };
+    const std::string end_row = R"(<row Enable="Y" Community_Name=" " Type="Int" Description="gone"/>)";
+    const struct {
+        const char* what;
+        bool write;
+        std::string table, fills_nothing, filled;
+    } cases[] = {
+        {"read map", false, "SNMP_Trap_Read", R"(<row Enable="N" Community_Name="" Conversion=""/>)", read_row("b")},
+        // A row without a conversion is filled: the editor shows it as None.
+        {"write map", true, "SNMP_Trap_Write", R"(<row Enable="Y" Conversion=" "/>)", R"(<row Enable="Y"/>)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto write = [&](const std::string& below) {
+            const std::string ended = end_row + below;
+            Maps(read_row("a") + (c.write ? "" : ended), Row("Y", "w", "Int") + (c.write ? ended : ""));
+        };
+        write(c.fills_nothing);
+        Generate();
+        EXPECT_EQ((std::vector<String>{u"a"}), SNMP_MIB_Read_List);
+        EXPECT_EQ((std::vector<String>{u"w"}), SNMP_MIB_Write_List);
+        EXPECT_EQ("(built)", Builder_Words(Model_Code));
+
+        std::filesystem::remove(dir.file("out.mib"));
+        write(c.filled);
+        const std::string words = Builder_Words(Model_Code);
+        EXPECT_NE(words.find("row 2 of \"" + c.table + "\" has \" \" in \"Community_Name\""), std::string::npos) << words;
+        EXPECT_NE(words.find("is empty, but rows below it are filled"), std::string::npos) << words;
+        try {
+            Generate();
+            ADD_FAILURE() << "written";
+        } catch (const EDescFileError& e) {
+            EXPECT_EQ(words + ". The MIB file was not written.", StringToUtf8(e.Message()));
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out.mib")));
+    }
 }

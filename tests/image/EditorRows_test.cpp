@@ -27,6 +27,8 @@ const std::string Modbus_Write = R"(Slave_ID="1" Type="Holding Register" Address
 const std::string TCP_Read = R"(IP_Address="10.0.0.2" Port="502" )" + Modbus_Read;
 const std::string CAN_Frame = R"x(Cob_Id="1" Type="2.0A (11 bits)" Dimension="1" TimeOut="100" Mnemonic="f")x";
 const std::string SDO_Object = R"(Index="8192" SubIndex="0" NByte="1" Address_B1="0" Address_B2="" Address_B3="" Address_B4="" Mnemonic="")";
+const std::string PDO_Receive = R"(COB-ID="0x181" Dimension="1" Address_B1="0" Address_B2="" Address_B3="" Address_B4="" Address_B5="" Address_B6="" Address_B7="" Address_B8="" TimeOut="0" Mnemonic="")";
+const std::string SDO_Request = R"(Device_ID="2" Index="8192" SubIndex="0" NByte="1" Poll_Time="100" Address_B1="0" Address_B2="" Address_B3="" Address_B4="" Mnemonic="")";
 const std::string Guarded_Node = R"(NodeID="1" GuardTime="100" LifeTimeFactor="1" Mnemonic="")";
 const std::string J1939_Send = R"(Priority="6" DP="0" PGN="1" SA="0" TP_NByte="8" On_Request="N" On_Data_Change="N" On_Timer="Y" SendTimer="100" Mnemonic="")";
 const std::string NMEA_Receive = R"(PGN="130306" SA="1" TP="N" FP="Y" TP_Start="0" TP_NByte="8" Delete="N" Mnemonic="")";
@@ -325,6 +327,7 @@ TEST(EditorRows, AnMBusRowAtItsEditorsLimitBuildsAndOneBeyondIsRefusedWithNothin
 // builder as by the editor's OK, naming the row; a row with an empty key and
 // nothing below it ends the table and is not built.
 TEST(EditorRows, EachBuilderRefusesAFilledRowBelowAnEmptyKeyAndBuildsNothingFromTheEndRow) {
+    const std::string sdo = "EtherNetIP_to_SDO_CANopen";
     const std::string empty_key_row = R"(Enable="Y" Community_Name="" Type="Int" NumBits="999" Description="twice")";
     const std::string snmp_row = SNMP_Read + R"( Description="twice")";
     const struct {
@@ -347,6 +350,20 @@ TEST(EditorRows, EachBuilderRefusesAFilledRowBelowAnEmptyKeyAndBuildsNothingFrom
          "<row " + Set(NMEA_Receive, "PGN", "") + "/>", Rows_Xml({NMEA_Receive}), "PGN"},
         {"node guarding", 33, "NodeGuard.xml", "<Node_Guarding>" + Rows_Xml({Guarded_Node}) + "{end}{after}</Node_Guarding>",
          "<row " + Set(Guarded_Node, "NodeID", "") + "/>", Rows_Xml({Set(Guarded_Node, "NodeID", "2")}), "NodeID"},
+        // The CANopen tables end at an empty key of blanks too; the end row's
+        // other cells (a Dimension of 9, an NByte of 3) are never judged.
+        {"PDO receive", 24, "PDO_CANopen.xml",
+         "<" + sdo + "><Receive_PDO>" + Rows_Xml({PDO_Receive}) + "{end}{after}</Receive_PDO><Transmit_PDO/></" + sdo + ">",
+         "<row " + Set(Set(PDO_Receive, "COB-ID", " "), "Dimension", "9") + "/>",
+         Rows_Xml({Set(PDO_Receive, "COB-ID", "0x182")}), "COB-ID"},
+        {"SDO server write", 24, "SDO_Server_CANopen.xml",
+         "<" + sdo + "><SDO_Read/><SDO_Write>" + Rows_Xml({SDO_Object}) + "{end}{after}</SDO_Write></" + sdo + ">",
+         "<row " + Set(Set(SDO_Object, "Index", ""), "NByte", "3") + "/>", Rows_Xml({Set(SDO_Object, "Index", "8193")}),
+         "Index"},
+        {"SDO client read", 8, "SDO_Client_CANopen.xml",
+         "<" + sdo + "><SDO_Read>" + Rows_Xml({SDO_Request}) + "{end}{after}</SDO_Read><SDO_Write/></" + sdo + ">",
+         "<row " + Set(SDO_Request, "Device_ID", "") + "/>", Rows_Xml({Set(SDO_Request, "Device_ID", "3")}),
+         "ID Device"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

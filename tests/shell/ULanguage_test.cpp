@@ -43,8 +43,8 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
     for (int i = 0; i < 2000; ++i)
         if (Lang_Table[i] != u" ")
             ++listed;
-    EXPECT_EQ(listed, 1387);
-    EXPECT_EQ(Texts_Hash(), 0xf7f779cb7472fc67ULL);
+    EXPECT_EQ(listed, 1390);
+    EXPECT_EQ(Texts_Hash(), 0xa97d1be9fa6d064fULL);
 
     const struct {
         int index;
@@ -112,6 +112,12 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
         {1366, "The file \"%1\" was changed on disk since it was opened here: replacing it with the rows shown "
                "would drop or change %2 of the %3 rows it holds now. Do you want to replace it?"},
         {1367, " "},
+        {1366, " "},
+        // The sentences in which each description writer refuses a table with a gap, in the builder's words.
+        {1375, "%1. The PROFINET XML file was not written."},
+        {1376, "%1. The EDS file was not written."},
+        {1377, "%1. The MIB file was not written."},
+        {1378, " "},
         {1934, "!! Community Name is not correct (allowed characters are \"a\"..\"z\", \"A\"..\"Z\" and \"0\"..\"9\")"},
         {1938, "Error!! The Descriptions must be all differents"},
         {1999, " "},

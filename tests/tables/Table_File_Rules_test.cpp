@@ -5,8 +5,18 @@
 #include "tables/Table_File_Rules.h"
 
 #include "framework/SysUtils.h"
+#include "shell/Table_Key_Rows.h"
 #include "shell/ULanguage.h"
 #include "support/TempDir.h"
+#include "tables/PGN_Receive.h"
+#include "tables/PGN_Transmit.h"
+#include "tables/UReceiveJ1939.h"
+#include "tables/UReceiveNMEA.h"
+#include "tables/USNMP_Trap_Access.h"
+#include "tables/USet_PDO_Access.h"
+#include "tables/USet_SDO_Server_Access.h"
+#include "tables/UTransmitJ1939.h"
+#include "tables/UTransmitNMEA.h"
 
 #include <gtest/gtest.h>
 
@@ -68,4 +78,52 @@ TEST(TableFileRules, WhatTheBuilderReportsItselfIsNoRefusalHere) {
     EXPECT_FALSE(Judge(dir, "<EtherNetIP_to_Modbus><Modbus_Read>").has_value()) << "a malformed file";
     EXPECT_FALSE(Judge(dir, "<EtherNetIP_to_Modbus/>").has_value()) << "a file without its tables";
     EXPECT_FALSE(ModbusM_SetAccess_Refusal(Utf8ToString(dir.file("none.xml")), 4, String()).has_value()) << "no file";
+}
+
+namespace {
+
+String Text_Of(const char16_t* text) { return text ? String(text) : String(u"(none)"); }
+
+}  // namespace
+
+// The description writers cannot see the editors' tables: they read the
+// files through the shell's account of each table, which must be the
+// editor's own (its element, key, trimming, header, lead, and every
+// attribute with its default and whether it can fill a row).
+TEST(TableFileRules, TheReadersOutsideTheTablesKnowEachTableAsItsEditorDescribesIt) {
+    const struct {
+        const char* What;
+        const TKey_Table& Shell;
+        const TTableDesc& Editor;
+        int Lead;
+    } cases[] = {
+        {"J1939 receive", J1939_Rec_Frames_Rows, J1939_Receive_Table, J1939_Receive_Rules.Lead},
+        {"J1939 transmit", J1939_Send_Frames_Rows, J1939_Transmit_Table, J1939_Transmit_Rules.Lead},
+        {"NMEA 2000 receive", NMEA_Rec_Frames_Rows, NMEA_Receive_Table, NMEA_Receive_Rules.Lead},
+        {"NMEA 2000 transmit", NMEA_Send_Frames_Rows, NMEA_Transmit_Table, NMEA_Transmit_Rules.Lead},
+        {"PDO receive", PDO_Receive_Rows, PDO_Receive_Table, PDO_Editor.Lead},
+        {"PDO transmit", PDO_Transmit_Rows, PDO_Transmit_Table, PDO_Editor.Lead},
+        {"SDO server read", SDO_Server_Read_Rows, SDO_Server_Read_Table, SDO_Server_Editor.Lead},
+        {"SDO server write", SDO_Server_Write_Rows, SDO_Server_Write_Table, SDO_Server_Editor.Lead},
+        {"SNMP read map", SNMP_Read_Rows, SNMP_Read_Table, SNMP_Lead_Text},
+        {"SNMP write map", SNMP_Write_Rows, SNMP_Write_Table, SNMP_Lead_Text},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        EXPECT_EQ(Text_Of(c.Shell.Container), Text_Of(c.Editor.Container));
+        const TColumnDesc* key = Column_At(c.Editor, c.Editor.Key_Col);
+        ASSERT_NE(key, nullptr);
+        EXPECT_EQ(String(c.Shell.Key), String(key->Attribute));
+        EXPECT_EQ(c.Shell.Trimmed, c.Editor.Key_Trimmed);
+        EXPECT_EQ(c.Shell.Key_Header, key->Header_Text);
+        EXPECT_EQ(c.Shell.Lead, c.Lead);
+        ASSERT_EQ(c.Shell.Cells.size(), c.Editor.Columns.size());
+        for (std::size_t i = 0; i < c.Shell.Cells.size(); ++i) {
+            const TKey_Cell& cell = c.Shell.Cells[i];
+            const TColumnDesc& column = c.Editor.Columns[i];
+            EXPECT_EQ(String(cell.Attribute), String(column.Attribute)) << i;
+            EXPECT_EQ(Text_Of(cell.Missing), Text_Of(column.Missing_Default)) << i;
+            EXPECT_EQ(cell.Fills, column.Kind != TColKind::CheckBox) << i;
+        }
+    }
 }

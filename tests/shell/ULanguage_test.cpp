@@ -112,7 +112,6 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
         {1366, "The file \"%1\" was changed on disk since it was opened here: replacing it with the rows shown "
                "would drop or change %2 of the %3 rows it holds now. Do you want to replace it?"},
         {1367, " "},
-        {1366, " "},
         // The sentences in which each description writer refuses a table with a gap, in the builder's words.
         {1375, "%1. The PROFINET XML file was not written."},
         {1376, "%1. The EDS file was not written."},

@@ -189,7 +189,9 @@ void Build_And_Expect_Refusal(int model, const TFormProject& p, TParGenLogic& fo
                            StringToUtf8(refusal->Value) + "\" in \"" + StringToUtf8(refusal->Element) +
                            "\", which the general-parameters form refuses: " + StringToUtf8(said) + ".")
         << "model " << model << " " << StringToUtf8(field.Element) << " = " << value;
-    if (refusal->Control == field.Control) EXPECT_EQ(refusal->Value, IntToStr(value));
+    if (refusal->Control == field.Control) {
+        EXPECT_EQ(refusal->Value, IntToStr(value));
+    }
 }
 
 // Builds the project with the form's file and checks what the image holds.

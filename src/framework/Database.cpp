@@ -287,12 +287,14 @@ TDbFieldType FieldTypeOfKind(std::uint32_t Kind) {
 // the reading, the driver's refusal in its own words.
 class TDesktopReading {
 public:
-    TDesktopReading(const String& FileName, const TDbLimits& Limits) : file_(FileName), limits_(Limits), watch_(Limits, nullptr) {}
+    TDesktopReading(const String& FileName, const TDbLimits& Limits)
+        : file_(FileName), limits_(Limits), watch_(Limits, nullptr) {}
 
     // Opens the database and closes it again.
     void Open() {
         const TProgramOutput run = Run({file_});
-        if (run.TimedOut) FailOpen(u"opening it took longer than " + IntToStr(limits_.MaxMilliseconds / 1000) + u" seconds");
+        if (run.TimedOut)
+            FailOpen(u"opening it took longer than " + IntToStr(limits_.MaxMilliseconds / 1000) + u" seconds");
         Judge(run, &TDesktopReading::FailOpen);
         Read(run.Output, &TDesktopReading::FailOpen);
     }
@@ -311,7 +313,8 @@ private:
     TProgramOutput Run(const std::vector<String>& Arguments) {
         // Twice the bytes allowed, as the helper itself stops (and room for
         // its last record): beyond, it broke its word.
-        const Int64 most = Int64(DesktopDatabaseFormat::AnswerPerHeldByte) * limits_.MaxBytes + (Int64(64) << 10);
+        const Int64 held = std::clamp<Int64>(limits_.MaxBytes, 0, Int64(1) << 40);
+        const Int64 most = Int64(DesktopDatabaseFormat::AnswerPerHeldByte) * held + (Int64(64) << 10);
         try {
             return RunForOutput(DesktopReaderBeside(), Arguments, limits_.MaxMilliseconds, std::size_t(most));
         } catch (const EDatabaseError& E) {
@@ -323,7 +326,8 @@ private:
     void Judge(const TProgramOutput& Run, TFail Fail) const {
         if (Run.ExitCode > 128)
             (this->*Fail)(u"the helper mdb_reader crashed (signal " + IntToStr(Run.ExitCode - 128) + u")");
-        if (Run.ExitCode != 0) (this->*Fail)(u"the helper mdb_reader failed (exit code " + IntToStr(Run.ExitCode) + u")");
+        if (Run.ExitCode != 0)
+            (this->*Fail)(u"the helper mdb_reader failed (exit code " + IntToStr(Run.ExitCode) + u")");
     }
     TDbResult Read(std::string_view Output, TFail Fail) {
         using namespace DesktopDatabaseFormat;

@@ -13,6 +13,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -283,7 +284,9 @@ int main(int argc, char** argv) {
     if (argc != 2 && (argc != 5 || !Number(argv[3], maxRows) || !Number(argv[4], maxBytes))) return WrongArguments;
     {
         TConnection c;
-        if (Open(c, argv[1]) && argc == 5) Query(c, argv[2], maxRows, std::size_t(maxBytes) * AnswerPerHeldByte);
+        // More than a program could hold is no limit (and must not wrap).
+        const std::size_t most = std::size_t(std::min(maxBytes, 1ULL << 40)) * AnswerPerHeldByte;
+        if (Open(c, argv[1]) && argc == 5) Query(c, argv[2], maxRows, most);
     }
     Out += EndTag;
     if (std::fwrite(Out.data(), 1, Out.size(), stdout) != Out.size() || std::fflush(stdout) != 0) return OutputFailed;

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <climits>
+#include <fstream>
 #include <functional>
 #include <set>
 
@@ -385,8 +386,21 @@ TEST(Database, ADesktopDatabaseIsReadByItsHelperAndEachFailureOfItIsTold) {
               open + u"the helper mdb_reader was not found beside the program (" + P(dir.file("none")) + u")");
 }
 
+namespace {
+
+// Whether a library whose file name holds Name is loaded into this process.
+bool Loaded(const std::string& Name) {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find(Name) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
+
 // The real helper, beside the test as beside the program, with the real
-// driver: a file that is no desktop database is told at the opening.
+// driver: a file that is no desktop database is told at the opening, and
+// neither the driver nor its manager is ever loaded into the program.
 TEST(Database, TheHelperBesideTheProgramTellsAFileThatIsNoDesktopDatabase) {
     TempDir dir;
     dir.write("fake.accdb", std::string(4096, 'x'));
@@ -395,4 +409,6 @@ TEST(Database, TheHelperBesideTheProgramTellsAFileThatIsNoDesktopDatabase) {
     EXPECT_TRUE(message.starts_with(u"Cannot open database \"" + file + u"\": ")) << StringToUtf8(message);
     EXPECT_EQ(message.find(u"helper"), String::npos) << StringToUtf8(message);
     EXPECT_EQ(dir.read("fake.accdb"), std::string(4096, 'x'));
+    EXPECT_FALSE(Loaded("libmdbodbc"));
+    EXPECT_FALSE(Loaded("libodbc"));
 }

@@ -15,7 +15,7 @@ function(configurator_tests name)
   add_executable(${name} ${srcs})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest test_support)
-  configurator_xls_reader_beside(${name})
+  configurator_helpers_beside(${name})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     # Cases that need a real X display run through with_x_display.sh instead.
@@ -27,17 +27,22 @@ function(configurator_tests name)
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# The grid runs the helper xls_reader that reads old binary workbooks from
-# beside the program only, so every program that may read one gets a copy of
-# the helper in its own folder (the folder of the current CMakeLists).
-function(configurator_xls_reader_beside target)
-  string(MAKE_C_IDENTIFIER "xls_reader_in_${CMAKE_CURRENT_BINARY_DIR}" copy)
+# The program runs its helpers from beside itself only: xls_reader, which
+# reads old binary workbooks, and mdb_reader, which reads desktop databases.
+# So every program that may read either gets a copy of both in its own
+# folder (the folder of the current CMakeLists).
+function(configurator_helpers_beside target)
+  string(MAKE_C_IDENTIFIER "helpers_in_${CMAKE_CURRENT_BINARY_DIR}" copy)
   if(NOT TARGET ${copy})
-    add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/xls_reader
-      COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:xls_reader> ${CMAKE_CURRENT_BINARY_DIR}/xls_reader
-      DEPENDS xls_reader $<TARGET_FILE:xls_reader>
-      VERBATIM)
-    add_custom_target(${copy} DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/xls_reader)
+    set(copies)
+    foreach(helper xls_reader mdb_reader)
+      add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${helper}
+        COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${helper}> ${CMAKE_CURRENT_BINARY_DIR}/${helper}
+        DEPENDS ${helper} $<TARGET_FILE:${helper}>
+        VERBATIM)
+      list(APPEND copies ${CMAKE_CURRENT_BINARY_DIR}/${helper})
+    endforeach()
+    add_custom_target(${copy} DEPENDS ${copies})
   endif()
   add_dependencies(${target} ${copy})
 endfunction()

@@ -22,3 +22,16 @@ void Fuzz_Database(const std::uint8_t* Data, std::size_t Size) {
             Fuzz_Guarded([&] { (void)db.Query(u"SELECT * FROM " + row[0].Text, limits); });
     });
 }
+
+// What the helper that reads desktop databases answers, read back as a
+// query's result: the helper runs the database's driver, so its answer is
+// outside bytes too.
+void Fuzz_Desktop_Database(const std::uint8_t* Data, std::size_t Size) {
+    Fuzz_Initialize();
+    TDbLimits limits;
+    limits.MaxRows = 100000;
+    limits.MaxBytes = Int64(16) << 20;
+    Fuzz_Guarded([&] {
+        (void)ReadDesktopDatabaseAnswer(u"tables.mdb", std::string_view(reinterpret_cast<const char*>(Data), Size), limits);
+    });
+}

@@ -319,14 +319,15 @@ void Add_Object_Lists(std::vector<String>& l, int RN, int TN) {
 }
 
 // One fixed communication object's section: a record's head (Sub_Number above 0) or a variable.
+// A record's head has no data type, access or default value of its own.
 struct TEDS_Fixed_Section {
     const char16_t* Section;
     int Sub_Number;
     const char16_t* Name;
     const char16_t* Object_Type;
-    const char16_t* Data_Type;
-    const char16_t* Access;
-    const char16_t* Default_Value;
+    const char16_t* Data_Type = nullptr;
+    const char16_t* Access = nullptr;
+    const char16_t* Default_Value = nullptr;
 };
 
 const TEDS_Fixed_Section EDS_Fixed_Objects[] = {

@@ -2,8 +2,10 @@
 
 #include "framework/Files.h"
 #include "framework/Files_p.h"
+#include "framework/Process.h"
 #include "framework/QtApp_p.h"
 #include "framework/SysUtils.h"
+#include "framework/mdb_reader/DesktopDatabaseFormat.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -21,6 +23,7 @@
 #include <chrono>
 #include <climits>
 #include <fcntl.h>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -136,6 +139,11 @@ public:
         if (engine_ && error.nativeErrorCode() == QString::number(SQLITE_TOOBIG)) Stop(Bytes);
     }
     TStop Reason() const { return stop_; }
+    // A limit found passed elsewhere (the desktop database's helper).
+    [[noreturn]] void FailFor(TStop Why) {
+        Stop(Why);
+        Fail();
+    }
     [[noreturn]] void Fail() const {
         switch (stop_) {
         case Rows:
@@ -179,10 +187,226 @@ private:
     TStop stop_ = None;
 };
 
+// A query is a single statement that reads the database and gives rows,
+// as the engine itself judges it: a statement that writes (VACUUM INTO a new
+// file, a PRAGMA that sets), attaches another file or changes the connection
+// is not read-only or gives no rows, and anything but comments after the
+// first statement is a second one, whatever quotes or comments dress it.
+// Gives the first statement's own text, which alone is run.
+QString OneReadingStatement(sqlite3* Engine, const String& Sql) {
+    const std::string text = StringToUtf8(Sql);
+    const auto refuse = [] {
+        throw EDatabaseError(u"The query was refused: only a single statement that reads the database is run");
+    };
+    if (!Engine || text.size() > std::size_t(INT_MAX)) refuse();
+    const char* const end = text.data() + text.size();
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    // A statement the engine cannot prepare is left to the driver, whose
+    // message names the fault.
+    if (sqlite3_prepare_v2(Engine, text.data(), int(text.size()), &stmt, &tail) != SQLITE_OK || !stmt) return Q(Sql);
+    const bool reads = sqlite3_stmt_readonly(stmt) != 0 && sqlite3_column_count(stmt) > 0;
+    sqlite3_finalize(stmt);
+    if (!reads) refuse();
+    const std::size_t first = std::size_t(tail - text.data());
+    while (tail < end) {
+        const char* next = nullptr;
+        stmt = nullptr;
+        const int rc = sqlite3_prepare_v2(Engine, tail, int(end - tail), &stmt, &next);
+        const bool another = rc != SQLITE_OK || stmt != nullptr;
+        sqlite3_finalize(stmt);
+        if (another) refuse();
+        if (!next || next <= tail) break;
+        tail = next;
+    }
+    return QString::fromUtf8(text.data(), qsizetype(first));
+}
+
+// ----- desktop databases: read by the helper mdb_reader, apart from the
+// program, as their driver reads past its buffers on real files.
+
+String& DesktopReaderForTest() {
+    static String program;
+    return program;
+}
+
+String DesktopReaderBeside() {
+    const String beside =
+        DesktopReaderForTest().empty() ? PathJoin(ExeDir(), u"mdb_reader") : DesktopReaderForTest();
+    if (!FileExists(beside))
+        throw EDatabaseError(u"the helper mdb_reader was not found beside the program (" + beside + u")");
+    return beside;
+}
+
+// The helper's answer, read back; a short or garbled one throws TCut.
+class TAnswer {
+public:
+    struct TCut {};
+    explicit TAnswer(std::string_view Bytes) : rest_(Bytes) {}
+    bool Empty() const { return rest_.empty(); }
+    char Tag() {
+        if (rest_.empty()) throw TCut();
+        const char c = rest_.front();
+        rest_.remove_prefix(1);
+        return c;
+    }
+    std::uint32_t Number() {
+        if (rest_.size() < 4) throw TCut();
+        std::uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(rest_[std::size_t(i)]);
+        rest_.remove_prefix(4);
+        return v;
+    }
+    String Text() {
+        const std::uint32_t n = Number();
+        if (n > rest_.size()) throw TCut();
+        const String s = Utf8ToString(rest_.substr(0, n));
+        rest_.remove_prefix(n);
+        return s;
+    }
+
+private:
+    std::string_view rest_;
+};
+
+TDbFieldType FieldTypeOfKind(std::uint32_t Kind) {
+    using namespace DesktopDatabaseFormat;
+    switch (Kind) {
+    case Text: return dftString;
+    case Integer: return dftInteger;
+    case Float: return dftFloat;
+    case Boolean: return dftBoolean;
+    case DateTime: return dftDateTime;
+    case Blob: return dftBlob;
+    default: return dftUnknown;
+    }
+}
+
+// What the helper's run came to, as the program tells it: the limits as the
+// engine's are told, a crash, an exit code or a cut answer as a failure of
+// the reading, the driver's refusal in its own words.
+class TDesktopReading {
+public:
+    TDesktopReading(const String& FileName, const TDbLimits& Limits)
+        : file_(FileName), limits_(Limits), watch_(Limits, nullptr) {}
+
+    // Opens the database and closes it again.
+    void Open() {
+        const TProgramOutput run = Run({file_});
+        if (run.TimedOut)
+            FailOpen(u"opening it took longer than " + IntToStr(limits_.MaxMilliseconds / 1000) + u" seconds");
+        Judge(run, &TDesktopReading::FailOpen);
+        Read(run.Output, &TDesktopReading::FailOpen);
+    }
+    TDbResult Query(const String& Sql) {
+        const TProgramOutput run = Run({file_, Sql, IntToStr(limits_.MaxRows), IntToStr(limits_.MaxBytes)});
+        if (run.TimedOut) watch_.FailFor(TQueryWatch::Time);
+        if (run.OutputTooLarge) watch_.FailFor(TQueryWatch::Bytes);
+        Judge(run, &TDesktopReading::FailRead);
+        return Read(run.Output, &TDesktopReading::FailRead);
+    }
+    TDbResult Answer(std::string_view Output) { return Read(Output, &TDesktopReading::FailRead); }
+
+private:
+    using TFail = void (TDesktopReading::*)(const String&) const;
+
+    TProgramOutput Run(const std::vector<String>& Arguments) {
+        // Twice the bytes allowed, as the helper itself stops (and room for
+        // its last record): beyond, it broke its word.
+        const Int64 held = std::clamp<Int64>(limits_.MaxBytes, 0, Int64(1) << 40);
+        const Int64 most = Int64(DesktopDatabaseFormat::AnswerPerHeldByte) * held + (Int64(64) << 10);
+        try {
+            return RunForOutput(DesktopReaderBeside(), Arguments, limits_.MaxMilliseconds, std::size_t(most));
+        } catch (const EDatabaseError& E) {
+            FailOpen(E.Message());
+        } catch (const EOSError& E) {
+            FailOpen(E.Message());
+        }
+    }
+    void Judge(const TProgramOutput& Run, TFail Fail) const {
+        if (Run.ExitCode > 128)
+            (this->*Fail)(u"the helper mdb_reader crashed (signal " + IntToStr(Run.ExitCode - 128) + u")");
+        if (Run.ExitCode != 0)
+            (this->*Fail)(u"the helper mdb_reader failed (exit code " + IntToStr(Run.ExitCode) + u")");
+    }
+    TDbResult Read(std::string_view Output, TFail Fail) {
+        using namespace DesktopDatabaseFormat;
+        TDbResult result;
+        try {
+            TAnswer in(Output);
+            char tag = in.Tag();
+            if (tag == CannotOpenTag) {
+                const String reason = in.Text();
+                End(in);
+                FailOpen(reason);
+            }
+            if (tag == RefusedTag) {
+                const String reason = in.Text();
+                End(in);
+                throw EDatabaseError(reason);
+            }
+            for (; tag == FieldTag; tag = in.Tag()) {
+                const TDbFieldType type = FieldTypeOfKind(in.Number());
+                result.Fields.push_back({in.Text(), type});
+            }
+            for (; tag == RowTag; tag = in.Tag()) result.Rows.push_back(Row(in, result));
+            if (tag == StoppedTag) {
+                const std::uint32_t why = in.Number();
+                End(in);
+                watch_.FailFor(why == StopRows ? TQueryWatch::Rows : TQueryWatch::Bytes);
+            }
+            if (tag != EndTag || !in.Empty()) throw TAnswer::TCut();
+        } catch (const TAnswer::TCut&) {
+            (this->*Fail)(u"the answer of the helper mdb_reader was cut short or damaged");
+        }
+        return result;
+    }
+    std::vector<TDbValue> Row(TAnswer& In, const TDbResult& Result) {
+        using namespace DesktopDatabaseFormat;
+        std::vector<TDbValue> row;
+        row.reserve(Result.Fields.size());
+        for (std::size_t i = 0; i < Result.Fields.size(); ++i) {
+            TDbValue v;
+            const char tag = In.Tag();
+            if (tag == ValueTag) {
+                v.IsNull = false;
+                v.ActualSize = int(std::min<std::uint32_t>(In.Number(), INT_MAX));
+                v.Text = In.Text();
+            } else if (tag != NullTag) {
+                throw TAnswer::TCut();
+            }
+            row.push_back(std::move(v));
+        }
+        // The program's own measure of the limits, whatever the helper counted.
+        if (!watch_.Take(Result.Rows.size(), row)) watch_.Fail();
+        return row;
+    }
+    static void End(TAnswer& In) {
+        if (In.Tag() != DesktopDatabaseFormat::EndTag || !In.Empty()) throw TAnswer::TCut();
+    }
+    [[noreturn]] void FailOpen(const String& Reason) const {
+        throw EDatabaseError(u"Cannot open database \"" + file_ + u"\": " + Reason);
+    }
+    [[noreturn]] void FailRead(const String& Reason) const {
+        throw EDatabaseError(u"Cannot read database \"" + file_ + u"\": " + Reason);
+    }
+
+    const String& file_;
+    const TDbLimits& limits_;
+    TQueryWatch watch_;
+};
+
 }  // namespace
+
+void SetDesktopDatabaseReaderForTest(const String& Program) { DesktopReaderForTest() = Program; }
+
+TDbResult ReadDesktopDatabaseAnswer(const String& FileName, std::string_view Answer, const TDbLimits& Limits) {
+    return TDesktopReading(FileName, Limits).Answer(Answer);
+}
 
 struct TDatabase::Impl {
     String fileName;
+    bool desktop = false;
     QString connection;
     QSqlDatabase db;
 
@@ -206,28 +430,27 @@ TDatabase::TDatabase(const String& fileName) : impl_(std::make_unique<Impl>()) {
     const int fd = files::OpenRegularFile(fileName, O_RDONLY, reason);
     if (fd < 0) impl_->FailOpen(reason);
     ::close(fd);
-    const bool desktop = IsDesktopDatabase(fileName);
+    impl_->desktop = IsDesktopDatabase(fileName);
+    if (impl_->desktop) {
+        // Opened once here, so that a file that is no database is told at
+        // once; each query opens it again in a helper of its own.
+        TDesktopReading(fileName, TDbLimits{}).Open();
+        return;
+    }
     // A name of its own for every open: connections of other databases,
     // open at the same time, are never touched.
     impl_->connection = QStringLiteral("configurator-db-%1").arg(++g_connectionNumber);
-    impl_->db = QSqlDatabase::addDatabase(desktop ? QStringLiteral("QODBC") : QStringLiteral("QSQLITE"), impl_->connection);
-    if (!impl_->db.isValid()) impl_->FailOpen(desktop ? u"the ODBC database driver is missing" : u"the SQLite driver is missing");
-    if (desktop) {
-        impl_->db.setDatabaseName(QStringLiteral("DRIVER={MDBTools};DBQ=") + Q(fileName) + QStringLiteral(";"));
-        impl_->db.setConnectOptions(QStringLiteral("SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY"));
-    } else {
-        impl_->db.setDatabaseName(Q(fileName));
-        impl_->db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-    }
+    impl_->db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), impl_->connection);
+    if (!impl_->db.isValid()) impl_->FailOpen(u"the SQLite driver is missing");
+    impl_->db.setDatabaseName(Q(fileName));
+    impl_->db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     if (!impl_->db.open()) impl_->FailOpen(S16(impl_->db.lastError().text()));
-    if (!desktop) {
-        // SQLite opens any file; the first read tells whether it is a database.
-        QSqlQuery probe(impl_->db);
-        if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) impl_->FailOpen(S16(probe.lastError().text()));
-        // Sorts keep to memory, where the query's limit sees them, rather
-        // than fill the disk with temporary files.
-        probe.exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
-    }
+    // SQLite opens any file; the first read tells whether it is a database.
+    QSqlQuery probe(impl_->db);
+    if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) impl_->FailOpen(S16(probe.lastError().text()));
+    // Sorts keep to memory, where the query's limit sees them, rather
+    // than fill the disk with temporary files.
+    probe.exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
 }
 
 TDatabase::~TDatabase() = default;
@@ -235,16 +458,19 @@ TDatabase::~TDatabase() = default;
 const String& TDatabase::FileName() const { return impl_->fileName; }
 
 TDbResult TDatabase::Query(const String& sql, const TDbLimits& Limits) {
+    if (impl_->desktop) return TDesktopReading(impl_->fileName, Limits).Query(sql);
     TDbResult result;
     QSqlQuery q(impl_->db);
     q.setForwardOnly(true);
-    TQueryWatch watch(Limits, SqliteHandle(impl_->db));
+    sqlite3* const engine = SqliteHandle(impl_->db);
+    const QString statement = OneReadingStatement(engine, sql);
+    TQueryWatch watch(Limits, engine);
     const auto refuse = [&](const QSqlError& error) {
         watch.NoteTooBig(error);
         if (watch.Reason() != TQueryWatch::None) watch.Fail();
         throw EDatabaseError(S16(error.text()));
     };
-    if (!q.exec(Q(sql))) refuse(q.lastError());
+    if (!q.exec(statement)) refuse(q.lastError());
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i) result.Fields.push_back({S16(rec.fieldName(i)), TypeOf(rec.field(i).metaType())});
     while (q.next()) {

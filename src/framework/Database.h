@@ -1,7 +1,9 @@
 #pragma once
 // Database files read by a query: a desktop database (.mdb, .accdb) through
-// its ODBC driver, read-only, and any other file as SQLite, also read-only:
-// loading a table never changes the file.
+// its ODBC driver, read-only, in the helper program mdb_reader beside the
+// program (the driver reads past its buffers on real files, and there that
+// ends with the helper), and any other file as SQLite, also read-only: loading
+// a table never changes the file. A query is a single statement that reads.
 //
 // A TDatabase holds one connection, under a name of its own, from its
 // creation to its end; every way out of it, errors included, closes the
@@ -10,6 +12,7 @@
 #include "framework/System.h"
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 class EDatabaseError : public Exception {
@@ -48,7 +51,8 @@ struct TDbLimits {
 class TDatabase {
 public:
     // EDatabaseError "Cannot open database "<path>": <reason>" for a missing
-    // file, a file that is no database, or a missing driver.
+    // file, a file that is no database, a missing driver, or a desktop
+    // database without the helper beside the program.
     explicit TDatabase(const String& fileName);
     ~TDatabase();
     TDatabase(const TDatabase&) = delete;
@@ -57,10 +61,23 @@ public:
     const String& FileName() const;
     // Runs one statement and gives its whole result. EDatabaseError
     // "<reason>" (the driver's text) for a statement the database refuses,
-    // "The query was stopped: ..." for one beyond the limits.
+    // "The query was refused: ..." for more than one statement or one that
+    // would change the file or the connection, "The query was stopped: ..."
+    // for one beyond the limits, "Cannot read database ..." when the helper
+    // of a desktop database crashes, fails or gives an answer cut short.
     TDbResult Query(const String& sql, const TDbLimits& Limits = {});
 
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// What the helper of a desktop database answered a query, read back as
+// TDatabase::Query gives it, within Limits: the parser alone, for the fuzz
+// target. EDatabaseError as Query raises it.
+TDbResult ReadDesktopDatabaseAnswer(const String& FileName, std::string_view Answer, const TDbLimits& Limits = {});
+
+// The program that reads desktop databases in place of mdb_reader beside the
+// program: a test's stand-in (an empty name restores the helper). The
+// program never calls it.
+void SetDesktopDatabaseReaderForTest(const String& Program);

@@ -26,6 +26,22 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+// Under the address sanitizer the arena marks what no row owns (free blocks,
+// the unused end of each chunk, a guard after every block) as unaddressable,
+// so that a write past a row's block or a read of a freed row is reported as
+// it would be for memory of the allocator's own.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GRID_CELLS_POISONED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(GRID_CELLS_POISONED)
+#define GRID_CELLS_POISONED 1
+#endif
+#ifdef GRID_CELLS_POISONED
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
 const String kEmpty;
@@ -98,6 +114,18 @@ std::size_t ClassBytes(int Class) {
     const std::size_t base = std::size_t(1) << o;
     return base + std::size_t(sub) * (base / 4);
 }
+
+#ifdef GRID_CELLS_POISONED
+// Unaddressable bytes after every block, as the allocator leaves: a write
+// that runs off a row's end lands there, not in the next row.
+constexpr std::size_t kGuardBytes = 16;
+void Poison(const void* At, std::size_t Bytes) { ASAN_POISON_MEMORY_REGION(At, Bytes); }
+void Unpoison(const void* At, std::size_t Bytes) { ASAN_UNPOISON_MEMORY_REGION(At, Bytes); }
+#else
+constexpr std::size_t kGuardBytes = 0;
+void Poison(const void*, std::size_t) {}
+void Unpoison(const void*, std::size_t) {}
+#endif
 
 // Chunks given up by stores, for the next one; the system may take their
 // pages back meanwhile under memory pressure.
@@ -172,15 +200,18 @@ public:
         }
         Bytes = ClassBytes(c);
         if (void* block = free_[size_t(c)]) {
+            Unpoison(block, Bytes);
             free_[size_t(c)] = *static_cast<void**>(block);
             ++live_;
             return block;
         }
-        if (left_ < Bytes) NewChunk(Bytes);
+        const std::size_t taken = Bytes + kGuardBytes;
+        if (left_ < taken) NewChunk(taken);
         ++live_;
         void* block = next_;
-        next_ += Bytes;
-        left_ -= Bytes;
+        Unpoison(block, Bytes);
+        next_ += taken;
+        left_ -= taken;
         return block;
     }
     void Release(void* Block, unsigned char Class, std::size_t LargeBytes) {
@@ -192,6 +223,7 @@ public:
         }
         *static_cast<void**>(Block) = free_[Class];
         free_[Class] = Block;
+        Poison(Block, ClassBytes(Class));
     }
     // With no block in use, the chunks go back (a cleared store).
     void ReleaseIfUnused() {
@@ -216,6 +248,8 @@ private:
         next_ = chunks_.back().Data;
         left_ = chunks_.back().Bytes;
         chunkBytes_ += left_;
+        // Only the blocks handed out become addressable.
+        Poison(next_, left_);
     }
     void NewLargeChunk() {
         std::byte* data = SpareRowChunks().Take();
@@ -232,6 +266,9 @@ private:
     }
     void ReleaseChunks() {
         for (const TChunk& chunk : chunks_) {
+            // Memory going back to the allocator or the system, or to the
+            // next store (which marks it anew), is left addressable.
+            Unpoison(chunk.Data, chunk.Bytes);
             if (!chunk.Mapped) {
                 delete[] chunk.Data;
                 continue;

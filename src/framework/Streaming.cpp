@@ -106,7 +106,8 @@ public:
     TPerThread() {
         bool& busy = SpareBusy();
         if (busy) {
-            FObject = &FOwn.emplace();
+            FOwn = std::make_unique<T>();
+            FObject = FOwn.get();
         } else {
             busy = true;
             FBusy = &busy;
@@ -130,7 +131,7 @@ private:
         return busy;
     }
     bool* FBusy = nullptr;
-    std::optional<T> FOwn;
+    std::unique_ptr<T> FOwn;  // only for a nested use, which is rare
     T* FObject = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include "framework/Process.h"
 #include "framework/SysUtils.h"
+#include "support/StandInDatabaseReader.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,9 @@
 
 #include <chrono>
 #include <climits>
+#include <fstream>
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -190,4 +193,222 @@ TEST(Database, AQueryIsStoppedAtItsLimitsWithAMessageThatNamesThem) {
     }
     // The connection reads on after a stopped query.
     EXPECT_EQ(db.Query(u"SELECT count(*) FROM numbers").Rows.at(0).at(0).Text, u"10000");
+}
+
+namespace {
+
+std::set<std::string> FilesIn(const std::string& folder) {
+    std::set<std::string> names;
+    DIR* d = opendir(folder.c_str());
+    while (dirent* e = readdir(d))
+        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.insert(e->d_name);
+    closedir(d);
+    return names;
+}
+
+}  // namespace
+
+// A query is a single statement that reads: one that would write a file
+// (VACUUM INTO), reach another file (ATTACH), change a setting or the
+// database (PRAGMA, BEGIN, INSERT ... RETURNING) or hide a second
+// statement after the first is refused before anything runs, and the folder
+// and the file stay as they were. Comments and a closing semicolon are no
+// second statement.
+TEST(Database, AQueryIsASingleStatementThatReadsAndNothingElseRuns) {
+    TempDir dir;
+    MakeDatabase(dir, "a.db", "CREATE TABLE t (x INTEGER); INSERT INTO t VALUES (7);");
+    MakeDatabase(dir, "b.db", "CREATE TABLE u (y INTEGER); INSERT INTO u VALUES (8);");
+    dir.write("make.py", "");
+    const std::string before = dir.read("a.db");
+    const std::set<std::string> files = FilesIn(dir.path());
+    const String refused = u"The query was refused: only a single statement that reads the database is run";
+    const String copy = P(dir.file("copy.db")), other = P(dir.file("b.db")), fresh = P(dir.file("new.db"));
+    const struct {
+        const char* what;
+        String sql;
+        String answer;  // the first value read, or the message
+    } cases[] = {
+        {"a copy into a new file", u"VACUUM INTO '" + copy + u"'", refused},
+        {"another database attached", u"ATTACH '" + other + u"' AS other", refused},
+        {"a new file attached", u"ATTACH '" + fresh + u"' AS other", refused},
+        {"a setting of the file", u"PRAGMA user_version = 7", refused},
+        {"a journal beside the file", u"PRAGMA journal_mode = WAL", refused},
+        {"a setting of the connection", u"PRAGMA query_only = 0", refused},
+        {"a transaction", u"BEGIN IMMEDIATE", refused},
+        {"a write that gives rows", u"INSERT INTO t VALUES (9) RETURNING x", refused},
+        {"two reading statements", u"SELECT x FROM t; SELECT x FROM t", refused},
+        {"a write after a read", u"SELECT x FROM t; DELETE FROM t", refused},
+        {"a write after a comment", u"SELECT x FROM t; /* then */ DROP TABLE t", refused},
+        {"a copy after a read", u"SELECT x FROM t;VACUUM INTO '" + copy + u"'", refused},
+        {"something unreadable after a read", u"SELECT x FROM t; no statement at all", refused},
+        {"a read", u"SELECT x FROM t", u"7"},
+        {"a read and a closing semicolon", u"  SELECT x FROM t ;  ", u"7"},
+        {"a read and a comment", u"SELECT x FROM t -- the values", u"7"},
+        {"a read, a semicolon and comments", u"SELECT x FROM t; -- the values\n/* all of them */", u"7"},
+        {"a read of another's table names, in a comment", u"SELECT x FROM t /* ; DROP TABLE t */", u"7"},
+        {"a setting read", u"PRAGMA user_version", u"0"},
+        {"a table's columns", u"PRAGMA table_info(t)", u"0"},
+        {"a read through a common table", u"WITH c AS (SELECT x + 1 AS x FROM t) SELECT x FROM c", u"8"},
+    };
+    TDatabase db(P(dir.file("a.db")));
+    for (const auto& c : cases) {
+        String got;
+        try {
+            const TDbResult r = db.Query(c.sql);
+            got = r.Rows.empty() || r.Rows[0].empty() ? u"<no rows>" : r.Rows[0][0].Text;
+        } catch (const EDatabaseError& e) {
+            got = e.Message();
+        }
+        EXPECT_EQ(got, c.answer) << c.what;
+    }
+    EXPECT_EQ(db.Query(u"SELECT count(*) FROM t").Rows.at(0).at(0).Text, u"1");
+    EXPECT_EQ(dir.read("a.db"), before);
+    EXPECT_EQ(FilesIn(dir.path()), files);
+}
+
+// A desktop database is read by the helper beside the program: what the
+// helper answers reaches the caller as the engine's results do, and every
+// way the helper can fail (a crash, an exit code, an answer cut short or
+// damaged, an answer past the limits, a run past the time) is a message
+// that says which. The driver itself is exercised by the helper on a file
+// that is no database; for want of a real desktop database here, a
+// stand-in gives the answers a real one would.
+TEST(Database, ADesktopDatabaseIsReadByItsHelperAndEachFailureOfItIsTold) {
+    using namespace DesktopDatabaseFormat;
+    TempDir dir;
+    dir.write("plant.mdb", std::string(4096, 'x'));
+    const String file = P(dir.file("plant.mdb"));
+    TStandInDatabaseReader reader(dir, "exit 0");
+    int answers = 0;
+    const auto answer = [&](const TDesktopAnswer& a) {
+        const std::string name = "answer" + std::to_string(++answers);
+        dir.write(name, a.Bytes);
+        return "cat '" + dir.file(name) + "'";
+    };
+    const TDesktopAnswer meters = TDesktopAnswer()
+                                      .Field(Text, "name")
+                                      .Field(Integer, "id")
+                                      .Field(Blob, "photo")
+                                      .Field(DateTime, "read at")
+                                      .Row()
+                                      .Value(6, "K\xC3\xBC" "che")
+                                      .Value(4, "12")
+                                      .Value(3, "")
+                                      .Value(8, "2024-01-31 23:59:00")
+                                      .Row()
+                                      .Null()
+                                      .Value(4, "-3")
+                                      .Null()
+                                      .Null();
+
+    reader.Rewrite(answer(TDesktopAnswer(meters).End()));
+    TDatabase db(file);
+    TDbLimits small;
+    small.MaxRows = 5;
+    small.MaxBytes = Int64(1) << 20;
+    small.MaxMilliseconds = 400;
+    const TDbResult r = db.Query(u"SELECT * FROM [meters \u00fc]", small);
+    EXPECT_EQ(dir.read("args"), dir.file("plant.mdb") + "\nSELECT * FROM [meters \xC3\xBC]\n5\n1048576\n");
+    ASSERT_EQ(r.Fields.size(), 4u);
+    const TDbField fields[] = {{u"name", dftString}, {u"id", dftInteger}, {u"photo", dftBlob}, {u"read at", dftDateTime}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(r.Fields[i].Name, fields[i].Name);
+        EXPECT_EQ(r.Fields[i].Type, fields[i].Type);
+    }
+    ASSERT_EQ(r.Rows.size(), 2u);
+    EXPECT_EQ(r.Rows[0][0].Text, u"K\u00FCche");
+    EXPECT_EQ(r.Rows[0][0].ActualSize, 6);
+    EXPECT_EQ(r.Rows[0][2].IsNull, false);
+    EXPECT_EQ(r.Rows[0][2].ActualSize, 3);
+    EXPECT_EQ(r.Rows[0][3].Text, u"2024-01-31 23:59:00");
+    EXPECT_EQ(r.Rows[1][0].IsNull, true);
+    EXPECT_EQ(r.Rows[1][1].Text, u"-3");
+
+    const String read = u"Cannot read database \"" + file + u"\": ";
+    const String stopped = u"The query was stopped: ";
+    TDesktopAnswer sixRows = TDesktopAnswer().Field(Integer, "n");
+    for (int i = 0; i < 6; ++i) sixRows.Row().Value(4, std::to_string(i));
+    const struct {
+        const char* what;
+        std::string script;
+        String message;
+    } cases[] = {
+        {"the driver refuses the statement", answer(TDesktopAnswer().Said(RefusedTag, "no such table").End()),
+         u"no such table"},
+        {"the helper stopped at the rows", answer(TDesktopAnswer(meters).Stopped(StopRows).End()),
+         stopped + u"it gives more than 5 rows"},
+        {"the helper stopped at the bytes", answer(TDesktopAnswer(meters).Stopped(StopBytes).End()),
+         stopped + u"its result comes to more than 1 MiB"},
+        {"more rows than allowed, not stopped", answer(sixRows.End()), stopped + u"it gives more than 5 rows"},
+        {"a value larger than allowed, not stopped",
+         answer(TDesktopAnswer().Field(Text, "t").Row().Value(1 << 20, std::string(1 << 20, 'a')).End()),
+         stopped + u"its result comes to more than 1 MiB"},
+        {"an answer without end", answer(meters), read + u"the answer of the helper mdb_reader was cut short or damaged"},
+        {"an answer cut in a value", answer(TDesktopAnswer().Field(Text, "t").Row().Value(5, "abc")),
+         read + u"the answer of the helper mdb_reader was cut short or damaged"},
+        {"a row short of a value", answer(TDesktopAnswer().Field(Text, "t").Field(Text, "u").Row().Null().End()),
+         read + u"the answer of the helper mdb_reader was cut short or damaged"},
+        {"bytes after the end", answer(TDesktopAnswer(meters).End().End()),
+         read + u"the answer of the helper mdb_reader was cut short or damaged"},
+        {"a record of no kind", answer(TDesktopAnswer().Said('?', "x").End()),
+         read + u"the answer of the helper mdb_reader was cut short or damaged"},
+        {"nothing at all", "exit 0", read + u"the answer of the helper mdb_reader was cut short or damaged"},
+        {"a crash", "kill -SEGV $$", read + u"the helper mdb_reader crashed (signal 11)"},
+        {"a crash after half an answer", answer(meters) + "; kill -ABRT $$", read + u"the helper mdb_reader crashed (signal 6)"},
+        {"an exit code", "exit 3", read + u"the helper mdb_reader failed (exit code 3)"},
+        {"an answer without end", "exec cat /dev/zero", stopped + u"its result comes to more than 1 MiB"},
+        {"a run without end", "exec sleep 60", stopped + u"it took longer than 400 ms"},
+    };
+    for (const auto& c : cases) {
+        reader.Rewrite(c.script);
+        EXPECT_EQ(MessageOf([&] { db.Query(u"SELECT * FROM meters", small); }), c.message) << c.what;
+    }
+
+    // The opening: the driver's refusal, and the helper's own failures.
+    const String open = u"Cannot open database \"" + file + u"\": ";
+    const struct {
+        const char* what;
+        std::string script;
+        String message;
+    } opens[] = {
+        {"the driver cannot open the file", answer(TDesktopAnswer().Said(CannotOpenTag, "not a database").End()),
+         open + u"not a database"},
+        {"a crash", "kill -SEGV $$", open + u"the helper mdb_reader crashed (signal 11)"},
+        {"an exit code", "exit 1", open + u"the helper mdb_reader failed (exit code 1)"},
+        {"an answer cut short", "printf O", open + u"the answer of the helper mdb_reader was cut short or damaged"},
+    };
+    for (const auto& c : opens) {
+        reader.Rewrite(c.script, true);
+        EXPECT_EQ(MessageOf([&] { TDatabase d(file); }), c.message) << c.what;
+    }
+    SetDesktopDatabaseReaderForTest(P(dir.file("none")));
+    EXPECT_EQ(MessageOf([&] { TDatabase d(file); }),
+              open + u"the helper mdb_reader was not found beside the program (" + P(dir.file("none")) + u")");
+}
+
+namespace {
+
+// Whether a library whose file name holds Name is loaded into this process.
+bool Loaded(const std::string& Name) {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find(Name) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
+
+// The real helper, beside the test as beside the program, with the real
+// driver: a file that is no desktop database is told at the opening, and
+// neither the driver nor its manager is ever loaded into the program.
+TEST(Database, TheHelperBesideTheProgramTellsAFileThatIsNoDesktopDatabase) {
+    TempDir dir;
+    dir.write("fake.accdb", std::string(4096, 'x'));
+    const String file = P(dir.file("fake.accdb"));
+    const String message = MessageOf([&] { TDatabase d(file); });
+    EXPECT_TRUE(message.starts_with(u"Cannot open database \"" + file + u"\": ")) << StringToUtf8(message);
+    EXPECT_EQ(message.find(u"helper"), String::npos) << StringToUtf8(message);
+    EXPECT_EQ(dir.read("fake.accdb"), std::string(4096, 'x'));
+    EXPECT_FALSE(Loaded("libmdbodbc"));
+    EXPECT_FALSE(Loaded("libodbc"));
 }

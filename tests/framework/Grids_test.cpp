@@ -18,6 +18,17 @@
 #ifdef LEAK_CHECKED_BUILD
 #include <sanitizer/lsan_interface.h>
 #endif
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ADDRESS_CHECKED_BUILD 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(ADDRESS_CHECKED_BUILD)
+#define ADDRESS_CHECKED_BUILD 1
+#endif
+#ifdef ADDRESS_CHECKED_BUILD
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 #include <algorithm>
 #include <climits>
@@ -583,6 +594,59 @@ TEST(Grids, ALivingStoresTextsAreNotCountedAsLost) {
     cells.SetText(0, 0, u"a text past a short string's room");  // out of order: the row holds single Strings
     EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
     EXPECT_EQ(cells.Text(0, 0), u"a text past a short string's room");
+#endif
+}
+
+// The rows' blocks are carved from the store's own chunks, which the
+// address sanitizer sees as one allocation each: what no row owns (a freed
+// block, the end of a chunk not handed out yet, the gap after each block) is
+// marked for it, so that a fault in the store's users is reported as it
+// would be on the allocator's memory. Each case plants one such fault in a
+// process of its own and expects the sanitizer's report.
+TEST(Grids, TheSanitizerSeesWritesPastARowAndReadsOfAFreedRow) {
+#ifndef ADDRESS_CHECKED_BUILD
+    GTEST_SKIP() << "no address sanitizer in this build";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* what;
+        std::function<void(TGridCells&)> arrange;  // row 0 holds the cell written or read
+        bool freeFirst;                             // row 0 is freed before its text is read
+    };
+    const Case cases[] = {
+        {"a write run past the last row into the chunk's unused end", [](TGridCells& c) { c.SetText(0, 0, u"abc"); },
+         false},
+        {"a write run past a row into the next row's block",
+         [](TGridCells& c) {
+             c.SetText(0, 0, u"abc");
+             c.SetText(0, 1, u"def");
+         },
+         false},
+        {"a read of a freed row's text",
+         [](TGridCells& c) {
+             c.SetText(0, 0, u"abc");
+             c.SetText(0, 1, u"def");
+         },
+         true},
+    };
+    for (const Case& k : cases) {
+        const auto plant = [&] {
+            // The report goes where the death test reads it, whatever the
+            // run's options say.
+            __sanitizer_set_report_path("stderr");
+            TGridCells cells;
+            k.arrange(cells);
+            volatile Char* text = const_cast<Char*>(cells.TextView(0, 0).data());
+            if (k.freeFirst) {
+                cells.SetText(0, 0, u"");
+                (void)text[0];
+                return;
+            }
+            // Well within the chunk: only the store's own marks can tell.
+            for (int i = 0; i < 256; ++i) text[i] = u'x';
+        };
+        EXPECT_DEATH(plant(), "AddressSanitizer: use-after-poison") << k.what;
+    }
 #endif
 }
 

@@ -1,10 +1,10 @@
 #include "framework/Printers.h"
+#include "support/PdfPages.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 namespace {
@@ -16,11 +16,7 @@ std::string ReadAll(const std::string& path) {
     return s.str();
 }
 
-int PageObjects(const std::string& pdf) {
-    // "/Type /Page" objects, not the "/Type /Pages" tree.
-    std::regex page(R"(/Type\s*/Page(?![a-zA-Z]))");
-    return static_cast<int>(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()));
-}
+int PageObjects(const std::string& pdf) { return PdfPageObjects(pdf); }
 
 TEST(Printers, TwoPagePdfHasTwoPages) {
     TempDir tmp;

@@ -44,6 +44,7 @@ struct ProbeHook : TStyleHook {
         default: break;
         }
     }
+    ~ProbeHook() override { Log += "hook gone;"; }
 };
 
 TStyleColors InkColors() {
@@ -128,8 +129,10 @@ TEST(StyleHooks, SeeAControlsMessagesFirstOnlyWhileAStyleIsActive) {
     TCustomStyleEngine::RegisterStyleHook<Probe, ProbeHook>();
     EXPECT_EQ(run(p), hooked);
     // A control that goes takes its hook along.
+    EXPECT_EQ(run(child), hooked);
+    Log.clear();
     delete child;
-    EXPECT_EQ(TCustomStyleEngine::HookOf(child), nullptr);
+    EXPECT_EQ(Log, "hook gone;");
     TStyleManager::TrySetStyle(u"Windows");
     EXPECT_EQ(TCustomStyleEngine::HookOf(p), nullptr);
     EXPECT_EQ(run(p), "control 1;control 2;control 3;");

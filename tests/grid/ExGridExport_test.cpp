@@ -210,7 +210,9 @@ TEST(ExGridXML, RecordsAndFieldsUpToTheGridsLimitLoadAndOneMoreIsRefusedFirst) {
 
         g.Tools().LoadFromXML(P(t, c.Fits), false, true);
         EXPECT_EQ(c.Columns ? g.ColCount() : g.RowCount(), GridExtentLimit);
-        if (!c.Columns) EXPECT_EQ(g.Cells(c0 + 1, r0 + 1), u"4");
+        if (!c.Columns) {
+            EXPECT_EQ(g.Cells(c0 + 1, r0 + 1), u"4");
+        }
     }
 }
 

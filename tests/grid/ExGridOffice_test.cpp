@@ -10,6 +10,7 @@
 #include "framework/XmlDoc.h"
 #include "framework/Zip.h"
 
+#include "support/StandInDatabaseReader.h"
 #include "support/TempDir.h"
 #include "support/TestData.h"
 
@@ -472,6 +473,48 @@ TEST(ExGridOffice, DatabaseFieldNamesAndRecords) {
     EXPECT_EQ(g.Cells(1, 1), u"valve");
     EXPECT_TRUE(MessageOf([&] { g.Tools().LoadFromMDBSQL(P(t, "meters.db"), u"SELECT nothing FROM nowhere"); })
                     .starts_with(u"EExGridError: "));
+}
+
+// A desktop database's table comes from the helper that reads it, as a
+// SQLite table comes from the engine: three fields under a fixed row and
+// column give their names in row 0, columns 1 to 3, the rows below. When the
+// helper fails, the grid stays as it was. A stand-in gives a real helper's
+// answer, for want of a real desktop database here.
+TEST(ExGridOffice, ADesktopDatabaseTableComesFromItsHelperAndAFailureLeavesTheGrid) {
+    using namespace DesktopDatabaseFormat;
+    TempDir t;
+    t.write("plant.mdb", std::string(4096, 'x'));
+    t.write("answer", TDesktopAnswer()
+                          .Field(Integer, "id")
+                          .Field(Text, "name")
+                          .Field(Text, "note")
+                          .Row().Value(4, "1").Value(4, "pump").Value(2, "ok")
+                          .Row().Value(4, "2").Value(5, "valve").Null()
+                          .End()
+                          .Bytes);
+    TStandInDatabaseReader reader(t, "cat '" + t.file("answer") + "'");
+    TExStringGrid g(nullptr);
+    g.SetColCount(2);
+    g.SetRowCount(2);
+    g.SetFixedCols(1);
+    g.SetFixedRows(1);
+    g.Tools().LoadFromMDBTable(P(t, "plant.mdb"), u"meters");
+    EXPECT_EQ(t.read("args"), t.file("plant.mdb") + "\nSELECT * FROM meters\n16777215\n268435456\n");
+    ASSERT_EQ(g.ColCount(), 4);
+    ASSERT_EQ(g.RowCount(), 3);
+    const String cells[3][3] = {{u"id", u"name", u"note"}, {u"1", u"pump", u"ok"}, {u"2", u"valve", u""}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(g.Cells(c + 1, r), cells[r][c]) << c + 1 << "," << r;
+
+    FillSample(g);
+    const auto before = CellsOf(g);
+    for (const char* failing : {"kill -SEGV $$", "exit 2", "printf R"}) {
+        reader.Rewrite(failing);
+        const String m = MessageOf([&] { g.Tools().LoadFromMDBTable(P(t, "plant.mdb"), u"meters"); });
+        EXPECT_TRUE(m.starts_with(u"EExGridError: Cannot read database \"" + P(t, "plant.mdb") + u"\": "))
+            << failing << ": " << StringToUtf8(m);
+        EXPECT_EQ(CellsOf(g), before) << failing;
+    }
 }
 
 // A table that is a view over an endless query, or of one value of a

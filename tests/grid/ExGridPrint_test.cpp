@@ -2,6 +2,7 @@
 
 #include "framework/Printers.h"
 #include "framework/SysUtils.h"
+#include "support/PdfPages.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -120,9 +120,7 @@ int PdfPages(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
-    std::string pdf = s.str();
-    std::regex page(R"(/Type\s*/Page(?![a-zA-Z]))");
-    return int(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()));
+    return PdfPageObjects(s.str());
 }
 
 // Rows "r<n>" in three columns.

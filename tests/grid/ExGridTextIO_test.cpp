@@ -1131,7 +1131,10 @@ TEST(ExGridSaveCell, ASavedViewIsTheSavedText) {
                     continue;
                 }
                 ++views;
-                EXPECT_EQ(String(v), g.SaveCell(c, r)) << c << "," << r;
+                // Taken before SaveCell runs: reading a cell of the row as a
+                // String unpacks the row, and the view goes with its block.
+                const String viewed(v);
+                EXPECT_EQ(viewed, g.SaveCell(c, r)) << c << "," << r;
             }
     }
     EXPECT_GT(views, 1000);

@@ -103,6 +103,7 @@ private:
         Act(B, false);
     }
     int Real(int D) { return A.RealColIndex(D); }
+    bool Fits(int Cols, int Rows) const;
     void Note(const std::string& What) { FLog << "  " << What << "\n"; }
     bool Disagree(const std::string& What);
     // Writes every hidden cell of A again as its row's: after an operation
@@ -238,6 +239,7 @@ TGridRect TTwins::DataRect(TChoices& C) {
 void TTwins::PasteText(TChoices& C) {
     const String text = Block(C, 3, 3);
     const int col = DataCol(C), row = DataRow(C);
+    if (!Fits(col + 3, row + 3)) return;
     Note("paste text \"" + Utf8(text) + "\" at " + At(col, row));
     Both([&](TExStringGrid& g, bool) {
         g.Navigation().SetAllowFmtClipboard(false);
@@ -251,6 +253,7 @@ void TTwins::PasteText(TChoices& C) {
 void TTwins::PasteCells(TChoices& C) {
     const TGridRect from = DataRect(C);
     const int col = DataCol(C), row = DataRow(C);
+    if (!Fits(col + 3, row + 3)) return;
     Note("copy cells " + Span(from) + " and paste them at " + At(col, row));
     Both([&](TExStringGrid& g, bool) {
         g.Navigation().SetAllowFmtClipboard(true);
@@ -265,6 +268,7 @@ void TTwins::PasteCells(TChoices& C) {
 // A copy of the whole grid's data, pasted at a point: a paste, not a load.
 void TTwins::PasteWholeGrid(TChoices& C) {
     const int col = DataCol(C), row = DataRow(C);
+    if (!Fits(col + B.ColCount() - B.FixedCols(), row + B.RowCount() - B.FixedRows())) return;
     Note("copy the whole grid and paste it at " + At(col, row));
     Both([&](TExStringGrid& g, bool) {
         g.Navigation().SetAllowFmtClipboard(true);
@@ -293,6 +297,7 @@ void TTwins::Cut(TChoices& C) {
 void TTwins::DropText(TChoices& C) {
     const String text = Block(C, 3, 2);
     const int col = DataCol(C), row = DataRow(C);
+    if (!Fits(col + 3, row + 2)) return;
     Note("drop text \"" + Utf8(text) + "\" at " + At(col, row));
     Both([&](TExStringGrid& g, bool) {
         int rows = 0, cols = 0;
@@ -304,6 +309,7 @@ void TTwins::DropText(TChoices& C) {
 void TTwins::DropCells(TChoices& C) {
     const TGridRect from = DataRect(C);
     const int col = DataCol(C), row = DataRow(C);
+    if (!Fits(col + 3, row + 3)) return;
     Note("drag cells " + Span(from) + " and drop them at " + At(col, row));
     Both([&](TExStringGrid& g, bool) {
         TMemoryStream s;
@@ -708,6 +714,14 @@ void TTwins::InsertCSV(TChoices& C) {
 }
 
 // ----- checks
+
+// Whether a step that may reach Cols x Rows keeps the grids within the
+// runner's size. One that stays inside them always does, however large
+// other steps made them.
+bool TTwins::Fits(int Cols, int Rows) const {
+    if (Cols <= B.ColCount() && Rows <= B.RowCount()) return true;
+    return Int64(std::max(Cols, B.ColCount())) * std::max(Rows, B.RowCount()) <= HiddenColumnsTwinsMaxCells;
+}
 
 // What went wrong, and both grids as they are then (A by real column, a
 // hidden column's cells marked with *).

@@ -14,3 +14,7 @@
 // pick, writing files into Folder. Returns the first disagreement, with the
 // steps that led to it; empty when the two agreed throughout.
 std::string RunHiddenColumnsTwins(TExStringGrid& A, TExStringGrid& B, std::string_view Choices, const String& Folder);
+
+// The most cells either grid may come to: a step that would take it further
+// is skipped (each paste of the whole grid into itself doubles it).
+constexpr int HiddenColumnsTwinsMaxCells = 400;

@@ -383,10 +383,11 @@ TEST_F(MBusDecoder, PlainTextUnitIsTheUnitOfANumberCodedByTheDataField) {
 
 TEST_F(MBusDecoder, VariableLengthValuesAreTextsNumbersOrHexadecimal) {
     auto text = [](Byte dif, TBytes vib, const std::string& received) {
+        // Byte by byte, as Long_Frame builds its frame.
         TBytes r = {dif};
-        r.insert(r.end(), vib.begin(), vib.end());
+        for (Byte b : vib) r.push_back(b);
         r.push_back(static_cast<Byte>(received.size()));
-        r.insert(r.end(), received.begin(), received.end());
+        for (char c : received) r.push_back(static_cast<Byte>(c));
         return r;
     };
     TBytes area;

@@ -37,10 +37,12 @@ inline TBytes Wireless_Example_Data() {
 inline TBytes Long_Frame(Byte a, const TBytes& data, const TBytes& id = {0x78, 0x56, 0x34, 0x12},
                          Word manufacturer = 0x4024, Byte medium = 0x07) {
     TBytes f = {0x68, 0, 0, 0x68, 0x08, a, 0x72};
-    f.insert(f.end(), id.begin(), id.end());
-    f.insert(f.end(), {static_cast<Byte>(manufacturer), static_cast<Byte>(manufacturer >> 8), 0x01, medium, 0x55, 0x00,
-                       0x00, 0x00});
-    f.insert(f.end(), data.begin(), data.end());
+    // Byte by byte: a range inserted into the short head made the optimiser
+    // warn of a copy past it, which it never reaches.
+    const TBytes head = {static_cast<Byte>(manufacturer), static_cast<Byte>(manufacturer >> 8), 0x01, medium, 0x55,
+                         0x00, 0x00, 0x00};
+    for (const TBytes* part : {&id, &head, &data})
+        for (Byte b : *part) f.push_back(b);
     const Byte l = static_cast<Byte>(f.size() - 4);
     f[1] = f[2] = l;
     Byte sum = 0;

@@ -9,13 +9,13 @@
 #include "framework/Printers.h"
 #include "framework/Themes.h"
 #include "framework/Windows.h"
+#include "support/PdfPages.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 namespace {
@@ -55,10 +55,7 @@ std::string ReadAll(const std::string& Path) {
     return S.str();
 }
 
-int PdfPages(const std::string& Pdf) {
-    std::regex Page(R"(/Type\s*/Page(?![a-zA-Z]))");
-    return int(std::distance(std::sregex_iterator(Pdf.begin(), Pdf.end(), Page), std::sregex_iterator()));
-}
+int PdfPages(const std::string& Pdf) { return PdfPageObjects(Pdf); }
 
 // Screen pixels of a page as the tree prints them: the printer's page over the scale of its font.
 TSize PageInTreePixels(TBaseLazyTree& Tree, const std::string& File) {

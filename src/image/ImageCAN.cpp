@@ -8,6 +8,8 @@
 #include "shell/Globals.h"
 #include "shell/ULanguage.h"
 #include "tables/Table_File_Rules.h"
+#include "tables/UCAN_Rec_Frames.h"
+#include "tables/UCAN_Send_Frame.h"
 
 #include <algorithm>
 
@@ -37,13 +39,15 @@ TCAN_Frame_Entry Frame_Entry(const TTableRow& row) {
     return e;
 }
 
-// Frames of one direction and then their info rows, which map the data bytes.
-void Read_Direction(const String& framesPath, const char16_t* tableName, const String& infoPath, bool send,
+// Frames of one direction and then their info rows, which map the data
+// bytes. The frames are those the editor holds: an empty COB-ID ends the
+// table, and the info rows follow the frames by position.
+void Read_Direction(const String& framesPath, const TTableDesc& frameTable, const String& infoPath, bool send,
                     TCAN_Frame_Table& table) {
     std::optional<TTableFile> frames = TTableFile::Load(framesPath);
     if (!frames) return;  // no frames of this direction; its info file is not read
     const std::size_t first = table.size();
-    TTable rows = frames->Table(tableName);
+    TTable rows = frames->Table(frameTable);
     for (int i = 0; i < rows.Count(); ++i) {
         frames->Check_Capacity(table.size(), CAN_Frame_Table_Entries, Lang_Table[1124]);
         TTableRow row = rows.Row(i);
@@ -127,8 +131,8 @@ void Read_ParGen_CAN(TDeviceImage& image, const TParGenImage* pg) {
 
 void Read_CAN_Frames(TDeviceImage& image, const TImageSources& sources, TCAN_Frame_Table& table) {
     table.clear();
-    Read_Direction(sources.Path_CAN_Rec_Frames, u"Receive_Frames", sources.Path_CAN_Rec_Info, false, table);
-    Read_Direction(sources.Path_CAN_Send_Frames, u"Send_Frames", sources.Path_CAN_Send_Info, true, table);
+    Read_Direction(sources.Path_CAN_Rec_Frames, CAN_Rec_Frames_Desc.Table, sources.Path_CAN_Rec_Info, false, table);
+    Read_Direction(sources.Path_CAN_Send_Frames, CAN_Send_Frames_Desc.Table, sources.Path_CAN_Send_Info, true, table);
     const int model = image.Model_Code;
     const String& parGen = sources.Path_ParGen;
     Refuse_Editor_Row(sources.Path_CAN_Rec_Frames, CAN_Rec_Frames_Refusal(sources.Path_CAN_Rec_Frames));

@@ -5,6 +5,7 @@
 #include "shell/Globals.h"
 #include "shell/ULanguage.h"
 #include "tables/Table_File_Rules.h"
+#include "tables/UDNet.h"
 
 #include <array>
 #include <climits>
@@ -46,7 +47,8 @@ struct TDeviceNet_Tables {
 void Read_DNETM_Net(const String& path, TDeviceNet_Tables& t) {
     std::optional<TTableFile> file = TTableFile::Load(path);
     if (!file) return;
-    TTable slaves = file->Root_Rows();
+    // The slaves the editor holds: an empty ID ends the list, never slave 0.
+    TTable slaves = file->Root_Rows(DNet_Table);
     Word inputStart = 0, outputStart = 0;
     for (int i = 0; i < slaves.Count(); ++i) {
         file->Check_Capacity(t.Nodes.size(), Max_Slaves, Lang_Table[1133]);

@@ -7,6 +7,7 @@
 #include "shell/UComon.h"
 #include "shell/ULanguage.h"
 #include "tables/Table_File_Rules.h"
+#include "tables/USetAccess.h"
 
 #include <initializer_list>
 
@@ -217,13 +218,15 @@ void Read_ParGen_Modbus_Master(TDeviceImage& image, const TParGenImage* pg) {
     cb.PutU32(C2_SNMP_Flags, mb.GetU32(MB::SNMP_Flags));
 }
 
-std::vector<TModbus_Request> Read_Modbus_Request_File(TDeviceImage& image, const String& path, std::size_t limit,
+std::vector<TModbus_Request> Read_Modbus_Request_File(TDeviceImage& image, const String& path,
+                                                      const TModbus_Editor_Desc& editor, std::size_t limit,
                                                       const TRequest_Reader& readRow) {
     std::vector<TModbus_Request> requests;
     if (std::optional<TTableFile> file = TTableFile::Load(path)) {
         const String& what = Lang_Table[1138];
-        const TTable reads = file->Table(u"Modbus_Read");
-        const TTable writes = file->Table(u"Modbus_Write");
+        // The requests the editor holds: a row with an empty key ends its table and is no request.
+        const TTable reads = file->Table(editor.Read.All);
+        const TTable writes = file->Table(editor.Write.All);
         for (const TTable* table : {&reads, &writes}) {
             for (int i = 0; i < table->Count(); ++i) {
                 file->Check_Capacity(requests.size(), limit, what);
@@ -238,7 +241,7 @@ std::vector<TModbus_Request> Read_Modbus_Request_File(TDeviceImage& image, const
 
 std::vector<TModbus_Request> Read_ModbusM_SetAccess(TDeviceImage& image, const String& path) {
     const bool snmpTypes = image.Model_Code == 18 && image.SNMP_Map_Type == 0;  // the fixed map names the types
-    return Read_Modbus_Request_File(image, path, Max_Requests, [&](const TTableRow& row, bool write) {
+    return Read_Modbus_Request_File(image, path, SetAccess_Desc, Max_Requests, [&](const TTableRow& row, bool write) {
         TModbus_Request r;
         r.Slave_Address = static_cast<Byte>(row.Number(u"Slave_ID", U8_Field));
         r.Start_Address = static_cast<Word>(row.Number(u"Address", U16_Field));

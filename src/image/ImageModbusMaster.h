@@ -20,6 +20,8 @@
 
 #include <vector>
 
+struct TModbus_Editor_Desc;
+
 // One Modbus request as the converter holds it (32 bytes, little-endian).
 // The TCP master's entry carries its peer's port and address in the bytes
 // that the RTU entry keeps zero.
@@ -77,11 +79,13 @@ std::size_t Save_Modbus_Master_Table(const std::vector<TModbus_Request>& request
 void Read_Modbus_SNMP_Trap(TDeviceImage& image, const TImageSources& sources, TCPU2_Param_Block* cpu2);
 
 // The rows of a request file's "Modbus_Read", then of its "Modbus_Write",
-// each turned into a request by readRow(row, write); none when the file does
-// not exist. More than limit requests together refuse the build. Sets main
-// +72 and CPU2 +72 to the number of requests.
+// as the file's editor holds them (those before the first empty key), each
+// turned into a request by readRow(row, write); none when the file does not
+// exist. More than limit requests together refuse the build. Sets main +72
+// and CPU2 +72 to the number of requests.
 using TRequest_Reader = std::function<TModbus_Request(const TTableRow& row, bool write)>;
-std::vector<TModbus_Request> Read_Modbus_Request_File(TDeviceImage& image, const String& path, std::size_t limit,
+std::vector<TModbus_Request> Read_Modbus_Request_File(TDeviceImage& image, const String& path,
+                                                      const TModbus_Editor_Desc& editor, std::size_t limit,
                                                       const TRequest_Reader& readRow);
 
 void Read_ParGen_Modbus_Master(TDeviceImage& image, const TParGenImage* pg);

@@ -25,7 +25,7 @@
 // Usage:
 //   std::optional<TTableFile> file = TTableFile::Load(path);  // nullopt: no file
 //   if (file) {
-//       TTable reads = file->Table(u"Modbus_Read");
+//       TTable reads = file->Table(SetAccess_Desc.Read.All);  // the rows its editor holds
 //       for (int i = 0; i < reads.Count(); ++i) {
 //           TTableRow row = reads.Row(i);
 //           int slave = row.Number(u"Slave_ID");          // required
@@ -141,17 +141,21 @@ public:
     // broken link included).
     static std::optional<TTableFile> Load(const String& path);
 
-    // The root's child element of that name as a table; raises EImageError
-    // naming the file and the element when it is missing.
+    // The root's child element of that name as a table, every row of it (for
+    // a table without a key); raises EImageError naming the file and the
+    // element when it is missing. A keyed table is read by its description.
     TTable Table(const char16_t* name) const;
     // The table's element under the root (the root for a table without one)
     // with the rows it holds as its editor writes it: those before the first
-    // whose key ends the table.
+    // whose key ends the table. A row that lacks a key attribute its editor
+    // has no default for is taken too, so that reading it names what it lacks.
     TTable Table(const TTableDesc& table) const;
-    // The root itself as the table: its children are the rows.
+    // The root itself as the table: its children are all rows (for a table
+    // without a key, whose rows are matched by position).
     TTable Root_Rows() const;
     // The rows under the root that the table holds as its editor writes it:
-    // those before the first whose key ends the table.
+    // those before the first whose key ends the table (and a row lacking its
+    // key, as above).
     TTable Root_Rows(const TTableDesc& table) const;
 
     // The file's name (without its folder), as messages give it.

@@ -9,6 +9,8 @@
 #include "grid/ExCGrid.h"
 #include "shell/Globals.h"
 #include "shell/ULanguage.h"
+#include "tables/Table_Read.h"
+#include "tables/USetAccess.h"
 
 namespace {
 
@@ -119,8 +121,11 @@ void TAdvance_Functions::Fill_Descriptions(const String& pathSetAccess) {
     }
     const TXmlNode root = doc.DocumentElement();
     int row = 1;
-    for (auto [table, entries] : {std::pair{u"Modbus_Read", &Read_Entries}, {u"Modbus_Write", &Write_Entries}})
-        for (TXmlNode request : root.ChildNode(table).Children()) {
+    // The requests the image holds, as the editor holds them: a row with an
+    // empty key ends its table and is no poll of the converter.
+    for (auto [table, entries] : {std::pair{&SetAccess_Desc.Read.All, &Read_Entries},
+                                  {&SetAccess_Desc.Write.All, &Write_Entries}})
+        for (TXmlNode request : Table_Row_Elements(root.ChildNode(table->Container), *table)) {
             if (row > Diag_Polls) return;  // the grids end with the converter's last poll
             const String text = Describe(request, *entries);
             cells_.Set_Cell(TDiag_Column::Description, row, text);

@@ -323,66 +323,140 @@ TEST(EditorRows, AnMBusRowAtItsEditorsLimitBuildsAndOneBeyondIsRefusedWithNothin
     EXPECT_EQ(Message_Of([&] { Build_And_Write(p); }), "(no error)");
 }
 
-// A filled row below the empty key that ends its table is refused by the
-// builder as by the editor's OK, naming the row; a row with an empty key and
-// nothing below it ends the table and is not built.
+// Every keyed table the builders read ends where its editor ends it: a row
+// with an empty key and nothing filled below it is not built, so the banks
+// are byte for byte those of the same table without that row; a filled row
+// below it is refused by the builder as by the editor's OK, naming the row,
+// and the banks stay as they were.
 TEST(EditorRows, EachBuilderRefusesAFilledRowBelowAnEmptyKeyAndBuildsNothingFromTheEndRow) {
     const std::string sdo = "EtherNetIP_to_SDO_CANopen";
+    const std::string serial = "EtherNetIP_to_Modbus";
+    const std::string tcp = "PROFINET_Master_to_Modbus_TCP_Master";
     const std::string empty_key_row = R"(Enable="Y" Community_Name="" Type="Int" NumBits="999" Description="twice")";
     const std::string snmp_row = SNMP_Read + R"( Description="twice")";
+    const std::string snmp_write = R"(Enable="Y" Community_Name="private" Type="Int" Position="2" Bit="0" NumBits="8" Description="w" Conversion="None" Mnemonic="")";
+    const std::string j1939_receive = R"(DP="0" PGN="1" SA="0" TP="N" TP_Start="" TP_NByte="" Delete="N" Mnemonic="")";
+    const std::string nmea_send = R"(Priority="6" PGN="130310" SA="0" FP="N" TP_NByte="8" On_Request="N" On_Data_Change="N" On_Timer="Y" SendTimer="100" Mnemonic="")";
+    const std::string pdo_transmit = R"(COB-ID="0x201" Dimension="1" Address_B1="0" Address_B2="" Address_B3="" Address_B4="" Address_B5="" Address_B6="" Address_B7="" Address_B8="" Send_Time="100" On_Change="N" Mnemonic="")";
+    const std::string sdo_write_request = SDO_Request + R"( On_Change="N")";
+    const std::string tcp_write = R"(IP_Address="10.0.0.3" Port="502" )" + Modbus_Write;
+    const std::string slave = R"(ID="5" NB_IN="1" NB_OUT="1" Reset_DeviceNet="N" Reset_PROFINET="N" Mnemonic="s")";
+    const std::string can_send = R"x(Cob_Id="2" Type="2.0A (11 bits)" Dimension="1" Send_Type="On Timer" Timer_Send="100" Mnemonic="f")x";
+    auto tables = [](const std::string& root, const std::string& first, const std::string& second,
+                     const std::string& firstRows, const std::string& secondRows) {
+        return "<" + root + "><" + first + ">" + firstRows + "</" + first + "><" + second + ">" + secondRows + "</" +
+               second + "></" + root + ">";
+    };
     const struct {
         const char* name;
         int model;
         std::string file_name;
         std::string file;  // "{end}" stands for the end row, "{after}" for what follows it
         std::string end_row, after;
+        std::string table;  // as the refusal names it
         std::string key_header;
     } cases[] = {
         {"SNMP read map", 18, "SNMP_Trap.xml",
          "<SNMP_Trap><SNMP_Trap_Read>" + Rows_Xml({snmp_row}) + "{end}{after}</SNMP_Trap_Read><SNMP_Trap_Write/></SNMP_Trap>",
-         "<row " + empty_key_row + "/>", Rows_Xml({Set(snmp_row, "Description", "other")}), "Community Name"},
+         "<row " + empty_key_row + "/>", Rows_Xml({Set(snmp_row, "Description", "other")}), "SNMP_Trap_Read",
+         "Community Name"},
+        {"SNMP write map", 30, "SNMP_Trap.xml",
+         "<SNMP_Trap><SNMP_Trap_Read/><SNMP_Trap_Write>" + Rows_Xml({snmp_write}) + "{end}{after}</SNMP_Trap_Write></SNMP_Trap>",
+         "<row " + Set(Set(snmp_write, "Community_Name", " "), "NumBits", "999") + "/>",
+         Rows_Xml({Set(snmp_write, "Description", "w2")}), "SNMP_Trap_Write", "Community Name"},
         {"J1939 receive", 6, "J1939_Rec_Frames.xml",
-         "<Receive_J1939><row DP=\"0\" PGN=\"1\" SA=\"0\" TP=\"N\" TP_Start=\"\" TP_NByte=\"\" Delete=\"N\" Mnemonic=\"\"/>{end}{after}</Receive_J1939>",
+         "<Receive_J1939>" + Rows_Xml({j1939_receive}) + "{end}{after}</Receive_J1939>",
          R"(<row DP="0" PGN="" SA="0" TP="N" TP_Start="" TP_NByte="" Delete="N" Mnemonic="m"/>)",
-         R"(<row DP="0" PGN="2" SA="0" TP="N" TP_Start="" TP_NByte="" Delete="N" Mnemonic=""/>)", "PGN"},
+         R"(<row DP="0" PGN="2" SA="0" TP="N" TP_Start="" TP_NByte="" Delete="N" Mnemonic=""/>)", "Receive_J1939", "PGN"},
+        {"J1939 transmit", 14, "J1939_Send_Frames.xml", "<Receive_J1939>" + Rows_Xml({J1939_Send}) + "{end}{after}</Receive_J1939>",
+         "<row " + Set(Set(J1939_Send, "PGN", ""), "Priority", "9") + "/>", Rows_Xml({Set(J1939_Send, "PGN", "2")}),
+         "Receive_J1939", "PGN"},
         {"NMEA 2000 receive", 28, "NMEA_Rec_Frames.xml",
          "<Receive_NMEA_2000>" + Rows_Xml({NMEA_Receive}) + "{end}{after}</Receive_NMEA_2000>",
-         "<row " + Set(NMEA_Receive, "PGN", "") + "/>", Rows_Xml({NMEA_Receive}), "PGN"},
+         "<row " + Set(NMEA_Receive, "PGN", "") + "/>", Rows_Xml({NMEA_Receive}), "Receive_NMEA_2000", "PGN"},
+        {"NMEA 2000 transmit", 7, "NMEA_Send_Frames.xml",
+         "<Receive_NMEA_2000>" + Rows_Xml({nmea_send}) + "{end}{after}</Receive_NMEA_2000>",
+         "<row " + Set(Set(nmea_send, "PGN", ""), "SA", "x") + "/>", Rows_Xml({nmea_send}), "Receive_NMEA_2000", "PGN"},
         {"node guarding", 33, "NodeGuard.xml", "<Node_Guarding>" + Rows_Xml({Guarded_Node}) + "{end}{after}</Node_Guarding>",
-         "<row " + Set(Guarded_Node, "NodeID", "") + "/>", Rows_Xml({Set(Guarded_Node, "NodeID", "2")}), "NodeID"},
+         "<row " + Set(Guarded_Node, "NodeID", "") + "/>", Rows_Xml({Set(Guarded_Node, "NodeID", "2")}), "Node_Guarding",
+         "NodeID"},
         // The CANopen tables end at an empty key of blanks too; the end row's
         // other cells (a Dimension of 9, an NByte of 3) are never judged.
-        {"PDO receive", 24, "PDO_CANopen.xml",
-         "<" + sdo + "><Receive_PDO>" + Rows_Xml({PDO_Receive}) + "{end}{after}</Receive_PDO><Transmit_PDO/></" + sdo + ">",
+        {"PDO receive", 24, "PDO_CANopen.xml", tables(sdo, "Receive_PDO", "Transmit_PDO", Rows_Xml({PDO_Receive}) + "{end}{after}", ""),
          "<row " + Set(Set(PDO_Receive, "COB-ID", " "), "Dimension", "9") + "/>",
-         Rows_Xml({Set(PDO_Receive, "COB-ID", "0x182")}), "COB-ID"},
-        {"SDO server write", 24, "SDO_Server_CANopen.xml",
-         "<" + sdo + "><SDO_Read/><SDO_Write>" + Rows_Xml({SDO_Object}) + "{end}{after}</SDO_Write></" + sdo + ">",
+         Rows_Xml({Set(PDO_Receive, "COB-ID", "0x182")}), "Receive_PDO", "COB-ID"},
+        {"PDO transmit", 8, "PDO_CANopen.xml", tables(sdo, "Receive_PDO", "Transmit_PDO", "", Rows_Xml({pdo_transmit}) + "{end}{after}"),
+         "<row " + Set(Set(pdo_transmit, "COB-ID", ""), "Send_Time", "x") + "/>",
+         Rows_Xml({Set(pdo_transmit, "COB-ID", "0x202")}), "Transmit_PDO", "COB-ID"},
+        {"SDO server read", 33, "SDO_Server_CANopen.xml", tables(sdo, "SDO_Read", "SDO_Write", Rows_Xml({SDO_Object}) + "{end}{after}", ""),
+         "<row " + Set(Set(SDO_Object, "Index", " "), "Address_B1", "99999") + "/>",
+         Rows_Xml({Set(SDO_Object, "Index", "8193")}), "SDO_Read", "Index"},
+        {"SDO server write", 24, "SDO_Server_CANopen.xml", tables(sdo, "SDO_Read", "SDO_Write", "", Rows_Xml({SDO_Object}) + "{end}{after}"),
          "<row " + Set(Set(SDO_Object, "Index", ""), "NByte", "3") + "/>", Rows_Xml({Set(SDO_Object, "Index", "8193")}),
-         "Index"},
-        {"SDO client read", 8, "SDO_Client_CANopen.xml",
-         "<" + sdo + "><SDO_Read>" + Rows_Xml({SDO_Request}) + "{end}{after}</SDO_Read><SDO_Write/></" + sdo + ">",
-         "<row " + Set(SDO_Request, "Device_ID", "") + "/>", Rows_Xml({Set(SDO_Request, "Device_ID", "3")}),
+         "SDO_Write", "Index"},
+        {"SDO client read", 8, "SDO_Client_CANopen.xml", tables(sdo, "SDO_Read", "SDO_Write", Rows_Xml({SDO_Request}) + "{end}{after}", ""),
+         "<row " + Set(SDO_Request, "Device_ID", "") + "/>", Rows_Xml({Set(SDO_Request, "Device_ID", "3")}), "SDO_Read",
          "ID Device"},
+        {"SDO client write", 24, "SDO_Client_CANopen.xml",
+         tables(sdo, "SDO_Read", "SDO_Write", "", Rows_Xml({sdo_write_request}) + "{end}{after}"),
+         "<row " + Set(Set(sdo_write_request, "Device_ID", " "), "Poll_Time", "-5") + "/>",
+         Rows_Xml({Set(sdo_write_request, "Device_ID", "3")}), "SDO_Write", "ID Device"},
+        // The Modbus masters end each table at a slave (or slave address) of
+        // blanks too; the end row's 999 points are never judged.
+        {"Modbus read", 4, "ModbusM_SetAccess.xml",
+         tables(serial, "Modbus_Read", "Modbus_Write", Rows_Xml({Modbus_Read}) + "{end}{after}", Rows_Xml({Modbus_Write})),
+         "<row " + Set(Set(Modbus_Read, "Slave_ID", " "), "NPoint", "999") + "/>",
+         Rows_Xml({Set(Modbus_Read, "Slave_ID", "2")}), "Modbus_Read", "Slave ID"},
+        {"Modbus write", 25, "ModbusM_SetAccess.xml",
+         tables(serial, "Modbus_Read", "Modbus_Write", Rows_Xml({Modbus_Read}), Rows_Xml({Modbus_Write}) + "{end}{after}"),
+         "<row " + Set(Modbus_Write, "Slave_ID", "") + "/>", Rows_Xml({Set(Modbus_Write, "Address", "7")}),
+         "Modbus_Write", "Slave ID"},
+        {"Modbus SNMP read", 1018, "ModbusM_SetAccess.xml",
+         tables(serial, "Modbus_Read", "Modbus_Write", Rows_Xml({Modbus_Read}) + "{end}{after}", ""),
+         "<row " + Set(Modbus_Read, "Slave_ID", "") + "/>", Rows_Xml({Modbus_Read}), "Modbus_Read", "Slave ID"},
+        {"Modbus TCP read", 11, "ModbusTCPM_SetAccess.xml",
+         tables(tcp, "Modbus_Read", "Modbus_Write", Rows_Xml({TCP_Read}) + "{end}{after}", Rows_Xml({tcp_write})),
+         "<row " + Set(Set(TCP_Read, "IP_Address", "  "), "NPoint", "999") + "/>",
+         Rows_Xml({Set(TCP_Read, "IP_Address", "10.0.0.4")}), "Modbus_Read", "Slave IP Address"},
+        {"Modbus TCP write", 19, "ModbusTCPM_SetAccess.xml",
+         tables(tcp, "Modbus_Read", "Modbus_Write", Rows_Xml({TCP_Read}), Rows_Xml({tcp_write}) + "{end}{after}"),
+         "<row " + Set(tcp_write, "IP_Address", "") + "/>", Rows_Xml({tcp_write}), "Modbus_Write", "Slave IP Address"},
+        {"DeviceNet network", 1, "DNETM_Net.xml", "<DNET_Net>" + Rows_Xml({slave}) + "{end}{after}</DNET_Net>",
+         "<row " + Set(Set(slave, "ID", ""), "NB_IN", "x") + "/>", Rows_Xml({Set(slave, "ID", "6")}), "DNET_Net", "ID"},
+        {"CAN receive frames", 0, "CAN_Rec_Frames.xml",
+         "<PROFINET_to_Receive_CAN><Receive_Frames>" + Rows_Xml({CAN_Frame}) + "{end}{after}</Receive_Frames></PROFINET_to_Receive_CAN>",
+         "<row " + Set(Set(CAN_Frame, "Cob_Id", ""), "Dimension", "9") + "/>", Rows_Xml({Set(CAN_Frame, "Cob_Id", "3")}),
+         "Receive_Frames", "Cob-ID"},
+        {"CAN send frames", 34, "CAN_Send_Frames.xml",
+         "<PROFINET_to_Send_CAN><Send_Frames>" + Rows_Xml({can_send}) + "{end}{after}</Send_Frames></PROFINET_to_Send_CAN>",
+         "<row " + Set(can_send, "Cob_Id", "") + "/>", Rows_Xml({Set(can_send, "Cob_Id", "4")}), "Send_Frames", "Cob-ID"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TProjectFixture p(c.model);
-        auto file = [&](const std::string& after) {
+        auto file = [&](const std::string& end, const std::string& after) {
             std::string f = c.file;
-            f.replace(f.find("{end}"), 5, c.end_row);
+            f.replace(f.find("{end}"), 5, end);
             f.replace(f.find("{after}"), 7, after);
             return f;
         };
-        // The end row last: the table holds the one row before it.
-        p.Raw_File(c.file_name, file(""));
+        // The table without the end row, then with it last: the same banks.
+        p.Raw_File(c.file_name, file("", ""));
         ASSERT_EQ(Message_Of([&] { Build_And_Write(p); }), "(no error)");
-        // A filled row below it: refused, naming the end row.
-        p.Raw_File(c.file_name, file(c.after));
+        const std::map<std::string, std::string> built = Banks(p);
+        ASSERT_FALSE(built.empty());
+        std::filesystem::remove_all(p.Project() + "/bin");
+        std::filesystem::create_directory(p.Project() + "/bin");
+        p.Raw_File(c.file_name, file(c.end_row, ""));
+        EXPECT_EQ(Message_Of([&] { Build_And_Write(p); }), "(no error)");
+        EXPECT_TRUE(Banks(p) == built);
+        // A filled row below it: refused, naming the end row, with nothing written.
+        p.Raw_File(c.file_name, file(c.end_row, c.after));
         const std::string message = Message_Of([&] { Build_And_Write(p); });
-        EXPECT_NE(message.find("row 2 of"), std::string::npos) << message;
+        EXPECT_NE(message.find("\"" + c.file_name + "\": row 2 of \"" + c.table + "\""), std::string::npos) << message;
         EXPECT_NE(message.find("is empty, but rows below it are filled"), std::string::npos) << message;
-        EXPECT_NE(message.find(c.key_header), std::string::npos) << message;
+        EXPECT_NE(message.find("\"" + c.key_header + "\""), std::string::npos) << message;
+        EXPECT_TRUE(Banks(p) == built);
     }
 }
 

@@ -345,6 +345,31 @@ TEST(ImageBuild, TableFilesTheConverterCannotTakeRefuseTheBuildAndChangeNothing)
         {"RTU write without a slave", 25,
          [](auto& p) { p.ModbusM_SetAccess({}, {R"(Address="0" NPoint="1" PollTime="0" MaxError="0" Position="0")"}); },
          "\"ModbusM_SetAccess.xml\": row 1 of \"Modbus_Write\" has no \"Slave_ID\"."},
+        // A row without its key is no end of the table: its editor cannot load it.
+        {"PDO without a COB-ID", 24,
+         [](auto& p) {
+             const std::string pdo = R"(Dimension="1" Address_B1="0" Address_B2="" Address_B3="" Address_B4="" Address_B5="" Address_B6="" Address_B7="" Address_B8="" TimeOut="0" Mnemonic="")";
+             p.Raw_File("PDO_CANopen.xml", "<EtherNetIP_to_SDO_CANopen><Receive_PDO><row COB-ID=\"0x181\" " + pdo +
+                                               "/><row " + pdo + "/></Receive_PDO><Transmit_PDO/></EtherNetIP_to_SDO_CANopen>");
+         },
+         "\"PDO_CANopen.xml\": row 2 of \"Receive_PDO\" has no \"COB-ID\"."},
+        {"SDO request without a device", 8,
+         [](auto& p) {
+             p.Raw_File("SDO_Client_CANopen.xml",
+                        R"(<EtherNetIP_to_SDO_CANopen><SDO_Read/><SDO_Write><row Index="8192" SubIndex="0" NByte="1" Poll_Time="100" Address_B1="0" Address_B2="" Address_B3="" Address_B4="" On_Change="N" Mnemonic=""/></SDO_Write></EtherNetIP_to_SDO_CANopen>)");
+         },
+         "\"SDO_Client_CANopen.xml\": row 1 of \"SDO_Write\" has no \"Device_ID\"."},
+        {"CAN frame without a Cob_Id", 0,
+         [](auto& p) {
+             p.Raw_File("CAN_Rec_Frames.xml",
+                        R"x(<PROFINET_to_Receive_CAN><Receive_Frames><row Type="2.0A (11 bits)" Dimension="1" TimeOut="0" Mnemonic=""/></Receive_Frames></PROFINET_to_Receive_CAN>)x");
+         },
+         "\"CAN_Rec_Frames.xml\": row 1 of \"Receive_Frames\" has no \"Cob_Id\"."},
+        {"slave without an ID", 1, [](auto& p) { p.DNETM_Net({R"(ID="1" NB_IN="1" NB_OUT="1")", R"(NB_IN="1" NB_OUT="1")"}); },
+         "\"DNETM_Net.xml\": row 2 of \"DNET_Net\" has no \"ID\"."},
+        {"TCP request without an address", 11,
+         [&](auto& p) { p.ModbusTCPM_SetAccess({}, {r + R"( PollTime="0" Bit="0")"}); },
+         "\"ModbusTCPM_SetAccess.xml\": row 1 of \"Modbus_Write\" has no \"IP_Address\"."},
         {"RTU bit request without a bit", 18,
          [&](auto& p) { p.ModbusM_SetAccess({r + R"( PollTime="0" Type="Coil Status")"}, {}); },
          "\"ModbusM_SetAccess.xml\": row 1 of \"Modbus_Read\" has no \"Bit\"."},

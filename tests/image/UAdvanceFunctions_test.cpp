@@ -1,10 +1,12 @@
 // The diagnostic commands against the simulated converter, datagrams checked
 // byte for byte both ways; the replies are awaited by letting queued calls
 // run with a time-out.
+#include "ImageFixture.h"
 #include "framework/Dialogs.h"
 #include "framework/SysUtils.h"
 #include "framework/Threads.h"
 #include "framework/Udp.h"
+#include "image/MainParamBlock.h"
 #include "image/UAdvanceFunctions.h"
 #include "shell/Globals.h"
 #include "shell/ULanguage.h"
@@ -374,4 +376,36 @@ TEST(DiagnosticsFiles, EachRequestIsDescribedInItsRow) {
     ASSERT_EQ(dialogs.Shown.size(), 1u);
     EXPECT_NE(dialogs.Shown[0].Text.find(path), String::npos);
     EXPECT_EQ(cells.Cell(TDiag_Column::Description, 1), u"");
+}
+
+// Row r stands for poll r - 1 of the converter, so the grids describe the
+// requests the image holds and no others: a row whose slave is empty (or
+// blanks) ends its table there, as in the editor and the image, and the
+// write requests follow the read requests the image has.
+TEST(DiagnosticsFiles, EachRowDescribesThePollTheImageHoldsThere) {
+    Load_Default_Texts();
+    TScriptedDialogService dialogs;
+    TProjectFixture p(4);
+    const std::string read = R"(Type="Holding Register" Address="0" NPoint="1" PollTime="100" MaxError="1" Position="0" Bit="0" Swap="N" Swap_Word="N")";
+    const std::string write = R"(Type="Coil Status" Address="5" NPoint="1" PollTime="0" OnChange="N" MaxError="0" Position="0" Bit="0" Swap="N" Swap_Word="N" Force_F16="N")";
+    p.Raw_File("ModbusM_SetAccess.xml",
+               "<EtherNetIP_to_Modbus><Modbus_Read>"
+               "<row Slave_ID=\"1\" " + read + " Mnemonic=\"first\"/><row Slave_ID=\"2\" " + read + " Mnemonic=\"second\"/>"
+               "<row Slave_ID=\" \" " + read + " Mnemonic=\"end\"/></Modbus_Read><Modbus_Write>"
+               "<row Slave_ID=\"9\" " + write + " Mnemonic=\"out\"/><row Slave_ID=\"\" " + write + " Mnemonic=\"end\"/>"
+               "</Modbus_Write></EtherNetIP_to_Modbus>\r\n<!--Version 1.813-->\r\n");
+    std::unique_ptr<TDeviceImage> image = Build_Device_Image(p.Sources());
+    const Cardinal polls = image->Main_Param_Block.Bytes().GetU32(MB::Request_Count);
+    ASSERT_EQ(polls, 3u);
+
+    TTable_Cells cells;
+    TAdvance_Functions logic(cells);
+    logic.Fill_Descriptions(Utf8ToString(p.Project() + "/ModbusM_SetAccess.xml"));
+    EXPECT_EQ(cells.Cell(TDiag_Column::Description, 1), u"Read; Slave ID = 1; Type = Holding Register; Address = 0; NPoint = 1; Mnemonic = first; ");
+    EXPECT_EQ(cells.Cell(TDiag_Column::Description, 2).substr(0, 17), u"Read; Slave ID = ");
+    EXPECT_EQ(cells.Cell(TDiag_Column::Description, 3), u"Write; Slave ID = 9; Type = Coil Status; Address = 5; NPoint = 1; Mnemonic = out; ");
+    EXPECT_EQ(cells.Cell(TDiag_Column::Error_Description, 3), cells.Cell(TDiag_Column::Description, 3));
+    EXPECT_EQ(cells.Cell(TDiag_Column::Description, 4), u"");
+    EXPECT_EQ(cells.Cell(TDiag_Column::Description, 5), u"");
+    EXPECT_TRUE(dialogs.Shown.empty());
 }

@@ -15,6 +15,8 @@
 #include "framework/Streaming.h"
 #include "framework/SysUtils.h"
 
+#include "support/CheckedBuild.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -984,7 +986,7 @@ TEST_F(ExGridClipboard, ALineOfMoreFieldsThanTheGridHoldsIsRefusedAtOnce) {
         const double seconds = ThreadSeconds() - start;
         std::printf("refused in %.3f s of processor time, the peak %lld MB higher\n", seconds,
                     (PeakBytes() - peak) >> 20);
-        EXPECT_LT(seconds, 1.0);
+        EXPECT_LT(seconds, 1.0 * Checked_Build_Slowdown);
         EXPECT_LT(PeakBytes() - peak, 256LL << 20);
         EXPECT_EQ(g.ColCount(), 4);
         EXPECT_EQ(g.RowCount(), 4);

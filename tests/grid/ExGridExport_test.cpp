@@ -3,6 +3,7 @@
 #include "framework/Classes.h"
 #include "framework/SysUtils.h"
 
+#include "support/CheckedBuild.h"
 #include "support/TempDir.h"
 #include "support/TestData.h"
 
@@ -247,7 +248,7 @@ TEST(ExGridXML, ARecordOfMoreFieldsThanTheGridHoldsIsRefusedBeforeItIsParsed) {
     const double seconds = cpu() - start;
     std::printf("refused in %.2f s of processor time\n", seconds);
     // Parsing alone took 11 s; checking the text takes well under a second.
-    EXPECT_LT(seconds, 5.0);
+    EXPECT_LT(seconds, 5.0 * Checked_Build_Slowdown);
     EXPECT_EQ(g.ColCount(), cols);
     EXPECT_EQ(g.RowCount(), rows);
     EXPECT_EQ(g.Cells(1, 1), u"old");
@@ -324,7 +325,7 @@ TEST(ExGridXML, ARecordOfMoreFieldsThanTheGridHoldsIsRefusedBeforeItIsParsedWhat
         const long long grown = peak() - before;
         std::printf("%s: refused in %.2f s of processor time, the peak %lld MB higher for a file of %zu MB\n", c.Name,
                     seconds, grown >> 20, bytes >> 20);
-        EXPECT_LT(seconds, 5.0);
+        EXPECT_LT(seconds, 5.0 * Checked_Build_Slowdown);
         // The bytes read and a byte of tokens per character at the most, far from a parsed document.
         EXPECT_LT(grown, (long long)bytes * 2 + (256LL << 20));
         EXPECT_EQ(g.ColCount(), cols);

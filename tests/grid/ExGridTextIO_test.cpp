@@ -8,6 +8,7 @@
 #include "framework/SysUtils.h"
 #include "framework/TextFiles.h"
 
+#include "support/CheckedBuild.h"
 #include "support/TempDir.h"
 #include "support/TestData.h"
 
@@ -717,7 +718,7 @@ TEST(ExGridFixed, LinesUpToTheGridsLimitLoadAndOneMoreIsRefusedFirst) {
     constexpr int Room = 1500;
     std::string fits;
     for (int i = 0; i < Room; ++i) {
-        char line[16];
+        char line[32];
         std::snprintf(line, sizeof line, "r%04d x\r\n", i);
         fits += line;
     }
@@ -783,7 +784,7 @@ TEST(ExGridFixed, AFileOfMoreLinesThanTheGridHoldsIsRefusedAtOnce) {
     }
     const double seconds = ThreadCpu() - start;
     std::printf("refused in %.3f s of processor time, the peak %lld MB higher\n", seconds, (PeakMemory() - peak) >> 20);
-    EXPECT_LT(seconds, 1.0);
+    EXPECT_LT(seconds, 1.0 * Checked_Build_Slowdown);
     EXPECT_LT(PeakMemory() - peak, 256LL << 20);
     EXPECT_EQ(g.ColCount(), cols);
     EXPECT_EQ(g.RowCount(), rows);
@@ -1248,7 +1249,7 @@ TEST(ExGridSaveSize, AGridTooLargeToWriteIsRefusedByEveryWriterBeforeItWrites) {
         std::printf("%s: refused in %.3f s of processor time\n", d.Name, seconds);
         EXPECT_EQ(m, u"Grid too large for operation: saving 16384 columns by 1048576 rows takes more than the "
                      u"2147483648 bytes a save may write");
-        EXPECT_LT(seconds, 1.0);
+        EXPECT_LT(seconds, 1.0 * Checked_Build_Slowdown);
         if (d.File) {
             EXPECT_EQ(t.read(d.File), "old");
         }

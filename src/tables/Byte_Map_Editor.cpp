@@ -24,6 +24,9 @@ constexpr int Largest_Image_Size = 1440;
 
 bool Is_SNMP_Model(int model) { return model == 15 || model == 34; }
 
+// The question before OK drops what the frames leave of the map file.
+constexpr int Byte_Map_Unread_Text = 1367;
+
 // A whole number of an attribute that has no default: a missing one or one
 // that is no number ends the loading.
 int Attribute_Number(const TXmlNode& node, const char16_t* name) {
@@ -36,6 +39,21 @@ int Attribute_Number(const TXmlNode& node, const char16_t* name) {
 }
 
 void Error_Box(const String& text) { MessageDlg(text, mtError, TMsgDlgButtons{mbOK}); }
+
+// The attribute of byte n (from 0) of a map row.
+String Position_Attribute(int n) { return u"B" + IntToStr(n + 1); }
+
+// The positions a map row holds for the bytes from `used` on, which its
+// frame does not have: written back as none, so none itself is no loss.
+int Positions_Beyond(const TXmlNode& row, int used) {
+    const String none = IntToStr(No_Position);
+    int held = 0;
+    for (int n = used; n < CAN_Frame_Bytes; ++n) {
+        const std::optional<String> text = row.Attribute(Position_Attribute(n));
+        if (text && *text != none) ++held;
+    }
+    return held;
+}
 
 // Layout of the window's right half: one panel per byte under the titles.
 constexpr int List_Left = 16, Titles_Top = 78, List_Top = 98, List_Width = 150, List_Height = 362;
@@ -65,20 +83,22 @@ void Byte_Map_Load_Frames(const TByte_Map_Desc& d, const String& framesPath, TBy
     }
 }
 
-void Byte_Map_Load(const String& path, TByte_Map& map) {
+int Byte_Map_Load(const String& path, TByte_Map& map) {
     TXmlDocument doc;
     doc.LoadFromFile(path);
     const TXmlNode root = doc.DocumentElement();
     const int rows = std::min(root.ChildCount(), static_cast<int>(map.Data_arr.size()));
+    // The rows of frames the frames file no longer lists are not read.
+    int unread = root.ChildCount() - rows;
     for (int i = 0; i < rows; ++i) {
         const TXmlNode row = root.Child(i);
         TRecInfo& info = map.Data_arr[static_cast<std::size_t>(i)];
         const int used = std::min<int>(info.Dim, CAN_Frame_Bytes);
-        for (int n = 0; n < used; ++n) {
-            const String name = u"B" + IntToStr(n + 1);
-            info.PosB[n] = static_cast<std::uint16_t>(Attribute_Number(row, name.c_str()));
-        }
+        for (int n = 0; n < used; ++n)
+            info.PosB[n] = static_cast<std::uint16_t>(Attribute_Number(row, Position_Attribute(n).c_str()));
+        unread += Positions_Beyond(row, used);
     }
+    return unread;
 }
 
 std::optional<TByte_Map_Range_Fault> Byte_Map_Check_Range(const TByte_Map& map, int size) {
@@ -101,7 +121,7 @@ String Byte_Map_Range_Message(const TByte_Map& map, const TByte_Map_Range_Fault&
 TRow_Refusal Byte_Map_Refusal(const TByte_Map& map, int frame, int byte, const String& message) {
     TRow_Refusal r;
     r.Row = frame + 1;
-    r.Attribute = u"B" + IntToStr(byte + 1);
+    r.Attribute = Position_Attribute(byte);
     r.Value = IntToStr(map.Data_arr[static_cast<std::size_t>(frame)].PosB[byte]);
     r.Message = message;
     return r;
@@ -134,7 +154,7 @@ void Byte_Map_Build_Document(const TByte_Map_Desc& d, TXmlDocument& doc, const T
     doc.AddComment(Version_Comment(TTableEditor::CAN_Frames, model));
     for (const TRecInfo& info : map.Data_arr) {
         TXmlNode row = root.AddChild(u"row");
-        for (int n = 0; n < CAN_Frame_Bytes; ++n) row.SetAttribute(u"B" + IntToStr(n + 1), IntToStr(info.PosB[n]));
+        for (int n = 0; n < CAN_Frame_Bytes; ++n) row.SetAttribute(Position_Attribute(n), IntToStr(info.PosB[n]));
     }
 }
 
@@ -205,7 +225,8 @@ void TByte_Map_Form::FormShow(TObject*) {
         Num_Byte_Max = Default_Image_Size;
         show_.Sizes([&] { Num_Byte_Max = Byte_Map_Size(desc_, Model_Code, Path_ParGen); });
         if (Table_File_Present(*desc_.Frames.Path)) Byte_Map_Load_Frames(desc_, *desc_.Frames.Path, Map);
-        if (!Map.Data_arr.empty() && Table_File_Present(*desc_.Path)) Byte_Map_Load(*desc_.Path, Map);
+        // Read also without frames: OK asks before it writes a map of no rows over one that holds rows.
+        if (Table_File_Present(*desc_.Path)) show_.Unread(Byte_Map_Load(*desc_.Path, Map), Byte_Map_Unread_Text);
     });
     ListBox1->Items().BeginUpdate();
     for (const String& cob_id : Map.Cob_ID) ListBox1->Items().Add(cob_id);

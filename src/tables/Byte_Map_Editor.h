@@ -62,9 +62,12 @@ int Byte_Map_Size(const TByte_Map_Desc& d, int model, const String& parGenPath);
 // number; the frames read before stay.
 void Byte_Map_Load_Frames(const TByte_Map_Desc& d, const String& framesPath, TByte_Map& map);
 // The positions of the map file, row i for frame i, B1 .. B<Dim> only.
-// Raises on a malformed file or a needed attribute missing or no number;
-// the positions read before stay.
-void Byte_Map_Load(const String& path, TByte_Map& map);
+// Gives what of the file the frames leave unread, and the map therefore will
+// not hold when it is written: its rows beyond the frames, and the positions
+// other than none of bytes beyond a frame's Dimension. Raises on a malformed
+// file or a needed attribute missing or no number; the positions read before
+// stay.
+int Byte_Map_Load(const String& path, TByte_Map& map);
 
 // A stored position outside the image: its frame, its byte (from 0) and the value.
 struct TByte_Map_Range_Fault {

@@ -63,14 +63,13 @@ bool Ask_Default_No(const String& question) {
 
 // The question before replacing the file at path with the replacement: how
 // many of the rows it holds now would go, after a change on disk since the
-// show or after a show that could not read it whole. Empty when a file not
-// changed since loses no row.
-String Replace_Question(const String& path, const TXmlDocument& replacement, bool changed) {
+// show or, in the words of partial, after a show that could not read it
+// whole. Empty when a file not changed since loses no row.
+String Replace_Question(const String& path, const TXmlDocument& replacement, bool changed, int partial) {
     try {
         const TRows_Lost r = Rows_Lost(path, replacement);
         if (r.Lost > 0)
-            return Lang_Message(changed ? Changed_Rows_Text : Partial_Replace_Text,
-                                {path, IntToStr(r.Lost), IntToStr(r.Held)});
+            return Lang_Message(changed ? Changed_Rows_Text : partial, {path, IntToStr(r.Lost), IntToStr(r.Held)});
         return changed ? Lang_Message(Changed_Text, {path}) : String();
     } catch (const Exception& e) {
         return Lang_Message(changed ? Changed_Unreadable_Text : Unreadable_Replace_Text, {path, e.Message()});
@@ -113,12 +112,24 @@ bool Confirm_Delete_Row(ITable_Rows& rows, int row, const String& question) {
 
 void TShow_Guard::Begin(const String& path) {
     incomplete_ = false;
+    partial_question_ = Partial_Replace_Text;
     path_ = path;
     shown_ = FileIdentityOf(path);
 }
 
-void TShow_Guard::Report(const Exception& e) {
+void TShow_Guard::Unread(int elements) { Unread(elements, Partial_Replace_Text); }
+
+void TShow_Guard::Unread(int elements, int question) {
+    if (elements <= 0) return;
+    // The first reason found is the one the question gives.
+    if (!incomplete_) partial_question_ = question;
     incomplete_ = true;
+}
+
+void TShow_Guard::Report(const Exception& e) {
+    // A file that could not be read whole: that is what OK asks about.
+    incomplete_ = true;
+    partial_question_ = Partial_Replace_Text;
     MessageDlg(e.Message(), mtError, TMsgDlgButtons{mbOK});
 }
 
@@ -135,6 +146,7 @@ void TShow_Guard::Written(const String& path) {
     path_ = path;
     shown_ = FileIdentityOf(path);
     incomplete_ = false;
+    partial_question_ = Partial_Replace_Text;
 }
 
 bool TShow_Guard::Confirm_Replace(const String& path, const TXmlDocument& replacement) const {
@@ -147,6 +159,6 @@ bool TShow_Guard::Confirm_Replace(const String& path, const TXmlDocument& replac
     // configurator on the project or a hand edit wrote since the show, or
     // those a failed show did not read. He is told which file and how much of
     // it would go, and must say Yes himself; one question covers both.
-    const String question = Replace_Question(path, replacement, changed);
+    const String question = Replace_Question(path, replacement, changed, partial_question_);
     return question.empty() || Ask_Default_No(question);
 }

@@ -86,9 +86,12 @@ public:
     // The file held elements the show does not read (a second table element
     // of a name, one of another name): the show is incomplete, so that OK
     // asks before it writes the file without their rows.
-    void Unread(int elements) {
-        if (elements > 0) incomplete_ = true;
-    }
+    void Unread(int elements);
+    // The same for a file whose rows follow another file (the byte maps the
+    // frames, the offsets the network): question is the text OK asks with
+    // (%1 the file, %2 the rows that would go, %3 the rows it holds), saying
+    // what the show left unread. A failure of the show asks its own.
+    void Unread(int elements, int question);
     // After validation and before writing the replacement to path: true to
     // go on. One question at most, No by default, naming the file: when what
     // stands at path is not what the show found there (another configurator
@@ -107,6 +110,7 @@ private:
     static void Report_Sizes(const Exception& e);
     bool Changed_Since_Shown(const String& path, const TFileIdentity& now) const;
     bool incomplete_ = false;
+    int partial_question_ = 0;  // the text OK asks with after an incomplete show, set with incomplete_
     String path_;            // the file the show read
     TFileIdentity shown_;    // what stood there when the show began
 };

@@ -20,6 +20,8 @@ const TColumnDesc Byte_Columns[] = {
 const TTableDesc Byte_Table = {nullptr, u"row", No_Key_Col, false, 0, Byte_Columns};
 
 const char16_t* const No_Offset = u"None";
+// The question before OK drops what the network leaves of the offsets file.
+constexpr int Offsets_Unread_Text = 1368;
 constexpr int Row_Height = 21, Byte_Col_Width = 60;
 
 // The slave grid: no fixed column, every column read-only.
@@ -116,22 +118,25 @@ void Load_Slave_DN(const String& path, TSlave_List& slaves, std::vector<TSlave_T
     }
 }
 
-int Load_Offset_Slave_DN(const String& path, TSlave_List& slaves) {
-    if (!Table_File_Present(path)) return 0;
+TOffsets_Unread Load_Offset_Slave_DN(const String& path, TSlave_List& slaves) {
+    if (!Table_File_Present(path)) return {};
     TXmlDocument doc;
     doc.LoadFromFile(path);
     const TXmlNode root = doc.DocumentElement();
     const int n = std::min(root.ChildCount(), static_cast<int>(slaves.size()));
-    // The offsets follow the network: the nodes and bytes of slaves it no
-    // longer has go with them. A second byte list of a node is another matter.
-    int unread = 0;
+    // The offsets follow the network: the nodes of slaves it no longer has,
+    // and the bytes beyond a slave's counts, are not read, and OK writes the
+    // file without them; so is a second byte list of a node.
+    TOffsets_Unread unread;
+    unread.Beyond = root.ChildCount() - n;
     for (int i = 0; i < n; ++i) {
         const TXmlNode node = root.Child(i);
         TSlave_DN& s = *slaves[static_cast<std::size_t>(i)];
         TKeeping_Rows<TByte_Rows> in(Byte_Table, s.SL_ByteIN, s.SL_ByteIN_M), out(Byte_Table, s.SL_ByteOUT, s.SL_ByteOUT_M);
         Load_Rows(Table_Element(node, u"ByteIN"), in);
         Load_Rows(Table_Element(node, u"ByteOUT"), out);
-        unread += Unread_Elements(node, {u"ByteIN", u"ByteOUT"});
+        unread.Beyond += in.Kept().Count() + out.Kept().Count();
+        unread.Elements += Unread_Elements(node, {u"ByteIN", u"ByteOUT"});
     }
     return unread;
 }
@@ -348,7 +353,11 @@ void TFDefOffset::Load_Slave_DN() {
     fill();
 }
 
-void TFDefOffset::Load_Offset_Slave_DN() { show_.Unread(::Load_Offset_Slave_DN(Path_DNETM_DefOff, List_Slaves_DN)); }
+void TFDefOffset::Load_Offset_Slave_DN() {
+    const TOffsets_Unread unread = ::Load_Offset_Slave_DN(Path_DNETM_DefOff, List_Slaves_DN);
+    show_.Unread(unread.Beyond, Offsets_Unread_Text);
+    show_.Unread(unread.Elements);
+}
 
 void TFDefOffset::Select_First() {
     if (List_Slaves_DN.empty()) {

@@ -59,10 +59,16 @@ struct TSlave_Texts {
 // attribute or a count that is not a whole number raises; the slaves read
 // before stay, each with its row of texts.
 void Load_Slave_DN(const String& path, TSlave_List& slaves, std::vector<TSlave_Texts>& texts);
+// What of an offsets file is not read, and the slaves therefore will not
+// hold when it is written.
+struct TOffsets_Unread {
+    int Beyond = 0;    // the nodes beyond the slaves, the rows beyond a slave's byte counts
+    int Elements = 0;  // the elements of a node besides its first "ByteIN" and "ByteOUT"
+};
 // The offsets file, when it exists: the root's child i belongs to slave i;
 // rows beyond a slave's byte counts are ignored and bytes without a row
 // keep "None". A missing "ByteIN", "ByteOUT" or attribute raises.
-int Load_Offset_Slave_DN(const String& path, TSlave_List& slaves);
+TOffsets_Unread Load_Offset_Slave_DN(const String& path, TSlave_List& slaves);
 // The duplicate check of the output bytes: no offset used twice; the first
 // clash names both bytes.
 TRow_Check Duplicate_Offset_Refusal(const TSlave_List& slaves, std::map<int, TOffsetOwner>& Check_Byte_Offset);

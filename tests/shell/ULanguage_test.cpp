@@ -43,8 +43,8 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
     for (int i = 0; i < 2000; ++i)
         if (Lang_Table[i] != u" ")
             ++listed;
-    EXPECT_EQ(listed, 1390);
-    EXPECT_EQ(Texts_Hash(), 0xa97d1be9fa6d064fULL);
+    EXPECT_EQ(listed, 1392);
+    EXPECT_EQ(Texts_Hash(), 0xfd8d7a6229de4bfeULL);
 
     const struct {
         int index;
@@ -111,12 +111,20 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
         // The question before a table editor replaces a file changed on disk since it was shown.
         {1366, "The file \"%1\" was changed on disk since it was opened here: replacing it with the rows shown "
                "would drop or change %2 of the %3 rows it holds now. Do you want to replace it?"},
-        {1367, " "},
         // The sentences in which each description writer refuses a table with a gap, in the builder's words.
         {1375, "%1. The PROFINET XML file was not written."},
         {1376, "%1. The EDS file was not written."},
         {1377, "%1. The MIB file was not written."},
         {1378, " "},
+        // The questions before the byte maps and the offsets drop what the
+        // frames or the network do not show of their files.
+        {1367, "The file \"%1\" holds byte maps that the frames shown do not have: rows of frames that the frames "
+               "file does not list, or positions of bytes beyond a frame's Dimension. Replacing it with the frames "
+               "shown would drop or change %2 of the %3 rows it holds. Do you want to replace it?"},
+        {1368, "The file \"%1\" holds offsets that the slaves shown do not have: those of slaves that the "
+               "DeviceNet network no longer lists, or of bytes beyond a slave's byte counts. Replacing it with the "
+               "slaves shown would drop or change %2 of the %3 rows it holds. Do you want to replace it?"},
+        {1369, " "},
         {1934, "!! Community Name is not correct (allowed characters are \"a\"..\"z\", \"A\"..\"Z\" and \"0\"..\"9\")"},
         {1938, "Error!! The Descriptions must be all differents"},
         {1999, " "},

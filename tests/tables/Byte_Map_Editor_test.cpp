@@ -15,11 +15,14 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
 // A frames file of the given root and table with (Cob_Id, Dimension) rows.
-std::string Frames_File(bool send, std::initializer_list<std::pair<const char*, const char*>> frames) {
+std::string Frames_File(bool send, const std::vector<std::pair<const char*, const char*>>& frames) {
     const std::string table = send ? "Send_Frames" : "Receive_Frames";
     std::string s = std::string("<") + (send ? "PROFINET_to_Send_CAN" : "PROFINET_to_Receive_CAN") + "><" + table + ">";
     for (const auto& f : frames)
@@ -94,10 +97,14 @@ TEST_F(ByteMapWindows, FramesAndFieldsFollowTheSelectionAndSaveAsTheGoldenFile) 
         w->ListBox1->SetItemIndex(2);
         w->ListBox1Click(w->ListBox1);
         EXPECT_EQ(fields(), "none-* none-* none-* none-* none-* none-* none-* none-*");
+        // The position beyond the Dimension goes only on a Yes.
+        dialogs.AnswerBox(IDYES);
         Click(w->Btn_OK);
+        if (w->ModalResult() == mrNone) w->Btn_Cancel->Click();
     };
     EXPECT_EQ(w->ShowModal(), mrOk);
-    EXPECT_TRUE(dialogs.Shown.empty());
+    ASSERT_EQ(dialogs.Shown.size(), 1u);
+    EXPECT_EQ(dialogs.Shown[0].Text, Lang_Message(1367, {Path_CAN_Rec_Info, u"2", u"2"}));
     EXPECT_EQ(dir.read("CAN_Rec_Info.xml"), Golden("CAN_Rec_Info_0.xml"));
 }
 
@@ -303,14 +310,27 @@ TEST_F(ByteMapWindows, MapRowsBelongToFramesByPositionAlone) {
     dir.write("CAN_Send_Frames.xml", Frames_File(true, {{"0x1", "0"}, {"0x2", "1"}, {"0x3", "1"}}));
     dir.write("CAN_Send_Info.xml", "<Send_Frames_Info><row B1='4'/><row B1='8'/></Send_Frames_Info>");
     auto w = Make_Window<TF_Sen_Info>();
-    dialogs.OnModalForm = [&](TCustomForm*) { w->Btn_OK->Click(); };
+    // What the frames do not show of the map goes on a Yes: here the
+    // position of the first frame, which has no byte.
+    auto ok_on_yes = [&](TCustomForm*) {
+        dialogs.AnswerBox(IDYES);
+        w->Btn_OK->Click();
+        if (w->ModalResult() == mrNone) w->Btn_Cancel->Click();
+    };
+    dialogs.OnModalForm = ok_on_yes;
     EXPECT_EQ(w->ShowModal(), mrOk);
+    ASSERT_EQ(dialogs.Shown.size(), 1u);
+    EXPECT_EQ(dialogs.Shown[0].Text, Lang_Message(1367, {Path_CAN_Send_Info, u"2", u"2"}));
     const std::string none7 = " B2=\"65535\" B3=\"65535\" B4=\"65535\" B5=\"65535\" B6=\"65535\" B7=\"65535\" B8=\"65535\"/>";
     EXPECT_EQ(dir.read("CAN_Send_Info.xml"), "<Send_Frames_Info><row B1=\"65535\"" + none7 + "<row B1=\"8\"" + none7 +
                                                  "<row B1=\"65535\"" + none7 +
                                                  "</Send_Frames_Info>\r\n<!--SW_VERSION = 1.113-->\r\n");
+    // With one frame, the rows of the two others go on a Yes.
     dir.write("CAN_Send_Frames.xml", Frames_File(true, {{"0x2", "1"}}));
+    dialogs.Shown.clear();
     EXPECT_EQ(w->ShowModal(), mrOk);
+    ASSERT_EQ(dialogs.Shown.size(), 1u);
+    EXPECT_EQ(dialogs.Shown[0].Text, Lang_Message(1367, {Path_CAN_Send_Info, u"2", u"3"}));
     EXPECT_EQ(dir.read("CAN_Send_Info.xml"),
               "<Send_Frames_Info><row B1=\"65535\"" + none7 + "</Send_Frames_Info>\r\n<!--SW_VERSION = 1.113-->\r\n");
     // Every row of the frames file is a frame, past the frame editor's 500 too.
@@ -323,16 +343,147 @@ TEST_F(ByteMapWindows, MapRowsBelongToFramesByPositionAlone) {
         w->Btn_Cancel->Click();
     };
     EXPECT_EQ(w->ShowModal(), mrCancel);
-    // No frames at all: the fields are disabled and OK writes no row.
+    // No frames at all: the fields are disabled and OK writes no row, on a
+    // Yes when the map holds one.
     std::remove(dir.file("CAN_Send_Frames.xml").c_str());
-    dialogs.OnModalForm = [&](TCustomForm*) {
+    dialogs.OnModalForm = [&](TCustomForm* f) {
         EXPECT_EQ(w->ListBox1->Items().Count(), 0);
         EXPECT_FALSE(w->Panel[0]->Enabled());
-        w->Btn_OK->Click();
+        ok_on_yes(f);
     };
     EXPECT_EQ(w->ShowModal(), mrOk);
     EXPECT_EQ(dir.read("CAN_Send_Info.xml"), "<Send_Frames_Info/>\r\n<!--SW_VERSION = 1.113-->\r\n");
-    EXPECT_TRUE(dialogs.Shown.empty());
+    ASSERT_EQ(dialogs.Shown.size(), 2u);
+    EXPECT_EQ(dialogs.Shown[1].Text, Lang_Message(1367, {Path_CAN_Send_Info, u"1", u"1"}));
+}
+
+namespace {
+
+// A map row as the editors write it: the positions given for bytes 1 on, none for the others.
+std::string Map_Row(std::initializer_list<int> positions) {
+    std::string s = "<row";
+    int n = 0;
+    for (int p : positions) s += " B" + std::to_string(++n) + "=\"" + std::to_string(p) + "\"";
+    while (n < 8) s += " B" + std::to_string(++n) + "=\"65535\"";
+    return s + "/>";
+}
+
+std::string Map_File(const std::string& root, const std::string& rows, const std::string& tail = "") {
+    return (rows.empty() ? "<" + root + "/>" : "<" + root + ">" + rows + "</" + root + ">") + tail;
+}
+
+}  // namespace
+
+// What the frames file does not show of a map file (rows of frames it does
+// not list, positions beyond a frame's Dimension) is dropped only on a Yes:
+// OK asks, No by default, naming the file and how many of its rows would go;
+// No keeps the window open and the file as it was, Yes writes one row per
+// frame with none beyond its Dimension. A map that holds nothing beyond the
+// frames is written without a question.
+TEST_F(ByteMapWindows, WhatTheFramesDoNotShowOfTheMapGoesOnlyOnAYes) {
+    using Frames = std::vector<std::pair<const char*, const char*>>;
+    const struct {
+        const char* name;
+        bool frames_file;  // false: no frames file at all
+        Frames frames;
+        std::string map;      // the rows of the map file
+        std::string written;  // the rows OK writes
+        int lost, held;       // the question's counts; 0 held: no question
+    } cases[] = {
+        {"a row beyond the frames", true, {{"0x1", "2"}, {"0x2", "2"}},
+         Map_Row({1, 2}) + Map_Row({3, 4}) + Map_Row({5, 6}), Map_Row({1, 2}) + Map_Row({3, 4}), 1, 3},
+        {"no frames file", false, {}, Map_Row({1, 2}) + Map_Row({3}), "", 2, 2},
+        {"a frames file without rows", true, {}, Map_Row({1, 2}) + Map_Row({3}), "", 2, 2},
+        {"a position beyond the Dimension", true, {{"0x1", "2"}, {"0x2", "1"}},
+         Map_Row({1, 2}) + Map_Row({3, 4}), Map_Row({1, 2}) + Map_Row({3}), 1, 2},
+        {"positions beyond a Dimension of 0", true, {{"0x1", "0"}}, Map_Row({7, 8, 9}), Map_Row({}), 1, 1},
+        {"rows and positions beyond the frames", true, {{"0x1", "1"}},
+         Map_Row({1, 2}) + Map_Row({3}) + Map_Row({}), Map_Row({1}), 3, 3},
+        // Nothing beyond the frames: no question.
+        {"positions beyond the Dimension that are none", true, {{"0x1", "2"}}, Map_Row({1, 2}), Map_Row({1, 2}), 0,
+         0},
+        {"fewer rows than frames", true, {{"0x1", "1"}, {"0x2", "1"}}, Map_Row({1}), Map_Row({1}) + Map_Row({}), 0,
+         0},
+        {"no frames and a map of no rows", false, {}, "", "", 0, 0},
+    };
+    for (bool send : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(send ? "send: " : "receive: ") + c.name);
+            const std::string root = send ? "Send_Frames_Info" : "Receive_Frames_Info";
+            const char* file = send ? "CAN_Send_Info.xml" : "CAN_Rec_Info.xml";
+            const char* frames = send ? "CAN_Send_Frames.xml" : "CAN_Rec_Frames.xml";
+            std::remove(dir.file(frames).c_str());
+            if (c.frames_file) dir.write(frames, Frames_File(send, c.frames));
+            const std::string map = Map_File(root, c.map);
+            dir.write(file, map);
+            std::unique_ptr<TByte_Map_Form> w;
+            if (send) w = Make_Window<TF_Sen_Info>();
+            else w = Make_Window<TF_Rec_Info>();
+            dialogs.Shown.clear();
+            dialogs.Unanswered = 0;
+            dialogs.OnModalForm = [&](TCustomForm*) {
+                EXPECT_TRUE(dialogs.Shown.empty()) << "the show says nothing";
+                EXPECT_EQ(w->ListBox1->Items().Count(), static_cast<int>(c.frames.size()));
+                w->Btn_OK->Click();
+                if (c.held) {
+                    ASSERT_EQ(dialogs.Shown.size(), 1u);
+                    EXPECT_EQ(dialogs.Shown[0].Text,
+                              Lang_Message(1367, {S(dir.file(file)), IntToStr(c.lost), IntToStr(c.held)}));
+                    EXPECT_EQ(dialogs.Unanswered, 1) << "the default answer is No";
+                    EXPECT_EQ(w->ModalResult(), mrNone);
+                    EXPECT_EQ(dir.read(file), map);
+                    dialogs.AnswerBox(IDYES);
+                    w->Btn_OK->Click();
+                }
+                if (w->ModalResult() == mrNone) w->Btn_Cancel->Click();
+            };
+            EXPECT_EQ(w->ShowModal(), mrOk);
+            // One question per OK: the one answered No, then the one answered Yes.
+            ASSERT_EQ(dialogs.Shown.size(), c.held ? 2u : 0u);
+            if (c.held) {
+                EXPECT_EQ(dialogs.Shown[1].Text, dialogs.Shown[0].Text);
+            }
+            EXPECT_EQ(dir.read(file), Map_File(root, c.written, "\r\n<!--SW_VERSION = 1.113-->\r\n"));
+            // The file written holds nothing the frames do not show: the next OK asks nothing.
+            dialogs.Shown.clear();
+            dialogs.OnModalForm = [&](TCustomForm*) { w->Btn_OK->Click(); };
+            EXPECT_EQ(w->ShowModal(), mrOk);
+            EXPECT_TRUE(dialogs.Shown.empty());
+        }
+}
+
+// Without frames a map file is read all the same: one that cannot be read is
+// said at the show, and OK asks, No by default, before writing a map of no
+// rows in its place.
+TEST_F(ByteMapWindows, AMapThatCannotBeReadIsNotReplacedUnaskedWhenThereAreNoFrames) {
+    for (bool send : {false, true})
+        for (bool frames_file : {false, true}) {
+            SCOPED_TRACE(std::string(send ? "send" : "receive") +
+                         (frames_file ? ", no frame rows" : ", no frames file"));
+            const char* file = send ? "CAN_Send_Info.xml" : "CAN_Rec_Info.xml";
+            const char* frames = send ? "CAN_Send_Frames.xml" : "CAN_Rec_Frames.xml";
+            std::remove(dir.file(frames).c_str());
+            if (frames_file) dir.write(frames, Frames_File(send, {}));
+            const std::string damaged = "<Receive_Frames_Info><row B1='1'";
+            dir.write(file, damaged);
+            std::unique_ptr<TByte_Map_Form> w;
+            if (send) w = Make_Window<TF_Sen_Info>();
+            else w = Make_Window<TF_Rec_Info>();
+            dialogs.Shown.clear();
+            dialogs.OnModalForm = [&](TCustomForm*) {
+                EXPECT_EQ(dialogs.Shown.size(), 1u) << "the show says that it could not read the map";
+                w->Btn_OK->Click();
+                if (w->ModalResult() == mrNone) w->Btn_Cancel->Click();
+            };
+            EXPECT_EQ(w->ShowModal(), mrCancel);
+            ASSERT_EQ(dialogs.Shown.size(), 2u);
+            EXPECT_EQ(dialogs.Shown[0].Icon, diError);
+            const String question = dialogs.Shown[1].Text;
+            EXPECT_EQ(question.rfind(u"The file \"" + S(dir.file(file)) + u"\" could not be read (", 0), 0u)
+                << StringToUtf8(question);
+            EXPECT_EQ(dialogs.Shown[1].Answer, IDNO);
+            EXPECT_EQ(dir.read(file), damaged);
+        }
 }
 
 TEST_F(ByteMapWindows, AFailedLoadListsTheFramesReadAndSelectsNone) {

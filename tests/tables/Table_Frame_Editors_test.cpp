@@ -829,3 +829,55 @@ TEST_F(TableFrameEditors, AChangedFileAfterAnIncompleteShowIsAskedAboutOnce) {
     EXPECT_EQ(dialogs.Shown[0].Text, Lang_Message(1366, {S(dir.file("table.xml")), u"4", u"4"}));
     EXPECT_EQ(dir.read("table.xml"), other);
 }
+
+// The byte maps and the offsets follow another file, the frames or the
+// network: a row of theirs beyond it goes only on a Yes to one question, the
+// one about the file as it stands now when it changed on disk since the show.
+// No keeps the window open and the file as it is; Yes writes the rows that
+// the other file has room for.
+TEST_F(TableFrameEditors, ARowBeyondWhatTheMapsAndOffsetsFollowGoesOnlyOnAYes) {
+    const struct {
+        const char* writer;
+        int question;  // asked when the file did not change since the show
+    } followers[] = {{"CAN receive byte map", 1367}, {"CAN send byte map", 1367}, {"DeviceNet offsets", 1368}};
+    for (const auto& f : followers) {
+        const auto found = std::find_if(Writers().begin(), Writers().end(),
+                                        [&](const TWriter& w) { return w.name == f.writer; });
+        ASSERT_NE(found, Writers().end());
+        const TWriter& w = *found;
+        Model_Code = w.model;
+        std::filesystem::remove(dir.file("ParGen.xml"));
+        w.beside(dir);
+        const String path = S(dir.file("table.xml"));
+        // What OK writes of rows 1 to 3, which the three frames or the slave's three input bytes hold.
+        dir.write("table.xml", w.file({1, 2, 3}));
+        dialogs.Shown.clear();
+        EXPECT_EQ(Show_And_OK(*w.make()), mrOk);
+        ASSERT_TRUE(dialogs.Shown.empty());
+        const std::string written = dir.read("table.xml");
+        for (bool changed : {false, true}) {
+            SCOPED_TRACE(w.name + (changed ? ", changed since shown" : ", left alone"));
+            dir.write("table.xml", w.file({1, 2, 3, 4}));
+            dialogs.Shown.clear();
+            dialogs.Unanswered = 0;
+            auto window = w.make();
+            dialogs.OnModalForm = [&](TCustomForm*) {
+                if (changed) dir.write("table.xml", w.file(Numbered(101, 5)));
+                const std::string left = dir.read("table.xml");
+                window->Btn_OK->Click();
+                ASSERT_EQ(dialogs.Shown.size(), 1u);
+                EXPECT_EQ(dialogs.Shown[0].Text, changed ? Lang_Message(1366, {path, u"5", u"5"})
+                                                         : Lang_Message(f.question, {path, u"1", u"4"}));
+                EXPECT_EQ(dialogs.Unanswered, 1) << "the default answer is No";
+                EXPECT_EQ(window->ModalResult(), mrNone);
+                EXPECT_EQ(dir.read("table.xml"), left);
+                dialogs.AnswerBox(IDYES);
+                window->Btn_OK->Click();
+                if (window->ModalResult() == mrNone) window->Btn_Cancel->Click();
+            };
+            EXPECT_EQ(window->ShowModal(), mrOk);
+            EXPECT_EQ(dialogs.Shown.size(), 2u);
+            EXPECT_EQ(dir.read("table.xml"), written);
+        }
+    }
+}

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -156,7 +157,11 @@ TEST_F(DefOffset, OffsetsFollowTheSlavesByPositionAndTheirByteCounts) {
               "<DNET_Net><row ID='1' NB_IN='3' NB_OUT='0' Mnemonic='new'/>"
               "<row ID='5' NB_IN='0' NB_OUT='3' Mnemonic='valve'/></DNET_Net>");
     dir.write("DNETM_DefOff.xml", Offsets);
+    // The first slave's output offset goes, on a Yes.
+    dialogs.AnswerBox(IDYES);
     EXPECT_EQ(Show([] {}), mrOk);
+    ASSERT_EQ(dialogs.Shown.size(), 1u);
+    EXPECT_EQ(dialogs.Shown[0].Text, Lang_Message(1368, {Path_DNETM_DefOff, u"1", u"5"}));
     TXmlDocument doc;
     doc.LoadFromFile(Path_DNETM_DefOff);
     const TXmlNode root = doc.DocumentElement();
@@ -171,6 +176,99 @@ TEST_F(DefOffset, OffsetsFollowTheSlavesByPositionAndTheirByteCounts) {
     EXPECT_EQ(rows(root.Child(0).ChildNode(u"ByteOUT")), V{});
     EXPECT_EQ(rows(root.Child(1).ChildNode(u"ByteIN")), V{});
     EXPECT_EQ(rows(root.Child(1).ChildNode(u"ByteOUT")), (V{"4:s2o0", "abc:s2o1", "None:"}));
+}
+
+namespace {
+
+// One slave's node as the editor writes it, each byte "offset:mnemonic".
+std::string Node(const std::vector<std::string>& ins, const std::vector<std::string>& outs) {
+    auto list = [](const char* name, const std::vector<std::string>& bytes) {
+        if (bytes.empty()) return "<" + std::string(name) + "/>";
+        std::string s = "<" + std::string(name) + ">";
+        for (const std::string& b : bytes) {
+            const std::size_t colon = b.find(':');
+            s += "<row Offset=\"" + b.substr(0, colon) + "\" Mnemonic=\"" + b.substr(colon + 1) + "\"/>";
+        }
+        return s + "</" + name + ">";
+    };
+    return "<Nodo_DNET>" + list("ByteIN", ins) + list("ByteOUT", outs) + "</Nodo_DNET>";
+}
+
+std::string Offsets_File(const std::string& nodes, const std::string& tail = "") {
+    return (nodes.empty() ? std::string("<Define_Offset/>") : "<Define_Offset>" + nodes + "</Define_Offset>") + tail;
+}
+
+}  // namespace
+
+// What the network file does not show of the offsets file (the nodes of
+// slaves it no longer has, the bytes beyond a slave's counts) is dropped only
+// on a Yes: OK asks, No by default, naming the file and how many of its rows
+// would go; No keeps the window open and the file as it was, Yes writes every
+// slave with exactly its bytes. An offsets file that holds nothing beyond the
+// network is written without a question.
+TEST_F(DefOffset, WhatTheNetworkDoesNotShowOfTheOffsetsGoesOnlyOnAYes) {
+    // The nodes of Network's three slaves: 5 (2 in, 1 out), 7 (0 in, 2 out), 9 (1 in, 1 out).
+    const std::string n0 = Node({"0:in0", "1:in1"}, {"2:out0"}), n1 = Node({}, {"3:a", "4:b"}),
+                      n2 = Node({"5:c"}, {"None:"});
+    const struct {
+        const char* name;
+        const char* network;  // nullptr: no network file
+        std::string nodes;    // of the offsets file
+        std::string written;  // the nodes OK writes
+        int lost, held;       // the question's counts; 0 held: no question
+    } cases[] = {
+        {"a node beyond the slaves", Network, n0 + n1 + n2 + Node({"6:d"}, {}), n0 + n1 + n2, 1, 8},
+        {"two nodes beyond the slaves", Network, n0 + n1 + n2 + Node({"6:d"}, {}) + Node({}, {"7:e", "8:f"}),
+         n0 + n1 + n2, 3, 10},
+        {"no network file", nullptr, n0, "", 3, 3},
+        {"a network without slaves", "<DNET_Net/>", n0 + n1, "", 5, 5},
+        {"an input byte beyond the count", Network, Node({"0:in0", "1:in1", "9:in2"}, {"2:out0"}) + n1 + n2,
+         n0 + n1 + n2, 1, 8},
+        {"an output byte beyond the count", Network, n0 + n1 + Node({"5:c"}, {"None:", "10:x"}), n0 + n1 + n2, 1, 8},
+        {"the bytes of a slave that has none now", Network, n0 + Node({"11:y"}, {"3:a", "4:b"}) + n2, n0 + n1 + n2, 1,
+         8},
+        // Nothing beyond the network: no question.
+        {"a node per slave with its bytes", Network, n0 + n1 + n2, n0 + n1 + n2, 0, 0},
+        {"fewer nodes than slaves", Network, n0, n0 + Node({}, {"None:", "None:"}) + Node({"None:"}, {"None:"}), 0,
+         0},
+        {"fewer bytes than the counts", Network, Node({"0:in0"}, {}) + n1,
+         Node({"0:in0", "None:"}, {"None:"}) + n1 + Node({"None:"}, {"None:"}), 0, 0},
+        {"an empty node beyond the slaves, which holds no offset", Network, n0 + n1 + n2 + Node({}, {}),
+         n0 + n1 + n2, 0, 0},
+        {"no network and no nodes", nullptr, "", "", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(dir.file("DNETM_Net.xml").c_str());
+        if (c.network) dir.write("DNETM_Net.xml", c.network);
+        const std::string file = Offsets_File(c.nodes);
+        dir.write("DNETM_DefOff.xml", file);
+        dialogs.Shown.clear();
+        dialogs.Unanswered = 0;
+        EXPECT_EQ(Show([&] {
+                      EXPECT_TRUE(dialogs.Shown.empty()) << "the show says nothing";
+                      if (!c.held) return;
+                      w->Btn_OK->Click();
+                      ASSERT_EQ(dialogs.Shown.size(), 1u);
+                      EXPECT_EQ(dialogs.Shown[0].Text, Lang_Message(1368, {Path_DNETM_DefOff, IntToStr(c.lost),
+                                                                           IntToStr(c.held)}));
+                      EXPECT_EQ(dialogs.Unanswered, 1) << "the default answer is No";
+                      EXPECT_EQ(w->ModalResult(), mrNone);
+                      EXPECT_EQ(dir.read("DNETM_DefOff.xml"), file);
+                      dialogs.AnswerBox(IDYES);
+                  }),
+                  mrOk);
+        // One question per OK: the one answered No, then the one answered Yes.
+        ASSERT_EQ(dialogs.Shown.size(), c.held ? 2u : 0u);
+        if (c.held) {
+            EXPECT_EQ(dialogs.Shown[1].Text, dialogs.Shown[0].Text);
+        }
+        EXPECT_EQ(dir.read("DNETM_DefOff.xml"), Offsets_File(c.written, "\r\n<!--SW_VERSION = 1.102-->\r\n"));
+        // The file written holds nothing the network does not show: the next OK asks nothing.
+        dialogs.Shown.clear();
+        EXPECT_EQ(Show([] {}), mrOk);
+        EXPECT_TRUE(dialogs.Shown.empty());
+    }
 }
 
 TEST_F(DefOffset, WithoutANetworkOkWritesTheRootAndTheCommentOnly) {

@@ -4,6 +4,7 @@
 #include "framework/Graphics.h"
 #include "framework/SysUtils.h"
 #include "grid/foundation/TestGif.h"
+#include "support/Measure.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -349,18 +350,13 @@ TEST(GraphicsPictures, PicturesBeyondTheLimitAreRefusedByTheirDeclaredSizeInEver
         // Within both, the data itself is found short.
         {"PNG of 64 x 64", [] { return std::make_unique<TPngImage>(); }, PngClaiming(64, 64), u"PNG image is not valid: the image data is too short"},
     };
-    auto peakKiB = [] {
-        rusage u{};
-        getrusage(RUSAGE_SELF, &u);
-        return u.ru_maxrss;
-    };
-    const long peakBefore = peakKiB();
+    const long peakBefore = long(PeakMemoryBytes() / 1024);
     for (const auto& c : cases) {
         std::unique_ptr<TGraphic> g = c.make();
         EXPECT_EQ(MessageOf(*g, c.bytes), c.message) << c.what;
     }
     // None was made room for: the process's peak grew by far less than one such picture.
-    EXPECT_LT(peakKiB() - peakBefore, 64 * 1024);
+    EXPECT_LT(long(PeakMemoryBytes() / 1024) - peakBefore, 64 * 1024);
     // Small pictures of the same making are read.
     TGIFImage gif;
     EXPECT_EQ(MessageOf(gif, GifClaiming(3, 2)), u"read");
@@ -752,13 +748,8 @@ TEST(GraphicsPictures, ASmallFrameOnALargeScreenCostsTheFrameAndShowsOnTheScreen
         {"32767 x 10 screen, frame as wide reaching beyond its side", 32767, 10, 100, 9, 32767, 1, false},
         {"11585 x 11585 screen at the limit, transparent frame", 11585, 11585, 0, 0, 1, 1, true},
     };
-    auto peakKiB = [] {
-        rusage u{};
-        getrusage(RUSAGE_SELF, &u);
-        return u.ru_maxrss;
-    };
     // The peak of the process only grows: one screen made room for shows for all.
-    const long peakBefore = peakKiB();
+    const long peakBefore = long(PeakMemoryBytes() / 1024);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TGIFImage gif;
@@ -790,5 +781,5 @@ TEST(GraphicsPictures, ASmallFrameOnALargeScreenCostsTheFrameAndShowsOnTheScreen
         }
     }
     // No screen was made room for: the peak grew by far less than one large screen's 512 MiB.
-    EXPECT_LT(peakKiB() - peakBefore, 64 * 1024);
+    EXPECT_LT(long(PeakMemoryBytes() / 1024) - peakBefore, 64 * 1024);
 }

@@ -15,6 +15,7 @@
 #include "framework/Streaming.h"
 #include "framework/SysUtils.h"
 
+#include "support/Measure.h"
 #include "support/CheckedBuild.h"
 
 #include <gtest/gtest.h>
@@ -890,22 +891,6 @@ TEST_F(ExGridClipboard, UndoingAPasteOfCellsGivesBackTheBoxesAndLooksItReplaced)
     }
 }
 
-namespace {
-
-double ThreadSeconds() {
-    timespec now;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-long long PeakBytes() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return (long long)u.ru_maxrss * 1024;
-}
-
-}  // namespace
-
 // A paste needs the columns of its widest line and the rows of its lines
 // (one inserted per full line with paInsert); up to the grid's limit it
 // goes through, and one field or line more is refused before any cell or
@@ -973,7 +958,7 @@ TEST_F(ExGridClipboard, ALineOfMoreFieldsThanTheGridHoldsIsRefusedAtOnce) {
         Editable(g);
         g.SetSelection(R(1, 1, 1, 1));
         const auto before = Row(g, 1, 0, 3);
-        const long long peak = PeakBytes();
+        const long long peak = PeakMemoryBytes();
         const double start = ThreadSeconds();
         int r = 0, n = 0;
         try {
@@ -985,9 +970,9 @@ TEST_F(ExGridClipboard, ALineOfMoreFieldsThanTheGridHoldsIsRefusedAtOnce) {
         }
         const double seconds = ThreadSeconds() - start;
         std::printf("refused in %.3f s of processor time, the peak %lld MB higher\n", seconds,
-                    (PeakBytes() - peak) >> 20);
+                    (PeakMemoryBytes() - peak) >> 20);
         EXPECT_LT(seconds, 1.0 * Checked_Build_Slowdown);
-        EXPECT_LT(PeakBytes() - peak, 256LL << 20);
+        EXPECT_LT(PeakMemoryBytes() - peak, 256LL << 20);
         EXPECT_EQ(g.ColCount(), 4);
         EXPECT_EQ(g.RowCount(), 4);
         EXPECT_EQ(Row(g, 1, 0, 3), before);

@@ -3,6 +3,7 @@
 #include "framework/Classes.h"
 #include "framework/SysUtils.h"
 
+#include "support/Measure.h"
 #include "support/CheckedBuild.h"
 #include "support/TempDir.h"
 #include "support/TestData.h"
@@ -233,19 +234,14 @@ TEST(ExGridXML, ARecordOfMoreFieldsThanTheGridHoldsIsRefusedBeforeItIsParsed) {
     TExStringGrid g(nullptr);
     g.SetCells(1, 1, u"old");
     const int cols = g.ColCount(), rows = g.RowCount();
-    auto cpu = [] {
-        timespec now;
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-    };
-    const double start = cpu();
+    const double start = ThreadSeconds();
     try {
         g.Tools().LoadFromXML(P(t, "wide.xml"), false, false);
         ADD_FAILURE() << "no error";
     } catch (const EInvalidGridOperation& e) {
         EXPECT_EQ(e.Message(), u"Grid too large for operation");
     }
-    const double seconds = cpu() - start;
+    const double seconds = ThreadSeconds() - start;
     std::printf("refused in %.2f s of processor time\n", seconds);
     // Parsing alone took 11 s; checking the text takes well under a second.
     EXPECT_LT(seconds, 5.0 * Checked_Build_Slowdown);
@@ -272,16 +268,6 @@ TEST(ExGridXML, ARecordOfMoreFieldsThanTheGridHoldsIsRefusedBeforeItIsParsedWhat
         {"a character 0 after the document", "", false, 4},
         {"UTF-16", "", true, 0},
         {"UTF-16 with a document type", "<!DOCTYPE L [<!ENTITY e 'x'>]>", true, 0},
-    };
-    auto cpu = [] {
-        timespec now;
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-    };
-    auto peak = [] {
-        rusage u{};
-        getrusage(RUSAGE_SELF, &u);
-        return (long long)u.ru_maxrss * 1024;
     };
     TempDir t;
     for (const Case& c : cases) {
@@ -313,16 +299,16 @@ TEST(ExGridXML, ARecordOfMoreFieldsThanTheGridHoldsIsRefusedBeforeItIsParsedWhat
         TExStringGrid g(nullptr);
         g.SetCells(1, 1, u"old");
         const int cols = g.ColCount(), rows = g.RowCount();
-        const long long before = peak();
-        const double start = cpu();
+        const long long before = PeakMemoryBytes();
+        const double start = ThreadSeconds();
         try {
             g.Tools().LoadFromXML(P(t, "wide.xml"), false, false);
             ADD_FAILURE() << "no error";
         } catch (const EInvalidGridOperation& e) {
             EXPECT_EQ(e.Message(), u"Grid too large for operation");
         }
-        const double seconds = cpu() - start;
-        const long long grown = peak() - before;
+        const double seconds = ThreadSeconds() - start;
+        const long long grown = PeakMemoryBytes() - before;
         std::printf("%s: refused in %.2f s of processor time, the peak %lld MB higher for a file of %zu MB\n", c.Name,
                     seconds, grown >> 20, bytes >> 20);
         EXPECT_LT(seconds, 5.0 * Checked_Build_Slowdown);

@@ -8,6 +8,7 @@
 #include "framework/SysUtils.h"
 #include "framework/TextFiles.h"
 
+#include "support/Measure.h"
 #include "support/CheckedBuild.h"
 #include "support/TempDir.h"
 #include "support/TestData.h"
@@ -64,20 +65,6 @@ std::string ReadBytes(const std::string& path) {
 std::string Golden(const std::string& name) { return ReadBytes(TestDataDir() + "/" + name); }
 
 String P(const TempDir& t, const std::string& name) { return Utf8ToString(t.file(name)); }
-
-// The thread's processor time in seconds, which other work on the machine does not lengthen.
-double ThreadCpu() {
-    timespec now;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-// The most memory the process has held so far, in bytes.
-long long PeakMemory() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return (long long)u.ru_maxrss * 1024;
-}
 
 // The cells as the ANSI forms carry them: the letter outside the code page becomes "?".
 std::vector<std::vector<String>> AnsiCells(TExStringGrid& g) {
@@ -741,7 +728,7 @@ TEST(ExGridFixed, LinesUpToTheGridsLimitLoadAndOneMoreIsRefusedFirst) {
         pos.Add(1);
         pos.Add(6);
         pos.Add(8);
-        const double start = ThreadCpu();
+        const double start = ThreadSeconds();
         try {
             g.Tools().LoadFromFixed(P(t, c.File), pos, c.MaxRows, true);
             EXPECT_TRUE(c.Loads);
@@ -749,7 +736,7 @@ TEST(ExGridFixed, LinesUpToTheGridsLimitLoadAndOneMoreIsRefusedFirst) {
             EXPECT_FALSE(c.Loads);
             EXPECT_EQ(e.Message(), u"Grid too large for operation");
         }
-        EXPECT_LT(ThreadCpu() - start, 30.0);
+        EXPECT_LT(ThreadSeconds() - start, 30.0);
         if (c.Loads) {
             EXPECT_EQ(g.RowCount(), GridExtentLimit);
             EXPECT_EQ(g.GetGridCell(1, GridExtentLimit - Room), u"r0000");
@@ -774,18 +761,18 @@ TEST(ExGridFixed, AFileOfMoreLinesThanTheGridHoldsIsRefusedAtOnce) {
     TIntList pos(0, 0);
     pos.Add(1);
     pos.Add(5);
-    const long long peak = PeakMemory();
-    const double start = ThreadCpu();
+    const long long peak = PeakMemoryBytes();
+    const double start = ThreadSeconds();
     try {
         g.Tools().LoadFromFixed(P(t, "lines.txt"), pos);
         ADD_FAILURE() << "no error";
     } catch (const EInvalidGridOperation& e) {
         EXPECT_EQ(e.Message(), u"Grid too large for operation");
     }
-    const double seconds = ThreadCpu() - start;
-    std::printf("refused in %.3f s of processor time, the peak %lld MB higher\n", seconds, (PeakMemory() - peak) >> 20);
+    const double seconds = ThreadSeconds() - start;
+    std::printf("refused in %.3f s of processor time, the peak %lld MB higher\n", seconds, (PeakMemoryBytes() - peak) >> 20);
     EXPECT_LT(seconds, 1.0 * Checked_Build_Slowdown);
-    EXPECT_LT(PeakMemory() - peak, 256LL << 20);
+    EXPECT_LT(PeakMemoryBytes() - peak, 256LL << 20);
     EXPECT_EQ(g.ColCount(), cols);
     EXPECT_EQ(g.RowCount(), rows);
     EXPECT_EQ(g.Cells(1, 1), u"old");
@@ -1239,13 +1226,13 @@ TEST(ExGridSaveSize, AGridTooLargeToWriteIsRefusedByEveryWriterBeforeItWrites) {
     g.SetColCount(16384);
     g.SetRowCount(1048576);
     g.SetCells(16383, 1048575, u"far");
-    const long long peak = PeakMemory();
+    const long long peak = PeakMemoryBytes();
     for (const TSaveDoor& d : SaveDoors()) {
         SCOPED_TRACE(d.Name);
         if (d.File) t.write(d.File, "old");
-        const double start = ThreadCpu();
+        const double start = ThreadSeconds();
         const String m = SaveMessage([&] { d.Save(g, d.File ? P(t, d.File) : String()); });
-        const double seconds = ThreadCpu() - start;
+        const double seconds = ThreadSeconds() - start;
         std::printf("%s: refused in %.3f s of processor time\n", d.Name, seconds);
         EXPECT_EQ(m, u"Grid too large for operation: saving 16384 columns by 1048576 rows takes more than the "
                      u"2147483648 bytes a save may write");
@@ -1254,7 +1241,7 @@ TEST(ExGridSaveSize, AGridTooLargeToWriteIsRefusedByEveryWriterBeforeItWrites) {
             EXPECT_EQ(t.read(d.File), "old");
         }
     }
-    EXPECT_LT(PeakMemory() - peak, 256LL << 20);
+    EXPECT_LT(PeakMemoryBytes() - peak, 256LL << 20);
 }
 
 // At the limit a save goes through; a row more is refused. The limit is

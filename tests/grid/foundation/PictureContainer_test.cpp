@@ -3,6 +3,7 @@
 #include "TestGif.h"
 #include "framework/Resources.h"
 #include "framework/Streams.h"
+#include "support/Measure.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -79,12 +80,7 @@ TEST(PictureContainer, SmallFramesOnALargeScreenCostTheirFramesOnly) {
         {"4096 x 32767", 4096, 32767, {0, 30000, 1, 3, 10, 2}, {4000, 0, 2, 1, 10, 1}},
         {"11585 x 11585, at the limit", 11585, 11585, {11584, 11584, 1, 1, 10, 2}, {0, 0, 2, 2, 10, 1}},
     };
-    auto peakKiB = [] {
-        rusage u{};
-        getrusage(RUSAGE_SELF, &u);
-        return u.ru_maxrss;
-    };
-    const long peakBefore = peakKiB();
+    const long peakBefore = long(PeakMemoryBytes() / 1024);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
         THTMLPicture P;
@@ -116,7 +112,7 @@ TEST(PictureContainer, SmallFramesOnALargeScreenCostTheirFramesOnly) {
         }
     }
     // The peak of the process only grows: one screen made room for shows for all.
-    EXPECT_LT(peakKiB() - peakBefore, 64 * 1024);
+    EXPECT_LT(long(PeakMemoryBytes() / 1024) - peakBefore, 64 * 1024);
 }
 
 TEST(PictureContainer, StepFollowsTheFrameDelays) {

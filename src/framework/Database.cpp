@@ -1,5 +1,7 @@
 #include "framework/Database.h"
 
+#include "framework/HelperAnswer.h"
+
 #include "framework/Files.h"
 #include "framework/Files_p.h"
 #include "framework/Process.h"
@@ -238,36 +240,6 @@ String DesktopReaderBeside() {
     return beside;
 }
 
-// The helper's answer, read back; a short or garbled one throws TCut.
-class TAnswer {
-public:
-    struct TCut {};
-    explicit TAnswer(std::string_view Bytes) : rest_(Bytes) {}
-    bool Empty() const { return rest_.empty(); }
-    char Tag() {
-        if (rest_.empty()) throw TCut();
-        const char c = rest_.front();
-        rest_.remove_prefix(1);
-        return c;
-    }
-    std::uint32_t Number() {
-        if (rest_.size() < 4) throw TCut();
-        std::uint32_t v = 0;
-        for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(rest_[std::size_t(i)]);
-        rest_.remove_prefix(4);
-        return v;
-    }
-    String Text() {
-        const std::uint32_t n = Number();
-        if (n > rest_.size()) throw TCut();
-        const String s = Utf8ToString(rest_.substr(0, n));
-        rest_.remove_prefix(n);
-        return s;
-    }
-
-private:
-    std::string_view rest_;
-};
 
 TDbFieldType FieldTypeOfKind(std::uint32_t Kind) {
     using namespace DesktopDatabaseFormat;
@@ -333,7 +305,7 @@ private:
         using namespace DesktopDatabaseFormat;
         TDbResult result;
         try {
-            TAnswer in(Output);
+            THelperAnswer in(Output);
             char tag = in.Tag();
             if (tag == CannotOpenTag) {
                 const String reason = in.Text();
@@ -355,13 +327,13 @@ private:
                 End(in);
                 watch_.FailFor(why == StopRows ? TQueryWatch::Rows : TQueryWatch::Bytes);
             }
-            if (tag != EndTag || !in.Empty()) throw TAnswer::TCut();
-        } catch (const TAnswer::TCut&) {
+            if (tag != EndTag || !in.Empty()) throw THelperAnswer::TCut();
+        } catch (const THelperAnswer::TCut&) {
             (this->*Fail)(u"the answer of the helper mdb_reader was cut short or damaged");
         }
         return result;
     }
-    std::vector<TDbValue> Row(TAnswer& In, const TDbResult& Result) {
+    std::vector<TDbValue> Row(THelperAnswer& In, const TDbResult& Result) {
         using namespace DesktopDatabaseFormat;
         std::vector<TDbValue> row;
         row.reserve(Result.Fields.size());
@@ -373,7 +345,7 @@ private:
                 v.ActualSize = int(std::min<std::uint32_t>(In.Number(), INT_MAX));
                 v.Text = In.Text();
             } else if (tag != NullTag) {
-                throw TAnswer::TCut();
+                throw THelperAnswer::TCut();
             }
             row.push_back(std::move(v));
         }
@@ -381,8 +353,8 @@ private:
         if (!watch_.Take(Result.Rows.size(), row)) watch_.Fail();
         return row;
     }
-    static void End(TAnswer& In) {
-        if (In.Tag() != DesktopDatabaseFormat::EndTag || !In.Empty()) throw TAnswer::TCut();
+    static void End(THelperAnswer& In) {
+        if (In.Tag() != DesktopDatabaseFormat::EndTag || !In.Empty()) throw THelperAnswer::TCut();
     }
     [[noreturn]] void FailOpen(const String& Reason) const {
         throw EDatabaseError(u"Cannot open database \"" + file_ + u"\": " + Reason);

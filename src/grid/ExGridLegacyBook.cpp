@@ -3,6 +3,7 @@
 #include "grid/xls_reader/LegacyBookFormat.h"
 
 #include "framework/Files.h"
+#include "framework/HelperAnswer.h"
 #include "framework/Process.h"
 #include "framework/SysUtils.h"
 
@@ -17,41 +18,14 @@ constexpr std::uint32_t kMaxRow = 1048576, kMaxColumn = 16384;
 
 [[noreturn]] void Incorrect() { throw Exception(u"Incorrect XLS file"); }
 
-class TOutputReader {
-public:
-    explicit TOutputReader(std::string_view Bytes) : FRest(Bytes) {}
-    bool Empty() const { return FRest.empty(); }
-    char Tag() {
-        if (FRest.empty()) Incorrect();
-        const char c = FRest.front();
-        FRest.remove_prefix(1);
-        return c;
-    }
-    std::uint32_t Number() {
-        if (FRest.size() < 4) Incorrect();
-        std::uint32_t v = 0;
-        for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(FRest[std::size_t(i)]);
-        FRest.remove_prefix(4);
-        return v;
-    }
-    String Text() {
-        const std::uint32_t n = Number();
-        if (n > FRest.size()) Incorrect();
-        const String s = Utf8ToString(FRest.substr(0, n));
-        FRest.remove_prefix(n);
-        return s;
-    }
-
-private:
-    std::string_view FRest;
-};
 
 }  // namespace
 
-TLegacyBookData ParseLegacyBookOutput(std::string_view Output) {
+namespace {
+
+TLegacyBookData ReadLegacyBookAnswer(THelperAnswer& in) {
     using namespace LegacyBookFormat;
     TLegacyBookData d;
-    TOutputReader in(Output);
     for (;;) {
         const char tag = in.Tag();
         if (tag == EndTag) break;
@@ -67,6 +41,17 @@ TLegacyBookData ParseLegacyBookOutput(std::string_view Output) {
     }
     if (!in.Empty() || d.Sheets.empty()) Incorrect();
     return d;
+}
+
+}  // namespace
+
+TLegacyBookData ParseLegacyBookOutput(std::string_view Output) {
+    THelperAnswer in(Output);
+    try {
+        return ReadLegacyBookAnswer(in);
+    } catch (const THelperAnswer::TCut&) {
+        Incorrect();
+    }
 }
 
 namespace {

@@ -10,6 +10,8 @@
 
 #include "framework/mdb_reader/DesktopDatabaseFormat.h"
 
+#include "framework/HelperAnswerWriter.h"
+
 #include <sql.h>
 #include <sqlext.h>
 
@@ -27,14 +29,8 @@ using namespace DesktopDatabaseFormat;
 
 std::string Out;
 
-void PutNumber(std::uint32_t V) {
-    for (int i = 0; i < 4; ++i) Out += char(V >> (8 * i) & 0xFF);
-}
-
-void PutText(std::string_view S) {
-    PutNumber(std::uint32_t(S.size()));
-    Out.append(S);
-}
+void PutNumber(std::uint32_t V) { PutAnswerNumber(Out, V); }
+void PutText(std::string_view S) { PutAnswerText(Out, S); }
 
 // The driver's reasons for the last failure of a handle, one per line.
 std::string Reason(SQLSMALLINT HandleType, SQLHANDLE Handle) {

@@ -9,6 +9,8 @@
 
 #include "grid/xls_reader/LegacyBookFormat.h"
 
+#include "framework/HelperAnswerWriter.h"
+
 #include <freexl.h>
 
 #include <charconv>
@@ -22,14 +24,8 @@ namespace {
 
 std::string Out;
 
-void PutNumber(std::uint32_t V) {
-    for (int i = 0; i < 4; ++i) Out += char(V >> (8 * i) & 0xFF);
-}
-
-void PutText(std::string_view S) {
-    PutNumber(std::uint32_t(S.size()));
-    Out.append(S);
-}
+void PutNumber(std::uint32_t V) { PutAnswerNumber(Out, V); }
+void PutText(std::string_view S) { PutAnswerText(Out, S); }
 
 // A cell's text as the grid shows it: numbers as the shortest text that
 // reads back as the same number (as the newer workbooks store them), dates

@@ -10,8 +10,13 @@
 #include <climits>
 
 void Refuse_Table_Gap(const String& path, const TXmlNode& root, const TKey_Table& table, int sentence) {
-    if (const TRow_Check gap = Key_Gap_Refusal(root, table))
-        throw EDescFileError(Lang_Message(sentence, {Row_Refusal_Words(path, *gap)}));
+    TRow_Check gap;
+    try {
+        gap = Key_Gap_Refusal(root, table);
+    } catch (const EMissing_Key& e) {
+        throw EDescFileError(Lang_Message(sentence, {Missing_Key_Words(path, e.Missing())}));
+    }
+    if (gap) throw EDescFileError(Lang_Message(sentence, {Row_Refusal_Words(path, *gap)}));
 }
 
 bool Read_Number(const String& text, int& value) {

@@ -19,10 +19,11 @@ public:
 };
 
 // Raises EDescFileError when a filled row stands below the empty key that
-// ends the table of the file at path (root: its document element), naming
+// ends the table of the file at path (root: its document element), or when
+// a row before that key lacks a key its editor has no default for, naming
 // the file and the row in the words the image builder refuses it with, in
 // the writer's sentence (a Lang_Table text whose %1 takes those words).
-// Such a table is what the editor's OK refuses and the builder does not build.
+// Such a table is what the editor refuses and the builder does not build.
 void Refuse_Table_Gap(const String& path, const TXmlNode& root, const TKey_Table& table, int sentence);
 
 // The number rule (leading blanks, sign, decimal or "$"/"0x" hexadecimal).

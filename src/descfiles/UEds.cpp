@@ -197,8 +197,8 @@ void Check_Sub_Index_Zero() {
 
 // The rows that the two tables of a CANopen file hold, as their editor shows
 // them and the image builder builds them: those before the first empty key.
-// Both tables are there, and a filled row below such a key is refused as
-// they refuse it, before any row is read.
+// Both tables are there, and a filled row below such a key, or a row before
+// it without a key, is refused as they refuse it, before any row is read.
 std::pair<std::vector<TXmlNode>, std::vector<TXmlNode>> CANopen_Rows(const String& path, const TXmlNode& root,
                                                                     const TKey_Table& first,
                                                                     const TKey_Table& second) {

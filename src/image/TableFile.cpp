@@ -178,15 +178,13 @@ namespace {
 // The rows of a keyed table as its editor loads them: those before the first
 // whose key ends the table. A row without a key attribute that the editor
 // cannot load without (one with no default) ends nothing: the editor's
-// loading stops at it with a failure, so it is taken, and its reader names
-// the attribute it lacks.
-std::vector<TXmlNode> Held_Rows(const TXmlNode& container, const TTableDesc& table) {
-    std::vector<TXmlNode> rows = Table_Row_Elements(container, table);
-    const TColumnDesc* key = Column_At(table, table.Key_Col);
-    if (!key || key->Missing_Default) return rows;
-    const std::vector<TXmlNode> all = container.Children();
-    if (rows.size() < all.size() && !all[rows.size()].Attribute(key->Attribute)) rows.push_back(all[rows.size()]);
-    return rows;
+// loading stops at it, and the build is refused naming what the row lacks.
+std::vector<TXmlNode> Held_Rows(const String& fileName, const TXmlNode& container, const TTableDesc& table) {
+    try {
+        return Table_Row_Elements(container, table);
+    } catch (const EMissing_Key& e) {
+        throw EImageError(Lang_Message(1114, {Missing_Key_Words(fileName, e.Missing())}));
+    }
 }
 
 }  // namespace
@@ -195,7 +193,7 @@ TTable TTableFile::Table(const TTableDesc& table) const {
     if (!table.Container) return Root_Rows(table);
     TXmlNode element = context_->Document.DocumentElement().ChildNode(table.Container);
     if (!element) Fail(Lang_Message(1119, {table.Container}));
-    return TTable(context_, Quoted(table.Container), Held_Rows(element, table));
+    return TTable(context_, Quoted(table.Container), Held_Rows(context_->File_Name, element, table));
 }
 
 TTable TTableFile::Root_Rows() const {
@@ -205,7 +203,7 @@ TTable TTableFile::Root_Rows() const {
 
 TTable TTableFile::Root_Rows(const TTableDesc& table) const {
     TXmlNode root = context_->Document.DocumentElement();
-    return TTable(context_, Quoted(root.NodeName()), Held_Rows(root, table));
+    return TTable(context_, Quoted(root.NodeName()), Held_Rows(context_->File_Name, root, table));
 }
 
 const String& TTableFile::File_Name() const { return context_->File_Name; }

@@ -147,15 +147,16 @@ public:
     TTable Table(const char16_t* name) const;
     // The table's element under the root (the root for a table without one)
     // with the rows it holds as its editor writes it: those before the first
-    // whose key ends the table. A row that lacks a key attribute its editor
-    // has no default for is taken too, so that reading it names what it lacks.
+    // whose key ends the table. A row before that end that lacks a key
+    // attribute its editor has no default for raises EImageError naming the
+    // file, the row and the attribute (Row_Key, the rule every reader keeps).
     TTable Table(const TTableDesc& table) const;
     // The root itself as the table: its children are all rows (for a table
     // without a key, whose rows are matched by position).
     TTable Root_Rows() const;
     // The rows under the root that the table holds as its editor writes it:
-    // those before the first whose key ends the table (and a row lacking its
-    // key, as above).
+    // those before the first whose key ends the table (a row lacking its key
+    // refused as above).
     TTable Root_Rows(const TTableDesc& table) const;
 
     // The file's name (without its folder), as messages give it.

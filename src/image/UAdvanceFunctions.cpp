@@ -124,14 +124,22 @@ void TAdvance_Functions::Fill_Descriptions(const String& pathSetAccess) {
     // The requests the image holds, as the editor holds them: a row with an
     // empty key ends its table and is no poll of the converter.
     for (auto [table, entries] : {std::pair{&SetAccess_Desc.Read.All, &Read_Entries},
-                                  {&SetAccess_Desc.Write.All, &Write_Entries}})
-        for (TXmlNode request : Table_Row_Elements(root.ChildNode(table->Container), *table)) {
+                                  {&SetAccess_Desc.Write.All, &Write_Entries}}) {
+        const TKey_Rows_Read requests = Read_Table_Rows(root.ChildNode(table->Container), *table);
+        for (TXmlNode request : requests.Rows) {
             if (row > Diag_Polls) return;  // the grids end with the converter's last poll
             const String text = Describe(request, *entries);
             cells_.Set_Cell(TDiag_Column::Description, row, text);
             cells_.Set_Cell(TDiag_Column::Error_Description, row, text);
             ++row;
         }
+        // A request without its slave: the editor cannot load it, nor the
+        // image build it, so no poll of the converter is described from it on.
+        if (requests.Missing) {
+            Error_Box(Missing_Key_Words(pathSetAccess, *requests.Missing) + u".");
+            return;
+        }
+    }
 }
 
 void TAdvance_Functions::Send(const String& address, const ByteString& data) {

@@ -4,12 +4,13 @@
 #include "shell/Globals.h"
 #include "shell/ULanguage.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace {
 
-// The texts of a refused row and of a gap.
-constexpr int Row_Words_Text = 1116, Refused_Value_Text = 1091, Inner_Table_Text = 1123, Gap_Text = 1096;
+// The texts of a refused row, of a gap and of a missing attribute.
+constexpr int Row_Words_Text = 1116, Refused_Value_Text = 1091, Inner_Table_Text = 1123, Gap_Text = 1096,
+              Missing_Text = 1120;
 
 String Quoted(const String& text) { return u"\"" + text + u"\""; }
 
@@ -34,14 +35,59 @@ String Row_Refusal_Words(const String& path, const TRow_Refusal& refusal) {
 
 bool Is_Empty_Key(const String& key, bool trimmed) { return trimmed ? Trim(key).empty() : key.empty(); }
 
+const char16_t* const Missing_Attribute_Text = u"Could not convert variant of type (Null) into type (OleStr)";
+
+EMissing_Key::EMissing_Key(TMissing_Key missing)
+    : EConvertError(String(Missing_Attribute_Text)), missing_(std::move(missing)) {}
+
+String Missing_Key_Words(const String& path, const TMissing_Key& missing) {
+    return Lang_Message(Row_Words_Text, {File_Name_Of(path), IntToStr(missing.Row), Quoted(missing.Table),
+                                         Lang_Message(Missing_Text, {missing.Attribute})});
+}
+
+namespace {
+
+// The key of a row element, or nothing where the row lacks it and its table
+// gives no default for a missing one.
+std::optional<String> Key_Or_Default(const TXmlNode& row, const String& keyAttribute, const char16_t* missingKey) {
+    if (std::optional<String> key = row.Attribute(keyAttribute)) return key;
+    if (missingKey) return String(missingKey);
+    return std::nullopt;
+}
+
+TMissing_Key Missing_At(const TXmlNode& container, int index, const String& keyAttribute) {
+    return {container.NodeName(), index + 1, keyAttribute};
+}
+
+}  // namespace
+
+String Row_Key(const TXmlNode& container, int index, const String& keyAttribute, const char16_t* missingKey) {
+    std::optional<String> key = Key_Or_Default(container.Child(index), keyAttribute, missingKey);
+    if (!key) throw EMissing_Key(Missing_At(container, index, keyAttribute));
+    return *key;
+}
+
+TKey_Rows_Read Read_Key_Rows(const TXmlNode& container, const String& keyAttribute, bool trimmed,
+                             const char16_t* missingKey) {
+    TKey_Rows_Read read;
+    const std::vector<TXmlNode> rows = container.Children();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::optional<String> key = Key_Or_Default(rows[i], keyAttribute, missingKey);
+        if (!key) {
+            read.Missing = Missing_At(container, static_cast<int>(i), keyAttribute);
+            break;
+        }
+        if (Is_Empty_Key(*key, trimmed)) break;
+        read.Rows.push_back(rows[i]);
+    }
+    return read;
+}
+
 std::vector<TXmlNode> Rows_Before_Empty_Key(const TXmlNode& container, const String& keyAttribute, bool trimmed,
-                                            const String& missingKey) {
-    std::vector<TXmlNode> rows = container.Children();
-    const auto end = std::find_if(rows.begin(), rows.end(), [&](const TXmlNode& row) {
-        return Is_Empty_Key(row.Attribute(keyAttribute).value_or(missingKey), trimmed);
-    });
-    rows.erase(end, rows.end());
-    return rows;
+                                            const char16_t* missingKey) {
+    TKey_Rows_Read read = Read_Key_Rows(container, keyAttribute, trimmed, missingKey);
+    if (read.Missing) throw EMissing_Key(*read.Missing);
+    return std::move(read.Rows);
 }
 
 bool Row_Fills(const IKey_Rows& rows, int row) {
@@ -155,21 +201,22 @@ const TKey_Cell* Key_Cell(const TKey_Table& table) {
     return nullptr;
 }
 
-String Missing_Key(const TKey_Table& table) {
+// The table's default for a missing key; nullptr: it has none.
+const char16_t* Missing_Key(const TKey_Table& table) {
     const TKey_Cell* key = Key_Cell(table);
-    return key && key->Missing ? String(key->Missing) : String();
+    return key ? key->Missing : nullptr;
 }
 
 // The row elements of a table file as the rows of its editor.
 class TElement_Rows : public IKey_Rows {
 public:
     TElement_Rows(const TXmlNode& container, const TKey_Table& table)
-        : rows_(container.Children()), table_(table), missing_key_(Missing_Key(table)) {
+        : container_(container), rows_(container.Children()), table_(table) {
         for (const TKey_Cell& c : table.Cells)
             if (c.Fills) fills_.push_back(&c);
     }
     int Count() const override { return static_cast<int>(rows_.size()); }
-    String Key(int row) const override { return Element(row).Attribute(table_.Key).value_or(missing_key_); }
+    String Key(int row) const override { return Row_Key(container_, row - 1, table_.Key, Missing_Key(table_)); }
     int Cell_Count() const override { return static_cast<int>(fills_.size()); }
     String Cell(int row, int cell) const override {
         return Cell_Text(Element(row), *fills_[static_cast<std::size_t>(cell)]);
@@ -177,9 +224,9 @@ public:
 
 private:
     const TXmlNode& Element(int row) const { return rows_[static_cast<std::size_t>(row - 1)]; }
+    TXmlNode container_;
     std::vector<TXmlNode> rows_;
     const TKey_Table& table_;
-    String missing_key_;
     std::vector<const TKey_Cell*> fills_;
 };
 
@@ -196,6 +243,9 @@ std::vector<TXmlNode> Key_Rows(const TXmlNode& container, const TKey_Table& tabl
 TRow_Check Key_Gap_Refusal(const TXmlNode& root, const TKey_Table& table) {
     const TXmlNode container = Table_Of(root, table);
     if (!container) return std::nullopt;
+    // The rows up to the end are read key by key as every reader reads them:
+    // one its editor cannot load is refused before any gap below.
+    Key_Rows(container, table);
     const TElement_Rows rows(container, table);
     const int row = Gap_Row(rows, table.Trimmed);
     if (!row) return std::nullopt;

@@ -9,8 +9,14 @@
 // saving would drop it, and so do the image builder and the description
 // writers, all through Gap_Row, in the same words (Row_Refusal_Words).
 //
+// A row whose key attribute is missing reads as the table's default for it
+// where its editor has one (an empty one ends the table there); where it has
+// none, the editor cannot load the row, and every reader refuses it through
+// Row_Key, naming the file, the row and the attribute (Missing_Key_Words).
+//
 // Usage (a description writer):
-//   if (TRow_Check gap = Key_Gap_Refusal(root, PDO_Receive_Rows)) ... Row_Refusal_Words(path, *gap) ...
+//   try { if (TRow_Check gap = Key_Gap_Refusal(root, PDO_Receive_Rows)) ... Row_Refusal_Words(path, *gap) ... }
+//   catch (const EMissing_Key& e) { ... Missing_Key_Words(path, e.Missing()) ... }
 //   for (const TXmlNode& row : Key_Rows(Table_Of(root, PDO_Receive_Rows), PDO_Receive_Rows)) ...
 
 #include "framework/System.h"
@@ -42,10 +48,52 @@ String Row_Refusal_Words(const String& path, const TRow_Refusal& refusal);
 // True when a key text ends its table.
 bool Is_Empty_Key(const String& key, bool trimmed);
 
-// The child elements of container before the first whose key ends the
-// table; a missing key attribute reads as missingKey.
+// What a table editor shows when a row lacks an attribute it has no default
+// for: its loading stops at that row.
+extern const char16_t* const Missing_Attribute_Text;
+
+// A row element that lacks its key attribute where its table gives no
+// default for a missing one. Its editor cannot load the row, so no reader
+// takes it or a row below it: the editor's loading stops there, the image
+// builder and the description writers refuse the file naming the row
+// (Missing_Key_Words).
+struct TMissing_Key {
+    String Table;      // the element the rows stand in (the root, for rows under it)
+    int Row = 0;       // the n-th row element of its table, from 1
+    String Attribute;  // the key attribute
+};
+// Raised for such a row; its message is the editor's (Missing_Attribute_Text).
+class EMissing_Key : public EConvertError {
+public:
+    explicit EMissing_Key(TMissing_Key missing);
+    const TMissing_Key& Missing() const { return missing_; }
+
+private:
+    TMissing_Key missing_;
+};
+// The words that name such a row of the file at path, without a final full
+// stop, as the image builder refuses it: "<file>": row <n> of "<table>" has
+// no "<attribute>".
+String Missing_Key_Words(const String& path, const TMissing_Key& missing);
+
+// The key of the row element at index (from 0) of container, as every reader
+// of the table files takes it: the attribute; where the row lacks it,
+// missingKey, the table's default for a missing key; where the table gives
+// none (nullptr), the row is refused: raises EMissing_Key.
+String Row_Key(const TXmlNode& container, int index, const String& keyAttribute, const char16_t* missingKey);
+
+// The row elements of container that its table holds: those before the
+// first whose key ends the table, each key taken by Row_Key. Rows stop
+// before a row refused for its missing key, which Missing then names.
+struct TKey_Rows_Read {
+    std::vector<TXmlNode> Rows;
+    std::optional<TMissing_Key> Missing;
+};
+TKey_Rows_Read Read_Key_Rows(const TXmlNode& container, const String& keyAttribute, bool trimmed,
+                             const char16_t* missingKey);
+// The same rows; a row refused for its missing key raises EMissing_Key.
 std::vector<TXmlNode> Rows_Before_Empty_Key(const TXmlNode& container, const String& keyAttribute, bool trimmed,
-                                            const String& missingKey = String());
+                                            const char16_t* missingKey);
 
 // Rows 1 to Count() of a table as one reader holds them: each row's key and
 // the cells that can fill it (check boxes are none of them: they read "N" or
@@ -105,10 +153,13 @@ extern const TKey_Table SNMP_Write_Rows;
 // The table's element under root (root itself for a table under the root);
 // null when it is missing.
 TXmlNode Table_Of(const TXmlNode& root, const TKey_Table& table);
-// The rows the table holds: those before the first whose key ends it.
+// The rows the table holds: those before the first whose key ends it. A row
+// before that end that lacks a key its table has no default for raises
+// EMissing_Key.
 std::vector<TXmlNode> Key_Rows(const TXmlNode& container, const TKey_Table& table);
 // The gap of the table under root, as its editor's OK refuses it; nothing
-// when there is none or the table element is missing.
+// when there is none or the table element is missing. A row its editor
+// cannot load for its missing key comes first: it raises EMissing_Key.
 TRow_Check Key_Gap_Refusal(const TXmlNode& root, const TKey_Table& table);
 
 // The key of the SNMP maps of "SNMP_Trap.xml": a row with an empty

@@ -26,6 +26,8 @@ bool Is_SNMP_Model(int model) { return model == 15 || model == 34; }
 
 // The question before OK drops what the frames leave of the map file.
 constexpr int Byte_Map_Unread_Text = 1367;
+// The sentence of a show that lists the frames above a frames file's gap alone.
+constexpr int Frames_Gap_Text = 1369;
 
 // A whole number of an attribute that has no default: a missing one or one
 // that is no number ends the loading.
@@ -68,19 +70,23 @@ int Byte_Map_Size(const TByte_Map_Desc& d, int model, const String& parGenPath) 
     return std::clamp(ParGen_Number(parGenPath, d.Size_Key, Default_Image_Size), 0, Largest_Image_Size);
 }
 
-void Byte_Map_Load_Frames(const TByte_Map_Desc& d, const String& framesPath, TByte_Map& map) {
+TRow_Check Byte_Map_Load_Frames(const TByte_Map_Desc& d, const String& framesPath, TByte_Map& map) {
     TXmlDocument doc;
     doc.LoadFromFile(framesPath);
-    const TXmlNode table = Table_Element(doc.DocumentElement(), d.Frames.Table.Container);
-    for (int i = 0; i < table.ChildCount(); ++i) {
-        const TXmlNode row = table.Child(i);
-        const std::optional<String> cob_id = row.Attribute(u"Cob_Id");
-        if (!cob_id) throw EConvertError(Missing_Attribute_Text);
+    const TXmlNode root = doc.DocumentElement();
+    const TTableDesc& frames = d.Frames.Table;
+    const TXmlNode table = Table_Element(root, frames.Container);
+    // The frames the frames editor shows and the image is built from: a map
+    // row of any other would belong to no frame the converter is given.
+    const TKey_Rows_Read held = Read_Table_Rows(table, frames);
+    for (const TXmlNode& row : held.Rows) {
         TRecInfo info;
         info.Dim = static_cast<std::uint8_t>(Attribute_Number(row, u"Dimension"));
-        map.Cob_ID.push_back(*cob_id);
+        map.Cob_ID.push_back(row.AttributeOr(u"Cob_Id", String()));
         map.Data_arr.push_back(info);
     }
+    if (held.Missing) throw EMissing_Key(*held.Missing);
+    return File_Gap_Refusal(root, table, frames, Lang_Table[d.Frames.Lead_Text]);
 }
 
 int Byte_Map_Load(const String& path, TByte_Map& map) {
@@ -224,9 +230,13 @@ void TByte_Map_Form::FormShow(TObject*) {
     const bool complete = show_.Run(*desc_.Path, [&] {
         Num_Byte_Max = Default_Image_Size;
         show_.Sizes([&] { Num_Byte_Max = Byte_Map_Size(desc_, Model_Code, Path_ParGen); });
-        if (Table_File_Present(*desc_.Frames.Path)) Byte_Map_Load_Frames(desc_, *desc_.Frames.Path, Map);
+        TRow_Check gap;
+        if (Table_File_Present(*desc_.Frames.Path)) gap = Byte_Map_Load_Frames(desc_, *desc_.Frames.Path, Map);
         // Read also without frames: OK asks before it writes a map of no rows over one that holds rows.
         if (Table_File_Present(*desc_.Path)) show_.Unread(Byte_Map_Load(*desc_.Path, Map), Byte_Map_Unread_Text);
+        // The map of the frames above the gap is read first: OK then asks
+        // before it drops only what belongs to the frames below it.
+        if (gap) Refuse_Followed_Gap(*desc_.Frames.Path, *gap, Frames_Gap_Text);
     });
     ListBox1->Items().BeginUpdate();
     for (const String& cob_id : Map.Cob_ID) ListBox1->Items().Add(cob_id);

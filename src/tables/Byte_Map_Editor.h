@@ -56,11 +56,14 @@ struct TByte_Map_Desc {
 // image of any model. Raises when "ParGen.xml" cannot be read.
 int Byte_Map_Size(const TByte_Map_Desc& d, int model, const String& parGenPath);
 
-// The frames of the frames file, every row, all positions none. A frame
-// joins only once its Dimension is read. Raises on a malformed file, a
-// missing table element, a missing Cob_Id or Dimension or one that is no
+// The frames of the frames file as the frames editor holds them: its rows
+// before the first empty Cob-ID (beyond its grid's 500 too), all positions
+// none. A frame joins only once its Dimension is read. Gives the frames
+// file's gap (a filled row below that Cob-ID), which the frames editor
+// refuses at OK. Raises on a malformed file, a missing table element, a row
+// before that end without its Cob_Id, a missing Dimension or one that is no
 // number; the frames read before stay.
-void Byte_Map_Load_Frames(const TByte_Map_Desc& d, const String& framesPath, TByte_Map& map);
+TRow_Check Byte_Map_Load_Frames(const TByte_Map_Desc& d, const String& framesPath, TByte_Map& map);
 // The positions of the map file, row i for frame i, B1 .. B<Dim> only.
 // Gives what of the file the frames leave unread, and the map therefore will
 // not hold when it is written: its rows beyond the frames, and the positions

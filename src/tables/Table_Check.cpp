@@ -2,6 +2,7 @@
 
 #include "framework/Dialogs.h"
 #include "framework/SysUtils.h"
+#include "framework/XmlDoc.h"
 #include "shell/Globals.h"
 #include "shell/ULanguage.h"
 
@@ -55,6 +56,17 @@ TRow_Check Gap_Refusal(const IRowGrid& rows, const TTableDesc& table, const Stri
     const TColumnDesc* key = Column_At(table, table.Key_Col);
     const String header = key ? Lang_Table[key->Header_Text] : String();
     return Cell_Refusal(table, rows, row, table.Key_Col, Gap_Message(lead, row, header));
+}
+
+TRow_Check File_Gap_Refusal(const TXmlNode& root, const TXmlNode& container, const TTableDesc& table,
+                            const String& lead) {
+    TRow_Check gap = Gap_Refusal(File_Rows(container, table), table, lead);
+    if (gap) gap->Root = root.NodeName();
+    return gap;
+}
+
+void Refuse_Followed_Gap(const String& path, const TRow_Refusal& gap, int sentence) {
+    throw Exception(Lang_Message(sentence, {Row_Refusal_Words(path, gap)}));
 }
 
 bool Refuse_Row(const TRow_Check& refusal, std::initializer_list<TShown_Table> tables) {

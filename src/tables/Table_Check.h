@@ -38,6 +38,17 @@ int Gap_Row(const IRowGrid& rows, const TTableDesc& table);
 // row messages.
 TRow_Check Gap_Refusal(const IRowGrid& rows, const TTableDesc& table, const String& lead);
 
+// The gap of a table as its editor's OK refuses it, over every row of a file
+// (root: its document element; container: the table's element), for the
+// editors whose rows follow another editor's file (the byte maps the frames,
+// the offsets the DeviceNet network): such a file is refused at their show.
+TRow_Check File_Gap_Refusal(const TXmlNode& root, const TXmlNode& container, const TTableDesc& table,
+                            const String& lead);
+// Raises that refusal at a show: the followed file at path, its row and the
+// words of its editor, as the image builder refuses that file, in sentence
+// (a Lang_Table text whose %1 takes those words).
+[[noreturn]] void Refuse_Followed_Gap(const String& path, const TRow_Refusal& gap, int sentence);
+
 // A table of a window as OK judges it: its rows, its grid's columns, and
 // what brings its grid into view (its tab sheet; nothing for a window of one
 // grid).

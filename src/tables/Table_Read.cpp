@@ -10,8 +10,6 @@
 #include <optional>
 #include <set>
 
-const char16_t* const Missing_Attribute_Text = u"Could not convert variant of type (Null) into type (OleStr)";
-
 TXmlNode Table_Element(const TXmlNode& root, const char16_t* name) {
     TXmlNode node = root.ChildNode(name);
     if (!node) throw EXmlError(Lang_Message(1198, {name}));
@@ -42,6 +40,10 @@ void Load_Rows(const TXmlNode& container, ITable_Rows& rows) {
     for (int i = 0; i < shown; ++i) {
         const TXmlNode row = container.Child(i);
         for (const TColumnDesc& c : table.Columns) {
+            if (c.Col == table.Key_Col) {
+                rows.Shown().SetCellEx(c.Col, i + 1, Row_Key(container, i, c.Attribute, c.Missing_Default));
+                continue;
+            }
             std::optional<String> value = row.Attribute(c.Attribute);
             if (!value) {
                 if (!c.Missing_Default) throw EConvertError(Missing_Attribute_Text);
@@ -52,11 +54,16 @@ void Load_Rows(const TXmlNode& container, ITable_Rows& rows) {
     }
 }
 
-std::vector<TXmlNode> Table_Row_Elements(const TXmlNode& container, const TTableDesc& table) {
+TKey_Rows_Read Read_Table_Rows(const TXmlNode& container, const TTableDesc& table) {
     const TColumnDesc* key = Column_At(table, table.Key_Col);
-    if (!key) return container.Children();
-    return Rows_Before_Empty_Key(container, key->Attribute, table.Key_Trimmed,
-                                 key->Missing_Default ? String(key->Missing_Default) : String());
+    if (!key) return {container.Children(), std::nullopt};
+    return Read_Key_Rows(container, key->Attribute, table.Key_Trimmed, key->Missing_Default);
+}
+
+std::vector<TXmlNode> Table_Row_Elements(const TXmlNode& container, const TTableDesc& table) {
+    TKey_Rows_Read read = Read_Table_Rows(container, table);
+    if (read.Missing) throw EMissing_Key(*read.Missing);
+    return std::move(read.Rows);
 }
 
 int ParGen_Number(const String& path, const String& element, int defaultValue) {

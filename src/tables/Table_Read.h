@@ -12,9 +12,6 @@
 #include <initializer_list>
 #include <vector>
 
-// The text a missing attribute without a default reports.
-extern const char16_t* const Missing_Attribute_Text;
-
 // The table element `name` among the root's children; raises EXmlError
 // naming it when it is missing.
 TXmlNode Table_Element(const TXmlNode& root, const char16_t* name);
@@ -27,14 +24,20 @@ int Unread_Elements(const TXmlNode& root, std::initializer_list<const char16_t*>
 // Fills data rows 1.. from the container's child elements by position, with
 // the rows' file table; the elements the grid has no room for are kept. A
 // missing attribute gives its default, or, without one, raises EConvertError
-// with Missing_Attribute_Text; the rows read before it stay.
+// with Missing_Attribute_Text (a missing key: EMissing_Key, through the rule
+// every reader keeps, Row_Key); the rows read before it stay.
 void Load_Rows(const TXmlNode& container, ITable_Rows& rows);
 
 // The row elements of the container that the table holds: those before the
-// first whose key ends the table (a missing key attribute reads as its
-// default, or empty). What the editor writes, the builders build, and the
-// description writers describe.
+// first whose key ends the table, each key taken as every reader takes it
+// (Row_Key: a missing key attribute reads as the key column's default, and
+// without one refuses its row). What the editor writes, the builders build,
+// the description writers describe, and the editors whose rows follow
+// another file's list. A refused row raises EMissing_Key.
 std::vector<TXmlNode> Table_Row_Elements(const TXmlNode& container, const TTableDesc& table);
+// The same without raising, for a reader that keeps what it read before a
+// refused row: the rows held up to it, and the row.
+TKey_Rows_Read Read_Table_Rows(const TXmlNode& container, const TTableDesc& table);
 
 // Reading a whole number from "ParGen.xml": the default without anything at
 // the name, an element or a number; anything at the name that cannot be read

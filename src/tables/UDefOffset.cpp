@@ -6,6 +6,7 @@
 #include "framework/XmlDoc.h"
 #include "shell/Globals.h"
 #include "shell/ULanguage.h"
+#include "tables/UDNet.h"
 
 #include <algorithm>
 
@@ -22,6 +23,8 @@ const TTableDesc Byte_Table = {nullptr, u"row", No_Key_Col, false, 0, Byte_Colum
 const char16_t* const No_Offset = u"None";
 // The question before OK drops what the network leaves of the offsets file.
 constexpr int Offsets_Unread_Text = 1368;
+// The sentence of a show that lists the slaves above a network's gap alone.
+constexpr int Network_Gap_Text = 1370;
 constexpr int Row_Height = 21, Byte_Col_Width = 60;
 
 // The slave grid: no fixed column, every column read-only.
@@ -95,13 +98,15 @@ int DefOffset_Area_Size(const String& parGenPath, const String& element) {
     return std::clamp(ParGen_Number(parGenPath, element, Default_Area_Size), 0, Max_Area_Size);
 }
 
-void Load_Slave_DN(const String& path, TSlave_List& slaves, std::vector<TSlave_Texts>& texts) {
-    if (!Table_File_Present(path)) return;
+TRow_Check Load_Slave_DN(const String& path, TSlave_List& slaves, std::vector<TSlave_Texts>& texts) {
+    if (!Table_File_Present(path)) return std::nullopt;
     TXmlDocument doc;
     doc.LoadFromFile(path);
     const TXmlNode root = doc.DocumentElement();
-    for (int i = 0; i < root.ChildCount(); ++i) {
-        const TXmlNode row = root.Child(i);
+    // The slaves the network editor shows and the image is built from: the
+    // offsets of any other would belong to no slave the converter serves.
+    const TKey_Rows_Read held = Read_Table_Rows(root, DNet_Table);
+    for (const TXmlNode& row : held.Rows) {
         TSlave_Texts t{Required(row, u"ID"), Required(row, u"NB_IN"), Required(row, u"NB_OUT"),
                        Required(row, u"Mnemonic")};
         auto s = std::make_unique<TSlave_DN>();
@@ -116,6 +121,8 @@ void Load_Slave_DN(const String& path, TSlave_List& slaves, std::vector<TSlave_T
         slaves.push_back(std::move(s));
         texts.push_back(std::move(t));
     }
+    if (held.Missing) throw EMissing_Key(*held.Missing);
+    return File_Gap_Refusal(root, root, DNet_Table, Lang_Table[DNet_Lead_Text]);
 }
 
 TOffsets_Unread Load_Offset_Slave_DN(const String& path, TSlave_List& slaves) {
@@ -326,8 +333,12 @@ void TFDefOffset::FormShow(TObject*) {
             Set_Number_Choices(c.grid, 1, c.count);
             c.grid->Columns().Items(1)->ComboItems().Insert(0, No_Offset);
         }
+        network_gap_.reset();
         Load_Slave_DN();
         Load_Offset_Slave_DN();
+        // The offsets of the slaves above the gap are read first: OK then
+        // asks before it drops only what belongs to the slaves below it.
+        if (network_gap_) Refuse_Followed_Gap(Path_DNETM_Net, *network_gap_, Network_Gap_Text);
         Select_First();
     });
 }
@@ -345,7 +356,7 @@ void TFDefOffset::Load_Slave_DN() {
         }
     };
     try {
-        ::Load_Slave_DN(Path_DNETM_Net, List_Slaves_DN, texts);
+        network_gap_ = ::Load_Slave_DN(Path_DNETM_Net, List_Slaves_DN, texts);
     } catch (const Exception&) {
         fill();
         throw;

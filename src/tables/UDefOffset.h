@@ -54,11 +54,13 @@ struct TSlave_Texts {
     String ID, NB_IN, NB_OUT, Mnemonic;
 };
 
-// The network file, when it exists: one slave per child of the root (by
-// position), its bytes all "None" with empty mnemonics. A missing
+// The network file, when it exists: one slave per row the network editor
+// holds (the root's children before the first empty ID, by position), its
+// bytes all "None" with empty mnemonics. Gives the network's gap (a filled
+// row below that ID), which the network editor refuses at OK. A missing
 // attribute or a count that is not a whole number raises; the slaves read
 // before stay, each with its row of texts.
-void Load_Slave_DN(const String& path, TSlave_List& slaves, std::vector<TSlave_Texts>& texts);
+TRow_Check Load_Slave_DN(const String& path, TSlave_List& slaves, std::vector<TSlave_Texts>& texts);
 // What of an offsets file is not read, and the slaves therefore will not
 // hold when it is written.
 struct TOffsets_Unread {
@@ -129,5 +131,6 @@ public:
 
 private:
     TShow_Guard show_;
+    TRow_Check network_gap_;  // what the show refuses of the network file, once the offsets are read
 };
 extern TFDefOffset* FDefOffset;

@@ -470,3 +470,80 @@ TEST(EditorRows, TheRowsAfterAnEmptyKeyAreNotBuilt) {
     std::unique_ptr<TDeviceImage> image = Build_Device_Image(snmp.Sources());
     EXPECT_EQ(image->SNMP_Trap.Read_Count, 1u);
 }
+
+// The byte maps follow the frames and the offsets the slaves by position:
+// the builder pairs them with the rows those editors hold and the byte map
+// and offset editors list, and no others. A frames or network file ending at
+// an empty key, with rows below that fill nothing, builds byte for byte the
+// banks of the same project without those rows, whatever their map rows or
+// offset nodes hold (a position used twice, beyond the image); a filled row
+// below that key is refused, naming it, with nothing written.
+TEST(EditorRows, TheByteMapsAndOffsetsPairWithTheFramesAndSlavesTheirEditorsList) {
+    const std::string none7 = R"( B2="65535" B3="65535" B4="65535" B5="65535" B6="65535" B7="65535" B8="65535")";
+    const std::string can_send = R"x(Cob_Id="2" Type="2.0A (11 bits)" Dimension="1" Send_Type="On Timer" Timer_Send="100" Mnemonic="f")x";
+    const std::string slave = R"(ID="5" NB_IN="1" NB_OUT="1" Reset_DeviceNet="N" Reset_PROFINET="N" Mnemonic="s")";
+    const struct {
+        const char* name;
+        int model;
+        std::string followed, root, table;  // the frames or network file, its root and table element
+        std::string row, end_row, blank, filled;
+        std::string map_file;
+        std::string map, end_map, blank_map;  // the map rows or offset nodes of the row, the end row and a blank
+        std::string map_head, map_tail;
+        std::string key_header;
+    } cases[] = {
+        // The receive map of the end row uses the frame's image byte again.
+        {"received frames", 0, "CAN_Rec_Frames.xml", "PROFINET_to_Receive_CAN", "Receive_Frames", CAN_Frame,
+         Set(Set(CAN_Frame, "Cob_Id", ""), "Dimension", "2"),
+         R"(Cob_Id="" Type="" Dimension="" TimeOut="" Mnemonic="")", Set(CAN_Frame, "Cob_Id", "3"), "CAN_Rec_Info.xml",
+         "<row B1=\"7\"" + none7 + "/>", R"(<row B1="8" B2="7" B3="65535" B4="65535" B5="65535" B6="65535" B7="65535" B8="65535"/>)",
+         "<row B1=\"7\"" + none7 + "/>", "<Receive_Frames_Info>", "</Receive_Frames_Info>", "Cob-ID"},
+        // The send map of the end row places a byte beyond the image.
+        {"sent frames", 0, "CAN_Send_Frames.xml", "PROFINET_to_Send_CAN", "Send_Frames", can_send,
+         Set(can_send, "Cob_Id", ""), R"(Cob_Id="" Type="" Dimension="" Send_Type="" Timer_Send="" Mnemonic="")",
+         Set(can_send, "Cob_Id", "4"), "CAN_Send_Info.xml", "<row B1=\"7\"" + none7 + "/>",
+         "<row B1=\"5000\"" + none7 + "/>", "<row B1=\"9999\"" + none7 + "/>", "<Send_Frames_Info>",
+         "</Send_Frames_Info>", "Cob-ID"},
+        // The offsets of the end row lie beyond the area and use the slave's offset again.
+        {"DeviceNet slaves", 1, "DNETM_Net.xml", "DNET_Net", "DNET_Net", slave,
+         Set(Set(slave, "ID", ""), "NB_IN", "2"), R"(ID="" NB_IN="" NB_OUT="" Reset_DeviceNet="" Reset_PROFINET="" Mnemonic="")",
+         Set(slave, "ID", "6"), "DNETM_DefOff.xml",
+         R"(<Nodo_DNET><ByteIN><row Offset="3" Mnemonic=""/></ByteIN><ByteOUT><row Offset="4" Mnemonic=""/></ByteOUT></Nodo_DNET>)",
+         R"(<Nodo_DNET><ByteIN><row Offset="9999" Mnemonic=""/><row Offset="3" Mnemonic=""/></ByteIN><ByteOUT><row Offset="4" Mnemonic=""/></ByteOUT></Nodo_DNET>)",
+         R"(<Nodo_DNET><ByteIN/><ByteOUT/></Nodo_DNET>)", "<Define_Offset>", "</Define_Offset>", "ID"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TProjectFixture p(c.model);
+        const bool inner = c.table != c.root;
+        auto followed = [&](const std::string& rows) {
+            const std::string body = inner ? "<" + c.table + ">" + rows + "</" + c.table + ">" : rows;
+            p.Raw_File(c.followed, "<" + c.root + ">" + body + "</" + c.root + ">");
+        };
+        // The project without an end row.
+        followed(Rows_Xml({c.row}));
+        p.Raw_File(c.map_file, c.map_head + c.map + c.map_tail);
+        ASSERT_EQ(Message_Of([&] { Build_And_Write(p); }), "(no error)");
+        const std::map<std::string, std::string> built = Banks(p);
+        ASSERT_FALSE(built.empty());
+
+        // An end row last, then rows below it that fill nothing, each with a
+        // map row or node of its own.
+        p.Raw_File(c.map_file, c.map_head + c.map + c.end_map + c.blank_map + c.blank_map + c.map_tail);
+        for (const std::string& below : {std::string(), Rows_Xml({c.blank, c.blank})}) {
+            std::filesystem::remove_all(p.Project() + "/bin");
+            std::filesystem::create_directory(p.Project() + "/bin");
+            followed(Rows_Xml({c.row, c.end_row}) + below);
+            EXPECT_EQ(Message_Of([&] { Build_And_Write(p); }), "(no error)");
+            EXPECT_TRUE(Banks(p) == built);
+        }
+
+        // A filled row below it: refused, naming the end row, with nothing written.
+        followed(Rows_Xml({c.row, c.end_row, c.blank, c.filled}));
+        const std::string message = Message_Of([&] { Build_And_Write(p); });
+        EXPECT_NE(message.find("\"" + c.followed + "\": row 2 of \"" + c.table + "\""), std::string::npos) << message;
+        EXPECT_NE(message.find("is empty, but rows below it are filled"), std::string::npos) << message;
+        EXPECT_NE(message.find("\"" + c.key_header + "\""), std::string::npos) << message;
+        EXPECT_TRUE(Banks(p) == built);
+    }
+}

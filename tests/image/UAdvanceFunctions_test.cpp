@@ -409,3 +409,35 @@ TEST(DiagnosticsFiles, EachRowDescribesThePollTheImageHoldsThere) {
     EXPECT_EQ(cells.Cell(TDiag_Column::Description, 5), u"");
     EXPECT_TRUE(dialogs.Shown.empty());
 }
+
+// A request without its slave cannot be loaded by the editor nor built into
+// the image, which refuses the file naming the row: the grids describe no
+// poll from that row on, and the window says why in the builder's words.
+TEST(DiagnosticsFiles, ARequestWithoutItsSlaveEndsTheDescriptionsWithTheBuildersWords) {
+    Load_Default_Texts();
+    TScriptedDialogService dialogs;
+    TProjectFixture p(4);
+    const std::string read = R"(Type="Holding Register" Address="0" NPoint="1" PollTime="100" MaxError="1" Position="0" Bit="0" Swap="N" Swap_Word="N")";
+    const std::string write = R"(Type="Coil Status" Address="5" NPoint="1" PollTime="0" OnChange="N" MaxError="0" Position="0" Bit="0" Swap="N" Swap_Word="N" Force_F16="N")";
+    p.Raw_File("ModbusM_SetAccess.xml",
+               "<EtherNetIP_to_Modbus><Modbus_Read>"
+               "<row Slave_ID=\"1\" " + read + " Mnemonic=\"first\"/><row " + read + " Mnemonic=\"no slave\"/>"
+               "<row Slave_ID=\"3\" " + read + " Mnemonic=\"third\"/></Modbus_Read><Modbus_Write>"
+               "<row Slave_ID=\"9\" " + write + " Mnemonic=\"out\"/></Modbus_Write></EtherNetIP_to_Modbus>\r\n");
+    const std::string words = R"("ModbusM_SetAccess.xml": row 2 of "Modbus_Read" has no "Slave_ID")";
+    try {
+        Build_Device_Image(p.Sources());
+        ADD_FAILURE() << "built";
+    } catch (const EImageError& e) {
+        EXPECT_EQ(StringToUtf8(e.Message()), "The image cannot be built: " + words + ".");
+    }
+
+    TTable_Cells cells;
+    TAdvance_Functions logic(cells);
+    logic.Fill_Descriptions(Utf8ToString(p.Project() + "/ModbusM_SetAccess.xml"));
+    EXPECT_EQ(cells.Cell(TDiag_Column::Description, 1), u"Read; Slave ID = 1; Type = Holding Register; Address = 0; NPoint = 1; Mnemonic = first; ");
+    for (int row = 2; row <= 4; ++row) EXPECT_EQ(cells.Cell(TDiag_Column::Description, row), u"") << row;
+    ASSERT_EQ(dialogs.Shown.size(), 1u);
+    EXPECT_EQ(StringToUtf8(dialogs.Shown[0].Text), words + ".");
+    EXPECT_EQ(dialogs.Shown[0].Icon, diError);
+}

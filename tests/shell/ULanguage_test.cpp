@@ -43,8 +43,8 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
     for (int i = 0; i < 2000; ++i)
         if (Lang_Table[i] != u" ")
             ++listed;
-    EXPECT_EQ(listed, 1392);
-    EXPECT_EQ(Texts_Hash(), 0xfd8d7a6229de4bfeULL);
+    EXPECT_EQ(listed, 1394);
+    EXPECT_EQ(Texts_Hash(), 0xced7977aa18e58baULL);
 
     const struct {
         int index;
@@ -124,7 +124,11 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
         {1368, "The file \"%1\" holds offsets that the slaves shown do not have: those of slaves that the "
                "DeviceNet network no longer lists, or of bytes beyond a slave's byte counts. Replacing it with the "
                "slaves shown would drop or change %2 of the %3 rows it holds. Do you want to replace it?"},
-        {1369, " "},
+        // What the byte maps and the offsets say at a show that lists the
+        // frames or the slaves above a gap of the file they follow alone.
+        {1369, "%1. Only the frames above that row are listed."},
+        {1370, "%1. Only the slaves above that row are listed."},
+        {1371, " "},
         {1934, "!! Community Name is not correct (allowed characters are \"a\"..\"z\", \"A\"..\"Z\" and \"0\"..\"9\")"},
         {1938, "Error!! The Descriptions must be all differents"},
         {1999, " "},

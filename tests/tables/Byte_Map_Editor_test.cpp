@@ -1,3 +1,5 @@
+#include "tables/UCAN_Rec_Frames.h"
+#include "tables/UCAN_Send_Frame.h"
 #include "tables/U_Rec_Info.h"
 #include "tables/U_Sen_Info.h"
 
@@ -518,6 +520,104 @@ TEST_F(ByteMapWindows, AFailedLoadListsTheFramesReadAndSelectsNone) {
         w->Btn_Cancel->Click();
     };
     EXPECT_EQ(w->ShowModal(), mrCancel);
+}
+
+// The frames listed are those the frames editor holds and the image is
+// built from: the rows above the first empty Cob-ID, whatever stands below it
+// that fills nothing. A filled row below it (a gap, which the frames editor
+// refuses at its OK) is refused at the show in that editor's words, naming
+// the frames file; the frames above it are listed and their map read, and
+// OK then asks, No by default, before it writes the map of those alone.
+TEST_F(ByteMapWindows, TheFramesListedAreThoseTheFramesEditorHolds) {
+    const std::string frame = "<row Cob_Id='0x181' Type='2.0A (11 bits)' Dimension='2' TimeOut='0' "
+                              "Send_Type='On Timer' Timer_Send='0' Mnemonic='first'/>";
+    const std::string end_row = "<row Cob_Id='' Type='2.0A (11 bits)' Dimension='2' TimeOut='0' Send_Type='On Timer' "
+                                "Timer_Send='0' Mnemonic='end'/>";
+    const std::string blank = "<row Cob_Id='' Type='' Dimension='' TimeOut='' Send_Type='' Timer_Send='' Mnemonic=''/>";
+    const std::string filled = "<row Cob_Id='0x183' Type='2.0A (11 bits)' Dimension='1' TimeOut='0' "
+                               "Send_Type='On Timer' Timer_Send='0' Mnemonic='below'/>";
+    const struct {
+        const char* name;
+        std::string below;  // what stands below the end row
+        bool gap;
+    } cases[] = {
+        {"an empty Cob-ID last", "", false},
+        {"rows below it that fill nothing", blank + blank, false},
+        {"a filled row below it", blank + filled, true},
+    };
+    for (bool send : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(send ? "send: " : "receive: ") + c.name);
+            const std::string root = send ? "PROFINET_to_Send_CAN" : "PROFINET_to_Receive_CAN";
+            const std::string table = send ? "Send_Frames" : "Receive_Frames";
+            const char* frames_file = send ? "CAN_Send_Frames.xml" : "CAN_Rec_Frames.xml";
+            const char* file = send ? "CAN_Send_Info.xml" : "CAN_Rec_Info.xml";
+            const std::string map_root = send ? "Send_Frames_Info" : "Receive_Frames_Info";
+            const std::string frames_xml =
+                "<" + root + "><" + table + ">" + frame + end_row + c.below + "</" + table + "></" + root + ">";
+            dir.write(frames_file, frames_xml);
+            // A map row for each row of the frames file.
+            const std::string map = Map_File(map_root, Map_Row({1, 2}) + Map_Row({3, 4}) + Map_Row({5}) + Map_Row({6}));
+            dir.write(file, c.gap ? map : Map_File(map_root, Map_Row({1, 2})));
+
+            // What the frames editor's OK says of the frames file.
+            std::unique_ptr<TCAN_Frame_Form> frames;
+            if (send) frames = Make_Window<TFCAN_Send_Frame>();
+            else frames = Make_Window<TFCAN_Rec_Frames>();
+            dialogs.Shown.clear();
+            dialogs.OnModalForm = [&](TCustomForm*) {
+                frames->Btn_OK->Click();
+                if (frames->ModalResult() == mrNone) frames->Btn_Cancel->Click();
+            };
+            frames->ShowModal();
+            ASSERT_EQ(dialogs.Shown.size(), c.gap ? 1u : 0u);
+            const String frames_refusal = c.gap ? dialogs.Shown[0].Text : String();
+            dir.write(frames_file, frames_xml);  // as it was, whatever its editor's OK wrote
+
+            std::unique_ptr<TByte_Map_Form> w;
+            if (send) w = Make_Window<TF_Sen_Info>();
+            else w = Make_Window<TF_Rec_Info>();
+            dialogs.Shown.clear();
+            dialogs.Unanswered = 0;
+            // The checks inside the window, which closes after them whatever they find.
+            auto inside = [&] {
+                ASSERT_EQ(w->ListBox1->Items().Count(), 1);
+                EXPECT_EQ(w->ListBox1->Items()[0], u"0x181");
+                ASSERT_EQ(w->Map.Data_arr.size(), 1u);
+                EXPECT_EQ(w->Map.Data_arr[0].PosB[1], 2) << "the map of the frame listed is read";
+                if (!c.gap) {
+                    EXPECT_TRUE(dialogs.Shown.empty()) << "the show says nothing";
+                    EXPECT_EQ(w->ListBox1->ItemIndex(), 0);
+                    EXPECT_EQ(w->Edit[1]->Text(), u"2");
+                    w->Btn_OK->Click();
+                } else {
+                    ASSERT_EQ(dialogs.Shown.size(), 1u);
+                    EXPECT_EQ(dialogs.Shown[0].Icon, diError);
+                    EXPECT_EQ(StringToUtf8(dialogs.Shown[0].Text),
+                              "\"" + std::string(frames_file) + "\": row 2 of \"" + table +
+                                  "\" has \"\" in \"Cob_Id\", which its editor refuses: " +
+                                  StringToUtf8(frames_refusal) + ". Only the frames above that row are listed.");
+                    EXPECT_EQ(w->ListBox1->ItemIndex(), -1);
+                    // The map of the frames below the gap goes only on a Yes.
+                    const int unanswered = dialogs.Unanswered;
+                    w->Btn_OK->Click();
+                    ASSERT_EQ(dialogs.Shown.size(), 2u);
+                    EXPECT_EQ(dialogs.Shown[1].Text, Lang_Message(1098, {S(dir.file(file)), u"3", u"4"}));
+                    EXPECT_EQ(dialogs.Unanswered, unanswered + 1) << "the default answer is No";
+                    EXPECT_EQ(w->ModalResult(), mrNone);
+                    EXPECT_EQ(dir.read(file), map);
+                    dialogs.AnswerBox(IDYES);
+                    w->Btn_OK->Click();
+                }
+            };
+            dialogs.OnModalForm = [&](TCustomForm*) {
+                inside();
+                if (w->ModalResult() == mrNone) w->Btn_Cancel->Click();
+            };
+            EXPECT_EQ(w->ShowModal(), mrOk);
+            EXPECT_EQ(dialogs.Shown.size(), c.gap ? 3u : 0u);
+            EXPECT_EQ(dir.read(file), Map_File(map_root, Map_Row({1, 2}), "\r\n<!--SW_VERSION = 1.113-->\r\n"));
+        }
 }
 
 TEST_F(ByteMapWindows, RenderedPanelsShowTheFieldsOfTheSelectedFrame) {

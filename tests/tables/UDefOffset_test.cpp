@@ -1,3 +1,4 @@
+#include "tables/UDNet.h"
 #include "tables/UDefOffset.h"
 #include "tables/Table_File_Rules.h"
 
@@ -268,6 +269,86 @@ TEST_F(DefOffset, WhatTheNetworkDoesNotShowOfTheOffsetsGoesOnlyOnAYes) {
         dialogs.Shown.clear();
         EXPECT_EQ(Show([] {}), mrOk);
         EXPECT_TRUE(dialogs.Shown.empty());
+    }
+}
+
+// The slaves listed are those the network editor holds and the image is
+// built from: the rows above the first empty ID, whatever stands below it
+// that fills nothing. A filled row below it (a gap, which the network editor
+// refuses at its OK) is refused at the show in that editor's words, naming
+// the network file; the slaves above it are listed and their offsets read,
+// and OK then asks, No by default, before it writes the offsets of those alone.
+TEST_F(DefOffset, TheSlavesListedAreThoseTheNetworkEditorHolds) {
+    const std::string slave = "<row ID='5' NB_IN='2' NB_OUT='1' Reset_DeviceNet='N' Reset_PROFINET='N' Mnemonic='valve'/>";
+    const std::string end_row = "<row ID='' NB_IN='1' NB_OUT='1' Reset_DeviceNet='N' Reset_PROFINET='N' Mnemonic='end'/>";
+    const std::string blank = "<row ID='' NB_IN='' NB_OUT='' Reset_DeviceNet='' Reset_PROFINET='' Mnemonic=''/>";
+    const std::string filled = "<row ID='7' NB_IN='1' NB_OUT='1' Reset_DeviceNet='N' Reset_PROFINET='N' Mnemonic='below'/>";
+    const struct {
+        const char* name;
+        std::string below;  // what stands below the end row
+        bool gap;
+    } cases[] = {
+        {"an empty ID last", "", false},
+        {"rows below it that fill nothing", blank + blank, false},
+        {"a filled row below it", blank + filled, true},
+    };
+    const std::string n0 = Node({"0:in0", "1:in1"}, {"2:out0"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string network = "<DNET_Net>" + slave + end_row + c.below + "</DNET_Net>";
+        dir.write("DNETM_Net.xml", network);
+        // A node for each row of the network file.
+        const std::string offsets = Offsets_File(n0 + Node({"3:e"}, {"4:e"}) + Node({}, {}) + Node({"5:f"}, {"6:f"}));
+        dir.write("DNETM_DefOff.xml", c.gap ? offsets : Offsets_File(n0));
+
+        // What the network editor's OK says of the network file.
+        auto net = Make_Window<TFDNet>();
+        dialogs.Shown.clear();
+        dialogs.OnModalForm = [&](TCustomForm*) {
+            net->Btn_OK->Click();
+            if (net->ModalResult() == mrNone) net->Btn_Cancel->Click();
+        };
+        net->ShowModal();
+        ASSERT_EQ(dialogs.Shown.size(), c.gap ? 1u : 0u);
+        const String network_refusal = c.gap ? dialogs.Shown[0].Text : String();
+        dir.write("DNETM_Net.xml", network);  // as it was, whatever its editor's OK wrote
+
+        dialogs.Shown.clear();
+        dialogs.Unanswered = 0;
+        EXPECT_EQ(Show([&] {
+                      ASSERT_EQ(w->List_Slaves_DN.size(), 1u);
+                      EXPECT_EQ(w->ACG_DN_Slaves->RowCount(), 2);
+                      EXPECT_EQ(w->ACG_DN_Slaves->GetCellEx(3, 1), u"valve");
+                      if (!c.gap) {
+                          EXPECT_TRUE(dialogs.Shown.empty()) << "the show says nothing";
+                          EXPECT_EQ(w->Slave_Before_Select, 0);
+                          EXPECT_EQ(Bytes(w->ACG_ByteIN), (V{"0:in0", "1:in1"}));
+                          return;
+                      }
+                      ASSERT_EQ(dialogs.Shown.size(), 1u);
+                      EXPECT_EQ(dialogs.Shown[0].Icon, diError);
+                      EXPECT_EQ(StringToUtf8(dialogs.Shown[0].Text),
+                                "\"DNETM_Net.xml\": row 2 of \"DNET_Net\" has \"\" in \"ID\", which its editor refuses: " +
+                                    StringToUtf8(network_refusal) + ". Only the slaves above that row are listed.");
+                      EXPECT_EQ(w->Slave_Before_Select, -1);
+                      Click_Slave(1);
+                      EXPECT_EQ(Bytes(w->ACG_ByteOUT), (V{"2:out0"})) << "the offsets of the slave listed are read";
+                      // The offsets of the slaves below the gap go only on a Yes.
+                      const int unanswered = dialogs.Unanswered;
+                      w->Btn_OK->Click();
+                      ASSERT_EQ(dialogs.Shown.size(), 2u);
+                      EXPECT_EQ(dialogs.Shown[1].Text.rfind(u"The file \"" + Path_DNETM_DefOff +
+                                                                u"\" could not be read completely.",
+                                                            0),
+                                0u);
+                      EXPECT_EQ(dialogs.Unanswered, unanswered + 1) << "the default answer is No";
+                      EXPECT_EQ(w->ModalResult(), mrNone);
+                      EXPECT_EQ(dir.read("DNETM_DefOff.xml"), offsets);
+                      dialogs.AnswerBox(IDYES);
+                  }),
+                  mrOk);
+        EXPECT_EQ(dialogs.Shown.size(), c.gap ? 3u : 0u);
+        EXPECT_EQ(dir.read("DNETM_DefOff.xml"), Offsets_File(n0, "\r\n<!--SW_VERSION = 1.102-->\r\n"));
     }
 }
 

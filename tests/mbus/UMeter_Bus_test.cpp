@@ -13,6 +13,7 @@
 #include "shell/ShellState.h"
 #include "shell/UComon.h"
 #include "shell/ULanguage.h"
+#include "support/FileChange.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -708,20 +709,6 @@ TNodi_List Network(std::initializer_list<std::pair<int, const char16_t*>> nodes)
         net.back()->Var_List.push_back(Var(u"v", 2));
     }
     return net;
-}
-
-// Writes the file's bytes over its own, of the same length, and puts its
-// modification time back: by size and time the file as it was.
-void Rewrite_Unseen(const std::string& file, const std::string& bytes) {
-    struct stat st {};
-    ASSERT_EQ(::stat(file.c_str(), &st), 0);
-    ASSERT_EQ(std::size_t(st.st_size), bytes.size());
-    const int fd = ::open(file.c_str(), O_WRONLY);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
-    ::close(fd);
-    const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
 }
 
 }  // namespace

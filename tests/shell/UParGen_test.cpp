@@ -7,6 +7,7 @@
 #include "shell/Globals.h"
 #include "shell/ParGenFile.h"
 #include "shell/ULanguage.h"
+#include "support/FileChange.h"
 #include "support/NotAFile.h"
 #include "support/TempDir.h"
 
@@ -230,21 +231,6 @@ std::string Golden_4_With(std::initializer_list<std::pair<std::string, std::stri
         if (at != std::string::npos) text.replace(at, from.size(), to);
     }
     return text;
-}
-
-// Writes the file's bytes over its own, of the same length, and puts its
-// modification time back: an edit within the same moment, by size and time
-// the file as it was.
-void Rewrite_Unseen(const std::string& file, const std::string& bytes) {
-    struct stat st {};
-    ASSERT_EQ(::stat(file.c_str(), &st), 0);
-    ASSERT_EQ(std::size_t(st.st_size), bytes.size());
-    const int fd = ::open(file.c_str(), O_WRONLY);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
-    ::close(fd);
-    const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "framework/XmlDoc.h"
 #include "shell/Globals.h"
 #include "shell/ULanguage.h"
+#include "support/FileChange.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -698,20 +699,6 @@ std::vector<int> Numbered(int first, int count) {
     std::vector<int> v;
     for (int i = first; i < first + count; ++i) v.push_back(i);
     return v;
-}
-
-// Writes bytes of the same length over the file's own and puts its
-// modification time back: by place, size and time the file as it was.
-void Rewrite_Unseen(const std::string& file, const std::string& bytes) {
-    struct stat st {};
-    ASSERT_EQ(::stat(file.c_str(), &st), 0);
-    ASSERT_EQ(std::size_t(st.st_size), bytes.size());
-    const int fd = ::open(file.c_str(), O_WRONLY);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
-    ::close(fd);
-    const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
 }
 
 // What another configurator on the project, or a hand edit, does to the

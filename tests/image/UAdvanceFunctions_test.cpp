@@ -378,6 +378,10 @@ TEST(DiagnosticsFiles, EachRequestIsDescribedInItsRow) {
     EXPECT_EQ(cells.Cell(TDiag_Column::Description, 1), u"");
 }
 
+// The attributes of a read and a write request, beside the slave and the mnemonic.
+const std::string Polled_Read = R"(Type="Holding Register" Address="0" NPoint="1" PollTime="100" MaxError="1" Position="0" Bit="0" Swap="N" Swap_Word="N")";
+const std::string Polled_Write = R"(Type="Coil Status" Address="5" NPoint="1" PollTime="0" OnChange="N" MaxError="0" Position="0" Bit="0" Swap="N" Swap_Word="N" Force_F16="N")";
+
 // Row r stands for poll r - 1 of the converter, so the grids describe the
 // requests the image holds and no others: a row whose slave is empty (or
 // blanks) ends its table there, as in the editor and the image, and the
@@ -386,8 +390,7 @@ TEST(DiagnosticsFiles, EachRowDescribesThePollTheImageHoldsThere) {
     Load_Default_Texts();
     TScriptedDialogService dialogs;
     TProjectFixture p(4);
-    const std::string read = R"(Type="Holding Register" Address="0" NPoint="1" PollTime="100" MaxError="1" Position="0" Bit="0" Swap="N" Swap_Word="N")";
-    const std::string write = R"(Type="Coil Status" Address="5" NPoint="1" PollTime="0" OnChange="N" MaxError="0" Position="0" Bit="0" Swap="N" Swap_Word="N" Force_F16="N")";
+    const std::string read = Polled_Read, write = Polled_Write;
     p.Raw_File("ModbusM_SetAccess.xml",
                "<EtherNetIP_to_Modbus><Modbus_Read>"
                "<row Slave_ID=\"1\" " + read + " Mnemonic=\"first\"/><row Slave_ID=\"2\" " + read + " Mnemonic=\"second\"/>"
@@ -417,8 +420,7 @@ TEST(DiagnosticsFiles, ARequestWithoutItsSlaveEndsTheDescriptionsWithTheBuilders
     Load_Default_Texts();
     TScriptedDialogService dialogs;
     TProjectFixture p(4);
-    const std::string read = R"(Type="Holding Register" Address="0" NPoint="1" PollTime="100" MaxError="1" Position="0" Bit="0" Swap="N" Swap_Word="N")";
-    const std::string write = R"(Type="Coil Status" Address="5" NPoint="1" PollTime="0" OnChange="N" MaxError="0" Position="0" Bit="0" Swap="N" Swap_Word="N" Force_F16="N")";
+    const std::string read = Polled_Read, write = Polled_Write;
     p.Raw_File("ModbusM_SetAccess.xml",
                "<EtherNetIP_to_Modbus><Modbus_Read>"
                "<row Slave_ID=\"1\" " + read + " Mnemonic=\"first\"/><row " + read + " Mnemonic=\"no slave\"/>"

@@ -82,39 +82,44 @@ TXmlNode Table_Element(const TXmlNode& root, const char16_t* name, const String&
 // The sentence that refuses a table with a gap.
 constexpr int Gap_Sentence = 1376;
 
+// A number the row's editor accepts, or the generation stops naming the row,
+// the attribute and the text it holds: the data sheet describes only what
+// Update Device builds. sentence: the file's own wording of the refusal.
+int Required_Number(const TXmlNode& row, const char16_t* attribute, const char16_t* table, int n, int low, int high,
+                    int sentence) {
+    auto text = row.Attribute(attribute);
+    int value;
+    if (!text || !Read_Number(*text, value) || value < low || value > high) {
+        const String what = text ? u"\"" + *text + u"\"" : Lang_Table[1174];
+        throw EDescFileError(Lang_Message(sentence, {IntToStr(n), table, attribute, what, IntToStr(low), IntToStr(high)}));
+    }
+    return value;
+}
+
+// A PDO is one CAN frame: an 11-bit identifier and 1 to 8 data bytes, as its
+// editor and the image builder take it.
+constexpr int Max_COB_ID = 0x7FF, Most_PDO_Bytes = 8;
+constexpr int PDO_Sentence = 1172, SDO_Sentence = 1173;
+
 void Read_PDO_Table(const std::vector<TXmlNode>& table, const char16_t* name, std::vector<TEDS_PDO>& rows) {
     rows.clear();
     int n = 0;
     for (const TXmlNode& row : table) {
         ++n;
         TEDS_PDO pdo;
-        pdo.COB_ID = Number_Or(row.Attribute(u"COB-ID"), 0);
-        pdo.Dimension = Number_Or(row.Attribute(u"Dimension"), 8);
-        // A PDO carries at most 8 bytes; other sizes would map sub-indexes
-        // that the data objects do not have.
-        if (pdo.Dimension < 1 || pdo.Dimension > 8)
-            throw EDescFileError(Lang_Message(1172, {IntToStr(n), name, IntToStr(pdo.Dimension)}));
+        pdo.COB_ID = Required_Number(row, u"COB-ID", name, n, 0, Max_COB_ID, PDO_Sentence);
+        pdo.Dimension = Required_Number(row, u"Dimension", name, n, 1, Most_PDO_Bytes, PDO_Sentence);
         rows.push_back(pdo);
     }
-}
-
-int Required_Number(const TXmlNode& row, const char16_t* attribute, const char16_t* table, int n, int low, int high) {
-    auto text = row.Attribute(attribute);
-    int value;
-    if (!text || !Read_Number(*text, value) || value < low || value > high) {
-        const String what = text ? u"\"" + *text + u"\"" : Lang_Table[1174];
-        throw EDescFileError(Lang_Message(1173, {IntToStr(n), table, attribute, what, IntToStr(low), IntToStr(high)}));
-    }
-    return value;
 }
 
 void Read_SDO_Table(const std::vector<TXmlNode>& table, const char16_t* name, bool readonly) {
     int n = 0;
     for (const TXmlNode& row : table) {
         ++n;
-        const int index = Required_Number(row, u"Index", name, n, 0, 0xFFFF);
-        const int sub = Required_Number(row, u"SubIndex", name, n, 0, 255);
-        const int nbyte = Required_Number(row, u"NByte", name, n, INT_MIN, INT_MAX);
+        const int index = Required_Number(row, u"Index", name, n, 0, 0xFFFF, SDO_Sentence);
+        const int sub = Required_Number(row, u"SubIndex", name, n, 0, 255, SDO_Sentence);
+        const int nbyte = Required_Number(row, u"NByte", name, n, INT_MIN, INT_MAX, SDO_Sentence);
         SDO_Sub_Type entry;
         entry.Sub = Byte(sub);
         entry.Quantity = Byte(nbyte == 1 || nbyte == 2 ? nbyte : 4);

@@ -1177,7 +1177,7 @@ const char16_t* const Default_Texts[Default_Texts_Count] = {
     /* 1169 */ u"Model %1 takes no update job.",
     /* 1170 */ u"The update job cannot be written: %1",
     /* 1171 */ u"The file \"%1\" has no element \"%2\"; the EDS file was not written.",
-    /* 1172 */ u"Row %1 of \"%2\" in \"PDO_CANopen.xml\" has the Dimension %3; a PDO holds 1 to 8 bytes. The EDS file was not written.",
+    /* 1172 */ u"Row %1 of \"%2\" in \"PDO_CANopen.xml\": %3 is %4, not a number from %5 to %6. The EDS file was not written.",
     /* 1173 */ u"Row %1 of \"%2\" in \"SDO_Server_CANopen.xml\": %3 is %4, not a number from %5 to %6. The EDS file was not written.",
     /* 1174 */ u"missing",
     /* 1175 */ u"The object 0x%1 (%2) is defined twice; the EDS file was not written.",

@@ -5,6 +5,9 @@
 #include "EdsRules.h"
 #include "descfiles/DescFile_Text.h"
 #include "framework/IniFiles.h"
+#include "tables/Table_File_Rules.h"
+
+#include <filesystem>
 
 #include <set>
 
@@ -272,18 +275,58 @@ TEST_F(EDS, NoTablesGiveTheFixedObjectsOnly) {
     EXPECT_EQ(u"8", ini.ReadString(u"OptionalObjects", u"SupportedObjects", u""));
 }
 
-TEST_F(EDS, PdoDefaultsAndRefusals) {
-    // A row without a COB-ID ends its table: the receive row has one, without a Dimension.
-    PDO("<row COB-ID=\"0x181\" Mnemonic=\"x\"/>", "<row COB-ID=\"abc\" Dimension=\"\"/>");
-    Generate();
-    ASSERT_EQ(1u, EDS_RPDO_Table.size());
-    ASSERT_EQ(1u, EDS_TPDO_Table.size());
-    EXPECT_EQ(0, EDS_TPDO_Table[0].COB_ID);
-    EXPECT_EQ(8, EDS_TPDO_Table[0].Dimension);
-    EXPECT_EQ(8, EDS_RPDO_Table[0].Dimension);
-    for (const char* dim : {"0", "9", "-1"}) {
-        PDO(Rx("0x181", dim), "");
-        EXPECT_THROW(Generate(), EDescFileError) << dim;
+// The data sheet takes a PDO row as its editor and Update Device take it: a
+// COB-ID or a Dimension they refuse (missing, no number, out of range) stops
+// the generation naming the row, the attribute and the text, and writes no
+// file; what they accept is described.
+TEST_F(EDS, APdoRowIsTakenOrRefusedAsItsEditorTakesIt) {
+    const std::string addresses = R"( Address_B1="0" Address_B2="1" Address_B3="2" Address_B4="3" Address_B5="4")"
+                                  R"( Address_B6="5" Address_B7="6" Address_B8="7" Send_Time="100" On_Change="N" Mnemonic=""/>)";
+    struct TCase {
+        const char* Cob_Id;    // nullptr: no attribute
+        const char* Dimension; // nullptr: no attribute
+        const char* Refusal;   // the attribute and text the refusal names; nullptr: described
+    } const cases[] = {
+        {"0x181", "1", nullptr},
+        {"0x7FF", "8", nullptr},
+        {"0", "2", nullptr},
+        {"385", "4", nullptr},
+        {"0x181", nullptr, "Dimension is missing"},
+        {"0x181", "", "Dimension is \"\""},
+        {"0x181", "abc", "Dimension is \"abc\""},
+        {"0x181", "0", "Dimension is \"0\""},
+        {"0x181", "9", "Dimension is \"9\""},
+        {"0x181", "-1", "Dimension is \"-1\""},
+        {"abc", "8", "COB-ID is \"abc\""},
+        {"0x800", "8", "COB-ID is \"0x800\""},
+        {"-1", "8", "COB-ID is \"-1\""},
+    };
+    for (const TCase& c : cases) {
+        std::string row = "<row";
+        if (c.Cob_Id) row += std::string(" COB-ID=\"") + c.Cob_Id + "\"";
+        if (c.Dimension) row += std::string(" Dimension=\"") + c.Dimension + "\"";
+        const std::string what = std::string(c.Cob_Id ? c.Cob_Id : "-") + " / " + (c.Dimension ? c.Dimension : "-");
+        std::filesystem::remove(dir.file("out.eds"));
+        PDO("", row + addresses);
+        const bool editorRefuses = bool(PDO_Refusal(Path_PDO_CANopen, Path_ParGen));
+        EXPECT_EQ(editorRefuses, c.Refusal != nullptr) << what;
+        if (!c.Refusal) {
+            Generate();
+            ASSERT_EQ(1u, EDS_TPDO_Table.size()) << what;
+            EXPECT_EQ(std::stoi(c.Dimension), EDS_TPDO_Table[0].Dimension) << what;
+            continue;
+        }
+        try {
+            Generate();
+            ADD_FAILURE() << what << ": described";
+        } catch (const EDescFileError& e) {
+            EXPECT_EQ(StringToUtf8(e.Message()), std::string("Row 1 of \"Transmit_PDO\" in \"PDO_CANopen.xml\": ") +
+                                                     c.Refusal + ", not a number from " +
+                                                     (c.Refusal[0] == 'C' ? "0 to 2047" : "1 to 8") +
+                                                     ". The EDS file was not written.")
+                << what;
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out.eds"))) << what;
     }
 }
 

@@ -44,7 +44,7 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
         if (Lang_Table[i] != u" ")
             ++listed;
     EXPECT_EQ(listed, 1394);
-    EXPECT_EQ(Texts_Hash(), 0xced7977aa18e58baULL);
+    EXPECT_EQ(Texts_Hash(), 0x5199cbd3ebf649fbULL);
 
     const struct {
         int index;

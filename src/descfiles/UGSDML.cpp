@@ -73,13 +73,23 @@ void Set_Fields(const String& input, const String& output) {
     GSDML_Output_Field = output;
 }
 
+// A length as the model's image takes it: by the converter's own rule where
+// one reads the element (model 20's fixed counts, a missing count's
+// default), else the number the file holds, or Default.
+int Length_As_Image(const TParGenFile& par, const char16_t* key, int Default) {
+    const std::optional<String> stored = par.Raw(key);
+    if (const std::optional<TParGenValue> ruled = ParGen_Value_By_Rule(Model_Code, key, stored))
+        return static_cast<int>(ruled->Number);
+    return Number_Or(stored, Default);
+}
+
 void Read_Common(const TSize_Reader& r) {
     Set_Fields(r.Input_Key, r.Output_Key);
     GSDML_Input_Len = GSDML_Output_Len = r.Default;
     const std::optional<TParGenFile> par = Load_ParGen();
     if (par) {
-        GSDML_Input_Len = Number_Or(par->Raw(r.Input_Key), r.Default);
-        GSDML_Output_Len = Number_Or(par->Raw(r.Output_Key), r.Default);
+        GSDML_Input_Len = Length_As_Image(*par, r.Input_Key, r.Default);
+        GSDML_Output_Len = Length_As_Image(*par, r.Output_Key, r.Default);
     }
     if (r.Station_Default) Read_Station_Name(par, r.Station_Default);
 }
@@ -144,8 +154,8 @@ void Read_GSDML_Sizes_Modbus_Slave() {
     GSDML_Input_Len = GSDML_Output_Len = Modbus_Slave.Default;
     const std::optional<TParGenFile> par = Load_ParGen();
     if (par) {
-        GSDML_Input_Len = Number_Or(par->Raw(Modbus_Slave.Input_Key), Modbus_Slave.Default);
-        GSDML_Output_Len = Number_Or(par->Raw(Modbus_Slave.Output_Key), Modbus_Slave.Default);
+        GSDML_Input_Len = Length_As_Image(*par, Modbus_Slave.Input_Key, Modbus_Slave.Default);
+        GSDML_Output_Len = Length_As_Image(*par, Modbus_Slave.Output_Key, Modbus_Slave.Default);
     }
     Read_Station_Name(par, Modbus_Slave.Station_Default);
 }
@@ -159,11 +169,7 @@ void Read_GSDML_Sizes_MBus() {
     // byte count): its low 16 bits, at most the 1439 bytes that the
     // converter's process image holds.
     constexpr int MBus_Max_Data_Size = 1439;
-    if (par) {
-        const std::optional<String> stored = par->Raw(u"PROFINET_NB_OUT");
-        const std::optional<TParGenValue> ruled = ParGen_Value_By_Rule(10, u"PROFINET_NB_OUT", stored);
-        GSDML_Input_Len = ruled ? static_cast<int>(ruled->Number) : Number_Or(stored, MBus_Max_Data_Size);
-    }
+    if (par) GSDML_Input_Len = Length_As_Image(*par, u"PROFINET_NB_OUT", MBus_Max_Data_Size);
     if (GSDML_Input_Len == 0) GSDML_Input_Len = 1;
     Read_Station_Name(par, u"devicefl");
 }

@@ -162,9 +162,11 @@ String Refusal_Message(const String& file, const TParGenRefusal& refusal) {
     // The sentence ends with its own full stop.
     String why = Trim(refusal.Message);
     if (!why.empty() && why.back() == u'.') why.pop_back();
-    if (refusal.Missing) return Lang_Message(1305, {file, refusal.Element, refusal.Value, why});
+    if (!refusal.Worked_From.empty() && refusal.Missing)
+        return Lang_Message(1380, {file, refusal.Element, refusal.Value, refusal.Worked_From, why});
     if (!refusal.Worked_From.empty())
         return Lang_Message(1306, {file, refusal.Element, refusal.Stored, refusal.Value, refusal.Worked_From, why});
+    if (refusal.Missing) return Lang_Message(1305, {file, refusal.Element, refusal.Value, why});
     return Lang_Message(1092, {file, refusal.Element, refusal.Stored, why});
 }
 

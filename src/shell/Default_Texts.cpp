@@ -1385,7 +1385,7 @@ const char16_t* const Default_Texts[Default_Texts_Count] = {
     /* 1377 */ u"%1. The MIB file was not written.",
     /* 1378 */ u" ",
     /* 1379 */ u" ",
-    /* 1380 */ u" ",
+    /* 1380 */ u"the general parameters \"%1\" have no \"%2\", and the general-parameters form works out \"%3\" from \"%4\" there and refuses it: %5",
     /* 1381 */ u" ",
     /* 1382 */ u" ",
     /* 1383 */ u" ",

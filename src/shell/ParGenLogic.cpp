@@ -796,7 +796,9 @@ std::optional<TParGenRefusal> TParGenLogic::First_Refusal(const TParGenFile* sto
     const std::optional<String> raw = stored->Raw(refusal.Element);
     refusal.Missing = !raw;
     refusal.Stored = raw.value_or(String());
-    if (raw && *raw != refusal.Value && refusal.Control == u"E_NB_OUT_PROFINET" && C(u"CB_Auto_Calc_Bytes").Checked)
+    // With automatic counting the byte count comes from the network, also
+    // where the file has no count at all.
+    if (raw != refusal.Value && refusal.Control == u"E_NB_OUT_PROFINET" && C(u"CB_Auto_Calc_Bytes").Checked)
         refusal.Worked_From = ExtractFileName(Paths().Path_M_Bus);
     return refusal;
 }

@@ -46,8 +46,8 @@ struct TParGenProject {
 // The first value the form's checks refuse: the control, the element of
 // "ParGen.xml" it stands for and the text the form would write there, and the
 // message the form shows. Judging a stored file, also what the file holds
-// there: nothing (Missing), its own text, or a text the form replaced by a
-// value it works out from another file (Worked_From names that file).
+// there: nothing (Missing) or its own text, and the file from which the
+// form works out its own value in their place (Worked_From), if it does.
 struct TParGenRefusal {
     String Control;
     String Element;

@@ -60,7 +60,13 @@ TEST_F(GSDML, SizeReaders) {
         {"CANopen without ParGen", 24, std::nullopt, none, none, none, none, 1440, 1440, u"SERIAL"},
         {"CANopen non-numeric and zero", 24, TElements{{"PROFINET_NB_OUT", "abc"}, {"PROFINET_NB_IN", "0"}}, none, none, none, none, 1440, 0, u"SERIAL"},
         {"CANopen reverse keys", 8, TElements{{"PROFINET_NB_OUT", "100"}, {"PROFINET_NB_IN", "0x20"}}, none, none, none, none, 100, 32, nullptr},
-        {"CAN default", 0, TElements{}, none, none, none, none, 1438, 1438, u"SERIAL"},
+        // Lengths as the image takes them: a missing count's default, and
+        // model 20's counts fixed at 1024 whatever the file holds.
+        {"CAN default", 0, TElements{}, none, none, none, none, 1440, 1440, u"SERIAL"},
+        {"CAN counts", 27, TElements{{"PROFINET_NB_OUT", "700"}, {"PROFINET_NB_IN", "1439"}}, none, none, none, none, 700, 1439, nullptr},
+        {"SNMP agent of the new project's counts", 20, TElements{{"PROFINET_NB_IN", "1439"}, {"PROFINET_NB_OUT", "1439"}}, none, none, none, none, 1024, 1024, nullptr},
+        {"SNMP agent with other counts", 20, TElements{{"PROFINET_NB_IN", "200"}, {"PROFINET_NB_OUT", "x"}}, none, none, none, none, 1024, 1024, nullptr},
+        {"Ethernet without the keys", 31, TElements{}, none, none, none, none, 1438, 1438, nullptr},
         {"Serial straight keys", 9, TElements{{"PROFINET_NB_IN", "7"}, {"PROFINET_NB_OUT", "9"}}, none, none, none, none, 7, 9, u"SERIAL"},
         {"Serial default", 9, std::nullopt, none, none, none, none, 500, 500, u"SERIAL"},
         {"SNMP agent default", 20, std::nullopt, none, none, none, none, 1024, 1024, u"SERIAL"},

@@ -256,6 +256,13 @@ TEST(StoredValues, ARefusalQuotesTheFilesOwnText) {
         {10, {{"PROFINET_AUTO_CALC_BYTE", "1"}, {"PROFINET_NB_OUT", "100"}}, {}, big_network,
          head + "have \"100\" in \"PROFINET_NB_OUT\", but the general-parameters form works out \"1600\" from "
                 "\"M_Bus.xml\" there and refuses it: Error PROFINET!! Number Bytes OUT must be between 1 and 1439."},
+        // No count at all: the form's count still comes from "M_Bus.xml", not from a default.
+        {10, {{"PROFINET_AUTO_CALC_BYTE", "1"}}, {"PROFINET_NB_OUT"}, big_network,
+         head + "have no \"PROFINET_NB_OUT\", and the general-parameters form works out \"1600\" from "
+                "\"M_Bus.xml\" there and refuses it: Error PROFINET!! Number Bytes OUT must be between 1 and 1439."},
+        {10, {{"PROFINET_AUTO_CALC_BYTE", "1"}, {"PROFINET_NB_OUT", "2000"}}, {}, big_network,
+         head + "have \"2000\" in \"PROFINET_NB_OUT\", but the general-parameters form works out \"1600\" from "
+                "\"M_Bus.xml\" there and refuses it: Error PROFINET!! Number Bytes OUT must be between 1 and 1439."},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE("model " + std::to_string(c.Model));

@@ -43,8 +43,8 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
     for (int i = 0; i < 2000; ++i)
         if (Lang_Table[i] != u" ")
             ++listed;
-    EXPECT_EQ(listed, 1394);
-    EXPECT_EQ(Texts_Hash(), 0x5199cbd3ebf649fbULL);
+    EXPECT_EQ(listed, 1395);
+    EXPECT_EQ(Texts_Hash(), 0x50d9a79bcf4a9e31ULL);
 
     const struct {
         int index;
@@ -116,6 +116,9 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
         {1376, "%1. The EDS file was not written."},
         {1377, "%1. The MIB file was not written."},
         {1378, " "},
+        // The builder's refusal of a byte count that the form works out from the network, where the file has none.
+        {1380, "the general parameters \"%1\" have no \"%2\", and the general-parameters form works out \"%3\" "
+               "from \"%4\" there and refuses it: %5"},
         // The questions before the byte maps and the offsets drop what the
         // frames or the network do not show of their files.
         {1367, "The file \"%1\" holds byte maps that the frames shown do not have: rows of frames that the frames "

@@ -723,6 +723,9 @@ void TExGridTools::LoadFromBinStream(TStream& Stream) {
     const bool cells = Remaining(Stream) >= 2;
     if (cells) ReadImage(Stream, first);
     if (head.FullGrid) SizeGridForStream(FGrid, head, cells ? first.Col : 0, cells ? first.Row : 0);
+    // A whole grid's stream replaces every row, a rectangle's the rows from the top.
+    const int replaced = head.FullGrid ? FGrid.RowCount() : std::min(FGrid.RowCount(), head.RowCount);
+    const TReplacingRows replacing(*this, 0, replaced);
     if (cells) {
         TPlacement p;
         if (!head.FullGrid) {
@@ -731,8 +734,7 @@ void TExGridTools::LoadFromBinStream(TStream& Stream) {
         }
         PlaceCellImages(FGrid, Stream, p, first, nullptr, [this](int v, int& l) { FileProgress(v, l); });
     }
-    // A whole grid's stream replaces every row, a rectangle's the rows from the top.
-    RowsReplaced(0, head.FullGrid ? FGrid.RowCount() : std::min(FGrid.RowCount(), head.RowCount));
+    RowsReplaced(0, replaced);
     int nodes = 0;
     for (int r = FGrid.FixedRows(); r < FGrid.RowCount(); ++r)
         if (FGrid.GetCellType(0, r) == ctNode) ++nodes;

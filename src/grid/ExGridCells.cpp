@@ -340,8 +340,9 @@ void TExStringGrid::AddCheckBox(int ACol, int ARow, bool State, bool Data) {
     g->CellBoolean = State;
     SetBoxPlacement(*g);
     if (Data) {
-        const String text = GetCellEx(ACol, ARow);
-        if (text != FCheckTrue && text != FCheckFalse) SetCellEx(ACol, ARow, State ? FCheckTrue : FCheckFalse);
+        // The cell's own check texts: its column's in a column grid, or what OnGetCheckTrue says.
+        const String text = GetCellEx(ACol, ARow), on = DoGetCheckTrue(ACol, ARow), off = DoGetCheckFalse(ACol, ARow);
+        if (text != on && text != off) SetCellEx(ACol, ARow, State ? on : off);
     }
     RepaintDisplCell(ACol, ARow);
 }

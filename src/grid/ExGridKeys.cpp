@@ -836,6 +836,14 @@ bool TExStringGrid::HomeEndKey(Word Key, TShiftState Shift) {
         MoveToBaseCell();
         return true;
     }
+    // Ctrl+End takes the framework to the grid's last cell, which a fixed
+    // right column or a fixed footer row refuses: the cursor stops on the
+    // last cell it may take instead, as End by cells does.
+    if (!home && ctrl && (FFixedRightCols > 0 || FFixedFooters > 0)) {
+        FocusCell(lastSelectable(lastRow), lastRow, !shift);
+        MoveToBaseCell();
+        return true;
+    }
     if (how == heFirstLastRow && !ctrl) {
         const int from = Row(), to = home ? fr : lastRow, left = LeftCol();
         if (shift) {
@@ -865,7 +873,8 @@ bool TExStringGrid::HomeEndKey(Word Key, TShiftState Shift) {
         const int r = Row();
         if (shift) {
             // From the current cell to the row's first (last) column, the cursor ending there.
-            SetSelection({Col(), r, home ? fc : ColCount() - FFixedRightCols - 1, r});
+            // A hidden fixed right column takes no shown place.
+            SetSelection({Col(), r, home ? fc : ColCount() - VisibleFixedRightCols() - 1, r});
             InvalidateRow(r);
         } else if (home) {
             FocusCell(firstSelectable(r), r, true);

@@ -56,8 +56,13 @@ void TExStringGrid::PressOnBaseCell(int ACol, int ARow, TWMMouse& Message) {
     if (ACol < TCustomGrid::FixedCols() || ARow < TCustomGrid::FixedRows()) return;
     if (OnMouseDown || !IsMergedNonBaseCell(rc, ARow)) return;
     const TPoint b = BaseCell(rc, ARow);
+    // A base cell scrolled out of view comes back into it first: the press
+    // moved onto its place would otherwise fall outside the grid.
+    const int bc = DisplColIndex(b.X);
+    if (bc >= TCustomGrid::FixedCols() && bc < LeftCol()) SetLeftCol(bc);
+    if (b.Y >= TCustomGrid::FixedRows() && b.Y < TopRow()) SetTopRow(b.Y);
     // Two pixels into the area from its leading corner, which right to left is its right one.
-    const TRect area = CellLayoutRect(DisplColIndex(b.X), b.Y);
+    const TRect area = CellLayoutRect(bc, b.Y);
     const TRect at = MirroredRect(TRect{area.Left + 2, area.Top + 2, area.Left + 3, area.Top + 3});
     Message.Message.LParam = LPARAM((Word(at.Top) << 16) | Word(at.Left));
 }

@@ -1116,6 +1116,7 @@ void TExGridTools::LoadFromMDBSQL(const String& FileName, const String& SQL) {
     }
     TUpdateLock lock(FGrid);
     const int FC = FGrid.FixedCols(), FR = FGrid.FixedRows();
+    const TReplacingRows replacing(*this, std::max(FR - 1, 0));
     const int n = int(res.Fields.size());
     // The fields go to the shown columns; the hidden ones keep their cells.
     std::vector<int> cols(static_cast<std::size_t>(n));

@@ -268,6 +268,11 @@ void TExGridTools::RowsReplaced(int From, int Upto) {
         if (FGrid.Data().PeekRowKey(r) != 0) FGrid.Data().SetRowKey(r, 0);
 }
 
+TExGridTools::TReplacingRows::~TReplacingRows() {
+    if (std::uncaught_exceptions() > FFailures)
+        FTools.RowsReplaced(FFirst, FUpto < 0 ? FTools.FGrid.RowCount() : FUpto);
+}
+
 // ----- own text format
 
 void TExGridTools::SaveToFile(const String& FileName, bool Unicode) {
@@ -317,6 +322,7 @@ void TExGridTools::LoadFromFile(const String& FileName) {
     }
     if (FGrid.ColCount() == 0 || FGrid.RowCount() == 0)
         throw EExGridError(u"File contains no data or corrupt file " + FileName);
+    const TReplacingRows replacing(*this, SaveStartRow());
     int last = -1;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         String s = lines[i];
@@ -397,6 +403,7 @@ void TExGridTools::LoadFromStream(TStream& Stream) {
             FGrid.SetRowCount(int(rows));
         }
     }
+    const TReplacingRows replacing(*this, SaveStartRow());
     for (;;) {
         const Int64 at = Stream.Position();
         if (!ReadStreamLine(Stream, line)) break;
@@ -622,6 +629,7 @@ void TExGridTools::ReadCSVText(const String& Text, int MaxRows, bool Insert) {
     const int lastRow = firstRow + int(count);
 
     TUpdateLock lock(FGrid);
+    const TReplacingRows replacing(*this, firstRow);
     int R = firstRow;
     std::vector<String> kept;
     if (Insert && footer) {
@@ -732,6 +740,7 @@ void TExGridTools::LoadFromFixed(const String& FileName, TIntList& Positions, in
     const std::vector<String> lines = FirstLines(text, read);
     String().swap(text);
     TUpdateLock lock(FGrid);
+    const TReplacingRows replacing(*this, SaveStartRow());
     FGrid.SetColCount(int(cols));
     std::vector<int> pos;
     for (int i = 0; i < n; ++i) pos.push_back(Positions.GetInteger(i));

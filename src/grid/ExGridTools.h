@@ -26,6 +26,7 @@
 #include "framework/StdCtrls.h"
 
 #include <array>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -751,6 +752,22 @@ private:
     // Rows From .. Upto - 1 hold what a load put there: the undo history
     // of what they held ends.
     void RowsReplaced(int From, int Upto);
+    // Held while a load writes the rows from First on (up to Upto, -1: the
+    // grid's last): a load that stops part way, at a bad line or a refusing
+    // OnLoadCell, has replaced the cells it wrote as much as one that ends.
+    class TReplacingRows {
+    public:
+        TReplacingRows(TExGridTools& Tools, int First, int Upto = -1)
+            : FTools(Tools), FFirst(First), FUpto(Upto), FFailures(std::uncaught_exceptions()) {}
+        TReplacingRows(const TReplacingRows&) = delete;
+        TReplacingRows& operator=(const TReplacingRows&) = delete;
+        ~TReplacingRows();
+
+    private:
+        TExGridTools& FTools;
+        const int FFirst, FUpto;
+        const int FFailures;
+    };
     friend struct TXMLWalk;
     // Only inside the counts.
     void LoadXMLCell(int ACol, int ARow, const String& Value);

@@ -433,4 +433,40 @@ TEST(ExGridCellBoxes, DataBoxesKeepACheckTextAlreadyInTheCell) {
     EXPECT_THROW(g.AddCheckBox(3, 1, true, true), Exception);
 }
 
+// The check texts a data box keeps or writes are the cell's own: those its
+// grid's OnGetCheckTrue and OnGetCheckFalse give, or a column grid's column
+// has, so that a "1" already there stays checked and a box added checked
+// reads checked.
+TEST(ExGridCellBoxes, DataBoxesKeepAndWriteTheCellsOwnCheckTexts) {
+    TExStringGrid plain(nullptr);
+    plain.OnGetCheckTrue = [](TObject*, int, int, String& S) { S = u"1"; };
+    plain.OnGetCheckFalse = [](TObject*, int, int, String& S) { S = u"0"; };
+    TExColumnGrid columns(nullptr);
+    columns.SetColCount(3);
+    columns.Columns().Items(1)->SetCheckTrue(u"1");
+    columns.Columns().Items(1)->SetCheckFalse(u"0");
+    struct Case {
+        const char16_t* before;
+        bool state;
+        const char16_t* after;
+        bool checked;
+    } cases[] = {
+        {u"1", false, u"1", true},  {u"0", true, u"0", false},    {u"", true, u"1", true},
+        {u"", false, u"0", false},  {u"Y", false, u"0", false},   {u"maybe", true, u"1", true},
+    };
+    for (TExStringGrid* g : {&plain, static_cast<TExStringGrid*>(&columns)}) {
+        g->SetColCount(3);
+        g->SetRowCount(3);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << (g == &plain ? "grid's texts: " : "column's texts: ")
+                                            << StringToUtf8(c.before) << (c.state ? ", checked" : ", clear"));
+            g->RemoveCheckBox(1, 1);
+            g->SetCellEx(1, 1, c.before);
+            g->AddCheckBox(1, 1, c.state, true);
+            EXPECT_EQ(g->GetCellEx(1, 1), String(c.after));
+            EXPECT_EQ(g->IsChecked(1, 1), c.checked);
+        }
+    }
+}
+
 }  // namespace

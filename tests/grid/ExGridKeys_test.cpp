@@ -716,6 +716,8 @@ TEST(ExGridKeys, ShiftHomeAndEndSelectToTheRowsEndsAndEndStopsAboveTheFooters) {
 // End goes to the last cell the cursor may stand on: past fixed right
 // columns and fixed footer rows it stops before them, and a last column
 // that refuses the cursor is passed over, as Home passes over a first one.
+// Ctrl+End goes to the last cell so too, and Shift+End selects up to the
+// last column End goes to, a hidden fixed right column taking no place.
 TEST(ExGridKeys, EndStopsOnTheLastCellTheCursorMayTake) {
     // A 7 x 10 grid (one fixed row and column) showing about half its columns, cursor at (2, 4).
     struct Case {
@@ -724,6 +726,8 @@ TEST(ExGridKeys, EndStopsOnTheLastCellTheCursorMayTake) {
         int fixedRight, footers;
         int refusedCol;  // a column OnSelectCell refuses, or -1
         int toCol, toRow;
+        TShiftState shift = {};
+        int hiddenCol = -1;  // a real column hidden, or -1
     };
     const Case cases[] = {
         {"last column, none fixed", heFirstLastColumn, 0, 0, -1, 6, 4},
@@ -734,6 +738,15 @@ TEST(ExGridKeys, EndStopsOnTheLastCellTheCursorMayTake) {
         {"last cell before a fixed right column", heFirstLastCell, 1, 0, -1, 5, 9},
         {"last cell above a fixed footer", heFirstLastCell, 0, 1, -1, 6, 8},
         {"last cell before a fixed right column and above a footer", heFirstLastCell, 1, 1, -1, 5, 8},
+        {"Ctrl+End, none fixed", heFirstLastColumn, 0, 0, -1, 6, 9, {ssCtrl}},
+        {"Ctrl+End before a fixed right column", heFirstLastColumn, 1, 0, -1, 5, 9, {ssCtrl}},
+        {"Ctrl+End above a fixed footer", heFirstLastColumn, 0, 1, -1, 6, 8, {ssCtrl}},
+        {"Ctrl+End by rows before a fixed right column", heFirstLastRow, 1, 0, -1, 5, 9, {ssCtrl}},
+        {"Ctrl+End by cells before a fixed right column and above a footer", heFirstLastCell, 1, 1, -1, 5, 8, {ssCtrl}},
+        {"Ctrl+End before a fixed right column, the last other refused", heFirstLastColumn, 1, 0, 5, 4, 9, {ssCtrl}},
+        {"last column before two fixed right columns, one hidden", heFirstLastColumn, 2, 0, -1, 4, 4, {}, 6},
+        {"Shift+End before two fixed right columns, one hidden", heFirstLastColumn, 2, 0, -1, 4, 4, {ssShift}, 6},
+        {"Shift+End before two fixed right columns", heFirstLastColumn, 2, 0, -1, 4, 4, {ssShift}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -744,14 +757,20 @@ TEST(ExGridKeys, EndStopsOnTheLastCellTheCursorMayTake) {
         g->SetDefaultColWidth(60);
         g->SetFixedRightCols(k.fixedRight);
         g->SetFixedFooters(k.footers);
+        if (k.hiddenCol >= 0) g->HideColumn(k.hiddenCol);
         g->Navigation().SetHomeEndKey(k.how);
         g->SetFocus();
         g->FocusCell(2, 4, true);
         if (k.refusedCol >= 0) g->OnSelectCell = [&](TObject*, int c, int, bool& can) { can = can && c != k.refusedCol; };
-        SimulateKey(VK_END);
+        SimulateKey(VK_END, k.shift);
         EXPECT_EQ(g->Col(), k.toCol);
         EXPECT_EQ(g->Row(), k.toRow);
-        // The cell reached is in view.
+        // Shift selects from the cell the key was pressed on.
+        const TGridRect s = g->Selection();
+        EXPECT_EQ(std::min(s.Left, s.Right), k.shift.Contains(ssShift) ? 2 : k.toCol);
+        EXPECT_EQ(std::max(s.Left, s.Right), k.toCol);
+        // The cell reached is in view; Shift only selects.
+        if (k.shift.Contains(ssShift)) continue;
         EXPECT_GE(k.toCol, g->LeftCol());
         EXPECT_LT(k.toCol, g->LeftCol() + g->VisibleColCount());
     }

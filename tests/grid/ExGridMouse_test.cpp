@@ -1573,6 +1573,58 @@ TEST(ExGridMouse, APressOnAMergedAreaMakesItsBaseCellCurrentWhileRangesMayBeSele
     }
 }
 
+// A press on the part of a merged area still in view, its base cell
+// scrolled out of it to the left or above, makes the base cell current
+// and brings it into view, with and without range selection, left to right
+// and right to left: the press moved onto the base cell's place fell
+// outside the grid and did nothing.
+TEST(ExGridMouse, APressOnAMergedAreaWhoseBaseCellIsScrolledAwayMakesTheBaseCellCurrent) {
+    struct Case {
+        const char* Name;
+        TGridOptions Options;
+        bool RightToLeft;
+        int LeftCol, TopRow;  // the view when pressed; the area is columns 2 to 6, rows 2 to 5
+        int PressCol, PressRow;
+    } cases[] = {
+        {"scrolled left, range select", TGridOptions{goRangeSelect}, false, 4, 1, 5, 3},
+        {"scrolled left", TGridOptions{}, false, 4, 1, 5, 3},
+        {"scrolled left, editing", TGridOptions{goEditing}, false, 4, 1, 6, 2},
+        {"scrolled up, range select", TGridOptions{goRangeSelect}, false, 1, 4, 3, 5},
+        {"scrolled left and up, range select", TGridOptions{goRangeSelect}, false, 4, 4, 5, 5},
+        {"scrolled left, range select, right to left", TGridOptions{goRangeSelect}, true, 4, 1, 5, 3},
+        {"scrolled left, right to left", TGridOptions{}, true, 4, 1, 5, 3},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Name);
+        GridOnForm<TExStringGrid> f(500, 250);
+        TExStringGrid* g = f.g;
+        g->SetColCount(12);
+        g->SetRowCount(20);
+        g->SetDefaultColWidth(60);
+        g->SetOptions(g->Options() + k.Options);
+        if (k.RightToLeft) g->SetBiDiMode(bdRightToLeft);
+        g->MergeCells(2, 2, 5, 4);
+        g->SetFocus();
+        g->FocusCell(9, 15, true);
+        g->SetLeftCol(k.LeftCol);
+        g->SetTopRow(k.TopRow);
+        ASSERT_EQ(g->LeftCol(), k.LeftCol);
+        ASSERT_EQ(g->TopRow(), k.TopRow);
+        // The middle of the pressed cell, counted from the grid's leading edge.
+        int x = g->ColWidths(0) + g->GridLineWidth(), y = g->RowHeights(0) + g->GridLineWidth();
+        for (int c = k.LeftCol; c < k.PressCol; ++c) x += g->ColWidths(c) + g->GridLineWidth();
+        for (int r = k.TopRow; r < k.PressRow; ++r) y += g->RowHeights(r) + g->GridLineWidth();
+        x += g->ColWidths(k.PressCol) / 2;
+        y += g->RowHeights(k.PressRow) / 2;
+        if (k.RightToLeft) x = g->ClientWidth() - 1 - x;
+        SimulateClick(g, x, y);
+        EXPECT_EQ(g->Col(), 2);
+        EXPECT_EQ(g->Row(), 2);
+        EXPECT_LE(g->LeftCol(), 2);
+        EXPECT_LE(g->TopRow(), 2);
+    }
+}
+
 // The window system's own double click on a shown window: X delivers two
 // presses and releases, the toolkit makes the second press a double click.
 // Runs where the tests are given an X display (QT_QPA_PLATFORM=xcb).

@@ -343,4 +343,88 @@ TEST(ExGridUndoStructure, ALoadEndsTheUndoHistoryOfTheCellsItReplaced) {
     }
 }
 
+// A load that stops part way, at a line it cannot read or a cell its
+// OnLoadCell refuses, has replaced the cells it wrote before: neither undo
+// nor redo writes an earlier text into them, whichever reader stopped.
+TEST(ExGridUndoStructure, ALoadThatStopsPartWayEndsTheUndoHistoryOfTheCellsItWrote) {
+    struct TLoad {
+        const char* Name;
+        // Writes the file from the grid of the file's texts, which holds one
+        // text the grid refuses below the pasted rows.
+        std::function<void(TExStringGrid& File, const TempDir&)> Write;
+        std::function<void(TExStringGrid& Grid, const TempDir&)> Load;
+    };
+    auto path = [](const TempDir& t, const char* Name) { return Utf8ToString(t.file(Name)); };
+    const TLoad loads[] = {
+        {"own text file", [&](TExStringGrid& f, const TempDir& t) { f.Tools().SaveToFile(path(t, "f.txt")); },
+         [&](TExStringGrid& g, const TempDir& t) { g.Tools().LoadFromFile(path(t, "f.txt")); }},
+        {"own text file with a line that is no cell",
+         [](TExStringGrid&, const TempDir& t) { t.write("f.txt", "6,7\r\n2,3,F3c2\r\n3,4,F4c3\r\nx,5,F5c1\r\n"); },
+         [&](TExStringGrid& g, const TempDir& t) { g.Tools().LoadFromFile(path(t, "f.txt")); }},
+        {"own text stream", [&](TExStringGrid& f, const TempDir& t) { SaveStreamFile(f, path(t, "f.stream")); },
+         [&](TExStringGrid& g, const TempDir& t) { LoadStreamFile(g, path(t, "f.stream")); }},
+        {"CSV", [&](TExStringGrid& f, const TempDir& t) { f.Tools().SaveToCSV(path(t, "f.csv")); },
+         [&](TExStringGrid& g, const TempDir& t) { g.Tools().LoadFromCSV(path(t, "f.csv")); }},
+        {"fixed width",
+         [&](TExStringGrid& f, const TempDir& t) {
+             TIntList widths(0, 0);
+             for (int c = 0; c < f.ColCount(); ++c) widths.Add(8);
+             f.Tools().SaveToFixed(path(t, "f.fix"), widths);
+         },
+         [&](TExStringGrid& g, const TempDir& t) {
+             TIntList positions(0, 0);
+             for (int c = 0; c <= 6; ++c) positions.Add(1 + 8 * c);
+             g.Tools().LoadFromFixed(path(t, "f.fix"), positions);
+         }},
+        {"XML",
+         [&](TExStringGrid& f, const TempDir& t) {
+             f.Tools().SaveToXML(path(t, "f.xml"), u"LIST", u"REC", nullptr, true);
+         },
+         [&](TExStringGrid& g, const TempDir& t) { g.Tools().LoadFromXML(path(t, "f.xml"), false, false); }},
+        {"workbook", [&](TExStringGrid& f, const TempDir& t) { f.Tools().SaveToXLS(path(t, "f.xlsx")); },
+         [&](TExStringGrid& g, const TempDir& t) { g.Tools().LoadFromXLS(path(t, "f.xlsx")); }},
+        {"binary file cut short",
+         [&](TExStringGrid& f, const TempDir& t) {
+             f.SaveToBinFile(path(t, "f.bin"));
+             const std::string whole = t.read("f.bin");
+             t.write("f.bin", whole.substr(0, whole.size() - 7));
+         },
+         [&](TExStringGrid& g, const TempDir& t) { g.LoadFromBinFile(path(t, "f.bin")); }},
+        {"database",
+         [](TExStringGrid& f, const TempDir& t) {
+             std::string sql = "CREATE TABLE t (a TEXT, b TEXT, c TEXT, d TEXT, e TEXT);";
+             for (int r = 1; r < 7; ++r) {
+                 sql += "INSERT INTO t VALUES (";
+                 for (int c = 1; c < 6; ++c)
+                     sql += std::string(c > 1 ? ", " : "") + "'" + StringToUtf8(f.Cells(c, r)) + "'";
+                 sql += ");";
+             }
+             ASSERT_TRUE(MakeDatabase(Utf8ToString(t.path()), u"f.db", sql));
+         },
+         [&](TExStringGrid& g, const TempDir& t) { g.Tools().LoadFromMDBTable(path(t, "f.db"), u"t"); }},
+    };
+    for (const TLoad& l : loads) {
+        SCOPED_TRACE(l.Name);
+        TempDir t;
+        TExStringGrid file(nullptr);
+        file.SetColCount(6);
+        file.SetRowCount(7);
+        for (int r = 0; r < 7; ++r)
+            for (int c = 0; c < 6; ++c) file.SetCellEx(c, r, u"F" + IntToStr(r) + u"c" + IntToStr(c));
+        file.SetCellEx(1, 5, u"refused");
+        l.Write(file, t);
+        TPasted p;
+        p.grid.OnLoadCell = [](TObject*, int, int, String& Value) {
+            if (Value == u"refused") throw Exception(u"The cell is refused");
+        };
+        EXPECT_ANY_THROW(l.Load(p.grid, t));
+        const TStore loaded = p.Store();
+        ASSERT_EQ(loaded[3][2], String(u"F3c2"));
+        p.undo.Undo();
+        EXPECT_EQ(Show(p.Store()), Show(loaded)) << "undo";
+        p.undo.Redo();
+        EXPECT_EQ(Show(p.Store()), Show(loaded)) << "redo";
+    }
+}
+
 }  // namespace

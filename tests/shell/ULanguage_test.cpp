@@ -43,8 +43,8 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
     for (int i = 0; i < 2000; ++i)
         if (Lang_Table[i] != u" ")
             ++listed;
-    EXPECT_EQ(listed, 1394);
-    EXPECT_EQ(Texts_Hash(), 0x5199cbd3ebf649fbULL);
+    EXPECT_EQ(listed, 1396);
+    EXPECT_EQ(Texts_Hash(), 0x943393c17dbac7d4ULL);
 
     const struct {
         int index;
@@ -116,6 +116,12 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
         {1376, "%1. The EDS file was not written."},
         {1377, "%1. The MIB file was not written."},
         {1378, " "},
+        // What the offset editor refuses of the offsets the converter cannot map.
+        {1385, "Byte %1 of the slave with ID %2 has the offset %3, but the converter maps only bytes 0 to %4 of each "
+               "slave: set \"None\" there"},
+        {1386, "Byte %1 of the slave with ID %2 has the offset %3, but the converter holds at most %4 %5: set "
+               "\"None\" there or on another byte"},
+        {1387, " "},
         // The questions before the byte maps and the offsets drop what the
         // frames or the network do not show of their files.
         {1367, "The file \"%1\" holds byte maps that the frames shown do not have: rows of frames that the frames "

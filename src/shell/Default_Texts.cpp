@@ -1392,7 +1392,7 @@ const char16_t* const Default_Texts[Default_Texts_Count] = {
     /* 1384 */ u" ",
     /* 1385 */ u"Byte %1 of the slave with ID %2 has the offset %3, but the converter maps only bytes 0 to %4 of each slave: set \"None\" there",
     /* 1386 */ u"Byte %1 of the slave with ID %2 has the offset %3, but the converter holds at most %4 %5: set \"None\" there or on another byte",
-    /* 1387 */ u" ",
+    /* 1387 */ u"The general parameters could not be read (%1). The network is shown all the same, with the default settings: the bytes it uses could not be checked against the project's own.",
     /* 1388 */ u" ",
     /* 1389 */ u" ",
     /* 1390 */ u" ",

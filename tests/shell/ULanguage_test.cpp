@@ -43,8 +43,8 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
     for (int i = 0; i < 2000; ++i)
         if (Lang_Table[i] != u" ")
             ++listed;
-    EXPECT_EQ(listed, 1396);
-    EXPECT_EQ(Texts_Hash(), 0x943393c17dbac7d4ULL);
+    EXPECT_EQ(listed, 1397);
+    EXPECT_EQ(Texts_Hash(), 0x877b6f8e46576b8cULL);
 
     const struct {
         int index;
@@ -121,7 +121,10 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
                "slave: set \"None\" there"},
         {1386, "Byte %1 of the slave with ID %2 has the offset %3, but the converter holds at most %4 %5: set "
                "\"None\" there or on another byte"},
-        {1387, " "},
+        // What the M-Bus network editor says of general parameters it cannot read.
+        {1387, "The general parameters could not be read (%1). The network is shown all the same, with the default "
+               "settings: the bytes it uses could not be checked against the project's own."},
+        {1388, " "},
         // The questions before the byte maps and the offsets drop what the
         // frames or the network do not show of their files.
         {1367, "The file \"%1\" holds byte maps that the frames shown do not have: rows of frames that the frames "

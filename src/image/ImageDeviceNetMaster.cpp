@@ -6,6 +6,7 @@
 #include "shell/ULanguage.h"
 #include "tables/Table_File_Rules.h"
 #include "tables/UDNet.h"
+#include "tables/UDefOffset.h"
 
 #include <array>
 #include <climits>
@@ -14,10 +15,10 @@
 namespace {
 
 constexpr std::size_t Max_Slaves = 64;
-constexpr std::size_t Max_Mapped_Bytes = 1536;  // per direction
+constexpr std::size_t Max_Mapped_Bytes = Most_Mapped_Bytes;  // per direction, as the offset editor judges it
 constexpr std::size_t Node_Record_Size = 16, Map_Entry_Size = 4;
 // The key holds the slave address above 10 bits of byte number.
-constexpr int Max_Slave_Address = 63, Key_Bytes_Per_Slave = 1024;
+constexpr int Max_Slave_Address = 63, Key_Bytes_Per_Slave = Mapped_Bytes_Per_Slave;
 
 // Image layout of the bank.
 constexpr std::size_t Nodes_At = 0, Input_Map_At = 2048, Output_Map_At = 8192, Main_Block_At = 14336;

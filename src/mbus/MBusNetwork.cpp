@@ -3,6 +3,7 @@
 #include "framework/Files.h"
 #include "framework/SysUtils.h"
 #include "framework/XmlDoc.h"
+#include "shell/ParGenFile.h"
 #include "shell/UComon.h"
 #include "shell/ULanguage.h"
 
@@ -459,6 +460,17 @@ TMBus_ParGen Read_MBus_ParGen(const String& Path, int Model) {
         // An unreadable general-parameters file leaves the defaults, as a missing one does.
     }
     return p;
+}
+
+String MBus_ParGen_Unreadable(const String& Path) {
+    if (Path.empty() || !PathEntryExists(Path))
+        return String();
+    try {
+        TParGenFile::Load(Path);
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return String();
 }
 
 int Read_Map_Type(const String& Path) {

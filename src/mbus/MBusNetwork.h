@@ -124,6 +124,11 @@ struct TMBus_ParGen {
     int Map_Type_808 = 1;
 };
 TMBus_ParGen Read_MBus_ParGen(const String& Path, int Model);
+// Why "ParGen.xml" cannot be read, when anything stands at its name that
+// cannot be (a folder, a link to nothing or to itself, a pipe, a file that
+// is not XML): the editor's readers above then take their defaults, and the
+// image builder refuses the project. Empty otherwise.
+String MBus_ParGen_Unreadable(const String& Path);
 
 // The SNMP map type of the project: 1 for "VARIABLE", else 0 (also when the
 // file or the key is missing).

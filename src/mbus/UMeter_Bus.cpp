@@ -437,6 +437,9 @@ void TFMeter_Bus::FormShow(TObject*) {
     Working_Mode = pg.Working_Mode;
     Num_Byte_Par_Gen = pg.Num_Byte_Par_Gen;
     Map_Type_808 = pg.Map_Type_808;
+    // The values above are then the defaults, which the image builder does not take.
+    if (const String why = MBus_ParGen_Unreadable(Path_ParGen); !why.empty())
+        MessageDlg(Lang_Message(1387, {why}), mtWarning, TMsgDlgButtons{mbOK});
     if (Model_Code == 21)
         Btn_SNMP->SetVisible(Map_Type_808 == 0);
     Load_Network();

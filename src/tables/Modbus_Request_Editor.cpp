@@ -92,9 +92,13 @@ bool Is_SNMP_Model(const TModbus_Editor_Desc& d, int model) {
     return std::find(d.SNMP_Models.begin(), d.SNMP_Models.end(), model) != d.SNMP_Models.end();
 }
 
+bool Modbus_Reads_Map_Type(const TModbus_Editor_Desc& d, int model) {
+    return Is_SNMP_Model(d, model) && model == d.Map_Type_Model;
+}
+
 int Modbus_Map_Type(const TModbus_Editor_Desc& d, int model, const String& parGenPath) {
     if (!Is_SNMP_Model(d, model)) return 0;
-    return model == d.Map_Type_Model ? SNMP_Map_Type(parGenPath) : 1;
+    return Modbus_Reads_Map_Type(d, model) ? SNMP_Map_Type(parGenPath) : 1;
 }
 
 TModbus_Layout Modbus_Layout(const TModbus_Editor_Desc& d, int model, int mapType) {
@@ -215,6 +219,9 @@ void TModbus_Request_Form::FormShow(TObject*) {
         if (Is_SNMP_Model(desc_, Model_Code)) Hide_Columns();
         NByte_IN = NByte_OUT = Modbus_Default_Area;
         show_.Sizes([&] {
+            // The map type read above takes its default without a word; a
+            // file that could not be read is said here, as the builder refuses it.
+            if (Modbus_Reads_Map_Type(desc_, Model_Code)) ParGen_Readable(Path_ParGen);
             const TModbus_Sizes s = Modbus_Sizes(desc_, Model_Code, Path_ParGen);
             NByte_IN = s.NByte_IN;
             NByte_OUT = s.NByte_OUT;

@@ -85,6 +85,8 @@ bool Check_IP_Address(const String& IP_Address);
 // The map type the column set-up works with: 0 for the models without SNMP,
 // 1 for the SNMP models that never read it, the project's for the one that does.
 int Modbus_Map_Type(const TModbus_Editor_Desc& d, int model, const String& parGenPath);
+// True when the model takes its map type from the general parameters.
+bool Modbus_Reads_Map_Type(const TModbus_Editor_Desc& d, int model);
 
 struct TModbus_Layout {
     int Client_Width;

@@ -73,4 +73,8 @@ int ParGen_Number(const String& path, const String& element, int defaultValue) {
     return raw ? StrToIntDef(*raw, defaultValue) : defaultValue;
 }
 
+void ParGen_Readable(const String& path) {
+    if (!path.empty() && PathEntryExists(path)) TParGenFile::Load(path);
+}
+
 bool Table_File_Present(const String& path) { return PathEntryExists(path); }

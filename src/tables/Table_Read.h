@@ -43,6 +43,10 @@ TKey_Rows_Read Read_Table_Rows(const TXmlNode& container, const TTableDesc& tabl
 // the name, an element or a number; anything at the name that cannot be read
 // (a folder, a pipe, a file that is not XML) raises (see TShow_Guard::Sizes).
 int ParGen_Number(const String& path, const String& element, int defaultValue);
+// Raises as ParGen_Number does when anything stands at the name that cannot
+// be read: for a show whose own reading of "ParGen.xml" takes its default
+// silently (the map type, read at creation too), so that the show says it.
+void ParGen_Readable(const String& path);
 
 // True when anything is at the table file's name: a folder, a pipe or a
 // file that cannot be opened is then a failure of the show, not a missing

@@ -188,8 +188,35 @@ bool Check_Data(const TSlave_List& slaves, std::map<int, TOffsetOwner>& Check_By
 
 TRow_Check DefOffset_Refusal(const TSlave_List& slaves, int maxIn, int maxOut,
                              std::map<int, TOffsetOwner>& Check_Byte_Offset) {
+    if (TRow_Check r = Mapped_Bytes_Refusal(slaves)) return r;
     if (TRow_Check r = Offset_Choice_Refusal(slaves, maxIn, maxOut)) return r;
     return Duplicate_Offset_Refusal(slaves, Check_Byte_Offset);
+}
+
+TRow_Check Mapped_Bytes_Refusal(const TSlave_List& slaves) {
+    int mapped_in = 0, mapped_out = 0;
+    for (std::size_t k = 0; k < slaves.size(); ++k) {
+        const TSlave_DN& s = *slaves[k];
+        const struct {
+            const char16_t* Table;
+            const std::vector<String>& Offsets;
+            int& Mapped;
+            int What_Text;  // "mapped input bytes", "mapped output bytes"
+        } lists[] = {{u"ByteIN", s.SL_ByteIN, mapped_in, 1134}, {u"ByteOUT", s.SL_ByteOUT, mapped_out, 1135}};
+        for (const auto& l : lists)
+            for (std::size_t i = 0; i < l.Offsets.size(); ++i) {
+                if (StrToIntDef(l.Offsets[i], -1) < 0) continue;  // maps nothing
+                const String byte = IntToStr(static_cast<int>(i)), id = IntToStr(s.ID);
+                if (i >= static_cast<std::size_t>(Mapped_Bytes_Per_Slave))
+                    return Byte_Refusal(l.Table, k, i, l.Offsets[i],
+                                        Lang_Message(1385, {byte, id, l.Offsets[i], IntToStr(Mapped_Bytes_Per_Slave - 1)}));
+                if (++l.Mapped > Most_Mapped_Bytes)
+                    return Byte_Refusal(l.Table, k, i, l.Offsets[i],
+                                        Lang_Message(1386, {byte, id, l.Offsets[i], IntToStr(Most_Mapped_Bytes),
+                                                            Lang_Table[l.What_Text]}));
+            }
+    }
+    return std::nullopt;
 }
 
 TRow_Check Offset_Choice_Refusal(const TSlave_List& slaves, int maxIn, int maxOut) {

@@ -44,6 +44,10 @@ struct TOffsetOwner {
 constexpr int Default_Area_Size = 1438;
 // The largest process image of any model: the most offset choices offered.
 constexpr int Max_Area_Size = 1440;
+// What the converter maps: bytes 0 .. 1023 of each slave, and at most 1536
+// mapped bytes in each direction over all slaves.
+constexpr int Mapped_Bytes_Per_Slave = 1024;
+constexpr int Most_Mapped_Bytes = 1536;
 
 // The size of a PROFINET area from "ParGen.xml" (1438 without one), within
 // 0 .. 1440. A file that cannot be read raises.
@@ -80,8 +84,14 @@ bool Check_Data(const TSlave_List& slaves, std::map<int, TOffsetOwner>& Check_By
 // number) or 0 .. the area's size - 1 of its direction. The window offers
 // nothing else; a hand-edited file may hold more.
 TRow_Check Offset_Choice_Refusal(const TSlave_List& slaves, int maxIn, int maxOut);
-// OK's check of the offsets, as the builder runs it too: each offset within
-// its area (the sizes of the general parameters), then no offset twice.
+// The offsets the converter cannot map, in the order the builder maps them
+// (each slave's input bytes, then its output bytes): an offset to a byte
+// past Mapped_Bytes_Per_Slave, or one more than Most_Mapped_Bytes in its
+// direction. "None" (or a text that is no number) maps nothing.
+TRow_Check Mapped_Bytes_Refusal(const TSlave_List& slaves);
+// OK's check of the offsets, as the builder runs it too: what the converter
+// maps, then each offset within its area (the sizes of the general
+// parameters), then no offset twice.
 TRow_Check DefOffset_Refusal(const TSlave_List& slaves, int maxIn, int maxOut,
                              std::map<int, TOffsetOwner>& Check_Byte_Offset);
 // The file's document from the slaves: every slave with exactly its bytes.

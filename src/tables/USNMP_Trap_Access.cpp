@@ -150,10 +150,21 @@ int SNMP_Map_Type(const String& parGenPath) {
     }
 }
 
-TSNMP_Column_Setup SNMP_Column_Setup(int model, int mapType) {
+namespace {
+
+const TModel_Setup& Setup_Of(int model) {
     const TModel_Setup* row = &Model_Setups[std::size(Model_Setups) - 1];
     for (const TModel_Setup& s : Model_Setups)
         if (std::find(s.Models.begin(), s.Models.end(), model) != s.Models.end()) row = &s;
+    return *row;
+}
+
+}  // namespace
+
+bool SNMP_Reads_Map_Type(int model) { return Setup_Of(model).Conversion == TShow::By_Map_Type; }
+
+TSNMP_Column_Setup SNMP_Column_Setup(int model, int mapType) {
+    const TModel_Setup* row = &Setup_Of(model);
     TSNMP_Column_Setup r;
     r.On_CMD_Shown = row->On_CMD;
     r.Conversion_Shown = row->Conversion == TShow::Shown || (row->Conversion == TShow::By_Map_Type && mapType == 1);
@@ -302,6 +313,9 @@ void TFSNMP_Trap_Access::FormShow(TObject*) {
     NByte_IN = SNMP_Positions;
     NByte_OUT = SNMP_Positions;
     Hide_Columns();
+    // The map type read above takes its default without a word; a file that
+    // could not be read is said here, as the builder refuses it.
+    if (SNMP_Reads_Map_Type(Model_Code)) show_.Sizes([] { ParGen_Readable(Path_ParGen); });
     Set_Number_Choices(ACG_SNMP_Read, snmp_col::R_Position, NByte_IN);
     Set_Number_Choices(ACG_SNMP_Write, snmp_col::W_Position, NByte_OUT);
     Show_Kept_Rows(String());

@@ -52,6 +52,8 @@ struct TSNMP_Column_Setup {
 };
 // mapType counts only for models 17, 18 and 19.
 TSNMP_Column_Setup SNMP_Column_Setup(int model, int mapType);
+// True when the model's columns follow the map type of the general parameters.
+bool SNMP_Reads_Map_Type(int model);
 // The hint lists Set_Lang puts before the first show.
 TSNMP_Column_Setup SNMP_Default_Hints();
 

@@ -6,6 +6,13 @@
 #include "ImageFixture.h"
 #include "MBusImageFixture.h"
 
+#include "framework/Dialogs.h"
+#include "framework/Forms.h"
+#include "framework/SysUtils.h"
+#include "shell/Globals.h"
+#include "shell/ULanguage.h"
+#include "tables/UDefOffset.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -546,4 +553,91 @@ TEST(EditorRows, TheByteMapsAndOffsetsPairWithTheFramesAndSlavesTheirEditorsList
         EXPECT_NE(message.find("\"" + c.key_header + "\""), std::string::npos) << message;
         EXPECT_TRUE(Banks(p) == built);
     }
+}
+
+// The offset editor's OK refuses the offsets the converter cannot map, as the
+// builder refuses them: an offset to a byte past the 1024 it maps of each
+// slave, and one mapped byte more than the 1536 of a direction over all
+// slaves. The editor names the byte and selects it; nothing is written.
+TEST(EditorRows, TheOffsetEditorRefusesTheBytesTheConverterCannotMap) {
+    Load_Default_Texts();
+    const int model = Model_Code;
+    const struct {
+        const char* name;
+        std::vector<int> in, out;  // the slaves' byte counts
+        // the offset of byte k of slave s ("None" maps nothing)
+        std::function<std::string(int s, int k, bool in)> offset;
+        const char* refused;  // the editor's message; nullptr: OK writes the file
+        int slave = 0, byte = 0;  // the byte selected
+        bool in_sheet = true;
+    } cases[] = {
+        {"byte 1023 of a slave", {1100}, {0}, [](int, int k, bool) { return k == 1023 ? "5" : "None"; }, nullptr},
+        {"byte 1024 of a slave", {1100}, {0}, [](int, int k, bool) { return k == 1024 ? "5" : "None"; },
+         "Byte 1024 of the slave with ID 1 has the offset 5, but the converter maps only bytes 0 to 1023 of each slave: "
+         "set \"None\" there",
+         1, 1024, true},
+        {"byte 1024 of a slave, not mapped", {1100}, {0}, [](int, int k, bool) { return k == 1024 ? "x" : "None"; },
+         nullptr},
+        {"1536 input bytes", {768, 768}, {0, 0}, [](int, int k, bool) { return std::to_string(k % 1000); }, nullptr},
+        {"1537 input bytes", {768, 769}, {0, 0}, [](int, int k, bool) { return std::to_string(k % 1000); },
+         "Byte 768 of the slave with ID 2 has the offset 768, but the converter holds at most 1536 mapped input "
+         "bytes: set \"None\" there or on another byte",
+         2, 768, true},
+        {"1537 output bytes", {0, 0}, {1000, 537},
+         [](int s, int k, bool) { return std::to_string((1000 * s + k) % 1400); },
+         "Byte 536 of the slave with ID 2 has the offset 136, but the converter holds at most 1536 mapped output "
+         "bytes: set \"None\" there or on another byte",
+         2, 536, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TProjectFixture p(1);
+        p.ParGen({});
+        std::vector<std::string> slaves;
+        std::vector<TProjectFixture::TSlaveOffsets> offsets;
+        for (std::size_t s = 0; s < c.in.size(); ++s) {
+            slaves.push_back("ID=\"" + std::to_string(s + 1) + "\" NB_IN=\"" + std::to_string(c.in[s]) + "\" NB_OUT=\"" +
+                             std::to_string(c.out[s]) + "\" Reset_DeviceNet=\"N\" Reset_PROFINET=\"N\" Mnemonic=\"\"");
+            TProjectFixture::TSlaveOffsets o;
+            for (int k = 0; k < c.in[s]; ++k) o.In.push_back(c.offset(static_cast<int>(s), k, true));
+            for (int k = 0; k < c.out[s]; ++k) o.Out.push_back(c.offset(static_cast<int>(s), k, false));
+            offsets.push_back(o);
+        }
+        p.DNETM_Net(slaves);
+        p.DNETM_DefOff(offsets);
+        const std::string file = p.Dir().read("proj/DNETM_DefOff.xml");
+        const std::string built = Message_Of([&] { Build_And_Write(p); });
+        EXPECT_EQ(built == "(no error)", c.refused == nullptr) << built;
+
+        Model_Code = 1;
+        Path_ParGen = Utf8ToString(p.Project() + "/ParGen.xml");
+        Path_DNETM_Net = Utf8ToString(p.Project() + "/DNETM_Net.xml");
+        Path_DNETM_DefOff = Utf8ToString(p.Project() + "/DNETM_DefOff.xml");
+        TScriptedDialogService dialogs;
+        std::unique_ptr<TFDefOffset> w(new TFDefOffset(nullptr));
+        w->AfterConstruction();
+        bool focused = false;
+        dialogs.OnModalForm = [&](TCustomForm*) {
+            w->Btn_OK->Click();
+            TExColumnGrid* bytes = c.in_sheet ? w->ACG_ByteIN : w->ACG_ByteOUT;
+            focused = bytes->Focused();
+            if (c.refused) {
+                EXPECT_EQ(w->ACG_DN_Slaves->Row(), c.slave);
+                EXPECT_EQ(w->PageControl1->ActivePage(), c.in_sheet ? w->TabSheet1 : w->TabSheet2);
+                EXPECT_EQ(bytes->Row(), c.byte + 1);
+            }
+            if (w->ModalResult() == mrNone) w->Btn_Cancel->Click();
+        };
+        EXPECT_EQ(w->ShowModal(), c.refused ? mrCancel : mrOk);
+        if (c.refused) {
+            ASSERT_EQ(dialogs.Shown.size(), 1u);
+            EXPECT_EQ(StringToUtf8(dialogs.Shown[0].Text), c.refused);
+            EXPECT_TRUE(focused) << "the refused byte has the keyboard";
+            EXPECT_EQ(p.Dir().read("proj/DNETM_DefOff.xml"), file);
+        } else {
+            EXPECT_TRUE(dialogs.Shown.empty());
+        }
+        for (String* path : {&Path_ParGen, &Path_DNETM_Net, &Path_DNETM_DefOff}) path->clear();
+    }
+    Model_Code = model;
 }

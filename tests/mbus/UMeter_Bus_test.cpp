@@ -14,6 +14,7 @@
 #include "shell/UComon.h"
 #include "shell/ULanguage.h"
 #include "support/FileChange.h"
+#include "support/NotAFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -870,4 +871,41 @@ TEST_F(MeterBus, WhatStandsAtTheNetworksNameIsReportedAndReplacedOnlyWhenConfirm
     ed->Btn_ImportNet->Click();
     EXPECT_EQ(Texts().back(), Lang_Table[799]);
     EXPECT_TRUE(std::filesystem::is_symlink(path));
+}
+
+// The editor reads its byte count, working mode and map type from
+// "ParGen.xml" at each show: whatever stands there and cannot be read is
+// said, as the image builder refuses it, and the network is shown all the
+// same. A missing file or a readable one is said nothing of.
+TEST_F(MeterBus, GeneralParametersThatCannotBeReadAreSaidAtTheShow) {
+    std::vector<std::pair<std::string, std::function<void(const std::string&)>>> cases = {
+        {"nothing", [](const std::string&) {}},
+        {"a readable file", [&](const std::string&) { dir.write("ParGen.xml", ParGen_Auto); }},
+        {"0 bytes", [&](const std::string&) { dir.write("ParGen.xml", ""); }},
+        {"not XML", [&](const std::string&) { dir.write("ParGen.xml", "PROFINET_NB_OUT=8\n"); }},
+    };
+    for (const TNotAFile& n : Not_A_File_Cases())
+        cases.emplace_back(n.Name, [&n](const std::string& p) { ASSERT_TRUE(n.Make(p)); });
+    dir.write("M_Bus.xml", "<M-Bus_Network><Nodo Descrizione=\"kept\"/></M-Bus_Network>");
+    for (int model : {10, 21}) {
+        for (const auto& [what, make] : cases) {
+            SCOPED_TRACE(what + " at ParGen.xml, model " + std::to_string(model));
+            Model_Code = model;
+            Clear_Name(dir.file("ParGen.xml"));
+            Clear_Name(dir.file("share"));
+            make(dir.file("ParGen.xml"));
+            dialogs.Shown.clear();
+            Show();
+            EXPECT_EQ(ed->Nodi_List.size(), 1u) << "the network is shown all the same";
+            const bool unreadable = what != "nothing" && what != "a readable file";
+            ASSERT_EQ(dialogs.Shown.size(), unreadable ? 1u : 0u);
+            if (unreadable) {
+                EXPECT_EQ(dialogs.Shown[0].Icon, diWarning);
+                EXPECT_EQ(dialogs.Shown[0].Text.rfind(u"The general parameters could not be read (", 0), 0u)
+                    << StringToUtf8(dialogs.Shown[0].Text);
+            }
+        }
+    }
+    Clear_Name(dir.file("ParGen.xml"));
+    Model_Code = 10;
 }

@@ -43,8 +43,8 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
     for (int i = 0; i < 2000; ++i)
         if (Lang_Table[i] != u" ")
             ++listed;
-    EXPECT_EQ(listed, 1395);
-    EXPECT_EQ(Texts_Hash(), 0x50d9a79bcf4a9e31ULL);
+    EXPECT_EQ(listed, 1398);
+    EXPECT_EQ(Texts_Hash(), 0x51dda73c9d949afeULL);
 
     const struct {
         int index;
@@ -119,6 +119,15 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
         // The builder's refusal of a byte count that the form works out from the network, where the file has none.
         {1380, "the general parameters \"%1\" have no \"%2\", and the general-parameters form works out \"%3\" "
                "from \"%4\" there and refuses it: %5"},
+        // What the offset editor refuses of the offsets the converter cannot map.
+        {1385, "Byte %1 of the slave with ID %2 has the offset %3, but the converter maps only bytes 0 to %4 of each "
+               "slave: set \"None\" there"},
+        {1386, "Byte %1 of the slave with ID %2 has the offset %3, but the converter holds at most %4 %5: set "
+               "\"None\" there or on another byte"},
+        // What the M-Bus network editor says of general parameters it cannot read.
+        {1387, "The general parameters could not be read (%1). The network is shown all the same, with the default "
+               "settings: the bytes it uses could not be checked against the project's own."},
+        {1388, " "},
         // The questions before the byte maps and the offsets drop what the
         // frames or the network do not show of their files.
         {1367, "The file \"%1\" holds byte maps that the frames shown do not have: rows of frames that the frames "

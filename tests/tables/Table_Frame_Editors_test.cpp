@@ -30,6 +30,7 @@
 #include "shell/Globals.h"
 #include "shell/ULanguage.h"
 #include "support/FileChange.h"
+#include "support/NotAFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -284,6 +285,53 @@ TEST_F(TableFrameEditors, ADamagedParGenLeavesTheOffsetsAndTheByteMapLoaded) {
             EXPECT_TRUE(Shown(1099));
             EXPECT_EQ(dialogs.Shown.size(), 1u);
         }
+}
+
+// The editors whose columns follow the map type of the general parameters
+// read "ParGen.xml" at every show: one that cannot be read is said, as the
+// builder refuses it, and the table is loaded all the same.
+TEST_F(TableFrameEditors, AnEditorReadingTheMapTypeSaysWhenTheGeneralParametersCannotBeRead) {
+    const struct {
+        const char* name;
+        int model;
+        std::function<std::unique_ptr<TTable_Editor_Form>()> make;
+        String* path;
+        bool reads_map_type;
+    } cases[] = {
+        {"Modbus master", 18, Window<TFSetAccess>(), &Path_ModbusM_SetAccess, true},
+        {"Modbus master, fixed map type", 30, Window<TFSetAccess>(), &Path_ModbusM_SetAccess, false},
+        {"Modbus TCP master", 19, Window<TFModbus_TCP_Master_Set_Access>(), &Path_ModbusTCPM_SetAccess, true},
+        {"SNMP map", 17, Window<TFSNMP_Trap_Access>(), &Path_SNMP_Trap, true},
+        {"SNMP map", 18, Window<TFSNMP_Trap_Access>(), &Path_SNMP_Trap, true},
+        {"SNMP map", 19, Window<TFSNMP_Trap_Access>(), &Path_SNMP_Trap, true},
+        {"SNMP map, no map type", 16, Window<TFSNMP_Trap_Access>(), &Path_SNMP_Trap, false},
+    };
+    std::vector<std::pair<std::string, std::function<void(const std::string&)>>> unreadable;
+    for (const auto& d : Damaged_ParGen) unreadable.emplace_back(d.name, d.make);
+    for (const TNotAFile& n : Not_A_File_Cases())
+        unreadable.emplace_back(n.Name, [&n](const std::string& p) { ASSERT_TRUE(n.Make(p)); });
+    for (const auto& c : cases)
+        for (const auto& [what, make] : unreadable) {
+            SCOPED_TRACE(std::string(c.name) + " of model " + N(c.model) + ", ParGen.xml " + what);
+            Model_Code = c.model;
+            Clear_Name(dir.file("ParGen.xml"));
+            Clear_Name(dir.file("share"));
+            make(dir.file("ParGen.xml"));
+            *c.path = S(dir.file("table.xml"));
+            dir.write("table.xml", "<x/>");
+            std::filesystem::remove(dir.file("table.xml"));
+            dialogs.Shown.clear();
+            auto w = c.make();
+            dialogs.OnModalForm = [&](TCustomForm*) { w->Btn_Cancel->Click(); };
+            w->ShowModal();
+            ASSERT_EQ(dialogs.Shown.size(), c.reads_map_type ? 1u : 0u);
+            if (c.reads_map_type) {
+                EXPECT_EQ(dialogs.Shown[0].Text.rfind(u"The general parameters could not be read (", 0), 0u)
+                    << StringToUtf8(dialogs.Shown[0].Text);
+                EXPECT_EQ(dialogs.Shown[0].Icon, diWarning);
+            }
+        }
+    Clear_Name(dir.file("ParGen.xml"));
 }
 
 void TableFrameEditors::Expect_Kept_After_OK(const std::function<void(const std::string& path)>& damage) {

@@ -22,6 +22,7 @@
 #include "tables/UDefOffset.h"
 #include "tables/UModbus_TCP_Master_Set_Access.h"
 #include "tables/UNodeGuard.h"
+#include "tables/Table_File_Rules.h"
 #include "tables/UReStart_Devices.h"
 #include "tables/UReceiveJ1939.h"
 #include "tables/UReceiveNMEA.h"
@@ -84,7 +85,11 @@ void Each_Program_Window(Each&& each) {
 
 }  // namespace
 
-void Create_Program_Windows() { Program_Window(FBridgeformeFirmWare); }
+void Create_Program_Windows() {
+    // The data sheets judge the table files they read by the editors' checks.
+    Install_Table_File_Judge();
+    Program_Window(FBridgeformeFirmWare);
+}
 
 void Program_Window_Made(TCustomForm* Form) {
     if (Form == FMeter_Bus) {

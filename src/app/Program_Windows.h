@@ -12,7 +12,8 @@
 // folder. Tests point it at a temporary folder.
 extern String Start_Folder;
 
-// Creates the main window.
+// Creates the main window, and hands the table editors' checks down to
+// the description writers.
 void Create_Program_Windows();
 
 // Joins a window just made to what it needs of the others: the windows it

@@ -19,6 +19,11 @@ void Refuse_Table_Gap(const String& path, const TXmlNode& root, const TKey_Table
     if (gap) throw EDescFileError(Lang_Message(sentence, {Row_Refusal_Words(path, *gap)}));
 }
 
+void Refuse_Judged_Rows(TJudged_File file, const String& path, int sentence) {
+    if (TRow_Check refused = Judge_Table_File(file, path))
+        throw EDescFileError(Lang_Message(sentence, {Row_Refusal_Words(path, *refused)}));
+}
+
 bool Read_Number(const String& text, int& value) {
     // Two different defaults agree only when the text itself read.
     const int low = StrToIntDef(text, INT_MIN);

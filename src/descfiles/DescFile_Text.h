@@ -4,6 +4,7 @@
 
 #include "framework/System.h"
 #include "framework/XmlDoc.h"
+#include "shell/Table_File_Judge.h"
 #include "shell/Table_Key_Rows.h"
 
 #include <initializer_list>
@@ -25,6 +26,10 @@ public:
 // the writer's sentence (a Lang_Table text whose %1 takes those words).
 // Such a table is what the editor refuses and the builder does not build.
 void Refuse_Table_Gap(const String& path, const TXmlNode& root, const TKey_Table& table, int sentence);
+// Raises EDescFileError, in sentence, naming the first row of the file at
+// path that its editor refuses, as Update Device refuses it: a data sheet
+// describes only rows the converter is given.
+void Refuse_Judged_Rows(TJudged_File file, const String& path, int sentence);
 
 // The number rule (leading blanks, sign, decimal or "$"/"0x" hexadecimal).
 // False when the text does not read as a whole number.

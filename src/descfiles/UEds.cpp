@@ -225,6 +225,7 @@ void Read_PDO_CANopen() {
     doc.LoadFromFile(Path_PDO_CANopen);
     const auto [receive, transmit] =
         CANopen_Rows(Path_PDO_CANopen, doc.DocumentElement(), PDO_Receive_Rows, PDO_Transmit_Rows);
+    Refuse_Judged_Rows(TJudged_File::PDO_CANopen, Path_PDO_CANopen, Gap_Sentence);
     Read_PDO_Table(receive, PDO_Receive_Rows.Container, EDS_RPDO_Table);
     Read_PDO_Table(transmit, PDO_Transmit_Rows.Container, EDS_TPDO_Table);
     EDS_RPDO_Count = int(EDS_RPDO_Table.size());
@@ -237,6 +238,7 @@ void Read_SDO_Server_CANopen() {
     doc.LoadFromFile(Path_SDO_Server_CANopen);
     const auto [read, write] =
         CANopen_Rows(Path_SDO_Server_CANopen, doc.DocumentElement(), SDO_Server_Read_Rows, SDO_Server_Write_Rows);
+    Refuse_Judged_Rows(TJudged_File::SDO_Server_CANopen, Path_SDO_Server_CANopen, Gap_Sentence);
     Read_SDO_Table(read, SDO_Server_Read_Rows.Container, true);
     Read_SDO_Table(write, SDO_Server_Write_Rows.Container, false);
 }

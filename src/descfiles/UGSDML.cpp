@@ -117,12 +117,13 @@ constexpr int Gap_Sentence = 1375;
 // the image builder builds them: those before the first empty PGN. A filled
 // row below it is refused as they refuse it. 0 without the file.
 template <class Required>
-Int64 Sum_Table(const String& path, const TKey_Table& table, Required required) {
+Int64 Sum_Table(const String& path, const TKey_Table& table, TJudged_File file, Required required) {
     if (!FileExists(path)) return 0;
     TXmlDocument doc;
     doc.LoadFromFile(path);
     const TXmlNode root = doc.DocumentElement();
     Refuse_Table_Gap(path, root, table, Gap_Sentence);
+    Refuse_Judged_Rows(file, path, Gap_Sentence);
     Int64 sum = 0;
     int n = 0;
     for (const TXmlNode& row : Key_Rows(root, table)) {
@@ -191,9 +192,10 @@ void Read_GSDML_Sizes_DMX() {
 }
 
 void Read_GSDML_Sizes_J1939() {
-    const Int64 in = Sum_Table(Path_J1939_Rec_Frames, J1939_Rec_Frames_Rows,
+    const Int64 in = Sum_Table(Path_J1939_Rec_Frames, J1939_Rec_Frames_Rows, TJudged_File::J1939_Rec_Frames,
                                [](const TXmlNode& row) { return Is_Y(row, u"TP"); });
-    const Int64 out = Sum_Table(Path_J1939_Send_Frames, J1939_Send_Frames_Rows, [](const TXmlNode&) { return false; });
+    const Int64 out = Sum_Table(Path_J1939_Send_Frames, J1939_Send_Frames_Rows, TJudged_File::J1939_Send_Frames,
+                                [](const TXmlNode&) { return false; });
     Set_Fields(u"TP_NByte of \"J1939_Rec_Frames.xml\"", u"TP_NByte of \"J1939_Send_Frames.xml\"");
     GSDML_Input_Len = At_Least_One(in);
     GSDML_Output_Len = At_Least_One(out);
@@ -202,9 +204,10 @@ void Read_GSDML_Sizes_J1939() {
 
 void Read_GSDML_Sizes_NMEA2000() {
     Read_Station_Name(Load_ParGen(), u"SERIAL");
-    const Int64 in = Sum_Table(Path_NMEA_Rec_Frames, NMEA_Rec_Frames_Rows,
+    const Int64 in = Sum_Table(Path_NMEA_Rec_Frames, NMEA_Rec_Frames_Rows, TJudged_File::NMEA_Rec_Frames,
                                [](const TXmlNode& row) { return Is_Y(row, u"TP") || Is_Y(row, u"FP"); });
-    const Int64 out = Sum_Table(Path_NMEA_Send_Frames, NMEA_Send_Frames_Rows, [](const TXmlNode&) { return true; });
+    const Int64 out = Sum_Table(Path_NMEA_Send_Frames, NMEA_Send_Frames_Rows, TJudged_File::NMEA_Send_Frames,
+                                [](const TXmlNode&) { return true; });
     Set_Fields(u"TP_NByte of \"NMEA_Rec_Frames.xml\"", u"TP_NByte of \"NMEA_Send_Frames.xml\"");
     GSDML_Input_Len = At_Least_One(in);
     GSDML_Output_Len = At_Least_One(out);

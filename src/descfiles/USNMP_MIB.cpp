@@ -136,6 +136,8 @@ void Read_SNMP_Trap_For_MIB() {
     // OK and the image builder refuse it, before either map is read.
     Refuse_Table_Gap(Path_SNMP_Trap, root, SNMP_Read_Rows, Gap_Sentence);
     if (withWrite) Refuse_Table_Gap(Path_SNMP_Trap, root, SNMP_Write_Rows, Gap_Sentence);
+    // So is any row the editor refuses, as the builder refuses it.
+    Refuse_Judged_Rows(TJudged_File::SNMP_Trap, Path_SNMP_Trap, Gap_Sentence);
     // The editor's texts of its description rule, for the read and the write map.
     Read_Map(read, false, 1077, SNMP_MIB_Read_List, MIB_Read_Is_Int);
     if (withWrite) Read_Map(write, true, 1079, SNMP_MIB_Write_List, MIB_Write_Is_Int);

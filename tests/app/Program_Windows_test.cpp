@@ -3,7 +3,9 @@
 
 #include "app/Program_Windows.h"
 #include "app/UBridgeformeFirmWare.h"
+#include "descfiles/DescFile_Text.h"
 #include "descfiles/UProfinetFileName.h"
+#include "descfiles/USNMP_MIB.h"
 #include "framework/Dialogs.h"
 #include "image/UAdvanceFunctions.h"
 #include "image/UBootTCP.h"
@@ -14,6 +16,7 @@
 #include "mbus/UScanDecode.h"
 #include "mbus/UScanModbusStart.h"
 #include "shell/Globals.h"
+#include "shell/Table_File_Judge.h"
 #include "shell/UAbout.h"
 #include "shell/ULanguage.h"
 #include "shell/UNew_Project.h"
@@ -148,6 +151,21 @@ TEST_F(ProgramTest, TheScanStepWarnsOfAnythingStandingAtTheNetworksName) {
     w->Button(u"Btn_ScanDecode")->Click();
     EXPECT_TRUE(dialogs.Shown.empty());
     EXPECT_EQ(scans, 1);
+}
+
+// The data sheets judge a table file by its editor's checks from the start:
+// an SNMP integer of 999 bits, which no writer's own reading looks at.
+TEST_F(ProgramTest, TheStartHandsTheEditorsChecksToTheDataSheetWriters) {
+    Start(15);
+    Load_Default_Texts();
+    Path_ParGen = Utf8ToString(dir.file("ParGen.xml"));
+    Path_SNMP_Trap = Utf8ToString(dir.file("SNMP_Trap.xml"));
+    dir.write("SNMP_Trap.xml",
+              R"(<SNMP_Trap><SNMP_Trap_Read><row Enable="Y" Community_Name="public" Description="a" Type="Int")"
+              R"( On_Change="N" On_Command="N" On_Timer="Y" Time="100" NumBits="999" Position="1" Bit="0")"
+              R"( IP_Address="1.2.3.4" Conversion="None" Mnemonic=""/></SNMP_Trap_Read><SNMP_Trap_Write/></SNMP_Trap>)");
+    ASSERT_TRUE(Judge_Table_File(TJudged_File::SNMP_Trap, Path_SNMP_Trap));
+    EXPECT_THROW(Read_SNMP_Trap_For_MIB(), EDescFileError);
 }
 
 TEST_F(ProgramTest, AStartMakesTheMainWindowOnlyAndEachOtherOnItsFirstUse) {

@@ -371,6 +371,8 @@ void Grid_Seeds() {
              B(5 + 0x40) + xml.substr(0, body) + "<!DOCTYPE list [<!ENTITY e \"x\"><!-- ]> --><![IGNORE[ <x> ]]>]>" +
                  xml.substr(body));
         Seed("grid_loaders", "xml_nul", B(5) + xml + std::string(1, '\0') + "<after/>");
+        // Cut short inside its last record: the scan still places the fields before the cut.
+        Seed("grid_loaders", "xml_cut_short", B(5) + xml.substr(0, xml.rfind("</record>")));
     }
     Seed("grid_loaders", "print_ini",
          B(6) + written(u"g.ini", [&](const String& f) { g.Tools().SavePrintSettings(f, u"Print"); }));

@@ -754,6 +754,10 @@ void TExGridTools::ReadBinHeader(TStream& Stream, int& Cols, int& Rows, int& ID)
     const Int64 at = Stream.Position();
     TGridPropIO head;
     ReadImage(Stream, head);
+    // The counts stand for as many sizes in the header, as a whole grid's
+    // stream gives them: a few bytes that claim millions of rows are damage.
+    ParseSizes(head.ColWidths, head.ColCount, u"Column width");
+    ParseSizes(head.RowHeights, head.RowCount, u"Row height");
     Stream.SetPosition(at);
     Cols = head.ColCount;
     Rows = head.RowCount;

@@ -423,9 +423,16 @@ int TExGridTools::PasteFromClipboardAt(int ACol, int ARow, int& Rows, int& Cols)
         // The header is read before anything changes: a damaged clip leaves the grid as it was.
         int hCols = 0, hRows = 0, id = 0;
         ReadBinHeader(s, hCols, hRows, id);
-        FGrid.BeforePaste(ACol, ARow);
         const bool insert = FGrid.Navigation().ClipboardPasteAction() == paInsert;
         const TNavigation& nav = FGrid.Navigation();
+        // The grid's size after the paste, counted before it grows: a clip
+        // too large for the grid leaves it as it was.
+        long long cols = FGrid.ColCount(), rows = FGrid.RowCount();
+        if (nav.AllowClipboardColGrow()) cols = std::max(cols, (long long)hCols + ACol);
+        if (nav.AllowClipboardRowGrow()) rows = std::max(rows, (long long)hRows + ARow);
+        if (insert) rows += hRows;
+        CheckGridExtent(cols, rows);
+        FGrid.BeforePaste(ACol, ARow);
         if (nav.AllowClipboardColGrow() || nav.AllowClipboardRowGrow() || insert) {
             if (hCols + ACol >= FGrid.ColCount() && nav.AllowClipboardColGrow()) FGrid.SetColCount(hCols + ACol);
             if (hRows + ARow >= FGrid.RowCount() && nav.AllowClipboardRowGrow()) FGrid.SetRowCount(hRows + ARow);

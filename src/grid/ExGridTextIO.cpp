@@ -421,8 +421,16 @@ void TExGridTools::LoadFromStream(TStream& Stream) {
             Stream.SetPosition(at);
             break;
         }
-        FGrid.LoadCell(LoadColumn(StrToInt(cf) + SaveStartCol()), StrToInt(rf) + SaveStartRow(),
-                       DecodeCellLineBreaks(line, true));
+        // Only cells in the grid's rows, and in its columns or the hidden
+        // ones a writer's cells may stand in past the shown count (no
+        // further than the grid's limit): the store holds any place, and a
+        // line of a few bytes naming row 500000000 made it room for every
+        // row up to there.
+        const long long c = (long long)StrToInt(cf) + SaveStartCol(), r = (long long)StrToInt(rf) + SaveStartRow();
+        const int columns = std::max(FGrid.TotalColCount(), GridExtentLimit);
+        const int rc = c >= 0 && c < columns ? LoadColumn(int(c)) : -1;
+        if (rc < 0 || r < 0 || rc >= columns || r >= FGrid.RowCount()) continue;
+        FGrid.LoadCell(rc, int(r), DecodeCellLineBreaks(line, true));
     }
     CellsLoaded();
 }

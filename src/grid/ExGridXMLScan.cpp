@@ -371,7 +371,7 @@ bool TTokenList::Read(TView Text) {
     std::vector<std::size_t> open;  // where the open elements' tokens are
     FBytes.reset(new unsigned char[Text.size() + 1]);
     FSize = 0;
-    return TXMLTokens<TView>(Text).Run([&](TToken Kind, std::size_t Attributes) {
+    const bool whole = TXMLTokens<TView>(Text).Run([&](TToken Kind, std::size_t Attributes) {
         if (Kind == TToken::Close) {
             const std::size_t at = open.back();
             open.pop_back();
@@ -398,6 +398,17 @@ bool TTokenList::Read(TView Text) {
         }
         return true;
     });
+    // Where the text is no whole document, the tokens before it broke off
+    // stay, up to the first element still open inside the document element
+    // whose children may yet change how it is placed (none or one so far):
+    // what is left is placed as in any document that goes on from there.
+    if (!whole)
+        for (std::size_t k = 1; k < open.size(); ++k)
+            if ((FBytes[open[k]] & 0x0C) != 0x08) {
+                FSize = open[k];
+                break;
+            }
+    return whole;
 }
 
 template <class TToken>
@@ -458,12 +469,17 @@ bool PlaceFields(const TTokenList& Tokens, TXMLLayout& Layout, long long MaxCol,
 }
 
 // A character 0 ends the parser's reading, wherever it stands: the text
-// before it is the document, whole or cut short.
+// before it is the document, whole or cut short. A text that is no whole
+// document (cut short, a wrong end tag, something the scan does not
+// follow) still tells a grid too small for the fields placed before it
+// broke off, which the parser would build whole before it ends or fails.
 template <class TView>
 bool Scan(TView Text, TXMLLayout& Layout, long long MaxCol, long long MaxRow) {
     Text = Text.substr(0, Text.find(typename TView::value_type(0)));
     TTokenList tokens;
-    return tokens.Read(Text) && PlaceFields(tokens, Layout, MaxCol, MaxRow);
+    const bool whole = tokens.Read(Text);
+    const bool placed = PlaceFields(tokens, Layout, MaxCol, MaxRow);
+    return whole ? placed : Layout.M > MaxCol || Layout.N > MaxRow;
 }
 
 }  // namespace

@@ -201,6 +201,76 @@ TEST_F(ExGridClipboard, DamagedPrivateClipLeavesTheGridAlone) {
     }
 }
 
+// The head of the grid's own clip format: its counts and the size lists
+// that stand for them, as another program may write it.
+std::string PrivateClipHead(int Cols, int Rows, const std::string& Widths, const std::string& Heights) {
+    const auto int32 = [](int V) {
+        std::string s(1, '\x04');
+        for (int i = 0; i < 4; ++i) s += char((unsigned(V) >> (8 * i)) & 0xFF);
+        return s;
+    };
+    const auto text = [](const std::string& V) { return '\x06' + std::string(1, char(V.size())) + V; };
+    return std::string("TPF0\x0bTGridPropIO\x00", 17) + "\x08" "ColCount" + int32(Cols) + "\x08" "RowCount" + int32(Rows) +
+           "\x09" "ColWidths" + text(Widths) + "\x0a" "RowHeights" + text(Heights) + std::string("\x00\x00", 2);
+}
+
+// A clip of the grid's own format grows the grid by the counts in its head.
+// Those stand for a size per column and row in the same head, as in a
+// whole grid's stream, and the grid's size after the paste is counted before
+// it grows: a head of a few bytes that claimed 2^24 columns made the grid
+// that wide, and one of 2^24 rows pasted with paInsert grew the grid to
+// them before the insert was refused, leaving it so. Up to the limit a clip
+// goes through.
+TEST_F(ExGridClipboard, APrivateClipIsCountedBeforeTheGridGrows) {
+    struct Case {
+        const char* Name;
+        int GridRows;  // the grid's rows before the paste (3 columns)
+        bool Insert;
+        int Col, Row;  // where it is pasted
+        std::string Clip;
+        const char* Refusal;  // the start of the message, nullptr when it goes through
+    } cases[] = {
+        {"2^24 columns claimed by two widths", 3, false, 1, 1, PrivateClipHead(GridExtentLimit, 2, "64,64", "22,22"),
+         "Column width list has 2 items for 16777216"},
+        {"2^24 rows claimed by two heights, inserted", 3, true, 1, 1, PrivateClipHead(2, GridExtentLimit, "64,64", "22,22"),
+         "Row height list has 2 items for 16777216"},
+        {"two rows inserted past the limit", GridExtentLimit - 2, true, 1, GridExtentLimit - 3,
+         PrivateClipHead(2, 2, "64,64", "22,22"), "Grid too large for operation"},
+        {"two rows inserted up to the limit", GridExtentLimit - 2, true, 1, 1, PrivateClipHead(2, 2, "64,64", "22,22"),
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto data = std::make_shared<TDataObject>();
+        data->SetBytes(GridCellsClipboardFormat(), c.Clip);
+        data->SetText(u"text");
+        OleSetClipboard(data);
+        TExStringGrid g(nullptr);
+        Fill(g, 3, 3);
+        g.SetRowCount(c.GridRows);
+        Editable(g);
+        g.Navigation().SetAllowFmtClipboard(true);
+        if (c.Insert) g.Navigation().SetClipboardPasteAction(paInsert);
+        int rows = 0, cols = 0;
+        String message;
+        try {
+            g.Tools().PasteFromClipboardAt(c.Col, c.Row, rows, cols);
+        } catch (const Exception& e) {
+            message = e.Message();
+        }
+        if (c.Refusal) {
+            EXPECT_TRUE(message.starts_with(Utf8ToString(c.Refusal))) << StringToUtf8(message);
+            EXPECT_EQ(g.RowCount(), c.GridRows);
+        } else {
+            EXPECT_EQ(message, u"");
+            EXPECT_EQ(g.RowCount(), GridExtentLimit);
+        }
+        EXPECT_EQ(g.ColCount(), 3);
+        EXPECT_EQ(g.GetCellEx(1, 1), c.Refusal ? u"1.1" : u"");
+        EXPECT_EQ(g.GetCellEx(1, c.Refusal ? 1 : 3), u"1.1");
+    }
+}
+
 TEST_F(ExGridClipboard, SmartPasteFillsTheSelection) {
     const String jan = DateToStr(EncodeDate(2025, 1, 15)), feb = DateToStr(EncodeDate(2025, 2, 15));
     const String jul = DateToStr(EncodeDate(2025, 7, 31)), aug = DateToStr(EncodeDate(2025, 8, 31));

@@ -253,8 +253,10 @@ TEST(ExGridXML, ARecordOfMoreFieldsThanTheGridHoldsIsRefusedBeforeItIsParsed) {
 // A record of 2^24 + 4096 fields behind what the scan gave up on and
 // left to the parser, which then took 11 to 61 s and 2.6 GB: a document
 // type of 16 bytes with declarations of its own, a character 0 after the
-// document, and UTF-16, which the scan converted whole before reading. Each
-// is refused from the file's text. The time is the thread's own, the memory
+// document, and UTF-16, which the scan converted whole before reading; and
+// a document that is not whole (cut short, a character 0 before its end, a
+// wrong end tag), which the parser built up to the fault for 2 to 9 s and
+// 2.3 GB before it failed. Each is refused from the file's text. The time is the thread's own, the memory
 // the process's peak, which the file's bytes and the scan's token list
 // raise (a byte per character) but no parsed document does.
 TEST(ExGridXML, ARecordOfMoreFieldsThanTheGridHoldsIsRefusedBeforeItIsParsedWhateverSurroundsIt) {
@@ -263,11 +265,17 @@ TEST(ExGridXML, ARecordOfMoreFieldsThanTheGridHoldsIsRefusedBeforeItIsParsedWhat
         const char* Before;
         bool Utf16;
         std::size_t After;  // a character 0 and this many bytes after the document, 0 for none
+        std::string End = "</R></L>";  // what follows the fields
     } cases[] = {
         {"a document type with declarations", "<!DOCTYPE L [ ]>", false, 0},
         {"a character 0 after the document", "", false, 4},
         {"UTF-16", "", true, 0},
         {"UTF-16 with a document type", "<!DOCTYPE L [<!ENTITY e 'x'>]>", true, 0},
+        // No whole document: the parser built the record before it failed.
+        {"cut short", "", false, 0, ""},
+        {"a character 0 inside the document", "", false, 0, std::string("</R>\0</L>", 9)},
+        {"a wrong end tag", "", false, 0, "</R></M>"},
+        {"cut short in UTF-16", "", true, 0, ""},
     };
     TempDir t;
     for (const Case& c : cases) {
@@ -293,7 +301,7 @@ TEST(ExGridXML, ARecordOfMoreFieldsThanTheGridHoldsIsRefusedBeforeItIsParsedWhat
             std::string fields;
             for (int i = 0; i < 4096; ++i) fields += "<A>1</A>";
             for (int i = 0; i <= GridExtentLimit / 4096; ++i) put(fields);  // 2^24 + 4096 fields
-            put("</R></L>");
+            put(c.End);
             if (c.After) put(std::string(1, '\0') + std::string(c.After, '<'));
         }
         TExStringGrid g(nullptr);

@@ -228,6 +228,45 @@ TEST(ExGridOwnStream, GoldenBytesRelativePositionsAndTrailingData) {
     EXPECT_THROW(h.Tools().LoadFromStream(bad), EConvertError);
 }
 
+// A cell line outside the grid's rows, before its first column or past the
+// grid's limit of columns is skipped, and the lines after it are read: a
+// line of a few bytes naming row 500000000 made the store room for every
+// row up to it (seconds and gigabytes), a larger one ran out of memory, and
+// a negative place or one past an int stopped the read with the grid half
+// loaded. A column past the shown ones is kept, as a writer's hidden
+// columns stand there.
+TEST(ExGridOwnStream, CellsOutsideTheGridAreSkipped) {
+    const char16_t* lines[] = {u"-1,0,neg",          u"0,-2,neg",          u"1,9,far",
+                               u"1,500000000,far",   u"1,2147483000,far",  u"16777216,1,far",
+                               u"2147483647,1,far",  u"1,2147483647,far"};
+    for (const char16_t* line : lines) {
+        SCOPED_TRACE(StringToUtf8(line));
+        TMemoryStream s;
+        s.WriteBytes(StringToUtf16LE(u"3,3\r\n" + String(line) + u"\r\n0,0,a\r\n2,2,b\r\n"));
+        s.SetPosition(0);
+        TExStringGrid g(nullptr);
+        g.SetFixedCols(0);
+        g.SetFixedRows(0);
+        const long long peak = PeakMemoryBytes();
+        EXPECT_NO_THROW(g.Tools().LoadFromStream(s));
+        EXPECT_LT(PeakMemoryBytes() - peak, 64LL << 20);
+        EXPECT_EQ(g.ColCount(), 3);
+        EXPECT_EQ(g.RowCount(), 3);
+        EXPECT_LE(g.Data().RowExtent(), 3);
+        EXPECT_EQ(g.GetGridCell(0, 0), u"a");
+        EXPECT_EQ(g.GetGridCell(2, 2), u"b");
+    }
+    // Past the shown columns, as a hidden column's cell is written.
+    TMemoryStream s;
+    s.WriteBytes(StringToUtf16LE(u"3,3\r\n7,1,hidden\r\n"));
+    s.SetPosition(0);
+    TExStringGrid g(nullptr);
+    g.SetFixedCols(0);
+    g.SetFixedRows(0);
+    g.Tools().LoadFromStream(s);
+    EXPECT_EQ(g.GetCellEx(7, 1), u"hidden");
+}
+
 TEST(ExGridOwnStream, AssignCopiesTheCells) {
     TExStringGrid g(nullptr);
     FillSample(g);

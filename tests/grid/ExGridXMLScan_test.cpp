@@ -107,4 +107,46 @@ TEST(ExGridXMLScan, WhatTheScanCannotTellIsLeftToTheParser) {
     }
 }
 
+// A text that is no whole document (cut short, a wrong end tag, a
+// character 0 inside the document element, a tag broken off) still tells
+// that the fields placed before it broke off pass the limits: the parser
+// would build them all before it failed. Fields inside an element that may
+// yet turn out to be one field itself are left to the parser.
+TEST(ExGridXMLScan, FieldsBeforeWhereATextBreaksOffCountAgainstTheLimits) {
+    const std::string five = "<A>1</A><B>2</B><C>3</C><D>4</D><E>5</E>";
+    const struct {
+        const char* Name;
+        std::string Document;
+        bool Refused;  // past column 3
+        bool LevelToRow = false;
+    } cases[] = {
+        {"cut short", "<L><R>" + five, true},
+        {"cut short within the limits", "<L><R><A>1</A><B>2</B><C>3</C><D>4</D>", false},
+        {"a wrong end tag", "<L><R>" + five + "</R></M>", true},
+        {"a character 0 inside the document", "<L><R>" + five + "\0</R></L>"s, true},
+        {"a tag broken off", "<L><R>" + five + "<F", true},
+        {"in a second record", "<L><R><A>1</A></R><R>" + five, true},
+        {"inside a record of one child so far", "<L><R><X><Y>" + five, false},
+        {"inside an element of one child so far", "<L><R><W/><X><Y>" + five, false},
+        {"inside an element of several children", "<L><R><W/><X><Y/>" + five, true},
+        // By level, an element of several children starts a row of its own
+        // from the first column: one of a single child so far, past the
+        // limit, may yet do so.
+        {"by level, an element of one child so far past the limit",
+         "<L><R><A>1</A><B>2</B><C>3</C><D>4</D><X><Y>1</Y>", false, true},
+        {"by level, an element of several children past the limit",
+         "<L><R><A>1</A><B>2</B><C>3</C><D>4</D><E>5</E><X><Y>1</Y>", true, true},
+    };
+    for (const auto& c : cases)
+        for (const std::string& bytes : {c.Document, Utf16(c.Document)}) {
+            SCOPED_TRACE(std::string(c.Name) + (bytes[0] == '<' ? "" : " in UTF-16"));
+            TXMLLayout scan{c.LevelToRow};
+            const bool refused = ScanXMLLayout(bytes, scan, 3, GridExtentLimit);
+            EXPECT_EQ(refused, c.Refused);
+            if (refused) {
+                EXPECT_GT(scan.M, 3);
+            }
+        }
+}
+
 }  // namespace

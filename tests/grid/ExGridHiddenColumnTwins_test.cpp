@@ -53,4 +53,26 @@ TEST(ExGridHiddenColumnTwins, PastesOfTheWholeGridIntoItselfStopAtTheRunnersSize
     OleSetClipboard(nullptr);
 }
 
+// The one step past the runner's size, 512 more columns, comes only to a
+// grid of the rows the set-up makes, and no step adds rows to it after:
+// after a hundred rows grown by pastes, it made fifty thousand cells to
+// compare at every step, seconds a run under the fuzzer.
+TEST(ExGridHiddenColumnTwins, ManyColumnsComeOnlyToAGridOfFewRows) {
+    TempDir t;
+    TExStringGrid a(nullptr), b(nullptr);
+    const unsigned char run[] = {
+        2, 2, 3, 1, 1, 1, 3, 0, 0, 0, 0, 0, 2, 254, 254, 2, 254, 254, 2, 254, 254, 2,
+        254, 254, 2, 254, 254, 2, 254, 254, 2, 254, 254, 2, 254, 254, 2, 254, 254, 2, 254, 254, 2, 254,
+        254, 2, 254, 254, 2, 254, 121, 66, 189, 242, 33, 6, 240, 132, 119, 98, 240, 243, 203, 77, 118, 77,
+        199, 7, 32, 81, 21, 154, 15, 137, 242, 198, 218, 202, 227, 68, 187, 49, 18, 69, 253, 111, 132, 223,
+        154, 215, 197, 179, 208, 118, 172, 14, 143, 83, 167, 53, 108, 136, 145, 63, 32, 246, 247, 45, 176, 34,
+        210, 77, 10, 150, 218, 212, 60, 22, 23, 193, 169, 142, 120, 18, 158, 3, 39, 55, 16, 101, 208, 149,
+        134, 79, 21, 173, 160, 184, 70, 193, 192, 235, 197, 52, 138, 220, 121, 154, 223, 132, 155, 173, 5, 212,
+        161, 10, 192, 68, 30, 170};
+    const std::string choices(reinterpret_cast<const char*>(run), sizeof run);
+    EXPECT_EQ(RunHiddenColumnsTwins(a, b, choices, Utf8ToString(t.path())), "");
+    EXPECT_LE(b.ColCount() * b.RowCount(), 4000);
+    OleSetClipboard(nullptr);
+}
+
 }  // namespace

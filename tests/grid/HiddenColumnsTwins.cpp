@@ -16,6 +16,9 @@
 
 namespace {
 
+// The rows a run starts with: 4 to this many, the fixed one included.
+constexpr int Most_Set_Up_Rows = 7;
+
 // The choices, one byte each; past the end every choice is 0.
 class TChoices {
 public:
@@ -147,7 +150,7 @@ private:
 void TTwins::SetUp(TChoices& C) {
     const int shown = 3 + C.Pick(3);  // data columns besides the fixed one
     const int hidden = 1 + C.Pick(3);
-    const int rows = 4 + C.Pick(4);
+    const int rows = 4 + C.Pick(Most_Set_Up_Rows - 3);
     FHidden.assign(std::size_t(1 + shown), -1);
     for (int h = 0; h < hidden; ++h) {
         // Never column 0, which names the rows.
@@ -407,7 +410,8 @@ void TTwins::Filter(TChoices& C) {
 
 void TTwins::InsertRows(TChoices& C) {
     const int at = 1 + C.Pick(B.RowCount()), n = 1 + C.Pick(2);
-    if (FFiltered || B.RowCount() > 12) return;
+    // Rows stay within the runner's size: a grid made wide past 512 columns takes none.
+    if (FFiltered || B.RowCount() > 12 || !Fits(B.ColCount(), B.RowCount() + n)) return;
     Note("insert " + std::to_string(n) + " rows at " + std::to_string(at));
     Both([&](TExStringGrid& g, bool) { g.InsertRows(at, n); });
 }
@@ -443,7 +447,11 @@ void TTwins::InsertCol(TChoices& C) {
 // where the next operations insert, remove and move columns about them.
 void TTwins::InsertManyCols(TChoices& C) {
     const int at = 1 + C.Pick(B.ColCount()), n = 512 + C.Pick(16);
-    if (B.ColCount() > 12) return;
+    // Once, and on a grid of no more rows than the runner sets up, none held
+    // out by a filter: pastes may have grown it to a hundred rows within the
+    // runner's size, which 512 more columns would make fifty thousand cells
+    // to compare at each step.
+    if (FFiltered || B.ColCount() > 12 || B.RowCount() > Most_Set_Up_Rows) return;
     const int real = at == A.ColCount() ? A.TotalColCount() : Real(at);
     Note("insert " + std::to_string(n) + " columns at " + std::to_string(at));
     A.InsertCols(real, n);
@@ -687,7 +695,8 @@ void TTwins::LoadNarrower(TChoices& C) {
 // emptied, as a row without a name holds none.
 void TTwins::InsertCSV(TChoices& C) {
     const bool hidden = C.Flip();
-    if (FFiltered || B.RowCount() > 12) return;
+    // The records double the data rows: within the runner's size only.
+    if (FFiltered || B.RowCount() > 12 || !Fits(B.ColCount(), 2 * B.RowCount() - B.FixedRows())) return;
     Note(std::string("insert CSV records") + (hidden ? " written with A's hidden cells" : ""));
     const String fa = PathJoin(FFolder, u"twin-a.csv"), fb = PathJoin(FFolder, u"twin-b.csv");
     const int first = A.RowCount();

@@ -16,5 +16,7 @@
 std::string RunHiddenColumnsTwins(TExStringGrid& A, TExStringGrid& B, std::string_view Choices, const String& Folder);
 
 // The most cells either grid may come to: a step that would take it further
-// is skipped (each paste of the whole grid into itself doubles it).
+// is skipped (each paste of the whole grid into itself doubles it). The one
+// step past it, the insert of more than 512 columns, leaves a grid to which
+// no step adds rows.
 constexpr int HiddenColumnsTwinsMaxCells = 400;

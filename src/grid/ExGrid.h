@@ -470,7 +470,7 @@ public:
     // (other than the system's); at load and whenever the style changes.
     void ApplyStyleColors();
     // The grid wears an application style's colours.
-    bool UsesFwStyles() const { return FUseFwStyles; }
+    bool UsesFwStyles() override { return FUseFwStyles; }
     // The grid's own cursor changes.
     void SetOwnCursor(TCursor Value) {
         if (Cursor() == Value) return;

@@ -130,6 +130,7 @@ public:
     void SetEventChar(int Index, char Value);
     // Copies the five characters without updating a port.
     void Assign(const TCommEventChars& Source);
+    using TPersistent::Assign;
 
 private:
     TCustomComm* FOwner;

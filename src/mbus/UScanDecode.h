@@ -128,6 +128,7 @@ public:
     void BtnClick(TObject* Sender);
     void CB_HardwareTypeChange(TObject* Sender);
     void KeyPress(TObject* Sender, Char& Key);
+    using TForm::KeyPress;  // the control's own, beside this handler
     void Btn_COM_ListClick(TObject* Sender);
     void T_InScanTimer(TObject* Sender);
     void T_ClosingTimer(TObject* Sender);

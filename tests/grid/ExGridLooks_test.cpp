@@ -473,6 +473,8 @@ TEST(ExGridLooks, AnApplicationStyleGivesTheGridItsCellLineAndTextColours) {
     g->SetOptions(g->Options() + TGridOptions{goFixedVertLine, goFixedHorzLine});
     ASSERT_TRUE(TStyleManager::TrySetStyle(u"Grid Night"));
     EXPECT_TRUE(g->UsesFwStyles());
+    // The base painter asks too, and then leaves fixed and selected cells to the style.
+    EXPECT_TRUE(static_cast<TBaseGrid&>(*g).UsesFwStyles());
     EXPECT_EQ(g->Color(), RGB(20, 30, 40));
     EXPECT_EQ(g->GridLineColor(), RGB(50, 60, 70));
     EXPECT_EQ(g->GridFixedLineColor(), RGB(90, 90, 90));
@@ -484,6 +486,7 @@ TEST(ExGridLooks, AnApplicationStyleGivesTheGridItsCellLineAndTextColours) {
     // The system style: the grid no longer wears one, and keeps what it has.
     ASSERT_TRUE(TStyleManager::TrySetStyle(u"Windows"));
     EXPECT_FALSE(g->UsesFwStyles());
+    EXPECT_FALSE(static_cast<TBaseGrid&>(*g).UsesFwStyles());
     EXPECT_EQ(g->Color(), RGB(20, 30, 40));
 }
 

@@ -412,3 +412,18 @@ TEST(Database, TheHelperBesideTheProgramTellsAFileThatIsNoDesktopDatabase) {
     EXPECT_FALSE(Loaded("libmdbodbc"));
     EXPECT_FALSE(Loaded("libodbc"));
 }
+
+// The path goes into the driver's connection string: one that would end it
+// and add attributes of its own is refused before the driver sees it.
+TEST(Database, TheHelperRefusesAPathThatWouldEndTheDriversConnectionString) {
+    TempDir dir;
+    for (const char* name : {"plant;DRIVER=other.mdb", "plant{x}.mdb"}) {
+        dir.write(name, std::string(4096, 'x'));
+        const String file = P(dir.file(name));
+        const String message = MessageOf([&] { TDatabase d(file); });
+        EXPECT_EQ(message, u"Cannot open database \"" + file +
+                               u"\": its path holds \";\", \"{\" or \"}\", which the database driver cannot be given")
+            << name;
+        EXPECT_EQ(dir.read(name), std::string(4096, 'x'));
+    }
+}

@@ -72,6 +72,13 @@ bool Open(TConnection& C, const std::string& File) {
         return false;
     }
     SQLSetConnectAttr(C.Dbc, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
+    // The path goes into the connection string as it stands: a ";" there
+    // would end it and begin attributes of the file's own choosing.
+    if (File.find_first_of(";{}") != std::string::npos) {
+        Out += CannotOpenTag;
+        PutText("its path holds \";\", \"{\" or \"}\", which the database driver cannot be given");
+        return false;
+    }
     std::string connect = "DRIVER={MDBTools};DBQ=" + File + ";";
     SQLSMALLINT length = 0;
     if (!SQL_SUCCEEDED(SQLDriverConnect(C.Dbc, nullptr, reinterpret_cast<SQLCHAR*>(connect.data()), SQL_NTS, nullptr,

@@ -241,13 +241,9 @@ void TExGridTools::CheckSaveSize(long long Cols, long long Rows, int CellBytes) 
 }
 
 void TExGridTools::TLoadRows::Cell(long long ACol, long long ARow) {
-    if (ACol < 0 || ARow < 0 || ACol >= INT_MAX || ARow > INT_MAX) return;
-    // Cells mostly come a row at a time.
-    if (int(ARow) != FLastRow || !FLast) {
-        FLastRow = int(ARow);
-        FLast = &FExtents[FLastRow];
-    }
-    *FLast = std::max(*FLast, int(ACol) + 1);
+    if (ACol < 0 || ARow < 0 || ACol >= INT_MAX || ARow >= INT_MAX) return;
+    int& extent = FExtents[int(ARow)];
+    extent = std::max(extent, int(ACol) + 1);
 }
 
 void TExGridTools::CheckLoadSize(const TLoadRows& Rows, bool KeepsRows) {

@@ -563,8 +563,6 @@ public:
         const std::unordered_map<int, int>& Extents() const { return FExtents; }
     private:
         std::unordered_map<int, int> FExtents;
-        int FLastRow = -1;
-        int* FLast = nullptr;
     };
     // KeepsRows: the load leaves the rows the store holds now in place.
     void CheckLoadSize(const TLoadRows& Rows, bool KeepsRows);

@@ -406,12 +406,14 @@ TGridCells::Row*& TGridCells::NewRow(int ARow) {
     if (ARow >= static_cast<int>(rows_.size())) rows_.resize(ARow + 1, nullptr);
     if (!rows_[ARow]) {
         // Rows are mostly filled one after another and as wide as the one
-        // above: taking its width at once spares growing cell by cell.
+        // above: taking its width at once spares growing cell by cell. Only
+        // as many cells as that row holds characters, though: a row of a
+        // few far cells would give every new row under it its whole width.
         int ends = 0, chars = 0;
-        if (ARow > 0 && rows_[ARow - 1]) {
+        if (ARow > 0 && rows_[ARow - 1] && rows_[ARow - 1]->isPacked) {
             const Row& above = *rows_[ARow - 1];
-            ends = above.TextCount();
-            if (above.isPacked) chars = above.packedLen;
+            ends = std::min(above.endCount, above.packedLen);
+            chars = above.packedLen;
         }
         rows_[ARow] = Row::Make(*arena_, ends, chars);
     }

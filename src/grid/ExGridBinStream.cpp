@@ -681,6 +681,32 @@ void PlaceCellImages(TExStringGrid& G, TStream& S, const TPlacement& P, TGridCel
     }
 }
 
+// The places the cell images from First on will take in a grid of Cols
+// displayed columns and Rows rows, read ahead (their properties and
+// graphics too, and dropped) with the stream put back after.
+TExGridTools::TLoadRows CellImagePlaces(TExStringGrid& G, TStream& S, const TPlacement& P, const TGridCellIO& First,
+                                        Int64 Cols, Int64 Rows) {
+    const Int64 at = S.Position();
+    TExGridTools::TLoadRows places;
+    TGridCellIO next;
+    try {
+        for (const TGridCellIO* cell = &First;; cell = &next) {
+            const Int64 c = Int64(cell->Col) - P.OriginCol + P.Point.X, r = Int64(cell->Row) - P.OriginRow + P.Point.Y;
+            if (c >= 0 && r >= 0 && c < Cols && r < Rows) places.Cell(c < G.ColCount() ? G.RealColIndex(int(c)) : c, r);
+            if (cell->HasProp) PlaceCellProperties(G, S, TTarget{}, nullptr);
+            if (Remaining(S) < 2) break;
+            next.Cell.clear();
+            next.HasProp = false;
+            ReadImage(S, next);
+        }
+    } catch (const Exception&) {
+        // Deliberately not passed on here: the load reads up to the same
+        // damaged image and stops there with this error.
+    }
+    S.SetPosition(at);
+    return places;
+}
+
 }  // namespace
 
 // A paste or a drop: the cells go at the point, the top-left saved cell on
@@ -699,6 +725,7 @@ void TExGridTools::LoadAtPointFromBinStream(TPoint Point, TStream& Stream) {
         p.OriginCol = first.Col;
         p.OriginRow = first.Row;
         p.Point = Point;
+        CheckLoadSize(CellImagePlaces(FGrid, Stream, p, first, FGrid.ColCount(), FGrid.RowCount()), true);
         TUndoSequence sequence(FGrid.UndoRedo());
         PlaceCellImages(FGrid, Stream, p, first, FGrid.UndoRedo(), [this](int v, int& l) { FileProgress(v, l); });
     }
@@ -722,16 +749,22 @@ void TExGridTools::LoadFromBinStream(TStream& Stream) {
     TGridCellIO first;
     const bool cells = Remaining(Stream) >= 2;
     if (cells) ReadImage(Stream, first);
+    TPlacement p;
+    if (cells && !head.FullGrid) {
+        p.OriginCol = first.Col;
+        p.OriginRow = first.Row;
+    }
+    if (cells) {
+        // A whole grid's stream clears the grid and gives it the stream's size.
+        const Int64 cols = head.FullGrid ? Int64(head.ColCount) + first.Col : FGrid.ColCount();
+        const Int64 rows = head.FullGrid ? Int64(head.RowCount) + first.Row : FGrid.RowCount();
+        CheckLoadSize(CellImagePlaces(FGrid, Stream, p, first, cols, rows), !head.FullGrid);
+    }
     if (head.FullGrid) SizeGridForStream(FGrid, head, cells ? first.Col : 0, cells ? first.Row : 0);
     // A whole grid's stream replaces every row, a rectangle's the rows from the top.
     const int replaced = head.FullGrid ? FGrid.RowCount() : std::min(FGrid.RowCount(), head.RowCount);
     const TReplacingRows replacing(*this, 0, replaced);
     if (cells) {
-        TPlacement p;
-        if (!head.FullGrid) {
-            p.OriginCol = first.Col;
-            p.OriginRow = first.Row;
-        }
         PlaceCellImages(FGrid, Stream, p, first, nullptr, [this](int v, int& l) { FileProgress(v, l); });
     }
     RowsReplaced(0, replaced);

@@ -172,18 +172,32 @@ struct TXMLWalk {
     bool LoadFieldDescr;
     bool Counting;
     TXMLLayout Layout;
+    // Where the counting walk notes the places the fields will take.
+    TExGridTools::TLoadRows* Places = nullptr;
 
     bool FixedNames() const { return Tools.SaveFixedCells || Tools.SaveFixedRows; }
     // The field's name goes to row 0 while that cell is empty.
     bool NameCellEmpty() const { return Grid.GetGridCell(Tools.LoadColumn(int(Layout.Col())), 0).empty(); }
 
     void Reach() {
-        if (Counting) return;
+        if (Counting) {
+            Note();
+            return;
+        }
         const long long cols = Tools.LoadedColCount(Layout.Col() + 1);
         if (Grid.ColCount() < cols) Grid.SetColCount(int(cols));
         if (Grid.RowCount() < Layout.Row() + 1) Grid.SetRowCount(int(Layout.Row() + 1));
     }
 
+    // The field's place, and the name's above it in row 0 (noted whether
+    // or not that cell is empty then). Places past the grid's limit are
+    // refused by the counts.
+    void Note() {
+        if (!Places || Layout.Col() >= GridExtentLimit || Layout.Row() >= GridExtentLimit) return;
+        const int rc = Tools.LoadColumn(int(Layout.Col()));
+        Places->Cell(rc, Layout.Row());
+        if (FixedNames()) Places->Cell(rc, 0);
+    }
     void Store(long long ACol, long long ARow, const String& Value);
     void Walk(const TXmlNode& Top);
     void Document(const std::vector<TXmlNode>& Top);
@@ -297,9 +311,11 @@ void TExGridTools::LoadFromXML(const String& FileName, bool LevelToRow, bool Loa
     const std::vector<TXmlNode> top = doc.DocumentElement().ChildNodes();
     // The counts first: a document too large for the grid leaves it as it was,
     // and the grid takes its size at once instead of a cell at a time.
-    TXMLWalk count{FGrid, *this, LoadFieldDescr, true, start};
+    TLoadRows places;
+    TXMLWalk count{FGrid, *this, LoadFieldDescr, true, start, &places};
     count.Document(top);
     CheckGridExtent(LoadedColCount(count.Layout.M + 1), count.Layout.N + 1);
+    CheckLoadSize(places, true);
     TXMLWalk w{FGrid, *this, LoadFieldDescr, false, start};
     try {
         const long long cols = LoadedColCount(count.Layout.M + 1), rows = count.Layout.N + 1;

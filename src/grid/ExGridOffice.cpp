@@ -905,10 +905,6 @@ void TExGridTools::LoadFromXLSSheet(const String& FileName, const String& SheetN
 
 void TExGridTools::LoadXLS(const String& FileName, const String* SheetName) {
     THourGlass wait;
-    struct TChanged {
-        TExGridTools& T;
-        ~TChanged() { T.CellsLoaded(); }
-    } changed{*this};
     // The sheet's values: from the newer package, or from an old binary
     // workbook, whose active sheet is its first (the library does not say).
     TSheetData d;
@@ -933,13 +929,24 @@ void TExGridTools::LoadXLS(const String& FileName, const String* SheetName) {
     d.Clip(c1, r1, c2, r2);
     if (c2 - c1 >= 16384 || r2 - r1 >= 1048576) throw Exception(u"Incorrect XLS file");
 
-    TUpdateLock lock(FGrid);
     const int FC = FGrid.FixedCols(), FR = FGrid.FixedRows();
     const int CO = SaveFixedCells || SaveFixedCols ? 0 : FC;
     const int RO = SaveFixedCells || SaveFixedRows ? 0 : FR;
     // The sheet's columns are the file's: a hidden column of the grid keeps
     // its cells unless the sheet holds it in its place (SaveHiddenCells).
     const int cols = c2 - c1 + 1 + CO, rows = r2 - r1 + 1 + RO;
+    TLoadRows places;
+    for (const auto& [k, v] : d.Cells) {
+        const int r = k.first - r1, c = k.second - c1;
+        if (r >= 0 && c >= 0 && r + RO < rows && c + CO < cols) places.Cell(LoadColumn(CO + c), RO + r);
+    }
+    CheckLoadSize(places, true);
+    // From here on the grid changes: its rows are replaced however the load ends.
+    struct TChanged {
+        TExGridTools& T;
+        ~TChanged() { T.CellsLoaded(); }
+    } changed{*this};
+    TUpdateLock lock(FGrid);
     FGrid.SetColCount(int(LoadedColCount(cols)));
     FGrid.SetRowCount(rows);
     if (FC < FGrid.ColCount() && FGrid.FixedCols() != FC) FGrid.SetFixedCols(FC);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cstdint>
 #include <deque>
 #include <cmath>
@@ -239,6 +240,29 @@ void TExGridTools::CheckSaveSize(long long Cols, long long Rows, int CellBytes) 
                        u" rows takes more than the " + IntToStr(limit) + u" bytes a save may write");
 }
 
+void TExGridTools::TLoadRows::Cell(long long ACol, long long ARow) {
+    if (ACol < 0 || ARow < 0 || ACol >= INT_MAX || ARow >= INT_MAX) return;
+    int& extent = FExtents[int(ARow)];
+    extent = std::max(extent, int(ACol) + 1);
+}
+
+void TExGridTools::CheckLoadSize(const TLoadRows& Rows, bool KeepsRows) {
+    const TGridCells& store = FGrid.Data();
+    const auto kept = [&](int r) { return KeepsRows ? (long long)store.CellExtent(r) : 0LL; };
+    long long slots = 0, widest = 0;
+    if (KeepsRows)
+        for (int r = 0; r < store.RowExtent(); ++r) slots += kept(r);
+    for (const auto& [r, extent] : Rows.Extents()) {
+        slots += std::max(0LL, extent - kept(r));
+        widest = std::max(widest, std::max<long long>(extent, kept(r)));
+    }
+    if (slots <= LoadSizeLimit / LoadSlotBytes) return;
+    throw EExGridError(u"Grid too large for operation: loading " + IntToStr((long long)Rows.Extents().size()) +
+                       u" rows as wide as their last cells (" + IntToStr(slots) + u" cells, " + IntToStr(widest) +
+                       u" in the widest row) takes more than the " + IntToStr(LoadSizeLimit) +
+                       u" bytes a load may hold");
+}
+
 int TExGridTools::SaveColumn(int ACol) { return SaveHiddenCells ? ACol : FGrid.RealColIndex(ACol); }
 
 // A file's column goes back where the writer took it from.
@@ -305,28 +329,64 @@ void TExGridTools::SaveToFile(const String& FileName, bool Unicode) {
     out.Commit();
 }
 
+namespace {
+
+// The column and row a cell line of the own text format names; Line keeps
+// the cell's text. False for a width line.
+bool CellLinePlace(String& Line, int& Col, int& Row) {
+    if (Line.starts_with(u"cw")) return false;
+    Col = FieldNumber(CutField(Line));
+    Row = FieldNumber(CutField(Line));
+    return true;
+}
+
+}  // namespace
+
+// The places the cell lines will take in a grid of Cols real columns and
+// Rows rows.
+TExGridTools::TLoadRows TExGridTools::TextFilePlaces(const std::vector<String>& Lines, long long Cols, long long Rows) {
+    TLoadRows places;
+    for (std::size_t i = 1; i < Lines.size(); ++i) {
+        if (Lines[i].starts_with(u"cw")) continue;
+        String s = Lines[i];
+        const String cf = CutField(s), rf = CutField(s);
+        int c = 0, r = 0;
+        // The load stops at a line whose place does not read, as the count does.
+        if ((!cf.empty() && !TryStrToInt(cf, c)) || (!rf.empty() && !TryStrToInt(rf, r))) break;
+        const int rc = c >= 0 ? LoadColumn(c) : -1;
+        if (rc >= 0 && r >= 0 && rc < Cols && r < Rows) places.Cell(rc, r);
+    }
+    return places;
+}
+
 void TExGridTools::LoadFromFile(const String& FileName) {
     const std::vector<String> lines = ReadTextLines(FileName);
     const int startCol = SaveFixedCells || SaveFixedCols ? 0 : FGrid.FixedCols();
     const int startRow = SaveFixedCells || SaveFixedRows ? 0 : FGrid.FixedRows();
     TUpdateLock lock(FGrid);
-    if (!lines.empty() && !lines[0].empty()) {
-        String head = lines[0];
-        const auto p = head.find(u',');
-        const long long cols = startCol + (long long)FieldNumber(p == String::npos ? head : head.substr(0, p));
-        const long long rows = startRow + (long long)FieldNumber(p == String::npos ? String() : head.substr(p + 1));
+    long long cols = FGrid.ColCount(), rows = FGrid.RowCount();
+    const bool head = !lines.empty() && !lines[0].empty();
+    if (head) {
+        const String& line = lines[0];
+        const auto p = line.find(u',');
+        cols = startCol + (long long)FieldNumber(p == String::npos ? line : line.substr(0, p));
+        rows = startRow + (long long)FieldNumber(p == String::npos ? String() : line.substr(p + 1));
         if (cols <= 0 || rows <= 0) throw EExGridError(u"File contains no data or corrupt file " + FileName);
         CheckGridExtent(LoadedColCount(cols), rows);
-        FGrid.SetColCount(int(LoadedColCount(cols)));
+        cols = LoadedColCount(cols);
+    }
+    if (cols == 0 || rows == 0) throw EExGridError(u"File contains no data or corrupt file " + FileName);
+    CheckLoadSize(TextFilePlaces(lines, cols + FGrid.NumHiddenColumns(), rows), true);
+    if (head) {
+        FGrid.SetColCount(int(cols));
         FGrid.SetRowCount(int(rows));
     }
-    if (FGrid.ColCount() == 0 || FGrid.RowCount() == 0)
-        throw EExGridError(u"File contains no data or corrupt file " + FileName);
     const TReplacingRows replacing(*this, SaveStartRow());
     int last = -1;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         String s = lines[i];
-        if (s.starts_with(u"cw")) {
+        int c = 0, r = 0;
+        if (!CellLinePlace(s, c, r)) {
             s.erase(0, std::min<std::size_t>(3, s.size()));
             const auto p = s.find(u',');
             const int idx = FieldNumber(s.substr(0, p));
@@ -335,8 +395,6 @@ void TExGridTools::LoadFromFile(const String& FileName) {
             if (rc >= 0 && rc < FGrid.TotalColCount()) FGrid.SetAllColWidths(rc, width);
             continue;
         }
-        const int c = FieldNumber(CutField(s));
-        const int r = FieldNumber(CutField(s));
         // Only cells inside the grid: a negative index is as foreign as one past the end.
         const int rc = c >= 0 ? LoadColumn(c) : -1;
         if (rc < 0 || r < 0 || rc >= FGrid.TotalColCount() || r >= FGrid.RowCount()) continue;
@@ -390,20 +448,63 @@ bool ReadStreamLine(TStream& S, String& Line) {
 
 }  // namespace
 
+namespace {
+
+// A stream's cell line: its column and row fields, cut off Line, which
+// keeps the text. False where the grid's lines end (a line without both).
+bool StreamCellFields(String& Line, String& ColField, String& RowField) {
+    ColField = CutField(Line);
+    RowField = ColField.empty() ? String() : CutField(Line);
+    return !ColField.empty() && !RowField.empty();
+}
+
+}  // namespace
+
+// Only cells in the grid's rows, and in its columns or the hidden ones a
+// writer's cells may stand in past the shown count (no further than the
+// grid's limit): the store holds any place, and a line of a few bytes
+// naming row 500000000 made it room for every row up to there. -1 outside.
+int TExGridTools::StreamCellColumn(int ColField, long long Row, long long Rows) {
+    const long long c = (long long)ColField + SaveStartCol();
+    const int columns = std::max(FGrid.TotalColCount(), GridExtentLimit);
+    const int rc = c >= 0 && c < columns ? LoadColumn(int(c)) : -1;
+    return rc < 0 || Row < 0 || rc >= columns || Row >= Rows ? -1 : rc;
+}
+
+TExGridTools::TLoadRows TExGridTools::TextStreamPlaces(TStream& Stream, long long Rows) {
+    const Int64 at = Stream.Position();
+    TLoadRows places;
+    String line, cf, rf;
+    while (ReadStreamLine(Stream, line)) {
+        if (line.starts_with(u"cw")) continue;
+        int c = 0, r = 0;
+        // The load stops at a line whose place does not read, as the count does.
+        if (!StreamCellFields(line, cf, rf) || !TryStrToInt(cf, c) || !TryStrToInt(rf, r)) break;
+        const long long row = (long long)r + SaveStartRow();
+        if (const int rc = StreamCellColumn(c, row, Rows); rc >= 0) places.Cell(rc, row);
+    }
+    Stream.SetPosition(at);
+    return places;
+}
+
 void TExGridTools::LoadFromStream(TStream& Stream) {
     TUpdateLock lock(FGrid);
     String line;
-    if (ReadStreamLine(Stream, line)) {
-        if (!line.empty()) {
-            const auto p = line.find(u',');
-            const long long cols = StrToInt(line.substr(0, p)) + (long long)SaveStartCol();
-            const long long rows = StrToInt(p == String::npos ? String() : line.substr(p + 1)) + (long long)SaveStartRow();
-            CheckGridExtent(cols, rows);
-            FGrid.SetColCount(int(cols));
-            FGrid.SetRowCount(int(rows));
-        }
+    long long cols = FGrid.ColCount(), rows = FGrid.RowCount();
+    const bool head = ReadStreamLine(Stream, line) && !line.empty();
+    if (head) {
+        const auto p = line.find(u',');
+        cols = StrToInt(line.substr(0, p)) + (long long)SaveStartCol();
+        rows = StrToInt(p == String::npos ? String() : line.substr(p + 1)) + (long long)SaveStartRow();
+        CheckGridExtent(cols, rows);
+    }
+    CheckLoadSize(TextStreamPlaces(Stream, rows), true);
+    if (head) {
+        FGrid.SetColCount(int(cols));
+        FGrid.SetRowCount(int(rows));
     }
     const TReplacingRows replacing(*this, SaveStartRow());
+    String cf, rf;
     for (;;) {
         const Int64 at = Stream.Position();
         if (!ReadStreamLine(Stream, line)) break;
@@ -415,21 +516,14 @@ void TExGridTools::LoadFromStream(TStream& Stream) {
             FGrid.SetColWidths(idx, StrToInt(p == String::npos ? String() : line.substr(p + 1)));
             continue;
         }
-        const String cf = CutField(line);
-        const String rf = cf.empty() ? String() : CutField(line);
-        if (cf.empty() || rf.empty()) {
+        if (!StreamCellFields(line, cf, rf)) {
             Stream.SetPosition(at);
             break;
         }
-        // Only cells in the grid's rows, and in its columns or the hidden
-        // ones a writer's cells may stand in past the shown count (no
-        // further than the grid's limit): the store holds any place, and a
-        // line of a few bytes naming row 500000000 made it room for every
-        // row up to there.
-        const long long c = (long long)StrToInt(cf) + SaveStartCol(), r = (long long)StrToInt(rf) + SaveStartRow();
-        const int columns = std::max(FGrid.TotalColCount(), GridExtentLimit);
-        const int rc = c >= 0 && c < columns ? LoadColumn(int(c)) : -1;
-        if (rc < 0 || r < 0 || rc >= columns || r >= FGrid.RowCount()) continue;
+        const int c = StrToInt(cf);
+        const long long r = (long long)StrToInt(rf) + SaveStartRow();
+        const int rc = StreamCellColumn(c, r, FGrid.RowCount());
+        if (rc < 0) continue;
         FGrid.LoadCell(rc, int(r), DecodeCellLineBreaks(line, true));
     }
     CellsLoaded();

@@ -29,6 +29,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class TCellProperties;
@@ -544,6 +545,28 @@ public:
     // Lowers the limit (0: back to SaveSizeLimit), so that a test can write at it.
     static void SetSaveSizeLimitForTest(long long Bytes);
 
+    // The most a load may make the cell store hold. The store keeps each
+    // row as wide as its last cell, so a few bytes naming a far cell cost a
+    // whole row of slots, and a slot takes a text of its own (LoadSlotBytes)
+    // once its row is read or edited. Every loader counts, after reading the
+    // file's text and before the grid changes, the slots its rows will hold
+    // (TLoadRows) with those of the grid's rows it keeps, and refuses a load
+    // past the limit (EExGridError). The workbook writer's block takes as
+    // much a cell under the same limit, so what a save writes loads back.
+    static constexpr long long LoadSizeLimit = SaveSizeLimit;  // 2 GiB
+    static constexpr int LoadSlotBytes = int(sizeof(String));
+    // The places a load's cells will take: for each row, one past the last
+    // (real) column it will hold.
+    class TLoadRows {
+    public:
+        void Cell(long long ACol, long long ARow);
+        const std::unordered_map<int, int>& Extents() const { return FExtents; }
+    private:
+        std::unordered_map<int, int> FExtents;
+    };
+    // KeepsRows: the load leaves the rows the store holds now in place.
+    void CheckLoadSize(const TLoadRows& Rows, bool KeepsRows);
+
     // The grid's own text format: "cols,rows", "cw i,width" lines and one
     // "col,row,text" line per non-empty cell. The file holds grid indexes,
     // the stream indexes relative to the save range (and no byte-order mark).
@@ -743,6 +766,14 @@ private:
     // file's first Count columns take.
     int LoadColumn(int ACol);
     long long LoadedColCount(long long Count);
+    // The places the own text format's cell lines (after the head line)
+    // will take in a grid of Cols real columns and Rows rows, and those a
+    // stream's lines from its position on (which stays) take in Rows rows.
+    TLoadRows TextFilePlaces(const std::vector<String>& Lines, long long Cols, long long Rows);
+    TLoadRows TextStreamPlaces(TStream& Stream, long long Rows);
+    // The real column a stream's cell line at column field Col and Row
+    // writes in a grid of Rows rows; -1 for none.
+    int StreamCellColumn(int Col, long long Row, long long Rows);
     // Reads the records of a CSV text into the grid (LoadFromCSV, InsertFromCSV).
     void ReadCSVText(const String& Text, int MaxRows, bool Insert);
     // The end of a load that wrote the rows from FirstRow (the save range's

@@ -276,20 +276,6 @@ TEST(ExGridOffice, WholeSheetRangeLoadsAtOnce) {
     }
 }
 
-// A workbook of one sheet "S" whose worksheet part holds Inner.
-void WriteOneSheetBook(const String& FileName, const std::string& Inner) {
-    const std::string ns = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-    TZipWriter w(FileName);
-    w.Add(u"xl/workbook.xml", "<workbook xmlns=\"" + ns + "\" xmlns:r=\"" + rel +
-                                  "\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"a\"/></sheets></workbook>");
-    w.Add(u"xl/_rels/workbook.xml.rels",
-          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-          "<Relationship Id=\"a\" Type=\"" + rel + "/worksheet\" Target=\"worksheets/s.xml\"/></Relationships>");
-    w.Add(u"xl/worksheets/s.xml", "<worksheet xmlns=\"" + ns + "\">" + Inner + "</worksheet>");
-    w.Commit();
-}
-
 // A sheet is as large as its cells: the range it declares goes no further
 // than the last column and row a cell stands in (one without a value
 // counts), and from its first cell on as declared. A declared range of the

@@ -3,6 +3,8 @@
 #include "grid/foundation/CellCodecs.h"
 #include "grid/foundation/GridText.h"
 
+#include "GridTestFiles.h"
+
 #include "framework/Encoding.h"
 #include "framework/Streams.h"
 #include "framework/SysUtils.h"
@@ -1311,5 +1313,190 @@ TEST(ExGridSaveSize, ASaveAtTheLimitIsWrittenAndOneRowMoreIsRefused) {
         if (d.File) {
             EXPECT_EQ(t.read(d.File), "old");
         }
+    }
+}
+
+// ----- what a load's cells take in the store
+
+namespace {
+
+// A sheet whose cells are A1 and XFD in each of its first Rows rows.
+std::string FarColumnSheet(int Rows) {
+    std::string s = "<dimension ref=\"A1:XFD" + std::to_string(Rows) + "\"/><sheetData>";
+    for (int r = 1; r <= Rows; ++r) {
+        const std::string n = std::to_string(r);
+        s += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>1</v></c><c r=\"XFD" + n + "\"><v>2</v></c></row>";
+    }
+    return s + "</sheetData>";
+}
+
+// The own text format with the head Head and a cell "x" at (Col, r) for
+// every row r of Rows, and one "a" at (0, r) when Short.
+std::string FarColumnText(const std::string& Head, long long Col, int Rows, bool Short = false) {
+    std::string s = Head + "\r\n";
+    for (int r = 0; r < Rows; ++r) {
+        if (Short) s += "0," + std::to_string(r) + ",a\r\n";
+        s += std::to_string(Col) + "," + std::to_string(r) + ",x\r\n";
+    }
+    return s;
+}
+
+// The own text format with, from row 2 on, a cell at column 16777215 in
+// every other row and one at column 0 in each row under such a row.
+std::string UnderFarRows(int Far) {
+    std::string s = "16777216," + std::to_string(2 * Far + 2) + "\r\n";
+    for (int r = 2; r < 2 * Far + 2; r += 2)
+        s += "16777215," + std::to_string(r) + ",x\r\n0," + std::to_string(r + 1) + ",x\r\n";
+    return s;
+}
+
+// A document whose record holds Branches nodes of two children, each of
+// which moves the column that a row begun by a node's attributes starts
+// at one further, and then Rows nodes of one attribute, each a row of its
+// own with its field at that column.
+std::string FarColumnDocument(int Branches, int Rows) {
+    std::string s = "<doc><rec>";
+    for (int i = 0; i < Branches; ++i) s += "<p><q/><q/></p>";
+    for (int i = 0; i < Rows; ++i) s += "<n x=\"1\"/>";
+    return s + "</rec></doc>";
+}
+
+struct TLoadCase {
+    const char* Name;
+    bool Wide;  // the grid has the most columns it may have
+    std::function<void(TempDir&, TExStringGrid&)> Load;
+    const char16_t* Refusal;  // nullptr: the load goes through; u"": refused in other words
+    std::function<void(TExStringGrid&)> Loaded;
+    long long MostBytes = 128LL << 20;  // the peak's growth at most, 0: not looked at
+};
+
+std::vector<TLoadCase> LoadCases() {
+    auto file = [](const char* Name, std::string Text) {
+        return [Name, Text](TempDir& t, TExStringGrid& g) {
+            t.write(Name, Text);
+            g.Tools().LoadFromFile(P(t, Name));
+        };
+    };
+    auto book = [](int Rows) {
+        return [Rows](TempDir& t, TExStringGrid& g) {
+            WriteOneSheetBook(P(t, "far.xlsx"), FarColumnSheet(Rows));
+            g.Tools().LoadFromXLS(P(t, "far.xlsx"));
+        };
+    };
+    const std::string text20 = FarColumnText("16777216,100000", 16777215, 20);
+    return {
+        {"workbook with a cell at XFD in each of 100,000 rows", false, book(100000),
+         u"Grid too large for operation: loading 100000 rows as wide as their last cells (1638400000 cells, 16384 "
+         u"in the widest row) takes more than the 2147483648 bytes a load may hold",
+         nullptr},
+        {"own text file of 20 lines at column 16777215", false, file("far.txt", text20),
+         u"Grid too large for operation: loading 20 rows as wide as their last cells (335544320 cells, 16777216 "
+         u"in the widest row) takes more than the 2147483648 bytes a load may hold",
+         nullptr},
+        {"own text stream of 20 lines at column 16777215", false,
+         [text20](TempDir&, TExStringGrid& g) {
+             TMemoryStream s;
+             s.WriteBytes(StringToUtf16LE(Utf8ToString(text20)));
+             s.SetPosition(0);
+             g.Tools().LoadFromStream(s);
+         },
+         u"Grid too large for operation: loading 20 rows as wide as their last cells (335544320 cells, 16777216 "
+         u"in the widest row) takes more than the 2147483648 bytes a load may hold",
+         nullptr},
+        {"XML rows begun past 100,000 branches", false,
+         [](TempDir& t, TExStringGrid& g) {
+             t.write("far.xml", FarColumnDocument(100000, 2000));
+             g.Tools().LoadFromXML(P(t, "far.xml"), true, false);
+         },
+         u"", nullptr},
+        {"clip of 20 cells pasted at the last column", true,
+         [](TempDir&, TExStringGrid& g) {
+             TExStringGrid src(nullptr);
+             src.SetColCount(1);
+             src.SetRowCount(20);
+             for (int r = 0; r < 20; ++r) src.SetCells(0, r, u"x");
+             TMemoryStream s;
+             src.Tools().SaveRectToBinStream(TGridRect{0, 0, 0, 19}, s);
+             s.SetPosition(0);
+             g.Tools().LoadAtPointFromBinStream(TPoint{GridExtentLimit - 1, 0}, s);
+         },
+         u"", nullptr},
+        // Short rows under a far one take their own cells, not its width.
+        {"own text file of short lines under ones at column 16777215", false,
+         file("far.txt", UnderFarRows(3)), nullptr,
+         [](TExStringGrid& g) {
+             // The far rows' blocks of 16777216 ends and little more (looked
+             // at before a cell is read, which gives each slot its text).
+             EXPECT_LT(g.Data().ArenaBytes(), 3 * (64LL << 20) + (16LL << 20));
+             EXPECT_EQ(g.Data().TextExtent(7), 1);
+             EXPECT_EQ(g.Cells(16777215, 6), u"x");
+             EXPECT_EQ(g.Cells(0, 7), u"x");
+         },
+         0},
+        // 4096 rows of 16384 slots are the budget at a text a slot: the
+        // largest block the workbook writer writes.
+        {"workbook with a cell at XFD in each of 4096 rows", false, book(4096), nullptr,
+         [](TExStringGrid& g) {
+             EXPECT_EQ(g.ColCount(), 16384);
+             EXPECT_EQ(g.RowCount(), 4096);
+             EXPECT_EQ(g.Cells(16383, 4095), u"2");
+             EXPECT_EQ(g.Cells(1, 1), u"");
+         },
+         0},
+        {"workbook with a cell at XFD in each of 4097 rows", false, book(4097), u"", nullptr},
+        {"own text file of 4096 lines at column 16383", false,
+         file("far.txt", FarColumnText("16384,4096", 16383, 4096)), nullptr,
+         [](TExStringGrid& g) {
+             EXPECT_EQ(g.Cells(16383, 4095), u"x");
+             EXPECT_EQ(g.Cells(1, 1), u"old");
+         },
+         0},
+    };
+}
+
+}  // namespace
+
+// A load counts the slots its rows will take (each row as wide as its last
+// cell, a text a slot once read) before the grid changes. A few bytes per
+// far cell took seconds and gigabytes (the 100,000-row workbook 16.7 s and
+// 7.7 GB, 64 MB a line of the own text file); they are refused at once, the
+// grid as it was, with the sizes in the message. What fits the budget
+// loads, at its edge too.
+TEST(ExGridLoadSize, ALoadPastTheStoresBudgetIsRefusedBeforeTheGridChangesAndOneWithinItLoads) {
+    for (const TLoadCase& c : LoadCases()) {
+        SCOPED_TRACE(c.Name);
+        TempDir t;
+        TExStringGrid g(nullptr);
+        g.SetFixedCols(0);
+        g.SetFixedRows(0);
+        g.SetColCount(c.Wide ? GridExtentLimit : 3);
+        g.SetRowCount(c.Wide ? 20 : 3);
+        g.SetCells(1, 1, u"old");
+        const long long peak = PeakMemoryBytes();
+        const double start = ThreadSeconds();
+        String message = u"loaded";
+        try {
+            c.Load(t, g);
+        } catch (const EExGridError& e) {
+            message = e.Message();
+        }
+        const double seconds = ThreadSeconds() - start;
+        std::printf("%s: %.3f s of processor time, the peak %lld MB higher\n", c.Name, seconds,
+                    (PeakMemoryBytes() - peak) >> 20);
+        if (c.MostBytes > 0) {
+            EXPECT_LT(PeakMemoryBytes() - peak, c.MostBytes);
+        }
+        if (!c.Refusal) {
+            EXPECT_EQ(message, u"loaded");
+            c.Loaded(g);
+            continue;
+        }
+        if (*c.Refusal) EXPECT_EQ(message, String(c.Refusal));
+        else EXPECT_TRUE(message.starts_with(u"Grid too large for operation: loading ")) << StringToUtf8(message);
+        EXPECT_LT(seconds, 1.0 * Checked_Build_Slowdown);
+        EXPECT_EQ(g.ColCount(), c.Wide ? GridExtentLimit : 3);
+        EXPECT_EQ(g.RowCount(), c.Wide ? 20 : 3);
+        EXPECT_EQ(g.Cells(1, 1), u"old");
+        EXPECT_LE(g.Data().SlotsInUse(), 2);
     }
 }

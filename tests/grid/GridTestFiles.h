@@ -8,6 +8,7 @@
 #include "framework/Process.h"
 #include "framework/Streams.h"
 #include "framework/SysUtils.h"
+#include "framework/Zip.h"
 
 #include <string>
 
@@ -24,6 +25,20 @@ inline void LoadStreamFile(TExStringGrid& G, const String& FileName) {
     s.LoadFromFile(FileName);
     s.SetPosition(0);
     G.Tools().LoadFromStream(s);
+}
+
+// A workbook of one sheet "S" whose worksheet part holds Inner.
+inline void WriteOneSheetBook(const String& FileName, const std::string& Inner) {
+    const std::string ns = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    TZipWriter w(FileName);
+    w.Add(u"xl/workbook.xml", "<workbook xmlns=\"" + ns + "\" xmlns:r=\"" + rel +
+                                  "\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"a\"/></sheets></workbook>");
+    w.Add(u"xl/_rels/workbook.xml.rels",
+          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"a\" Type=\"" + rel + "/worksheet\" Target=\"worksheets/s.xml\"/></Relationships>");
+    w.Add(u"xl/worksheets/s.xml", "<worksheet xmlns=\"" + ns + "\">" + Inner + "</worksheet>");
+    w.Commit();
 }
 
 // Makes the database Name in Folder with another program, so that the grid

@@ -134,8 +134,7 @@ void Read_ParGen_Modbus_TCP_Master(TDeviceImage& image, const TParGenImage* pg) 
 
 std::vector<TModbus_Request> Read_ModbusTCPM_SetAccess(TDeviceImage& image, const String& path) {
     const bool snmpTypes = image.Model_Code == 19 && image.SNMP_Map_Type == 0;  // the fixed map names the types
-    const std::size_t limit = Modbus_TCP_Table_Entries;
-    return Read_Modbus_Request_File(image, path, TCP_Master_Desc, limit, [&](const TTableRow& row, bool write) {
+    return Read_Modbus_Request_File(image, path, TCP_Master_Desc, [&](const TTableRow& row, bool write) {
         TModbus_Request r;
         r.IP_Address = Read_IP_Address(row);
         r.TCP_Port = static_cast<Word>(row.Number(u"Port", Default_Modbus_TCP_Port, U16_Field));

@@ -115,6 +115,8 @@ TModbus_Sizes Modbus_Sizes(const TModbus_Editor_Desc& d, int model, const String
 
 TRow_Check Modbus_Refusal(const TModbus_Editor_Desc& d, const IRowGrid& read, const IRowGrid& write,
                           const TModbus_Sizes& sizes, bool formatRequired) {
+    if (TRow_Check r = Capacity_Refusal({{read, d.Read.All}, {write, d.Write.All}}, d.Capacity, Lang_Table[d.Lead_Text]))
+        return r;
     if (TRow_Check r = Check_Table(read, d.Read, d.Lead_Text, sizes.NByte_IN, formatRequired)) return r;
     return Check_Table(write, d.Write, d.Lead_Text, sizes.NByte_OUT, formatRequired);
 }

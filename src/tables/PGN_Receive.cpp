@@ -17,6 +17,7 @@ constexpr int FP_Last_Byte = 223;
 TRow_Check PGN_Receive_Refusal(const IRowGrid& grid, const TTableDesc& table, const TPGN_Receive_Rules& k,
                                int budget) {
     const String& lead = Lang_Table[k.Lead];
+    if (TRow_Check r = Capacity_Refusal({{grid, table}}, PGN_Receive_Capacity, lead)) return r;
     // Wide enough that no sum of cell numbers wraps.
     long long total = 0;
     for (int r = 1; r < grid.GetRowCount() && !Is_End_Row(grid, table, r); ++r) {

@@ -16,6 +16,7 @@ constexpr int SendTimer_Max = 65535;
 TRow_Check PGN_Transmit_Refusal(const IRowGrid& grid, const TTableDesc& table, const TPGN_Transmit_Rules& k,
                                 int budget) {
     const String& lead = Lang_Table[k.Lead];
+    if (TRow_Check r = Capacity_Refusal({{grid, table}}, PGN_Transmit_Capacity, lead)) return r;
     long long total = 0;
     for (int r = 1; r < grid.GetRowCount() && !Is_End_Row(grid, table, r); ++r) {
         auto fail = [&](int col, const String& detail) -> TRow_Check {

@@ -931,3 +931,94 @@ TEST(EditorRows, EachEditorRefusesARowPastWhatTheConverterHoldsAsUpdateDeviceDoe
     }
     Model_Code = model;
 }
+
+// Where the builder reads a data page or a start bit, the editor's OK takes
+// what the builder builds and refuses what it has no image for, writing
+// nothing: a J1939 transmit data page must be a number of 32 bits, a receive
+// one only not too wide (the builder reads no number as page 0); a Modbus
+// start bit must be a number of its 16 bits on a bit request, while any
+// builds on a register request (the editor asks none there).
+TEST(EditorRows, TheEditorsOKTakesTheDataPagesAndStartBitsTheBuilderBuilds) {
+    Load_Default_Texts();
+    const int model = Model_Code;
+    const std::string j1939Receive = R"(DP="{v}" PGN="1" SA="0" TP="N" TP_Start="0" TP_NByte="1" Delete="N" Mnemonic="")";
+    const std::string j1939Send = Set(J1939_Send, "DP", "{v}");
+    const std::string tcpHolding = Set(TCP_Read, "Bit", "{v}");
+    const std::string serialCoil = Set(Set(Modbus_Read, "Type", "Coil Status"), "Bit", "{v}");
+    const std::string serialHolding = Set(Modbus_Read, "Bit", "{v}");
+    const struct {
+        const char* Name;
+        int Model;
+        const char* File;
+        std::function<std::unique_ptr<TTable_Editor_Form>()> Make;
+        std::string Text;  // "{v}" stands for the value
+        std::vector<std::string> Built, Refused;
+    } cases[] = {
+        {"J1939 transmit data page", 6, "J1939_Send_Frames.xml", Editor<TFTransmitJ1939>(),
+         "<Receive_J1939><row " + j1939Send + "/></Receive_J1939>", {"0", "1", "-1"}, {"", "x", "2147483648"}},
+        {"J1939 receive data page", 6, "J1939_Rec_Frames.xml", Editor<TFReceiveJ1939>(),
+         "<Receive_J1939><row " + j1939Receive + "/></Receive_J1939>", {"0", "1", "x"}, {"", "2147483648"}},
+        {"Modbus TCP holding register start bit", 11, "ModbusTCPM_SetAccess.xml",
+         Editor<TFModbus_TCP_Master_Set_Access>(),
+         Modbus_File("PROFINET_Master_to_Modbus_TCP_Master", {tcpHolding}, {}),
+         {"0", "7", "65535", "", "x", "-1", "65536"}, {}},
+        {"Modbus TCP coil start bit", 11, "ModbusTCPM_SetAccess.xml", Editor<TFModbus_TCP_Master_Set_Access>(),
+         Modbus_File("PROFINET_Master_to_Modbus_TCP_Master", {Set(tcpHolding, "Type", "Coil Status")}, {}),
+         {"0", "7"}, {"", "x", "-1", "65536"}},
+        {"Modbus coil start bit", 4, "ModbusM_SetAccess.xml", Editor<TFSetAccess>(),
+         Modbus_File("EtherNetIP_to_Modbus", {serialCoil}, {}), {"0", "7"}, {"", "x", "-1", "65536"}},
+        {"Modbus holding register start bit", 4, "ModbusM_SetAccess.xml", Editor<TFSetAccess>(),
+         Modbus_File("EtherNetIP_to_Modbus", {serialHolding}, {}), {"0", "", "x", "65536"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (const auto* values : {&c.Built, &c.Refused}) {
+            for (const std::string& value : *values) {
+                SCOPED_TRACE("value \"" + value + "\"");
+                const bool builds = values == &c.Built;
+                TProjectFixture p(c.Model);
+                p.Raw_File(c.File, With_Value(c.Text, value));
+                const std::string file = p.Dir().read(std::string("proj/") + c.File);
+                EXPECT_EQ(Message_Of([&] { Build_And_Write(p); }) == "(no error)", builds);
+                Model_Code = c.Model;
+                Point_Paths_At(p);
+                TScriptedDialogService dialogs;
+                std::unique_ptr<TTable_Editor_Form> w = c.Make();
+                dialogs.OnModalForm = [&](TCustomForm*) {
+                    w->Btn_OK->Click();
+                    if (w->ModalResult() == mrNone) w->Btn_Cancel->Click();
+                };
+                EXPECT_EQ(w->ShowModal(), builds ? mrOk : mrCancel);
+                EXPECT_EQ(dialogs.Shown.empty(), builds);
+                if (!builds) {
+                    if (!dialogs.Shown.empty()) {
+                        const std::string shown = StringToUtf8(dialogs.Shown[0].Text);
+                        EXPECT_NE(shown.find("row 1!!"), std::string::npos) << shown;
+                    }
+                    EXPECT_EQ(p.Dir().read(std::string("proj/") + c.File), file);
+                }
+                Clear_Paths();
+            }
+        }
+    }
+    Model_Code = model;
+}
+
+// The start bit of a Modbus TCP register request goes into the image as it
+// always did where its field holds it; a text the field cannot hold, which
+// the editor takes on a register request, builds 0, as the serial image
+// gives every register request.
+TEST(EditorRows, AModbusTCPRegisterRequestBuildsTheStartBitItsFieldHoldsAndElse0) {
+    const std::string holding = Set(TCP_Read, "Bit", "{v}");
+    auto banks = [&](const std::string& bit) {
+        TProjectFixture p(11);
+        p.Raw_File("ModbusTCPM_SetAccess.xml",
+                   With_Value(Modbus_File("PROFINET_Master_to_Modbus_TCP_Master", {holding}, {}), bit));
+        EXPECT_EQ(Message_Of([&] { Build_And_Write(p); }), "(no error)") << bit;
+        return Banks(p);
+    };
+    const std::map<std::string, std::string> zero = banks("0");
+    for (const char* bit : {"", "x", "-1", "65536"}) EXPECT_TRUE(banks(bit) == zero) << bit;
+    EXPECT_FALSE(banks("7") == zero);
+    EXPECT_TRUE(banks("7") == banks(" 7"));
+}

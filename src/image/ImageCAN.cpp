@@ -49,7 +49,7 @@ void Read_Direction(const String& framesPath, const TTableDesc& frameTable, cons
     const std::size_t first = table.size();
     TTable rows = frames->Table(frameTable);
     for (int i = 0; i < rows.Count(); ++i) {
-        frames->Check_Capacity(table.size(), CAN_Frame_Table_Entries, Lang_Table[1124]);
+        frames->Check_Capacity(table.size(), CAN_Frame_Table_Entries, Lang_Table[CAN_Frames_Capacity.Words]);
         TTableRow row = rows.Row(i);
         TCAN_Frame_Entry e = Frame_Entry(row);
         if (send) {
@@ -135,10 +135,11 @@ void Read_CAN_Frames(TDeviceImage& image, const TImageSources& sources, TCAN_Fra
     Read_Direction(sources.Path_CAN_Send_Frames, CAN_Send_Frames_Desc.Table, sources.Path_CAN_Send_Info, true, table);
     const int model = image.Model_Code;
     const String& parGen = sources.Path_ParGen;
-    Refuse_Editor_Row(sources.Path_CAN_Rec_Frames, CAN_Rec_Frames_Refusal(sources.Path_CAN_Rec_Frames));
+    Refuse_Editor_Row(sources.Path_CAN_Rec_Frames, CAN_Rec_Frames_Refusal(sources.Path_CAN_Rec_Frames, sources.Path_CAN_Send_Frames));
     Refuse_Editor_Row(sources.Path_CAN_Rec_Info,
                       CAN_Rec_Info_Refusal(sources.Path_CAN_Rec_Frames, sources.Path_CAN_Rec_Info, model, parGen));
-    Refuse_Editor_Row(sources.Path_CAN_Send_Frames, CAN_Send_Frames_Refusal(sources.Path_CAN_Send_Frames));
+    Refuse_Editor_Row(sources.Path_CAN_Send_Frames,
+                      CAN_Send_Frames_Refusal(sources.Path_CAN_Send_Frames, sources.Path_CAN_Rec_Frames));
     Refuse_Editor_Row(sources.Path_CAN_Send_Info,
                       CAN_Send_Info_Refusal(sources.Path_CAN_Send_Frames, sources.Path_CAN_Send_Info, model, parGen));
     Put_U32_Both(image, MB::CAN_Frame_Count, C2_CAN_Frame_Count, static_cast<Cardinal>(table.size()));

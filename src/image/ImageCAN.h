@@ -9,12 +9,14 @@
 
 #include "image/DeviceImage.h"
 #include "image/ParGenImage.h"
+#include "tables/CAN_Frame_Editor.h"
 
 #include <array>
 #include <vector>
 
 constexpr std::size_t CAN_Frame_Entry_Size = 32;
-constexpr std::size_t CAN_Frame_Table_Entries = 1024;  // receive and send frames together
+// Receive and send frames together, as the frame editors judge them.
+constexpr std::size_t CAN_Frame_Table_Entries = CAN_Frames_Capacity.Most;
 
 // One frame the converter receives or sends, with the PROFINET position of
 // each of its data bytes (-1: not mapped).

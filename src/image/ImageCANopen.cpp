@@ -9,6 +9,7 @@
 #include "shell/ULanguage.h"
 #include "tables/Table_File_Rules.h"
 #include "tables/UNodeGuard.h"
+#include "tables/UReStart_Devices.h"
 #include "tables/USet_PDO_Access.h"
 #include "tables/USet_SDO_Client_Access.h"
 #include "tables/USet_SDO_Server_Access.h"
@@ -19,25 +20,27 @@ constexpr int CANopen_Default_Data_Area = 1440;
 constexpr Cardinal Node_Guard_Flash = 0x68800, CPU2_Node_Guard_Flash = 0x8E000;
 
 // The six tables: where each begins among the items, how many entries the
-// converter holds, and the flash addresses of model 33 (main block) and of
+// converter holds and the text that names them (as each table's editor
+// judges them), and the flash addresses of model 33 (main block) and of
 // model 8 (second processor).
 struct TItemTable {
     std::size_t First_Entry;
-    std::size_t Entries;
-    int Name;  // the text that names its entries
+    TRow_Capacity Capacity;
     Cardinal Flash_33, Flash_8;
 };
 constexpr TItemTable Item_Tables[6] = {
-    {0, 512, 1125, 0x56000, 0x80000},
-    {512, 512, 1126, 0x5A000, 0x84000},
-    {1024, 256, 1127, 0x5E000, 0x88000},
-    {1280, 256, 1128, 0x60000, 0x8A000},
-    {1536, 128, 1129, 0x62000, 0x8C000},
-    {1664, 128, 1130, 0x63000, 0x8D000},
+    {0, SDO_Server_Read_Capacity, 0x56000, 0x80000},
+    {512, SDO_Server_Write_Capacity, 0x5A000, 0x84000},
+    {1024, SDO_Client_Read_Capacity, 0x5E000, 0x88000},
+    {1280, SDO_Client_Write_Capacity, 0x60000, 0x8A000},
+    {1536, PDO_Receive_Capacity, 0x62000, 0x8C000},
+    {1664, PDO_Transmit_Capacity, 0x63000, 0x8D000},
 };
+// Each table begins where the one before it ends.
+static_assert(Item_Tables[5].First_Entry + Item_Tables[5].Capacity.Most == CANopen_Tables_Size / CANopen_Entry_Size);
 enum { Server_Read, Server_Write, Client_Read, Client_Write, Receive_PDO, Transmit_PDO };
 
-constexpr std::size_t Restart_Rows = 128;  // the bits of the 16-byte map
+constexpr std::size_t Restart_Rows = ReStart_Capacity.Most;  // the bits of the 16-byte map
 
 bool Guards_Nodes(int model) { return model == 8 || model == 33; }
 
@@ -46,7 +49,8 @@ Cardinal Times_1000(Int64 value) { return static_cast<Cardinal>(value) * 1000u; 
 // The entry the next row of table t fills; refuses a table already full.
 TLeBytes Next_Entry(TCANopen_Tables& tables, int t, const TTableFile& file) {
     const TItemTable& table = Item_Tables[t];
-    file.Check_Capacity(tables.Counts[t], table.Entries, Lang_Table[table.Name]);
+    const std::size_t entries = static_cast<std::size_t>(table.Capacity.Most);
+    file.Check_Capacity(tables.Counts[t], entries, Lang_Table[table.Capacity.Words]);
     const std::size_t at = (table.First_Entry + tables.Counts[t]++) * CANopen_Entry_Size;
     return TLeBytes(tables.Items.data() + at, CANopen_Entry_Size, "CANopen item entry");
 }
@@ -118,7 +122,7 @@ void Read_Node_Guard(const String& path, TCANopen_Tables& tables) {
     // The rows the editor holds: an empty NodeID ends the table, never node 0.
     TTable rows = file->Root_Rows(NodeGuard_Table);
     for (int i = 0; i < rows.Count(); ++i) {
-        file->Check_Capacity(tables.Node_Guard_Count, Node_Guard_Entries, Lang_Table[1131]);
+        file->Check_Capacity(tables.Node_Guard_Count, Node_Guard_Entries, Lang_Table[NodeGuard_Capacity.Words]);
         TTableRow row = rows.Row(i);
         TLeBytes e(tables.Node_Guard.data() + 4 * tables.Node_Guard_Count, 4, "node-guarding entry");
         Guard_Field(row, u"NodeID", e, 2, false);
@@ -135,7 +139,7 @@ void Read_Restart_Bits(TDeviceImage& image, const String& path) {
     TLeBytes mb = image.Main_Param_Block.Bytes();
     TLeBytes cb = image.CPU2_Param_Block.Bytes();
     for (int i = 0; i < rows.Count(); ++i) {
-        file->Check_Capacity(static_cast<std::size_t>(i), Restart_Rows, Lang_Table[1132]);
+        file->Check_Capacity(static_cast<std::size_t>(i), Restart_Rows, Lang_Table[ReStart_Capacity.Words]);
         if (!rows.Row(i).Flag(u"Enable_ReStart", TFlagFold::Exact)) continue;
         const std::size_t byte = static_cast<std::size_t>(i) / 8;
         const Byte bit = static_cast<Byte>(1u << (i % 8));
@@ -252,6 +256,7 @@ void Read_CANopen_Tables(TDeviceImage& image, const TImageSources& sources, TCAN
     Refuse_Editor_Row(sources.Path_NodeGuard, NodeGuard_File_Refusal(sources.Path_NodeGuard));
     Put_U32_Both(image, MB::Node_Guard_Count, C2_Node_Guard_Count, tables.Node_Guard_Count);
     Read_Restart_Bits(image, sources.Path_ReStart_CANopen);
+    Refuse_Editor_Row(sources.Path_ReStart_CANopen, ReStart_File_Refusal(sources.Path_ReStart_CANopen));
 }
 
 std::size_t Save_CANopen_Tables(const TCANopen_Tables& tables, std::size_t pos, TLeBytes dst) {

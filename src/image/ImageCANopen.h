@@ -11,6 +11,7 @@
 
 #include "image/DeviceImage.h"
 #include "image/ParGenImage.h"
+#include "tables/UNodeGuard.h"
 
 #include <array>
 #include <cstddef>
@@ -18,7 +19,7 @@
 
 constexpr std::size_t CANopen_Entry_Size = 32;
 constexpr std::size_t CANopen_Tables_Size = 0xE000;  // 1792 entries, always written whole
-constexpr std::size_t Node_Guard_Entries = 128;
+constexpr std::size_t Node_Guard_Entries = NodeGuard_Capacity.Most;  // as the node-guarding editor judges it
 constexpr std::size_t Node_Guard_Section_Size = Node_Guard_Entries * 4;
 
 // The six tables as the image holds them (SDO server read and write, SDO

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr std::size_t Max_Slaves = 64;
+constexpr std::size_t Max_Slaves = DNet_Capacity.Most;  // as the network editor judges it
 constexpr std::size_t Max_Mapped_Bytes = Most_Mapped_Bytes;  // per direction, as the offset editor judges it
 constexpr std::size_t Node_Record_Size = 16, Map_Entry_Size = 4;
 // The key holds the slave address above 10 bits of byte number.
@@ -52,7 +52,7 @@ void Read_DNETM_Net(const String& path, TDeviceNet_Tables& t) {
     TTable slaves = file->Root_Rows(DNet_Table);
     Word inputStart = 0, outputStart = 0;
     for (int i = 0; i < slaves.Count(); ++i) {
-        file->Check_Capacity(t.Nodes.size(), Max_Slaves, Lang_Table[1133]);
+        file->Check_Capacity(t.Nodes.size(), Max_Slaves, Lang_Table[DNet_Capacity.Words]);
         TTableRow row = slaves.Row(i);
         const int id = row.Number(u"ID");
         // A larger address would file its bytes under another slave's key.

@@ -55,7 +55,7 @@ Cardinal Read_Receive(TFamily family, const String& path, bool peerToPeer, TPGN_
     // The rows the editor holds: an empty PGN ends the table, never a group 0.
     TTable rows = file->Root_Rows(family == TFamily::J1939 ? J1939_Receive_Table : NMEA_Receive_Table);
     for (int i = 0; i < rows.Count(); ++i) {
-        file->Check_Capacity(count, PGN_Table_Entries, Lang_Table[1136]);
+        file->Check_Capacity(count, PGN_Table_Entries, Lang_Table[PGN_Receive_Capacity.Words]);
         TTableRow row = rows.Row(i);
         TLeBytes e = Entry(tables, false, count);
         Cardinal id = 0;
@@ -126,7 +126,7 @@ Cardinal Read_Transmit(TFamily family, const String& path, TPGN_Tables& tables, 
     if (!file) return p;
     TTable rows = file->Root_Rows(family == TFamily::J1939 ? J1939_Transmit_Table : NMEA_Transmit_Table);
     for (int j = 0; j < rows.Count(); ++j) {
-        file->Check_Capacity(count, PGN_Table_Entries, Lang_Table[1137]);
+        file->Check_Capacity(count, PGN_Table_Entries, Lang_Table[PGN_Transmit_Capacity.Words]);
         TTableRow row = rows.Row(j);
         TLeBytes e = Entry(tables, true, count);
         // The identifier is the plain sum of its fields, on 32 bits and unmasked.

@@ -11,12 +11,16 @@
 
 #include "image/DeviceImage.h"
 #include "image/ParGenImage.h"
+#include "tables/PGN_Receive.h"
+#include "tables/PGN_Transmit.h"
 
 #include <cstddef>
 #include <vector>
 
 constexpr std::size_t PGN_Entry_Size = 32;
-constexpr std::size_t PGN_Table_Entries = 512;  // per direction
+// Per direction, as the parameter-group editors judge them.
+constexpr std::size_t PGN_Table_Entries = PGN_Receive_Capacity.Most;
+static_assert(PGN_Transmit_Capacity.Most == PGN_Receive_Capacity.Most, "both directions hold as many groups");
 constexpr std::size_t PGN_Tables_Size = 2 * PGN_Table_Entries * PGN_Entry_Size;
 
 // Both tables as the image holds them (receive first) and what one build

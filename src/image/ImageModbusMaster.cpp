@@ -26,7 +26,6 @@ constexpr Cardinal Master_Baud_Rates[] = {1200, 2400, 4800, 9600, 19200, 38400, 
 constexpr int Default_Baud_Index = 7;     // 115200, for a missing key or a text that is no number
 constexpr Cardinal Other_Baud_Rate = 9600;  // a number outside the list
 
-constexpr std::size_t Max_Requests = 1024;  // what the converter's table holds
 // Where the second processor finds its copy of the requests (bank2.bin at
 // 0x80000, behind the trap section for the SNMP models).
 constexpr Cardinal CPU2_Requests_Address = 0x80000;
@@ -219,11 +218,12 @@ void Read_ParGen_Modbus_Master(TDeviceImage& image, const TParGenImage* pg) {
 }
 
 std::vector<TModbus_Request> Read_Modbus_Request_File(TDeviceImage& image, const String& path,
-                                                      const TModbus_Editor_Desc& editor, std::size_t limit,
+                                                      const TModbus_Editor_Desc& editor,
                                                       const TRequest_Reader& readRow) {
     std::vector<TModbus_Request> requests;
     if (std::optional<TTableFile> file = TTableFile::Load(path)) {
-        const String& what = Lang_Table[1138];
+        const std::size_t limit = static_cast<std::size_t>(editor.Capacity.Most);
+        const String& what = Lang_Table[editor.Capacity.Words];
         // The requests the editor holds: a row with an empty key ends its table and is no request.
         const TTable reads = file->Table(editor.Read.All);
         const TTable writes = file->Table(editor.Write.All);
@@ -241,7 +241,7 @@ std::vector<TModbus_Request> Read_Modbus_Request_File(TDeviceImage& image, const
 
 std::vector<TModbus_Request> Read_ModbusM_SetAccess(TDeviceImage& image, const String& path) {
     const bool snmpTypes = image.Model_Code == 18 && image.SNMP_Map_Type == 0;  // the fixed map names the types
-    return Read_Modbus_Request_File(image, path, SetAccess_Desc, Max_Requests, [&](const TTableRow& row, bool write) {
+    return Read_Modbus_Request_File(image, path, SetAccess_Desc, [&](const TTableRow& row, bool write) {
         TModbus_Request r;
         r.Slave_Address = static_cast<Byte>(row.Number(u"Slave_ID", U8_Field));
         r.Start_Address = static_cast<Word>(row.Number(u"Address", U16_Field));

@@ -81,11 +81,12 @@ void Read_Modbus_SNMP_Trap(TDeviceImage& image, const TImageSources& sources, TC
 // The rows of a request file's "Modbus_Read", then of its "Modbus_Write",
 // as the file's editor holds them (those before the first empty key), each
 // turned into a request by readRow(row, write); none when the file does not
-// exist. More than limit requests together refuse the build. Sets main +72
-// and CPU2 +72 to the number of requests.
+// exist. More requests together than the editor's capacity (what the
+// converter holds) refuse the build. Sets main +72 and CPU2 +72 to the
+// number of requests.
 using TRequest_Reader = std::function<TModbus_Request(const TTableRow& row, bool write)>;
 std::vector<TModbus_Request> Read_Modbus_Request_File(TDeviceImage& image, const String& path,
-                                                      const TModbus_Editor_Desc& editor, std::size_t limit,
+                                                      const TModbus_Editor_Desc& editor,
                                                       const TRequest_Reader& readRow);
 
 void Read_ParGen_Modbus_Master(TDeviceImage& image, const TParGenImage* pg);

@@ -132,10 +132,22 @@ void Read_ParGen_Modbus_TCP_Master(TDeviceImage& image, const TParGenImage* pg) 
     }
 }
 
+namespace {
+
+// A bit request needs its start bit as a number of the field. The editor asks
+// none of a register request, whose start bit the serial image leaves 0: one
+// the field holds is kept as it always was, any other text builds 0.
+Word Start_Bit(const TTableRow& row, Byte functionCode) {
+    if (Is_Bit_Function(functionCode)) return static_cast<Word>(row.Number(u"Bit", U16_Field));
+    const std::optional<int> bit = Table_Number(row.Text(u"Bit").value_or(String()));
+    return bit && *bit >= 0 && *bit <= 0xFFFF ? static_cast<Word>(*bit) : 0;
+}
+
+}  // namespace
+
 std::vector<TModbus_Request> Read_ModbusTCPM_SetAccess(TDeviceImage& image, const String& path) {
     const bool snmpTypes = image.Model_Code == 19 && image.SNMP_Map_Type == 0;  // the fixed map names the types
-    const std::size_t limit = Modbus_TCP_Table_Entries;
-    return Read_Modbus_Request_File(image, path, TCP_Master_Desc, limit, [&](const TTableRow& row, bool write) {
+    return Read_Modbus_Request_File(image, path, TCP_Master_Desc, [&](const TTableRow& row, bool write) {
         TModbus_Request r;
         r.IP_Address = Read_IP_Address(row);
         r.TCP_Port = static_cast<Word>(row.Number(u"Port", Default_Modbus_TCP_Port, U16_Field));
@@ -149,7 +161,7 @@ std::vector<TModbus_Request> Read_ModbusTCPM_SetAccess(TDeviceImage& image, cons
         r.Error_Limit = static_cast<Cardinal>(row.Number(u"MaxError", U32_Field));
         if (write && row.Flag(u"OnChange", TFlagFold::Upper)) r.Flags = Request_Flag_On_Change;
         r.Position = static_cast<Word>(row.Number(u"Position", U16_Field));
-        r.Start_Bit = static_cast<Word>(row.Number(u"Bit", U16_Field));
+        r.Start_Bit = Start_Bit(row, r.Function_Code);
         if (row.Flag(u"Swap", TFlagFold::Exact)) r.Flags |= Request_Flag_Swap;
         if (row.Flag(u"Swap_Word", TFlagFold::Exact)) r.Flags |= Request_Flag_Swap_Word;
         if (snmpTypes) r.SNMP_Data_Type = static_cast<Byte>(Data_Type_Code(row.Text(u"Format_SNMP").value_or(String())));

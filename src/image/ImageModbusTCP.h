@@ -16,10 +16,12 @@
 #include "image/DeviceImage.h"
 #include "image/ImageModbusMaster.h"
 #include "image/ParGenImage.h"
+#include "tables/UModbus_TCP_Master_Set_Access.h"
 
 #include <vector>
 
-constexpr std::size_t Modbus_TCP_Table_Entries = 960;
+// What the converter's table holds, as the request editor judges it.
+constexpr std::size_t Modbus_TCP_Table_Entries = TCP_Master_Capacity.Most;
 
 void Read_ParGen_Modbus_TCP_Master(TDeviceImage& image, const TParGenImage* pg);
 // The requests of path (none when it does not exist); sets main +72 and CPU2 +72.

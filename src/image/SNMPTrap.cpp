@@ -83,8 +83,9 @@ public:
         for (TXmlNode row : SNMP_Map_Rows(map)) {
             ++rowNumber;
             if (UpperCase(row.AttributeOr(u"Enable", String())) != u"Y") continue;
-            if (count >= static_cast<Cardinal>(SNMP_Trap_Table_Entries))
-                Fail(Lang_Message(read_map_ ? 1154 : 1155, {Num(SNMP_Trap_Table_Entries)}));
+            const TRow_Capacity& capacity = read_map_ ? SNMP_Read_Capacity : SNMP_Write_Capacity;
+            if (count >= static_cast<Cardinal>(capacity.Most))
+                throw EImageError(Lang_Message(1114, {Lang_Message(1115, {file_, Lang_Message(1122, {Num(capacity.Most), Lang_Table[capacity.Words]})})}));
             row_ = rowNumber;
             table[count] = Read_Row(row, readMap);
             ++count;

@@ -7,12 +7,15 @@
 #include "image/CPU2ParamBlock.h"
 #include "image/LeWriter.h"
 #include "image/MainParamBlock.h"
+#include "tables/USNMP_Trap_Access.h"
 
 #include <array>
 #include <cstddef>
 #include <optional>
 
-constexpr int SNMP_Trap_Table_Entries = 256;  // per map: what the converter holds
+// Per map: what the converter holds, as the map editor judges it.
+constexpr int SNMP_Trap_Table_Entries = SNMP_Read_Capacity.Most;
+static_assert(SNMP_Write_Capacity.Most == SNMP_Trap_Table_Entries, "both maps hold as many entries");
 constexpr std::size_t SNMP_Trap_Entry_Size = 48;
 constexpr std::size_t SNMP_Trap_Section_Size = 0x6000;
 

@@ -29,41 +29,6 @@ String Quoted(const String& text) { return String(u"\"") + text + u"\""; }
 
 }  // namespace
 
-// The framework's number rule, telling "no number" apart from every value.
-std::optional<int> Table_Number(const String& text) {
-    constexpr Int64 No_Number = INT64_MIN;
-    Int64 value = StrToInt64Def(text, No_Number);
-    if (value < INT_MIN || value > INT_MAX) return std::nullopt;  // what the 32-bit rule refuses
-    return static_cast<int>(value);
-}
-
-bool Beyond_32_Bits(const String& text) {
-    if (Table_Number(text)) return false;
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    while (i < n && text[i] == u' ') ++i;
-    if (i < n && (text[i] == u'+' || text[i] == u'-')) ++i;
-    bool hex = false;
-    if (i < n && text[i] == u'$') {
-        hex = true;
-        ++i;
-    } else if (i + 1 < n && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
-        hex = true;
-        i += 2;
-    } else if (i < n && (text[i] == u'x' || text[i] == u'X')) {
-        hex = true;
-        ++i;
-    }
-    if (i >= n) return false;
-    for (; i < n; ++i) {
-        const Char c = text[i];
-        const bool digit = (c >= u'0' && c <= u'9') ||
-                           (hex && ((c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')));
-        if (!digit) return false;
-    }
-    return true;
-}
-
 TTable::TTable(std::shared_ptr<const TContext> context, String where, TXmlNode element)
     : context_(std::move(context)), name_(std::make_shared<const String>(std::move(where))), rows_(element.Children()) {}
 

@@ -26,6 +26,15 @@
 #include <span>
 #include <vector>
 
+// The number rule of every table value: StrToIntDef's, with nullopt for a
+// text that is no number (a value beyond the 32-bit range included).
+std::optional<int> Table_Number(const String& text);
+// True for a text the rule reads as a whole number but beyond the 32-bit
+// range (4294967297, "$1FFFFFFFF"): a value typed too large, refused by the
+// builders as beyond its field, where a text that is no number at all takes
+// the default.
+bool Beyond_32_Bits(const String& text);
+
 // The first row of a table file that its editor's checks refuse, apart from
 // showing it.
 struct TRow_Refusal {

@@ -1,5 +1,6 @@
 #include "tables/CAN_Frame_Editor.h"
 
+#include "framework/Files.h"
 #include "framework/SysUtils.h"
 #include "framework/XmlDoc.h"
 #include "shell/Globals.h"
@@ -40,8 +41,22 @@ void Fit_List_Columns(TExColumnGrid* g, const TTableDesc& table) {
 
 }  // namespace
 
-TRow_Check CAN_Frames_Refusal(const TCAN_Frame_Desc& d, const IRowGrid& g) {
+int CAN_Frames_On_Disk(const TCAN_Frame_Desc& d, const String& path) {
+    if (path.empty() || !FileExists(path)) return 0;
+    try {
+        TXmlDocument doc;
+        doc.LoadFromFile(path);
+        const TXmlNode root = doc.DocumentElement();
+        if (!root) return 0;
+        return Rows_To_End(File_Rows(Table_Element(root, d.Table.Container), d.Table), d.Table);
+    } catch (const Exception&) {
+        return 0;
+    }
+}
+
+TRow_Check CAN_Frames_Refusal(const TCAN_Frame_Desc& d, const IRowGrid& g, int otherFrames) {
     const String& lead = Lang_Table[d.Lead_Text];
+    if (TRow_Check r = Capacity_Refusal({{g, d.Table}}, CAN_Frames_Capacity, lead, otherFrames)) return r;
     for (int row = 1; row < g.GetRowCount() && !Is_End_Row(g, d.Table, row); ++row) {
         auto fail = [&](int col, int text) -> TRow_Check {
             return Cell_Refusal(d.Table, g, row, col, Row_Message(lead, row, Lang_Table[text]));
@@ -63,8 +78,8 @@ TRow_Check CAN_Frames_Refusal(const TCAN_Frame_Desc& d, const IRowGrid& g) {
     return std::nullopt;
 }
 
-bool CAN_Frames_Controllo_dati(const TCAN_Frame_Desc& d, const IRowGrid& g) {
-    return Show_Refusal(CAN_Frames_Refusal(d, g));
+bool CAN_Frames_Controllo_dati(const TCAN_Frame_Desc& d, const IRowGrid& g, int otherFrames) {
+    return Show_Refusal(CAN_Frames_Refusal(d, g, otherFrames));
 }
 
 int CAN_Frames_Load(const TCAN_Frame_Desc& d, const String& path, ITable_Rows& rows, int) {
@@ -132,7 +147,9 @@ void TCAN_Frame_Form::Btn_DelRowClick(TObject*) {
 }
 
 bool TCAN_Frame_Form::controllo_dati() {
-    return Refuse_Row(CAN_Frames_Refusal(desc_, TAll_Rows(*rows_)), {{*rows_, desc_.Table}});
+    // The other direction's frames as they stand on disk, as Update Device will count them.
+    const int other = CAN_Frames_On_Disk(*desc_.Other, *desc_.Other->Path);
+    return Refuse_Row(CAN_Frames_Refusal(desc_, TAll_Rows(*rows_), other), {{*rows_, desc_.Table}});
 }
 
 void TCAN_Frame_Form::bitbtn1Click(TObject*) {

@@ -14,6 +14,9 @@ class TXmlDocument;
 
 // Data rows of each table.
 constexpr int CAN_Frame_Row_Count = 500;
+// The frames the converter holds, received and sent together in one table
+// (the image builder's limit).
+constexpr TRow_Capacity CAN_Frames_Capacity{1024, 1124};
 
 // Real columns both tables share.
 namespace canframe_col {
@@ -31,12 +34,19 @@ struct TCAN_Frame_Desc {
     int Button_Texts[4];  // OK, Cancel, Delete Row, Insert Row
     int Header0_Text;
     int Lead_Text, Type_Text, Cob_ID_11_Text, Cob_ID_29_Text, Dimension_Text, Time_Text, Delete_Text;
+    const TCAN_Frame_Desc* Other;  // the other direction, whose frames share the converter's table
 };
 
-// The checks of OK: the first row they refuse.
-TRow_Check CAN_Frames_Refusal(const TCAN_Frame_Desc& d, const IRowGrid& grid);
+// The frames of d's file at path as the image builder counts them: its rows
+// up to the first empty key; 0 for a file that is missing or cannot be read
+// (the builder names what is wrong with it).
+int CAN_Frames_On_Disk(const TCAN_Frame_Desc& d, const String& path);
+// The checks of OK: the first row they refuse. otherFrames: the frames of
+// the other direction, which the converter holds in the same table, so a
+// row that takes both past CAN_Frames_Capacity is refused.
+TRow_Check CAN_Frames_Refusal(const TCAN_Frame_Desc& d, const IRowGrid& grid, int otherFrames);
 // The same, shown in an error box; false when a row was refused.
-bool CAN_Frames_Controllo_dati(const TCAN_Frame_Desc& d, const IRowGrid& grid);
+bool CAN_Frames_Controllo_dati(const TCAN_Frame_Desc& d, const IRowGrid& grid, int otherFrames = 0);
 // Reads the file into the grid and gives the elements it does not read.
 // Raises on a malformed file, a missing table
 // element or a missing attribute; rows read before stay.

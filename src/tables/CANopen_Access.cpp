@@ -67,6 +67,7 @@ TCANopen_Limits CANopen_Limits(const String& parGenPath, bool crossed) {
 }
 
 TRow_Check CANopen_Table_Refusal(const IRowGrid& grid, const TCANopen_Table& table, int lead, int limit) {
+    if (TRow_Check r = Capacity_Refusal({{grid, table.Table}}, table.Capacity, Lang_Table[lead])) return r;
     for (int r = 1; r < grid.GetRowCount() && !Is_End_Row(grid, table.Table, r); ++r)
         if (const TRule_Failure f = Row_Failure(grid, r, table, limit); f.Text)
             // A hand-edited size can be any number; the last address must not overflow.

@@ -39,6 +39,7 @@ struct TCANopen_Table {
     const TTableDesc& Table;
     int Size_Col;  // N Byte or Dimension, checked before the addresses
     std::span<const TCANopen_Rule> Rules;
+    TRow_Capacity Capacity;  // the rows the converter holds
 };
 
 // An editor: its file, tables, sizes and texts.
@@ -68,7 +69,8 @@ struct TCANopen_Limits {
 TCANopen_Limits CANopen_Limits(const String& parGenPath, bool crossed);
 
 // The first row the table's checks refuse, rows from 1 up to the first row
-// whose key is empty after trimming; its message is lead, row, detail, limit.
+// whose key is empty after trimming: a row past the rows the converter
+// holds, then the rules; its message is lead, row, detail, limit.
 TRow_Check CANopen_Table_Refusal(const IRowGrid& grid, const TCANopen_Table& table, int lead, int limit);
 // Its message; empty when every row passes.
 String CANopen_Table_Failure(const IRowGrid& grid, const TCANopen_Table& table, int lead, int limit);

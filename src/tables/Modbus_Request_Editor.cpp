@@ -8,6 +8,7 @@
 #include "tables/USNMP_Trap_Access.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -17,6 +18,13 @@ constexpr int Most_Poll_Time = 100000000, Most_Max_Error = 100000000, Most_Addre
 int Cell_Number(const IRowGrid& g, int col, int row) { return StrToIntDef(g.GetCellEx(col, row), -1); }
 
 bool In_Range(int v, int lo, int hi) { return v >= lo && v <= hi; }
+
+// A start bit the image holds for a bit request: a whole number of its
+// 16-bit field, by the number rule the builder reads it with.
+bool Bit_Held(const String& bit) {
+    const std::optional<int> n = Table_Number(bit);
+    return n && In_Range(*n, 0, 0xFFFF);
+}
 
 TRow_Check Check_Table(const IRowGrid& g, const TRequest_Table& t, int leadText, int nbyte, bool formatRequired) {
     const TRequest_Rules& r = t.Rules;
@@ -44,10 +52,11 @@ TRow_Check Check_Table(const IRowGrid& g, const TRequest_Table& t, int leadText,
         if (!In_Range(Cell_Number(g, c.Max_Error, row), 0, Most_Max_Error)) return fail(c.Max_Error, r.Max_Error_Text);
         const int position = Cell_Number(g, c.Position, row);
         if (!In_Range(position, 0, nbyte - 1)) return fail(c.Position, r.Position_Text, nbyte - 1);
+        const String bit = g.GetCellEx(c.Bit, row);
+        // The image builds any start bit of a register request.
+        if (bits && !Bit_Held(bit)) return fail(c.Bit, r.Bit_Text);
         int last;
         if (bits) {
-            const String bit = g.GetCellEx(c.Bit, row);
-            if (bit.empty()) return fail(c.Bit, r.Bit_Text);
             last = position + (npoint + StrToIntDef(bit, 0) - 1) / 8;
         } else {
             last = position + 2 * npoint - 1;
@@ -115,6 +124,8 @@ TModbus_Sizes Modbus_Sizes(const TModbus_Editor_Desc& d, int model, const String
 
 TRow_Check Modbus_Refusal(const TModbus_Editor_Desc& d, const IRowGrid& read, const IRowGrid& write,
                           const TModbus_Sizes& sizes, bool formatRequired) {
+    if (TRow_Check r = Capacity_Refusal({{read, d.Read.All}, {write, d.Write.All}}, d.Capacity, Lang_Table[d.Lead_Text]))
+        return r;
     if (TRow_Check r = Check_Table(read, d.Read, d.Lead_Text, sizes.NByte_IN, formatRequired)) return r;
     return Check_Table(write, d.Write, d.Lead_Text, sizes.NByte_OUT, formatRequired);
 }

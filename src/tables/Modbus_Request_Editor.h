@@ -67,6 +67,7 @@ struct TModbus_Editor_Desc {
     bool Set_Up_At_Create;  // true: creation runs the column set-up; false: it shows the format of the map-type model
     int Caption_Text, Desc_Text, Lead_Text, Delete_Text;
     int Button_Texts[6];  // OK, Cancel, Delete Row, Insert Row, Copy Row, Paste Row (0: no button)
+    TRow_Capacity Capacity;  // the requests the converter holds, reads and writes together
 };
 
 // Size of a data area when nothing says otherwise, and of the SNMP models'.

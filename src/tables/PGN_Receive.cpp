@@ -17,6 +17,7 @@ constexpr int FP_Last_Byte = 223;
 TRow_Check PGN_Receive_Refusal(const IRowGrid& grid, const TTableDesc& table, const TPGN_Receive_Rules& k,
                                int budget) {
     const String& lead = Lang_Table[k.Lead];
+    if (TRow_Check r = Capacity_Refusal({{grid, table}}, PGN_Receive_Capacity, lead)) return r;
     // Wide enough that no sum of cell numbers wraps.
     long long total = 0;
     for (int r = 1; r < grid.GetRowCount() && !Is_End_Row(grid, table, r); ++r) {
@@ -24,7 +25,9 @@ TRow_Check PGN_Receive_Refusal(const IRowGrid& grid, const TTableDesc& table, co
             return Cell_Refusal(table, grid, r, col, Row_Message(lead, r, Lang_Table[text]));
         };
         auto ticked = [&](int col) { return col != 0 && grid.GetCellEx(col, r) == u"Y"; };
-        if (k.Col_DP != 0 && grid.GetCellEx(k.Col_DP, r).empty()) return fail(k.Col_DP, k.Text_DP);
+        // The builder reads a data page that is no number as page 0; one too wide for 32 bits has no image.
+        if (k.Col_DP != 0 && (grid.GetCellEx(k.Col_DP, r).empty() || Beyond_32_Bits(grid.GetCellEx(k.Col_DP, r))))
+            return fail(k.Col_DP, k.Text_DP);
         const int pgn = PGN_Number(grid, k.Col_PGN, r);
         if (pgn < 0 || pgn > k.PGN_Max) return fail(k.Col_PGN, k.Text_PGN);
         const int sa = PGN_Number(grid, k.Col_SA, r);

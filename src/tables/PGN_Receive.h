@@ -5,6 +5,9 @@
 
 #include "tables/PGN_Frames.h"
 
+// The parameter groups the converter receives (the image builder's limit).
+constexpr TRow_Capacity PGN_Receive_Capacity{512, 1136};
+
 // Where the checks find their cells and texts; 0 for a column or text the
 // protocol lacks.
 struct TPGN_Receive_Rules {

@@ -16,6 +16,7 @@ constexpr int SendTimer_Max = 65535;
 TRow_Check PGN_Transmit_Refusal(const IRowGrid& grid, const TTableDesc& table, const TPGN_Transmit_Rules& k,
                                 int budget) {
     const String& lead = Lang_Table[k.Lead];
+    if (TRow_Check r = Capacity_Refusal({{grid, table}}, PGN_Transmit_Capacity, lead)) return r;
     long long total = 0;
     for (int r = 1; r < grid.GetRowCount() && !Is_End_Row(grid, table, r); ++r) {
         auto fail = [&](int col, const String& detail) -> TRow_Check {
@@ -26,7 +27,8 @@ TRow_Check PGN_Transmit_Refusal(const IRowGrid& grid, const TTableDesc& table, c
             return n < low || n > high;
         };
         if (outside(k.Col_Priority, 0, Priority_Max)) return fail(k.Col_Priority, Lang_Table[k.Text_Priority]);
-        if (k.Col_DP != 0 && grid.GetCellEx(k.Col_DP, r).empty()) return fail(k.Col_DP, Lang_Table[k.Text_DP]);
+        // The builder needs the data page as a whole number of 32 bits.
+        if (k.Col_DP != 0 && !Table_Number(grid.GetCellEx(k.Col_DP, r))) return fail(k.Col_DP, Lang_Table[k.Text_DP]);
         if (outside(k.Col_PGN, 0, PGN_Max)) return fail(k.Col_PGN, Lang_Table[k.Text_PGN]);
         if (outside(k.Col_SA, 0, 255)) return fail(k.Col_SA, Lang_Table[k.Text_SA]);
         // The limit follows the text as it stands, even where it ends without a blank.

@@ -10,6 +10,9 @@ namespace {
 
 // The texts of the frame's checks.
 constexpr int Kept_Row_Text = 1330, Kept_Note_Text = 1331;
+// The builder's refusal of a table past what the converter holds, and the
+// sentence a row past it says that in.
+constexpr int Capacity_Text = 1122, Capacity_Row_Text = 1388;
 
 bool Ends_With(const String& text, const String& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
@@ -56,6 +59,29 @@ TRow_Check Gap_Refusal(const IRowGrid& rows, const TTableDesc& table, const Stri
     const TColumnDesc* key = Column_At(table, table.Key_Col);
     const String header = key ? Lang_Table[key->Header_Text] : String();
     return Cell_Refusal(table, rows, row, table.Key_Col, Gap_Message(lead, row, header));
+}
+
+int Rows_To_End(const IRowGrid& rows, const TTableDesc& table) {
+    int r = 1;
+    while (r < rows.GetRowCount() && !Is_End_Row(rows, table, r)) ++r;
+    return r - 1;
+}
+
+TRow_Check Capacity_Refusal(std::initializer_list<TCounted_Table> tables, TRow_Capacity capacity, const String& lead,
+                            int already) {
+    int count = already;
+    for (const TCounted_Table& t : tables) {
+        const int end = Rows_To_End(t.Rows, t.Table) + 1;
+        for (int r = 1; r < end; ++r) {
+            if (t.Counts && !t.Counts(t.Rows, r)) continue;
+            if (++count <= capacity.Most) continue;
+            const String limit =
+                Lang_Message(Capacity_Text, {IntToStr(capacity.Most), Lang_Table[capacity.Words]});
+            const int col = t.Table.Key_Col == No_Key_Col ? 1 : t.Table.Key_Col;
+            return Cell_Refusal(t.Table, t.Rows, r, col, Row_Message(lead, r, Lang_Message(Capacity_Row_Text, {limit})));
+        }
+    }
+    return std::nullopt;
 }
 
 TRow_Check File_Gap_Refusal(const TXmlNode& root, const TXmlNode& container, const TTableDesc& table,

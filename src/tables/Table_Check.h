@@ -38,6 +38,35 @@ int Gap_Row(const IRowGrid& rows, const TTableDesc& table);
 // row messages.
 TRow_Check Gap_Refusal(const IRowGrid& rows, const TTableDesc& table, const String& lead);
 
+// How many rows of a table the converter holds, and the Lang_Table text that
+// names them in the image builder's refusal (text 1122).
+struct TRow_Capacity {
+    int Most;
+    int Words;
+};
+
+// One table that a capacity counts: its rows and columns, and which of its
+// rows the builder counts (every row up to the key that ends the table when
+// Counts is empty).
+struct TCounted_Table {
+    const IRowGrid& Rows;
+    const TTableDesc& Table;
+    std::function<bool(const IRowGrid&, int)> Counts = {};
+};
+
+// The rows a table holds up to the key that ends it (every row of a table
+// without a key): those the image builder builds.
+int Rows_To_End(const IRowGrid& rows, const TTableDesc& table);
+
+// The rows the converter holds, counted as the image builder counts them:
+// the tables in order, each up to the key that ends it, after already rows
+// counted elsewhere (another file the converter holds in the same table).
+// The first counted row past capacity.Most is refused on its key cell (its
+// first column without a key) in the builder's words: lead, the row's
+// number, then text 1388 around text 1122 with the capacity's words.
+TRow_Check Capacity_Refusal(std::initializer_list<TCounted_Table> tables, TRow_Capacity capacity, const String& lead,
+                            int already = 0);
+
 // The gap of a table as its editor's OK refuses it, over every row of a file
 // (root: its document element; container: the table's element), for the
 // editors whose rows follow another editor's file (the byte maps the frames,

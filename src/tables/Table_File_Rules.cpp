@@ -18,6 +18,7 @@
 #include "tables/UModbus_TCP_Master_Set_Access.h"
 #include "tables/UNodeGuard.h"
 #include "tables/UReceiveJ1939.h"
+#include "tables/UReStart_Devices.h"
 #include "tables/UReceiveNMEA.h"
 #include "tables/USNMP_Trap_Access.h"
 #include "tables/USetAccess.h"
@@ -88,11 +89,11 @@ TRow_Check Modbus_File_Refusal(const TModbus_Editor_Desc& d, const String& path,
     });
 }
 
-TRow_Check CAN_Frames_File_Refusal(const TCAN_Frame_Desc& d, const String& path) {
+TRow_Check CAN_Frames_File_Refusal(const TCAN_Frame_Desc& d, const String& path, const String& otherPath) {
     return Judge(path, [&](const TXmlNode& root) {
         const TMemory_Rows rows = Rows_Of(root, d.Table);
         if (TRow_Check r = First_Gap({{&rows, &d.Table}}, d.Lead_Text)) return r;
-        return CAN_Frames_Refusal(d, rows);
+        return CAN_Frames_Refusal(d, rows, CAN_Frames_On_Disk(*d.Other, otherPath));
     });
 }
 
@@ -192,8 +193,12 @@ TRow_Check DNETM_DefOff_Refusal(const String& netPath, const String& defOffPath,
     });
 }
 
-TRow_Check CAN_Rec_Frames_Refusal(const String& path) { return CAN_Frames_File_Refusal(CAN_Rec_Frames_Desc, path); }
-TRow_Check CAN_Send_Frames_Refusal(const String& path) { return CAN_Frames_File_Refusal(CAN_Send_Frames_Desc, path); }
+TRow_Check CAN_Rec_Frames_Refusal(const String& path, const String& sendPath) {
+    return CAN_Frames_File_Refusal(CAN_Rec_Frames_Desc, path, sendPath);
+}
+TRow_Check CAN_Send_Frames_Refusal(const String& path, const String& recPath) {
+    return CAN_Frames_File_Refusal(CAN_Send_Frames_Desc, path, recPath);
+}
 
 TRow_Check CAN_Rec_Info_Refusal(const String& framesPath, const String& infoPath, int model, const String& parGenPath) {
     return Byte_Map_File_Refusal(Rec_Info_Desc, framesPath, infoPath, model, parGenPath);
@@ -219,6 +224,10 @@ TRow_Check NodeGuard_File_Refusal(const String& path) {
         if (TRow_Check r = First_Gap({{&rows, &NodeGuard_Table}}, NodeGuard_Lead_Text)) return r;
         return NodeGuard_Refusal(rows);
     });
+}
+
+TRow_Check ReStart_File_Refusal(const String& path) {
+    return Judge(path, [&](const TXmlNode& root) { return ReStart_Refusal(Rows_Of(root, ReStart_Table)); });
 }
 
 TRow_Check J1939_Rec_Frames_Refusal(const String& path) {

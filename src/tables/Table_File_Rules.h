@@ -28,8 +28,10 @@ TRow_Check DNETM_Net_Refusal(const String& path);
 // The offsets of the slaves of the network file.
 TRow_Check DNETM_DefOff_Refusal(const String& netPath, const String& defOffPath, const String& parGenPath);
 
-TRow_Check CAN_Rec_Frames_Refusal(const String& path);
-TRow_Check CAN_Send_Frames_Refusal(const String& path);
+// The frames of both directions share the converter's table: each file is
+// judged with the other's frames as they stand (none for a missing file).
+TRow_Check CAN_Rec_Frames_Refusal(const String& path, const String& sendPath);
+TRow_Check CAN_Send_Frames_Refusal(const String& path, const String& recPath);
 // The byte maps of the frames of the frames file.
 TRow_Check CAN_Rec_Info_Refusal(const String& framesPath, const String& infoPath, int model, const String& parGenPath);
 TRow_Check CAN_Send_Info_Refusal(const String& framesPath, const String& infoPath, int model, const String& parGenPath);
@@ -38,6 +40,7 @@ TRow_Check SDO_Server_Refusal(const String& path, const String& parGenPath);
 TRow_Check SDO_Client_Refusal(const String& path, const String& parGenPath);
 TRow_Check PDO_Refusal(const String& path, const String& parGenPath);
 TRow_Check NodeGuard_File_Refusal(const String& path);
+TRow_Check ReStart_File_Refusal(const String& path);
 
 TRow_Check J1939_Rec_Frames_Refusal(const String& path);
 TRow_Check J1939_Send_Frames_Refusal(const String& path);

@@ -1,6 +1,7 @@
 #include "tables/UCAN_Rec_Frames.h"
 
 #include "shell/Globals.h"
+#include "tables/UCAN_Send_Frame.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ const TCAN_Frame_Desc CAN_Rec_Frames_Desc = {
     312,
     313,
     314,
+    &CAN_Send_Frames_Desc,
 };
 
 TFCAN_Rec_Frames* FCAN_Rec_Frames = nullptr;

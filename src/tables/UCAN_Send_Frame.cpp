@@ -1,6 +1,7 @@
 #include "tables/UCAN_Send_Frame.h"
 
 #include "shell/Globals.h"
+#include "tables/UCAN_Rec_Frames.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ const TCAN_Frame_Desc CAN_Send_Frames_Desc = {
     332,
     333,
     334,
+    &CAN_Rec_Frames_Desc,
 };
 
 TFCAN_Send_Frame* FCAN_Send_Frame = nullptr;

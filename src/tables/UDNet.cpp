@@ -38,6 +38,7 @@ void DNet_Show_Table(TShow_Guard& guard, ITable_Rows& grid, const String& path) 
 
 TRow_Check DNet_Refusal(const IRowGrid& grid) {
     using namespace dnet_col;
+    if (TRow_Check r = Capacity_Refusal({{grid, DNet_Table}}, DNet_Capacity, Lang_Table[DNet_Lead_Text])) return r;
     const struct {
         int Col, Max, Text;
     } checks[] = {{ID, Max_MAC_ID, 558}, {NB_IN, Max_Byte_Count, 559}, {NB_OUT, Max_Byte_Count, 560}};

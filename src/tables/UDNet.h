@@ -14,6 +14,8 @@ class TXmlDocument;
 
 // Data rows of the network grid: the slaves a DeviceNet master can hold.
 constexpr int DNet_Row_Count = 64;
+// The slaves the converter holds (the image builder's limit).
+constexpr TRow_Capacity DNet_Capacity{64, 1133};
 
 // Real columns of the network grid; the key is ID, not trimmed.
 namespace dnet_col {

@@ -107,6 +107,7 @@ const TModbus_Editor_Desc TCP_Master_Desc = {
     L + 33,
     L + 56,
     {L + 2, L + 3, L + 4, L + 5, 0, 0},
+    TCP_Master_Capacity,
 };
 
 TFModbus_TCP_Master_Set_Access* FModbus_TCP_Master_Set_Access = nullptr;

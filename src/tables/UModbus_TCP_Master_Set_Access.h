@@ -7,6 +7,9 @@
 
 // Data rows of each table.
 constexpr int TCP_Master_Row_Count = 480;
+// The requests the converter holds, reads and writes together (the image
+// builder's limit).
+constexpr TRow_Capacity TCP_Master_Capacity{960, 1138};
 
 // Real columns the rules name.
 namespace tcpm_col {

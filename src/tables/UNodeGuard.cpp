@@ -28,7 +28,7 @@ constexpr int Lead = NodeGuard_Lead_Text;
 }  // namespace
 
 const TTableDesc NodeGuard_Table = {nullptr, u"row", NodeID, true, NodeGuard_Row_Count, Columns};
-const TCANopen_Table NodeGuard_Checks = {NodeGuard_Table, 0, Rules};
+const TCANopen_Table NodeGuard_Checks = {NodeGuard_Table, 0, Rules, NodeGuard_Capacity};
 
 void NodeGuard_Load(const String& path, ITable_Rows& rows) {
     TXmlDocument doc;

@@ -9,6 +9,8 @@
 class TXmlDocument;
 
 constexpr int NodeGuard_Row_Count = 32;
+// The guarded nodes the converter holds (the image builder's limit).
+constexpr TRow_Capacity NodeGuard_Capacity{128, 1131};
 
 // Columns 1..4 (Device ID .. Mnemonic), rows under the root; key Device ID,
 // trimmed; every attribute loads empty when missing.

@@ -31,6 +31,10 @@ void ReStart_Load(const String& path, ITable_Rows& rows) {
     Load_Rows(doc.DocumentElement(), rows);
 }
 
+TRow_Check ReStart_Refusal(const IRowGrid& grid) {
+    return Capacity_Refusal({{grid, ReStart_Table}}, ReStart_Capacity, Lang_Table[ReStart_Lead_Text]);
+}
+
 void ReStart_Build_Document(TXmlDocument& doc, const ITable_Rows& rows, int model) {
     Build_Table_Document(doc, u"Enable_ReStart_CANopen", Version_Comment(TTableEditor::CANopen, model), {{rows}});
 }
@@ -82,7 +86,7 @@ void TFReStart_Devices::Select_Clear_All_Click(TObject* Sender) {
 
 void TFReStart_Devices::Btn_OKClick(TObject*) {
     if (Check_And_Save(
-            show_, [] { return true; },
+            show_, [&] { return Refuse_Row(ReStart_Refusal(TAll_Rows(*rows_)), {{*rows_, ReStart_Table}}); },
             [&](TXmlDocument& doc) { ReStart_Build_Document(doc, *rows_, Model_Code); }, Path_ReStart_CANopen))
         SetModalResult(mrOk);
 }

@@ -11,6 +11,9 @@
 class TXmlDocument;
 
 constexpr int ReStart_Node_Count = 127;
+// The rows the converter holds: the bits of its 16-byte restart map (the
+// image builder's limit), one more than the nodes the grid shows.
+constexpr TRow_Capacity ReStart_Capacity{128, 1132};
 
 // Column 1 Enable ReStart (check box), column 2 Mnemonic; rows under the root.
 extern const TTableDesc ReStart_Table;
@@ -19,6 +22,11 @@ extern const TTableDesc ReStart_Table;
 void ReStart_Reset(ITable_Rows& rows);
 // Reads the file's rows by position; a missing attribute takes its default.
 void ReStart_Load(const String& path, ITable_Rows& rows);
+// The check of OK: no row past the rows the converter holds (a hand-edited
+// file's rows kept beyond the grid can take the table past them).
+TRow_Check ReStart_Refusal(const IRowGrid& grid);
+// The lead of the restart row messages ("Error row ").
+constexpr int ReStart_Lead_Text = 1391;
 void ReStart_Build_Document(TXmlDocument& doc, const ITable_Rows& rows, int model);
 
 class TFReStart_Devices : public TTable_Editor_Form {

@@ -226,6 +226,11 @@ TRow_Check SNMP_Refusal(const IRowGrid& read, const IRowGrid& write, bool conver
                               R_Position, R_Bit, R_NumBits, R_Description, R_Conversion, true, 1192};
     const TMap_Texts write_map{write, SNMP_Write_Table, 1078, 1069, 0, 1070, 1071, 1072, 1073, 1074, 1079, 0, 1086,
                                W_Position, W_Bit, W_NumBits, W_Description, W_Conversion, false, 1193};
+    // The converter holds the enabled rows of each map only.
+    const auto enabled = [](const IRowGrid& g, int r) { return UpperCase(g.GetCellEx(Enable, r)) == u"Y"; };
+    const String& lead = Lang_Table[SNMP_Lead_Text];
+    if (TRow_Check r = Capacity_Refusal({{read, SNMP_Read_Table, enabled}}, SNMP_Read_Capacity, lead)) return r;
+    if (TRow_Check r = Capacity_Refusal({{write, SNMP_Write_Table, enabled}}, SNMP_Write_Capacity, lead)) return r;
     std::vector<TDescription_Row> owners;
     if (TRow_Check r = Check_Map(read_map, SL_Check_Desc, owners, conversionShown)) return r;
     if (TRow_Check r = Check_Map(write_map, SL_Check_Desc, owners, conversionShown)) return r;

@@ -18,6 +18,8 @@ class TXmlDocument;
 
 // Data rows of each map.
 constexpr int SNMP_Map_Row_Count = 256;
+// The enabled rows the converter holds of each map (the image builder's limits).
+constexpr TRow_Capacity SNMP_Read_Capacity{256, 1389}, SNMP_Write_Capacity{256, 1390};
 // Position choices of each map ("0" .. "1023").
 constexpr int SNMP_Positions = 1024;
 

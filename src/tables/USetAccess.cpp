@@ -91,6 +91,7 @@ const TModbus_Editor_Desc SetAccess_Desc = {
     276,
     295,
     {249, 250, 251, 252, 1825, 1826},
+    SetAccess_Capacity,
 };
 
 TFSetAccess* FSetAccess = nullptr;

@@ -7,6 +7,9 @@
 
 // Data rows of each table.
 constexpr int SetAccess_Row_Count = 512;
+// The requests the converter holds, reads and writes together (the image
+// builder's limit).
+constexpr TRow_Capacity SetAccess_Capacity{1024, 1138};
 
 // Real columns the rules name.
 namespace setaccess_col {

@@ -62,8 +62,8 @@ const TTableDesc PDO_Transmit_Table = {u"Transmit_PDO", u"row", COB_ID, true, PD
 const TCANopen_Editor PDO_Editor = {
     u"FSet_PDO_Access",
     u"EtherNetIP_to_SDO_CANopen",
-    {PDO_Receive_Table, Dimension, Receive_Rules},
-    {PDO_Transmit_Table, Dimension, Transmit_Rules},
+    {PDO_Receive_Table, Dimension, Receive_Rules, PDO_Receive_Capacity},
+    {PDO_Transmit_Table, Dimension, Transmit_Rules, PDO_Transmit_Capacity},
     true,
     427,
     392,

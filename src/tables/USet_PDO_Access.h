@@ -6,6 +6,8 @@
 #include "tables/CANopen_Access.h"
 
 constexpr int PDO_Row_Count = 30;
+// The PDOs the converter holds of each table (the image builder's limits).
+constexpr TRow_Capacity PDO_Receive_Capacity{128, 1129}, PDO_Transmit_Capacity{128, 1130};
 
 // Receive columns 1..12 (COB-ID .. Mnemonic), transmit columns 1..13 with On
 // Change at 12; key COB-ID, trimmed.

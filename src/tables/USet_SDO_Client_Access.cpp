@@ -63,8 +63,8 @@ const TTableDesc SDO_Client_Write_Table = {u"SDO_Write", u"row", Device_ID, true
 const TCANopen_Editor SDO_Client_Editor = {
     u"FSet_SDO_Client_Access",
     u"EtherNetIP_to_SDO_CANopen",
-    {SDO_Client_Read_Table, NByte, Read_Rules},
-    {SDO_Client_Write_Table, NByte, Write_Rules},
+    {SDO_Client_Read_Table, NByte, Read_Rules, SDO_Client_Read_Capacity},
+    {SDO_Client_Write_Table, NByte, Write_Rules, SDO_Client_Write_Capacity},
     true,
     482,
     451,

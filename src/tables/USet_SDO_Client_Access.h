@@ -6,6 +6,8 @@
 #include "tables/CANopen_Access.h"
 
 constexpr int SDO_Client_Row_Count = 256;
+// The requests the converter holds of each table (the image builder's limits).
+constexpr TRow_Capacity SDO_Client_Read_Capacity{256, 1127}, SDO_Client_Write_Capacity{256, 1128};
 
 // Read columns 1..10 (ID Device .. Mnemonic), write columns 1..11 with On
 // Change at 6; key ID Device, trimmed.

@@ -48,8 +48,8 @@ const TTableDesc SDO_Server_Write_Table = {u"SDO_Write", u"row", Index, true, SD
 const TCANopen_Editor SDO_Server_Editor = {
     u"FSet_SDO_Server_Access",
     u"EtherNetIP_to_SDO_CANopen",
-    {SDO_Server_Read_Table, NByte, Read_Rules},
-    {SDO_Server_Write_Table, NByte, Write_Rules},
+    {SDO_Server_Read_Table, NByte, Read_Rules, SDO_Server_Read_Capacity},
+    {SDO_Server_Write_Table, NByte, Write_Rules, SDO_Server_Write_Capacity},
     false,
     528,
     502,

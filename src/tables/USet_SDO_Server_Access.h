@@ -6,6 +6,8 @@
 #include "tables/CANopen_Access.h"
 
 constexpr int SDO_Server_Row_Count = 500;
+// The objects the converter holds of each table (the image builder's limits).
+constexpr TRow_Capacity SDO_Server_Read_Capacity{512, 1125}, SDO_Server_Write_Capacity{512, 1126};
 
 // Columns 1..8: Index .. Mnemonic; key Index, trimmed.
 extern const TTableDesc SDO_Server_Read_Table;

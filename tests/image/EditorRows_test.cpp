@@ -11,11 +11,29 @@
 #include "framework/SysUtils.h"
 #include "shell/Globals.h"
 #include "shell/ULanguage.h"
+#include "tables/CAN_Frame_Editor.h"
+#include "tables/UCAN_Rec_Frames.h"
+#include "tables/UCAN_Send_Frame.h"
+#include "tables/UDNet.h"
 #include "tables/UDefOffset.h"
+#include "tables/UModbus_TCP_Master_Set_Access.h"
+#include "tables/UNodeGuard.h"
+#include "tables/UReStart_Devices.h"
+#include "tables/UReceiveJ1939.h"
+#include "tables/UReceiveNMEA.h"
+#include "tables/USNMP_Trap_Access.h"
+#include "tables/USetAccess.h"
+#include "tables/USet_PDO_Access.h"
+#include "tables/USet_SDO_Client_Access.h"
+#include "tables/USet_SDO_Server_Access.h"
+#include "tables/UTransmitJ1939.h"
+#include "tables/UTransmitNMEA.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <map>
 
 namespace {
@@ -640,4 +658,367 @@ TEST(EditorRows, TheOffsetEditorRefusesTheBytesTheConverterCannotMap) {
         for (String* path : {&Path_ParGen, &Path_DNETM_Net, &Path_DNETM_DefOff}) path->clear();
     }
     Model_Code = model;
+}
+
+namespace {
+
+std::string N(int i) { return std::to_string(i); }
+
+// n rows made by row(i), i from 1.
+std::string Rows_Of_Count(int n, const std::function<std::string(int)>& row) {
+    std::string xml;
+    for (int i = 1; i <= n; ++i) xml += "<row " + row(i) + "/>";
+    return xml;
+}
+
+// A table past the rows the converter holds: the editor's OK, over shown and
+// kept rows, and Update Device refuse it in the same words.
+struct TCapacityCase {
+    const char* Name;
+    int Model;
+    const char* File;  // the file the editor edits
+    std::function<std::unique_ptr<TTable_Editor_Form>()> Make;
+    std::function<std::map<std::string, std::string>(int extra)> Files;  // the project's files, extra rows past the limit
+    int Row;                  // the row the editor refuses, as it numbers it
+    std::string Limit;        // what the converter holds
+    const char* Built_File;   // the file the builder names
+    std::function<TExColumnGrid*(TTable_Editor_Form&)> Grid = {};  // the grid that shows the row; none: a kept row
+};
+
+template <class T>
+std::function<std::unique_ptr<TTable_Editor_Form>()> Editor() {
+    return [] {
+        std::unique_ptr<TTable_Editor_Form> w(new T(nullptr));
+        w->AfterConstruction();
+        return w;
+    };
+}
+
+std::string Two_Tables(const std::string& root, const char* first, const std::string& firstRows, const char* second,
+                       const std::string& secondRows) {
+    return "<" + root + "><" + first + ">" + firstRows + "</" + first + "><" + second + ">" + secondRows + "</" +
+           second + "></" + root + ">";
+}
+
+std::vector<TCapacityCase> Capacity_Cases() {
+    auto modbusRead = [](int i) { return Set(Modbus_Read, "Address", N(i)); };
+    auto modbusWrite = [](int i) { return Set(Modbus_Write, "Address", N(i)); };
+    auto tcpWrite = [](int i) { return R"(IP_Address="10.0.0.2" Port="502" )" + Set(Modbus_Write, "Address", N(i)); };
+    auto canReceive = [](int i) { return Set(CAN_Frame, "Cob_Id", N(i)); };
+    auto canSend = [](int i) {
+        return "Cob_Id=\"" + N(i) + R"x(" Type="2.0A (11 bits)" Dimension="1" Send_Type="On Timer" Timer_Send="100" Mnemonic="")x";
+    };
+    auto canFiles = [=](int receive, int send) {
+        return std::map<std::string, std::string>{
+            {"CAN_Rec_Frames.xml", "<PROFINET_to_Receive_CAN><Receive_Frames>" + Rows_Of_Count(receive, canReceive) +
+                                       "</Receive_Frames></PROFINET_to_Receive_CAN>"},
+            {"CAN_Send_Frames.xml", "<PROFINET_to_Send_CAN><Send_Frames>" + Rows_Of_Count(send, canSend) +
+                                        "</Send_Frames></PROFINET_to_Send_CAN>"}};
+    };
+    auto snmpRow = [](int i) { return Set(SNMP_Read, "Description", "d" + N(i)); };
+    auto snmpWrite = [](int i) {
+        return R"(Enable="Y" Community_Name="private" Type="Int" Position="2" Bit="0" NumBits="8" Description="w)" + N(i) +
+               R"(" Conversion="None" Mnemonic="")";
+    };
+    auto one = [](const char* name, std::string text) { return std::map<std::string, std::string>{{name, text}}; };
+    const std::string sdo = "EtherNetIP_to_SDO_CANopen";
+    return {
+        {"DeviceNet slaves", 1, "DNETM_Net.xml", Editor<TFDNet>(),
+         [=](int x) {
+             return one("DNETM_Net.xml", "<DNET_Net>" + Rows_Of_Count(64 + x, [](int i) {
+                                              return "ID=\"" + N(i % 64) + R"(" NB_IN="1" NB_OUT="1" Reset_DeviceNet="N" Reset_PROFINET="N" Mnemonic="")";
+                                          }) + "</DNET_Net>");
+         },
+         65, "64 slaves", "DNETM_Net.xml"},
+        {"SDO server read objects", 8, "SDO_Server_CANopen.xml", Editor<TFSet_SDO_Server_Access>(),
+         [=](int x) {
+             return one("SDO_Server_CANopen.xml",
+                        Two_Tables(sdo, "SDO_Read", Rows_Of_Count(512 + x, [](int i) {
+                                       return Set(Set(SDO_Object, "Index", N(0x3000 + i / 256)), "SubIndex", N(i % 256));
+                                   }), "SDO_Write", ""));
+         },
+         513, "512 SDO server read objects", "SDO_Server_CANopen.xml"},
+        {"SDO client read requests", 8, "SDO_Client_CANopen.xml", Editor<TFSet_SDO_Client_Access>(),
+         [=](int x) {
+             return one("SDO_Client_CANopen.xml",
+                        Two_Tables(sdo, "SDO_Read", Rows_Of_Count(256 + x, [](int i) {
+                                       return Set(Set(SDO_Request, "Index", N(0x3000 + i / 256)), "SubIndex", N(i % 256));
+                                   }), "SDO_Write", ""));
+         },
+         257, "256 SDO client read requests", "SDO_Client_CANopen.xml"},
+        {"receive PDOs", 8, "PDO_CANopen.xml", Editor<TFSet_PDO_Access>(),
+         [=](int x) {
+             return one("PDO_CANopen.xml", Two_Tables(sdo, "Receive_PDO", Rows_Of_Count(128 + x, [](int i) {
+                                                          return Set(PDO_Receive, "COB-ID", N(0x180 + i));
+                                                      }), "Transmit_PDO", ""));
+         },
+         129, "128 receive PDOs", "PDO_CANopen.xml"},
+        {"guarded nodes", 8, "NodeGuard.xml", Editor<TFNodeGuard>(),
+         [=](int x) {
+             return one("NodeGuard.xml", "<Node_Guarding>" + Rows_Of_Count(128 + x, [](int i) {
+                                             return Set(Guarded_Node, "NodeID", N(1 + i % 127));
+                                         }) + "</Node_Guarding>");
+         },
+         129, "128 node-guarding rows", "NodeGuard.xml"},
+        {"restart rows", 8, "ReStart_CANopen.xml", Editor<TFReStart_Devices>(),
+         [=](int x) {
+             return one("ReStart_CANopen.xml",
+                        "<Enable_ReStart_CANopen>" +
+                            Rows_Of_Count(128 + x, [](int i) { return R"(Enable_ReStart="Y" Mnemonic="n)" + N(i) + "\""; }) +
+                            "</Enable_ReStart_CANopen>");
+         },
+         129, "128 restart rows", "ReStart_CANopen.xml"},
+        {"J1939 receive", 6, "J1939_Rec_Frames.xml", Editor<TFReceiveJ1939>(),
+         [=](int x) {
+             return one("J1939_Rec_Frames.xml", "<Receive_J1939>" + Rows_Of_Count(512 + x, [](int i) {
+                                                    return "DP=\"0\" PGN=\"" + N(i) +
+                                                           R"(" SA="0" TP="N" TP_Start="0" TP_NByte="1" Delete="N" Mnemonic="")";
+                                                }) + "</Receive_J1939>");
+         },
+         513, "512 receive parameter groups", "J1939_Rec_Frames.xml"},
+        {"J1939 transmit", 6, "J1939_Send_Frames.xml", Editor<TFTransmitJ1939>(),
+         [=](int x) {
+             return one("J1939_Send_Frames.xml", "<Receive_J1939>" + Rows_Of_Count(512 + x, [](int i) {
+                                                     return Set(Set(J1939_Send, "PGN", N(i)), "TP_NByte", "1");
+                                                 }) + "</Receive_J1939>");
+         },
+         513, "512 transmit parameter groups", "J1939_Send_Frames.xml"},
+        // Groups that take no data bytes take nothing of the NMEA 2000 byte budget.
+        {"NMEA 2000 receive", 7, "NMEA_Rec_Frames.xml", Editor<TFReceiveNMEA>(),
+         [=](int x) {
+             return one("NMEA_Rec_Frames.xml", "<Receive_NMEA_2000>" + Rows_Of_Count(512 + x, [](int i) {
+                                                   return "PGN=\"" + N(i) +
+                                                          R"(" SA="1" TP="Y" FP="N" TP_Start="0" TP_NByte="0" Delete="N" Mnemonic="")";
+                                               }) + "</Receive_NMEA_2000>");
+         },
+         513, "512 receive parameter groups", "NMEA_Rec_Frames.xml"},
+        {"NMEA 2000 transmit", 7, "NMEA_Send_Frames.xml", Editor<TFTransmitNMEA>(),
+         [=](int x) {
+             return one("NMEA_Send_Frames.xml", "<Receive_NMEA_2000>" + Rows_Of_Count(512 + x, [](int i) {
+                                                    return "Priority=\"2\" PGN=\"" + N(i) +
+                                                           R"(" SA="0" FP="N" TP_NByte="0" On_Request="N" On_Data_Change="Y" On_Timer="N" SendTimer="" Mnemonic="")";
+                                                }) + "</Receive_NMEA_2000>");
+         },
+         513, "512 transmit parameter groups", "NMEA_Send_Frames.xml"},
+        {"Modbus master", 4, "ModbusM_SetAccess.xml", Editor<TFSetAccess>(),
+         [=](int x) {
+             return one("ModbusM_SetAccess.xml", Two_Tables("EtherNetIP_to_Modbus", "Modbus_Read",
+                                                            Rows_Of_Count(600, modbusRead), "Modbus_Write",
+                                                            Rows_Of_Count(424 + x, modbusWrite)));
+         },
+         425, "1024 requests (\"Modbus_Read\" and \"Modbus_Write\" together)", "ModbusM_SetAccess.xml",
+         [](TTable_Editor_Form& w) { return dynamic_cast<TModbus_Request_Form&>(w).ACG_Modbus_Write; }},
+        {"Modbus TCP master", 11, "ModbusTCPM_SetAccess.xml", Editor<TFModbus_TCP_Master_Set_Access>(),
+         [=](int x) {
+             return one("ModbusTCPM_SetAccess.xml",
+                        Two_Tables("PROFINET_Master_to_Modbus_TCP_Master", "Modbus_Read",
+                                   Rows_Of_Count(481, [](int i) { return Set(TCP_Read, "Address", N(i)); }),
+                                   "Modbus_Write", Rows_Of_Count(479 + x, tcpWrite)));
+         },
+         480, "960 requests (\"Modbus_Read\" and \"Modbus_Write\" together)", "ModbusTCPM_SetAccess.xml",
+         [](TTable_Editor_Form& w) { return dynamic_cast<TModbus_Request_Form&>(w).ACG_Modbus_Write; }},
+        {"SNMP read map", 33, "SNMP_Trap.xml", Editor<TFSNMP_Trap_Access>(),
+         [=](int x) {
+             // Disabled rows take nothing of what the converter holds.
+             return one("SNMP_Trap.xml",
+                        Two_Tables("SNMP_Trap", "SNMP_Trap_Read",
+                                   Rows_Of_Count(256 + x, snmpRow) +
+                                       "<row " + Set(Set(SNMP_Read, "Enable", "N"), "Description", "off") + "/>",
+                                   "SNMP_Trap_Write", ""));
+         },
+         257, "256 enabled rows in its SNMP read map", "SNMP_Trap.xml"},
+        {"SNMP write map", 15, "SNMP_Trap.xml", Editor<TFSNMP_Trap_Access>(),
+         [=](int x) {
+             return one("SNMP_Trap.xml", Two_Tables("SNMP_Trap", "SNMP_Trap_Read", "", "SNMP_Trap_Write",
+                                                    Rows_Of_Count(256 + x, snmpWrite)));
+         },
+         257, "256 enabled rows in its SNMP write map", "SNMP_Trap.xml"},
+        // Both frame editors count the other direction's frames as they stand on disk.
+        {"CAN receive frames", 0, "CAN_Rec_Frames.xml", Editor<TFCAN_Rec_Frames>(),
+         [=](int x) { return canFiles(524 + x, 500); }, 525,
+         "1024 CAN frames (receive and send together)", "CAN_Send_Frames.xml"},
+        {"CAN send frames", 0, "CAN_Send_Frames.xml", Editor<TFCAN_Send_Frame>(),
+         [=](int x) { return canFiles(525, 499 + x); }, 500, "1024 CAN frames (receive and send together)",
+         "CAN_Send_Frames.xml", [](TTable_Editor_Form& w) { return dynamic_cast<TCAN_Frame_Form&>(w).sga; }},
+    };
+}
+
+// Points every editor's file at the project's.
+void Point_Paths_At(const TProjectFixture& p) {
+    const TImageSources s = p.Sources();
+    Path_ParGen = s.Path_ParGen;
+    for (auto [global, path] : {std::pair{&Path_DNETM_Net, &s.Path_DNETM_Net}, {&Path_DNETM_DefOff, &s.Path_DNETM_DefOff},
+                                {&Path_SDO_Server_CANopen, &s.Path_SDO_Server_CANopen},
+                                {&Path_SDO_Client_CANopen, &s.Path_SDO_Client_CANopen},
+                                {&Path_PDO_CANopen, &s.Path_PDO_CANopen}, {&Path_NodeGuard, &s.Path_NodeGuard},
+                                {&Path_ReStart_CANopen, &s.Path_ReStart_CANopen},
+                                {&Path_J1939_Rec_Frames, &s.Path_J1939_Rec_Frames},
+                                {&Path_J1939_Send_Frames, &s.Path_J1939_Send_Frames},
+                                {&Path_NMEA_Rec_Frames, &s.Path_NMEA_Rec_Frames},
+                                {&Path_NMEA_Send_Frames, &s.Path_NMEA_Send_Frames},
+                                {&Path_ModbusM_SetAccess, &s.Path_ModbusM_SetAccess},
+                                {&Path_ModbusTCPM_SetAccess, &s.Path_ModbusTCPM_SetAccess},
+                                {&Path_SNMP_Trap, &s.Path_SNMP_Trap}, {&Path_CAN_Rec_Frames, &s.Path_CAN_Rec_Frames},
+                                {&Path_CAN_Send_Frames, &s.Path_CAN_Send_Frames},
+                                {&Path_CAN_Rec_Info, &s.Path_CAN_Rec_Info}, {&Path_CAN_Send_Info, &s.Path_CAN_Send_Info}})
+        *global = *path;
+}
+
+void Clear_Paths() {
+    for (String* path : {&Path_ParGen, &Path_DNETM_Net, &Path_DNETM_DefOff, &Path_SDO_Server_CANopen,
+                         &Path_SDO_Client_CANopen, &Path_PDO_CANopen, &Path_NodeGuard, &Path_ReStart_CANopen,
+                         &Path_J1939_Rec_Frames, &Path_J1939_Send_Frames, &Path_NMEA_Rec_Frames, &Path_NMEA_Send_Frames,
+                         &Path_ModbusM_SetAccess, &Path_ModbusTCPM_SetAccess, &Path_SNMP_Trap, &Path_CAN_Rec_Frames,
+                         &Path_CAN_Send_Frames, &Path_CAN_Rec_Info, &Path_CAN_Send_Info})
+        path->clear();
+}
+
+}  // namespace
+
+// At the rows the converter holds, each editor's OK writes its file and
+// Update Device builds it; one row more, OK refuses the row past the limit,
+// bringing a shown row into view with the keyboard or naming a kept one by
+// its number, writes nothing, and Update Device refuses the file in the same
+// words.
+TEST(EditorRows, EachEditorRefusesARowPastWhatTheConverterHoldsAsUpdateDeviceDoes) {
+    Load_Default_Texts();
+    const int model = Model_Code;
+    for (const TCapacityCase& c : Capacity_Cases()) {
+        SCOPED_TRACE(c.Name);
+        for (int extra : {0, 1}) {
+            SCOPED_TRACE(extra ? "one row past the limit" : "at the limit");
+            TProjectFixture p(c.Model);
+            for (const auto& [name, text] : c.Files(extra)) p.Raw_File(name, text);
+            const std::string file = p.Dir().read(std::string("proj/") + c.File);
+            Model_Code = c.Model;
+            Point_Paths_At(p);
+            TScriptedDialogService dialogs;
+            std::unique_ptr<TTable_Editor_Form> w = c.Make();
+            bool focused = false;
+            int row = 0;
+            dialogs.OnModalForm = [&](TCustomForm*) {
+                w->Btn_OK->Click();
+                if (c.Grid) {
+                    focused = c.Grid(*w)->Focused();
+                    row = c.Grid(*w)->Row();
+                }
+                if (w->ModalResult() == mrNone) w->Btn_Cancel->Click();
+            };
+            const int result = w->ShowModal();
+            const std::string limit = "holds more than " + c.Limit + ", the most the converter holds";
+            if (!extra) {
+                EXPECT_EQ(result, mrOk);
+                EXPECT_TRUE(dialogs.Shown.empty());
+                EXPECT_EQ(Message_Of([&] { Build_And_Write(p); }), "(no error)");
+            } else {
+                EXPECT_EQ(result, mrCancel);
+                EXPECT_EQ(dialogs.Shown.size(), 1u);
+                const std::string shown = dialogs.Shown.empty() ? "" : StringToUtf8(dialogs.Shown[0].Text);
+                EXPECT_NE(shown.find(N(c.Row) + "!! With this row the file " + limit), std::string::npos) << shown;
+                if (c.Grid) {
+                    EXPECT_EQ(row, c.Row);
+                    EXPECT_TRUE(focused) << "the refused row has the keyboard";
+                } else {
+                    EXPECT_NE(shown.find("Row " + N(c.Row) + " is one of the file's rows beyond"), std::string::npos)
+                        << shown;
+                }
+                EXPECT_EQ(p.Dir().read(std::string("proj/") + c.File), file);
+                EXPECT_EQ(Message_Of([&] { Build_And_Write(p); }),
+                          "The image cannot be built: \"" + std::string(c.Built_File) + "\" " + limit + ".");
+            }
+            Clear_Paths();
+        }
+    }
+    Model_Code = model;
+}
+
+// Where the builder reads a data page or a start bit, the editor's OK takes
+// what the builder builds and refuses what it has no image for, writing
+// nothing: a J1939 transmit data page must be a number of 32 bits, a receive
+// one only not too wide (the builder reads no number as page 0); a Modbus
+// start bit must be a number of its 16 bits on a bit request, while any
+// builds on a register request (the editor asks none there).
+TEST(EditorRows, TheEditorsOKTakesTheDataPagesAndStartBitsTheBuilderBuilds) {
+    Load_Default_Texts();
+    const int model = Model_Code;
+    const std::string j1939Receive = R"(DP="{v}" PGN="1" SA="0" TP="N" TP_Start="0" TP_NByte="1" Delete="N" Mnemonic="")";
+    const std::string j1939Send = Set(J1939_Send, "DP", "{v}");
+    const std::string tcpHolding = Set(TCP_Read, "Bit", "{v}");
+    const std::string serialCoil = Set(Set(Modbus_Read, "Type", "Coil Status"), "Bit", "{v}");
+    const std::string serialHolding = Set(Modbus_Read, "Bit", "{v}");
+    const struct {
+        const char* Name;
+        int Model;
+        const char* File;
+        std::function<std::unique_ptr<TTable_Editor_Form>()> Make;
+        std::string Text;  // "{v}" stands for the value
+        std::vector<std::string> Built, Refused;
+    } cases[] = {
+        {"J1939 transmit data page", 6, "J1939_Send_Frames.xml", Editor<TFTransmitJ1939>(),
+         "<Receive_J1939><row " + j1939Send + "/></Receive_J1939>", {"0", "1", "-1"}, {"", "x", "2147483648"}},
+        {"J1939 receive data page", 6, "J1939_Rec_Frames.xml", Editor<TFReceiveJ1939>(),
+         "<Receive_J1939><row " + j1939Receive + "/></Receive_J1939>", {"0", "1", "x"}, {"", "2147483648"}},
+        {"Modbus TCP holding register start bit", 11, "ModbusTCPM_SetAccess.xml",
+         Editor<TFModbus_TCP_Master_Set_Access>(),
+         Modbus_File("PROFINET_Master_to_Modbus_TCP_Master", {tcpHolding}, {}),
+         {"0", "7", "65535", "", "x", "-1", "65536"}, {}},
+        {"Modbus TCP coil start bit", 11, "ModbusTCPM_SetAccess.xml", Editor<TFModbus_TCP_Master_Set_Access>(),
+         Modbus_File("PROFINET_Master_to_Modbus_TCP_Master", {Set(tcpHolding, "Type", "Coil Status")}, {}),
+         {"0", "7"}, {"", "x", "-1", "65536"}},
+        {"Modbus coil start bit", 4, "ModbusM_SetAccess.xml", Editor<TFSetAccess>(),
+         Modbus_File("EtherNetIP_to_Modbus", {serialCoil}, {}), {"0", "7"}, {"", "x", "-1", "65536"}},
+        {"Modbus holding register start bit", 4, "ModbusM_SetAccess.xml", Editor<TFSetAccess>(),
+         Modbus_File("EtherNetIP_to_Modbus", {serialHolding}, {}), {"0", "", "x", "65536"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (const auto* values : {&c.Built, &c.Refused}) {
+            for (const std::string& value : *values) {
+                SCOPED_TRACE("value \"" + value + "\"");
+                const bool builds = values == &c.Built;
+                TProjectFixture p(c.Model);
+                p.Raw_File(c.File, With_Value(c.Text, value));
+                const std::string file = p.Dir().read(std::string("proj/") + c.File);
+                EXPECT_EQ(Message_Of([&] { Build_And_Write(p); }) == "(no error)", builds);
+                Model_Code = c.Model;
+                Point_Paths_At(p);
+                TScriptedDialogService dialogs;
+                std::unique_ptr<TTable_Editor_Form> w = c.Make();
+                dialogs.OnModalForm = [&](TCustomForm*) {
+                    w->Btn_OK->Click();
+                    if (w->ModalResult() == mrNone) w->Btn_Cancel->Click();
+                };
+                EXPECT_EQ(w->ShowModal(), builds ? mrOk : mrCancel);
+                EXPECT_EQ(dialogs.Shown.empty(), builds);
+                if (!builds) {
+                    if (!dialogs.Shown.empty()) {
+                        const std::string shown = StringToUtf8(dialogs.Shown[0].Text);
+                        EXPECT_NE(shown.find("row 1!!"), std::string::npos) << shown;
+                    }
+                    EXPECT_EQ(p.Dir().read(std::string("proj/") + c.File), file);
+                }
+                Clear_Paths();
+            }
+        }
+    }
+    Model_Code = model;
+}
+
+// The start bit of a Modbus TCP register request goes into the image as it
+// always did where its field holds it; a text the field cannot hold, which
+// the editor takes on a register request, builds 0, as the serial image
+// gives every register request.
+TEST(EditorRows, AModbusTCPRegisterRequestBuildsTheStartBitItsFieldHoldsAndElse0) {
+    const std::string holding = Set(TCP_Read, "Bit", "{v}");
+    auto banks = [&](const std::string& bit) {
+        TProjectFixture p(11);
+        p.Raw_File("ModbusTCPM_SetAccess.xml",
+                   With_Value(Modbus_File("PROFINET_Master_to_Modbus_TCP_Master", {holding}, {}), bit));
+        EXPECT_EQ(Message_Of([&] { Build_And_Write(p); }), "(no error)") << bit;
+        return Banks(p);
+    };
+    const std::map<std::string, std::string> zero = banks("0");
+    for (const char* bit : {"", "x", "-1", "65536"}) EXPECT_TRUE(banks(bit) == zero) << bit;
+    EXPECT_FALSE(banks("7") == zero);
+    EXPECT_TRUE(banks("7") == banks(" 7"));
 }

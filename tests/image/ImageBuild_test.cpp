@@ -376,8 +376,9 @@ TEST(ImageBuild, TableFilesTheConverterCannotTakeRefuseTheBuildAndChangeNothing)
         {"TCP address with two dots", 11,
          [&](auto& p) { p.ModbusTCPM_SetAccess({r + R"( PollTime="0" Bit="0" IP_Address="10.1.2")"}, {}); },
          "\"ModbusTCPM_SetAccess.xml\": row 1 of \"Modbus_Read\" has no IPv4 address in \"IP_Address\" (\"10.1.2\")."},
-        {"TCP register request without a bit", 19,
-         [&](auto& p) { p.ModbusTCPM_SetAccess({}, {r + R"( PollTime="0" IP_Address="1.2.3.4")"}); },
+        // A register request without a bit builds start bit 0; a bit request needs one.
+        {"TCP coil request without a bit", 19,
+         [&](auto& p) { p.ModbusTCPM_SetAccess({}, {r + R"( PollTime="0" IP_Address="1.2.3.4" Type="COIL STATUS")"}); },
          "\"ModbusTCPM_SetAccess.xml\": row 1 of \"Modbus_Write\" has no \"Bit\"."},
         {"slave output size no number", 1, [](auto& p) { p.DNETM_Net({R"(ID="1" NB_IN="1" NB_OUT="many")"}); },
          "\"DNETM_Net.xml\": row 1 of \"DNET_Net\" has no number in \"NB_OUT\" (\"many\")."},

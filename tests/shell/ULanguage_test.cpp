@@ -43,8 +43,8 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
     for (int i = 0; i < 2000; ++i)
         if (Lang_Table[i] != u" ")
             ++listed;
-    EXPECT_EQ(listed, 1398);
-    EXPECT_EQ(Texts_Hash(), 0x51dda73c9d949afeULL);
+    EXPECT_EQ(listed, 1402);
+    EXPECT_EQ(Texts_Hash(), 0xb56149dc5eefe6a6ULL);
 
     const struct {
         int index;
@@ -127,7 +127,13 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
         // What the M-Bus network editor says of general parameters it cannot read.
         {1387, "The general parameters could not be read (%1). The network is shown all the same, with the default "
                "settings: the bytes it uses could not be checked against the project's own."},
-        {1388, " "},
+        // A table row past the rows the converter holds, in the builder's words;
+        // the SNMP maps' words for what they hold, and the restart editor's lead.
+        {1388, "!! With this row the file %1"},
+        {1389, "enabled rows in its SNMP read map"},
+        {1390, "enabled rows in its SNMP write map"},
+        {1391, "Error row "},
+        {1392, " "},
         // The questions before the byte maps and the offsets drop what the
         // frames or the network do not show of their files.
         {1367, "The file \"%1\" holds byte maps that the frames shown do not have: rows of frames that the frames "

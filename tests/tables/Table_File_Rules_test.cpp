@@ -127,3 +127,53 @@ TEST(TableFileRules, TheReadersOutsideTheTablesKnowEachTableAsItsEditorDescribes
         }
     }
 }
+
+namespace {
+
+std::string CAN_Frames(const char* root, const char* table, int rows) {
+    std::string xml = std::string("<") + root + "><" + table + ">";
+    for (int i = 1; i <= rows; ++i)
+        xml += "<row Cob_Id=\"" + std::to_string(i) +
+               R"x(" Type="2.0A (11 bits)" Dimension="1" TimeOut="100" Send_Type="On Timer" Timer_Send="100" Mnemonic=""/>)x";
+    return xml + "</" + table + "></" + root + ">";
+}
+
+}  // namespace
+
+// The converter holds the receive and send frames in one table: each file is
+// judged with the other's frames as they stand, a missing one counting none,
+// and the first of its own rows past the limit is refused, its key named.
+TEST(TableFileRules, EachCANFramesFileCountsTheOtherDirectionsFramesOnDisk) {
+    Load_Default_Texts();
+    TempDir dir;
+    const String receive = Utf8ToString(dir.file("CAN_Rec_Frames.xml"));
+    const String send = Utf8ToString(dir.file("CAN_Send_Frames.xml"));
+    const String none = Utf8ToString(dir.file("none.xml"));
+    const std::string limit =
+        "!! With this row the file holds more than 1024 CAN frames (receive and send together), the most the converter holds";
+    dir.write("CAN_Rec_Frames.xml", CAN_Frames("PROFINET_to_Receive_CAN", "Receive_Frames", 525));
+    dir.write("CAN_Send_Frames.xml", CAN_Frames("PROFINET_to_Send_CAN", "Send_Frames", 499));
+    EXPECT_FALSE(CAN_Rec_Frames_Refusal(receive, send).has_value()) << "1024 together";
+    EXPECT_FALSE(CAN_Send_Frames_Refusal(send, receive).has_value()) << "1024 together";
+
+    dir.write("CAN_Send_Frames.xml", CAN_Frames("PROFINET_to_Send_CAN", "Send_Frames", 500));
+    const TRow_Check r = CAN_Rec_Frames_Refusal(receive, send);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(StringToUtf8(r->Table), "Receive_Frames");
+    EXPECT_EQ(r->Row, 525);
+    EXPECT_EQ(StringToUtf8(r->Attribute), "Cob_Id");
+    EXPECT_EQ(StringToUtf8(r->Value), "525");
+    EXPECT_EQ(StringToUtf8(r->Message), "Error row 525" + limit);
+    const TRow_Check s = CAN_Send_Frames_Refusal(send, receive);
+    ASSERT_TRUE(s.has_value());
+    EXPECT_EQ(StringToUtf8(s->Table), "Send_Frames");
+    EXPECT_EQ(s->Row, 500);
+
+    EXPECT_FALSE(CAN_Rec_Frames_Refusal(receive, none).has_value()) << "no send file";
+    EXPECT_FALSE(CAN_Send_Frames_Refusal(send, none).has_value()) << "no receive file";
+    // The frames below an empty key are no frames of the converter's.
+    std::string gap = CAN_Frames("PROFINET_to_Send_CAN", "Send_Frames", 500);
+    gap.replace(gap.find("Cob_Id=\"400\""), 12, "Cob_Id=\"\"");
+    dir.write("CAN_Send_Frames.xml", gap);
+    EXPECT_FALSE(CAN_Rec_Frames_Refusal(receive, send).has_value()) << "399 send frames up to the empty key";
+}

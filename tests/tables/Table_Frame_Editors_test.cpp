@@ -40,6 +40,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -157,6 +158,16 @@ const std::vector<TEditor>& Editors() {
          SNMP_Read_Table, Grid<TFSNMP_Trap_Access, &TFSNMP_Trap_Access::ACG_SNMP_Read>()},
     };
     return editors;
+}
+
+// The rows of the first table that the converter holds, where the grid shows
+// them all: a file with more is refused at OK, as Update Device refuses it
+// (the other tables hold more than their grids show, and the SNMP rows here
+// are disabled, which the converter does not hold).
+int Converter_Rows(const TEditor& e) {
+    if (&e.table == &DNet_Table) return DNet_Capacity.Most;
+    if (&e.table == &SDO_Client_Read_Table) return SDO_Client_Read_Capacity.Most;
+    return INT_MAX;
 }
 
 // The row elements of a file (elements with attributes) with their attributes.
@@ -426,11 +437,17 @@ TEST_F(TableFrameEditors, RowsBeyondTheGridAreWrittenBackUnchanged) {
         dir.write("expected.xml", file);
         dialogs.Shown.clear();
         auto w = e.make();
-        EXPECT_EQ(Show_And_OK(*w), mrOk);
-        EXPECT_TRUE(dialogs.Shown.empty()) << StringToUtf8(dialogs.Shown[0].Text);
+        // A file past what the converter holds is refused and stays as it is.
+        const bool held = rows + 1 <= Converter_Rows(e);
+        EXPECT_EQ(Show_And_OK(*w), held ? mrOk : mrCancel);
+        EXPECT_EQ(dialogs.Shown.empty(), held);
         EXPECT_EQ(Rows_Of(dir.file("table.xml")), Rows_Of(dir.file("expected.xml")));
-        // The row the grid has no room for stays last.
         const std::string saved = dir.read("table.xml");
+        if (!held) {
+            EXPECT_EQ(saved, file);
+            continue;
+        }
+        // The row the grid has no room for stays last.
         EXPECT_NE(saved.find("m" + N(rows + 1) + "\"/>"), std::string::npos);
         EXPECT_GT(saved.find("m" + N(rows + 1) + "\""), saved.find("m" + N(rows) + "\""));
     }
@@ -533,7 +550,8 @@ TEST_F(TableFrameEditors, InsertAndDeleteOnAFullGridLoseNoRowBeyondIt) {
             w->Btn_OK->Click();
             if (w->ModalResult() == mrNone) w->Btn_Cancel->Click();
         };
-        EXPECT_EQ(w->ShowModal(), mrOk);
+        // A file past what the converter holds is refused and stays as it is.
+        EXPECT_EQ(w->ShowModal(), e.grid_rows + 2 <= Converter_Rows(e) ? mrOk : mrCancel);
         EXPECT_EQ(Rows_Of(dir.file("table.xml")), Rows_Of(dir.file("expected.xml")));
     }
 }

@@ -27,6 +27,15 @@ namespace {
 // Every stored cell as "r<row>c<column>", the grid's real columns and shown rows.
 using TStore = std::vector<std::vector<String>>;
 
+
+// The grid a load's file is written from: 6 x 7 cells that name their place.
+void Fill_File_Grid(TExStringGrid& file) {
+    file.SetColCount(6);
+    file.SetRowCount(7);
+    for (int r = 0; r < 7; ++r)
+        for (int c = 0; c < 6; ++c) file.SetCellEx(c, r, u"F" + IntToStr(r) + u"c" + IntToStr(c));
+}
+
 struct TPasted {
     TExStringGrid grid{nullptr};
     TExGridUndoRedo undo{nullptr};
@@ -327,10 +336,7 @@ TEST(ExGridUndoStructure, ALoadEndsTheUndoHistoryOfTheCellsItReplaced) {
         SCOPED_TRACE(l.Name);
         TempDir t;
         TExStringGrid file(nullptr);
-        file.SetColCount(6);
-        file.SetRowCount(7);
-        for (int r = 0; r < 7; ++r)
-            for (int c = 0; c < 6; ++c) file.SetCellEx(c, r, u"F" + IntToStr(r) + u"c" + IntToStr(c));
+        Fill_File_Grid(file);
         l.Write(file, t);
         TPasted p;
         l.Load(p.grid, file, t);
@@ -407,10 +413,7 @@ TEST(ExGridUndoStructure, ALoadThatStopsPartWayEndsTheUndoHistoryOfTheCellsItWro
         SCOPED_TRACE(l.Name);
         TempDir t;
         TExStringGrid file(nullptr);
-        file.SetColCount(6);
-        file.SetRowCount(7);
-        for (int r = 0; r < 7; ++r)
-            for (int c = 0; c < 6; ++c) file.SetCellEx(c, r, u"F" + IntToStr(r) + u"c" + IntToStr(c));
+        Fill_File_Grid(file);
         file.SetCellEx(1, 5, u"refused");
         l.Write(file, t);
         TPasted p;

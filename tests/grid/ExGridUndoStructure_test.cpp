@@ -27,7 +27,6 @@ namespace {
 // Every stored cell as "r<row>c<column>", the grid's real columns and shown rows.
 using TStore = std::vector<std::vector<String>>;
 
-
 // The grid a load's file is written from: 6 x 7 cells that name their place.
 void Fill_File_Grid(TExStringGrid& file) {
     file.SetColCount(6);

@@ -1484,7 +1484,7 @@ TEST(ExGridLoadSize, ALoadPastTheStoresBudgetIsRefusedBeforeTheGridChangesAndOne
         std::printf("%s: %.3f s of processor time, the peak %lld MB higher\n", c.Name, seconds,
                     (PeakMemoryBytes() - peak) >> 20);
         if (c.MostBytes > 0) {
-            EXPECT_LT(PeakMemoryBytes() - peak, c.MostBytes);
+            EXPECT_LT(PeakMemoryBytes() - peak, c.MostBytes * Checked_Build_Memory);
         }
         if (!c.Refusal) {
             EXPECT_EQ(message, u"loaded");

@@ -16,6 +16,10 @@
 
 #ifdef CHECKED_BUILD
 inline constexpr double Checked_Build_Slowdown = 8.0;
+// The address checks keep freed memory aside for a while and pad every
+// block, so a bound on the peak memory of a refusal is this many times wider.
+inline constexpr long long Checked_Build_Memory = 4;
 #else
 inline constexpr double Checked_Build_Slowdown = 1.0;
+inline constexpr long long Checked_Build_Memory = 1;
 #endif

@@ -399,6 +399,15 @@ TEST(ExGridCellBoxes, PreciseClicksFindTheBoxByItsAlignment) {
 
 namespace {
 
+// A data box added over a text: the text before, the state asked, and the
+// text and state it then has.
+struct TDataBoxCase {
+    const char16_t* before;
+    bool state;
+    const char16_t* after;
+    bool checked;
+};
+
 // A data box takes its state from the cell's text: a check text already there
 // stays, any other text gives way to the one for the state asked.
 TEST(ExGridCellBoxes, DataBoxesKeepACheckTextAlreadyInTheCell) {
@@ -407,16 +416,11 @@ TEST(ExGridCellBoxes, DataBoxesKeepACheckTextAlreadyInTheCell) {
     g.SetRowCount(3);
     g.SetCheckTrue(u"on");
     g.SetCheckFalse(u"off");
-    struct Case {
-        const char16_t* before;
-        bool state;
-        const char16_t* after;
-        bool checked;
-    } cases[] = {
+    const TDataBoxCase cases[] = {
         {u"off", true, u"off", false}, {u"on", false, u"on", true}, {u"", true, u"on", true},
         {u"maybe", false, u"off", false},
     };
-    for (const Case& c : cases) {
+    for (const TDataBoxCase& c : cases) {
         SCOPED_TRACE(StringToUtf8(c.before));
         g.SetCellEx(1, 1, c.before);
         g.AddCheckBox(1, 1, c.state, true);
@@ -445,19 +449,14 @@ TEST(ExGridCellBoxes, DataBoxesKeepAndWriteTheCellsOwnCheckTexts) {
     columns.SetColCount(3);
     columns.Columns().Items(1)->SetCheckTrue(u"1");
     columns.Columns().Items(1)->SetCheckFalse(u"0");
-    struct Case {
-        const char16_t* before;
-        bool state;
-        const char16_t* after;
-        bool checked;
-    } cases[] = {
+    const TDataBoxCase cases[] = {
         {u"1", false, u"1", true},  {u"0", true, u"0", false},    {u"", true, u"1", true},
         {u"", false, u"0", false},  {u"Y", false, u"0", false},   {u"maybe", true, u"1", true},
     };
     for (TExStringGrid* g : {&plain, static_cast<TExStringGrid*>(&columns)}) {
         g->SetColCount(3);
         g->SetRowCount(3);
-        for (const Case& c : cases) {
+        for (const TDataBoxCase& c : cases) {
             SCOPED_TRACE(testing::Message() << (g == &plain ? "grid's texts: " : "column's texts: ")
                                             << StringToUtf8(c.before) << (c.state ? ", checked" : ", clear"));
             g->RemoveCheckBox(1, 1);

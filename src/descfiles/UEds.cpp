@@ -220,7 +220,7 @@ void Read_PDO_CANopen() {
     EDS_RPDO_Count = EDS_TPDO_Count = 0;
     EDS_RPDO_Table.clear();
     EDS_TPDO_Table.clear();
-    if (!FileExists(Path_PDO_CANopen)) return;
+    if (!PathEntryExists(Path_PDO_CANopen)) return;  // a folder or a broken link is refused below
     TXmlDocument doc;
     doc.LoadFromFile(Path_PDO_CANopen);
     const auto [receive, transmit] =
@@ -233,7 +233,7 @@ void Read_PDO_CANopen() {
 }
 
 void Read_SDO_Server_CANopen() {
-    if (!FileExists(Path_SDO_Server_CANopen)) return;
+    if (!PathEntryExists(Path_SDO_Server_CANopen)) return;  // a folder or a broken link is refused below
     TXmlDocument doc;
     doc.LoadFromFile(Path_SDO_Server_CANopen);
     const auto [read, write] =

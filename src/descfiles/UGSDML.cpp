@@ -50,7 +50,7 @@ constexpr TSize_Reader EtherNetIP = {u"PROFINET_NB_OUT", u"PROFINET_NB_IN", 496,
 constexpr TSize_Reader Ethernet = {u"PROFINET_NB_OUT", u"PROFINET_NB_IN", 512, u"SERIAL"};
 
 std::optional<TParGenFile> Load_ParGen() {
-    if (!FileExists(Path_ParGen)) return std::nullopt;
+    if (!PathEntryExists(Path_ParGen)) return std::nullopt;  // a folder or a broken link is refused below
     return TParGenFile::Load(Path_ParGen);
 }
 
@@ -118,7 +118,7 @@ constexpr int Gap_Sentence = 1375;
 // row below it is refused as they refuse it. 0 without the file.
 template <class Required>
 Int64 Sum_Table(const String& path, const TKey_Table& table, TJudged_File file, Required required) {
-    if (!FileExists(path)) return 0;
+    if (!PathEntryExists(path)) return 0;  // a folder or a broken link is refused below
     TXmlDocument doc;
     doc.LoadFromFile(path);
     const TXmlNode root = doc.DocumentElement();

@@ -97,7 +97,7 @@ void Add_Modules(std::vector<String>& l, int& k, int length, const String& name,
 }  // namespace
 
 bool Read_GSD_Lengths() {
-    if (!FileExists(Path_ParGen)) return false;
+    if (!PathEntryExists(Path_ParGen)) return false;  // a folder or a broken link is refused below
     const TParGenFile par = TParGenFile::Load(Path_ParGen);
     // What the image takes when a length is missing or no number: nothing
     // for model 3, the whole PROFIBUS data area for the others.

@@ -124,7 +124,7 @@ void Read_SNMP_Trap_For_MIB() {
     SNMP_MIB_Write_List.clear();
     MIB_Read_Is_Int.clear();
     MIB_Write_Is_Int.clear();
-    if (!FileExists(Path_SNMP_Trap)) return;
+    if (!PathEntryExists(Path_SNMP_Trap)) return;  // a folder or a broken link is refused below
     TXmlDocument doc;
     doc.LoadFromFile(Path_SNMP_Trap);
     TXmlNode root = doc.DocumentElement();

@@ -53,7 +53,9 @@ Byte At(const ByteString& data, std::size_t i) { return static_cast<Byte>(data[i
 String Diag_Converter_Address(const String& pathParGen) {
     TXmlDocument doc;
     bool loaded = false;
-    if (FileExists(pathParGen)) {
+    // Only a name at which nothing stands is a project without the file: a
+    // folder or a link to a share not mounted is said, not passed over.
+    if (PathEntryExists(pathParGen)) {
         try {
             doc.LoadFromFile(pathParGen);
             loaded = true;
@@ -111,7 +113,7 @@ void TAdvance_Functions::Fill_Descriptions(const String& pathSetAccess) {
         cells_.Set_Cell(TDiag_Column::Write_Status, row, Diag_Enable);
         cells_.Set_Cell(TDiag_Column::Description, row, String());
     }
-    if (!FileExists(pathSetAccess)) return;
+    if (!PathEntryExists(pathSetAccess)) return;  // a folder or a broken link is said below
     TXmlDocument doc;
     try {
         doc.LoadFromFile(pathSetAccess);

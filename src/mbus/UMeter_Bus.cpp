@@ -875,10 +875,22 @@ void TFMeter_Bus::LbButton2Click(TObject*) {
     }
     if (!Confirm_Replace())
         return;
+    // The network first: the count it uses goes to "ParGen.xml" only once
+    // the network that uses it is written, so a failed save changes nothing.
     try {
-        if (Auto_Calc_Byte_Used && FileExists(Path_ParGen))
-            Write_NB_OUT(Path_ParGen, count);
         Write_MBus_Network(Path_M_Bus, Model_Code, Nodi_List);
+    } catch (const Exception& e) {
+        Error_Box(e.Message());
+        return;
+    }
+    // What is written now is what this window shows: OK again after a
+    // failure below asks nothing of it.
+    Shown_File = FileIdentityOf(Path_M_Bus);
+    Shown_Nodes = MBus_Node_Keys(Nodi_List, Model_Code);
+    Load_Incomplete = false;
+    try {
+        if (Auto_Calc_Byte_Used && PathEntryExists(Path_ParGen))
+            Write_NB_OUT(Path_ParGen, count);
     } catch (const Exception& e) {
         Error_Box(e.Message());
         return;

@@ -18,6 +18,7 @@
 #include "shell/Globals.h"
 #include "shell/Shell_Controls.h"
 #include "shell/UComon.h"
+#include "shell/ULanguage.h"
 
 #include <memory>
 #include <new>
@@ -448,7 +449,9 @@ void TFScanDecode::FormShow(TObject*) {
 }
 
 void TFScanDecode::Read_ParGen_Address() {
-    if (!FileExists(Path_ParGen)) return;
+    // Only a name at which nothing stands is a project without the file: a
+    // folder or a link to a share not mounted is said, not passed over.
+    if (!PathEntryExists(Path_ParGen)) return;
     const char16_t* prefix;
     switch (XML_Code_Dev) {
         case 15: prefix = u"Modbus_TCP_Slave_IP"; break;
@@ -465,8 +468,10 @@ void TFScanDecode::Read_ParGen_Address() {
     TXmlDocument doc;
     try {
         doc.LoadFromFile(Path_ParGen);
-    } catch (const Exception&) {
-        return;  // an unreadable file leaves the address as it is
+    } catch (const Exception& e) {
+        // The address stays as it is, for the user to type over.
+        Error_Box(Lang_Message(1117, {ExtractFileName(Path_ParGen), e.Message()}));
+        return;
     }
     TEdit* edits[] = {E_IP1, E_IP2, E_IP3, E_IP4};
     for (int i = 0; i < 4; ++i) {
@@ -863,7 +868,9 @@ void TFScanDecode::EXG_WirelessDblClickCell(TObject*, int ARow, int) {
 void TFScanDecode::Select_SaveXML(int Kind) {
     int start_register = 1;
     bool append = false;
-    if (FileExists(FileName_MBus)) {
+    // Whatever stands at the name is a network the result would replace:
+    // adding to what cannot be read is refused below, naming why.
+    if (PathEntryExists(FileName_MBus)) {
         const int answer = MessageDlg(Lang_Table[1237], mtConfirmation, TMsgDlgButtons{mbYes, mbNo, mbCancel});
         if (answer == mrCancel) return;
         append = answer == mrYes;

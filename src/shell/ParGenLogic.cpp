@@ -24,6 +24,9 @@ bool In(int model, std::initializer_list<int> models) {
 
 String Num(int n) { return Utf8ToString(std::to_string(n)); }
 
+// The question before a save drops elements that the form does not show.
+constexpr int Dropped_Elements_Text = 1939;
+
 // The reader's words for a project file that stands at its name but cannot
 // be read, as the network editor and the image builder say them.
 String Cannot_Be_Read(const String& path, const Exception& e) {
@@ -379,7 +382,7 @@ TParGenFile TParGenLogic::To_File() const {
 bool TParGenLogic::Btn_OK_Click() {
     if (!Controllo_Dati()) return false;
     const TParGenFile values = To_File();
-    if (!Replace_Changed_File(values)) return false;
+    if (!Replace_Changed_File(values) || !Confirm_Drop(values)) return false;
     try {
         values.Save(Paths().Path_ParGen);
     } catch (const Exception& e) {
@@ -405,7 +408,50 @@ String Some_Names(const std::vector<String>& names) {
     return text;
 }
 
+// The elements of the file at path that the form's save drops: those of
+// names the model's form does not write, and later copies of a name (the
+// first is the one read), each name once.
+std::vector<String> Dropped_Elements(const String& path, int model) {
+    TXmlDocument doc;
+    doc.LoadFromFile(path);
+    std::vector<String> written, seen, dropped;
+    for (const auto& item : ParGen_Model_Items(model)) written.emplace_back(item.Element->Name);
+    auto has = [](const std::vector<String>& names, const String& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    for (const TXmlNode& child : doc.DocumentElement().Children()) {
+        const String name = child.NodeName();
+        const bool kept = has(written, name) && !has(seen, name);
+        seen.push_back(name);
+        if (!kept && !has(dropped, name)) dropped.push_back(name);
+    }
+    return dropped;
+}
+
 }  // namespace
+
+// The form writes its model's elements only: what else the file holds (an
+// element of another model or of a later version, a hand-added note) would
+// go unseen, so the user is told which and must say Yes himself. Elements
+// that the question about a change on disk named already are not asked
+// about again, nor is a file whose loss of everything was asked about.
+bool TParGenLogic::Confirm_Drop(const TParGenFile& values) {
+    if (!Shown_Error.empty()) return true;
+    const String path = Paths().Path_ParGen;
+    std::vector<String> dropped;
+    try {
+        dropped = Dropped_Elements(path, Model());
+        for (const String& named : TParGenFile::Changed_And_Replaced(Shown_Values, TParGenFile::Load(path), values))
+            dropped.erase(std::remove(dropped.begin(), dropped.end(), named), dropped.end());
+    } catch (const Exception&) {
+        // Nothing stands there, or what does cannot be read: the question
+        // before (if any) said that whatever it holds goes.
+        return true;
+    }
+    if (dropped.empty()) return true;
+    return Ask_Default_No &&
+           Ask_Default_No(Lang_Message(Dropped_Elements_Text, {path, Num(int(dropped.size())), Some_Names(dropped)}));
+}
 
 bool TParGenLogic::Replace_Changed_File(const TParGenFile& values) {
     const String path = Paths().Path_ParGen;

@@ -173,6 +173,9 @@ private:
     // the question that names it and what of it would go (or why the
     // showing could not read it).
     bool Replace_Changed_File(const TParGenFile& Values);
+    // True when writing Values drops no element of the file, or the user
+    // said Yes to the question that names those it would drop.
+    bool Confirm_Drop(const TParGenFile& Values);
     // Reads the file that stands at the name into the form; false unless
     // Load mended a hidden value.
     bool Load_Shown_File(const String& path);

@@ -253,10 +253,27 @@ void SNMP_Build_Document(TXmlDocument& doc, const ITable_Rows& read, const ITabl
     Build_Table_Document(doc, u"SNMP_Trap", Version_Comment(TTableEditor::SNMP, model), {{read}, {write, model != 21}});
 }
 
+namespace {
+
+// The question before OK writes the M-Bus master's write map empty over rows the file holds.
+constexpr int Unshown_Write_Rows_Text = 1940;
+
+// The rows of the file's write map, which the M-Bus master's editor neither
+// shows nor writes.
+int Write_Rows_Held(const String& path) {
+    TXmlDocument doc;
+    doc.LoadFromFile(path);
+    return doc.DocumentElement().ChildNode(u"SNMP_Trap_Write").ChildCount();
+}
+
+}  // namespace
+
 void SNMP_Show_Tables(TShow_Guard& guard, ITable_Rows& read, ITable_Rows& write, int model, const String& path) {
     guard.Run(path, [&] {
         SNMP_Reset(read, write);
         if (Table_File_Present(path)) guard.Unread(SNMP_Load(path, read, write, model));
+        // OK asks, naming how many rows would go, before it writes the map empty.
+        if (model == 21 && Table_File_Present(path)) guard.Unread(Write_Rows_Held(path), Unshown_Write_Rows_Text);
         Index_Row_Build(read.Shown());
         Index_Row_Build(write.Shown());
     });

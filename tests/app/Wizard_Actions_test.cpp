@@ -2,9 +2,12 @@
 
 #include "framework/System.h"
 #include "shell/Globals.h"
+#include "support/NotAFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -47,6 +50,25 @@ TEST(WizardActions, SnmpButtonsFollowTheMapOfTheGeneralParameters) {
     Model_Code = 18;
     dir.write("ParGen.xml", "<Par_Gen><SNMP_MapType>");
     EXPECT_THROW(Read_SNMP_Map_Type(), EXmlError);
+
+    // Only a name at which nothing stands is a project without the file:
+    // what stands there and cannot be read is said, as a damaged file is.
+    for (const TNotAFile& n : Not_A_File_Cases()) {
+        for (int model : {18, 21}) {
+            SCOPED_TRACE(std::string(n.Name) + ", model " + std::to_string(model));
+            Clear_Name(dir.file("ParGen.xml"));
+            Clear_Name(dir.file("share"));
+            ASSERT_TRUE(n.Make(dir.file("ParGen.xml")));
+            Model_Code = model;
+            try {
+                (void)(model == 21 ? Read_SNMP_Map() : Read_SNMP_Map_Type());
+                ADD_FAILURE() << "read as no file";
+            } catch (const Exception& e) {
+                EXPECT_NE(StringToUtf8(e.Message()).find(n.Why), std::string::npos) << StringToUtf8(e.Message());
+            }
+        }
+    }
+    Clear_Name(dir.file("ParGen.xml"));
     Model_Code = savedModel;
     Path_ParGen.clear();
 }

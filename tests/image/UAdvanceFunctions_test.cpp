@@ -11,6 +11,7 @@
 #include "shell/Globals.h"
 #include "shell/ULanguage.h"
 #include "support/NetNamespace.h"
+#include "support/NotAFile.h"
 #include "support/SimConverter.h"
 #include "support/TempDir.h"
 
@@ -315,6 +316,36 @@ TEST(DiagnosticsFiles, TheAddressComesFromTheGeneralParameters) {
     }
     ASSERT_EQ(dialogs.Shown.size(), 1u);  // the malformed file is named
     EXPECT_NE(dialogs.Shown[0].Text.find(Utf8ToString(dir.file("ParGen.xml"))), String::npos);
+}
+
+// Only a name at which nothing stands is a project without the file: a
+// folder, a link to an unmounted share, a link to itself or a pipe at the
+// general parameters' or the requests' name is said, naming the file and
+// why, and the default address stands for the user to type over.
+TEST(DiagnosticsFiles, WhatStandsAtAFilesNameAndCannotBeReadIsSaid) {
+    Load_Default_Texts();
+    TScriptedDialogService dialogs;
+    TempDir dir;
+    TTable_Cells cells;
+    TAdvance_Functions logic(cells);
+    for (const char* file : {"ParGen.xml", "ModbusM_SetAccess.xml"}) {
+        const String path = Utf8ToString(dir.file(file));
+        for (const TNotAFile& n : Not_A_File_Cases()) {
+            SCOPED_TRACE(std::string(n.Name) + " at " + file);
+            Clear_Name(dir.file(file));
+            Clear_Name(dir.file("share"));
+            ASSERT_TRUE(n.Make(dir.file(file)));
+            dialogs.Shown.clear();
+            if (std::string(file) == "ParGen.xml") EXPECT_EQ(Diag_Converter_Address(path), u"192.168.0.5");
+            else logic.Fill_Descriptions(path);
+            ASSERT_EQ(dialogs.Shown.size(), 1u);
+            EXPECT_EQ(dialogs.Shown[0].Icon, diError);
+            const std::string said = StringToUtf8(dialogs.Shown[0].Text);
+            EXPECT_NE(said.find(dir.file(file)), std::string::npos) << said;
+            EXPECT_NE(said.find(n.Why), std::string::npos) << said;
+        }
+        Clear_Name(dir.file(file));
+    }
 }
 
 namespace {

@@ -364,6 +364,56 @@ TEST_F(MeterBus, DeleteAsksAndCancelAsksOnlyAfterChanges) {
     EXPECT_EQ(ed->Nodi_List.size(), 2u) << "Cancel wrote nothing";
 }
 
+// With automatic byte counting OK writes the count the network uses to
+// "ParGen.xml", but only once the network itself is written: a save that
+// fails at the network changes neither file. A count that cannot be written
+// after the network was is said, and OK again writes it without asking
+// about the network just written.
+TEST_F(MeterBus, TheByteCountIsWrittenOnlyWithTheNetworkThatUsesIt) {
+    const std::string par_gen =
+        "<Par_Gen><PROFINET_AUTO_CALC_BYTE>1</PROFINET_AUTO_CALC_BYTE><PROFINET_NB_OUT>100</PROFINET_NB_OUT></Par_Gen>\r\n";
+    dir.write("ParGen.xml", par_gen);
+    const std::string path = dir.file("M_Bus.xml");
+    std::filesystem::create_directory(path);
+    Show();
+    ASSERT_EQ(dialogs.Shown.size(), 1u) << "the folder is said at the show";
+    ed->E_New_Node_Desc->SetText(u"new");
+    ed->E_New_Node_ID_Pri->SetText(u"9");
+    ed->btn_Add_Node->Click();
+    dialogs.AnswerBox(IDYES);
+    ed->Btn_OK->Click();
+    ASSERT_EQ(dialogs.Shown.size(), 3u);
+    EXPECT_EQ(dialogs.Shown[1].Text.rfind(u"The file \"" + Path_M_Bus + u"\" could not be read completely", 0), 0u);
+    EXPECT_EQ(dialogs.Shown[2].Icon, diError) << "the save says why it failed";
+    EXPECT_EQ(ed->ModalResult(), mrNone);
+    EXPECT_EQ(dir.read("ParGen.xml"), par_gen) << "the stored count stays";
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+
+    // The network can be written, the general parameters cannot be read any more.
+    std::filesystem::remove(path);
+    std::filesystem::rename(dir.file("ParGen.xml"), dir.file("kept.xml"));
+    std::filesystem::create_symlink(dir.file("share/ParGen.xml"), dir.file("ParGen.xml"));
+    dialogs.Shown.clear();
+    ed->Btn_OK->Click();
+    EXPECT_EQ(ed->ModalResult(), mrNone);
+    ASSERT_EQ(dialogs.Shown.size(), 1u) << "no question: nothing stood at the network's name";
+    EXPECT_EQ(dialogs.Shown[0].Icon, diError);
+    TNodi_List back;
+    EXPECT_EQ(Read_MBus_Network(Path_M_Bus, 10, back), u"");
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("ParGen.xml")));
+
+    std::filesystem::remove(dir.file("ParGen.xml"));
+    std::filesystem::rename(dir.file("kept.xml"), dir.file("ParGen.xml"));
+    dialogs.Shown.clear();
+    ed->Btn_OK->Click();
+    EXPECT_EQ(ed->ModalResult(), mrOk);
+    EXPECT_TRUE(dialogs.Shown.empty()) << "the network written is the one shown";
+    EXPECT_NE(dir.read("ParGen.xml").find("<PROFINET_NB_OUT>" + std::to_string(Calcola_Byte_Usati(back)) + "<"),
+              std::string::npos)
+        << dir.read("ParGen.xml");
+}
+
 TEST_F(MeterBus, AnIncompleteFileIsShownAndReplacedOnlyWhenConfirmed) {
     dir.write("M_Bus.xml", "<M-Bus_Network><Nodo Descrizione=\"a\"/><Nodo/></M-Bus_Network>");
     Show();

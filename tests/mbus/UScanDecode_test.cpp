@@ -18,6 +18,7 @@
 #include "mbus/UInsertKeyWireless.h"
 #include "mbus/UModbusStartAdd_SD.h"
 #include "mbus/UScanModbusStart.h"
+#include "support/NotAFile.h"
 
 #include <chrono>
 #include <thread>
@@ -198,6 +199,64 @@ TEST_F(ScanWindow, NodeAddressesAndStartRegisterComeFromTheirDialogs) {
     });
     FModbusStartAdd_SD = nullptr;
     FScanModbusStart = nullptr;
+}
+
+// Only a name at which nothing stands takes the result without a question.
+// A folder, a link to an unmounted share, a link to itself or a pipe at the
+// network's name is asked about as a network is: Yes adds to it, which it
+// cannot, and says why, writing nothing; No replaces it where a file can
+// take its place. A general-parameters file that cannot be read is said at
+// the show, naming it, and the address stays for the user to type.
+TEST_F(ScanWindow, WhatStandsAtTheFilesNamesIsJudgedAsAFile) {
+    const std::string network = dir.file("M_Bus.xml"), par_gen = dir.file("ParGen.xml");
+    const std::string par_gen_text = dir.read("ParGen.xml");
+    Add_Example_Meter(2);
+    for (const TNotAFile& n : Not_A_File_Cases()) {
+        SCOPED_TRACE(n.Name);
+        Clear_Name(par_gen);
+        Clear_Name(dir.file("share"));
+        ASSERT_TRUE(n.Make(par_gen));
+        dialogs.Shown.clear();
+        Show([&] {
+            const std::vector<String> said = Boxes(diError);
+            ASSERT_EQ(said.size(), 1u);
+            EXPECT_NE(StringToUtf8(said[0]).find(par_gen), std::string::npos) << StringToUtf8(said[0]);
+            EXPECT_NE(StringToUtf8(said[0]).find(n.Why), std::string::npos) << StringToUtf8(said[0]);
+        });
+    }
+    Clear_Name(par_gen);
+    dir.write("ParGen.xml", par_gen_text);
+
+    for (const TNotAFile& n : Not_A_File_Cases()) {
+        SCOPED_TRACE(n.Name);
+        Clear_Name(network);
+        Clear_Name(dir.file("share"));
+        ASSERT_TRUE(n.Make(network));
+        dialogs.Shown.clear();
+        Show([&] {
+            win->T_InScanTimer(nullptr);  // no scan running: the results as they are
+            ASSERT_EQ(win->Style(), 3);
+            dialogs.AnswerBox(mrCancel);
+            win->Btn_SaveConf->Click();
+            ASSERT_EQ(dialogs.Shown.size(), 1u);
+            EXPECT_EQ(dialogs.Shown[0].Text, u"File XML already exists. Do you want to add to this file?");
+            EXPECT_FALSE(Plain_File_At(network));
+
+            dialogs.AnswerBox(mrYes);
+            win->Btn_SaveConf->Click();
+            ASSERT_EQ(dialogs.Shown.size(), 3u);
+            EXPECT_EQ(dialogs.Shown[2].Icon, diError);
+            EXPECT_NE(StringToUtf8(dialogs.Shown[2].Text).find(n.Why), std::string::npos)
+                << StringToUtf8(dialogs.Shown[2].Text);
+            EXPECT_FALSE(Plain_File_At(network)) << "nothing added to what cannot be read";
+            EXPECT_FALSE(std::filesystem::exists(dir.file("share"))) << "nothing written through a link";
+
+            dialogs.AnswerBox(mrNo);
+            win->Btn_SaveConf->Click();
+            EXPECT_EQ(Plain_File_At(network), n.Replaceable);
+            EXPECT_EQ(dialogs.Shown.back().Icon, n.Replaceable ? diInformation : diError);
+        });
+    }
 }
 
 TEST_F(ScanWindow, FailedSetUpAndEmptyScanEndAsTheyShould) {

@@ -43,8 +43,8 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
     for (int i = 0; i < 2000; ++i)
         if (Lang_Table[i] != u" ")
             ++listed;
-    EXPECT_EQ(listed, 1402);
-    EXPECT_EQ(Texts_Hash(), 0xb56149dc5eefe6a6ULL);
+    EXPECT_EQ(listed, 1404);
+    EXPECT_EQ(Texts_Hash(), 0x23391ceae421397eULL);
 
     const struct {
         int index;
@@ -149,6 +149,13 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
         {1371, " "},
         {1934, "!! Community Name is not correct (allowed characters are \"a\"..\"z\", \"A\"..\"Z\" and \"0\"..\"9\")"},
         {1938, "Error!! The Descriptions must be all differents"},
+        // The questions before an OK drops what its window does not show:
+        // elements of the general parameters, the M-Bus master's write map.
+        {1939, "The file \"%1\" holds %2 elements that this form does not show (%3): replacing it with the values "
+               "shown would drop them. Do you want to replace it?"},
+        {1940, "The file \"%1\" holds rows in its SNMP write map, which this converter does not have: replacing it "
+               "with the rows shown would drop or change %2 of the %3 rows it holds. Do you want to replace it?"},
+        {1941, " "},
         {1999, " "},
     };
     for (const auto& spot : spots)

@@ -321,6 +321,50 @@ TEST_F(UParGenTest, AFileChangedOnDiskSinceShownIsReplacedOnlyWhenConfirmed) {
     }
 }
 
+// The form writes its model's elements only. OK over a file that holds
+// others (of another model, a second copy of one, a hand-added note however
+// large) asks first, No by default, naming them; No keeps the form open and
+// the file as it was, Yes writes the form's values.
+TEST_F(UParGenTest, OkAsksBeforeItDropsElementsTheFormDoesNotShow) {
+    const String name = Path_ParGen;
+    const std::string note = "<Note>" + std::string(2 * 1024 * 1024, 'x') + "<a/></Note>";
+    const struct {
+        const char* name;
+        std::string stored;
+        String dropped;  // empty: no question
+    } cases[] = {
+        {"an element of another model", Golden_4_With({{"</Par_Gen>", "<CAN_BAUDRATE>3</CAN_BAUDRATE></Par_Gen>"}}),
+         Lang_Message(1939, {name, u"1", u"CAN_BAUDRATE"})},
+        {"a second copy of an element", Golden_4_With({{"</Par_Gen>", "<PROFINET_IP1>10</PROFINET_IP1></Par_Gen>"}}),
+         Lang_Message(1939, {name, u"1", u"PROFINET_IP1"})},
+        {"a large note and more", Golden_4_With({{"<Par_Gen>", "<Par_Gen>" + note + "<A/><B/><C/><D/><E/>"}}),
+         Lang_Message(1939, {name, u"6", u"Note, A, B, C, D, ..."})},
+        {"the model's elements only", ParGen_Golden(4), String()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir_.write("ParGen.xml", c.stored);
+        auto f = Create(4);
+        TScriptedDialogService dialogs;
+        dialogs.OnModalForm = [&](TCustomForm*) {
+            static_cast<TEdit*>(f->Control(u"E_IP4"))->SetText(u"7");
+            SimulateClick(f->Control(u"Btn_OK"), 10, 10);
+            if (c.dropped.empty()) return;
+            ASSERT_EQ(dialogs.Shown.size(), 1u);
+            EXPECT_EQ(dialogs.Shown[0].Answer, IDNO) << "the default answer is No";
+            EXPECT_EQ(dialogs.Shown[0].Icon, diQuestion);
+            EXPECT_EQ(dialogs.Shown[0].Text, c.dropped);
+            EXPECT_EQ(f->ModalResult(), mrNone);
+            EXPECT_EQ(dir_.read("ParGen.xml"), c.stored);
+            dialogs.AnswerBox(IDYES);
+            SimulateClick(f->Control(u"Btn_OK"), 10, 10);
+        };
+        EXPECT_EQ(f->ShowModal(), mrOk);
+        EXPECT_EQ(dialogs.Shown.size(), c.dropped.empty() ? 0u : 2u);
+        EXPECT_EQ(dir_.read("ParGen.xml"), Golden_4_With({{"<PROFINET_IP4>5<", "<PROFINET_IP4>7<"}}));
+    }
+}
+
 // Only a name at which nothing stands is a new project. A folder, a link to
 // an unmounted share, a link to itself or a pipe at "ParGen.xml" is said on
 // show in the reader's words, the form shows a new project's values, and OK

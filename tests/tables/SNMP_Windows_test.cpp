@@ -104,16 +104,37 @@ TEST_F(SnmpWindows, ScriptedEditsOfModel17AreSavedAsTheGoldenFile) {
     EXPECT_EQ(w->PageControl1->ActivePage(), w->TS_SNMP_Write);
 }
 
-TEST_F(SnmpWindows, Model21IgnoresAndEmptiesTheWriteMap) {
+// The M-Bus master has no write map: the editor neither shows nor writes
+// one, so OK over a file that holds write rows asks first, No by default,
+// naming the file and how many of its rows would go.
+TEST_F(SnmpWindows, Model21IgnoresAndEmptiesTheWriteMapOnlyWhenConfirmed) {
     Model_Code = 21;
-    dir.write("SNMP_Trap.xml", Golden("SNMP_Trap_17.xml"));
+    const std::string held = Golden("SNMP_Trap_17.xml");
+    dir.write("SNMP_Trap.xml", held);
     auto w = Make_Window<TFSNMP_Trap_Access>();
     dialogs.OnModalForm = [&](TCustomForm*) {
         EXPECT_FALSE(w->TS_SNMP_Write->TabVisible());
         EXPECT_EQ(w->ACG_SNMP_Write->GetCellEx(Community, 1), u"");
         EXPECT_EQ(w->ACG_SNMP_Read->GetCellEx(R_Description, 3), u"beta");
+        EXPECT_TRUE(dialogs.Shown.empty()) << "nothing is said at the show";
+        w->Btn_OK->Click();
+        ASSERT_EQ(dialogs.Shown.size(), 1u);
+        EXPECT_EQ(dialogs.Shown[0].Answer, IDNO) << "the default answer is No";
+        const std::string asked = StringToUtf8(dialogs.Shown[0].Text);
+        EXPECT_EQ(asked.rfind("The file \"" + dir.file("SNMP_Trap.xml") + "\" holds rows in its SNMP write map", 0), 0u)
+            << asked;
+        EXPECT_NE(asked.find("would drop or change 1 of the 4 rows"), std::string::npos) << asked;
+        EXPECT_EQ(w->ModalResult(), mrNone);
+        EXPECT_EQ(dir.read("SNMP_Trap.xml"), held);
+        dialogs.AnswerBox(IDYES);
         w->Btn_OK->Click();
     };
+    EXPECT_EQ(w->ShowModal(), mrOk);
+    EXPECT_EQ(dir.read("SNMP_Trap.xml"), Golden("SNMP_Trap_21.xml"));
+
+    // A file without write rows loses nothing: no question.
+    dialogs.Shown.clear();
+    dialogs.OnModalForm = [&](TCustomForm*) { w->Btn_OK->Click(); };
     EXPECT_EQ(w->ShowModal(), mrOk);
     EXPECT_TRUE(dialogs.Shown.empty());
     EXPECT_EQ(dir.read("SNMP_Trap.xml"), Golden("SNMP_Trap_21.xml"));

@@ -299,13 +299,17 @@ TEST(SnmpTrapAccess, SavedFileForModel17And21) {
     for (int model : {17, 21}) {
         Maps m;
         TShow_Guard show;
-        SNMP_Show_Tables(show, m.read, m.write, model, path);  // no file: empty maps
+        // No file for model 17: empty maps. Model 21 neither shows nor
+        // writes the write row that model 17 saved: its OK asks first.
+        SNMP_Show_Tables(show, m.read, m.write, model, path);
         m.Read_Row(1, "alpha");
         m.read.SetRow(2, "N| x |String|||||||||||");
         m.Write_Row(1, "gamma");
         TScriptedDialogService dialogs;
+        if (model == 21) dialogs.AnswerBox(IDYES);
         std::vector<String> descs;
         ASSERT_TRUE(SNMP_OK(show, m.read, m.write, model, false, descs, path));
+        EXPECT_EQ(dialogs.Shown.size(), model == 21 ? 1u : 0u);
         const std::string read_rows =
             "<SNMP_Trap_Read><row Enable=\"Y\" Community_Name=\"public\" Type=\"Int\" On_Change=\"N\" On_Command=\"N\" "
             "On_Timer=\"N\" Time=\"\" Position=\"0\" Bit=\"0\" NumBits=\"16\" Description=\"alpha\" "

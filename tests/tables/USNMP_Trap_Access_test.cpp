@@ -294,6 +294,7 @@ TEST(SnmpTrapAccess, PasteOnlyIntoTheGridCopiedFrom) {
 
 TEST(SnmpTrapAccess, SavedFileForModel17And21) {
     ModelGuard guard;
+    Load_Default_Texts();  // model 21's question has words to ask with
     TempDir dir;
     const String path = S(dir.file("SNMP_Trap.xml"));
     for (int model : {17, 21}) {

@@ -51,8 +51,3 @@ TRow_Check NMEA_Send_Frames_Refusal(const String& path);
 TRow_Check DMX_Default_Values_Refusal(const String& path, int mostChannels);
 
 TRow_Check SNMP_Trap_Refusal(const String& path, int model, const String& parGenPath);
-
-// Hands these checks down to the description writers (shell's
-// Judge_Table_File), for the project the globals name: the program does so
-// once at its start.
-void Install_Table_File_Judge();

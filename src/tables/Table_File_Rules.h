@@ -1,8 +1,9 @@
 #pragma once
 // The checks each table editor runs at OK, run over a project's table file
-// as it stands, without a window. The image builder runs them over every
-// table file it reads, so that it never builds a row that the row's own
-// editor refuses; the rules themselves stay in the editors' units.
+// as it stands, without a window. The image builder and the description
+// writers run them over every table file they read, so that neither builds
+// nor describes a row that the row's own editor refuses; the rules
+// themselves stay in the editors' units.
 //
 // Each reads the file's rows as its editor does, with two differences: every
 // row is taken (the editor judges the rows kept beyond its grid too), and a

@@ -1,7 +1,9 @@
 // The description files of the largest projects the table editors allow:
-// an EDS from 30 + 30 PDOs and 500 + 500 SDO objects, a MIB from 256 + 256
-// enabled map rows, and a GSDML document. Each runs within one click of the
-// wizard, so each must stay well below 100 ms.
+// an EDS from 128 + 128 PDOs (beside 30 + 30, the most of a grid) and
+// 500 + 500 SDO objects, a MIB from 256 + 256 enabled map rows, and a GSDML
+// document. Each writer judges its tables by their editors' checks first.
+// Each runs within one click of the wizard, so each must stay well below
+// 100 ms.
 #include "descfiles/UEds.h"
 #include "descfiles/UGSDML.h"
 #include "descfiles/USNMP_MIB.h"
@@ -18,15 +20,18 @@ namespace {
 
 class TLargestProject {
 public:
-    TLargestProject() {
+    explicit TLargestProject(int pdos = 128) {
         std::string tmpl = (std::filesystem::temp_directory_path() / "descbench-XXXXXX").string();
         if (!mkdtemp(tmpl.data())) std::abort();
         dir_ = tmpl;
         std::string pdo = "<EtherNetIP_to_SDO_CANopen>";
         for (const char* table : {"Receive_PDO", "Transmit_PDO"}) {
             pdo += std::string("<") + table + ">";
-            for (int i = 0; i < 30; ++i)
-                pdo += "<row COB-ID=\"" + std::to_string(0x181 + i) + "\" Dimension=\"8\"/>";
+            for (int i = 0; i < pdos; ++i)
+                pdo += "<row COB-ID=\"" + std::to_string(0x181 + i) +
+                       "\" Dimension=\"8\" Address_B1=\"0\" Address_B2=\"1\" Address_B3=\"2\" Address_B4=\"3\""
+                       " Address_B5=\"4\" Address_B6=\"5\" Address_B7=\"6\" Address_B8=\"7\" TimeOut=\"0\""
+                       " Send_Time=\"100\" On_Change=\"N\" Mnemonic=\"\"/>";
             pdo += std::string("</") + table + ">";
         }
         Write("PDO_CANopen.xml", pdo + "</EtherNetIP_to_SDO_CANopen>");
@@ -35,7 +40,8 @@ public:
             sdo += std::string("<") + table + ">";
             for (int i = 0; i < 500; ++i)
                 sdo += "<row Index=\"" + std::to_string(0x2000 + i / 4 + (table[4] == 'W' ? 0x100 : 0)) +
-                       "\" SubIndex=\"" + std::to_string(i % 4 + 1) + "\" NByte=\"2\"/>";
+                       "\" SubIndex=\"" + std::to_string(i % 4 + 1) +
+                       "\" NByte=\"2\" Address_B1=\"0\" Address_B2=\"1\" Address_B3=\"\" Address_B4=\"\" Mnemonic=\"\"/>";
             sdo += std::string("</") + table + ">";
         }
         Write("SDO_Server_CANopen.xml", sdo + "</EtherNetIP_to_SDO_CANopen>");
@@ -43,8 +49,10 @@ public:
         for (const char* table : {"SNMP_Trap_Read", "SNMP_Trap_Write"}) {
             snmp += std::string("<") + table + ">";
             for (int i = 0; i < 256; ++i)
-                snmp += "<row Enable=\"Y\" Type=\"Int\" Description=\"" + std::string(1, table[10]) + "value" +
-                        std::to_string(i) + "\"/>";
+                snmp += "<row Enable=\"Y\" Community_Name=\"public\" Type=\"Int\" On_Change=\"N\" On_Command=\"N\""
+                        " On_Timer=\"N\" Time=\"100\" Position=\"0\" Bit=\"0\" NumBits=\"8\" IP_Address=\"1.2.3.4\""
+                        " Conversion=\"None\" Mnemonic=\"\" Description=\"" +
+                        std::string(table[10] == 'R' ? "r" : "w") + "value" + std::to_string(i) + "\"/>";
             snmp += std::string("</") + table + ">";
         }
         Write("SNMP_Trap.xml", snmp + "</SNMP_Trap>");
@@ -68,12 +76,13 @@ private:
     std::string dir_;
 };
 
+// Argument: the PDOs of each direction.
 void BM_EDS_Largest(benchmark::State& state) {
-    TLargestProject project;
+    TLargestProject project(int(state.range(0)));
     Model_Code = 24;
     for (auto _ : state) Write_EDS_File(project.Path("out.eds"));
 }
-BENCHMARK(BM_EDS_Largest)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EDS_Largest)->Arg(30)->Arg(128)->Unit(benchmark::kMillisecond);
 
 void BM_MIB_Largest(benchmark::State& state) {
     TLargestProject project;

@@ -205,6 +205,35 @@ void Image_Seeds() {
     }
 }
 
+// The largest PDO tables the editors take, beside SDO objects at the edges of
+// the SDO editor's free area, and one PDO more: the data sheet places them all
+// or refuses the one past.
+void PDO_Layout_Seeds() {
+    const std::string addresses = R"( Address_B1="0" Address_B2="1" Address_B3="2" Address_B4="3")"
+                                  R"( Address_B5="4" Address_B6="5" Address_B7="6" Address_B8="7")";
+    std::string sdo;
+    for (const char* index : {"0x2000", "0x6FFF", "0x701E", "0x704F", "0x706E", "0x7FFF"})
+        sdo += std::string(R"(<row Index=")") + index + R"(" SubIndex="1" NByte="1")" +
+               R"( Address_B1="0" Address_B2="" Address_B3="" Address_B4="" Mnemonic=""/>)";
+    const std::string sdo_file = "<EtherNetIP_to_SDO_CANopen><SDO_Read>" + sdo + "</SDO_Read><SDO_Write>" + sdo +
+                                 "</SDO_Write></EtherNetIP_to_SDO_CANopen>";
+    for (int rows : {128, 129}) {
+        std::string rx, tx;
+        for (int i = 0; i < rows; ++i) {
+            const std::string dimension = std::to_string(i % 8 + 1);
+            rx += R"(<row COB-ID=")" + std::to_string(i) + R"(" Dimension=")" + dimension + "\"" + addresses +
+                  R"( TimeOut="0" Mnemonic=""/>)";
+            tx += R"(<row COB-ID=")" + std::to_string(0x7FF - i) + R"(" Dimension=")" + dimension + "\"" +
+                  addresses + R"( Send_Time="100" On_Change="N" Mnemonic=""/>)";
+        }
+        const std::string pdo_file = "<EtherNetIP_to_SDO_CANopen><Receive_PDO>" + rx + "</Receive_PDO><Transmit_PDO>" +
+                                     tx + "</Transmit_PDO></EtherNetIP_to_SDO_CANopen>";
+        Seed("desc_files", "writer_2_model_24_pdos_" + std::to_string(rows),
+             B(2) + B(Model_Selector(24)) + Project_File("PDO_CANopen.xml", pdo_file) +
+                 Project_File("SDO_Server_CANopen.xml", sdo_file));
+    }
+}
+
 void MBus_Network_Seeds() {
     for (int model : {10, 21}) {
         Seed("mbus_network", "model_" + std::to_string(model),
@@ -681,6 +710,7 @@ int main(int argc, char** argv) {
     ParGen_Seeds();
     Table_Seeds();
     Image_Seeds();
+    PDO_Layout_Seeds();
     MBus_Network_Seeds();
     Long_Frame_Seeds();
     Wireless_Seeds();

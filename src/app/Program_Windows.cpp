@@ -22,7 +22,6 @@
 #include "tables/UDefOffset.h"
 #include "tables/UModbus_TCP_Master_Set_Access.h"
 #include "tables/UNodeGuard.h"
-#include "tables/Table_File_Rules.h"
 #include "tables/UReStart_Devices.h"
 #include "tables/UReceiveJ1939.h"
 #include "tables/UReceiveNMEA.h"
@@ -86,8 +85,6 @@ void Each_Program_Window(Each&& each) {
 }  // namespace
 
 void Create_Program_Windows() {
-    // The data sheets judge the table files they read by the editors' checks.
-    Install_Table_File_Judge();
     Program_Window(FBridgeformeFirmWare);
 }
 

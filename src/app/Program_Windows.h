@@ -12,8 +12,7 @@
 // folder. Tests point it at a temporary folder.
 extern String Start_Folder;
 
-// Creates the main window, and hands the table editors' checks down to
-// the description writers.
+// Creates the main window.
 void Create_Program_Windows();
 
 // Joins a window just made to what it needs of the others: the windows it

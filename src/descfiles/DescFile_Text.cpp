@@ -6,6 +6,7 @@
 #include "framework/SysUtils.h"
 #include "shell/Globals.h"
 #include "shell/ULanguage.h"
+#include "tables/Table_File_Rules.h"
 
 #include <climits>
 
@@ -18,6 +19,23 @@ void Refuse_Table_Gap(const String& path, const TXmlNode& root, const TKey_Table
     }
     if (gap) throw EDescFileError(Lang_Message(sentence, {Row_Refusal_Words(path, *gap)}));
 }
+
+namespace {
+
+TRow_Check Judge_Table_File(TJudged_File file, const String& path) {
+    switch (file) {
+    case TJudged_File::SNMP_Trap: return SNMP_Trap_Refusal(path, Model_Code, Path_ParGen);
+    case TJudged_File::PDO_CANopen: return PDO_Refusal(path, Path_ParGen);
+    case TJudged_File::SDO_Server_CANopen: return SDO_Server_Refusal(path, Path_ParGen);
+    case TJudged_File::J1939_Rec_Frames: return J1939_Rec_Frames_Refusal(path);
+    case TJudged_File::J1939_Send_Frames: return J1939_Send_Frames_Refusal(path);
+    case TJudged_File::NMEA_Rec_Frames: return NMEA_Rec_Frames_Refusal(path);
+    case TJudged_File::NMEA_Send_Frames: return NMEA_Send_Frames_Refusal(path);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
 
 void Refuse_Judged_Rows(TJudged_File file, const String& path, int sentence) {
     if (TRow_Check refused = Judge_Table_File(file, path))

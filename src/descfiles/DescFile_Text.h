@@ -4,7 +4,6 @@
 
 #include "framework/System.h"
 #include "framework/XmlDoc.h"
-#include "shell/Table_File_Judge.h"
 #include "shell/Table_Key_Rows.h"
 
 #include <initializer_list>
@@ -26,9 +25,21 @@ public:
 // the writer's sentence (a Lang_Table text whose %1 takes those words).
 // Such a table is what the editor refuses and the builder does not build.
 void Refuse_Table_Gap(const String& path, const TXmlNode& root, const TKey_Table& table, int sentence);
+// The table files a description writer reads.
+enum class TJudged_File {
+    SNMP_Trap,
+    PDO_CANopen,
+    SDO_Server_CANopen,
+    J1939_Rec_Frames,
+    J1939_Send_Frames,
+    NMEA_Rec_Frames,
+    NMEA_Send_Frames,
+};
 // Raises EDescFileError, in sentence, naming the first row of the file at
-// path that its editor refuses, as Update Device refuses it: a data sheet
-// describes only rows the converter is given.
+// path that its editor refuses (by the editor's own checks, for the project
+// the globals name), as Update Device refuses it: a data sheet describes
+// only rows the converter is given. A file that cannot be read gives no
+// refusal here: the writer's own reading says why.
 void Refuse_Judged_Rows(TJudged_File file, const String& path, int sentence);
 
 // The number rule (leading blanks, sign, decimal or "$"/"0x" hexadecimal).

@@ -8,6 +8,7 @@
 #include "shell/Globals.h"
 #include "shell/Table_Key_Rows.h"
 #include "shell/ULanguage.h"
+#include "tables/PDO_Objects.h"
 
 #include <algorithm>
 #include <climits>
@@ -175,16 +176,14 @@ void Check_Unique_Objects() {
     };
     for (int fixed : {0x1000, 0x1001, 0x1005, 0x1006, 0x1008, 0x1014, 0x1016, 0x1017, 0x1018, 0x1029, 0x1280})
         claim(fixed, Lang_Table[1176]);
-    for (int i = 0; i < EDS_RPDO_Count; ++i) {
-        claim(0x1400 + i, Lang_Message(1177, {IntToStr(i + 1)}));
-        claim(0x1600 + i, Lang_Message(1177, {IntToStr(i + 1)}));
-        claim(0x7000 + i, Lang_Message(1177, {IntToStr(i + 1)}));
-    }
-    for (int i = 0; i < EDS_TPDO_Count; ++i) {
-        claim(0x1800 + i, Lang_Message(1178, {IntToStr(i + 1)}));
-        claim(0x1A00 + i, Lang_Message(1178, {IntToStr(i + 1)}));
-        claim(0x7050 + i, Lang_Message(1178, {IntToStr(i + 1)}));
-    }
+    auto claim_pdos = [&claim](TPDO_Direction direction, int count, int text) {
+        for (int i = 0; i < count; ++i) {
+            const TPDO_Objects o = PDO_Objects(direction, i);
+            for (int object : {o.Communication, o.Mapping, o.Data}) claim(object, Lang_Message(text, {IntToStr(i + 1)}));
+        }
+    };
+    claim_pdos(TPDO_Direction::Receive, EDS_RPDO_Count, 1177);
+    claim_pdos(TPDO_Direction::Transmit, EDS_TPDO_Count, 1178);
     for (const SDO_Index& sdo : EDS_SDO_List) claim(sdo.Index, Lang_Table[1179]);
 }
 
@@ -307,15 +306,15 @@ void Add_Object_Lists(std::vector<String>& l, int RN, int TN) {
     Add_Lines(l, {u"[OptionalObjects]", u"SupportedObjects=" + IntToStr(3 * RN + 3 * TN + 8), u"1=0x1005", u"2=0x1006",
                   u"3=0x1008", u"4=0x1014", u"5=0x1016", u"6=0x1017", u"7=0x1029", u"8=0x1280"});
     int n = 9;
-    auto list = [&](int base, int count) {
-        for (int i = 0; i < count; ++i) l.push_back(IntToStr(n++) + u"=0x" + H4(base + i));
+    auto list = [&](TPDO_Direction direction, int count, int TPDO_Objects::*object) {
+        for (int i = 0; i < count; ++i) l.push_back(IntToStr(n++) + u"=0x" + H4(PDO_Objects(direction, i).*object));
     };
-    list(0x1400, RN);
-    list(0x1600, RN);
-    list(0x1800, TN);
-    list(0x1A00, TN);
-    list(0x7000, RN);
-    list(0x7050, TN);
+    list(TPDO_Direction::Receive, RN, &TPDO_Objects::Communication);
+    list(TPDO_Direction::Receive, RN, &TPDO_Objects::Mapping);
+    list(TPDO_Direction::Transmit, TN, &TPDO_Objects::Communication);
+    list(TPDO_Direction::Transmit, TN, &TPDO_Objects::Mapping);
+    list(TPDO_Direction::Receive, RN, &TPDO_Objects::Data);
+    list(TPDO_Direction::Transmit, TN, &TPDO_Objects::Data);
     l.push_back(String());
 
     l.push_back(u"[ManufacturerObjects]");
@@ -400,22 +399,24 @@ void Add_PDO_Data(std::vector<String>& l, int object, const String& name, int d,
 }
 
 void Add_PDO_Objects(std::vector<String>& l, int RN, int TN) {
+    constexpr TPDO_Direction R = TPDO_Direction::Receive, T = TPDO_Direction::Transmit;
     for (int i = 0; i < RN; ++i)
-        Add_PDO_Communication(l, 0x1400 + i, u"Receive PDO Communication Parameter " + IntToStr(i + 1),
-                              EDS_RPDO_Table[i]);
+        Add_PDO_Communication(l, PDO_Objects(R, i).Communication,
+                              u"Receive PDO Communication Parameter " + IntToStr(i + 1), EDS_RPDO_Table[i]);
     for (int i = 0; i < RN; ++i)
-        Add_PDO_Mapping(l, 0x1600 + i, u"Receive PDO Mapping Parameter", 0x7000 + i, EDS_RPDO_Table[i].Dimension);
+        Add_PDO_Mapping(l, PDO_Objects(R, i).Mapping, u"Receive PDO Mapping Parameter", PDO_Objects(R, i).Data,
+                        EDS_RPDO_Table[i].Dimension);
     for (int i = 0; i < TN; ++i)
-        Add_PDO_Communication(l, 0x1800 + i, u"Transmit PDO Communication Parameter " + IntToStr(i + 1),
-                              EDS_TPDO_Table[i]);
+        Add_PDO_Communication(l, PDO_Objects(T, i).Communication,
+                              u"Transmit PDO Communication Parameter " + IntToStr(i + 1), EDS_TPDO_Table[i]);
     for (int i = 0; i < TN; ++i)
-        Add_PDO_Mapping(l, 0x1A00 + i, u"Transmit PDO Mapping Parameter " + IntToStr(i + 1), 0x7050 + i,
-                        EDS_TPDO_Table[i].Dimension);
+        Add_PDO_Mapping(l, PDO_Objects(T, i).Mapping, u"Transmit PDO Mapping Parameter " + IntToStr(i + 1),
+                        PDO_Objects(T, i).Data, EDS_TPDO_Table[i].Dimension);
     for (int i = 0; i < RN; ++i)
-        Add_PDO_Data(l, 0x7000 + i, u"RPDO" + IntToStr(i + 1), EDS_RPDO_Table[i].Dimension, u"ro",
+        Add_PDO_Data(l, PDO_Objects(R, i).Data, u"RPDO" + IntToStr(i + 1), EDS_RPDO_Table[i].Dimension, u"ro",
                      Var_Name(EDS_RPDO_Var_Names, u"rx", i), u"rww");
     for (int i = 0; i < TN; ++i)
-        Add_PDO_Data(l, 0x7050 + i, u"TPDO" + IntToStr(i + 1), EDS_TPDO_Table[i].Dimension, u"rw",
+        Add_PDO_Data(l, PDO_Objects(T, i).Data, u"TPDO" + IntToStr(i + 1), EDS_TPDO_Table[i].Dimension, u"rw",
                      Var_Name(EDS_TPDO_Var_Names, u"tx", i), u"rwr");
 }
 

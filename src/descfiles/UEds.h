@@ -1,8 +1,9 @@
 #pragma once
 // The CANopen electronic data sheet (EDS 4.0) of the CANopen models (8, 24,
 // 33): fixed communication objects, one receive and one transmit PDO per row
-// of "PDO_CANopen.xml" with their mapping and data objects, and one
-// manufacturer object per object index of "SDO_Server_CANopen.xml".
+// of "PDO_CANopen.xml" with their mapping and data objects (where the
+// tables' PDO_Objects places them), and one manufacturer object per object
+// index of "SDO_Server_CANopen.xml".
 
 #include "framework/DateUtils.h"
 #include "framework/System.h"

@@ -5,6 +5,7 @@
 // row.
 
 #include "framework/System.h"
+#include "shell/MIB_Names.h"
 
 #include <vector>
 
@@ -27,12 +28,6 @@ void Create_MIB_File();
 // name a MIB object (the message names the row and the rule), EXmlError for
 // a malformed one. A map's rows end at its first empty community.
 void Read_SNMP_Trap_For_MIB();
-
-// Why a map row's description cannot name its object in the module: it is
-// (upper and lower case alike) a name the module gives one of its own nodes
-// or objects, or one it makes from a row's position ("countin",
-// "bufferinval2", "trapval7"). Empty when it can.
-String MIB_Name_Clash(const String& description);
 
 // The module's lines from the lists and flags. A description holding a
 // double quote or a control character raises EDescFileError: it would end

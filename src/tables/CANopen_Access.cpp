@@ -5,14 +5,11 @@
 #include "framework/SysUtils.h"
 #include "framework/XmlDoc.h"
 #include "shell/Globals.h"
+#include "tables/PDO_Objects.h"
 
 #include <utility>
 
 namespace {
-
-// The EDS file maps the data of the 30 receive PDOs to 0x7000.. and of the
-// 30 transmit PDOs to 0x7050..; an SDO object there would clash with them.
-constexpr int Receive_PDO_Data = 0x7000, Transmit_PDO_Data = 0x7050, PDO_Count = 30;
 
 bool In(int value, int lo, int hi) { return value >= lo && value <= hi; }
 
@@ -32,9 +29,8 @@ TRule_Failure Row_Failure(const IRowGrid& g, int row, const TCANopen_Table& t, i
             if (!In(v, r.Lo, r.Hi)) return {r.Text, r.Col};
             break;
         case TCANopen_Rule_Kind::Not_PDO_Data_Index:
-            if (In(v, Receive_PDO_Data, Receive_PDO_Data + PDO_Count - 1) ||
-                In(v, Transmit_PDO_Data, Transmit_PDO_Data + PDO_Count - 1))
-                return {r.Text, r.Col};
+            // The EDS file describes the PDOs' data there; an SDO object would clash with them.
+            if (Is_PDO_Data_Object(v)) return {r.Text, r.Col};
             break;
         case TCANopen_Rule_Kind::One_Two_Or_Four:
             if (v != 1 && v != 2 && v != 4) return {r.Text, r.Col};

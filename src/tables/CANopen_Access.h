@@ -23,7 +23,7 @@ constexpr int CANopen_Default_NByte = 1440;
 // One check of a row, run in table order.
 enum class TCANopen_Rule_Kind {
     Range,               // Lo <= value <= Hi
-    Not_PDO_Data_Index,  // outside the data objects of the 30 + 30 PDOs of the EDS file
+    Not_PDO_Data_Index,  // no PDO's data object in the EDS file (Is_PDO_Data_Object)
     One_Two_Or_Four,     // an SDO's size in bytes
     Addresses,           // as many address cells from Col as the size cell says, each 0 .. limit - 1
 };

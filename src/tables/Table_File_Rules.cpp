@@ -3,7 +3,6 @@
 #include "framework/Files.h"
 #include "framework/XmlDoc.h"
 #include "shell/Globals.h"
-#include "shell/Table_File_Judge.h"
 #include "tables/Byte_Map_Editor.h"
 #include "tables/CAN_Frame_Editor.h"
 #include "tables/CANopen_Access.h"
@@ -256,20 +255,5 @@ TRow_Check SNMP_Trap_Refusal(const String& path, int model, const String& parGen
         const bool conversionShown = SNMP_Column_Setup(model, SNMP_Map_Type(parGenPath)).Conversion_Shown;
         std::vector<String> descriptions;
         return SNMP_Refusal(read, write, conversionShown, descriptions);
-    });
-}
-
-void Install_Table_File_Judge() {
-    Set_Table_File_Judge([](TJudged_File file, const String& path) -> TRow_Check {
-        switch (file) {
-            case TJudged_File::SNMP_Trap: return SNMP_Trap_Refusal(path, Model_Code, Path_ParGen);
-            case TJudged_File::PDO_CANopen: return PDO_Refusal(path, Path_ParGen);
-            case TJudged_File::SDO_Server_CANopen: return SDO_Server_Refusal(path, Path_ParGen);
-            case TJudged_File::J1939_Rec_Frames: return J1939_Rec_Frames_Refusal(path);
-            case TJudged_File::J1939_Send_Frames: return J1939_Send_Frames_Refusal(path);
-            case TJudged_File::NMEA_Rec_Frames: return NMEA_Rec_Frames_Refusal(path);
-            case TJudged_File::NMEA_Send_Frames: return NMEA_Send_Frames_Refusal(path);
-        }
-        return std::nullopt;
     });
 }

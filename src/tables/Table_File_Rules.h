@@ -1,8 +1,9 @@
 #pragma once
 // The checks each table editor runs at OK, run over a project's table file
-// as it stands, without a window. The image builder runs them over every
-// table file it reads, so that it never builds a row that the row's own
-// editor refuses; the rules themselves stay in the editors' units.
+// as it stands, without a window. The image builder and the description
+// writers run them over every table file they read, so that neither builds
+// nor describes a row that the row's own editor refuses; the rules
+// themselves stay in the editors' units.
 //
 // Each reads the file's rows as its editor does, with two differences: every
 // row is taken (the editor judges the rows kept beyond its grid too), and a
@@ -51,8 +52,3 @@ TRow_Check NMEA_Send_Frames_Refusal(const String& path);
 TRow_Check DMX_Default_Values_Refusal(const String& path, int mostChannels);
 
 TRow_Check SNMP_Trap_Refusal(const String& path, int model, const String& parGenPath);
-
-// Hands these checks down to the description writers (shell's
-// Judge_Table_File), for the project the globals name: the program does so
-// once at its start.
-void Install_Table_File_Judge();

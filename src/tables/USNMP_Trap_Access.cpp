@@ -1,12 +1,12 @@
 #include "tables/USNMP_Trap_Access.h"
 
-#include "descfiles/USNMP_MIB.h"
 #include "shell/Table_Key_Rows.h"
 #include "framework/Dialogs.h"
 #include "framework/Files.h"
 #include "framework/SysUtils.h"
 #include "framework/XmlDoc.h"
 #include "shell/Globals.h"
+#include "shell/MIB_Names.h"
 #include "shell/ParGenFile.h"
 #include "shell/ULanguage.h"
 

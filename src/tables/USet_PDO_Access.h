@@ -4,10 +4,12 @@
 // PROFINET_NB_OUT bytes) and 30 transmit PDOs (from the PROFINET_NB_IN bytes).
 
 #include "tables/CANopen_Access.h"
+#include "tables/PDO_Objects.h"
 
 constexpr int PDO_Row_Count = 30;
-// The PDOs the converter holds of each table (the image builder's limits).
-constexpr TRow_Capacity PDO_Receive_Capacity{128, 1129}, PDO_Transmit_Capacity{128, 1130};
+// The PDOs the converter holds of each table (the image builder's limits),
+// as many as the EDS file's layout places.
+constexpr TRow_Capacity PDO_Receive_Capacity{PDO_Most_Rows, 1129}, PDO_Transmit_Capacity{PDO_Most_Rows, 1130};
 
 // Receive columns 1..12 (COB-ID .. Mnemonic), transmit columns 1..13 with On
 // Change at 12; key COB-ID, trimmed.

@@ -16,13 +16,13 @@
 #include "mbus/UScanDecode.h"
 #include "mbus/UScanModbusStart.h"
 #include "shell/Globals.h"
-#include "shell/Table_File_Judge.h"
 #include "shell/UAbout.h"
 #include "shell/ULanguage.h"
 #include "shell/UNew_Project.h"
 #include "shell/UOpenConf.h"
 #include "shell/UParGen.h"
 #include "shell/USoftOptions.h"
+#include "tables/Table_File_Rules.h"
 #include "tables/UCAN_Rec_Frames.h"
 #include "tables/UCAN_Send_Frame.h"
 #include "tables/UDMXDefVal.h"
@@ -153,9 +153,9 @@ TEST_F(ProgramTest, TheScanStepWarnsOfAnythingStandingAtTheNetworksName) {
     EXPECT_EQ(scans, 1);
 }
 
-// The data sheets judge a table file by its editor's checks from the start:
-// an SNMP integer of 999 bits, which no writer's own reading looks at.
-TEST_F(ProgramTest, TheStartHandsTheEditorsChecksToTheDataSheetWriters) {
+// The program's data sheets judge a table file by its editor's checks: an
+// SNMP integer of 999 bits, which no writer's own reading looks at.
+TEST_F(ProgramTest, TheProgramsDataSheetWritersJudgeATableByItsEditorsChecks) {
     Start(15);
     Load_Default_Texts();
     Path_ParGen = Utf8ToString(dir.file("ParGen.xml"));
@@ -164,7 +164,7 @@ TEST_F(ProgramTest, TheStartHandsTheEditorsChecksToTheDataSheetWriters) {
               R"(<SNMP_Trap><SNMP_Trap_Read><row Enable="Y" Community_Name="public" Description="a" Type="Int")"
               R"( On_Change="N" On_Command="N" On_Timer="Y" Time="100" NumBits="999" Position="1" Bit="0")"
               R"( IP_Address="1.2.3.4" Conversion="None" Mnemonic=""/></SNMP_Trap_Read><SNMP_Trap_Write/></SNMP_Trap>)");
-    ASSERT_TRUE(Judge_Table_File(TJudged_File::SNMP_Trap, Path_SNMP_Trap));
+    ASSERT_TRUE(SNMP_Trap_Refusal(Path_SNMP_Trap, Model_Code, Path_ParGen));
     EXPECT_THROW(Read_SNMP_Trap_For_MIB(), EDescFileError);
 }
 

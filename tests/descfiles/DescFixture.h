@@ -81,6 +81,30 @@ inline std::string Shell_Output(const std::string& command) {
     return out;
 }
 
+// Each row element of rows with the cells it does not give (name, text), so
+// that a test's rows name only what it is about and still pass their editor's
+// checks, which every writer runs. A row whose key is missing or blank
+// stays as it stands: it ends its table.
+inline std::string With_Cells(std::string rows, const std::string& key,
+                              const std::vector<std::pair<std::string, std::string>>& cells) {
+    for (std::size_t at = rows.find("<row"); at != std::string::npos; at = rows.find("<row", at + 1)) {
+        std::size_t end = rows.find("/>", at);
+        const std::string row = rows.substr(at, end - at);
+        const std::size_t value = row.find(" " + key + "=\"");
+        if (value == std::string::npos) continue;
+        const std::size_t from = value + key.size() + 3;
+        const std::string text = row.substr(from, row.find('"', from) - from);
+        if (text.find_first_not_of(' ') == std::string::npos) continue;
+        for (const auto& [name, value] : cells) {
+            if (rows.substr(at, end - at).find(" " + name + "=\"") != std::string::npos) continue;
+            const std::string cell = " " + name + "=\"" + value + "\"";
+            rows.insert(end, cell);
+            end += cell.size();
+        }
+    }
+    return rows;
+}
+
 class DescProject : public ::testing::Test {
 protected:
     void SetUp() override {

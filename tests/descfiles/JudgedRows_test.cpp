@@ -2,14 +2,14 @@
 // Update Device take them: a row the editor refuses in a column the writer
 // does not describe (a time, an address, a width of bits) still stops the
 // writer, in the builder's words, and no file is written; the same file with
-// that row mended is described and built.
+// that row mended is described and built. The writers reach the editors'
+// checks themselves: this program is the libraries alone, started by nothing.
 #include "BuilderWords.h"
 #include "DescFixture.h"
 #include "descfiles/DescFile_Text.h"
 #include "descfiles/UEds.h"
 #include "descfiles/UGSDML.h"
 #include "descfiles/USNMP_MIB.h"
-#include "shell/Table_File_Judge.h"
 #include "tables/Table_File_Rules.h"
 
 #include <filesystem>
@@ -33,14 +33,16 @@ struct TJudgedCase {
     std::string Refused, Mended;  // the body with the refused row, and with it mended
 };
 
+// The check the file's editor runs at OK.
+TRow_Check Editor_Verdict(const std::string& file, int model) {
+    if (file == "PDO_CANopen.xml") return PDO_Refusal(Path_PDO_CANopen, Path_ParGen);
+    if (file == "SDO_Server_CANopen.xml") return SDO_Server_Refusal(Path_SDO_Server_CANopen, Path_ParGen);
+    if (file == "J1939_Rec_Frames.xml") return J1939_Rec_Frames_Refusal(Path_J1939_Rec_Frames);
+    return SNMP_Trap_Refusal(Path_SNMP_Trap, model, Path_ParGen);
+}
+
 class JudgedRows : public DescProject {
 protected:
-    void SetUp() override {
-        DescProject::SetUp();
-        Install_Table_File_Judge();
-    }
-    void TearDown() override { Set_Table_File_Judge({}); }
-
     // The writer's sentence around the words that name a refused row.
     static int Sentence(TWriter w) { return w == TWriter::EDS ? 1376 : w == TWriter::GSDML ? 1375 : 1377; }
 
@@ -85,6 +87,9 @@ TEST_F(JudgedRows, AWriterRefusesARowItsEditorRefusesInTheBuildersWords) {
         Table(c.File, c.Root, c.Refused);
         const std::string words = Builder_Words(c.Model);
         ASSERT_NE(words, "(built)");
+        const TRow_Check editor = Editor_Verdict(c.File, c.Model);
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(StringToUtf8(Row_Refusal_Words(P(c.File), *editor)), words);
         try {
             Describe(c.Writer);
             ADD_FAILURE() << "described";
@@ -94,6 +99,7 @@ TEST_F(JudgedRows, AWriterRefusesARowItsEditorRefusesInTheBuildersWords) {
         EXPECT_FALSE(std::filesystem::exists(dir.file("out.eds")));
 
         Table(c.File, c.Root, c.Mended);
+        EXPECT_FALSE(Editor_Verdict(c.File, c.Model));
         EXPECT_EQ(Builder_Words(c.Model), "(built)");
         EXPECT_NO_THROW(Describe(c.Writer));
     }

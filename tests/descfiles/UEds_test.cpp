@@ -28,19 +28,20 @@ protected:
         Table("SDO_Server_CANopen.xml", "EtherNetIP_to_SDO_CANopen",
               "<SDO_Read>" + read + "</SDO_Read><SDO_Write>" + write + "</SDO_Write>");
     }
+    // The data area's positions of a PDO's eight bytes: whatever its Dimension, its editor takes them.
+    static constexpr const char* Addresses = R"( Address_B1="0" Address_B2="1" Address_B3="2" Address_B4="3")"
+                                             R"( Address_B5="4" Address_B6="5" Address_B7="6" Address_B8="7")";
     static std::string Rx(const std::string& cob, const std::string& dim) {
         return "<row COB-ID=\"" + cob + "\" Dimension=\"" + dim +
-               "\" Address_B1=\"0\" Address_B2=\"1\" Address_B3=\"\" Address_B4=\"\" Address_B5=\"\" Address_B6=\"\" "
-               "Address_B7=\"\" Address_B8=\"\" TimeOut=\"0\" Mnemonic=\"\"/>";
+               "\"" + Addresses + " TimeOut=\"0\" Mnemonic=\"\"/>";
     }
     static std::string Tx(const std::string& cob, const std::string& dim) {
         return "<row COB-ID=\"" + cob + "\" Dimension=\"" + dim +
-               "\" Address_B1=\"0\" Address_B2=\"\" Address_B3=\"\" Address_B4=\"\" Address_B5=\"\" Address_B6=\"\" "
-               "Address_B7=\"\" Address_B8=\"\" Send_Time=\"100\" On_Change=\"N\" Mnemonic=\"\"/>";
+               "\"" + Addresses + " Send_Time=\"100\" On_Change=\"N\" Mnemonic=\"\"/>";
     }
     static std::string Sdo(const std::string& index, const std::string& sub, const std::string& nbyte) {
         return "<row Index=\"" + index + "\" SubIndex=\"" + sub + "\" NByte=\"" + nbyte +
-               "\" Address_B1=\"0\" Address_B2=\"\" Address_B3=\"\" Address_B4=\"\" Mnemonic=\"\"/>";
+               "\" Address_B1=\"0\" Address_B2=\"1\" Address_B3=\"2\" Address_B4=\"3\" Mnemonic=\"\"/>";
     }
     std::string Generate() {
         TClockGuard clock(EncodeDateTime(2026, 12, 9, 15, 7, 42, 0));
@@ -160,7 +161,7 @@ TEST_F(EDS, EveryModelsSheetWithFullTablesKeepsTheFormatsRules) {
     std::string rx, tx;
     for (int i = 0; i < 30; ++i) {
         rx += Rx(std::to_string(0x200 + i), std::to_string(i % 8 + 1));
-        tx += Rx(std::to_string(0x180 + i), std::to_string(8 - i % 8));
+        tx += Tx(std::to_string(0x180 + i), std::to_string(8 - i % 8));
     }
     PDO(rx, tx);
     std::string read, write;
@@ -234,24 +235,144 @@ TEST_F(EDS, AnIndexInBothTablesMixesReadOnlyAndReadWrite) {
 TEST_F(EDS, MoreThanThirtyPdosAreWrittenWithNamesOfTheirOwn) {
     std::string rows;
     for (int i = 0; i < 40; ++i) rows += Rx(std::to_string(0x200 + i), "1");
-    PDO(rows, rows);
+    std::string transmit;
+    for (int i = 0; i < 40; ++i) transmit += Tx(std::to_string(0x200 + i), "1");
+    PDO(rows, transmit);
     const std::string actual = Generate();
     Expect_Unique_Sections(actual);
     TIniFile ini(P("out.eds"));
     EXPECT_EQ(u"40", ini.ReadString(u"DeviceInfo", u"NrOfRXPDO", u""));
     EXPECT_EQ(u"av1", ini.ReadString(u"701Dsub1", u"ParameterName", u""));
-    EXPECT_EQ(u"rx31_1", ini.ReadString(u"701Esub1", u"ParameterName", u""));
-    EXPECT_EQ(u"tx40_1", ini.ReadString(u"7077sub1", u"ParameterName", u""));
+    // The further PDOs' data objects stand past the SDO objects' range, at 0x8000 + i and 0x8080 + i.
+    EXPECT_EQ(u"rx31_1", ini.ReadString(u"801Esub1", u"ParameterName", u""));
+    EXPECT_EQ(u"tx40_1", ini.ReadString(u"80A7sub1", u"ParameterName", u""));
     EXPECT_EQ(u"248", ini.ReadString(u"OptionalObjects", u"SupportedObjects", u""));
 }
 
-TEST_F(EDS, ObjectsThatWouldRepeatASectionAreRefused) {
+// The 31st PDO's data object leaves the SDO object at 0x701E, which the SDO
+// editor takes, where it stands.
+TEST_F(EDS, TheThirtyFirstPdoLeavesAnSdoObjectBesideTheThirtiethWhereItIs) {
     std::string rows;
     for (int i = 0; i < 31; ++i) rows += Rx("0x181", "1");
     PDO(rows, "");
-    SDO(Sdo("0x701E", "0", "1"), "");  // the 31st receive PDO's data object
-    EXPECT_THROW(Generate(), EDescFileError);
-    EXPECT_FALSE(std::filesystem::exists(dir.file("out.eds")));
+    SDO(Sdo("0x701E", "0", "1"), "");
+    const std::string actual = Generate();
+    Expect_Unique_Sections(actual);
+    TIniFile ini(P("out.eds"));
+    EXPECT_EQ(u"Application Variable", ini.ReadString(u"701E", u"ParameterName", u""));
+    EXPECT_EQ(u"RPDO31", ini.ReadString(u"801E", u"ParameterName", u""));
+    EXPECT_EQ(u"0x801E0108", ini.ReadString(u"161Esub1", u"DefaultValue", u""));
+}
+
+// Full tables of 30 PDOs a direction and SDO objects beside their data
+// objects: the sheet stored projects were described with, byte for byte.
+TEST_F(EDS, FullTablesOfThirtyPdosKeepTheirSheet) {
+    std::string rx, tx;
+    for (int i = 0; i < 30; ++i) {
+        rx += Rx(std::to_string(0x200 + i), std::to_string(i % 8 + 1));
+        tx += Tx(std::to_string(0x180 + i), std::to_string(8 - i % 8));
+    }
+    PDO(rx, tx);
+    SDO(Sdo("0x6FFF", "0", "1") + Sdo("0x701E", "1", "2") + Sdo("0x704F", "2", "4"),
+        Sdo("0x706E", "0", "4") + Sdo("0x7FFF", "3", "1"));
+    const std::string actual = Generate();
+    Expect_Same_Lines(Golden("eds/Full_Tables.eds", actual), actual);
+}
+
+// Every PDO table the PDO editor's OK and Update Device take, with SDO
+// objects at the edges of the SDO server editor's free area, has a data
+// sheet whose objects each stand once and whose mappings name their PDO's
+// data object; one past the largest of each is refused at all three doors,
+// the writer in the editor's words (the builder, which counts the PDOs as it
+// reads them, names the same limit in its own sentence).
+TEST_F(EDS, EveryTableTheEditorsTakeHasASheetAndOnePastIsRefusedAtEveryDoor) {
+    const std::vector<std::string> edges = {"0x2000", "0x6FFF", "0x701E", "0x704F", "0x706E", "0x7FFF"};
+    struct TCase {
+        const char* What;
+        int Receive, Transmit;
+        std::vector<std::string> Read_Objects, Write_Objects;
+        bool Taken;
+        bool Counted = false;  // refused by the builder as it counts the PDOs
+    } const cases[] = {
+        {"40 receive PDOs beside an SDO object at 0x7020", 40, 0, {"0x7020"}, {}, true},
+        {"81 receive PDOs and one transmit PDO", 81, 1, {}, {}, true},
+        {"128 PDOs a direction and SDO objects at the free area's edges", 128, 128, edges, edges, true},
+        {"129 receive PDOs", 129, 0, {}, {}, false, true},
+        {"129 transmit PDOs", 0, 129, {}, {}, false, true},
+        {"an SDO object below the free area", 0, 0, {"0x1FFF"}, {}, false},
+        {"an SDO object above the free area", 0, 0, {}, {"0x8000"}, false},
+        {"an SDO object at the first receive PDO's data", 0, 0, {"0x7000"}, {}, false},
+        {"an SDO object at the 30th receive PDO's data", 0, 0, {"0x701D"}, {}, false},
+        {"an SDO object at the first transmit PDO's data", 0, 0, {}, {"0x7050"}, false},
+        {"an SDO object at the 30th transmit PDO's data", 0, 0, {"0x706D"}, {}, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::filesystem::remove(dir.file("out.eds"));
+        std::string rx, tx, read, write;
+        for (int i = 0; i < c.Receive; ++i) rx += Rx(std::to_string(i), std::to_string(i % 8 + 1));
+        for (int i = 0; i < c.Transmit; ++i) tx += Tx(std::to_string(0x7FF - i), std::to_string(8 - i % 8));
+        for (const std::string& index : c.Read_Objects) read += Sdo(index, "1", "2");
+        for (const std::string& index : c.Write_Objects) write += Sdo(index, "2", "4");
+        PDO(rx, tx);
+        SDO(read, write);
+
+        TRow_Check editor = PDO_Refusal(Path_PDO_CANopen, Path_ParGen);
+        String path = Path_PDO_CANopen;
+        if (!editor) {
+            editor = SDO_Server_Refusal(Path_SDO_Server_CANopen, Path_ParGen);
+            path = Path_SDO_Server_CANopen;
+        }
+        const std::string words = Builder_Words(24);
+        if (!c.Taken) {
+            ASSERT_TRUE(editor);
+            const std::string editor_words = StringToUtf8(Row_Refusal_Words(path, *editor));
+            if (c.Counted) {
+                const std::size_t limit = words.find(" holds more");
+                ASSERT_NE(limit, std::string::npos) << words;
+                EXPECT_NE(editor_words.find(words.substr(limit)), std::string::npos) << editor_words;
+            } else {
+                EXPECT_EQ(editor_words, words);
+            }
+            try {
+                Generate();
+                ADD_FAILURE() << "described";
+            } catch (const EDescFileError& e) {
+                EXPECT_EQ(editor_words + ". The EDS file was not written.", StringToUtf8(e.Message()));
+            }
+            EXPECT_FALSE(std::filesystem::exists(dir.file("out.eds")));
+            continue;
+        }
+        EXPECT_FALSE(editor) << StringToUtf8(editor->Message);
+        EXPECT_EQ("(built)", words);
+        std::string actual;
+        ASSERT_NO_THROW(actual = Generate());
+        Expect_Unique_Sections(actual);
+        // The sheet lists every SDO object among the manufacturer's, those the SDO
+        // editor takes from 0x6000 on too, as stored projects' sheets do.
+        std::vector<std::string> violations = eds_rules::Violations(actual);
+        std::erase_if(violations, [](const std::string& v) {
+            return v.rfind("object ", 0) == 0 && v[7] >= '6' && v.ends_with(" is in the wrong list [ManufacturerObjects]");
+        });
+        EXPECT_EQ(std::vector<std::string>{}, violations);
+        TIniFile ini(P("out.eds"));
+        EXPECT_EQ(IntToStr(c.Receive), ini.ReadString(u"DeviceInfo", u"NrOfRXPDO", u""));
+        EXPECT_EQ(IntToStr(c.Transmit), ini.ReadString(u"DeviceInfo", u"NrOfTXPDO", u""));
+        // Each mapping's first entry names its own PDO's data object.
+        auto expect_mapped = [&](int mapping, int n, const char16_t* name) {
+            const String entry = ini.ReadString(IntToHex(mapping, 4) + u"sub1", u"DefaultValue", u"");
+            ASSERT_EQ(10u, entry.size()) << n;
+            EXPECT_EQ(name + IntToStr(n), ini.ReadString(entry.substr(2, 4), u"ParameterName", u"")) << n;
+        };
+        for (int i = 0; i < c.Receive; ++i) expect_mapped(0x1600 + i, i + 1, u"RPDO");
+        for (int i = 0; i < c.Transmit; ++i) expect_mapped(0x1A00 + i, i + 1, u"TPDO");
+        const std::set<std::string> objects(c.Read_Objects.begin(), c.Read_Objects.end());
+        std::set<std::string> all = objects;
+        all.insert(c.Write_Objects.begin(), c.Write_Objects.end());
+        EXPECT_EQ(IntToStr(int(all.size())), ini.ReadString(u"ManufacturerObjects", u"SupportedObjects", u""));
+        for (const std::string& index : all)
+            EXPECT_EQ(u"App Vars", ini.ReadString(Utf8ToString(index.substr(2)), u"ParameterName", u"")) << index;
+    }
 }
 
 TEST_F(EDS, ModelIdentity) {
@@ -277,29 +398,29 @@ TEST_F(EDS, NoTablesGiveTheFixedObjectsOnly) {
 
 // The data sheet takes a PDO row as its editor and Update Device take it: a
 // COB-ID or a Dimension they refuse (missing, no number, out of range) stops
-// the generation naming the row, the attribute and the text, and writes no
-// file; what they accept is described.
+// the generation in the editor's words, naming the row, the attribute and
+// the text, and writes no file; what they accept is described.
 TEST_F(EDS, APdoRowIsTakenOrRefusedAsItsEditorTakesIt) {
     const std::string addresses = R"( Address_B1="0" Address_B2="1" Address_B3="2" Address_B4="3" Address_B5="4")"
                                   R"( Address_B6="5" Address_B7="6" Address_B8="7" Send_Time="100" On_Change="N" Mnemonic=""/>)";
     struct TCase {
         const char* Cob_Id;    // nullptr: no attribute
         const char* Dimension; // nullptr: no attribute
-        const char* Refusal;   // the attribute and text the refusal names; nullptr: described
+        const char* Refusal;   // the text and attribute the refusal names; nullptr: described
     } const cases[] = {
         {"0x181", "1", nullptr},
         {"0x7FF", "8", nullptr},
         {"0", "2", nullptr},
         {"385", "4", nullptr},
-        {"0x181", nullptr, "Dimension is missing"},
-        {"0x181", "", "Dimension is \"\""},
-        {"0x181", "abc", "Dimension is \"abc\""},
-        {"0x181", "0", "Dimension is \"0\""},
-        {"0x181", "9", "Dimension is \"9\""},
-        {"0x181", "-1", "Dimension is \"-1\""},
-        {"abc", "8", "COB-ID is \"abc\""},
-        {"0x800", "8", "COB-ID is \"0x800\""},
-        {"-1", "8", "COB-ID is \"-1\""},
+        {"0x181", nullptr, "\" in \"Dimension\""},
+        {"0x181", "", "\" in \"Dimension\""},
+        {"0x181", "abc", "abc\" in \"Dimension\""},
+        {"0x181", "0", "0\" in \"Dimension\""},
+        {"0x181", "9", "9\" in \"Dimension\""},
+        {"0x181", "-1", "-1\" in \"Dimension\""},
+        {"abc", "8", "abc\" in \"COB-ID\""},
+        {"0x800", "8", "0x800\" in \"COB-ID\""},
+        {"-1", "8", "-1\" in \"COB-ID\""},
     };
     for (const TCase& c : cases) {
         std::string row = "<row";
@@ -308,8 +429,8 @@ TEST_F(EDS, APdoRowIsTakenOrRefusedAsItsEditorTakesIt) {
         const std::string what = std::string(c.Cob_Id ? c.Cob_Id : "-") + " / " + (c.Dimension ? c.Dimension : "-");
         std::filesystem::remove(dir.file("out.eds"));
         PDO("", row + addresses);
-        const bool editorRefuses = bool(PDO_Refusal(Path_PDO_CANopen, Path_ParGen));
-        EXPECT_EQ(editorRefuses, c.Refusal != nullptr) << what;
+        const TRow_Check editor = PDO_Refusal(Path_PDO_CANopen, Path_ParGen);
+        EXPECT_EQ(bool(editor), c.Refusal != nullptr) << what;
         if (!c.Refusal) {
             Generate();
             ASSERT_EQ(1u, EDS_TPDO_Table.size()) << what;
@@ -320,10 +441,10 @@ TEST_F(EDS, APdoRowIsTakenOrRefusedAsItsEditorTakesIt) {
             Generate();
             ADD_FAILURE() << what << ": described";
         } catch (const EDescFileError& e) {
-            EXPECT_EQ(StringToUtf8(e.Message()), std::string("Row 1 of \"Transmit_PDO\" in \"PDO_CANopen.xml\": ") +
-                                                     c.Refusal + ", not a number from " +
-                                                     (c.Refusal[0] == 'C' ? "0 to 2047" : "1 to 8") +
-                                                     ". The EDS file was not written.")
+            ASSERT_TRUE(editor) << what;
+            EXPECT_EQ(e.Message(), Lang_Message(1376, {Row_Refusal_Words(Path_PDO_CANopen, *editor)})) << what;
+            EXPECT_NE(StringToUtf8(e.Message()).find(std::string("row 1 of \"Transmit_PDO\" has \"") + c.Refusal),
+                      std::string::npos)
                 << what;
         }
         EXPECT_FALSE(std::filesystem::exists(dir.file("out.eds"))) << what;

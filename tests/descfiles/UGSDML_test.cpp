@@ -6,6 +6,7 @@
 #include "descfiles/UGSDML_Template.h"
 #include "framework/SysUtils.h"
 #include "framework/XmlDoc.h"
+#include "tables/Table_File_Rules.h"
 
 #include <optional>
 
@@ -35,10 +36,27 @@ protected:
             if (l.find(part) != std::string::npos) out.push_back(l.substr(l.find_first_not_of(' ')));
         return out;
     }
-    void J1939_Rec(const std::string& rows) { Table("J1939_Rec_Frames.xml", "Receive_J1939", rows); }
-    void J1939_Send(const std::string& rows) { Table("J1939_Send_Frames.xml", "Receive_J1939", rows); }
-    void NMEA_Rec(const std::string& rows) { Table("NMEA_Rec_Frames.xml", "Receive_NMEA_2000", rows); }
-    void NMEA_Send(const std::string& rows) { Table("NMEA_Send_Frames.xml", "Receive_NMEA_2000", rows); }
+    // The writer judges the rows by the editor's checks before it sums them.
+    void J1939_Rec(const std::string& rows) {
+        Table("J1939_Rec_Frames.xml", "Receive_J1939",
+              With_Cells(rows, "PGN", {{"DP", "0"}, {"SA", "0"}, {"TP", "N"}, {"TP_Start", "0"}, {"TP_NByte", "8"},
+                                {"Delete", "N"}, {"Mnemonic", ""}}));
+    }
+    void J1939_Send(const std::string& rows) {
+        Table("J1939_Send_Frames.xml", "Receive_J1939",
+              With_Cells(rows, "PGN", {{"Priority", "6"}, {"DP", "0"}, {"SA", "0"}, {"TP_NByte", "8"}, {"On_Request", "N"},
+                                {"On_Data_Change", "N"}, {"On_Timer", "Y"}, {"SendTimer", "100"}, {"Mnemonic", ""}}));
+    }
+    void NMEA_Rec(const std::string& rows) {
+        Table("NMEA_Rec_Frames.xml", "Receive_NMEA_2000",
+              With_Cells(rows, "PGN", {{"SA", "1"}, {"TP", "N"}, {"FP", "N"}, {"TP_Start", "0"}, {"TP_NByte", "8"},
+                                {"Delete", "N"}, {"Mnemonic", ""}}));
+    }
+    void NMEA_Send(const std::string& rows) {
+        Table("NMEA_Send_Frames.xml", "Receive_NMEA_2000",
+              With_Cells(rows, "PGN", {{"Priority", "3"}, {"SA", "1"}, {"FP", "N"}, {"TP_NByte", "8"}, {"On_Request", "N"},
+                                {"On_Data_Change", "Y"}, {"On_Timer", "N"}, {"SendTimer", ""}, {"Mnemonic", ""}}));
+    }
 };
 
 // ---------------------------------------------------------------------------
@@ -96,10 +114,10 @@ TEST_F(GSDML, SizeReaders) {
         {"station name read as the form reads it", 24, TElements{{"PROFINET_NAME_STA", "PLC-1"}}, none, none, none, none, 1440, 1440, u"plc-1"},
         {"station name as typed", 24, TElements{{"PROFINET_NAME_STA", "plc-1.line2"}}, none, none, none, none, 1440, 1440, u"plc-1.line2"},
         {"J1939 sums", 6, std::nullopt,
-         R"(<row PGN="1" TP="Y" TP_NByte="100"/><row PGN="2" TP="N" TP_NByte=""/><row PGN="3" TP="n" TP_NByte="4"/>)", none, none, none, 112, 1, u"SERIAL"},
+         R"(<row PGN="1" TP="Y" TP_NByte="100"/><row PGN="2" TP="N" TP_Start="" TP_NByte=""/><row PGN="3" TP="n" TP_NByte="4"/>)", none, none, none, 112, 1, u"SERIAL"},
         {"J1939 send rows", 14, TElements{{"PROFINET_NAME_STA", "st"}}, "",
-         R"(<row PGN="1" TP_NByte="3"/><row PGN="2"/><row PGN="3" TP_NByte="x"/>)", none, none, 1, 19, u"st"},
-        {"J1939 TP trimmed", 6, std::nullopt, R"(<row PGN="1" TP=" y " TP_NByte="9"/>)", none, none, none, 9, 1, nullptr},
+         R"(<row PGN="1" TP_NByte="3"/><row PGN="2"/><row PGN="3" TP_NByte="8"/>)", none, none, 1, 19, u"st"},
+        {"J1939 TP trimmed", 6, std::nullopt, R"(<row PGN="1" TP=" y " TP_NByte="5"/>)", none, none, none, 5, 1, nullptr},
         {"NMEA sums", 7, std::nullopt, none, none,
          R"(<row PGN="1" TP="N" FP="Y" TP_NByte="20"/><row PGN="2" TP="Y" FP="N" TP_NByte="30"/><row PGN="3" TP="N" FP="N"/>)",
          R"(<row PGN="1" TP_NByte="5"/><row PGN="2" TP_NByte="6"/>)", 58, 11, u"SERIAL"},
@@ -404,8 +422,6 @@ TEST_F(GSDML, LengthsTheBusCannotCarryAreRefusedByTheirField) {
         {11, {{"MODBUS_TCP_MASTER_NB_OUT", "3000"}}, "", "MODBUS_TCP_MASTER_NB_OUT", "3000", "1440"},
         {22, {{"DMX_TYPE", "1"}, {"PROFINET_NB_IN", "2000"}}, "", "PROFINET_NB_IN", "2000", "1440"},
         {3, {{"PROFIBUS_SLAVE_NB_IN", "245"}}, "", "PROFIBUS_SLAVE_NB_IN", "245", "244"},
-        {6, {}, R"(<row PGN="1" TP="Y" TP_NByte="1000"/><row PGN="2" TP="N" TP_NByte="500"/>)",
-         "TP_NByte of \"J1939_Rec_Frames.xml\"", "1500", "1440"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
@@ -423,6 +439,20 @@ TEST_F(GSDML, LengthsTheBusCannotCarryAreRefusedByTheirField) {
         }
         EXPECT_FALSE(std::filesystem::exists(dir.file("out.xml")));
     }
+    // Frames of more bytes than the bus carries are more than their editor takes: refused in its words.
+    ParGen({});
+    J1939_Rec(R"(<row PGN="1" TP="Y" TP_NByte="1000"/><row PGN="2" TP="Y" TP_NByte="500"/>)");
+    Model_Code = 6;
+    const TRow_Check editor = J1939_Rec_Frames_Refusal(Path_J1939_Rec_Frames);
+    ASSERT_TRUE(editor);
+    try {
+        Write_GSDML_For_Model(P("out.xml"));
+        ADD_FAILURE() << "written";
+    } catch (const EDescFileError& e) {
+        EXPECT_EQ(Lang_Message(1375, {Row_Refusal_Words(Path_J1939_Rec_Frames, *editor)}), e.Message());
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.xml")));
+    std::filesystem::remove(dir.file("J1939_Rec_Frames.xml"));
     // The largest lengths each bus carries are written.
     ParGen({{"PROFINET_NB_OUT", "1440"}, {"PROFINET_NB_IN", "1440"}});
     EXPECT_EQ(2u, Containing(Generate(24), "OctetString\" Length=\"1440\"").size());

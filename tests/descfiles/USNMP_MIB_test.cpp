@@ -3,6 +3,7 @@
 #include "BuilderWords.h"
 #include "DescFixture.h"
 #include "descfiles/DescFile_Text.h"
+#include "tables/Table_File_Rules.h"
 
 #include <array>
 #include <cstdio>
@@ -17,9 +18,16 @@ protected:
                "\" Position=\"0\" Bit=\"0\" NumBits=\"8\" Description=\"" + description +
                "\" Conversion=\"None\" Mnemonic=\"\"/>";
     }
+    // The maps' rows with the cells they do not give as the map editor takes them.
+    static std::string Full(const std::string& rows) {
+        return With_Cells(rows, "Community_Name", {{"Community_Name", "public"}, {"Type", "Int"}, {"On_Change", "N"}, {"On_Command", "N"},
+                                 {"On_Timer", "N"}, {"Time", "100"}, {"Position", "0"}, {"Bit", "0"}, {"NumBits", "8"},
+                                 {"IP_Address", "1.2.3.4"}, {"Conversion", "None"}, {"Mnemonic", ""}});
+    }
     void Maps(const std::string& read, const std::string& write) {
         Table("SNMP_Trap.xml", "SNMP_Trap",
-              "<SNMP_Trap_Read>" + read + "</SNMP_Trap_Read><SNMP_Trap_Write>" + write + "</SNMP_Trap_Write>");
+              "<SNMP_Trap_Read>" + Full(read) + "</SNMP_Trap_Read><SNMP_Trap_Write>" + Full(write) +
+                  "</SNMP_Trap_Write>");
     }
     // The Part's example: two enabled read rows around a disabled one, one enabled write row.
     void Example() {
@@ -35,6 +43,20 @@ protected:
         for (const auto& l : Crlf_Lines(bytes))
             if (l.find(part) != std::string::npos) out.push_back(l);
         return out;
+    }
+    // The maps' refusal as the map editor's OK and Update Device word it, in the writer's sentence.
+    static std::string Editor_Refusal() {
+        const TRow_Check editor = SNMP_Trap_Refusal(Path_SNMP_Trap, Model_Code, Path_ParGen);
+        return editor ? StringToUtf8(Lang_Message(1377, {Row_Refusal_Words(Path_SNMP_Trap, *editor)})) : "(taken)";
+    }
+    // Generate's refusal, or "(written)".
+    std::string Refusal() {
+        try {
+            Generate();
+        } catch (const EDescFileError& e) {
+            return StringToUtf8(e.Message());
+        }
+        return "(written)";
     }
 };
 
@@ -63,7 +85,7 @@ TEST_F(MIB, Model21ListsNoWriteObjectsAndMatchesGoldenFile) {
     Expect_Same_Lines(Golden("mib/Model_21.mib", actual), actual);
     EXPECT_TRUE(Containing(actual, "bufferoutval ").size() == 1);  // only the node itself
     // Its map file has no write table at all.
-    Table("SNMP_Trap.xml", "SNMP_Trap", "<SNMP_Trap_Read>" + Row("Y", "temp", "Int") + "</SNMP_Trap_Read>");
+    Table("SNMP_Trap.xml", "SNMP_Trap", "<SNMP_Trap_Read>" + Full(Row("Y", "temp", "Int")) + "</SNMP_Trap_Read>");
     EXPECT_NO_THROW(Generate());
 }
 
@@ -82,17 +104,27 @@ TEST_F(MIB, RowReadingRules) {
     EXPECT_EQ(1u, Containing(actual, "trapval2 NOTIFICATION-TYPE").size());
 }
 
-TEST_F(MIB, MoreThan256RowsAreAllWritten) {
+// As many enabled rows as the converter holds are all written; one more is
+// refused as the map editor refuses it.
+TEST_F(MIB, TheRowsTheConverterHoldsAreAllWrittenAndOneMoreIsRefused) {
     Model_Code = 15;
     std::string read, write;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 256; ++i) {
         read += Row("Y", "v" + std::to_string(i), i % 2 ? "Int" : "String");
         write += Row("Y", "w" + std::to_string(i), i % 2 ? "Int" : "String");
     }
     Maps(read, write);
     const std::string actual = Generate();
-    EXPECT_EQ(300u, Containing(actual, "::= { bufferinval ").size());
-    EXPECT_EQ(1u, Containing(actual, "w299 OBJECT-TYPE SYNTAX INTEGER MAX-ACCESS read-write").size());
+    EXPECT_EQ(256u, Containing(actual, "::= { bufferinval ").size());
+    EXPECT_EQ(1u, Containing(actual, "w255 OBJECT-TYPE SYNTAX INTEGER MAX-ACCESS read-write").size());
+    for (bool more_written : {false, true}) {
+        SCOPED_TRACE(more_written ? "write map" : "read map");
+        std::filesystem::remove(dir.file("out.mib"));
+        const std::string one = Row("Y", "z", "Int");
+        Maps(more_written ? read : read + one, more_written ? write + one : write);
+        EXPECT_EQ(Editor_Refusal(), Refusal());
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out.mib")));
+    }
 }
 
 TEST_F(MIB, BadMapFilesStopTheGeneration) {
@@ -125,35 +157,40 @@ TEST_F(MIB, DescriptionsThatAreNoObjectNamesAreRefusedByRowAndRule) {
     struct Case {
         std::string read, write, row, table, description, rule;
     } cases[] = {
-        {ok + Row("Y", "Boiler temp", "Int"), "", "2", "SNMP Read", "Boiler temp", chars_read},
-        {off + Row("Y", "Flow_Rate", "Int"), "", "1", "SNMP Read", "Flow_Rate", chars_read},
-        {"", ok + Row("Y", "2nd", "Int"), "2", "SNMP Write", "2nd", chars_write},
-        {Row("Y", "temp\xE2\x84\x83", "Int"), "", "1", "SNMP Read", "temp\xE2\x84\x83", chars_read},
-        {Row("Y", "a-b", "Int"), "", "1", "SNMP Read", "a-b", chars_read},
-        {Row("Y", "a" + std::string(64, 'b'), "Int"), "", "1", "SNMP Read", "a" + std::string(64, 'b'), longer},
+        {ok + Row("Y", "Boiler temp", "Int"), "", "2", "SNMP_Trap_Read", "Boiler temp", chars_read},
+        {off + Row("Y", "Flow_Rate", "Int"), "", "2", "SNMP_Trap_Read", "Flow_Rate", chars_read},
+        {"", ok + Row("Y", "2nd", "Int"), "2", "SNMP_Trap_Write", "2nd", chars_write},
+        {Row("Y", "temp\xE2\x84\x83", "Int"), "", "1", "SNMP_Trap_Read", "temp\xE2\x84\x83", chars_read},
+        {Row("Y", "a-b", "Int"), "", "1", "SNMP_Trap_Read", "a-b", chars_read},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
         Maps(c.read, c.write);
         std::filesystem::remove(dir.file("out.mib"));
-        try {
-            Generate();
-            ADD_FAILURE() << "no refusal";
-        } catch (const EDescFileError& e) {
-            EXPECT_EQ("Error row " + c.row + " of the " + c.table + " map, description \"" + c.description + "\": " + c.rule +
-                          ". The MIB file was not written.",
-                      StringToUtf8(e.Message()));
-        }
+        // The map editor refuses the row first, naming it as its grid shows it, with the rule.
+        const std::string refusal = Refusal();
+        EXPECT_EQ(Editor_Refusal(), refusal);
+        EXPECT_NE(std::string::npos, refusal.find("row " + c.row + " of \"" + c.table + "\" has \"" + c.description +
+                                                  "\" in \"Description\""))
+            << refusal;
+        EXPECT_NE(std::string::npos, refusal.find(c.rule)) << refusal;
         EXPECT_FALSE(std::filesystem::exists(dir.file("out.mib")));
     }
+    // A descriptor longer than a MIB takes, which the editor does not judge, is the module's own refusal.
+    const std::string too_long = "a" + std::string(64, 'b');
+    Maps(off + Row("Y", too_long, "Int"), "");
+    EXPECT_EQ("(taken)", Editor_Refusal());
+    EXPECT_EQ("Error row 1 of the SNMP Read map, description \"" + too_long + "\": " + longer +
+                  ". The MIB file was not written.",
+              Refusal());
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.mib")));
     // Disabled rows, empty descriptions and the longest descriptor pass.
     Maps(off + Row("Y", "", "Int") + Row("Y", "a" + std::string(63, 'B'), "Int"), "");
     EXPECT_NO_THROW(Generate());
 }
 
-// Every refusal names the row and the map as the SNMP map editor shows them:
-// the number in its column N, which counts enabled rows only, and the tab's
-// caption.
+// Every refusal of a row the map editor refuses is the editor's, naming the
+// row as its grid shows it and the map's table.
 TEST_F(MIB, EveryRefusalNamesTheRowAndMapTheEditorShows) {
     Model_Code = 15;
     const std::string off = Row("N", "skipped", "Int");
@@ -162,36 +199,21 @@ TEST_F(MIB, EveryRefusalNamesTheRowAndMapTheEditorShows) {
     struct {
         std::string read, write, message;
     } cases[] = {
-        {off + off + Row("Y", "bad name", "Int"), "",
-         "Error row 1 of the SNMP Read map, description \"bad name\""},
+        {off + off + Row("Y", "bad name", "Int"), "", "row 3 of \"SNMP_Trap_Read\" has \"bad name\""},
         {off + ok + Row("Y", "data", "Int"), "",
-         "The description \"data\" of row 2 of the SNMP Read map cannot name its object: " + taken},
-        {ok, off + off + off + Row("Y", "ok", "Int"), "The description \"ok\" of row 1 of the SNMP Write map cannot name its object"},
-        {off + Row("Y", "", "Int") + off + Row("Y", "a&quot;b", "Int"), "",
-         "Error row 2 of the SNMP Read map, description \"a\"b\""},
-        {"", off + Row("Y", "x&#10;y", "Int"), "Error row 1 of the SNMP Write map, description \"x\ny\""},
+         "row 3 of \"SNMP_Trap_Read\" has \"data\" in \"Description\", which its editor refuses: Error row 3!! [SNMP "
+         "Read] Description \"data\" cannot name its object in the MIB: " + taken},
+        {ok, off + off + off + Row("Y", "ok", "Int"), "row 4 of \"SNMP_Trap_Write\" has \"ok\""},
+        {off + Row("Y", "", "Int") + off + Row("Y", "a&quot;b", "Int"), "", "row 4 of \"SNMP_Trap_Read\" has \"a\"b\""},
+        {"", off + Row("Y", "x&#10;y", "Int"), "row 2 of \"SNMP_Trap_Write\" has \"x\ny\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         Maps(c.read, c.write);
-        try {
-            Generate();
-            ADD_FAILURE() << "no refusal";
-        } catch (const EDescFileError& e) {
-            const std::string m = StringToUtf8(e.Message());
-            EXPECT_EQ(0u, m.find(c.message)) << m;
-        }
+        const std::string m = Refusal();
+        EXPECT_EQ(Editor_Refusal(), m);
+        EXPECT_NE(std::string::npos, m.find(c.message)) << m;
     }
-    // A language's captions of the editor's tabs name the maps.
-    Lang_Table.Set(1009, u"Scrittura SNMP");
-    Maps("", off + Row("Y", "data", "Int"));
-    try {
-        Generate();
-        ADD_FAILURE() << "no refusal";
-    } catch (const EDescFileError& e) {
-        EXPECT_NE(std::string::npos, StringToUtf8(e.Message()).find("of row 1 of the Scrittura SNMP map")) << StringToUtf8(e.Message());
-    }
-    Load_Default_Texts();
 }
 
 TEST_F(MIB, DescriptionsThatAreTheModulesOwnNamesAreRefused) {
@@ -220,7 +242,7 @@ TEST_F(MIB, DescriptionsThatAreTheModulesOwnNamesAreRefused) {
         } catch (const EDescFileError& e) {
             const std::string m = StringToUtf8(e.Message());
             EXPECT_NE(std::string::npos, m.find("cannot name its object")) << m;
-            EXPECT_NE(std::string::npos, m.find("the MIB file was not written")) << m;
+            EXPECT_NE(std::string::npos, m.find("MIB file was not written")) << m;
         }
         EXPECT_FALSE(std::filesystem::exists(dir.file("out.mib")));
     }
@@ -293,12 +315,12 @@ TEST_F(MIB, EveryModelsLargestModuleIsStrictSMIv2) {
         std::printf("smilint is not installed (Debian package smitools): check skipped\n");
         GTEST_SKIP();
     }
-    // Full read and write maps; every fourth description left empty, so
-    // that the generated names appear too.
+    // Full read and write maps; one description left empty (the editor
+    // takes no two alike), so that a generated name appears too.
     std::string read, write;
     for (int i = 0; i < 256; ++i) {
-        read += Row("Y", i % 4 == 3 ? "" : "in" + std::to_string(i), i % 2 ? "Int" : "String");
-        write += Row("Y", i % 4 == 3 ? "" : "out" + std::to_string(i), i % 3 ? "Int" : "String");
+        read += Row("Y", i == 3 ? "" : "in" + std::to_string(i), i % 2 ? "Int" : "String");
+        write += Row("Y", "out" + std::to_string(i), i % 3 ? "Int" : "String");
     }
     Maps(read, write);
     for (int model : SNMP_Models) {

@@ -134,6 +134,10 @@ const TRuleCase Rule_Cases[] = {
     {{9}, "PROFINET_NB_IN", {}, {{nullptr, 500}}, TPlace::Block, {116}, 4},
     {{9}, "PROFINET_NB_OUT", {}, {{nullptr, 500}}, TPlace::Block, {120}, 4},
     {{35}, "EtherNetIP_Num_Byte_In", {}, {{nullptr, 496}}, TPlace::Block, {120}, 4},
+    {{35}, "EtherNetIP_Num_Byte_Out", {}, {{nullptr, 496}}, TPlace::Block, {116}, 4},
+    // DMX: the channel count of the chosen direction; the other side keeps one byte.
+    {{22, 29}, "PROFINET_NB_IN", {{"DMX_TYPE", "1"}}, {{nullptr, 512}, {"300", 300}}, TPlace::Block, {116}, 4},
+    {{22, 29}, "PROFINET_NB_OUT", {{"DMX_TYPE", " 0"}}, {{nullptr, 1}, {"24", 24}}, TPlace::Block, {120}, 4},
     // An enabled address goes to the converter + 1: missing gives 0, a text that is no number 1.
     {{0, 1, 4, 8, 11, 25, 27, 2004}, "PROFINET_DIAGNOSTIC_ADDRESS", {{"PROFINET_ENABLE_DIAGNOSTIC", "1"}},
      {{nullptr, 0}, {"abc", 1}, {"7", 8}}, TPlace::Block, {300}, 4},

@@ -22,6 +22,12 @@ namespace {
 
 std::string Golden(int model) { return ParGen_Golden(model); }
 
+// What the showing says its OK will change for the converter.
+String Notice(const char* changes) {
+    return u"OK will change what the converter gets from \"ParGen.xml\": " + Utf8ToString(changes) +
+           u". The form shows the values that OK will write.";
+}
+
 // A project folder with the form's file paths pointing into it.
 class ParGenForm : public ::testing::Test {
 protected:
@@ -132,7 +138,10 @@ TEST_F(ParGenForm, LoadingTakesDefaultsForWhatCannotBeRead) {
     EXPECT_EQ(f->C(u"CB_Serial_Modbus_Master").ItemIndex, 1);
     EXPECT_EQ(f->C(u"E_PORT").Text, u"2000");
     EXPECT_FALSE(f->Is_Change);
-    EXPECT_TRUE(errors_.empty());
+    // The converter has always got 10001 for the missing port, which the
+    // form refuses, and other entries for the positions past the lists.
+    EXPECT_EQ(errors_, std::vector<String>{Notice("PROFINET_PORT from \"10001\" to \"2000\"; MODBUS_MASTER_PARITY "
+                                                  "from \"-1\" to \"0\"; MODBUS_MASTER_STOPBITS from \"2\" to \"0\"")});
 
     // The port of a non-tunnelling model is always the PROFINET one.
     dir_.write("ParGen.xml", "<Par_Gen><PROFINET_PORT>4711</PROFINET_PORT></Par_Gen>");
@@ -557,7 +566,7 @@ TEST_F(ParGenForm, TheByteCountOfANetworkThatCannotBeReadIsReported) {
     errors_.clear();
     auto f = Open(10);
     EXPECT_EQ(f->C(u"E_NB_OUT_PROFINET").Text, u"1");
-    EXPECT_TRUE(errors_.empty());
+    EXPECT_EQ(errors_, std::vector<String>{Notice("PROFINET_NB_OUT from \"300\" to \"1\"")});
 }
 
 TEST_F(ParGenForm, SingleSlaveModeAndAutomaticByteCountNeverTogether) {
@@ -599,7 +608,8 @@ TEST_F(ParGenForm, SingleSlaveModeAndAutomaticByteCountNeverTogether) {
 // Loading sets the controls as the user would: automatic calculation turned
 // on shows the byte count of "M_Bus.xml" in place of the stored one, and a
 // file with single-slave mode on as well is corrected to normal mode with
-// the handler's message. The form still counts as unchanged.
+// the handler's message. The form still counts as unchanged, and says which
+// values its OK will change for the converter.
 TEST_F(ParGenForm, LoadingRunsTheHandlersOfTheBytesAndTheWorkingMode) {
     dir_.write("M_Bus.xml", "<M-Bus_Network><M Node_State=\"1\" Ident_Num=\"1\"><V Enable=\"1\" Dim=\"2\" Type=\"0\"/>"
                             "</M></M-Bus_Network>");
@@ -608,16 +618,18 @@ TEST_F(ParGenForm, LoadingRunsTheHandlersOfTheBytesAndTheWorkingMode) {
         const char* out;
         bool enabled, automatic, single;
         std::vector<int> messages;
+        const char* changes;  // what the showing says OK will change; null: nothing
     } cases[] = {
         {"<PROFINET_NB_OUT>300</PROFINET_NB_OUT><PROFINET_AUTO_CALC_BYTE>1</PROFINET_AUTO_CALC_BYTE>"
          "<Working_mode>1</Working_mode>",
-         "9", false, true, false, {858}},
+         "9", false, true, false, {858},
+         "PROFINET_NB_OUT from \"300\" to \"9\"; Working_mode from \"1\" to \"0\""},
         {"<PROFINET_NB_OUT>300</PROFINET_NB_OUT><PROFINET_AUTO_CALC_BYTE>1</PROFINET_AUTO_CALC_BYTE>"
          "<Working_mode>0</Working_mode>",
-         "9", false, true, false, {}},
+         "9", false, true, false, {}, "PROFINET_NB_OUT from \"300\" to \"9\""},
         {"<PROFINET_NB_OUT>300</PROFINET_NB_OUT><PROFINET_AUTO_CALC_BYTE>0</PROFINET_AUTO_CALC_BYTE>"
          "<Working_mode>1</Working_mode>",
-         "300", true, false, true, {}},
+         "300", true, false, true, {}, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -626,6 +638,9 @@ TEST_F(ParGenForm, LoadingRunsTheHandlersOfTheBytesAndTheWorkingMode) {
         auto f = Open(10);
         std::vector<String> want;
         for (int m : c.messages) want.push_back(Lang_Table[m]);
+        if (c.changes)
+            want.push_back(u"OK will change what the converter gets from \"ParGen.xml\": " + S(c.changes) +
+                           u". The form shows the values that OK will write.");
         EXPECT_EQ(errors_, want);
         EXPECT_EQ(f->C(u"E_NB_OUT_PROFINET").Text, S(c.out));
         EXPECT_EQ(f->C(u"E_NB_OUT_PROFINET").Enabled, c.enabled);
@@ -869,7 +884,10 @@ TEST_F(ParGenForm, ValuesThatLiveElsewhereOrAreFixed) {
     f = Open(21);
     EXPECT_EQ(f->C(u"CB_PROFI_SNMP_Secure_Lev").ItemIndex, 1);
     EXPECT_EQ(f->C(u"CB_PROFI_SNMP_Map").ItemIndex, 1);
-    EXPECT_TRUE(errors_.empty());
+    // Two versions, or none at all, are what the form cannot show: it says so.
+    EXPECT_EQ(errors_, (std::vector<String>{Notice("SNMP_VERSION1 from \"1\" to \"0\""),
+                                            Notice("SNMP_VERSION3 from \"0\" to \"1\""),
+                                            Notice("SNMP_VERSION3 from \"0\" to \"1\"")}));
 }
 
 TEST_F(ParGenForm, AFailedWriteIsReportedAndTheFormStaysOpen) {
@@ -955,8 +973,9 @@ TEST_F(ParGenForm, AnInvalidHiddenPortTakesItsDefaultAndIsSaved) {
         {2004, "5000", u"2000", true},   {2004, "4711", u"4711", false},
         // A port the converter replaces by its own (10001) builds; the form keeps it as stored.
         {2004, "34964", u"34964", false}, {2004, "10000", u"10000", false},
-        // A port the user sees stays as stored, for the user to mend.
-        {4, "34964", u"34964", false},
+        // A port the user sees that the converter replaces by 10001, which
+        // the form refuses too: the form shows its default, and says so.
+        {4, "34964", u"2000", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.stored) + " model " + std::to_string(c.model));

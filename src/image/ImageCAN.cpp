@@ -105,12 +105,12 @@ void Read_ParGen_CAN(TDeviceImage& image, const TParGenImage* pg) {
         mb.PutU32(MB::SNMP_Kind, 0);
         Read_SNMP_Contact_Location(*pg, image.Main_Param_Block, nullptr);
         // The agent serves fixed data areas, whatever the file says.
-        mb.PutU32(MB::NB_In, static_cast<Cardinal>(Read_Data_Size(*pg, model, u"PROFINET_NB_IN", U32_Field)));
-        mb.PutU32(MB::NB_Out, static_cast<Cardinal>(Read_Data_Size(*pg, model, u"PROFINET_NB_OUT", U32_Field)));
+        mb.PutU32(MB::NB_In, static_cast<Cardinal>(Read_Number_By_Rule(*pg, model, u"PROFINET_NB_IN", U32_Field)));
+        mb.PutU32(MB::NB_Out, static_cast<Cardinal>(Read_Number_By_Rule(*pg, model, u"PROFINET_NB_OUT", U32_Field)));
     } else {
-        Put_U32_Both(image, MB::NB_In, C2_NB_In, static_cast<Cardinal>(Read_Data_Size(*pg, model, u"PROFINET_NB_IN", U32_Field)));
+        Put_U32_Both(image, MB::NB_In, C2_NB_In, static_cast<Cardinal>(Read_Number_By_Rule(*pg, model, u"PROFINET_NB_IN", U32_Field)));
         Put_U32_Both(image, MB::NB_Out, C2_NB_Out,
-                     static_cast<Cardinal>(Read_Data_Size(*pg, model, u"PROFINET_NB_OUT", U32_Field)));
+                     static_cast<Cardinal>(Read_Number_By_Rule(*pg, model, u"PROFINET_NB_OUT", U32_Field)));
         if (auto a = Read_Enabled_Address(*pg, u"PROFINET_ENABLE_DIAGNOSTIC", u"PROFINET_DIAGNOSTIC_ADDRESS"))
             mb.PutU32(MB::Diagnostic_Address, *a);
         cb.PutU32(C2_Diagnostic_Address, mb.GetU32(MB::Diagnostic_Address));

@@ -182,9 +182,9 @@ void Read_ParGen_CANopen(TDeviceImage& image, const TParGenImage* pg) {
         Read_SNMP_Agent_Settings(*pg, image.Main_Param_Block, nullptr);
         Read_SNMP_Contact_Location(*pg, image.Main_Param_Block, nullptr);
     }
-    Put_U32_Both(image, MB::NB_In, C2_NB_In, static_cast<Cardinal>(Read_Data_Size(*pg, model, u"PROFINET_NB_IN", U32_Field)));
+    Put_U32_Both(image, MB::NB_In, C2_NB_In, static_cast<Cardinal>(Read_Number_By_Rule(*pg, model, u"PROFINET_NB_IN", U32_Field)));
     Put_U32_Both(image, MB::NB_Out, C2_NB_Out,
-                 static_cast<Cardinal>(Read_Data_Size(*pg, model, u"PROFINET_NB_OUT", U32_Field)));
+                 static_cast<Cardinal>(Read_Number_By_Rule(*pg, model, u"PROFINET_NB_OUT", U32_Field)));
     if (model == 8) {
         if (auto a = Read_Enabled_Address(*pg, u"PROFINET_ENABLE_DIAGNOSTIC", u"PROFINET_DIAGNOSTIC_ADDRESS"))
             mb.PutU32(MB::Diagnostic_Address, *a);

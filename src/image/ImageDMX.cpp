@@ -53,11 +53,11 @@ void Read_ParGen_DMX(TDMX_Param_Block& block, const TParGenImage* pg) {
     // Only the side that carries the DMX channels has a size; the other keeps one byte.
     const int model = DMX_Model;
     if (ParGen_Choice(model, u"DMX_TYPE", pg->Raw(u"DMX_TYPE")) != 0) {
-        b.PutU32(DX_NB_In, static_cast<Cardinal>(Read_Data_Size(*pg, model, u"PROFINET_NB_IN", U32_Field)));
+        b.PutU32(DX_NB_In, static_cast<Cardinal>(Read_Number_By_Rule(*pg, model, u"PROFINET_NB_IN", U32_Field)));
         b.PutU16(DX_In_Channels, b.GetU32(DX_NB_In));
         b.PutU32(DX_NB_Out, 1);
     } else {
-        b.PutU32(DX_NB_Out, static_cast<Cardinal>(Read_Data_Size(*pg, model, u"PROFINET_NB_OUT", U32_Field)));
+        b.PutU32(DX_NB_Out, static_cast<Cardinal>(Read_Number_By_Rule(*pg, model, u"PROFINET_NB_OUT", U32_Field)));
         b.PutU16(DX_Out_Channels, b.GetU32(DX_NB_Out));
         b.PutU32(DX_NB_In, 1);
     }

@@ -159,8 +159,8 @@ void Read_ParGen_DeviceNet_Master(TDeviceImage& image, const TParGenImage* pg) {
 
     Put_Address_Set(mb, MB::IP_Address, MB::Subnet_Mask, MB::Gateway, Read_Address_Set(*pg, u"PROFINET_"));
     Put_Station_Name(*pg, mb, MB::Station_Name);
-    mb.PutU32(MB::NB_In, static_cast<Cardinal>(Read_Data_Size(*pg, DeviceNet_Master_Model, u"PROFINET_NB_IN", U32_Field)));
-    mb.PutU32(MB::NB_Out, static_cast<Cardinal>(Read_Data_Size(*pg, DeviceNet_Master_Model, u"PROFINET_NB_OUT", U32_Field)));
+    mb.PutU32(MB::NB_In, static_cast<Cardinal>(Read_Number_By_Rule(*pg, DeviceNet_Master_Model, u"PROFINET_NB_IN", U32_Field)));
+    mb.PutU32(MB::NB_Out, static_cast<Cardinal>(Read_Number_By_Rule(*pg, DeviceNet_Master_Model, u"PROFINET_NB_OUT", U32_Field)));
     if (auto diagnostic = Read_Enabled_Address(*pg, u"PROFINET_ENABLE_DIAGNOSTIC", u"PROFINET_DIAGNOSTIC_ADDRESS"))
         mb.PutU32(MB::Diagnostic_Address, *diagnostic);
     mb.PutU8(MB::DNet_Master_ID, pg->Number(u"DNETM_ID_DEV", 0, U8_Field));

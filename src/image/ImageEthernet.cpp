@@ -6,7 +6,6 @@ namespace {
 
 constexpr std::array<int, 4> Ethernet_Side_Address{192, 168, 0, 10};
 constexpr int Ethernet_Model = 31;
-constexpr Word Ethernet_Default_Port = 10001;
 
 // SERIAL_BAUDRATE index to bit/s; any other index gives 9600.
 constexpr Cardinal Serial_Speeds[] = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
@@ -39,14 +38,14 @@ void Read_ParGen_Ethernet(TEthernet_Param_Block& block, const TParGenImage* pg) 
     TLeBytes b = block.Bytes();
     Put_Address_Set(b, EB_IP_Address, EB_Subnet_Mask, EB_Gateway, Read_Address_Set(*pg, u"PROFINET_"));
     Put_Station_Name(*pg, b, EB_Station_Name);
-    b.PutU32(EB_NB_Out, static_cast<Cardinal>(Read_Data_Size(*pg, Ethernet_Model, u"PROFINET_NB_IN", U32_Field)));
-    b.PutU32(EB_NB_In, static_cast<Cardinal>(Read_Data_Size(*pg, Ethernet_Model, u"PROFINET_NB_OUT", U32_Field)));
+    b.PutU32(EB_NB_Out, static_cast<Cardinal>(Read_Number_By_Rule(*pg, Ethernet_Model, u"PROFINET_NB_IN", U32_Field)));
+    b.PutU32(EB_NB_In, static_cast<Cardinal>(Read_Number_By_Rule(*pg, Ethernet_Model, u"PROFINET_NB_OUT", U32_Field)));
     // The Ethernet side's address takes its own default whether the octet is missing or no number.
     TAddressSet ethernet = Read_Address_Set(*pg, u"Ethernet_", Ethernet_Side_Address);
     ethernet.Address = pg->Octets(u"Ethernet_IP", Ethernet_Side_Address);
     Put_Address_Set(b, EB_IP_Address_2, EB_Subnet_Mask_2, EB_Gateway_2, ethernet);
-    b.PutU16(EB_TCP_Port, static_cast<Cardinal>(pg->Number(u"Ethernet_TCP_Port", Ethernet_Default_Port, U16_Field)));
-    b.PutU16(EB_UDP_Port, static_cast<Cardinal>(pg->Number(u"Ethernet_UDP_Port", Ethernet_Default_Port, U16_Field)));
+    b.PutU16(EB_TCP_Port, static_cast<Cardinal>(Read_Number_By_Rule(*pg, Ethernet_Model, u"Ethernet_TCP_Port", U16_Field)));
+    b.PutU16(EB_UDP_Port, static_cast<Cardinal>(Read_Number_By_Rule(*pg, Ethernet_Model, u"Ethernet_UDP_Port", U16_Field)));
 }
 
 std::size_t Save_Ethernet_Param_Block(TEthernet_Param_Block& block, std::size_t pos, TLeBytes dst) {
@@ -84,8 +83,8 @@ void Read_ParGen_Serial(TDeviceImage& image, const TParGenImage* pg) {
     Put_Station_Name(*pg, mb, MB::Station_Name);
     Put_Station_Name(*pg, cb, C2_Station_Name);
     const int model = image.Model_Code;
-    Cardinal in = static_cast<Cardinal>(Read_Data_Size(*pg, model, u"PROFINET_NB_IN", U32_Field));
-    Cardinal out = static_cast<Cardinal>(Read_Data_Size(*pg, model, u"PROFINET_NB_OUT", U32_Field));
+    Cardinal in = static_cast<Cardinal>(Read_Number_By_Rule(*pg, model, u"PROFINET_NB_IN", U32_Field));
+    Cardinal out = static_cast<Cardinal>(Read_Number_By_Rule(*pg, model, u"PROFINET_NB_OUT", U32_Field));
     mb.PutU32(MB::NB_In, in);
     cb.PutU32(C2_NB_In, in);
     mb.PutU32(MB::NB_Out, out);

@@ -289,7 +289,7 @@ std::vector<Byte> Parameter_Stream(const TMBus_Project& p, const TParGenImage& p
 // as the converter holds it (ParGen_Value_By_Rule: its low 16 bits, 0 as
 // 1, at most 1439); a count that is no number gives the largest.
 int Data_Size(int model, const TParGenImage& pg) {
-    return static_cast<int>(Read_Data_Size(pg, model, u"PROFINET_NB_OUT", Int32_Field));
+    return static_cast<int>(Read_Number_By_Rule(pg, model, u"PROFINET_NB_OUT", Int32_Field));
 }
 
 std::size_t Variable_Entry(int model) { return Variable_Entry_Size + (model == 21 ? 1 : 0); }

@@ -160,8 +160,8 @@ void Put_SNMP_Data_Areas(TDeviceImage& image, const TParGenImage& pg) {
     TLeBytes mb = image.Main_Param_Block.Bytes();
     TLeBytes cb = image.CPU2_Param_Block.Bytes();
     constexpr Cardinal SNMP_Kind_Master = 2;
-    const auto in = static_cast<Cardinal>(Read_Data_Size(pg, image.Model_Code, u"PROFINET_NB_IN", U32_Field));
-    const auto out = static_cast<Cardinal>(Read_Data_Size(pg, image.Model_Code, u"PROFINET_NB_OUT", U32_Field));
+    const auto in = static_cast<Cardinal>(Read_Number_By_Rule(pg, image.Model_Code, u"PROFINET_NB_IN", U32_Field));
+    const auto out = static_cast<Cardinal>(Read_Number_By_Rule(pg, image.Model_Code, u"PROFINET_NB_OUT", U32_Field));
     mb.PutU32(MB::NB_In, in);
     mb.PutU32(MB::NB_Out, out);
     cb.PutU32(C2_NB_In, in);

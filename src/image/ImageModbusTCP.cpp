@@ -92,8 +92,8 @@ void Read_Modbus_TCP_Side(const TParGenImage& pg, TLeBytes mb, TLeBytes cb, cons
 // The SNMP agent of models 17 and 19, in the main block only.
 void Read_SNMP_Side(TDeviceImage& image, const TParGenImage& pg, Cardinal kind) {
     TLeBytes mb = image.Main_Param_Block.Bytes();
-    mb.PutU32(MB::NB_In, static_cast<Cardinal>(Read_Data_Size(pg, image.Model_Code, u"PROFINET_NB_IN", U32_Field)));
-    mb.PutU32(MB::NB_Out, static_cast<Cardinal>(Read_Data_Size(pg, image.Model_Code, u"PROFINET_NB_OUT", U32_Field)));
+    mb.PutU32(MB::NB_In, static_cast<Cardinal>(Read_Number_By_Rule(pg, image.Model_Code, u"PROFINET_NB_IN", U32_Field)));
+    mb.PutU32(MB::NB_Out, static_cast<Cardinal>(Read_Number_By_Rule(pg, image.Model_Code, u"PROFINET_NB_OUT", U32_Field)));
     mb.PutU32(MB::Diagnostic_Address, 0);
     mb.PutU32(MB::SNMP_Kind, kind);
     Read_SNMP_Contact_Location(pg, image.Main_Param_Block, nullptr);

@@ -122,7 +122,7 @@ Word Read_Profinet_Port(const TParGenImage& pg, int model) {
     return static_cast<Word>(pg.Number(u"PROFINET_PORT", missing ? static_cast<int>(missing->Number) : 0, U16_Field));
 }
 
-Int64 Read_Data_Size(const TParGenImage& pg, int model, const char16_t* key, TField_Range field) {
+Int64 Read_Number_By_Rule(const TParGenImage& pg, int model, const char16_t* key, TField_Range field) {
     if (const std::optional<TParGenValue> ruled = ParGen_Value_By_Rule(model, key, pg.Raw(key))) return ruled->Number;
     const std::optional<TParGenValue> missing = ParGen_Value_By_Rule(model, key, std::nullopt);
     return pg.Number(key, missing ? static_cast<int>(missing->Number) : 0, field);

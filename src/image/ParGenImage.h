@@ -128,7 +128,7 @@ Word Read_Profinet_Port(const TParGenImage& pg, int model);
 // rule of ParGen_Value_By_Rule's table where one reads it (a size the model
 // fixes, a missing element's default), else the stored number, where a text
 // that is no number gives the missing element's default too.
-Int64 Read_Data_Size(const TParGenImage& pg, int model, const char16_t* key, TField_Range field);
+Int64 Read_Number_By_Rule(const TParGenImage& pg, int model, const char16_t* key, TField_Range field);
 
 // An "enable flag, then address" pair such as "PROFINET_ENABLE_DIAGNOSTIC" /
 // "PROFINET_DIAGNOSTIC_ADDRESS": nullopt when enableKey is not "1" (the field

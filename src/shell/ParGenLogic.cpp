@@ -307,22 +307,23 @@ bool TParGenLogic::Load(const TParGenFile& file) {
         auto raw = file.Raw(name);
         TPGControl& c = C(String(item.Control));
         if (!raw) {
-            // A missing size or port shows what the converter has always got for it.
+            // A missing size or port shows what the converter has always got
+            // for it. An address the converter counts from -1 has no text
+            // the form takes: it keeps its default, and says so where that
+            // changes it.
             if (item.Encoding != TParGenEncoding::Text) continue;
             const std::optional<TParGenValue> v = ParGen_Value_By_Rule(model, name, raw);
-            // An address the converter counts from -1 has no text the form
-            // takes: it keeps its default, and says so where that changes it.
-            if (!v || v->Rule != TParGenRule::Defaulted || v->Number < 0) continue;
-            c.Text = Num(static_cast<int>(v->Number));
-            fromRule.push_back({c.Name, String(), item.Missing, c.Text});
+            if (!v || v->Number < 0) continue;
+            if (v->Rule == TParGenRule::Defaulted) c.Text = Num(static_cast<int>(v->Number));
+            fromRule.push_back({c.Name, Num(static_cast<int>(v->Number)), item.NewProject, c.Text});
             continue;
         }
         // A stored text the converter takes by a rule (a port replaced, a
-        // size clamped) gives way to that value where the checks refuse it.
+        // size clamped or fixed) gives way to that value where the checks
+        // refuse it, and that to the form's own.
         if (item.Encoding == TParGenEncoding::Text)
-            if (const std::optional<TParGenValue> v = ParGen_Value_By_Rule(model, name, raw);
-                v && v->Rule != TParGenRule::Forced && v->Number >= 0)
-                fromRule.push_back({c.Name, Num(static_cast<int>(v->Number)), item.Missing,
+            if (const std::optional<TParGenValue> v = ParGen_Value_By_Rule(model, name, raw); v && v->Number >= 0)
+                fromRule.push_back({c.Name, Num(static_cast<int>(v->Number)), item.NewProject,
                                     c.LowerCase ? AnsiLowerCase(*raw) : *raw});
         const int choice = item.Encoding == TParGenEncoding::Text ? 0 : ParGen_Choice(model, name, raw);
         if (item.Reading == TParGenReading::VersionFlag) {

@@ -39,7 +39,9 @@ const TRow Rows[] = {
     {{15, 34}, u"PROFINET_NB_IN", TReading::Forced, 1024},
     {{15, 34}, u"PROFINET_NB_OUT", TReading::Forced, 1024},
     // CANopen: the port becomes 10002.
-    {{8, 24, 33}, u"PROFINET_PORT", TReading::Port, 10002},
+    {{8, 24}, u"PROFINET_PORT", TReading::Port, 10002},
+    // Model 33's form keeps no tunnelling port: the converter gets 10002 whatever the file says.
+    {{33}, u"PROFINET_PORT", TReading::Forced, 10002},
     {{8, 24, 33}, u"PROFINET_NB_IN", TReading::Missing, 1440},
     {{8, 24, 33}, u"PROFINET_NB_OUT", TReading::Missing, 1440},
     {{8}, u"PROFINET_DIAGNOSTIC_ADDRESS", TReading::Address_Plus, 0},
@@ -74,6 +76,18 @@ const TRow Rows[] = {
     {{31}, u"PROFINET_NB_OUT", TReading::Missing, 1438},
     {{9}, u"PROFINET_NB_IN", TReading::Missing, 500},
     {{9}, u"PROFINET_NB_OUT", TReading::Missing, 500},
+    // PROFIBUS slave model 3: a missing address or size is 0.
+    {{3}, u"PROFIBUS_SLAVE_ID_DEV", TReading::Missing, 0},
+    {{3}, u"PROFIBUS_SLAVE_NB_IN", TReading::Missing, 0},
+    {{3}, u"PROFIBUS_SLAVE_NB_OUT", TReading::Missing, 0},
+    // Modbus RTU slaves: a missing device address is 1.
+    {{5, 16, 26}, u"MODBUS_SLAVE_IDDEVICE", TReading::Missing, 1},
+    // The second port of the EtherNet/IP models and of the SNMP agent: a missing last octet is 10.
+    {{13, 35}, u"EtherNetIP_IP4", TReading::Missing, 10},
+    {{20}, u"SNMP_IP4", TReading::Missing, 10},
+    // Ethernet: a missing port of the Ethernet side is 10001.
+    {{31}, u"Ethernet_TCP_Port", TReading::Missing, 10001},
+    {{31}, u"Ethernet_UDP_Port", TReading::Missing, 10001},
     // EtherNet/IP with the SNMP agent: both counts of its own side.
     {{35}, u"EtherNetIP_Num_Byte_Out", TReading::Missing, 496},
     // DMX: the direction's channel count (OUT in PROFINET_NB_IN, IN in PROFINET_NB_OUT).
@@ -110,7 +124,7 @@ std::optional<TParGenValue> Read_Port(int model, int replacement, const std::opt
     return std::nullopt;
 }
 
-std::optional<TParGenValue> Read_Data_Size(int largest, const std::optional<String>& stored) {
+std::optional<TParGenValue> Read_Number_By_Rule(int largest, const std::optional<String>& stored) {
     if (!stored) return TParGenValue{R::Defaulted, largest};
     const std::optional<Int64> n = Whole(*stored);
     if (!n) return std::nullopt;
@@ -125,7 +139,7 @@ std::optional<TParGenValue> Read(const TRow& row, int model, const std::optional
     switch (row.Reading) {
         case TReading::Port: return Read_Port(model, row.Value, stored);
         case TReading::Forced: return TParGenValue{R::Forced, row.Value};
-        case TReading::Data_Size: return Read_Data_Size(row.Value, stored);
+        case TReading::Data_Size: return Read_Number_By_Rule(row.Value, stored);
         case TReading::Missing:
             if (!stored) return TParGenValue{R::Defaulted, row.Value};
             return std::nullopt;

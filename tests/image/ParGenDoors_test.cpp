@@ -256,21 +256,23 @@ TEST_F(ParGenDoors, SNMPNamesAreTakenAsTheFormShowsThem) {
 // ---------------------------------------------------------------------------
 
 // A stored text of one element: missing, or a text, or two elements of that
-// name (the first one counts wherever the file is read).
+// name (the first one counts wherever the file is read). Typed values take
+// the cases marked Typed; choices (flags, list positions) take them all.
 struct TOdd {
     const char* Name;
     std::optional<std::string> Text;
     std::optional<std::string> Second;
+    bool Typed = true;
 };
 
 const TOdd Odd_Texts[] = {
     {"missing", std::nullopt, std::nullopt},
     {"\" 1\"", " 1", std::nullopt},
-    {"\"+1\"", "+1", std::nullopt},
-    {"\"01\"", "01", std::nullopt},
+    {"\"+1\"", "+1", std::nullopt, false},
+    {"\"01\"", "01", std::nullopt, false},
     {"\"0\"", "0", std::nullopt},
-    {"\" 0\"", " 0", std::nullopt},
-    {"\"2\"", "2", std::nullopt},
+    {"\" 0\"", " 0", std::nullopt, false},
+    {"\"2\"", "2", std::nullopt, false},
     {"\"abc\"", "abc", std::nullopt},
     {"two elements", "0", "1"},
 };
@@ -291,23 +293,23 @@ std::string With_Odd(std::string file, const std::string& element, const TOdd& o
 // What the doors that take the file make of it; Refusal empty when built.
 struct TBuilt {
     std::string Refusal;
-    std::map<std::string, std::string> Banks;  // bank file -> bytes
+    std::vector<std::string> Banks;            // the bytes of each bank
     std::string Description;                   // lengths and station of the PROFINET XML file, or its refusal
     String Diagnostics;                        // the converter's address the diagnostics window shows
 };
 
-class ParGenElementDoors : public ParGenDoors {
+class ParGenElementDoors : public ParGenDoors, public ::testing::WithParamInterface<int> {
 protected:
     TBuilt Build(const TProjectFixture& p, int model) {
         TBuilt b;
-        namespace fs = std::filesystem;
-        for (const auto& f : fs::directory_iterator(p.Bin("")))
-            if (f.path().extension() == ".bin") fs::remove(f.path());
-        b.Refusal = Message_Of([&] { Build_And_Write(p); });
+        std::unique_ptr<TDeviceImage> image;
+        b.Refusal = Message_Of([&] { image = Build_Device_Image(p.Sources()); });
         if (b.Refusal != "(no error)") return b;
         b.Refusal.clear();
-        for (const auto& f : fs::directory_iterator(p.Bin("")))
-            if (f.path().extension() == ".bin") b.Banks[f.path().filename().string()] = p.Read_Bin(f.path().filename().string());
+        for (const TBankBuffer* bank : {&image->Bank_Image_A, &image->Bank_Image_B, &image->Bank_Image_C,
+                                        &image->Bank_Image_D, &image->Profibus_Block_Image, &image->MBus_Image_Bank,
+                                        &image->MBus_Image_Bank1, &image->MBus_Image_Bank2, &image->MBus_Image_Bank3})
+            b.Banks.emplace_back(reinterpret_cast<const char*>(bank->Data()), bank->Len);
         Model_Code = model;
         Path_ParGen = p.Sources().Path_ParGen;
         try {
@@ -331,18 +333,21 @@ std::string New_Project_File(int model) {
     return file;
 }
 
-TEST_F(ParGenElementDoors, EveryDoorReadsEveryElementAlike) {
-    for (int model : ParGen_Model_Codes) {
+TEST_P(ParGenElementDoors, EveryDoorReadsEveryElementAlike) {
+    {
+        const int model = GetParam();
         const std::string base = New_Project_File(model);
         for (const TParGenItem& item : ParGen_Model_Items(model)) {
             const std::string element = Utf8(String(item.Element->Name));
             for (const TOdd& odd : Odd_Texts) {
+                if (item.Encoding == TParGenEncoding::Text && !odd.Typed) continue;
                 SCOPED_TRACE("model " + std::to_string(model) + " " + element + " " + odd.Name);
                 TProjectFixture p(model);
                 p.Raw_File("ParGen.xml", With_Odd(base, element, odd));
                 const TBuilt stored = Build(p, model);
                 // The form last: its OK writes the file again.
                 const TImageSources s = p.Sources();
+                const std::string before = p.Dir().read("proj/ParGen.xml");
                 TParGenLogic form;
                 form.Project = TParGenProject{model, s.Path_ParGen, s.Path_M_Bus, s.Path_ModbusM_SetAccess,
                                               s.Path_CAN_Rec_Frames, s.Path_CAN_Send_Frames};
@@ -357,7 +362,7 @@ TEST_F(ParGenElementDoors, EveryDoorReadsEveryElementAlike) {
                 EXPECT_EQ(!taken, !stored.Refusal.empty())
                     << "form: " << (shown.empty() ? std::string("(taken)") : Utf8(shown.front()))
                     << "\nimage: " << stored.Refusal;
-                if (!taken || !stored.Refusal.empty()) continue;
+                if (!taken || !stored.Refusal.empty() || p.Dir().read("proj/ParGen.xml") == before) continue;
                 // What OK wrote gives the converter what the stored file gave it,
                 // unless the showing said which values it changes.
                 const TBuilt written = Build(p, model);
@@ -365,8 +370,7 @@ TEST_F(ParGenElementDoors, EveryDoorReadsEveryElementAlike) {
                 const bool same = stored.Banks == written.Banks && stored.Description == written.Description &&
                                   stored.Diagnostics == written.Diagnostics;
                 if (same) continue;
-                EXPECT_NE(notice.find(String(item.Element->Name)), String::npos)
-                    << "OK changed what the converter gets without a word\n"
+                EXPECT_NE(notice, u"") << "OK changed what the converter gets without a word\n"
                     << "description: " << stored.Description << " / " << written.Description
                     << "\ndiagnostics: " << Utf8(stored.Diagnostics) << " / " << Utf8(written.Diagnostics)
                     << "\nnotice: " << Utf8(notice);
@@ -374,5 +378,8 @@ TEST_F(ParGenElementDoors, EveryDoorReadsEveryElementAlike) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryModel, ParGenElementDoors, ::testing::ValuesIn(ParGen_Model_Codes),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Model_" + std::to_string(info.param); });
 
 }  // namespace

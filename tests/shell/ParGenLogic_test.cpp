@@ -1000,3 +1000,70 @@ TEST_F(ParGenForm, AnInvalidHiddenPortTakesItsDefaultAndIsSaved) {
         EXPECT_FALSE(Open(2004)->Is_Change);
     }
 }
+
+// The form shows a stored value as the converter takes it: a choice spelled
+// with a blank, a sign or a leading zero is that number, and a missing
+// element shows what stored projects have always built. Where the form
+// cannot show that (two versions, none, a size or port its checks refuse),
+// the showing names the values its OK will change, in one message.
+TEST_F(ParGenForm, ItShowsWhatTheConverterGetsAndNamesWhatOKWillChange) {
+    const struct {
+        int Model;
+        const char* Set;      // elements put into the new project's file ("" keeps it)
+        const char* Removed;  // an element taken out of it (null: none)
+        const char16_t* Control;
+        const char16_t* Shown;  // edits: the text; lists "#n"; check boxes and buttons "1"/"0"
+        const char* Changes;    // what the showing says OK will change; null: nothing
+    } cases[] = {
+        {19, "<SNMP_VERSION3> 1</SNMP_VERSION3>", nullptr, u"CB_PROFI_SNMP_Version", u"#2", nullptr},
+        {19, "<SNMP_VERSION3>0</SNMP_VERSION3>", nullptr, u"CB_PROFI_SNMP_Version", u"#2",
+         "SNMP_VERSION3 from \"0\" to \"1\""},
+        {35, "", "SNMP_VERSION3", u"CB_PROFI_SNMP_Version", u"#2", "SNMP_VERSION3 from \"0\" to \"1\""},
+        {18, "<SNMP_VERSION1>1</SNMP_VERSION1>", nullptr, u"CB_PROFI_SNMP_Version", u"#2",
+         "SNMP_VERSION1 from \"1\" to \"0\""},
+        {4, "", "MODBUS_MASTER_SERIAL", u"CB_Serial_Modbus_Master", u"#1", nullptr},
+        {4, "<MODBUS_MASTER_SERIAL> 0</MODBUS_MASTER_SERIAL>", nullptr, u"CB_Serial_Modbus_Master", u"#0", nullptr},
+        {26, "", "MODBUS_SLAVE_SERIAL", u"CB_Serial_Modbus_Slave", u"#1", nullptr},
+        {16, "<MODBUS_SLAVE_SERIAL>00</MODBUS_SLAVE_SERIAL>", nullptr, u"CB_Serial_Modbus_Slave", u"#0", nullptr},
+        {9, "", "SERIAL_SERIAL", u"CB_Serial_Serial", u"#1", nullptr},
+        {10, "<Working_mode> 1</Working_mode>", nullptr, u"RB_WM_Single_Slave_Mbus", u"1", nullptr},
+        {10, "<Working_mode>2</Working_mode>", nullptr, u"RB_WM_Single_Slave_Mbus", u"0",
+         "Working_mode from \"2\" to \"0\""},
+        {22, "<DMX_TYPE> 0</DMX_TYPE>", nullptr, u"CB_DMX_DMX", u"#0", nullptr},
+        {29, "<DMX_TYPE>+0</DMX_TYPE>", "PROFINET_NB_OUT", u"E_DMX_Num_Channel", u"1", nullptr},
+        {10, "<PROFINET_EN_GAT> 1</PROFINET_EN_GAT>", nullptr, u"CB_EN_GAT", u"1", nullptr},
+        {21, "<PROFINET_EN_GAT>01</PROFINET_EN_GAT>", nullptr, u"CB_EN_GAT", u"1", nullptr},
+        {0, "<PROFINET_EN_GAT>+1</PROFINET_EN_GAT>", nullptr, u"CB_EN_GAT", u"1", nullptr},
+        {8, "", "PROFINET_PORT", u"E_PORT", u"10002", nullptr},
+        {4, "", "PROFINET_PORT", u"E_PORT", u"2000", "PROFINET_PORT from \"10001\" to \"2000\""},
+        {2004, "", "PROFINET_PORT", u"E_PORT", u"2000", "PROFINET_PORT from \"10001\" to \"2000\""},
+        {31, "", "PROFINET_NB_IN", u"E_NB_IN_PROFINET", u"1438", nullptr},
+        {0, "", "PROFINET_NB_IN", u"E_NB_IN_PROFINET", u"1439", "PROFINET_NB_IN from \"1440\" to \"1439\""},
+        {10, "<PROFINET_NB_OUT>2000</PROFINET_NB_OUT>", nullptr, u"E_NB_OUT_PROFINET", u"1439", nullptr},
+        {35, "", "EtherNetIP_Num_Byte_In", u"E_EIP_Byte_IN", u"496", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("model " + std::to_string(c.Model) + " " + c.Set + " " + (c.Removed ? c.Removed : ""));
+        std::string file = Golden(c.Model);
+        if (c.Removed) {
+            const std::string open = std::string("<") + c.Removed + ">", close = std::string("</") + c.Removed + ">";
+            const auto at = file.find(open);
+            ASSERT_NE(at, std::string::npos);
+            file.erase(at, file.find(close, at) + close.size() - at);
+        }
+        file.insert(file.find("<PROFINET_IP1>"), c.Set);  // the first element of a name is the one read
+        dir_.write("ParGen.xml", file);
+        errors_.clear();
+        auto f = Open(c.Model);
+        const TPGControl& control = f->C(c.Control);
+        const String shown = control.Kind == TPGKind::List    ? u"#" + IntToStr(control.ItemIndex)
+                             : control.Kind == TPGKind::Edit  ? control.Text
+                             : control.Checked                ? String(u"1")
+                                                              : String(u"0");
+        EXPECT_EQ(shown, c.Shown);
+        EXPECT_EQ(errors_, c.Changes ? std::vector<String>{Notice(c.Changes)} : std::vector<String>{});
+        // OK takes what it shows.
+        errors_.clear();
+        EXPECT_TRUE(f->Btn_OK_Click()) << (errors_.empty() ? "" : StringToUtf8(errors_[0]));
+    }
+}

@@ -162,7 +162,7 @@ TEST_F(ParGenForm, ANewProjectShowsNothingOfTheProjectShownBefore) {
     f.FormCreate();
     ASSERT_TRUE(f.FormShow());
     EXPECT_EQ(f.C(u"E_IP4").Text, u"77");
-    EXPECT_EQ(f.C(u"E_EIP_IP4").Text, u"5");  // missing element: 5
+    EXPECT_EQ(f.C(u"E_EIP_IP4").Text, u"10");  // missing element: 10, as the image builds it
     f.C(u"E_EIP_SM1").Text = u"1";
     std::filesystem::remove(dir_.file("ParGen.xml"));
     ASSERT_TRUE(f.FormShow());

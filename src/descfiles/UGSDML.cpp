@@ -56,12 +56,17 @@ std::optional<TParGenFile> Load_ParGen() {
 
 // The name the image gives the device, read as the form and the image
 // builder read it; a name they refuse (blanks and an empty name included)
-// ends the generation naming the rule and quoting the file's text. Only a
-// missing name takes the reader's default.
+// ends the generation naming the rule and quoting the file's text. A
+// missing name is the one the image builds; without the file the writer's
+// default.
 void Read_Station_Name(const std::optional<TParGenFile>& par, const char16_t* Default) {
     GSDML_Station_Name = Default;
-    const std::optional<String> stored = par ? par->Raw(u"PROFINET_NAME_STA") : std::nullopt;
-    if (!stored) return;
+    if (!par) return;
+    const std::optional<String> stored = par->Raw(u"PROFINET_NAME_STA");
+    if (!stored) {
+        GSDML_Station_Name = ParGen_Converter_Value(Model_Code, u"PROFINET_NAME_STA", stored);
+        return;
+    }
     const TStation_Name read = Read_Name_Of_Station(*stored, TStation_Side::PROFINET);
     if (read.Fault) throw EDescFileError(Lang_Message(1297, {*stored, Lang_Table[read.Fault]}));
     GSDML_Station_Name = read.Name;
@@ -75,12 +80,14 @@ void Set_Fields(const String& input, const String& output) {
 
 // A length as the model's image takes it: by the converter's own rule where
 // one reads the element (model 20's fixed counts, a missing count's
-// default), else the number the file holds, or Default.
+// default), else the number the file holds; a text that is no number gives
+// what a missing element gives, as in the image, else Default.
 int Length_As_Image(const TParGenFile& par, const char16_t* key, int Default) {
     const std::optional<String> stored = par.Raw(key);
     if (const std::optional<TParGenValue> ruled = ParGen_Value_By_Rule(Model_Code, key, stored))
         return static_cast<int>(ruled->Number);
-    return Number_Or(stored, Default);
+    const std::optional<TParGenValue> missing = ParGen_Value_By_Rule(Model_Code, key, std::nullopt);
+    return Number_Or(stored, missing ? static_cast<int>(missing->Number) : Default);
 }
 
 void Read_Common(const TSize_Reader& r) {
@@ -181,12 +188,12 @@ void Read_GSDML_Sizes_DMX() {
     GSDML_Output_Len = 512;
     const std::optional<TParGenFile> par = Load_ParGen();
     if (!par) return;
-    // "0" is the IN direction: the converter sends the DMX data to the controller.
-    if (par->Raw(u"DMX_TYPE").value_or(String()) == u"0") {
-        GSDML_Input_Len = Number_Or(par->Raw(u"PROFINET_NB_OUT"), 512);
+    // 0 is the IN direction: the converter sends the DMX data to the controller.
+    if (ParGen_Choice(Model_Code, u"DMX_TYPE", par->Raw(u"DMX_TYPE")) == 0) {
+        GSDML_Input_Len = Length_As_Image(*par, u"PROFINET_NB_OUT", 512);
         GSDML_Output_Len = 1;
     } else {
-        GSDML_Output_Len = Number_Or(par->Raw(u"PROFINET_NB_IN"), 512);
+        GSDML_Output_Len = Length_As_Image(*par, u"PROFINET_NB_IN", 512);
         GSDML_Input_Len = 1;
     }
 }

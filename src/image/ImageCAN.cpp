@@ -17,8 +17,6 @@ namespace {
 
 // CAN has 62500 among its rates, so its list is its own.
 constexpr Cardinal CAN_Bus_Rates[] = {10000, 20000, 50000, 62500, 100000, 125000, 250000, 500000, 800000, 1000000};
-constexpr int CAN_Default_Data_Area = 1440;
-constexpr Cardinal SNMP_Data_Area = 1024;
 constexpr Cardinal Extended_Identifier = 0x80000000;  // a 29-bit identifier
 constexpr Cardinal CPU2_CAN_Table_Flash = 0x80000;
 
@@ -107,12 +105,12 @@ void Read_ParGen_CAN(TDeviceImage& image, const TParGenImage* pg) {
         mb.PutU32(MB::SNMP_Kind, 0);
         Read_SNMP_Contact_Location(*pg, image.Main_Param_Block, nullptr);
         // The agent serves fixed data areas, whatever the file says.
-        mb.PutU32(MB::NB_In, SNMP_Data_Area);
-        mb.PutU32(MB::NB_Out, SNMP_Data_Area);
+        mb.PutU32(MB::NB_In, static_cast<Cardinal>(Read_Number_By_Rule(*pg, model, u"PROFINET_NB_IN", U32_Field)));
+        mb.PutU32(MB::NB_Out, static_cast<Cardinal>(Read_Number_By_Rule(*pg, model, u"PROFINET_NB_OUT", U32_Field)));
     } else {
-        Put_U32_Both(image, MB::NB_In, C2_NB_In, static_cast<Cardinal>(pg->Number(u"PROFINET_NB_IN", CAN_Default_Data_Area, U32_Field)));
+        Put_U32_Both(image, MB::NB_In, C2_NB_In, static_cast<Cardinal>(Read_Number_By_Rule(*pg, model, u"PROFINET_NB_IN", U32_Field)));
         Put_U32_Both(image, MB::NB_Out, C2_NB_Out,
-                     static_cast<Cardinal>(pg->Number(u"PROFINET_NB_OUT", CAN_Default_Data_Area, U32_Field)));
+                     static_cast<Cardinal>(Read_Number_By_Rule(*pg, model, u"PROFINET_NB_OUT", U32_Field)));
         if (auto a = Read_Enabled_Address(*pg, u"PROFINET_ENABLE_DIAGNOSTIC", u"PROFINET_DIAGNOSTIC_ADDRESS"))
             mb.PutU32(MB::Diagnostic_Address, *a);
         cb.PutU32(C2_Diagnostic_Address, mb.GetU32(MB::Diagnostic_Address));

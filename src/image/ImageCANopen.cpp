@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int CANopen_Default_Data_Area = 1440;
 constexpr Cardinal Node_Guard_Flash = 0x68800, CPU2_Node_Guard_Flash = 0x8E000;
 
 // The six tables: where each begins among the items, how many entries the
@@ -183,9 +182,9 @@ void Read_ParGen_CANopen(TDeviceImage& image, const TParGenImage* pg) {
         Read_SNMP_Agent_Settings(*pg, image.Main_Param_Block, nullptr);
         Read_SNMP_Contact_Location(*pg, image.Main_Param_Block, nullptr);
     }
-    Put_U32_Both(image, MB::NB_In, C2_NB_In, static_cast<Cardinal>(pg->Number(u"PROFINET_NB_IN", CANopen_Default_Data_Area, U32_Field)));
+    Put_U32_Both(image, MB::NB_In, C2_NB_In, static_cast<Cardinal>(Read_Number_By_Rule(*pg, model, u"PROFINET_NB_IN", U32_Field)));
     Put_U32_Both(image, MB::NB_Out, C2_NB_Out,
-                 static_cast<Cardinal>(pg->Number(u"PROFINET_NB_OUT", CANopen_Default_Data_Area, U32_Field)));
+                 static_cast<Cardinal>(Read_Number_By_Rule(*pg, model, u"PROFINET_NB_OUT", U32_Field)));
     if (model == 8) {
         if (auto a = Read_Enabled_Address(*pg, u"PROFINET_ENABLE_DIAGNOSTIC", u"PROFINET_DIAGNOSTIC_ADDRESS"))
             mb.PutU32(MB::Diagnostic_Address, *a);

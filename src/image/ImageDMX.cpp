@@ -1,14 +1,16 @@
 #include "image/ImageDMX.h"
 
 #include "image/TableFile.h"
+#include "shell/ParGenValues.h"
 #include "tables/Table_File_Rules.h"
 
 namespace {
 
+// Models 22 and 29 read the file alike.
+constexpr int DMX_Model = 22;
+
 // Where the converter finds the channel defaults: behind the block at 0x68000.
 constexpr Cardinal Channels_Flash_Address = 0x68800;
-constexpr int DMX_Type_Default = 1;  // the converter receives DMX
-constexpr int In_Default = 512, Out_Default = 1;
 
 // Image bytes of the two tail members: they close the block before its sum.
 constexpr std::size_t Tail_Array_At = 1912, Tail_Array_Size = 128, Tail_Word_At = 2040;
@@ -49,12 +51,13 @@ void Read_ParGen_DMX(TDMX_Param_Block& block, const TParGenImage* pg) {
     b.PutU16(DX_User_Port, 0);
     Put_Station_Name(*pg, b, DX_Station_Name);
     // Only the side that carries the DMX channels has a size; the other keeps one byte.
-    if (pg->Number(u"DMX_TYPE", DMX_Type_Default) != 0) {
-        b.PutU32(DX_NB_In, static_cast<Cardinal>(pg->Number(u"PROFINET_NB_IN", In_Default, U32_Field)));
+    const int model = DMX_Model;
+    if (ParGen_Choice(model, u"DMX_TYPE", pg->Raw(u"DMX_TYPE")) != 0) {
+        b.PutU32(DX_NB_In, static_cast<Cardinal>(Read_Number_By_Rule(*pg, model, u"PROFINET_NB_IN", U32_Field)));
         b.PutU16(DX_In_Channels, b.GetU32(DX_NB_In));
         b.PutU32(DX_NB_Out, 1);
     } else {
-        b.PutU32(DX_NB_Out, static_cast<Cardinal>(pg->Number(u"PROFINET_NB_OUT", Out_Default, U32_Field)));
+        b.PutU32(DX_NB_Out, static_cast<Cardinal>(Read_Number_By_Rule(*pg, model, u"PROFINET_NB_OUT", U32_Field)));
         b.PutU16(DX_Out_Channels, b.GetU32(DX_NB_Out));
         b.PutU32(DX_NB_In, 1);
     }

@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr int DeviceNet_Master_Model = 1;
+
 constexpr std::size_t Max_Slaves = DNet_Capacity.Most;  // as the network editor judges it
 constexpr std::size_t Max_Mapped_Bytes = Most_Mapped_Bytes;  // per direction, as the offset editor judges it
 constexpr std::size_t Node_Record_Size = 16, Map_Entry_Size = 4;
@@ -157,8 +159,8 @@ void Read_ParGen_DeviceNet_Master(TDeviceImage& image, const TParGenImage* pg) {
 
     Put_Address_Set(mb, MB::IP_Address, MB::Subnet_Mask, MB::Gateway, Read_Address_Set(*pg, u"PROFINET_"));
     Put_Station_Name(*pg, mb, MB::Station_Name);
-    mb.PutU32(MB::NB_In, pg->Number(u"PROFINET_NB_IN", 1438, U32_Field));
-    mb.PutU32(MB::NB_Out, pg->Number(u"PROFINET_NB_OUT", 1438, U32_Field));
+    mb.PutU32(MB::NB_In, static_cast<Cardinal>(Read_Number_By_Rule(*pg, DeviceNet_Master_Model, u"PROFINET_NB_IN", U32_Field)));
+    mb.PutU32(MB::NB_Out, static_cast<Cardinal>(Read_Number_By_Rule(*pg, DeviceNet_Master_Model, u"PROFINET_NB_OUT", U32_Field)));
     if (auto diagnostic = Read_Enabled_Address(*pg, u"PROFINET_ENABLE_DIAGNOSTIC", u"PROFINET_DIAGNOSTIC_ADDRESS"))
         mb.PutU32(MB::Diagnostic_Address, *diagnostic);
     mb.PutU8(MB::DNet_Master_ID, pg->Number(u"DNETM_ID_DEV", 0, U8_Field));

@@ -1,16 +1,21 @@
 #include "image/ImageEtherNetIP.h"
 
+#include "shell/ParGenValues.h"
+
 #include "image/SNMPAgentSettings.h"
 #include "image/SNMPTrap.h"
 
 namespace {
 
-constexpr Cardinal Default_Data_Area = 496;    // bytes of each EtherNet/IP data area
-constexpr Cardinal SNMP_Agent_Data_Area = 1024;
 constexpr Word SNMP_Agent_Aux_Port = 44818;
 
 // The second port's address: its last octet 10 when missing, 5 when unreadable.
-constexpr std::array<int, 4> Second_Port_Missing{192, 168, 0, 10};
+// The second port's address where octets are missing: its last one as
+// ParGen_Value_By_Rule's table gives it.
+std::array<int, 4> Second_Port_Missing(int model, const char16_t* lastOctet) {
+    const std::optional<TParGenValue> last = ParGen_Value_By_Rule(model, lastOctet, std::nullopt);
+    return {192, 168, 0, last ? static_cast<int>(last->Number) : 0};
+}
 
 }  // namespace
 
@@ -49,15 +54,17 @@ void Read_ParGen_EtherNetIP(TDeviceImage& image, const TParGenImage* pg) {
 
     // The EtherNet/IP side sees the data areas the other way round.
     if (model == 13) {
-        Put_U32_Both(image, MB::NB_Out, C2_NB_Out, pg->Number(u"PROFINET_NB_IN", Default_Data_Area, U32_Field));
-        Put_U32_Both(image, MB::NB_In, C2_NB_In, pg->Number(u"PROFINET_NB_OUT", Default_Data_Area, U32_Field));
+        Put_U32_Both(image, MB::NB_Out, C2_NB_Out, static_cast<Cardinal>(Read_Number_By_Rule(*pg, model, u"PROFINET_NB_IN", U32_Field)));
+        Put_U32_Both(image, MB::NB_In, C2_NB_In, static_cast<Cardinal>(Read_Number_By_Rule(*pg, model, u"PROFINET_NB_OUT", U32_Field)));
     }
-    TAddressSet ethernetIP = Read_Address_Set(*pg, u"EtherNetIP_", Second_Port_Missing);
+    TAddressSet ethernetIP = Read_Address_Set(*pg, u"EtherNetIP_", Second_Port_Missing(model, u"EtherNetIP_IP4"));
     Put_Address_Set(mb, MB::IP_Address_2, MB::Subnet_Mask_2, MB::Gateway_2, ethernetIP);
     Put_Address_Set(cb, C2_IP_Address_2, C2_Subnet_Mask_2, C2_Gateway_2, ethernetIP);
     if (model == 35) {
-        Put_U32_Both(image, MB::NB_Out, C2_NB_Out, pg->Number(u"EtherNetIP_Num_Byte_In", Default_Data_Area, U32_Field));
-        Put_U32_Both(image, MB::NB_In, C2_NB_In, pg->Number(u"EtherNetIP_Num_Byte_Out", Default_Data_Area, U32_Field));
+        Put_U32_Both(image, MB::NB_Out, C2_NB_Out,
+                     static_cast<Cardinal>(Read_Number_By_Rule(*pg, model, u"EtherNetIP_Num_Byte_In", U32_Field)));
+        Put_U32_Both(image, MB::NB_In, C2_NB_In,
+                     static_cast<Cardinal>(Read_Number_By_Rule(*pg, model, u"EtherNetIP_Num_Byte_Out", U32_Field)));
     }
 }
 
@@ -90,14 +97,14 @@ void Read_ParGen_SNMP_Agent(TDeviceImage& image, const TParGenImage* pg) {
     Put_Address_Set(mb, MB::IP_Address, MB::Subnet_Mask, MB::Gateway, Read_Address_Set(*pg, u"PROFINET_", Default_IP_Address));
     mb.PutU16(MB::User_Port, 0);
     Put_Station_Name(*pg, mb, MB::Station_Name);
-    Put_Address_Set(mb, MB::IP_Address_2, MB::Subnet_Mask_2, MB::Gateway_2, Read_Address_Set(*pg, u"SNMP_", Second_Port_Missing));
+    Put_Address_Set(mb, MB::IP_Address_2, MB::Subnet_Mask_2, MB::Gateway_2, Read_Address_Set(*pg, u"SNMP_", Second_Port_Missing(image.Model_Code, u"SNMP_IP4")));
     mb.PutU32(MB::SNMP_Kind, 0);
     Put_Station_Name(*pg, mb, MB::SNMP_Station_Name, u"SNMP_Name_of_Station", u"snmpname1");
     Read_SNMP_Contact_Location(*pg, image.Main_Param_Block, nullptr);
     Read_SNMP_Agent_Settings(*pg, image.Main_Param_Block, nullptr);
     // The agent serves fixed data areas, whatever the file says.
-    mb.PutU32(MB::NB_In, SNMP_Agent_Data_Area);
-    mb.PutU32(MB::NB_Out, SNMP_Agent_Data_Area);
+    mb.PutU32(MB::NB_In, static_cast<Cardinal>(Read_Number_By_Rule(*pg, image.Model_Code, u"PROFINET_NB_IN", U32_Field)));
+    mb.PutU32(MB::NB_Out, static_cast<Cardinal>(Read_Number_By_Rule(*pg, image.Model_Code, u"PROFINET_NB_OUT", U32_Field)));
 }
 
 void Build_Image_SNMP_Agent(TDeviceImage& image, const TImageSources& sources) {

@@ -1,17 +1,17 @@
 #include "image/ImageEthernet.h"
 
+#include "shell/ParGenValues.h"
+
 namespace {
 
 constexpr std::array<int, 4> Ethernet_Side_Address{192, 168, 0, 10};
-constexpr int Ethernet_Default_Area = 1438;  // bytes of each PROFINET data area
-constexpr int Serial_Default_Area = 500;
-constexpr Word Ethernet_Default_Port = 10001;
+constexpr int Ethernet_Model = 31;
 
 // SERIAL_BAUDRATE index to bit/s; any other index gives 9600.
 constexpr Cardinal Serial_Speeds[] = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
 constexpr int Serial_Default_Speed_Index = 7;
 
-// SERIAL_SERIAL "0" (RS232) selects mode 9, anything else RS485 (8).
+// SERIAL_SERIAL 0 (RS232) selects mode 9, anything else RS485 (8).
 constexpr Byte Serial_Mode_RS485 = 8, Serial_Mode_RS232 = 9;
 constexpr Byte Serial_Device_Variant = 2;
 
@@ -38,14 +38,14 @@ void Read_ParGen_Ethernet(TEthernet_Param_Block& block, const TParGenImage* pg) 
     TLeBytes b = block.Bytes();
     Put_Address_Set(b, EB_IP_Address, EB_Subnet_Mask, EB_Gateway, Read_Address_Set(*pg, u"PROFINET_"));
     Put_Station_Name(*pg, b, EB_Station_Name);
-    b.PutU32(EB_NB_Out, static_cast<Cardinal>(pg->Number(u"PROFINET_NB_IN", Ethernet_Default_Area, U32_Field)));
-    b.PutU32(EB_NB_In, static_cast<Cardinal>(pg->Number(u"PROFINET_NB_OUT", Ethernet_Default_Area, U32_Field)));
+    b.PutU32(EB_NB_Out, static_cast<Cardinal>(Read_Number_By_Rule(*pg, Ethernet_Model, u"PROFINET_NB_IN", U32_Field)));
+    b.PutU32(EB_NB_In, static_cast<Cardinal>(Read_Number_By_Rule(*pg, Ethernet_Model, u"PROFINET_NB_OUT", U32_Field)));
     // The Ethernet side's address takes its own default whether the octet is missing or no number.
     TAddressSet ethernet = Read_Address_Set(*pg, u"Ethernet_", Ethernet_Side_Address);
     ethernet.Address = pg->Octets(u"Ethernet_IP", Ethernet_Side_Address);
     Put_Address_Set(b, EB_IP_Address_2, EB_Subnet_Mask_2, EB_Gateway_2, ethernet);
-    b.PutU16(EB_TCP_Port, static_cast<Cardinal>(pg->Number(u"Ethernet_TCP_Port", Ethernet_Default_Port, U16_Field)));
-    b.PutU16(EB_UDP_Port, static_cast<Cardinal>(pg->Number(u"Ethernet_UDP_Port", Ethernet_Default_Port, U16_Field)));
+    b.PutU16(EB_TCP_Port, static_cast<Cardinal>(Read_Number_By_Rule(*pg, Ethernet_Model, u"Ethernet_TCP_Port", U16_Field)));
+    b.PutU16(EB_UDP_Port, static_cast<Cardinal>(Read_Number_By_Rule(*pg, Ethernet_Model, u"Ethernet_UDP_Port", U16_Field)));
 }
 
 std::size_t Save_Ethernet_Param_Block(TEthernet_Param_Block& block, std::size_t pos, TLeBytes dst) {
@@ -82,15 +82,16 @@ void Read_ParGen_Serial(TDeviceImage& image, const TParGenImage* pg) {
     Put_Address_Set(cb, C2_IP_Address, C2_Subnet_Mask, C2_Gateway, profinet);
     Put_Station_Name(*pg, mb, MB::Station_Name);
     Put_Station_Name(*pg, cb, C2_Station_Name);
-    Cardinal in = static_cast<Cardinal>(pg->Number(u"PROFINET_NB_IN", Serial_Default_Area, U32_Field));
-    Cardinal out = static_cast<Cardinal>(pg->Number(u"PROFINET_NB_OUT", Serial_Default_Area, U32_Field));
+    const int model = image.Model_Code;
+    Cardinal in = static_cast<Cardinal>(Read_Number_By_Rule(*pg, model, u"PROFINET_NB_IN", U32_Field));
+    Cardinal out = static_cast<Cardinal>(Read_Number_By_Rule(*pg, model, u"PROFINET_NB_OUT", U32_Field));
     mb.PutU32(MB::NB_In, in);
     cb.PutU32(C2_NB_In, in);
     mb.PutU32(MB::NB_Out, out);
     cb.PutU32(C2_NB_Out, out);
 
-    std::optional<String> serial = pg->Raw(u"SERIAL_SERIAL");
-    Byte mode = serial && *serial == u"0" ? Serial_Mode_RS232 : Serial_Mode_RS485;
+    const Byte mode = ParGen_Choice(model, u"SERIAL_SERIAL", pg->Raw(u"SERIAL_SERIAL")) == 0 ? Serial_Mode_RS232
+                                                                                           : Serial_Mode_RS485;
     mb.PutU8(MB::Serial_Mode, mode);
     cb.PutU8(C2_Serial_Mode, mode);
 

@@ -32,7 +32,6 @@ constexpr std::size_t Max_VIF_Text = 255;        // its length is one byte
 constexpr Byte Device_Kind_SNMP = 224, Device_Kind_Profinet = 192;
 constexpr Word Profinet_Port = 34964;  // the converter's PROFINET side
 constexpr Word Modbus_Port = 502;
-constexpr int Max_Data_Size = 1439, SNMP_Data_Size = 1024;
 constexpr Cardinal Process_Data_In = 4;
 constexpr Cardinal Trap_Flash_Address = 0x80000;  // where "bank3.bin" lands in the second processor
 
@@ -267,8 +266,9 @@ std::vector<Byte> Parameter_Stream(const TMBus_Project& p, const TParGenImage& p
     for (Byte b : pg.Octets(u"PROFINET_IP", Stream_Address)) u8(b);
     for (Byte b : pg.Octets(u"PROFINET_SM", Default_Subnet_Mask)) u8(b);
     // As read: the blocks alone replace it.
-    for (Byte b : Read_Gateway(pg, u"PROFINET_", pg.Number(u"PROFINET_EN_GAT", 0) != 0)) u8(b);
-    u8(static_cast<Cardinal>(pg.Number(u"PROFINET_EN_GAT", 0)));
+    const int gateway = ParGen_Choice(p.Model, u"PROFINET_EN_GAT", pg.Raw(u"PROFINET_EN_GAT"));
+    for (Byte b : Read_Gateway(pg, u"PROFINET_", gateway != 0)) u8(b);
+    u8(static_cast<Cardinal>(gateway));
     u16(Profinet_Port);
     u16(static_cast<Cardinal>(dataSize));
     u8(static_cast<Cardinal>(Meter_Key(p.Model, pg, u"Meter_Baud")));
@@ -289,10 +289,7 @@ std::vector<Byte> Parameter_Stream(const TMBus_Project& p, const TParGenImage& p
 // as the converter holds it (ParGen_Value_By_Rule: its low 16 bits, 0 as
 // 1, at most 1439); a count that is no number gives the largest.
 int Data_Size(int model, const TParGenImage& pg) {
-    const std::optional<String> stored = pg.Raw(u"PROFINET_NB_OUT");
-    if (const std::optional<TParGenValue> ruled = ParGen_Value_By_Rule(model, u"PROFINET_NB_OUT", stored))
-        return static_cast<int>(ruled->Number);
-    return model == 21 ? SNMP_Data_Size : pg.Number(u"PROFINET_NB_OUT", Max_Data_Size);
+    return static_cast<int>(Read_Number_By_Rule(pg, model, u"PROFINET_NB_OUT", Int32_Field));
 }
 
 std::size_t Variable_Entry(int model) { return Variable_Entry_Size + (model == 21 ? 1 : 0); }
@@ -363,7 +360,7 @@ TMBus_Project Read_MBus_Project(int model, const TParGenImage* pg, const String&
     p.Model = model;
     if (pg) {
         p.Map_Type = SNMP_Map_Type_Code(pg->Raw(u"SNMP_MAP").value_or(String()));
-        p.Working_Mode = model == 21 ? 0 : pg->Number(u"Working_mode", 0);
+        p.Working_Mode = ParGen_Choice(model, u"Working_mode", pg->Raw(u"Working_mode"));
         // Refused before the network is read: without them the converter cannot poll.
         for (const char16_t* key : {u"Meter_Baud", u"Meter_Par", u"Meter_Req_Delay"}) Meter_Key(model, *pg, key);
     }
@@ -390,7 +387,7 @@ void Fill_MBus_Blocks(const TMBus_Project& project, const TParGenImage* pg, TMBu
     if (!pg) return;
 
     // The M-Bus converter takes PROFINET_EN_GAT as a number: only 0 drops the gateway.
-    const bool gateway = pg->Number(u"PROFINET_EN_GAT", 0) != 0;
+    const bool gateway = ParGen_Choice(project.Model, u"PROFINET_EN_GAT", pg->Raw(u"PROFINET_EN_GAT")) != 0;
     TAddressSet set{pg->Octets(u"PROFINET_IP", Stream_Address), pg->Octets(u"PROFINET_SM", Default_Subnet_Mask),
                     Read_Gateway(*pg, u"PROFINET_", gateway)};
     if (!gateway) set.Gateway = {255, 255, 255, 255};

@@ -2,6 +2,7 @@
 
 #include "framework/SysUtils.h"
 #include "image/SNMPAgentSettings.h"
+#include "shell/ParGenValues.h"
 #include "image/SNMPTrap.h"
 #include "shell/Globals.h"
 #include "shell/UComon.h"
@@ -121,9 +122,9 @@ void Put_Address_And_Station(TDeviceImage& image, const TParGenImage& pg, bool s
 // The master's serial line: RS232 or RS485, speed, parity and (not on the
 // SNMP models) stop bits, in the main block and for each of its ports in the
 // second processor's block.
-void Put_Serial_Line(const TParGenImage& pg, TLeBytes mb, TLeBytes cb, bool snmp) {
-    // RS232 is "0"; anything else, a missing key included, is RS485.
-    const Cardinal rs232 = pg.Raw(u"MODBUS_MASTER_SERIAL") == String(u"0") ? 1 : 0;
+void Put_Serial_Line(const TParGenImage& pg, int model, TLeBytes mb, TLeBytes cb, bool snmp) {
+    // RS232 is 0; anything else, a missing key included, is RS485.
+    const Cardinal rs232 = ParGen_Choice(model, u"MODBUS_MASTER_SERIAL", pg.Raw(u"MODBUS_MASTER_SERIAL")) == 0 ? 1 : 0;
     mb.PutU8(MB::Serial_Mode, rs232);
     cb.PutU32(C2_Serial_Options, rs232);
 
@@ -158,12 +159,13 @@ void Put_Timing(const TParGenImage& pg, TLeBytes mb, TLeBytes cb) {
 void Put_SNMP_Data_Areas(TDeviceImage& image, const TParGenImage& pg) {
     TLeBytes mb = image.Main_Param_Block.Bytes();
     TLeBytes cb = image.CPU2_Param_Block.Bytes();
-    constexpr Cardinal SNMP_Data_Area = 1024;
     constexpr Cardinal SNMP_Kind_Master = 2;
-    mb.PutU32(MB::NB_In, SNMP_Data_Area);
-    mb.PutU32(MB::NB_Out, SNMP_Data_Area);
-    cb.PutU32(C2_NB_In, SNMP_Data_Area);
-    cb.PutU32(C2_NB_Out, SNMP_Data_Area);
+    const auto in = static_cast<Cardinal>(Read_Number_By_Rule(pg, image.Model_Code, u"PROFINET_NB_IN", U32_Field));
+    const auto out = static_cast<Cardinal>(Read_Number_By_Rule(pg, image.Model_Code, u"PROFINET_NB_OUT", U32_Field));
+    mb.PutU32(MB::NB_In, in);
+    mb.PutU32(MB::NB_Out, out);
+    cb.PutU32(C2_NB_In, in);
+    cb.PutU32(C2_NB_Out, out);
     mb.PutU32(MB::Diagnostic_Address, 0);
     cb.PutU32(C2_Diagnostic_Address, 0);
     mb.PutU32(MB::SNMP_Kind, SNMP_Kind_Master);
@@ -210,7 +212,7 @@ void Read_ParGen_Modbus_Master(TDeviceImage& image, const TParGenImage* pg) {
         return;
     }
     Put_Address_And_Station(image, *pg, snmp);
-    Put_Serial_Line(*pg, mb, cb, snmp);
+    Put_Serial_Line(*pg, image.Model_Code, mb, cb, snmp);
     Put_Timing(*pg, mb, cb);
     if (snmp) Put_SNMP_Data_Areas(image, *pg);
     else Put_PROFINET_Data_Areas(*pg, mb, cb);

@@ -2,6 +2,7 @@
 
 #include "image/ImageModbusMaster.h"
 #include "image/SNMPAgentSettings.h"
+#include "shell/ParGenValues.h"
 #include "image/SNMPTrap.h"
 
 
@@ -45,7 +46,7 @@ void Read_ParGen_Modbus_Slave(TDeviceImage& image, const TParGenImage* pg) {
     Put_Station_Name(*pg, mb, snmp ? MB::SNMP_Station_Name : MB::Station_Name);
     if (snmp) Read_SNMP_Agent_Settings(*pg, image.Main_Param_Block, nullptr);
 
-    const bool rs232 = pg->Raw(u"MODBUS_SLAVE_SERIAL") == String(u"0");
+    const bool rs232 = ParGen_Choice(image.Model_Code, u"MODBUS_SLAVE_SERIAL", pg->Raw(u"MODBUS_SLAVE_SERIAL")) == 0;
     mb.PutU8(MB::Serial_Mode, rs232 ? Serial_Mode_Slave | Serial_Mode_RS232 : Serial_Mode_Slave);
     const Cardinal baud =
         Read_List_Choice(*pg, u"MODBUS_SLAVE_BAUDRATE", Slave_Baud_Rates, Default_Baud_Index, Other_Baud_Rate);
@@ -54,7 +55,7 @@ void Read_ParGen_Modbus_Slave(TDeviceImage& image, const TParGenImage* pg) {
     const int parity = pg->Number(u"MODBUS_SLAVE_PARITY", 0);
     mb.PutU16(MB::Serial_Parity, parity);
     mb.PutU16(MB::Serial2_Parity, parity);
-    mb.PutU32(MB::Slave_ID, pg->Number(u"MODBUS_SLAVE_IDDEVICE", 1, U32_Field));
+    mb.PutU32(MB::Slave_ID, static_cast<Cardinal>(Read_Number_By_Rule(*pg, image.Model_Code, u"MODBUS_SLAVE_IDDEVICE", U32_Field)));
     if (!snmp) {
         const int stopBits = Read_Stop_Bits(*pg, u"MODBUS_SLAVE_STOPBITS");
         mb.PutU32(MB::Serial_Stop_Bits, stopBits);
@@ -64,9 +65,8 @@ void Read_ParGen_Modbus_Slave(TDeviceImage& image, const TParGenImage* pg) {
 
     if (snmp) {
         if (pg->Flag(u"MODBUS_SLAVE_SWAPBYTES")) mb.PutU8(MB::Serial_Mode, mb.GetU8(MB::Serial_Mode) | Serial_Mode_Swap_Bytes);
-        constexpr Cardinal SNMP_Data_Area = 1024;
-        mb.PutU32(MB::NB_In, SNMP_Data_Area);
-        mb.PutU32(MB::NB_Out, SNMP_Data_Area);
+        mb.PutU32(MB::NB_In, static_cast<Cardinal>(Read_Number_By_Rule(*pg, image.Model_Code, u"PROFINET_NB_IN", U32_Field)));
+        mb.PutU32(MB::NB_Out, static_cast<Cardinal>(Read_Number_By_Rule(*pg, image.Model_Code, u"PROFINET_NB_OUT", U32_Field)));
         mb.PutU32(MB::Diagnostic_Address, 0);
         mb.PutU32(MB::SNMP_Kind, 0);
         Read_SNMP_Contact_Location(*pg, image.Main_Param_Block, nullptr);

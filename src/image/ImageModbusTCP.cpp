@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr Cardinal SNMP_Data_Area = 1024;
 constexpr Word Default_Modbus_TCP_Port = 502;
 // Where the table lies in flash: bank2.bin of model 11 goes to 0x58000 of
 // the main processor and to 0x80000 of the second; model 19's table follows
@@ -93,8 +92,8 @@ void Read_Modbus_TCP_Side(const TParGenImage& pg, TLeBytes mb, TLeBytes cb, cons
 // The SNMP agent of models 17 and 19, in the main block only.
 void Read_SNMP_Side(TDeviceImage& image, const TParGenImage& pg, Cardinal kind) {
     TLeBytes mb = image.Main_Param_Block.Bytes();
-    mb.PutU32(MB::NB_In, SNMP_Data_Area);
-    mb.PutU32(MB::NB_Out, SNMP_Data_Area);
+    mb.PutU32(MB::NB_In, static_cast<Cardinal>(Read_Number_By_Rule(pg, image.Model_Code, u"PROFINET_NB_IN", U32_Field)));
+    mb.PutU32(MB::NB_Out, static_cast<Cardinal>(Read_Number_By_Rule(pg, image.Model_Code, u"PROFINET_NB_OUT", U32_Field)));
     mb.PutU32(MB::Diagnostic_Address, 0);
     mb.PutU32(MB::SNMP_Kind, kind);
     Read_SNMP_Contact_Location(pg, image.Main_Param_Block, nullptr);

@@ -28,9 +28,10 @@ void Read_ParGen_Profibus_Block(TProfibus_Param_Block& block, const TParGenImage
     TLeBytes b = block.Bytes();
     Put_Address_Set(b, PB_IP_Address, PB_Subnet_Mask, PB_Gateway, Read_Address_Set(*pg, u"PROFINET_"));
     Put_Station_Name(*pg, b, PB_Station_Name);
-    b.PutU8(PB_Address, static_cast<Cardinal>(pg->Number(u"PROFIBUS_SLAVE_ID_DEV", 0, U8_Field)));
-    b.PutU32(PB_NB_In, static_cast<Cardinal>(pg->Number(u"PROFIBUS_SLAVE_NB_IN", 0, U32_Field)));
-    b.PutU32(PB_NB_Out, static_cast<Cardinal>(pg->Number(u"PROFIBUS_SLAVE_NB_OUT", 0, U32_Field)));
+    constexpr int Model = 3;
+    b.PutU8(PB_Address, static_cast<Cardinal>(Read_Number_By_Rule(*pg, Model, u"PROFIBUS_SLAVE_ID_DEV", U8_Field)));
+    b.PutU32(PB_NB_In, static_cast<Cardinal>(Read_Number_By_Rule(*pg, Model, u"PROFIBUS_SLAVE_NB_IN", U32_Field)));
+    b.PutU32(PB_NB_Out, static_cast<Cardinal>(Read_Number_By_Rule(*pg, Model, u"PROFIBUS_SLAVE_NB_OUT", U32_Field)));
     if (pg->Flag(u"PROFIBUS_SLAVE_RESET_DATA")) b.PutU32(PB_Option_Flags, b.GetU32(PB_Option_Flags) | PB_Flag_Reset_Data);
 }
 

@@ -61,10 +61,7 @@ Int64 TParGenImage::Number(const char16_t* key, int missingDefault, int notNumbe
     return value;
 }
 
-bool TParGenImage::Flag(const char16_t* key) const {
-    std::optional<String> text = file_.Raw(key);
-    return text && *text == u"1";
-}
+bool TParGenImage::Flag(const char16_t* key) const { return ParGen_Flag_On(file_.Raw(key)); }
 
 bool TParGenImage::Put_Text(const char16_t* key, TLeBytes dst, std::size_t offset, std::size_t fieldSize,
                             std::size_t maxChars, const char16_t* defaultText) const {
@@ -121,11 +118,14 @@ void Put_Address_Set(TLeBytes dst, std::size_t address, std::size_t mask, std::s
 Word Read_Profinet_Port(const TParGenImage& pg, int model) {
     const std::optional<TParGenValue> ruled = ParGen_Value_By_Rule(model, u"PROFINET_PORT", pg.Raw(u"PROFINET_PORT"));
     if (ruled) return static_cast<Word>(ruled->Number);
-    const TParGenValueRule* rule = nullptr;
-    for (const TParGenValueRule& r : ParGen_Value_Rules())
-        if (r.Element == u"PROFINET_PORT" && std::find(r.Models.begin(), r.Models.end(), model) != r.Models.end()) rule = &r;
-    const int familyDefault = rule ? rule->Value : 0;
-    return static_cast<Word>(pg.Number(u"PROFINET_PORT", familyDefault, U16_Field));
+    const std::optional<TParGenValue> missing = ParGen_Value_By_Rule(model, u"PROFINET_PORT", std::nullopt);
+    return static_cast<Word>(pg.Number(u"PROFINET_PORT", missing ? static_cast<int>(missing->Number) : 0, U16_Field));
+}
+
+Int64 Read_Number_By_Rule(const TParGenImage& pg, int model, const char16_t* key, TField_Range field) {
+    if (const std::optional<TParGenValue> ruled = ParGen_Value_By_Rule(model, key, pg.Raw(key))) return ruled->Number;
+    const std::optional<TParGenValue> missing = ParGen_Value_By_Rule(model, key, std::nullopt);
+    return pg.Number(key, missing ? static_cast<int>(missing->Number) : 0, field);
 }
 
 std::optional<Cardinal> Read_Enabled_Address(const TParGenImage& pg, const char16_t* enableKey,

@@ -1,7 +1,7 @@
 #pragma once
 // "ParGen.xml" as the image readers read it: each key by itself, a number by
 // the framework's number rule with the key's own default for a missing
-// element and for a text that is no number, a flag only by the text "1", a
+// element and for a text that is no number, a flag only by the number 1, a
 // text one byte per character into its fixed field.
 
 #include "image/LeWriter.h"
@@ -123,6 +123,12 @@ void Put_Address_Set(TLeBytes dst, std::size_t address, std::size_t mask, std::s
 // form writes for one the form refuses (ParGen_Value_By_Rule). A number
 // outside 0 to 65535 is refused (EImageError).
 Word Read_Profinet_Port(const TParGenImage& pg, int model);
+
+// A data size of the PROFINET side as the model's converter takes it: by the
+// rule of ParGen_Value_By_Rule's table where one reads it (a size the model
+// fixes, a missing element's default), else the stored number, where a text
+// that is no number gives the missing element's default too.
+Int64 Read_Number_By_Rule(const TParGenImage& pg, int model, const char16_t* key, TField_Range field);
 
 // An "enable flag, then address" pair such as "PROFINET_ENABLE_DIAGNOSTIC" /
 // "PROFINET_DIAGNOSTIC_ADDRESS": nullopt when enableKey is not "1" (the field

@@ -28,6 +28,16 @@ struct TAddress_Part {
 constexpr TAddress_Part Address_Parts[] = {
     {u"PROFINET_IP1", u"192"}, {u"PROFINET_IP2", u"168"}, {u"PROFINET_IP3", u"0"}, {u"PROFINET_IP4", u"5"}};
 
+// An octet as the converter takes it: a number by the number rule (" 5",
+// "+5" and "05" are 5); a text that is no number stands as it is, for the
+// user to type over.
+String Octet_Text(const TXmlNode& node, const char16_t* missing) {
+    if (!node) return missing;
+    const String text = node.Text();
+    const Int64 n = StrToInt64Def(text, 0);
+    return n == StrToInt64Def(text, 1) ? IntToStr(n) : text;
+}
+
 // The text-table entries of one request's description, in their order:
 // the kind, then the names of Slave_ID, Type, Address, NPoint, Mnemonic.
 struct TDescription_Entries {
@@ -69,7 +79,7 @@ String Diag_Converter_Address(const String& pathParGen) {
     for (const TAddress_Part& part : Address_Parts) {
         if (!address.empty()) address += u".";
         const TXmlNode node = root.ChildNode(part.Key);
-        address += node ? node.Text() : String(part.Default);
+        address += Octet_Text(node, part.Default);
     }
     return address;
 }

@@ -4,6 +4,7 @@
 #include "framework/SysUtils.h"
 #include "framework/XmlDoc.h"
 #include "shell/ParGenFile.h"
+#include "shell/ParGenValues.h"
 #include "shell/UComon.h"
 #include "shell/ULanguage.h"
 
@@ -451,11 +452,18 @@ TMBus_ParGen Read_MBus_ParGen(const String& Path, int Model) {
         const TXmlNode root = doc.DocumentElement();
         String text;
         p.Auto_Calc_Byte_Used = ParGen_Text(root, u"PROFINET_AUTO_CALC_BYTE", text) && text == u"1";
-        int v;
-        if (ParGen_Text(root, u"Working_mode", text) && TryStrToInt(text, v))
-            p.Working_Mode = v;
-        if (ParGen_Text(root, u"PROFINET_NB_OUT", text) && TryStrToInt(text, v))
-            p.Num_Byte_Par_Gen = v;
+        // The working mode and the byte count as the converter takes them.
+        auto stored = [&](const char16_t* key) {
+            return ParGen_Text(root, key, text) ? std::optional<String>(text) : std::nullopt;
+        };
+        p.Working_Mode = ParGen_Choice(Model, u"Working_mode", stored(u"Working_mode"));
+        const std::optional<String> count = stored(u"PROFINET_NB_OUT");
+        const std::optional<TParGenValue> missing = ParGen_Value_By_Rule(Model, u"PROFINET_NB_OUT", std::nullopt);
+        if (missing) p.Num_Byte_Par_Gen = static_cast<int>(missing->Number);
+        if (const std::optional<TParGenValue> ruled = ParGen_Value_By_Rule(Model, u"PROFINET_NB_OUT", count))
+            p.Num_Byte_Par_Gen = static_cast<int>(ruled->Number);
+        else if (count)
+            p.Num_Byte_Par_Gen = StrToIntDef(*count, p.Num_Byte_Par_Gen);
     } catch (const Exception&) {
         // An unreadable general-parameters file leaves the defaults, as a missing one does.
     }

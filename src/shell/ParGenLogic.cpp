@@ -142,6 +142,7 @@ bool TParGenLogic::FormShow() {
         Shown_File = FileIdentityOf(p.Path_ParGen);
         Shown_Values = TParGenFile();
         Shown_Error.clear();
+        Converter_Changes.clear();
         // A link to parameters on a share that is not mounted is no new project.
         if (PathEntryExists(p.Path_ParGen)) mended = Load_Shown_File(p.Path_ParGen);
         else Set_New_Project_Defaults();
@@ -157,8 +158,15 @@ bool TParGenLogic::FormShow() {
         return false;
     }
     if (!Shown_Error.empty() && Show_Error) Show_Error(Shown_Error);
+    if (!Converter_Changes.empty() && Show_Error) Show_Error(Converter_Changes_Message());
     Move_GroupBoxs();
     return true;
+}
+
+String TParGenLogic::Converter_Changes_Message() const {
+    String list;
+    for (const String& c : Converter_Changes) list += (list.empty() ? String() : String(u"; ")) + c;
+    return Lang_Message(1392, {ExtractFileName(Paths().Path_ParGen), list});
 }
 
 bool TParGenLogic::Load_Shown_File(const String& path) {
@@ -265,7 +273,8 @@ bool TParGenLogic::Load(const TParGenFile& file) {
     // Everything starts from the "missing" defaults, so no value of an earlier
     // showing or another project survives; the version list starts at "3".
     Reset_Values();
-    for (const auto& item : ParGen_Model_Items(Model())) {
+    const int model = Model();
+    for (const auto& item : ParGen_Model_Items(model)) {
         TPGControl& c = C(String(item.Control));
         const String name(item.Element->Name);
         const String& m = item.Missing;
@@ -290,63 +299,150 @@ bool TParGenLogic::Load(const TParGenFile& file) {
     // calculation and the working mode change values here (the byte count
     // from "M_Bus.xml", and the two are never on together); the edits' and
     // the other boxes' handlers only mark the form changed and lay it out,
-    // which the showing resets and does anew.
-    for (const auto& item : ParGen_Model_Items(Model())) {
+    // which the showing resets and does anew. Every choice is read as the
+    // converter reads it (ParGen_Choice).
+    std::vector<TRuled_Control> fromRule;
+    for (const auto& item : ParGen_Model_Items(model)) {
         if (item.Encoding == TParGenEncoding::Fixed || item.Reading == TParGenReading::Ignored ||
             item.Reading == TParGenReading::DmxCount)
             continue;
         const String name(item.Element->Name);
         auto raw = file.Raw(name);
-        if (!raw) continue;
         TPGControl& c = C(String(item.Control));
+        if (!raw) {
+            // A missing size or port shows what the converter has always got
+            // for it. An address the converter counts from -1 has no text
+            // the form takes: it keeps its default, and says so where that
+            // changes it.
+            if (item.Encoding != TParGenEncoding::Text) continue;
+            const std::optional<TParGenValue> v = ParGen_Value_By_Rule(model, name, raw);
+            if (!v || v->Number < 0) continue;
+            if (v->Rule == TParGenRule::Defaulted) c.Text = Num(static_cast<int>(v->Number));
+            fromRule.push_back({c.Name, Num(static_cast<int>(v->Number)), item.NewProject, c.Text});
+            continue;
+        }
+        // A stored text the converter takes by a rule (a port replaced, a
+        // size clamped or fixed) gives way to that value where the checks
+        // refuse it, and that to the form's own.
+        if (item.Encoding == TParGenEncoding::Text)
+            if (const std::optional<TParGenValue> v = ParGen_Value_By_Rule(model, name, raw); v && v->Number >= 0)
+                fromRule.push_back({c.Name, Num(static_cast<int>(v->Number)), item.NewProject,
+                                    c.LowerCase ? AnsiLowerCase(*raw) : *raw});
+        const int choice = item.Encoding == TParGenEncoding::Text ? 0 : ParGen_Choice(model, name, raw);
         if (item.Reading == TParGenReading::VersionFlag) {
-            if (*raw == u"1") c.ItemIndex = item.Param;
+            if (choice == 1) c.ItemIndex = item.Param;
         } else if (name == u"Working_mode") {
-            const bool single = *raw == u"1";
+            const bool single = choice == 1;
             const bool switched = C(u"RB_WM_Single_Slave_Mbus").Checked != single;
             C(u"RB_WM_Single_Slave_Mbus").Checked = single;
             C(u"RB_WM_Normal_Mbus").Checked = !single;
             if (switched && single) RB_WM_Single_Slave_MbusClick();
         } else if (c.Name == u"CB_Auto_Calc_Bytes") {
-            const bool on = *raw == u"1";
+            const bool on = choice == 1;
             if (c.Checked != on) {
                 c.Checked = on;
                 On_Click(c.Name);
             }
         } else if (item.Reading == TParGenReading::ZeroOrOther) {
-            c.ItemIndex = *raw == u"0" ? 0 : 1;
+            c.ItemIndex = choice;
         } else {
             switch (item.Encoding) {
                 case TParGenEncoding::Text: c.Text = c.LowerCase ? AnsiLowerCase(*raw) : *raw; break;
-                case TParGenEncoding::Flag: c.Checked = *raw == u"1"; break;
+                case TParGenEncoding::Flag: c.Checked = choice != 0; break;
                 case TParGenEncoding::ListText: c.ItemIndex = file.Position(name); break;
-                case TParGenEncoding::Position: {
-                    const int pos = StrToIntDef(*raw, -1);
+                case TParGenEncoding::Position:
                     // A position outside the fixed list keeps the default.
-                    if (pos >= 0 && pos < int(c.Items.size())) c.ItemIndex = pos;
+                    if (choice >= 0 && choice < int(c.Items.size())) c.ItemIndex = choice;
                     break;
-                }
                 case TParGenEncoding::Fixed: break;
             }
         }
     }
 
-    if (Is_Dmx_Model(Model())) {
-        // The channel count lives in the byte count of the chosen direction.
+    if (Is_Dmx_Model(model)) {
+        // The channel count lives in the byte count of the chosen direction;
+        // a missing one is what the converter has always got for it.
         const bool out = C(u"CB_DMX_DMX").ItemIndex == 1;
-        C(u"E_DMX_Num_Channel").Text = file.Raw(out ? u"PROFINET_NB_IN" : u"PROFINET_NB_OUT").value_or(Dmx_Default_Channels);
+        const char16_t* element = out ? u"PROFINET_NB_IN" : u"PROFINET_NB_OUT";
+        const std::optional<String> raw = file.Raw(element);
+        const std::optional<TParGenValue> v = ParGen_Value_By_Rule(model, element, raw);
+        C(u"E_DMX_Num_Channel").Text = raw ? *raw : v ? Num(static_cast<int>(v->Number)) : String(Dmx_Default_Channels);
+        if (!raw) fromRule.push_back({u"E_DMX_Num_Channel", String(), Dmx_Default_Channels, C(u"E_DMX_Num_Channel").Text});
     }
     C(u"E_NB_OUT_PROFINET").Enabled = !C(u"CB_Auto_Calc_Bytes").Checked;
 
     bool mended = false;
     for (const THidden_Value& h : Hidden_Values) {
-        if (h.Model != Model()) continue;
+        if (h.Model != model) continue;
         TPGControl& c = C(h.Control);
-        if (!Mended_When_Loaded(Model(), h.Element, c.Text)) continue;
-        c.Text = ParGen_Model_Item(Model(), h.Element)->Missing;
+        if (!Mended_When_Loaded(model, h.Element, c.Text)) continue;
+        c.Text = ParGen_Model_Item(model, h.Element)->Missing;
         mended = true;
     }
+    Keep_Values_OK_Takes(fromRule);
+    Converter_Changes = Changes_For_Converter(model, file, To_File());
     return mended;
+}
+
+void TParGenLogic::Keep_Values_OK_Takes(std::vector<TRuled_Control> fromRule) {
+    // One refusal at a time: a stored text gives way to the converter's value
+    // of it, and that (or the value shown for a missing element) to the
+    // form's default. A number refused elsewhere is let pass meanwhile, so
+    // that the checks reach the fields behind it.
+    // A value a handler worked out meanwhile (the byte count of "M_Bus.xml")
+    // is the form's own, not the file's.
+    std::erase_if(fromRule, [&](const TRuled_Control& f) { return C(f.Control).Text != f.Loaded; });
+    std::map<String, Int64> passed;
+    while (const std::optional<String> refused = Refused_Control(passed)) {
+        const auto it = std::find_if(fromRule.begin(), fromRule.end(),
+                                     [&](const TRuled_Control& f) { return f.Control == *refused; });
+        if (it == fromRule.end()) {
+            if (passed.count(*refused)) return;  // not a number the checks let pass
+            passed[*refused] = 0;
+            continue;
+        }
+        TPGControl& c = C(it->Control);
+        if (!it->Converter_Value.empty() && c.Text != it->Converter_Value) {
+            c.Text = it->Converter_Value;
+            it->Converter_Value.clear();
+            continue;
+        }
+        c.Text = it->Form_Default;
+        fromRule.erase(it);
+    }
+}
+
+namespace {
+
+// Addresses the converter reads only while their box is on.
+const std::pair<std::u16string_view, std::u16string_view> Gated_Elements[] = {
+    {u"PROFINET_DIAGNOSTIC_ADDRESS", u"PROFINET_ENABLE_DIAGNOSTIC"},
+    {u"PROFINET_MODBUS_POLLS_ADDRESS", u"PROFINET_ENABLE_MODBUS_POLLS"},
+    {u"PROFINET_CANOPEN_CMD_INDEX", u"PROFINET_ENABLE_CANOPEN_CMD"},
+};
+
+bool Read_By_Converter(int model, const TParGenItem& item, const TParGenFile& file) {
+    if (item.Encoding == TParGenEncoding::Fixed || item.Reading == TParGenReading::Ignored) return false;
+    for (const auto& [element, gate] : Gated_Elements)
+        if (item.Element->Name == element) return ParGen_Choice(model, gate, file.Raw(String(gate))) == 1;
+    if (item.Reading != TParGenReading::DmxCount) return true;
+    // Only the count of the chosen direction is read.
+    const bool out = ParGen_Choice(model, u"DMX_TYPE", file.Raw(u"DMX_TYPE")) == 1;
+    return (item.Element->Name == u"PROFINET_NB_IN") == out;
+}
+
+}  // namespace
+
+std::vector<String> TParGenLogic::Changes_For_Converter(int model, const TParGenFile& stored, const TParGenFile& written) {
+    std::vector<String> changes;
+    for (const auto& item : ParGen_Model_Items(model)) {
+        if (!Read_By_Converter(model, item, stored)) continue;
+        const std::u16string_view name = item.Element->Name;
+        const String before = ParGen_Converter_Value(model, name, stored.Raw(String(name)));
+        const String after = ParGen_Converter_Value(model, name, written.Raw(String(name)));
+        if (before != after) changes.push_back(Lang_Message(1393, {String(name), before, after}));
+    }
+    return changes;
 }
 
 TParGenFile TParGenLogic::To_File() const {
@@ -814,11 +910,24 @@ std::map<String, Int64> Read_By_Rule(const TParGenLogic& form, int model, const 
 
 // The top box first, in the order its fields stand, then the model's own
 // fields: the user is told of the first field that fails only.
+namespace {
+
+bool All_Valid(const TFormCheck& check) {
+    return Top_Address_Valid(check) && Station_Names_Valid(check) && Top_SNMP_V3_Valid(check) &&
+           Top_Port_Valid(check) && Family_Fields_Valid(check);
+}
+
+}  // namespace
+
+std::optional<String> TParGenLogic::Refused_Control(const std::map<String, Int64>& passed) const {
+    const TFormCheck check(*this, Model(), passed);
+    if (All_Valid(check)) return std::nullopt;
+    return check.Refused->Control;
+}
+
 std::optional<TParGenRefusal> TParGenLogic::First_Refusal(const TParGenFile* stored) const {
     const TFormCheck check(*this, Model(), stored ? Read_By_Rule(*this, Model(), *stored) : std::map<String, Int64>{});
-    if (Top_Address_Valid(check) && Station_Names_Valid(check) && Top_SNMP_V3_Valid(check) &&
-        Top_Port_Valid(check) && Family_Fields_Valid(check))
-        return std::nullopt;
+    if (All_Valid(check)) return std::nullopt;
     TParGenRefusal refusal = *check.Refused;
     // The element the field writes; the DMX channel count, which lives in one
     // of the byte counts, the one that carries it.

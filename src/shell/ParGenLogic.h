@@ -99,6 +99,14 @@ public:
     TFileIdentity Shown_File;
     TParGenFile Shown_Values;
     String Shown_Error;
+    // The values of the shown file that OK will write otherwise than the
+    // converter takes them now (a missing element whose converter value the
+    // form's checks refuse, two version flags, ...), one text each; the
+    // showing names them all in one message.
+    std::vector<String> Converter_Changes;
+    String Converter_Changes_Message() const;
+    // What the converter gets otherwise from written than from stored, element by element.
+    static std::vector<String> Changes_For_Converter(int model, const TParGenFile& stored, const TParGenFile& written);
 
     // Life of the form.
     void FormCreate();
@@ -179,6 +187,20 @@ private:
     // Reads the file that stands at the name into the form; false unless
     // Load mended a hidden value.
     bool Load_Shown_File(const String& path);
+    // A control whose value the converter takes by a rule: the rule's value
+    // (empty: shown already), the form's own default, and what loading put
+    // there.
+    struct TRuled_Control {
+        String Control;
+        String Converter_Value;
+        String Form_Default;
+        String Loaded;
+    };
+    // Where the form's checks refuse such a control's value, puts the
+    // converter's value there, and where they refuse that, the default.
+    void Keep_Values_OK_Takes(std::vector<TRuled_Control> fromRule);
+    // The control of the checks' first refusal, where those of passed pass.
+    std::optional<String> Refused_Control(const std::map<String, Int64>& passed) const;
     void Build_Design();
     void Reset_Values();
     void Error(int text);

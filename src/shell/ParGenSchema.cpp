@@ -271,6 +271,11 @@ const TRule Rules[] = {
     {u"EtherNetIP_PORT", {}, TParGenReading::Ignored, u"44818"},
     {u"PROFIBUS_SLAVE_BAUDRATE", {}, TParGenReading::Ignored, u"0"},
     {u"DMX_TYPE", {}, TParGenReading::ZeroOrOther, u"1"},
+    // A serial line that the file does not name has always been built as
+    // RS485, so the form shows it so; a new project starts with RS232.
+    {u"MODBUS_MASTER_SERIAL", {}, TParGenReading::Plain, u"1"},
+    {u"MODBUS_SLAVE_SERIAL", {}, TParGenReading::Plain, u"1"},
+    {u"SERIAL_SERIAL", {}, TParGenReading::Plain, u"1"},
 };
 
 // What a new project starts with where it differs from the missing default.
@@ -288,6 +293,9 @@ const TNewRule New_Project_Rules[] = {
     // Model 20 allows at most 1023 bytes each way, so a new project starts there.
     {u"PROFINET_NB_IN", {20}, u"1023"},
     {u"PROFINET_NB_OUT", {20}, u"1023"},
+    {u"MODBUS_MASTER_SERIAL", {}, u"0"},
+    {u"MODBUS_SLAVE_SERIAL", {}, u"0"},
+    {u"SERIAL_SERIAL", {}, u"0"},
     // The version list starts at "3".
     {u"SNMP_VERSION3", {}, u"1"},
 };

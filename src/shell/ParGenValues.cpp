@@ -1,6 +1,8 @@
 #include "shell/ParGenValues.h"
 
 #include "framework/SysUtils.h"
+#include "shell/ParGenSchema.h"
+#include "shell/ProfinetName.h"
 
 #include <algorithm>
 
@@ -37,7 +39,9 @@ const TRow Rows[] = {
     {{15, 34}, u"PROFINET_NB_IN", TReading::Forced, 1024},
     {{15, 34}, u"PROFINET_NB_OUT", TReading::Forced, 1024},
     // CANopen: the port becomes 10002.
-    {{8, 24, 33}, u"PROFINET_PORT", TReading::Port, 10002},
+    {{8, 24}, u"PROFINET_PORT", TReading::Port, 10002},
+    // Model 33's form keeps no tunnelling port: the converter gets 10002 whatever the file says.
+    {{33}, u"PROFINET_PORT", TReading::Forced, 10002},
     {{8, 24, 33}, u"PROFINET_NB_IN", TReading::Missing, 1440},
     {{8, 24, 33}, u"PROFINET_NB_OUT", TReading::Missing, 1440},
     {{8}, u"PROFINET_DIAGNOSTIC_ADDRESS", TReading::Address_Plus, 0},
@@ -72,6 +76,23 @@ const TRow Rows[] = {
     {{31}, u"PROFINET_NB_OUT", TReading::Missing, 1438},
     {{9}, u"PROFINET_NB_IN", TReading::Missing, 500},
     {{9}, u"PROFINET_NB_OUT", TReading::Missing, 500},
+    // PROFIBUS slave model 3: a missing address or size is 0.
+    {{3}, u"PROFIBUS_SLAVE_ID_DEV", TReading::Missing, 0},
+    {{3}, u"PROFIBUS_SLAVE_NB_IN", TReading::Missing, 0},
+    {{3}, u"PROFIBUS_SLAVE_NB_OUT", TReading::Missing, 0},
+    // Modbus RTU slaves: a missing device address is 1.
+    {{5, 16, 26}, u"MODBUS_SLAVE_IDDEVICE", TReading::Missing, 1},
+    // The second port of the EtherNet/IP models and of the SNMP agent: a missing last octet is 10.
+    {{13, 35}, u"EtherNetIP_IP4", TReading::Missing, 10},
+    {{20}, u"SNMP_IP4", TReading::Missing, 10},
+    // Ethernet: a missing port of the Ethernet side is 10001.
+    {{31}, u"Ethernet_TCP_Port", TReading::Missing, 10001},
+    {{31}, u"Ethernet_UDP_Port", TReading::Missing, 10001},
+    // EtherNet/IP with the SNMP agent: both counts of its own side.
+    {{35}, u"EtherNetIP_Num_Byte_Out", TReading::Missing, 496},
+    // DMX: the direction's channel count (OUT in PROFINET_NB_IN, IN in PROFINET_NB_OUT).
+    {{22, 29}, u"PROFINET_NB_IN", TReading::Missing, 512},
+    {{22, 29}, u"PROFINET_NB_OUT", TReading::Missing, 1},
 };
 
 bool In(int model, std::initializer_list<int> models) {
@@ -103,7 +124,7 @@ std::optional<TParGenValue> Read_Port(int model, int replacement, const std::opt
     return std::nullopt;
 }
 
-std::optional<TParGenValue> Read_Data_Size(int largest, const std::optional<String>& stored) {
+std::optional<TParGenValue> Read_Number_By_Rule(int largest, const std::optional<String>& stored) {
     if (!stored) return TParGenValue{R::Defaulted, largest};
     const std::optional<Int64> n = Whole(*stored);
     if (!n) return std::nullopt;
@@ -118,7 +139,7 @@ std::optional<TParGenValue> Read(const TRow& row, int model, const std::optional
     switch (row.Reading) {
         case TReading::Port: return Read_Port(model, row.Value, stored);
         case TReading::Forced: return TParGenValue{R::Forced, row.Value};
-        case TReading::Data_Size: return Read_Data_Size(row.Value, stored);
+        case TReading::Data_Size: return Read_Number_By_Rule(row.Value, stored);
         case TReading::Missing:
             if (!stored) return TParGenValue{R::Defaulted, row.Value};
             return std::nullopt;
@@ -165,4 +186,58 @@ std::span<const TParGenValueRule> ParGen_Value_Rules() {
         return r;
     }();
     return rules;
+}
+
+bool ParGen_Flag_On(const std::optional<String>& stored) { return stored && StrToInt64Def(*stored, 0) == 1; }
+
+namespace {
+
+// Flags that a model's converter takes as a whole number: the M-Bus
+// converter drops the gateway only for 0 and keeps the number it was given,
+// and model 10 keeps its working mode's number (only 1 is single-slave mode).
+struct TNumbered_Flag {
+    std::initializer_list<int> Models;
+    std::u16string_view Element;
+};
+const TNumbered_Flag Numbered_Flags[] = {
+    {{10, 21}, u"PROFINET_EN_GAT"},
+    {{10}, u"Working_mode"},
+};
+
+bool Numbered_Flag(int model, std::u16string_view element) {
+    for (const TNumbered_Flag& f : Numbered_Flags)
+        if (f.Element == element && In(model, f.Models)) return true;
+    return false;
+}
+
+}  // namespace
+
+int ParGen_Choice(int model, std::u16string_view element, const std::optional<String>& stored) {
+    if (const std::optional<TParGenValue> v = ParGen_Value_By_Rule(model, element, stored))
+        return static_cast<int>(v->Number);
+    const TParGenItem* item = ParGen_Model_Item(model, element);
+    const TParGenElement* e = item ? item->Element : ParGen_Find_Element(element);
+    const int missing = StrToIntDef(item ? item->Missing : String(e ? e->Missing : u"0"), 0);
+    if (!stored) return missing;
+    if (item ? item->Reading == TParGenReading::ZeroOrOther : element == u"DMX_TYPE")
+        return StrToInt64Def(*stored, 1) == 0 ? 0 : 1;
+    if (Numbered_Flag(model, element)) return StrToIntDef(*stored, 0);
+    if (!e || e->Encoding == TParGenEncoding::Flag) return ParGen_Flag_On(stored) ? 1 : 0;
+    return StrToIntDef(*stored, missing);
+}
+
+String ParGen_Converter_Value(int model, std::u16string_view element, const std::optional<String>& stored) {
+    const TParGenItem* item = ParGen_Model_Item(model, element);
+    if (!item) return stored.value_or(String());
+    if (const std::optional<TParGenValue> v = ParGen_Value_By_Rule(model, element, stored)) return IntToStr(v->Number);
+    switch (item->Encoding) {
+        case TParGenEncoding::Flag:
+        case TParGenEncoding::Position: return IntToStr(ParGen_Choice(model, element, stored));
+        case TParGenEncoding::ListText: return IntToStr(ParGen_List_Text_Code(stored.value_or(item->Missing), item->Element->List));
+        case TParGenEncoding::Fixed: return item->Missing;
+        case TParGenEncoding::Text: break;
+    }
+    if (!stored) return item->Missing;
+    if (element == u"PROFINET_NAME_STA" || element == u"SNMP_Name_of_Station") return Name_Of_Station(*stored);
+    return *stored;
 }

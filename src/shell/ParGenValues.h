@@ -54,3 +54,24 @@ struct TParGenValueRule {
     int Value;
 };
 std::span<const TParGenValueRule> ParGen_Value_Rules();
+
+// A stored flag by the number rule every reader of the file uses: " 1",
+// "+1" and "01" are the number 1 and turn it on; any other text, and a
+// missing element, leave it off.
+bool ParGen_Flag_On(const std::optional<String>& stored);
+
+// A stored choice (a flag, a list position, the DMX direction, the working
+// mode) as the form shows it and the converter gets it, read by the number
+// rule: a flag is 1 only for the number 1 (the M-Bus models' gateway flag
+// and model 10's working mode: the number); the DMX direction is IN (0) only
+// for the number 0; a position is its number, a text that is no number the
+// element's default. A missing element gives what the converter has always
+// got for it (a serial line missing is RS485); a value the model fixes
+// comes from the table above.
+int ParGen_Choice(int model, std::u16string_view element, const std::optional<String>& stored);
+
+// What the converter gets for one element of the model, as a text to compare
+// and to quote: a choice as its number, a value read by a rule of the table
+// as that number, a name of station as the form shows it, any other text as
+// it stands, a missing one as the form's default (which its readers share).
+String ParGen_Converter_Value(int model, std::u16string_view element, const std::optional<String>& stored);

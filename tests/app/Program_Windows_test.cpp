@@ -254,6 +254,10 @@ TEST_F(ProgramTest, SnmpButtonsOfModel18FollowTheMapTypeWhenShown) {
     w->Button(u"Btn_Prm_Gen")->Click();  // the general parameters close: read again
     EXPECT_TRUE(w->Button(u"Btn_SNMP_Trap")->Enabled());
     EXPECT_TRUE(w->Button(u"Btn_SNMP_MIB")->Enabled());
+    // The form said which values its OK would change (the file names no SNMP version).
+    ASSERT_EQ(dialogs.Shown.size(), 1u);
+    EXPECT_NE(dialogs.Shown[0].Text.find(u"SNMP_VERSION3"), String::npos);
+    dialogs.Shown.clear();
 
     dir.write("PROJECTS/Agent/ParGen.xml", "<Par_Gen><SNMP_MapType>");
     w->FormShow(w);  // a damaged file: the parser's message, the buttons keep their state

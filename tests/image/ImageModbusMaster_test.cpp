@@ -218,11 +218,12 @@ TEST(ImageModbusMaster, ParGenValuesOfTheMasterFamily) {
         const Byte* block = c.Cpu2 ? image->CPU2_Param_Block.Data() : image->Main_Param_Block.Data();
         EXPECT_EQ(std::vector<std::uint8_t>(block + c.Offset, block + c.Offset + c.Expected.size()), c.Expected) << c.What;
     }
-    // The form takes no empty station name, nor a rate RS232 cannot carry, so neither builds.
+    // The form takes no empty station name, nor a rate RS232 cannot carry, so neither builds
+    // (a file that names no line builds RS485, which carries it).
     TProjectFixture p(4);
     p.ParGen({{"PROFINET_NAME_STA", ""}});
     EXPECT_EQ(Message_Of([&] { Build_Device_Image(p.Sources()); }).rfind(Station_Refusal(""), 0), 0u);
-    p.ParGen({{"MODBUS_MASTER_BAUDRATE", "10"}});
+    p.ParGen({{"MODBUS_MASTER_BAUDRATE", "10"}, {"MODBUS_MASTER_SERIAL", "0"}});
     EXPECT_EQ(Message_Of([&] { Build_Device_Image(p.Sources()); }).rfind(Form_Refusal("10", "MODBUS_MASTER_BAUDRATE"), 0), 0u);
 }
 

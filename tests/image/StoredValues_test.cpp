@@ -78,7 +78,7 @@ Int64 At(const Byte* d, std::size_t offset, int width) {
 }
 
 // Where the rule's value shows in the image.
-enum class TPlace { Block, Stream_Mode, Map_Type };
+enum class TPlace { Block, Stream_Mode, Map_Type, Profibus_Block };
 
 struct TSample {
     const char* Stored;  // null: the element is missing
@@ -108,7 +108,10 @@ const std::vector<TSample> Sizes_Forced = {{"1439", 1024}, {"0", 1024}, {"5000",
 // What the converter gets, family by family, as the image readers say.
 const TRuleCase Rule_Cases[] = {
     {{0, 15, 27, 34}, "PROFINET_PORT", {}, Port_Samples(2000), TPlace::Block, {104}, 2},
-    {{8, 24, 33}, "PROFINET_PORT", {}, Port_Samples(10002), TPlace::Block, {104}, 2},
+    {{8, 24}, "PROFINET_PORT", {}, Port_Samples(10002), TPlace::Block, {104}, 2},
+    {{33}, "PROFINET_PORT", {}, {{nullptr, 10002}, {"502", 10002}, {"34964", 10002}}, TPlace::Block, {104}, 2},
+    {{31}, "Ethernet_TCP_Port", {}, {{nullptr, 10001}, {"502", 502}}, TPlace::Block, {54}, 2},
+    {{31}, "Ethernet_UDP_Port", {}, {{nullptr, 10001}, {"503", 503}}, TPlace::Block, {104}, 2},
     {{4, 25, 2004}, "PROFINET_PORT", {}, Port_Samples(10001), TPlace::Block, {104}, 2},
     // Model 2004 hides its port: one its form refuses gets what the form writes, never the application port 5000.
     {{2004}, "PROFINET_PORT", {}, {{"5000", 2000}, {"0", 2000}, {"70000", 2000}, {"10001", 2000}, {"x", 2000}},
@@ -134,6 +137,16 @@ const TRuleCase Rule_Cases[] = {
     {{9}, "PROFINET_NB_IN", {}, {{nullptr, 500}}, TPlace::Block, {116}, 4},
     {{9}, "PROFINET_NB_OUT", {}, {{nullptr, 500}}, TPlace::Block, {120}, 4},
     {{35}, "EtherNetIP_Num_Byte_In", {}, {{nullptr, 496}}, TPlace::Block, {120}, 4},
+    {{35}, "EtherNetIP_Num_Byte_Out", {}, {{nullptr, 496}}, TPlace::Block, {116}, 4},
+    {{3}, "PROFIBUS_SLAVE_ID_DEV", {}, {{nullptr, 0}, {"007", 7}}, TPlace::Profibus_Block, {58}, 1},
+    {{3}, "PROFIBUS_SLAVE_NB_IN", {}, {{nullptr, 0}}, TPlace::Profibus_Block, {368}, 4},
+    {{3}, "PROFIBUS_SLAVE_NB_OUT", {}, {{nullptr, 0}}, TPlace::Profibus_Block, {372}, 4},
+    {{13, 35}, "EtherNetIP_IP4", {}, {{nullptr, 10}, {"7", 7}}, TPlace::Block, {307}, 1},
+    {{20}, "SNMP_IP4", {}, {{nullptr, 10}, {"+7", 7}}, TPlace::Block, {307}, 1},
+    {{5, 16, 26}, "MODBUS_SLAVE_IDDEVICE", {}, {{nullptr, 1}, {" 12", 12}}, TPlace::Block, {24}, 4},
+    // DMX: the channel count of the chosen direction; the other side keeps one byte.
+    {{22, 29}, "PROFINET_NB_IN", {{"DMX_TYPE", "1"}}, {{nullptr, 512}, {"300", 300}}, TPlace::Block, {116}, 4},
+    {{22, 29}, "PROFINET_NB_OUT", {{"DMX_TYPE", " 0"}}, {{nullptr, 1}, {"24", 24}}, TPlace::Block, {120}, 4},
     // An enabled address goes to the converter + 1: missing gives 0, a text that is no number 1.
     {{0, 1, 4, 8, 11, 25, 27, 2004}, "PROFINET_DIAGNOSTIC_ADDRESS", {{"PROFINET_ENABLE_DIAGNOSTIC", "1"}},
      {{nullptr, 0}, {"abc", 1}, {"7", 8}}, TPlace::Block, {300}, 4},
@@ -150,6 +163,7 @@ Int64 Image_Value(const TDeviceImage& image, const TRuleCase& c, std::size_t off
         case TPlace::Block: return At(Block(image), offset, c.Width);
         case TPlace::Stream_Mode: return image.MBus_Image_Bank2.Data()[image.MBus_Image_Bank2.Len - 2];
         case TPlace::Map_Type: return image.SNMP_Map_Type;
+        case TPlace::Profibus_Block: return At(image.Profibus_Block_Image.Data(), offset, c.Width);
     }
     return -1;
 }

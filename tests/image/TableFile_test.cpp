@@ -178,7 +178,7 @@ TEST(ParGenSharedRules, ProfinetPortAndEnabledAddresses) {
     };
     const TEnableCase enables[] = {
         {"1", "0", 1u},        {"1", "41", 42u},       {"1", "x", 1u},   {"1", nullptr, 0u},
-        {"0", "41", std::nullopt}, {nullptr, "41", std::nullopt}, {" 1", "41", std::nullopt},
+        {"0", "41", std::nullopt}, {nullptr, "41", std::nullopt}, {" 1", "41", 42u}, {"+1", "41", 42u}, {"2", "41", std::nullopt},
     };
     for (const TEnableCase& c : enables) {
         TParGenFile file;

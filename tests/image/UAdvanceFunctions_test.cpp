@@ -307,6 +307,10 @@ TEST(DiagnosticsFiles, TheAddressComesFromTheGeneralParameters) {
         {nullptr, "192.168.0.5"},
         {"<Par_Gen><PROFINET_IP1>10</PROFINET_IP1><PROFINET_IP2>1</PROFINET_IP2><PROFINET_IP4>7</PROFINET_IP4></Par_Gen>",
          "10.1.0.7"},
+        // Each octet as the image builds it: a number by the number rule.
+        {"<Par_Gen><PROFINET_IP1> 10</PROFINET_IP1><PROFINET_IP2>+1</PROFINET_IP2><PROFINET_IP3>010</PROFINET_IP3>"
+         "<PROFINET_IP4>$1F</PROFINET_IP4></Par_Gen>",
+         "10.1.10.31"},
         {"<Par_Gen><PROFINET_IP1> a </PROFINET_IP1></Par_Gen>", " a .168.0.5"},
         {"<Par_Gen><PROFINET_IP1>", "192.168.0.5"},
     };

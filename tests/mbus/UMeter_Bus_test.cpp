@@ -130,14 +130,27 @@ TEST_F(MeterBus, OkInModel10WithAutomaticCalculationWritesTheCountUpTo1439) {
 }
 
 TEST_F(MeterBus, OkWarnsOverTheConfiguredCountOrRefusesOverTheModelsLimit) {
-    dir.write("ParGen.xml", "<Par_Gen><Working_mode>0</Working_mode><PROFINET_NB_OUT>100</PROFINET_NB_OUT></Par_Gen>\r\n");
-    Network_Of(150);
-    Show();
-    ed->Btn_OK->Click();
-    EXPECT_EQ(ed->ModalResult(), mrOk);
-    ASSERT_EQ(dialogs.Shown.size(), 1u);
-    EXPECT_EQ(dialogs.Shown[0].Text, Lang_Table[860] + u" (100)");
-    EXPECT_EQ(dialogs.Shown[0].Icon, diWarning);
+    // The count the converter holds, as the image builder reads it: one
+    // beyond its 1439 bytes is 1439, a number with a leading blank is that number.
+    const struct {
+        const char* Stored;
+        int Network;
+        const char16_t* Held;
+    } counts[] = {{"100", 150, u"100"}, {" 100", 150, u"100"}, {"2000", 1528, u"1439"}, {"+700", 701, u"700"}};
+    for (const auto& c : counts) {
+        SCOPED_TRACE(c.Stored);
+        dir.write("ParGen.xml", std::string("<Par_Gen><Working_mode>0</Working_mode><PROFINET_NB_OUT>") + c.Stored +
+                                    "</PROFINET_NB_OUT></Par_Gen>\r\n");
+        Network_Of(c.Network);
+        Show();
+        dialogs.Shown.clear();
+        ed->SetModalResult(mrNone);
+        ed->Btn_OK->Click();
+        EXPECT_EQ(ed->ModalResult(), mrOk);
+        ASSERT_EQ(dialogs.Shown.size(), 1u);
+        EXPECT_EQ(dialogs.Shown[0].Text, Lang_Table[860] + u" (" + c.Held + u")");
+        EXPECT_EQ(dialogs.Shown[0].Icon, diWarning);
+    }
 
     Model_Code = 21;
     Network_Of(1025);

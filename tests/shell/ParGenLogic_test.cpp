@@ -22,6 +22,12 @@ namespace {
 
 std::string Golden(int model) { return ParGen_Golden(model); }
 
+// What the showing says its OK will change for the converter.
+String Notice(const char* changes) {
+    return u"OK will change what the converter gets from \"ParGen.xml\": " + Utf8ToString(changes) +
+           u". The form shows the values that OK will write.";
+}
+
 // A project folder with the form's file paths pointing into it.
 class ParGenForm : public ::testing::Test {
 protected:
@@ -132,7 +138,10 @@ TEST_F(ParGenForm, LoadingTakesDefaultsForWhatCannotBeRead) {
     EXPECT_EQ(f->C(u"CB_Serial_Modbus_Master").ItemIndex, 1);
     EXPECT_EQ(f->C(u"E_PORT").Text, u"2000");
     EXPECT_FALSE(f->Is_Change);
-    EXPECT_TRUE(errors_.empty());
+    // The converter has always got 10001 for the missing port, which the
+    // form refuses, and other entries for the positions past the lists.
+    EXPECT_EQ(errors_, std::vector<String>{Notice("PROFINET_PORT from \"10001\" to \"2000\"; MODBUS_MASTER_PARITY "
+                                                  "from \"-1\" to \"0\"; MODBUS_MASTER_STOPBITS from \"2\" to \"0\"")});
 
     // The port of a non-tunnelling model is always the PROFINET one.
     dir_.write("ParGen.xml", "<Par_Gen><PROFINET_PORT>4711</PROFINET_PORT></Par_Gen>");
@@ -153,7 +162,7 @@ TEST_F(ParGenForm, ANewProjectShowsNothingOfTheProjectShownBefore) {
     f.FormCreate();
     ASSERT_TRUE(f.FormShow());
     EXPECT_EQ(f.C(u"E_IP4").Text, u"77");
-    EXPECT_EQ(f.C(u"E_EIP_IP4").Text, u"5");  // missing element: 5
+    EXPECT_EQ(f.C(u"E_EIP_IP4").Text, u"10");  // missing element: 10, as the image builds it
     f.C(u"E_EIP_SM1").Text = u"1";
     std::filesystem::remove(dir_.file("ParGen.xml"));
     ASSERT_TRUE(f.FormShow());
@@ -557,7 +566,7 @@ TEST_F(ParGenForm, TheByteCountOfANetworkThatCannotBeReadIsReported) {
     errors_.clear();
     auto f = Open(10);
     EXPECT_EQ(f->C(u"E_NB_OUT_PROFINET").Text, u"1");
-    EXPECT_TRUE(errors_.empty());
+    EXPECT_EQ(errors_, std::vector<String>{Notice("PROFINET_NB_OUT from \"300\" to \"1\"")});
 }
 
 TEST_F(ParGenForm, SingleSlaveModeAndAutomaticByteCountNeverTogether) {
@@ -599,7 +608,8 @@ TEST_F(ParGenForm, SingleSlaveModeAndAutomaticByteCountNeverTogether) {
 // Loading sets the controls as the user would: automatic calculation turned
 // on shows the byte count of "M_Bus.xml" in place of the stored one, and a
 // file with single-slave mode on as well is corrected to normal mode with
-// the handler's message. The form still counts as unchanged.
+// the handler's message. The form still counts as unchanged, and says which
+// values its OK will change for the converter.
 TEST_F(ParGenForm, LoadingRunsTheHandlersOfTheBytesAndTheWorkingMode) {
     dir_.write("M_Bus.xml", "<M-Bus_Network><M Node_State=\"1\" Ident_Num=\"1\"><V Enable=\"1\" Dim=\"2\" Type=\"0\"/>"
                             "</M></M-Bus_Network>");
@@ -608,16 +618,18 @@ TEST_F(ParGenForm, LoadingRunsTheHandlersOfTheBytesAndTheWorkingMode) {
         const char* out;
         bool enabled, automatic, single;
         std::vector<int> messages;
+        const char* changes;  // what the showing says OK will change; null: nothing
     } cases[] = {
         {"<PROFINET_NB_OUT>300</PROFINET_NB_OUT><PROFINET_AUTO_CALC_BYTE>1</PROFINET_AUTO_CALC_BYTE>"
          "<Working_mode>1</Working_mode>",
-         "9", false, true, false, {858}},
+         "9", false, true, false, {858},
+         "PROFINET_NB_OUT from \"300\" to \"9\"; Working_mode from \"1\" to \"0\""},
         {"<PROFINET_NB_OUT>300</PROFINET_NB_OUT><PROFINET_AUTO_CALC_BYTE>1</PROFINET_AUTO_CALC_BYTE>"
          "<Working_mode>0</Working_mode>",
-         "9", false, true, false, {}},
+         "9", false, true, false, {}, "PROFINET_NB_OUT from \"300\" to \"9\""},
         {"<PROFINET_NB_OUT>300</PROFINET_NB_OUT><PROFINET_AUTO_CALC_BYTE>0</PROFINET_AUTO_CALC_BYTE>"
          "<Working_mode>1</Working_mode>",
-         "300", true, false, true, {}},
+         "300", true, false, true, {}, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -626,6 +638,9 @@ TEST_F(ParGenForm, LoadingRunsTheHandlersOfTheBytesAndTheWorkingMode) {
         auto f = Open(10);
         std::vector<String> want;
         for (int m : c.messages) want.push_back(Lang_Table[m]);
+        if (c.changes)
+            want.push_back(u"OK will change what the converter gets from \"ParGen.xml\": " + S(c.changes) +
+                           u". The form shows the values that OK will write.");
         EXPECT_EQ(errors_, want);
         EXPECT_EQ(f->C(u"E_NB_OUT_PROFINET").Text, S(c.out));
         EXPECT_EQ(f->C(u"E_NB_OUT_PROFINET").Enabled, c.enabled);
@@ -869,7 +884,10 @@ TEST_F(ParGenForm, ValuesThatLiveElsewhereOrAreFixed) {
     f = Open(21);
     EXPECT_EQ(f->C(u"CB_PROFI_SNMP_Secure_Lev").ItemIndex, 1);
     EXPECT_EQ(f->C(u"CB_PROFI_SNMP_Map").ItemIndex, 1);
-    EXPECT_TRUE(errors_.empty());
+    // Two versions, or none at all, are what the form cannot show: it says so.
+    EXPECT_EQ(errors_, (std::vector<String>{Notice("SNMP_VERSION1 from \"1\" to \"0\""),
+                                            Notice("SNMP_VERSION3 from \"0\" to \"1\""),
+                                            Notice("SNMP_VERSION3 from \"0\" to \"1\"")}));
 }
 
 TEST_F(ParGenForm, AFailedWriteIsReportedAndTheFormStaysOpen) {
@@ -955,8 +973,9 @@ TEST_F(ParGenForm, AnInvalidHiddenPortTakesItsDefaultAndIsSaved) {
         {2004, "5000", u"2000", true},   {2004, "4711", u"4711", false},
         // A port the converter replaces by its own (10001) builds; the form keeps it as stored.
         {2004, "34964", u"34964", false}, {2004, "10000", u"10000", false},
-        // A port the user sees stays as stored, for the user to mend.
-        {4, "34964", u"34964", false},
+        // A port the user sees that the converter replaces by 10001, which
+        // the form refuses too: the form shows its default, and says so.
+        {4, "34964", u"2000", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.stored) + " model " + std::to_string(c.model));
@@ -979,5 +998,72 @@ TEST_F(ParGenForm, AnInvalidHiddenPortTakesItsDefaultAndIsSaved) {
         EXPECT_EQ(dir_.read("ParGen.xml"), c.changed ? Golden(2004) : file);
         // Shown again, the saved file is valid and nothing is changed.
         EXPECT_FALSE(Open(2004)->Is_Change);
+    }
+}
+
+// The form shows a stored value as the converter takes it: a choice spelled
+// with a blank, a sign or a leading zero is that number, and a missing
+// element shows what stored projects have always built. Where the form
+// cannot show that (two versions, none, a size or port its checks refuse),
+// the showing names the values its OK will change, in one message.
+TEST_F(ParGenForm, ItShowsWhatTheConverterGetsAndNamesWhatOKWillChange) {
+    const struct {
+        int Model;
+        const char* Set;      // elements put into the new project's file ("" keeps it)
+        const char* Removed;  // an element taken out of it (null: none)
+        const char16_t* Control;
+        const char16_t* Shown;  // edits: the text; lists "#n"; check boxes and buttons "1"/"0"
+        const char* Changes;    // what the showing says OK will change; null: nothing
+    } cases[] = {
+        {19, "<SNMP_VERSION3> 1</SNMP_VERSION3>", nullptr, u"CB_PROFI_SNMP_Version", u"#2", nullptr},
+        {19, "<SNMP_VERSION3>0</SNMP_VERSION3>", nullptr, u"CB_PROFI_SNMP_Version", u"#2",
+         "SNMP_VERSION3 from \"0\" to \"1\""},
+        {35, "", "SNMP_VERSION3", u"CB_PROFI_SNMP_Version", u"#2", "SNMP_VERSION3 from \"0\" to \"1\""},
+        {18, "<SNMP_VERSION1>1</SNMP_VERSION1>", nullptr, u"CB_PROFI_SNMP_Version", u"#2",
+         "SNMP_VERSION1 from \"1\" to \"0\""},
+        {4, "", "MODBUS_MASTER_SERIAL", u"CB_Serial_Modbus_Master", u"#1", nullptr},
+        {4, "<MODBUS_MASTER_SERIAL> 0</MODBUS_MASTER_SERIAL>", nullptr, u"CB_Serial_Modbus_Master", u"#0", nullptr},
+        {26, "", "MODBUS_SLAVE_SERIAL", u"CB_Serial_Modbus_Slave", u"#1", nullptr},
+        {16, "<MODBUS_SLAVE_SERIAL>00</MODBUS_SLAVE_SERIAL>", nullptr, u"CB_Serial_Modbus_Slave", u"#0", nullptr},
+        {9, "", "SERIAL_SERIAL", u"CB_Serial_Serial", u"#1", nullptr},
+        {10, "<Working_mode> 1</Working_mode>", nullptr, u"RB_WM_Single_Slave_Mbus", u"1", nullptr},
+        {10, "<Working_mode>2</Working_mode>", nullptr, u"RB_WM_Single_Slave_Mbus", u"0",
+         "Working_mode from \"2\" to \"0\""},
+        {22, "<DMX_TYPE> 0</DMX_TYPE>", nullptr, u"CB_DMX_DMX", u"#0", nullptr},
+        {29, "<DMX_TYPE>+0</DMX_TYPE>", "PROFINET_NB_OUT", u"E_DMX_Num_Channel", u"1", nullptr},
+        {10, "<PROFINET_EN_GAT> 1</PROFINET_EN_GAT>", nullptr, u"CB_EN_GAT", u"1", nullptr},
+        {21, "<PROFINET_EN_GAT>01</PROFINET_EN_GAT>", nullptr, u"CB_EN_GAT", u"1", nullptr},
+        {0, "<PROFINET_EN_GAT>+1</PROFINET_EN_GAT>", nullptr, u"CB_EN_GAT", u"1", nullptr},
+        {8, "", "PROFINET_PORT", u"E_PORT", u"10002", nullptr},
+        {4, "", "PROFINET_PORT", u"E_PORT", u"2000", "PROFINET_PORT from \"10001\" to \"2000\""},
+        {2004, "", "PROFINET_PORT", u"E_PORT", u"2000", "PROFINET_PORT from \"10001\" to \"2000\""},
+        {31, "", "PROFINET_NB_IN", u"E_NB_IN_PROFINET", u"1438", nullptr},
+        {0, "", "PROFINET_NB_IN", u"E_NB_IN_PROFINET", u"1439", "PROFINET_NB_IN from \"1440\" to \"1439\""},
+        {10, "<PROFINET_NB_OUT>2000</PROFINET_NB_OUT>", nullptr, u"E_NB_OUT_PROFINET", u"1439", nullptr},
+        {35, "", "EtherNetIP_Num_Byte_In", u"E_EIP_Byte_IN", u"496", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("model " + std::to_string(c.Model) + " " + c.Set + " " + (c.Removed ? c.Removed : ""));
+        std::string file = Golden(c.Model);
+        if (c.Removed) {
+            const std::string open = std::string("<") + c.Removed + ">", close = std::string("</") + c.Removed + ">";
+            const auto at = file.find(open);
+            ASSERT_NE(at, std::string::npos);
+            file.erase(at, file.find(close, at) + close.size() - at);
+        }
+        file.insert(file.find("<PROFINET_IP1>"), c.Set);  // the first element of a name is the one read
+        dir_.write("ParGen.xml", file);
+        errors_.clear();
+        auto f = Open(c.Model);
+        const TPGControl& control = f->C(c.Control);
+        const String shown = control.Kind == TPGKind::List    ? u"#" + IntToStr(control.ItemIndex)
+                             : control.Kind == TPGKind::Edit  ? control.Text
+                             : control.Checked                ? String(u"1")
+                                                              : String(u"0");
+        EXPECT_EQ(shown, c.Shown);
+        EXPECT_EQ(errors_, c.Changes ? std::vector<String>{Notice(c.Changes)} : std::vector<String>{});
+        // OK takes what it shows.
+        errors_.clear();
+        EXPECT_TRUE(f->Btn_OK_Click()) << (errors_.empty() ? "" : StringToUtf8(errors_[0]));
     }
 }

@@ -43,8 +43,8 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
     for (int i = 0; i < 2000; ++i)
         if (Lang_Table[i] != u" ")
             ++listed;
-    EXPECT_EQ(listed, 1404);
-    EXPECT_EQ(Texts_Hash(), 0x23391ceae421397eULL);
+    EXPECT_EQ(listed, 1406);
+    EXPECT_EQ(Texts_Hash(), 0xb0fb2e7fdc484a93ULL);
 
     const struct {
         int index;
@@ -133,7 +133,10 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
         {1389, "enabled rows in its SNMP read map"},
         {1390, "enabled rows in its SNMP write map"},
         {1391, "Error row "},
-        {1392, " "},
+        // What the general-parameters form says it will change for the converter.
+        {1392, "OK will change what the converter gets from \"%1\": %2. The form shows the values that OK will write."},
+        {1393, "%1 from \"%2\" to \"%3\""},
+        {1394, " "},
         // The questions before the byte maps and the offsets drop what the
         // frames or the network do not show of their files.
         {1367, "The file \"%1\" holds byte maps that the frames shown do not have: rows of frames that the frames "

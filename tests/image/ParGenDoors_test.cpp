@@ -1,25 +1,34 @@
-// A name of station stored in "ParGen.xml" goes through three doors: the
+// A value stored in "ParGen.xml" goes through several doors: the
 // general-parameters form (loaded from the file, then OK), "Update Device"
-// (the image builder and its bank files) and the PROFINET XML file. Each
-// name of the table must get the same verdict from all three, the same rule
-// in the refusal, and, when taken, the same name in the field, in the
-// image's bytes and in the description file.
+// (the image builder and its bank files), the PROFINET XML file and the
+// diagnostics window. Each door must give it the same verdict and the same
+// value: every element of every model, spelled in odd ways, builds the same
+// bank files before and after the form's OK unless the form said so when it
+// was shown; and a name of station of the table gets the same rule in the
+// refusal and, when taken, the same name in the field, in the image's bytes
+// and in the description file.
 #include "ImageFixture.h"
 #include "descfiles/DescFile_Text.h"
 #include "descfiles/UGSDML.h"
 #include "framework/SysUtils.h"
 #include "framework/XmlDoc.h"
 #include "image/ImageBuild.h"
+#include "image/UAdvanceFunctions.h"
 #include "shell/Globals.h"
+#include "shell/ParGenFile.h"
 #include "shell/ParGenLogic.h"
+#include "shell/ParGenSchema.h"
 #include "shell/ULanguage.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -37,7 +46,7 @@ TVerdict Taken(const String& name, const String& implementation = String()) {
 
 std::string Utf8(const String& s) { return StringToUtf8(s); }
 
-class StationNameDoors : public ::testing::Test {
+class ParGenDoors : public ::testing::Test {
 protected:
     void SetUp() override {
         Load_Default_Texts();
@@ -112,7 +121,7 @@ String Labels(std::initializer_list<std::size_t> lengths) {
     return name;
 }
 
-TEST_F(StationNameDoors, EveryDoorTakesAndRefusesTheSameNames) {
+TEST_F(ParGenDoors, EveryDoorTakesAndRefusesTheSameNames) {
     const struct {
         String Stored;
         int Rule;     // the text of the rule broken; 0: taken
@@ -191,7 +200,7 @@ TEST_F(StationNameDoors, EveryDoorTakesAndRefusesTheSameNames) {
 // An SNMP agent's name keeps the form's rule (at most 15 characters, no
 // blanks) and none of the controller's: the form and the builder agree on it,
 // and the image holds it as the form shows it, in lower case.
-TEST_F(StationNameDoors, SNMPNamesAreTakenAsTheFormShowsThem) {
+TEST_F(ParGenDoors, SNMPNamesAreTakenAsTheFormShowsThem) {
     const struct {
         int Model;
         const char* Element;
@@ -241,5 +250,136 @@ TEST_F(StationNameDoors, SNMPNamesAreTakenAsTheFormShowsThem) {
         }
     }
 }
+
+// ---------------------------------------------------------------------------
+// Every element of every model, spelled in odd ways
+// ---------------------------------------------------------------------------
+
+// A stored text of one element: missing, or a text, or two elements of that
+// name (the first one counts wherever the file is read). Typed values take
+// the cases marked Typed; choices (flags, list positions) take them all.
+struct TOdd {
+    const char* Name;
+    std::optional<std::string> Text;
+    std::optional<std::string> Second;
+    bool Typed = true;
+};
+
+const TOdd Odd_Texts[] = {
+    {"missing", std::nullopt, std::nullopt},
+    {"\" 1\"", " 1", std::nullopt},
+    {"\"+1\"", "+1", std::nullopt, false},
+    {"\"01\"", "01", std::nullopt, false},
+    {"\"0\"", "0", std::nullopt},
+    {"\" 0\"", " 0", std::nullopt, false},
+    {"\"2\"", "2", std::nullopt, false},
+    {"\"abc\"", "abc", std::nullopt},
+    {"two elements", "0", "1"},
+};
+
+// The file with the element's text replaced (or added before the root's
+// end, or removed).
+std::string With_Odd(std::string file, const std::string& element, const TOdd& odd) {
+    const std::string open = "<" + element + ">", close = "</" + element + ">";
+    std::string text;
+    if (odd.Text) text = open + *odd.Text + close;
+    if (odd.Second) text += open + *odd.Second + close;
+    const std::size_t at = file.find(open);
+    if (at == std::string::npos) return file.insert(file.find("</Par_Gen>"), text);
+    const std::size_t end = file.find(close, at) + close.size();
+    return file.replace(at, end - at, text);
+}
+
+// What the doors that take the file make of it; Refusal empty when built.
+struct TBuilt {
+    std::string Refusal;
+    std::vector<std::string> Banks;            // the bytes of each bank
+    std::string Description;                   // lengths and station of the PROFINET XML file, or its refusal
+    String Diagnostics;                        // the converter's address the diagnostics window shows
+};
+
+class ParGenElementDoors : public ParGenDoors, public ::testing::WithParamInterface<int> {
+protected:
+    TBuilt Build(const TProjectFixture& p, int model) {
+        TBuilt b;
+        std::unique_ptr<TDeviceImage> image;
+        b.Refusal = Message_Of([&] { image = Build_Device_Image(p.Sources()); });
+        if (b.Refusal != "(no error)") return b;
+        b.Refusal.clear();
+        for (const TBankBuffer* bank : {&image->Bank_Image_A, &image->Bank_Image_B, &image->Bank_Image_C,
+                                        &image->Bank_Image_D, &image->Profibus_Block_Image, &image->MBus_Image_Bank,
+                                        &image->MBus_Image_Bank1, &image->MBus_Image_Bank2, &image->MBus_Image_Bank3})
+            b.Banks.emplace_back(reinterpret_cast<const char*>(bank->Data()), bank->Len);
+        Model_Code = model;
+        Path_ParGen = p.Sources().Path_ParGen;
+        try {
+            if (Write_GSDML_For_Model(Utf8ToString(p.Dir().file("out.xml"))))
+                b.Description = std::to_string(GSDML_Input_Len) + " " + std::to_string(GSDML_Output_Len) + " " +
+                                Utf8(GSDML_Station_Name);
+        } catch (const Exception& e) {
+            b.Description = Utf8(e.Message());
+        }
+        b.Diagnostics = Diag_Converter_Address(p.Sources().Path_ParGen);
+        return b;
+    }
+};
+
+// The file a new project of the model starts with.
+std::string New_Project_File(int model) {
+    const int saved = Model_Code;
+    Model_Code = model;
+    std::string file = TParGenFile::New_Project().SaveToUtf8();
+    Model_Code = saved;
+    return file;
+}
+
+TEST_P(ParGenElementDoors, EveryDoorReadsEveryElementAlike) {
+    {
+        const int model = GetParam();
+        const std::string base = New_Project_File(model);
+        for (const TParGenItem& item : ParGen_Model_Items(model)) {
+            const std::string element = Utf8(String(item.Element->Name));
+            for (const TOdd& odd : Odd_Texts) {
+                if (item.Encoding == TParGenEncoding::Text && !odd.Typed) continue;
+                SCOPED_TRACE("model " + std::to_string(model) + " " + element + " " + odd.Name);
+                TProjectFixture p(model);
+                p.Raw_File("ParGen.xml", With_Odd(base, element, odd));
+                const TBuilt stored = Build(p, model);
+                // The form last: its OK writes the file again.
+                const TImageSources s = p.Sources();
+                const std::string before = p.Dir().read("proj/ParGen.xml");
+                TParGenLogic form;
+                form.Project = TParGenProject{model, s.Path_ParGen, s.Path_M_Bus, s.Path_ModbusM_SetAccess,
+                                              s.Path_CAN_Rec_Frames, s.Path_CAN_Send_Frames};
+                std::vector<String> shown;
+                form.Show_Error = [&shown](const String& m) { shown.push_back(m); };
+                form.FormCreate();
+                ASSERT_TRUE(form.FormShow());
+                const String notice = form.Converter_Changes.empty() ? String() : form.Converter_Changes_Message();
+                shown.clear();
+                const bool taken = form.Btn_OK_Click();
+                // The form's OK refuses what Update Device refuses, and nothing else.
+                EXPECT_EQ(!taken, !stored.Refusal.empty())
+                    << "form: " << (shown.empty() ? std::string("(taken)") : Utf8(shown.front()))
+                    << "\nimage: " << stored.Refusal;
+                if (!taken || !stored.Refusal.empty() || p.Dir().read("proj/ParGen.xml") == before) continue;
+                // What OK wrote gives the converter what the stored file gave it,
+                // unless the showing said which values it changes.
+                const TBuilt written = Build(p, model);
+                ASSERT_EQ(written.Refusal, "");
+                const bool same = stored.Banks == written.Banks && stored.Description == written.Description &&
+                                  stored.Diagnostics == written.Diagnostics;
+                if (same) continue;
+                EXPECT_NE(notice, u"") << "OK changed what the converter gets without a word\n"
+                    << "description: " << stored.Description << " / " << written.Description
+                    << "\ndiagnostics: " << Utf8(stored.Diagnostics) << " / " << Utf8(written.Diagnostics)
+                    << "\nnotice: " << Utf8(notice);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryModel, ParGenElementDoors, ::testing::ValuesIn(ParGen_Model_Codes),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Model_" + std::to_string(info.param); });
 
 }  // namespace

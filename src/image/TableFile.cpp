@@ -171,6 +171,12 @@ TTable TTableFile::Root_Rows(const TTableDesc& table) const {
     return TTable(context_, Quoted(root.NodeName()), Held_Rows(context_->File_Name, root, table));
 }
 
+void TTableFile::Refuse_Unshown(std::initializer_list<const char16_t*> tables) const {
+    const std::vector<TUnshown_Element> unshown = Unshown_Elements(context_->Document.DocumentElement(), tables);
+    if (!unshown.empty())
+        throw EImageError(Lang_Message(1114, {Unshown_Element_Words(context_->File_Name, unshown.front())}));
+}
+
 const String& TTableFile::File_Name() const { return context_->File_Name; }
 
 void TTableFile::Check_Capacity(std::size_t filled, std::size_t limit, const String& what) const {

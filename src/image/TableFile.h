@@ -40,6 +40,7 @@
 #include "tables/Row_Refusal.h"
 
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -152,6 +153,12 @@ public:
     // those before the first whose key ends the table (a row lacking its key
     // refused as above).
     TTable Root_Rows(const TTableDesc& table) const;
+
+    // Raises EImageError when the root holds an element that the editor of
+    // the tables named cannot show, a second one of a name included
+    // (Unshown_Elements): the builder builds no file its editor cannot show
+    // whole. Names the file and the first such element.
+    void Refuse_Unshown(std::initializer_list<const char16_t*> tables) const;
 
     // The file's name (without its folder), as messages give it.
     const String& File_Name() const;

@@ -43,8 +43,8 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
     for (int i = 0; i < 2000; ++i)
         if (Lang_Table[i] != u" ")
             ++listed;
-    EXPECT_EQ(listed, 1402);
-    EXPECT_EQ(Texts_Hash(), 0xb56149dc5eefe6a6ULL);
+    EXPECT_EQ(listed, 1407);
+    EXPECT_EQ(Texts_Hash(), 0xefd08abf97fa2e7ULL);
 
     const struct {
         int index;

@@ -15,10 +15,13 @@
 #include "framework/Dialogs.h"
 #include "image/MainParamBlock.h"
 #include "tables/UCAN_Rec_Frames.h"
+#include "tables/UCAN_Send_Frame.h"
+#include "tables/UModbus_TCP_Master_Set_Access.h"
 #include "tables/UReceiveJ1939.h"
 #include "tables/USNMP_Trap_Access.h"
 #include "tables/USetAccess.h"
 #include "tables/USet_PDO_Access.h"
+#include "tables/USet_SDO_Client_Access.h"
 #include "tables/USet_SDO_Server_Access.h"
 
 #include <filesystem>
@@ -93,6 +96,8 @@ protected:
         Path_ReStart_CANopen = P("ReStart_CANopen.xml");
         Path_ModbusM_SetAccess = P("ModbusM_SetAccess.xml");
         Path_CAN_Rec_Frames = P("CAN_Rec_Frames.xml");
+        Path_CAN_Send_Frames = P("CAN_Send_Frames.xml");
+        Path_ModbusTCPM_SetAccess = P("ModbusTCPM_SetAccess.xml");
     }
     // The sentence of the writer that refuses a table file.
     static int Sentence(TWriter w) { return w == TWriter::EDS ? 1376 : w == TWriter::GSDML ? 1375 : 1377; }
@@ -168,6 +173,21 @@ protected:
                  SDO_Tail + "</SDO_Read><SDO_Write/>",
              Editor_Of<TFSet_SDO_Server_Access>(), First_Grid, 1, 501,
              R"("SDO_Server_CANopen.xml": row 501 of "SDO_Read" has no "Index")", nullptr, nullptr, true},
+            {"a Modbus TCP read request beyond the grid without its IP_Address", 11, TWriter::None,
+             "ModbusTCPM_SetAccess.xml", "PROFINET_Master_to_Modbus_TCP_Master",
+             "<Modbus_Read>" +
+                 Rows(480, [](int) { return R"(<row IP_Address="10.0.0.2" Port="502" Slave_ID="1")" + Modbus_Tail; }) +
+                 R"(<row Port="502" Slave_ID="1")" + Modbus_Tail + "</Modbus_Read><Modbus_Write/>",
+             Editor_Of<TFModbus_TCP_Master_Set_Access>(),
+             [](TForm& f) { return static_cast<TModbus_Request_Form&>(f).ACG_Modbus_Read; }, 1, 481,
+             R"("ModbusTCPM_SetAccess.xml": row 481 of "Modbus_Read" has no "IP_Address")", nullptr, nullptr, true},
+            {"an SDO client request beyond the grid without its Device_ID", 8, TWriter::None, "SDO_Client_CANopen.xml",
+             pdo,
+             "<SDO_Read>" + Rows(256, [](int i) {
+                 return "<row Device_ID=\"1\" Index=\"" + N(0x2000 + i) + "\" Poll_Time=\"100\"" + SDO_Tail;
+             }) + R"(<row Index="8192" Poll_Time="100")" + SDO_Tail + "</SDO_Read><SDO_Write/>",
+             Editor_Of<TFSet_SDO_Client_Access>(), First_Grid, 1, 257,
+             R"("SDO_Client_CANopen.xml": row 257 of "SDO_Read" has no "Device_ID")", nullptr, nullptr, true},
             {"a receive PDO beyond the grid without its COB-ID", 24, TWriter::EDS, "PDO_CANopen.xml", pdo,
              "<Receive_PDO>" + Rows(30, [](int i) { return "<row COB-ID=\"" + N(0x180 + i) + "\" Dimension=\"1\"" + Receive_PDO; }) +
                  "<row Dimension=\"1\"" + Receive_PDO + "</Receive_PDO><Transmit_PDO/>",
@@ -186,7 +206,8 @@ TEST_F(KeyRows, ARowWithoutItsKeyIsRefusedOrEndsItsTableAtEveryDoorAlike) {
         SCOPED_TRACE(c.What);
         Model_Code = c.Model;
         for (const char* f : {"PDO_CANopen.xml", "SDO_Server_CANopen.xml", "J1939_Rec_Frames.xml", "SNMP_Trap.xml",
-                              "ModbusM_SetAccess.xml", "CAN_Rec_Frames.xml"})
+                              "ModbusM_SetAccess.xml", "CAN_Rec_Frames.xml", "ModbusTCPM_SetAccess.xml",
+                              "SDO_Client_CANopen.xml"})
             std::filesystem::remove(dir.file(f));
         Table(c.File, c.Root, c.Body);
         const std::string file = dir.read(c.File);
@@ -280,6 +301,9 @@ const std::string CAN_Row = R"x(<row Cob_Id="5" Type="2.0A (11 bits)" Dimension=
 const std::string SDO_Row = R"(<row Index="0x2000")" + SDO_Tail;
 const std::string PDO_Row = R"(<row COB-ID="0x181" Dimension="1")" + Receive_PDO;
 const std::string SNMP_Row = R"(<row Enable="Y" Community_Name="public" Description="a")" + SNMP_Tail;
+const std::string TCP_Row = R"(<row IP_Address="10.0.0.2" Port="502" Slave_ID="1")" + Modbus_Tail;
+const std::string CAN_Send_Row = R"x(<row Cob_Id="6" Type="2.0A (11 bits)" Dimension="1" Send_Type="On Timer" Timer_Send="100" Mnemonic=""/>)x";
+const std::string SDO_Client_Row = R"(<row Device_ID="2" Index="0x2000" Poll_Time="100")" + SDO_Tail;
 
 }  // namespace
 
@@ -296,6 +320,19 @@ TEST_F(KeyRows, AnElementItsEditorCannotShowIsRefusedAtEveryDoorAlike) {
          "<Receive_Frames>" + CAN_Row + "</Receive_Frames>", "<Receive_Frames>" + CAN_Row + "</Receive_Frames>",
          Editor_Of<TFCAN_Rec_Frames>(),
          R"("CAN_Rec_Frames.xml" has a second "Receive_Frames" element, whose rows its editor does not show)"},
+        {"a second Modbus TCP write table", 11, TWriter::None, "ModbusTCPM_SetAccess.xml",
+         "PROFINET_Master_to_Modbus_TCP_Master",
+         "<Modbus_Read>" + TCP_Row + "</Modbus_Read><Modbus_Write/>", "<Modbus_Write>" + TCP_Row + "</Modbus_Write>",
+         Editor_Of<TFModbus_TCP_Master_Set_Access>(),
+         R"("ModbusTCPM_SetAccess.xml" has a second "Modbus_Write" element, whose rows its editor does not show)"},
+        {"a second CAN send table", 0, TWriter::None, "CAN_Send_Frames.xml", "PROFINET_to_Send_CAN",
+         "<Send_Frames>" + CAN_Send_Row + "</Send_Frames>", "<Send_Frames>" + CAN_Send_Row + "</Send_Frames>",
+         Editor_Of<TFCAN_Send_Frame>(),
+         R"("CAN_Send_Frames.xml" has a second "Send_Frames" element, whose rows its editor does not show)"},
+        {"an SDO client file with an element of another name", 8, TWriter::None, "SDO_Client_CANopen.xml", pdo,
+         "<SDO_Read>" + SDO_Client_Row + "</SDO_Read><SDO_Write/>", "<SDO_Read_Old>" + SDO_Client_Row + "</SDO_Read_Old>",
+         Editor_Of<TFSet_SDO_Client_Access>(),
+         R"("SDO_Client_CANopen.xml" has a "SDO_Read_Old" element, which its editor does not show)"},
         {"a second SDO write table", 24, TWriter::EDS, "SDO_Server_CANopen.xml", pdo,
          "<SDO_Read>" + SDO_Row + "</SDO_Read><SDO_Write/>", "<SDO_Write>" + SDO_Row + "</SDO_Write>",
          Editor_Of<TFSet_SDO_Server_Access>(),
@@ -321,7 +358,8 @@ TEST_F(KeyRows, AnElementItsEditorCannotShowIsRefusedAtEveryDoorAlike) {
         SCOPED_TRACE(c.What);
         Model_Code = c.Model;
         for (const char* f : {"PDO_CANopen.xml", "SDO_Server_CANopen.xml", "SNMP_Trap.xml", "ModbusM_SetAccess.xml",
-                              "CAN_Rec_Frames.xml", "out.eds"})
+                              "CAN_Rec_Frames.xml", "CAN_Send_Frames.xml", "ModbusTCPM_SetAccess.xml",
+                              "SDO_Client_CANopen.xml", "out.eds"})
             std::filesystem::remove(dir.file(f));
         // The tables the editor shows alone: every door takes them.
         Table(c.File, c.Root, c.Shown);

@@ -108,6 +108,11 @@ TTable TTableRow::Table(const char16_t* name) const {
     return TTable(context_, Lang_Message(1123, {name, IntToStr(number_), *table_}), element);
 }
 
+void TTableRow::Refuse_Unshown(std::initializer_list<const char16_t*> tables) const {
+    const std::vector<TUnshown_Element> unshown = Unshown_Elements(node_, tables);
+    if (!unshown.empty()) Fail(Unshown_Element_Text(unshown.front()));
+}
+
 void TTableRow::Fail(const String& what) const {
     throw EImageError(
         Lang_Message(1114, {Lang_Message(1116, {context_->File_Name, IntToStr(number_), *table_, what})}));

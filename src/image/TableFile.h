@@ -85,6 +85,11 @@ public:
     // raises EImageError naming the file, this row and the element.
     TTable Table(const char16_t* name) const;
 
+    // Raises EImageError naming this row when it holds an element that the
+    // editor of the tables named (its child elements) cannot show
+    // (Unshown_Elements).
+    void Refuse_Unshown(std::initializer_list<const char16_t*> tables) const;
+
     // Raises EImageError: "<file>": row <n> of "<table>" <what>; a table
     // inside a row is named "<name>" of row <m> of "<table>".
     [[noreturn]] void Fail(const String& what) const;

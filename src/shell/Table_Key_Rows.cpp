@@ -295,9 +295,12 @@ std::vector<TUnshown_Element> Unshown_Elements(const TXmlNode& root, std::initia
     return unshown;
 }
 
+String Unshown_Element_Text(const TUnshown_Element& element) {
+    return Lang_Message(element.Repeated ? Second_Element_Text : Other_Element_Text, {element.Name});
+}
+
 String Unshown_Element_Words(const String& path, const TUnshown_Element& element) {
-    return Lang_Message(1115, {File_Name_Of(path), Lang_Message(element.Repeated ? Second_Element_Text : Other_Element_Text,
-                                                                 {element.Name})});
+    return Lang_Message(1115, {File_Name_Of(path), Unshown_Element_Text(element)});
 }
 
 // The framework's number rule, telling "no number" apart from every value.

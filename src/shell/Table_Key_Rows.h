@@ -194,6 +194,9 @@ std::vector<TUnshown_Element> Unshown_Elements(const TXmlNode& root, std::initia
 // full stop: "<file>" has a second "<name>" element, whose rows its editor
 // does not show (or: has a "<name>" element, which its editor does not show).
 String Unshown_Element_Words(const String& path, const TUnshown_Element& element);
+// The same without the file: has a second "<name>" element, ... (for an
+// element inside a row, after the row's place).
+String Unshown_Element_Text(const TUnshown_Element& element);
 
 // The key of the SNMP maps of "SNMP_Trap.xml": a row with an empty
 // community, blanks included, ends its map.

@@ -10,6 +10,13 @@
 
 #include <climits>
 
+void Refuse_Unshown_Elements(const String& path, const TXmlNode& root,
+                             std::initializer_list<const char16_t*> tables, int sentence) {
+    const std::vector<TUnshown_Element> unshown = Unshown_Elements(root, tables);
+    if (!unshown.empty())
+        throw EDescFileError(Lang_Message(sentence, {Unshown_Element_Words(path, unshown.front())}));
+}
+
 void Refuse_Table_Gap(const String& path, const TXmlNode& root, const TKey_Table& table, int sentence) {
     TRow_Check gap;
     try {

@@ -18,6 +18,14 @@ public:
     using Exception::Exception;
 };
 
+// Raises EDescFileError, in sentence, when the root of the file at path holds
+// an element that the editor of the tables named cannot show, naming the
+// file and the element in the words the image builder refuses it with
+// (Unshown_Elements): nothing is described from a file its editor cannot
+// show whole.
+void Refuse_Unshown_Elements(const String& path, const TXmlNode& root,
+                             std::initializer_list<const char16_t*> tables, int sentence);
+
 // Raises EDescFileError when a filled row stands below the empty key that
 // ends the table of the file at path (root: its document element), or when
 // a row before that key lacks a key its editor has no default for, naming

@@ -208,6 +208,7 @@ std::pair<std::vector<TXmlNode>, std::vector<TXmlNode>> CANopen_Rows(const Strin
                                                                     const TKey_Table& second) {
     const TXmlNode a = Table_Element(root, first.Container, path);
     const TXmlNode b = Table_Element(root, second.Container, path);
+    Refuse_Unshown_Elements(path, root, {first.Container, second.Container}, Gap_Sentence);
     Refuse_Table_Gap(path, root, first, Gap_Sentence);
     Refuse_Table_Gap(path, root, second, Gap_Sentence);
     return {Key_Rows(a, first), Key_Rows(b, second)};

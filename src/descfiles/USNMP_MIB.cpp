@@ -56,7 +56,7 @@ void Check_Object_Name(const String& description, int row, bool write, int rule_
 void Read_Map(const TXmlNode& table, bool write, int rule_text, std::vector<String>& list, std::vector<bool>& is_int) {
     // The rows the editor holds and the image is built from: an empty community ends the map.
     for (const TXmlNode& row : SNMP_Map_Rows(table)) {
-        if (UpperCase(row.AttributeOr(u"Enable", String())) != u"Y") continue;
+        if (!SNMP_Row_Enabled(row.Attribute(u"Enable"))) continue;
         const String description = row.AttributeOr(u"Description", String());
         Check_Object_Name(description, int(list.size()) + 1, write, rule_text);
         list.push_back(description);
@@ -108,6 +108,7 @@ void Read_SNMP_Trap_For_MIB() {
     // The M-Bus master / SNMP agent has no write map.
     const bool withWrite = Model_Code != 21;
     const TXmlNode write = withWrite ? Map_Element(root, SNMP_Write_Rows.Container) : TXmlNode();
+    Refuse_Unshown_Elements(Path_SNMP_Trap, root, {SNMP_Read_Rows.Container, SNMP_Write_Rows.Container}, Gap_Sentence);
     // A filled row below an empty community is refused as the map editor's
     // OK and the image builder refuse it, before either map is read.
     Refuse_Table_Gap(Path_SNMP_Trap, root, SNMP_Read_Rows, Gap_Sentence);

@@ -46,6 +46,7 @@ void Read_Direction(const String& framesPath, const TTableDesc& frameTable, cons
     if (!frames) return;  // no frames of this direction; its info file is not read
     const std::size_t first = table.size();
     TTable rows = frames->Table(frameTable);
+    frames->Refuse_Unshown({frameTable.Container});
     for (int i = 0; i < rows.Count(); ++i) {
         frames->Check_Capacity(table.size(), CAN_Frame_Table_Entries, Lang_Table[CAN_Frames_Capacity.Words]);
         TTableRow row = rows.Row(i);

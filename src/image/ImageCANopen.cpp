@@ -233,14 +233,17 @@ void Read_CANopen_Tables(TDeviceImage& image, const TImageSources& sources, TCAN
     if (std::optional<TTableFile> server = TTableFile::Load(sources.Path_SDO_Server_CANopen)) {
         Read_SDO_Table(*server, SDO_Server_Read_Table, Server_Read, false, 0, false, tables);
         Read_SDO_Table(*server, SDO_Server_Write_Table, Server_Write, false, 1, false, tables);
+        server->Refuse_Unshown({SDO_Server_Read_Table.Container, SDO_Server_Write_Table.Container});
     }
     if (std::optional<TTableFile> client = TTableFile::Load(sources.Path_SDO_Client_CANopen)) {
         Read_SDO_Table(*client, SDO_Client_Read_Table, Client_Read, true, 0, false, tables);
         Read_SDO_Table(*client, SDO_Client_Write_Table, Client_Write, true, 1, true, tables);
+        client->Refuse_Unshown({SDO_Client_Read_Table.Container, SDO_Client_Write_Table.Container});
     }
     if (std::optional<TTableFile> pdo = TTableFile::Load(sources.Path_PDO_CANopen)) {
         Read_PDO_Table(*pdo, PDO_Receive_Table, Receive_PDO, u"TimeOut", false, tables);
         Read_PDO_Table(*pdo, PDO_Transmit_Table, Transmit_PDO, u"Send_Time", true, tables);
+        pdo->Refuse_Unshown({PDO_Receive_Table.Container, PDO_Transmit_Table.Container});
     }
     Refuse_Editor_Row(sources.Path_SDO_Server_CANopen,
                       SDO_Server_Refusal(sources.Path_SDO_Server_CANopen, sources.Path_ParGen));

@@ -102,6 +102,7 @@ void Read_DNETM_DefOff(const String& path, TDeviceNet_Tables& t) {
         const TNode_Record& n = t.Nodes[static_cast<std::size_t>(j)];
         Read_Byte_Map(*file, node, u"ByteIN", n, n.Input_Size, t.Input_Map, Lang_Table[1134]);
         Read_Byte_Map(*file, node, u"ByteOUT", n, n.Output_Size, t.Output_Map, Lang_Table[1135]);
+        node.Refuse_Unshown({u"ByteIN", u"ByteOUT"});
     }
 }
 

@@ -229,6 +229,7 @@ std::vector<TModbus_Request> Read_Modbus_Request_File(TDeviceImage& image, const
         // The requests the editor holds: a row with an empty key ends its table and is no request.
         const TTable reads = file->Table(editor.Read.All);
         const TTable writes = file->Table(editor.Write.All);
+        file->Refuse_Unshown({editor.Read.All.Container, editor.Write.All.Container});
         for (const TTable* table : {&reads, &writes}) {
             for (int i = 0; i < table->Count(); ++i) {
                 file->Check_Capacity(requests.size(), limit, what);

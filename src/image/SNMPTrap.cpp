@@ -82,7 +82,7 @@ public:
         // The rows the editor holds: an empty community ends the map.
         for (TXmlNode row : SNMP_Map_Rows(map)) {
             ++rowNumber;
-            if (UpperCase(row.AttributeOr(u"Enable", String())) != u"Y") continue;
+            if (!SNMP_Row_Enabled(row.Attribute(u"Enable"))) continue;
             const TRow_Capacity& capacity = read_map_ ? SNMP_Read_Capacity : SNMP_Write_Capacity;
             if (count >= static_cast<Cardinal>(capacity.Most))
                 throw EImageError(Lang_Message(1114, {Lang_Message(1115, {file_, Lang_Message(1122, {Num(capacity.Most), Lang_Table[capacity.Words]})})}));
@@ -218,6 +218,9 @@ void Read_SNMP_Trap_Maps(int model, const String& path, TSNMP_Trap_Tables& table
         };
         if (!readMap) throw missing(u"SNMP_Trap_Read");
         if (p.Reads_Write_Map && !writeMap) throw missing(u"SNMP_Trap_Write");
+        // Nothing is built from a file its editor cannot show whole.
+        const std::vector<TUnshown_Element> unshown = Unshown_Elements(root, {u"SNMP_Trap_Read", u"SNMP_Trap_Write"});
+        if (!unshown.empty()) throw EImageError(Lang_Message(1114, {Unshown_Element_Words(path, unshown.front())}));
         reader.Read_Map(readMap, true, tables.Read, tables.Read_Count);
         if (p.Reads_Write_Map) reader.Read_Map(writeMap, false, tables.Write, tables.Write_Count);
     }

@@ -108,6 +108,11 @@ TTable TTableRow::Table(const char16_t* name) const {
     return TTable(context_, Lang_Message(1123, {name, IntToStr(number_), *table_}), element);
 }
 
+void TTableRow::Refuse_Unshown(std::initializer_list<const char16_t*> tables) const {
+    const std::vector<TUnshown_Element> unshown = Unshown_Elements(node_, tables);
+    if (!unshown.empty()) Fail(Unshown_Element_Text(unshown.front()));
+}
+
 void TTableRow::Fail(const String& what) const {
     throw EImageError(
         Lang_Message(1114, {Lang_Message(1116, {context_->File_Name, IntToStr(number_), *table_, what})}));
@@ -169,6 +174,12 @@ TTable TTableFile::Root_Rows() const {
 TTable TTableFile::Root_Rows(const TTableDesc& table) const {
     TXmlNode root = context_->Document.DocumentElement();
     return TTable(context_, Quoted(root.NodeName()), Held_Rows(context_->File_Name, root, table));
+}
+
+void TTableFile::Refuse_Unshown(std::initializer_list<const char16_t*> tables) const {
+    const std::vector<TUnshown_Element> unshown = Unshown_Elements(context_->Document.DocumentElement(), tables);
+    if (!unshown.empty())
+        throw EImageError(Lang_Message(1114, {Unshown_Element_Words(context_->File_Name, unshown.front())}));
 }
 
 const String& TTableFile::File_Name() const { return context_->File_Name; }

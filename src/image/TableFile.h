@@ -40,6 +40,7 @@
 #include "tables/Row_Refusal.h"
 
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -83,6 +84,11 @@ public:
     // A child element of the row that itself holds rows; a missing element
     // raises EImageError naming the file, this row and the element.
     TTable Table(const char16_t* name) const;
+
+    // Raises EImageError naming this row when it holds an element that the
+    // editor of the tables named (its child elements) cannot show
+    // (Unshown_Elements).
+    void Refuse_Unshown(std::initializer_list<const char16_t*> tables) const;
 
     // Raises EImageError: "<file>": row <n> of "<table>" <what>; a table
     // inside a row is named "<name>" of row <m> of "<table>".
@@ -152,6 +158,12 @@ public:
     // those before the first whose key ends the table (a row lacking its key
     // refused as above).
     TTable Root_Rows(const TTableDesc& table) const;
+
+    // Raises EImageError when the root holds an element that the editor of
+    // the tables named cannot show, a second one of a name included
+    // (Unshown_Elements): the builder builds no file its editor cannot show
+    // whole. Names the file and the first such element.
+    void Refuse_Unshown(std::initializer_list<const char16_t*> tables) const;
 
     // The file's name (without its folder), as messages give it.
     const String& File_Name() const;

@@ -132,6 +132,13 @@ void TAdvance_Functions::Fill_Descriptions(const String& pathSetAccess) {
         return;
     }
     const TXmlNode root = doc.DocumentElement();
+    // A file its editor cannot show whole is not built: no poll comes from it.
+    const std::vector<TUnshown_Element> unshown =
+        Unshown_Elements(root, {SetAccess_Desc.Read.All.Container, SetAccess_Desc.Write.All.Container});
+    if (!unshown.empty()) {
+        Error_Box(Unshown_Element_Words(pathSetAccess, unshown.front()) + u".");
+        return;
+    }
     int row = 1;
     // The requests the image holds, as the editor holds them: a row with an
     // empty key ends its table and is no poll of the converter.

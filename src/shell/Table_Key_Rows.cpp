@@ -4,6 +4,7 @@
 #include "shell/Globals.h"
 #include "shell/ULanguage.h"
 
+#include <algorithm>
 #include <climits>
 #include <utility>
 
@@ -12,6 +13,8 @@ namespace {
 // The texts of a refused row, of a gap and of a missing attribute.
 constexpr int Row_Words_Text = 1116, Refused_Value_Text = 1091, Inner_Table_Text = 1123, Gap_Text = 1096,
               Missing_Text = 1120;
+// The texts of an element its editor cannot show.
+constexpr int Second_Element_Text = 1319, Other_Element_Text = 1321;
 
 String Quoted(const String& text) { return u"\"" + text + u"\""; }
 
@@ -51,9 +54,7 @@ namespace {
 // The key of a row element, or nothing where the row lacks it and its table
 // gives no default for a missing one.
 std::optional<String> Key_Or_Default(const TXmlNode& row, const String& keyAttribute, const char16_t* missingKey) {
-    if (std::optional<String> key = row.Attribute(keyAttribute)) return key;
-    if (missingKey) return String(missingKey);
-    return std::nullopt;
+    return Read_Key(row.Attribute(keyAttribute), missingKey);
 }
 
 TMissing_Key Missing_At(const TXmlNode& container, int index, const String& keyAttribute) {
@@ -61,6 +62,12 @@ TMissing_Key Missing_At(const TXmlNode& container, int index, const String& keyA
 }
 
 }  // namespace
+
+std::optional<String> Read_Key(const std::optional<String>& attribute, const char16_t* missingKey) {
+    if (attribute) return attribute;
+    if (missingKey) return String(missingKey);
+    return std::nullopt;
+}
 
 String Row_Key(const TXmlNode& container, int index, const String& keyAttribute, const char16_t* missingKey) {
     std::optional<String> key = Key_Or_Default(container.Child(index), keyAttribute, missingKey);
@@ -261,6 +268,40 @@ TRow_Check Key_Gap_Refusal(const TXmlNode& root, const TKey_Table& table) {
 }
 
 std::vector<TXmlNode> SNMP_Map_Rows(const TXmlNode& map) { return Key_Rows(map, SNMP_Read_Rows); }
+
+bool SNMP_Row_Enabled(const std::optional<String>& enable) {
+    // What the editor loads for a row without one (the same in both maps).
+    static const String missing = [] {
+        for (const TKey_Cell& c : SNMP_Read_Rows.Cells)
+            if (String(c.Attribute) == u"Enable") return String(c.Missing);
+        return String();
+    }();
+    return UpperCase(enable.value_or(missing)) == u"Y";
+}
+
+std::vector<TUnshown_Element> Unshown_Elements(const TXmlNode& root, std::initializer_list<const char16_t*> tables) {
+    std::vector<TUnshown_Element> unshown;
+    std::vector<String> shown;
+    for (const TXmlNode& child : root.Children()) {
+        const String name = child.NodeName();
+        const bool named = std::any_of(tables.begin(), tables.end(), [&](const char16_t* t) { return name == t; });
+        const bool seen = std::find(shown.begin(), shown.end(), name) != shown.end();
+        if (named && !seen) {
+            shown.push_back(name);
+            continue;
+        }
+        unshown.push_back({name, named});
+    }
+    return unshown;
+}
+
+String Unshown_Element_Text(const TUnshown_Element& element) {
+    return Lang_Message(element.Repeated ? Second_Element_Text : Other_Element_Text, {element.Name});
+}
+
+String Unshown_Element_Words(const String& path, const TUnshown_Element& element) {
+    return Lang_Message(1115, {File_Name_Of(path), Unshown_Element_Text(element)});
+}
 
 // The framework's number rule, telling "no number" apart from every value.
 std::optional<int> Table_Number(const String& text) {

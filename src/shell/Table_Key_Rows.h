@@ -22,6 +22,7 @@
 #include "framework/System.h"
 #include "framework/XmlDoc.h"
 
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <vector>
@@ -84,6 +85,13 @@ private:
 // stop, as the image builder refuses it: "<file>": row <n> of "<table>" has
 // no "<attribute>".
 String Missing_Key_Words(const String& path, const TMissing_Key& missing);
+
+// A row's key as every reader takes it, from its key attribute (nullopt:
+// missing): the attribute; where it is missing, missingKey, the table's
+// default for a missing key; nothing where the table gives none (nullptr),
+// for a row that no reader takes. The rows an editor keeps beyond its grid
+// are judged by it too.
+std::optional<String> Read_Key(const std::optional<String>& attribute, const char16_t* missingKey);
 
 // The key of the row element at index (from 0) of container, as every reader
 // of the table files takes it: the attribute; where the row lacks it,
@@ -171,8 +179,32 @@ std::vector<TXmlNode> Key_Rows(const TXmlNode& container, const TKey_Table& tabl
 // cannot load for its missing key comes first: it raises EMissing_Key.
 TRow_Check Key_Gap_Refusal(const TXmlNode& root, const TKey_Table& table);
 
+// A child element of a table file's root that its editor cannot show.
+struct TUnshown_Element {
+    String Name;
+    bool Repeated = false;  // a later element of a table's name, beside the first, which the editor shows
+};
+// The root's child elements that the editor of the tables named cannot
+// show, in file order: those of other names, and every one after the first
+// of a name. The editor's show is then incomplete, and its OK asks before
+// dropping them; the image builder and the description writers refuse the
+// file, naming the first (Unshown_Element_Words).
+std::vector<TUnshown_Element> Unshown_Elements(const TXmlNode& root, std::initializer_list<const char16_t*> tables);
+// The words that name such an element of the file at path, without a final
+// full stop: "<file>" has a second "<name>" element, whose rows its editor
+// does not show (or: has a "<name>" element, which its editor does not show).
+String Unshown_Element_Words(const String& path, const TUnshown_Element& element);
+// The same without the file: has a second "<name>" element, ... (for an
+// element inside a row, after the row's place).
+String Unshown_Element_Text(const TUnshown_Element& element);
+
 // The key of the SNMP maps of "SNMP_Trap.xml": a row with an empty
 // community, blanks included, ends its map.
 inline constexpr const char16_t* SNMP_Map_Key = u"Community_Name";
 // The rows an SNMP map ("SNMP_Trap_Read" or "SNMP_Trap_Write") holds.
 std::vector<TXmlNode> SNMP_Map_Rows(const TXmlNode& map);
+// Whether an SNMP map row is enabled, from its "Enable" text (nullopt: the
+// row has none): the text upper-cased is "Y"; a row without one is enabled,
+// as its editor loads it. The editor's numbering and checks, the image and
+// the MIB all count the map's objects by it.
+bool SNMP_Row_Enabled(const std::optional<String>& enable);

@@ -132,7 +132,7 @@ void TCAN_Frame_Form::FormShow(TObject*) {
         Reset_Rows(*rows_, desc_.Table);
         Show_Kept_Rows(String());
         if (Table_File_Present(*desc_.Path)) show_.Unread(CAN_Frames_Load(desc_, *desc_.Path, *rows_, Model_Code));
-        Show_Kept_Rows(Kept_Rows_Note({rows_.get()}));
+        Follow_Kept_Rows({rows_.get()});
     });
 }
 

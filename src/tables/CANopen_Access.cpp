@@ -159,7 +159,7 @@ void TCANopen_Access_Form::FormShow(TObject*) {
         });
         if (Table_File_Present(*editor_.Path))
             show_.Unread(CANopen_Load(editor_, *editor_.Path, *first_rows_, *second_rows_));
-        Show_Kept_Rows(Kept_Rows_Note({first_rows_.get(), second_rows_.get()}));
+        Follow_Kept_Rows({first_rows_.get(), second_rows_.get()});
     });
 }
 

@@ -4,20 +4,30 @@
 
 #include <algorithm>
 
-void TKept_Rows::Push_Head(TKept_Row row) { rows_.insert(rows_.begin(), std::move(row)); }
+void TKept_Rows::Push_Head(TKept_Row row) {
+    rows_.insert(rows_.begin(), std::move(row));
+    Changed();
+}
 
 std::optional<TKept_Row> TKept_Rows::Take_Head() {
     if (rows_.empty()) return std::nullopt;
     TKept_Row head = std::move(rows_.front());
     rows_.erase(rows_.begin());
+    Changed();
     return head;
+}
+
+std::optional<String> TKept_Rows::Attribute(int index, const String& name) const {
+    if (index < 0 || index >= Count()) return std::nullopt;
+    for (const TXmlAttribute& a : Row(index).Attributes)
+        if (a.Name == name) return a.Value;
+    return std::nullopt;
 }
 
 String TKept_Rows::Cell(const TTableDesc& table, int index, int col) const {
     const TColumnDesc* c = Column_At(table, col);
     if (!c || index < 0 || index >= Count()) return String();
-    for (const TXmlAttribute& a : Row(index).Attributes)
-        if (a.Name == c->Attribute) return a.Value;
+    if (std::optional<String> value = Attribute(index, c->Attribute)) return *value;
     return c->Missing_Default ? String(c->Missing_Default) : String();
 }
 

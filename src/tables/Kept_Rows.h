@@ -13,6 +13,7 @@
 #include "shell/UComon.h"
 #include "tables/Table_Desc.h"
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -46,9 +47,18 @@ public:
     String Cell(const TTableDesc& table, int index, int col) const;
     // Sets the attribute of column col of kept row index, adding it when missing.
     void Set(const TTableDesc& table, int index, int col, const String& text);
+    // The attribute of kept row index as the file holds it; nullopt when the row lacks it.
+    std::optional<String> Attribute(int index, const String& name) const;
+    // Called whenever Insert Row or Delete Row changed how many rows are
+    // kept, so that what a window tells of them follows.
+    void On_Change(std::function<void()> handler) { on_change_ = std::move(handler); }
 
 private:
+    void Changed() const {
+        if (on_change_) on_change_();
+    }
     std::vector<TKept_Row> rows_;
+    std::function<void()> on_change_;
 };
 
 // The rows of one table: the rows its grid shows, the rows of the file kept

@@ -13,6 +13,8 @@
 namespace {
 
 constexpr int Most_Poll_Time = 100000000, Most_Max_Error = 100000000, Most_Address = 65535, Most_Port = 65535;
+// The image holds a bit request's start bit in 16 bits.
+constexpr int Most_Start_Bit = 0xFFFF;
 
 // A number of the cell as it stands, -1 when it is none.
 int Cell_Number(const IRowGrid& g, int col, int row) { return StrToIntDef(g.GetCellEx(col, row), -1); }
@@ -23,7 +25,7 @@ bool In_Range(int v, int lo, int hi) { return v >= lo && v <= hi; }
 // 16-bit field, by the number rule the builder reads it with.
 bool Bit_Held(const String& bit) {
     const std::optional<int> n = Table_Number(bit);
-    return n && In_Range(*n, 0, 0xFFFF);
+    return n && In_Range(*n, 0, Most_Start_Bit);
 }
 
 TRow_Check Check_Table(const IRowGrid& g, const TRequest_Table& t, int leadText, int nbyte, bool formatRequired) {
@@ -54,7 +56,7 @@ TRow_Check Check_Table(const IRowGrid& g, const TRequest_Table& t, int leadText,
         if (!In_Range(position, 0, nbyte - 1)) return fail(c.Position, r.Position_Text, nbyte - 1);
         const String bit = g.GetCellEx(c.Bit, row);
         // The image builds any start bit of a register request.
-        if (bits && !Bit_Held(bit)) return fail(c.Bit, r.Bit_Text);
+        if (bits && !Bit_Held(bit)) return fail(c.Bit, r.Bit_Text, Most_Start_Bit);
         int last;
         if (bits) {
             last = position + (npoint + StrToIntDef(bit, 0) - 1) / 8;
@@ -240,7 +242,7 @@ void TModbus_Request_Form::FormShow(TObject*) {
         Set_Number_Choices(ACG_Modbus_Read, desc_.Read.Rules.Col.Position, NByte_IN);
         Set_Number_Choices(ACG_Modbus_Write, desc_.Write.Rules.Col.Position, NByte_OUT);
         if (Table_File_Present(*desc_.Path)) show_.Unread(Modbus_Load(desc_, *desc_.Path, *read_rows_, *write_rows_));
-        Show_Kept_Rows(Kept_Rows_Note({read_rows_.get(), write_rows_.get()}));
+        Follow_Kept_Rows({read_rows_.get(), write_rows_.get()});
         Show_Done();
     });
 }

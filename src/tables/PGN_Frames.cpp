@@ -58,7 +58,7 @@ void TPGN_Frames_Form::FormCreate(TObject*) {
 void TPGN_Frames_Form::FormShow(TObject*) {
     Show_Kept_Rows(String());
     PGN_Show_Table(show_, *rows_, editor_, path_);
-    Show_Kept_Rows(Kept_Rows_Note({rows_.get()}));
+    Follow_Kept_Rows({rows_.get()});
 }
 
 void TPGN_Frames_Form::Set_Lang() {

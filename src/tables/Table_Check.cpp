@@ -9,7 +9,7 @@
 namespace {
 
 // The texts of the frame's checks.
-constexpr int Kept_Row_Text = 1330, Kept_Note_Text = 1331;
+constexpr int Kept_Row_Text = 1330, Kept_Note_Text = 1331, Kept_Key_Text = 1318;
 // The builder's refusal of a table past what the converter holds, and the
 // sentence a row past it says that in.
 constexpr int Capacity_Text = 1122, Capacity_Row_Text = 1388;
@@ -114,14 +114,38 @@ bool Refuse_Row(const TRow_Check& refusal, std::initializer_list<TShown_Table> t
     return false;
 }
 
+TRow_Check Kept_Key_Refusal(const ITable_Rows& rows, const TTableDesc& table, const String& lead) {
+    const TColumnDesc* key = Column_At(table, table.Key_Col);
+    if (!key) return std::nullopt;
+    const TAll_Rows all(rows);
+    // A table that ends in the grid holds no kept row: those are judged as a gap.
+    for (int r = 1; r <= all.Shown(); ++r)
+        if (Is_End_Row(all, table, r)) return std::nullopt;
+    for (int i = 0; i < rows.Kept().Count(); ++i) {
+        const std::optional<String> k = Read_Key(rows.Kept().Attribute(i, key->Attribute), key->Missing_Default);
+        const int row = all.Shown() + 1 + i;
+        if (!k)
+            return Cell_Refusal(table, all, row, table.Key_Col,
+                                Row_Message(lead, row, Lang_Message(Kept_Key_Text, {key->Attribute})));
+        if (Is_End_Key(table, *k)) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 bool No_Gap(std::initializer_list<TShown_Table> tables, const String& lead) {
+    for (const TShown_Table& t : tables)
+        if (TRow_Check r = Kept_Key_Refusal(t.Rows, t.Table, lead)) return Refuse_Row(r, {t});
     for (const TShown_Table& t : tables)
         if (TRow_Check r = Gap_Refusal(TAll_Rows(t.Rows), t.Table, lead)) return Refuse_Row(r, {t});
     return true;
 }
 
-String Kept_Rows_Note(std::initializer_list<const ITable_Rows*> tables) {
+String Kept_Rows_Note(std::span<const ITable_Rows* const> tables) {
     int kept = 0;
     for (const ITable_Rows* t : tables) kept += t->Kept().Count();
     return kept ? Lang_Message(Kept_Note_Text, {IntToStr(kept)}) : String();
+}
+
+String Kept_Rows_Note(std::initializer_list<const ITable_Rows*> tables) {
+    return Kept_Rows_Note(std::span<const ITable_Rows* const>(tables.begin(), tables.size()));
 }

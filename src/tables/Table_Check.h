@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 // The message of a failed row check: lead, row number and detail joined
@@ -91,10 +92,20 @@ struct TShown_Table {
 // row is named as one beyond the grid. True when nothing was refused.
 bool Refuse_Row(const TRow_Check& refusal, std::initializer_list<TShown_Table> tables);
 
+// The first row kept beyond the grid that lacks its key attribute where the
+// table gives no default for a missing one, before the key that ends the
+// table: the rule the show keeps for the rows it loads into the grid, and
+// every reader of the file for every row (Read_Key). Refused on its key with
+// the lead of the table's row messages and text 1318.
+TRow_Check Kept_Key_Refusal(const ITable_Rows& rows, const TTableDesc& table, const String& lead);
+
 // OK's first check: the tables in order, each over its shown and kept rows;
-// the first gap is refused as Refuse_Row shows it. False then.
+// the first kept row without its key (as the image builder reads the tables
+// in order, key by key), then the first gap, is refused as Refuse_Row shows
+// it. False then.
 bool No_Gap(std::initializer_list<TShown_Table> tables, const String& lead);
 
-// What a window tells at its show of the rows kept beyond its grids; empty
-// when there are none.
+// What a window tells of the rows kept beyond its grids; empty when there
+// are none.
+String Kept_Rows_Note(std::span<const ITable_Rows* const> tables);
 String Kept_Rows_Note(std::initializer_list<const ITable_Rows*> tables);

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <set>
 
 TXmlNode Table_Element(const TXmlNode& root, const char16_t* name) {
     TXmlNode node = root.ChildNode(name);
@@ -17,15 +16,7 @@ TXmlNode Table_Element(const TXmlNode& root, const char16_t* name) {
 }
 
 int Unread_Elements(const TXmlNode& root, std::initializer_list<const char16_t*> tables) {
-    std::set<String> read;
-    int unread = 0;
-    for (const TXmlNode& child : root.Children()) {
-        const String name = child.NodeName();
-        const bool named = std::any_of(tables.begin(), tables.end(), [&](const char16_t* t) { return name == t; });
-        if (named && read.insert(name).second) continue;
-        ++unread;
-    }
-    return unread;
+    return static_cast<int>(Unshown_Elements(root, tables).size());
 }
 
 void Load_Rows(const TXmlNode& container, ITable_Rows& rows) {

@@ -16,9 +16,9 @@
 // naming it when it is missing.
 TXmlNode Table_Element(const TXmlNode& root, const char16_t* name);
 
-// The root's child elements that a reader of the tables named does not read:
-// those of other names, and every one after the first of a name. An editor
-// that writes its file back would drop their rows.
+// How many of the root's child elements a reader of the tables named does
+// not read (Unshown_Elements, by which the image builder refuses such a
+// file): an editor that writes its file back would drop their rows.
 int Unread_Elements(const TXmlNode& root, std::initializer_list<const char16_t*> tables);
 
 // Fills data rows 1.. from the container's child elements by position, with

@@ -62,6 +62,12 @@ void TTable_Editor_Form::Show_Kept_Rows(const String& note) {
     L_Kept_Rows->SetVisible(!note.empty());
 }
 
+void TTable_Editor_Form::Follow_Kept_Rows(std::initializer_list<ITable_Rows*> tables) {
+    kept_tables_.assign(tables.begin(), tables.end());
+    for (ITable_Rows* t : tables) t->Kept().On_Change([this] { Show_Kept_Rows(Kept_Rows_Note(kept_tables_)); });
+    Show_Kept_Rows(Kept_Rows_Note(kept_tables_));
+}
+
 TPanel* Make_Editor_Panel(TForm* form, const String& name, TAlign align, int height) {
     TPanel* p = new TPanel(form);
     p->SetName(name);

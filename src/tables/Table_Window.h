@@ -8,7 +8,11 @@
 #include "shell/Shell_Controls.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <span>
+#include <vector>
+
+class ITable_Rows;
 
 // An editor window: centred, #F8F7ED, its fixed client size, the title
 // panel (top, 69 high) with the software code and the editor's title, and
@@ -27,6 +31,12 @@ public:
     // hidden when none do.
     TLabel* L_Kept_Rows;
     void Show_Kept_Rows(const String& note);
+    // Tells it of the tables' kept rows now, and again whenever Insert Row or
+    // Delete Row changes how many there are.
+    void Follow_Kept_Rows(std::initializer_list<ITable_Rows*> tables);
+
+private:
+    std::vector<const ITable_Rows*> kept_tables_;
 };
 // A borderless panel of the window, aligned, in the window's colour.
 TPanel* Make_Editor_Panel(TForm* form, const String& name, TAlign align, int height);

@@ -88,7 +88,7 @@ void TFDMXDefVal::FormShow(TObject*) {
         DMX_Reset(*rows_);
         Show_Kept_Rows(String());
         if (Table_File_Present(Path_DMX_Default_Values)) DMX_Load(Path_DMX_Default_Values, *rows_);
-        Show_Kept_Rows(Kept_Rows_Note({rows_.get()}));
+        Follow_Kept_Rows({rows_.get()});
     });
 }
 

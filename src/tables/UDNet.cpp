@@ -92,7 +92,7 @@ void TFDNet::FormCreate(TObject*) {
 void TFDNet::FormShow(TObject*) {
     Show_Kept_Rows(String());
     DNet_Show_Table(show_, *rows_, Path_DNETM_Net);
-    Show_Kept_Rows(Kept_Rows_Note({rows_.get()}));
+    Follow_Kept_Rows({rows_.get()});
 }
 
 void TFDNet::Set_Lang() {

@@ -76,7 +76,7 @@ void TFNodeGuard::FormShow(TObject*) {
         Reset_Rows(*rows_, NodeGuard_Table);
         Show_Kept_Rows(String());
         if (Table_File_Present(Path_NodeGuard)) NodeGuard_Load(Path_NodeGuard, *rows_);
-        Show_Kept_Rows(Kept_Rows_Note({rows_.get()}));
+        Follow_Kept_Rows({rows_.get()});
     });
 }
 

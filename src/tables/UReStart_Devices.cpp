@@ -75,7 +75,7 @@ void TFReStart_Devices::FormShow(TObject*) {
         ReStart_Reset(*rows_);
         Show_Kept_Rows(String());
         if (Table_File_Present(Path_ReStart_CANopen)) ReStart_Load(Path_ReStart_CANopen, *rows_);
-        Show_Kept_Rows(Kept_Rows_Note({rows_.get()}));
+        Follow_Kept_Rows({rows_.get()});
     });
 }
 

@@ -96,7 +96,7 @@ TRow_Check Check_Map(const TMap_Texts& m, std::vector<String>& SL_Check_Desc, st
     for (int r = 1; r < g.GetRowCount(); ++r) {
         const String community = g.GetCellEx(Community, r);
         if (Trim(community).empty()) break;
-        if (UpperCase(g.GetCellEx(Enable, r)) != u"Y") continue;
+        if (!SNMP_Row_Enabled(g.GetCellEx(Enable, r))) continue;
         auto fail_with = [&](int col, const String& detail) -> TRow_Check {
             return Cell_Refusal(m.Table, g, r, col, Row_Message(lead, r, detail));
         };
@@ -215,7 +215,7 @@ int SNMP_Load(const String& path, ITable_Rows& read, ITable_Rows& write, int mod
 void Index_Row_Build(IRowGrid& grid) {
     int n = 1;
     for (int r = 1; r < grid.GetRowCount(); ++r)
-        grid.SetCellEx(0, r, UpperCase(grid.GetCellEx(snmp_col::Enable, r)) == u"Y" ? IntToStr(n++) : String());
+        grid.SetCellEx(0, r, SNMP_Row_Enabled(grid.GetCellEx(snmp_col::Enable, r)) ? IntToStr(n++) : String());
 }
 
 TRow_Check SNMP_Refusal(const IRowGrid& read, const IRowGrid& write, bool conversionShown,
@@ -227,7 +227,7 @@ TRow_Check SNMP_Refusal(const IRowGrid& read, const IRowGrid& write, bool conver
     const TMap_Texts write_map{write, SNMP_Write_Table, 1078, 1069, 0, 1070, 1071, 1072, 1073, 1074, 1079, 0, 1086,
                                W_Position, W_Bit, W_NumBits, W_Description, W_Conversion, false, 1193};
     // The converter holds the enabled rows of each map only.
-    const auto enabled = [](const IRowGrid& g, int r) { return UpperCase(g.GetCellEx(Enable, r)) == u"Y"; };
+    const auto enabled = [](const IRowGrid& g, int r) { return SNMP_Row_Enabled(g.GetCellEx(Enable, r)); };
     const String& lead = Lang_Table[SNMP_Lead_Text];
     if (TRow_Check r = Capacity_Refusal({{read, SNMP_Read_Table, enabled}}, SNMP_Read_Capacity, lead)) return r;
     if (TRow_Check r = Capacity_Refusal({{write, SNMP_Write_Table, enabled}}, SNMP_Write_Capacity, lead)) return r;
@@ -342,7 +342,7 @@ void TFSNMP_Trap_Access::FormShow(TObject*) {
     Set_Number_Choices(ACG_SNMP_Write, snmp_col::W_Position, NByte_OUT);
     Show_Kept_Rows(String());
     SNMP_Show_Tables(show_, *read_rows_, *write_rows_, Model_Code, Path_SNMP_Trap);
-    Show_Kept_Rows(Kept_Rows_Note({read_rows_.get(), write_rows_.get()}));
+    Follow_Kept_Rows({read_rows_.get(), write_rows_.get()});
     if (!show_.Incomplete()) {
         Do_Copy_In_Read = false;
         Do_Copy_In_Write = false;

@@ -91,17 +91,19 @@ TEST_F(MIB, Model21ListsNoWriteObjectsAndMatchesGoldenFile) {
 
 TEST_F(MIB, RowReadingRules) {
     Model_Code = 15;
-    Maps(Row("y", "a", "int") + "<row Community_Name=\"public\" Description=\"skipped\"/>" + Row("Y", "", "String") + Row("N", "b", "Int") +
-             Row("Y", "c", "Float"),
+    // A row without Enable is enabled, as the map editor loads it.
+    std::string without_enable = Row("", "d", "Int");
+    without_enable.erase(without_enable.find(" Enable=\"\""), 10);
+    Maps(Row("y", "a", "int") + without_enable + Row("Y", "", "String") + Row("N", "b", "Int") + Row("Y", "c", "Float"),
          "");
     Read_SNMP_Trap_For_MIB();
-    EXPECT_EQ((std::vector<String>{u"a", u"", u"c"}), SNMP_MIB_Read_List);
-    EXPECT_EQ((std::vector<bool>{true, false, false}), MIB_Read_Is_Int);
+    EXPECT_EQ((std::vector<String>{u"a", u"d", u"", u"c"}), SNMP_MIB_Read_List);
+    EXPECT_EQ((std::vector<bool>{true, true, false, false}), MIB_Read_Is_Int);
     const std::string actual = Generate();
     EXPECT_EQ((std::vector<std::string>{
-                  "bufferinval2 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-only STATUS current DESCRIPTION \"\" ::= { bufferinval 2 }"}),
-              Containing(actual, "{ bufferinval 2 }"));
-    EXPECT_EQ(1u, Containing(actual, "trapval2 NOTIFICATION-TYPE").size());
+                  "bufferinval3 OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-only STATUS current DESCRIPTION \"\" ::= { bufferinval 3 }"}),
+              Containing(actual, "{ bufferinval 3 }"));
+    EXPECT_EQ(1u, Containing(actual, "trapval3 NOTIFICATION-TYPE").size());
 }
 
 // As many enabled rows as the converter holds are all written; one more is

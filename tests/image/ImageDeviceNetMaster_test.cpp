@@ -95,3 +95,33 @@ TEST(ImageDeviceNetMaster, InputStartsAndBaudRates) {
         EXPECT_EQ(Cardinal(mb[0] | mb[1] << 8 | mb[2] << 16), c.Rate) << c.Text;
     }
 }
+
+// A slave's node with a byte list its offset editor cannot show (a second
+// "ByteIN", which the editor asks before dropping) is not built.
+TEST(ImageDeviceNetMaster, ANodeWithAByteListItsEditorCannotShowIsRefused) {
+    const struct {
+        const char* what;
+        std::string extra;  // after the node's two lists
+        std::string refused;
+    } cases[] = {
+        {"nothing more", "", ""},
+        {"a second input list", R"(<ByteIN><row Offset="5" Mnemonic=""/></ByteIN>)",
+         R"(The image cannot be built: "DNETM_DefOff.xml": row 1 of "Define_Offset" has a second "ByteIN" element, whose rows its editor does not show.)"},
+        {"a list of another name", "<Bytes/>",
+         R"(The image cannot be built: "DNETM_DefOff.xml": row 1 of "Define_Offset" has a "Bytes" element, which its editor does not show.)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TProjectFixture p(1);
+        p.DNETM_Net({R"(ID="5" NB_IN="1" NB_OUT="1" Reset_DeviceNet="N" Reset_PROFINET="N" Mnemonic="")"});
+        p.Raw_File("DNETM_DefOff.xml", R"(<Define_Offset><Nodo_DNET><ByteIN><row Offset="0" Mnemonic=""/></ByteIN>)"
+                                       R"(<ByteOUT><row Offset="0" Mnemonic=""/></ByteOUT>)" +
+                                           c.extra + "</Nodo_DNET></Define_Offset>");
+        try {
+            Build_Device_Image(p.Sources());
+            EXPECT_EQ(c.refused, "");
+        } catch (const EImageError& e) {
+            EXPECT_EQ(StringToUtf8(e.Message()), c.refused);
+        }
+    }
+}

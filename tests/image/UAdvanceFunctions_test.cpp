@@ -450,31 +450,50 @@ TEST(DiagnosticsFiles, EachRowDescribesThePollTheImageHoldsThere) {
 
 // A request without its slave cannot be loaded by the editor nor built into
 // the image, which refuses the file naming the row: the grids describe no
-// poll from that row on, and the window says why in the builder's words.
-TEST(DiagnosticsFiles, ARequestWithoutItsSlaveEndsTheDescriptionsWithTheBuildersWords) {
+// poll from that row on, and the window says why in the builder's words. A
+// file with a table element its editor cannot show is not built at all: the
+// grids describe no poll of it.
+TEST(DiagnosticsFiles, ARowOrTableTheBuilderRefusesEndsTheDescriptionsWithTheBuildersWords) {
     Load_Default_Texts();
-    TScriptedDialogService dialogs;
-    TProjectFixture p(4);
     const std::string read = Polled_Read, write = Polled_Write;
-    p.Raw_File("ModbusM_SetAccess.xml",
-               "<EtherNetIP_to_Modbus><Modbus_Read>"
-               "<row Slave_ID=\"1\" " + read + " Mnemonic=\"first\"/><row " + read + " Mnemonic=\"no slave\"/>"
-               "<row Slave_ID=\"3\" " + read + " Mnemonic=\"third\"/></Modbus_Read><Modbus_Write>"
-               "<row Slave_ID=\"9\" " + write + " Mnemonic=\"out\"/></Modbus_Write></EtherNetIP_to_Modbus>\r\n");
-    const std::string words = R"("ModbusM_SetAccess.xml": row 2 of "Modbus_Read" has no "Slave_ID")";
-    try {
-        Build_Device_Image(p.Sources());
-        ADD_FAILURE() << "built";
-    } catch (const EImageError& e) {
-        EXPECT_EQ(StringToUtf8(e.Message()), "The image cannot be built: " + words + ".");
-    }
+    const std::string first = "<row Slave_ID=\"1\" " + read + " Mnemonic=\"first\"/>";
+    const std::string writes = "<Modbus_Write><row Slave_ID=\"9\" " + write + " Mnemonic=\"out\"/></Modbus_Write>";
+    const struct {
+        const char* what;
+        std::string body;
+        std::string words;  // the builder's
+        int described;      // the rows described before them
+    } cases[] = {
+        {"a request without its slave",
+         "<Modbus_Read>" + first + "<row " + read + " Mnemonic=\"no slave\"/><row Slave_ID=\"3\" " + read +
+             " Mnemonic=\"third\"/></Modbus_Read>" + writes,
+         R"("ModbusM_SetAccess.xml": row 2 of "Modbus_Read" has no "Slave_ID")", 1},
+        {"a second read table",
+         "<Modbus_Read>" + first + "</Modbus_Read>" + writes + "<Modbus_Read>" + first + "</Modbus_Read>",
+         R"("ModbusM_SetAccess.xml" has a second "Modbus_Read" element, whose rows its editor does not show)", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TScriptedDialogService dialogs;
+        TProjectFixture p(4);
+        p.Raw_File("ModbusM_SetAccess.xml", "<EtherNetIP_to_Modbus>" + c.body + "</EtherNetIP_to_Modbus>\r\n");
+        try {
+            Build_Device_Image(p.Sources());
+            ADD_FAILURE() << "built";
+        } catch (const EImageError& e) {
+            EXPECT_EQ(StringToUtf8(e.Message()), "The image cannot be built: " + c.words + ".");
+        }
 
-    TTable_Cells cells;
-    TAdvance_Functions logic(cells);
-    logic.Fill_Descriptions(Utf8ToString(p.Project() + "/ModbusM_SetAccess.xml"));
-    EXPECT_EQ(cells.Cell(TDiag_Column::Description, 1), u"Read; Slave ID = 1; Type = Holding Register; Address = 0; NPoint = 1; Mnemonic = first; ");
-    for (int row = 2; row <= 4; ++row) EXPECT_EQ(cells.Cell(TDiag_Column::Description, row), u"") << row;
-    ASSERT_EQ(dialogs.Shown.size(), 1u);
-    EXPECT_EQ(StringToUtf8(dialogs.Shown[0].Text), words + ".");
-    EXPECT_EQ(dialogs.Shown[0].Icon, diError);
+        TTable_Cells cells;
+        TAdvance_Functions logic(cells);
+        logic.Fill_Descriptions(Utf8ToString(p.Project() + "/ModbusM_SetAccess.xml"));
+        if (c.described)
+            EXPECT_EQ(cells.Cell(TDiag_Column::Description, 1),
+                      u"Read; Slave ID = 1; Type = Holding Register; Address = 0; NPoint = 1; Mnemonic = first; ");
+        for (int row = c.described + 1; row <= 4; ++row)
+            EXPECT_EQ(cells.Cell(TDiag_Column::Description, row), u"") << row;
+        ASSERT_EQ(dialogs.Shown.size(), 1u);
+        EXPECT_EQ(StringToUtf8(dialogs.Shown[0].Text), c.words + ".");
+        EXPECT_EQ(dialogs.Shown[0].Icon, diError);
+    }
 }

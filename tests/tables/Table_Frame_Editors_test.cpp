@@ -543,10 +543,13 @@ TEST_F(TableFrameEditors, InsertAndDeleteOnAFullGridLoseNoRowBeyondIt) {
             // The show tells of the two rows beyond the grid.
             EXPECT_TRUE(w->L_Kept_Rows->Visible());
             EXPECT_NE(w->L_Kept_Rows->Caption().find(u"2 "), String::npos) << StringToUtf8(w->L_Kept_Rows->Caption());
-            // Insert pushes the grid's last row out; Delete (Yes) brings it back.
+            // Insert pushes the grid's last row out; Delete (Yes) brings it
+            // back; the note follows both.
             Press(*w, e.grid(*w), u"Btn_InsRow", 1);
+            EXPECT_EQ(w->L_Kept_Rows->Caption(), Lang_Message(1331, {u"3"}));
             dialogs.AnswerBox(IDYES);
             Press(*w, e.grid(*w), u"Btn_DelRow", 1);
+            EXPECT_EQ(w->L_Kept_Rows->Caption(), Lang_Message(1331, {u"2"}));
             w->Btn_OK->Click();
             if (w->ModalResult() == mrNone) w->Btn_Cancel->Click();
         };

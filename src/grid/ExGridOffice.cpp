@@ -481,16 +481,16 @@ public:
     bool Count(TSheetData& D, std::vector<std::pair<int, int>>& Valued) {
         FData = &D;
         FValued = &Valued;
-        for (std::size_t i = X.find('<'); i != std::string_view::npos; i = X.find('<', i)) {
+        for (std::size_t i = X.find('<'); i != std::string_view::npos; i = X.find('<', i))
             if (!Markup(i)) return false;
-        }
         return FOpen.empty() && !FBad;
     }
 
 private:
+    // What ReadSheet reads of a start tag: its local name and the attributes
+    // it takes by their exact names.
     struct TTag {
-        std::string_view Local;
-        std::vector<std::pair<std::string_view, std::string_view>> Attrs;
+        std::string_view Local, R, T, Ref;
         bool Empty = false;  // <x/>
     };
 
@@ -499,19 +499,19 @@ private:
         const std::size_t colon = Name.find(':');
         return colon == std::string_view::npos ? Name : Name.substr(colon + 1);
     }
-    static std::string_view Attr(const TTag& T, std::string_view Name) {
-        for (const auto& [n, v] : T.Attrs)
-            if (n == Name) return v;
-        return {};
-    }
 
     // One piece of markup at I; I moves past it.
     bool Markup(std::size_t& I) {
-        if (X.compare(I, 4, "<!--") == 0) return Skip(I, "-->");
-        if (X.compare(I, 9, "<![CDATA[") == 0) return Skip(I, "]]>");
-        if (X.compare(I, 2, "<?") == 0) return Skip(I, "?>");
-        if (X.compare(I, 2, "<!") == 0) return false;  // a document type may declare entities
-        if (X.compare(I, 2, "</") == 0) return End(I);
+        if (I + 1 >= X.size()) return false;
+        switch (X[I + 1]) {
+        case '!':
+            if (X.compare(I, 4, "<!--") == 0) return Skip(I, "-->");
+            if (X.compare(I, 9, "<![CDATA[") == 0) return Skip(I, "]]>");
+            return false;  // a document type may declare entities
+        case '?': return Skip(I, "?>");
+        case '/': return End(I);
+        default: break;
+        }
         TTag t;
         if (!Start(I, t)) return false;
         Element(t, I);
@@ -520,7 +520,7 @@ private:
         return true;
     }
     bool Skip(std::size_t& I, std::string_view Close) {
-        const std::size_t e = X.find(Close, I);
+        const std::size_t e = X.find(Close, I + 2);
         if (e == std::string_view::npos) return false;
         I = e + Close.size();
         return true;
@@ -563,7 +563,13 @@ private:
             if (p >= X.size() || (X[p] != '"' && X[p] != '\'')) return false;
             const std::size_t e = X.find(X[p], p + 1);
             if (e == std::string_view::npos) return false;
-            T.Attrs.emplace_back(name, X.substr(p + 1, e - p - 1));
+            const std::string_view value = X.substr(p + 1, e - p - 1);
+            std::string_view* kept = name == "r" ? &T.R : name == "t" ? &T.T : name == "ref" ? &T.Ref : nullptr;
+            if (kept) {
+                // A value with an entity is not followed; the parser refuses a name twice.
+                if (kept->data() || value.find('&') != std::string_view::npos) FBad = true;
+                *kept = value;
+            }
             p = e + 1;
         }
         I = p + 1;
@@ -572,36 +578,34 @@ private:
     // What ReadSheet takes of the element T, whose content starts at I.
     void Element(const TTag& T, std::size_t I) {
         const std::size_t depth = FOpen.size();
-        if (depth == SheetDataDepth && T.Local == "dimension" && !FDimensionSeen) {
-            FDimensionSeen = true;
-            FData->Dimension = Text(Attr(T, "ref"));
-        } else if (depth == SheetDataDepth && T.Local == "sheetData" && !FSheetDataDone && !FInSheetData) {
-            FInSheetData = !T.Empty;
-            FSheetDataDone = T.Empty;
-        } else if (FInSheetData && depth == SheetDataDepth + 1 && T.Local == "row") {
-            FRow = StrToIntDef(Text(Attr(T, "r")), FRow + 1);
-            FCol = 0;
-        } else if (FInSheetData && depth == CellDepth && FOpen.back() == "row" && T.Local == "c") {
+        if (FInSheetData && depth == CellDepth && T.Local == "c" && FOpen.back() == "row") {
             StartCell(T);  // an empty tag ends it at once (Markup)
         } else if (FInCell && depth == CellDepth + 1 && T.Local == "v" && !FValueSeen) {
             FValueSeen = true;
-            const bool text = FType == "s" || FType == "inlineStr" || FType == "e" || FType == "b";
-            if (!text && !T.Empty && I < X.size() && !IsSpace(X[I]) && X[I] != '<' && X[I] != '&') FCellValued = true;
+            if (!FTextType && !T.Empty && I < X.size() && !IsSpace(X[I]) && X[I] != '<' && X[I] != '&')
+                FCellValued = true;
+        } else if (FInSheetData && depth == SheetDataDepth + 1 && T.Local == "row") {
+            FRow = Number(T.R, FRow + 1);
+            FCol = 0;
+        } else if (depth == SheetDataDepth && T.Local == "dimension" && !FDimensionSeen) {
+            FDimensionSeen = true;
+            FData->Dimension = Utf8ToString(std::string(T.Ref));
+        } else if (depth == SheetDataDepth && T.Local == "sheetData" && !FSheetDataDone && !FInSheetData) {
+            FInSheetData = !T.Empty;
+            FSheetDataDone = T.Empty;
         }
     }
     // A cell takes the column after the last one without a reference; a
     // truth value is never empty.
     void StartCell(const TTag& T) {
         int cc = FCol + 1, rr = FRow;
-        const String ref = Text(Attr(T, "r"));
-        if (!ref.empty() && !CellRef(ref, cc, rr)) FBad = true;
+        if (!T.R.empty() && !Reference(T.R, cc, rr)) FBad = true;
         FCol = cc;
         FData->Hold(rr, cc);
         FCell = {rr, cc};
-        const std::string_view type = Attr(T, "t");
-        if (type.find('&') != std::string_view::npos) FBad = true;
-        FType = type.empty() ? "n" : type;
-        FCellValued = FType == "b";
+        const std::string_view type = T.T.empty() ? std::string_view("n") : T.T;
+        FTextType = type == "s" || type == "inlineStr" || type == "e" || type == "b";
+        FCellValued = type == "b";
         FValueSeen = false;
         FInCell = true;
     }
@@ -609,10 +613,31 @@ private:
         if (FInCell && FCellValued && !FBad) FValued->push_back(FCell);
         FInCell = FCellValued = false;
     }
-    // An attribute's text; one with an entity is not followed.
-    String Text(std::string_view V) {
-        if (V.find('&') != std::string_view::npos) FBad = true;
-        return Utf8ToString(std::string(V));
+    // A row number as StrToIntDef reads it; plain digits without the detour.
+    static int Number(std::string_view V, int Default) {
+        if (V.empty() || V.size() > 9) return StrToIntDef(Utf8ToString(std::string(V)), Default);
+        int n = 0;
+        for (char c : V) {
+            if (c < '0' || c > '9') return StrToIntDef(Utf8ToString(std::string(V)), Default);
+            n = n * 10 + (c - '0');
+        }
+        return n;
+    }
+    // A cell reference as CellRef reads it; capital letters and plain
+    // digits without the detour.
+    static bool Reference(std::string_view V, int& Col, int& Row) {
+        std::size_t i = 0;
+        int c = 0;
+        while (i < V.size() && i < 3 && V[i] >= 'A' && V[i] <= 'Z') c = c * 26 + (V[i++] - 'A' + 1);
+        const std::string_view digits = V.substr(i);
+        const bool plain = i > 0 && c <= 16384 && !digits.empty() && digits.size() <= 9 && digits[0] != '0' &&
+                           digits.find_first_not_of("0123456789") == std::string_view::npos;
+        if (!plain) return CellRef(Utf8ToString(std::string(V)), Col, Row);
+        int r = 0;
+        for (char d : digits) r = r * 10 + (d - '0');
+        Col = c;
+        Row = r;
+        return true;
     }
 
     static constexpr std::size_t SheetDataDepth = 1;  // under the worksheet
@@ -625,8 +650,7 @@ private:
     bool FDimensionSeen = false, FInSheetData = false, FSheetDataDone = false;
     int FRow = 0, FCol = 0;
     std::pair<int, int> FCell{};
-    std::string_view FType;
-    bool FInCell = false, FCellValued = false, FValueSeen = false, FBad = false;
+    bool FInCell = false, FTextType = false, FCellValued = false, FValueSeen = false, FBad = false;
 };
 
 // A tag's attribute value as written (no entities decoded).

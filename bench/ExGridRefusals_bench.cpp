@@ -49,7 +49,7 @@ struct TempFile {
 };
 
 // Runs Work on a fresh grid of 3 x 3 cells each round, the grid made and
-// dropped outside the time; a refusal (EExGridError) is what is expected
+// dropped outside the time; a refusal (an exception) is what is expected
 // of a refused input and is no failure here.
 void RunOnFreshGrid(benchmark::State& State, const char* Name, const std::function<void(TExStringGrid&)>& Work) {
     TBenchRuns& runs = BenchRunsOf(Name);
@@ -62,7 +62,7 @@ void RunOnFreshGrid(benchmark::State& State, const char* Name, const std::functi
         runs.Start();
         try {
             Work(*g);
-        } catch (const EExGridError&) {
+        } catch (const Exception&) {
         }
         runs.Stop();
         State.PauseTiming();
@@ -160,15 +160,15 @@ void BM_SaveOfAWholeSheet(benchmark::State& State) {
         runs.Start();
         try {
             g.Tools().SaveToCSV(t.Name());
-        } catch (const EExGridError&) {
+        } catch (const Exception&) {
         }
         try {
             g.Tools().SaveToXLS(t.Name());
-        } catch (const EExGridError&) {
+        } catch (const Exception&) {
         }
         try {
             g.Tools().SaveToBinFile(t.Name());
-        } catch (const EExGridError&) {
+        } catch (const Exception&) {
         }
         runs.Stop();
     }

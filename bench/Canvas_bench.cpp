@@ -98,3 +98,21 @@ void BM_CanvasLinesOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_CanvasLinesOnly)->Unit(benchmark::kMillisecond);
 }  // namespace
+
+// A line from one end of the int range to the other across a 50 x 20
+// bitmap, beside one from edge to edge of it: only the part near the
+// bitmap is walked, so the two should take about as long.
+namespace {
+
+void BM_CanvasLineAcross(benchmark::State& state, int From, int To) {
+    TBitmap bmp(50, 20);
+    for (auto _ : state) {
+        bmp.Canvas().MoveTo(From, 5);
+        bmp.Canvas().LineTo(To, 7);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK_CAPTURE(BM_CanvasLineAcross, , -2000000000, 2000000000)->Name("BM_CanvasLineOfHugeCoordinates");
+BENCHMARK_CAPTURE(BM_CanvasLineAcross, , 0, 50)->Name("BM_CanvasLineEdgeToEdge");
+
+}  // namespace

@@ -466,6 +466,18 @@ void Grid_Seeds() {
     variant("whole_sheet_declared", {{"xl/worksheets/sheet1.xml",
                                       sheetHead + "<dimension ref=\"A1:XFD1048576\"/><sheetData><row r=\"1\">"
                                                   "<c r=\"A1\"><v>1</v></c></row></sheetData></worksheet>"}});
+    // Cells the count before the read must judge as the read does: one in a
+    // comment, an empty shared text, a truth value without its value, a
+    // value behind a character reference, cells and rows without references.
+    variant("counted_cells",
+            {{"xl/worksheets/sheet1.xml",
+              sheetHead + "<dimension ref=\"A1:XFD4\"/><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c>"
+                          "<!-- <c r=\"XFD1\"><v>2</v></c> --><c r=\"XFD1\" t=\"s\"><v>1</v></c></row>"
+                          "<row><c t=\"b\"/><c><v>&#50;</v></c><c t=\"e\"><v>#N/A</v></c></row>"
+                          "<row r=\"4\"><c r=\"C4\"><v></v></c><c><v><![CDATA[7]]></v></c></row></sheetData></worksheet>"},
+             {"xl/sharedStrings.xml",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+              "<si><t>x</t></si><si><t></t></si></sst>"}});
     Seed("grid_workbook", "empty", B(0));
 
     // Books laid out otherwise than ours: their own part names, a prefix on

@@ -24,8 +24,11 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <cctype>
+#include <cstring>
 #include <fcntl.h>
 #include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -376,17 +379,112 @@ TDbResult ReadDesktopDatabaseAnswer(const String& FileName, std::string_view Ans
     return TDesktopReading(FileName, Limits).Answer(Answer);
 }
 
+namespace {
+
+// Whether the SQLite file keeps its changes in a log beside it (the header's
+// read and write versions are 2) and no log is there: then no program has
+// it open for writing, and all it holds is in the file itself.
+bool LogModeWithoutLog(const String& fileName) {
+    String reason;
+    const int fd = files::OpenRegularFile(fileName, O_RDONLY, reason);
+    if (fd < 0) return false;
+    unsigned char head[20] = {};
+    const bool read = ::pread(fd, head, sizeof head, 0) == ssize_t(sizeof head);
+    ::close(fd);
+    const bool logMode = read && std::memcmp(head, "SQLite format 3", 16) == 0 && head[18] == 2 && head[19] == 2;
+    return logMode && !FileExists(fileName + u"-wal");
+}
+
+// What tells that the file was written: its identity, size and times.
+struct TFileMark {
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    off_t Size = -1;
+    timespec Modified{}, Changed{};
+    bool operator==(const TFileMark& o) const {
+        return Device == o.Device && Inode == o.Inode && Size == o.Size && Modified.tv_sec == o.Modified.tv_sec &&
+               Modified.tv_nsec == o.Modified.tv_nsec && Changed.tv_sec == o.Changed.tv_sec &&
+               Changed.tv_nsec == o.Changed.tv_nsec;
+    }
+};
+
+TFileMark MarkOf(const String& fileName) {
+    TFileMark m;
+    struct stat st{};
+    if (::stat(StringToUtf8(fileName).c_str(), &st) != 0) return m;
+    m.Device = st.st_dev;
+    m.Inode = st.st_ino;
+    m.Size = st.st_size;
+    m.Modified = st.st_mtim;
+    m.Changed = st.st_ctim;
+    return m;
+}
+
+// The file as the engine's URI: read-only, and "immutable" (no lock, no log
+// or shared-memory file beside it, which a read-only medium would not take)
+// when Immutable.
+QString SqliteUri(const String& fileName, bool Immutable) {
+    const std::string path = StringToUtf8(fileName);
+    std::string uri = path.starts_with('/') ? "file://" : "file:";
+    static const char Hex[] = "0123456789ABCDEF";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || std::strchr("/-._~", c)) {
+            uri += char(c);
+        } else {
+            uri += '%';
+            uri += Hex[c >> 4];
+            uri += Hex[c & 15];
+        }
+    }
+    uri += Immutable ? "?mode=ro&immutable=1" : "?mode=ro";
+    return QString::fromUtf8(uri.data(), qsizetype(uri.size()));
+}
+
+}  // namespace
+
 struct TDatabase::Impl {
     String fileName;
     bool desktop = false;
     QString connection;
     QSqlDatabase db;
+    // Read as immutable: the file as it was when the connection was made.
+    bool immutable = false;
+    TFileMark mark;
 
-    ~Impl() {
+    ~Impl() { Disconnect(); }
+    void Disconnect() {
         if (db.isValid()) db.close();
         db = QSqlDatabase();  // the last handle must be gone before the name is released
         if (!connection.isEmpty()) QSqlDatabase::removeDatabase(connection);
+        connection.clear();
     }
+    // A read writes nothing beside the file: a file whose log is there
+    // (a program has it open) is read through that log, as any reader
+    // does; one without is read as it stands, without making the log and
+    // the shared memory a reader of the log needs.
+    void Connect() {
+        Disconnect();
+        mark = MarkOf(fileName);
+        immutable = LogModeWithoutLog(fileName);
+        // A name of its own for every open: connections of other databases,
+        // open at the same time, are never touched.
+        connection = QStringLiteral("configurator-db-%1").arg(++g_connectionNumber);
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        if (!db.isValid()) FailOpen(u"the SQLite driver is missing");
+        db.setDatabaseName(SqliteUri(fileName, immutable));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+        if (!db.open()) FailOpen(S16(db.lastError().text()));
+        // SQLite opens any file; the first read tells whether it is a database.
+        QSqlQuery probe(db);
+        if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) FailOpen(S16(probe.lastError().text()));
+        // Sorts keep to memory, where the query's limit sees them, rather
+        // than fill the disk with temporary files.
+        probe.exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
+    }
+    // An immutable read is only as good as the file staying as it was: a
+    // program that opened it since may have moved its log into it.
+    bool Stale() const { return immutable && (!(MarkOf(fileName) == mark) || !LogModeWithoutLog(fileName)); }
+    TDbResult Run(const String& sql, const TDbLimits& Limits);
     [[noreturn]] void FailOpen(const String& reason) const {
         throw EDatabaseError(u"Cannot open database \"" + fileName + u"\": " + reason);
     }
@@ -409,20 +507,7 @@ TDatabase::TDatabase(const String& fileName) : impl_(std::make_unique<Impl>()) {
         TDesktopReading(fileName, TDbLimits{}).Open();
         return;
     }
-    // A name of its own for every open: connections of other databases,
-    // open at the same time, are never touched.
-    impl_->connection = QStringLiteral("configurator-db-%1").arg(++g_connectionNumber);
-    impl_->db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), impl_->connection);
-    if (!impl_->db.isValid()) impl_->FailOpen(u"the SQLite driver is missing");
-    impl_->db.setDatabaseName(Q(fileName));
-    impl_->db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-    if (!impl_->db.open()) impl_->FailOpen(S16(impl_->db.lastError().text()));
-    // SQLite opens any file; the first read tells whether it is a database.
-    QSqlQuery probe(impl_->db);
-    if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) impl_->FailOpen(S16(probe.lastError().text()));
-    // Sorts keep to memory, where the query's limit sees them, rather
-    // than fill the disk with temporary files.
-    probe.exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
+    impl_->Connect();
 }
 
 TDatabase::~TDatabase() = default;
@@ -431,10 +516,21 @@ const String& TDatabase::FileName() const { return impl_->fileName; }
 
 TDbResult TDatabase::Query(const String& sql, const TDbLimits& Limits) {
     if (impl_->desktop) return TDesktopReading(impl_->fileName, Limits).Query(sql);
+    if (impl_->Stale()) impl_->Connect();
+    TDbResult result = impl_->Run(sql, Limits);
+    // Written under the read: read again, through the writer's log.
+    if (impl_->Stale()) {
+        impl_->Connect();
+        result = impl_->Run(sql, Limits);
+    }
+    return result;
+}
+
+TDbResult TDatabase::Impl::Run(const String& sql, const TDbLimits& Limits) {
     TDbResult result;
-    QSqlQuery q(impl_->db);
+    QSqlQuery q(db);
     q.setForwardOnly(true);
-    sqlite3* const engine = SqliteHandle(impl_->db);
+    sqlite3* const engine = SqliteHandle(db);
     const QString statement = OneReadingStatement(engine, sql);
     TQueryWatch watch(Limits, engine);
     const auto refuse = [&](const QSqlError& error) {

@@ -221,6 +221,7 @@ struct TBook {
     String Part;  // the workbook part
     std::vector<TSheetRef> Sheets;
     int Active = 0;
+    std::vector<String> SharedParts;  // read into Shared when a sheet is (ReadSharedStrings)
     std::vector<String> Shared;
 };
 
@@ -260,14 +261,23 @@ TBook OpenBook(const String& FileName) {
         if (b.Sheets.empty()) throw Exception(u"no sheets");
         const TXmlNode view = ChildLocal(ChildLocal(root, u"bookViews"), u"workbookView");
         b.Active = std::clamp(StrToIntDef(view.AttributeOr(u"activeTab", u"0"), 0), 0, int(b.Sheets.size()) - 1);
-        for (const auto& [id, rel] : rels) {
-            if (!rel.first.ends_with(u"/sharedStrings") || !b.Zip->Contains(rel.second)) continue;
-            TXmlDocument sst;
-            sst.LoadFromUtf8(b.Zip->Read(rel.second));
-            for (const TXmlNode& si : sst.DocumentElement().Children())
-                if (LocalName(si) == u"si") b.Shared.push_back(UnescapeCellText(InlineText(si)));
-        }
+        for (const auto& [id, rel] : rels)
+            if (rel.first.ends_with(u"/sharedStrings") && b.Zip->Contains(rel.second)) b.SharedParts.push_back(rel.second);
         return b;
+    } catch (const Exception&) {
+        throw Exception(u"Incorrect XLS file");
+    }
+}
+
+// The texts the sheets' cells refer to, read only for a sheet that is read.
+void ReadSharedStrings(TBook& B) {
+    try {
+        for (const String& part : B.SharedParts) {
+            TXmlDocument sst;
+            sst.LoadFromUtf8(B.Zip->Read(part));
+            for (const TXmlNode& si : sst.DocumentElement().Children())
+                if (LocalName(si) == u"si") B.Shared.push_back(UnescapeCellText(InlineText(si)));
+        }
     } catch (const Exception&) {
         throw Exception(u"Incorrect XLS file");
     }
@@ -393,11 +403,20 @@ private:
     String FFileName;
 };
 
-TSheetData ReadSheet(const TBook& B, const TSheetRef& Sheet) {
+// The worksheet part's text.
+std::string SheetPart(const TBook& B, const TSheetRef& Sheet) {
+    try {
+        return B.Zip->Read(Sheet.Part);
+    } catch (const Exception&) {
+        throw Exception(u"Incorrect XLS file");
+    }
+}
+
+TSheetData ReadSheet(const TBook& B, const std::string& Part) {
     try {
         TSheetData d;
         TXmlDocument doc;
-        doc.LoadFromUtf8(B.Zip->Read(Sheet.Part));
+        doc.LoadFromUtf8(Part);
         const TXmlNode root = doc.DocumentElement();
         d.Dimension = ChildLocal(root, u"dimension").AttributeOr(u"ref", u"");
         int row = 0;
@@ -443,6 +462,196 @@ TSheetData ReadSheet(const TBook& B, const TSheetRef& Sheet) {
         throw Exception(u"Incorrect XLS file");
     }
 }
+
+// ----- a sheet's cells counted from its text
+
+// The cells of a worksheet part as ReadSheet will find them, counted from
+// its text without parsing it into a document or reading a value: the range
+// the sheet declares, the last column and row a cell stands in, and the
+// places of the cells that surely hold a value (a truth value, or a value
+// in plain characters that is no shared or inline text). Each cell counted
+// is one ReadSheet loads, so that what the count refuses the load would
+// refuse too, in a fraction of the time. False when the text holds what
+// the count does not follow (a document type, an entity in a reference,
+// tags that do not nest): then nothing is known and the sheet is read.
+class TSheetCount {
+public:
+    explicit TSheetCount(std::string_view Text) : X(Text) {}
+
+    bool Count(TSheetData& D, std::vector<std::pair<int, int>>& Valued) {
+        FData = &D;
+        FValued = &Valued;
+        for (std::size_t i = X.find('<'); i != std::string_view::npos; i = X.find('<', i))
+            if (!Markup(i)) return false;
+        return FOpen.empty() && !FBad;
+    }
+
+private:
+    // What ReadSheet reads of a start tag: its local name and the attributes
+    // it takes by their exact names.
+    struct TTag {
+        std::string_view Local, R, T, Ref;
+        bool Empty = false;  // <x/>
+    };
+
+    static bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+    static std::string_view LocalOf(std::string_view Name) {
+        const std::size_t colon = Name.find(':');
+        return colon == std::string_view::npos ? Name : Name.substr(colon + 1);
+    }
+
+    // One piece of markup at I; I moves past it.
+    bool Markup(std::size_t& I) {
+        if (I + 1 >= X.size()) return false;
+        switch (X[I + 1]) {
+        case '!':
+            if (X.compare(I, 4, "<!--") == 0) return Skip(I, "-->");
+            if (X.compare(I, 9, "<![CDATA[") == 0) return Skip(I, "]]>");
+            return false;  // a document type may declare entities
+        case '?': return Skip(I, "?>");
+        case '/': return End(I);
+        default: break;
+        }
+        TTag t;
+        if (!Start(I, t)) return false;
+        Element(t, I);
+        if (!t.Empty) FOpen.push_back(t.Local);
+        else if (FOpen.size() == CellDepth) CellEnd();
+        return true;
+    }
+    bool Skip(std::size_t& I, std::string_view Close) {
+        const std::size_t e = X.find(Close, I + 2);
+        if (e == std::string_view::npos) return false;
+        I = e + Close.size();
+        return true;
+    }
+    bool End(std::size_t& I) {
+        const std::size_t gt = X.find('>', I);
+        if (gt == std::string_view::npos || FOpen.empty()) return false;
+        std::string_view name = X.substr(I + 2, gt - I - 2);
+        while (!name.empty() && IsSpace(name.back())) name.remove_suffix(1);
+        if (LocalOf(name) != FOpen.back()) return false;
+        FOpen.pop_back();
+        if (FOpen.size() == CellDepth) CellEnd();
+        if (FOpen.size() == SheetDataDepth && FInSheetData) FInSheetData = false, FSheetDataDone = true;
+        I = gt + 1;
+        return true;
+    }
+    bool Start(std::size_t& I, TTag& T) {
+        std::size_t p = I + 1;
+        const std::size_t n0 = p;
+        while (p < X.size() && !IsSpace(X[p]) && X[p] != '>' && X[p] != '/') ++p;
+        if (p == n0 || p >= X.size()) return false;
+        T.Local = LocalOf(X.substr(n0, p - n0));
+        for (;;) {
+            while (p < X.size() && IsSpace(X[p])) ++p;
+            if (p >= X.size()) return false;
+            if (X[p] == '>') break;
+            if (X[p] == '/') {
+                if (p + 1 >= X.size() || X[p + 1] != '>') return false;
+                T.Empty = true;
+                ++p;
+                break;
+            }
+            const std::size_t a0 = p;
+            while (p < X.size() && !IsSpace(X[p]) && X[p] != '=' && X[p] != '>' && X[p] != '/') ++p;
+            const std::string_view name = X.substr(a0, p - a0);
+            while (p < X.size() && IsSpace(X[p])) ++p;
+            if (name.empty() || p >= X.size() || X[p] != '=') return false;
+            ++p;
+            while (p < X.size() && IsSpace(X[p])) ++p;
+            if (p >= X.size() || (X[p] != '"' && X[p] != '\'')) return false;
+            const std::size_t e = X.find(X[p], p + 1);
+            if (e == std::string_view::npos) return false;
+            const std::string_view value = X.substr(p + 1, e - p - 1);
+            std::string_view* kept = name == "r" ? &T.R : name == "t" ? &T.T : name == "ref" ? &T.Ref : nullptr;
+            if (kept) {
+                // A value with an entity is not followed; the parser refuses a name twice.
+                if (kept->data() || value.find('&') != std::string_view::npos) FBad = true;
+                *kept = value;
+            }
+            p = e + 1;
+        }
+        I = p + 1;
+        return true;
+    }
+    // What ReadSheet takes of the element T, whose content starts at I.
+    void Element(const TTag& T, std::size_t I) {
+        const std::size_t depth = FOpen.size();
+        if (FInSheetData && depth == CellDepth && T.Local == "c" && FOpen.back() == "row") {
+            StartCell(T);  // an empty tag ends it at once (Markup)
+        } else if (FInCell && depth == CellDepth + 1 && T.Local == "v" && !FValueSeen) {
+            FValueSeen = true;
+            if (!FTextType && !T.Empty && I < X.size() && !IsSpace(X[I]) && X[I] != '<' && X[I] != '&')
+                FCellValued = true;
+        } else if (FInSheetData && depth == SheetDataDepth + 1 && T.Local == "row") {
+            FRow = Number(T.R, FRow + 1);
+            FCol = 0;
+        } else if (depth == SheetDataDepth && T.Local == "dimension" && !FDimensionSeen) {
+            FDimensionSeen = true;
+            FData->Dimension = Utf8ToString(std::string(T.Ref));
+        } else if (depth == SheetDataDepth && T.Local == "sheetData" && !FSheetDataDone && !FInSheetData) {
+            FInSheetData = !T.Empty;
+            FSheetDataDone = T.Empty;
+        }
+    }
+    // A cell takes the column after the last one without a reference; a
+    // truth value is never empty.
+    void StartCell(const TTag& T) {
+        int cc = FCol + 1, rr = FRow;
+        if (!T.R.empty() && !Reference(T.R, cc, rr)) FBad = true;
+        FCol = cc;
+        FData->Hold(rr, cc);
+        FCell = {rr, cc};
+        const std::string_view type = T.T.empty() ? std::string_view("n") : T.T;
+        FTextType = type == "s" || type == "inlineStr" || type == "e" || type == "b";
+        FCellValued = type == "b";
+        FValueSeen = false;
+        FInCell = true;
+    }
+    void CellEnd() {
+        if (FInCell && FCellValued && !FBad) FValued->push_back(FCell);
+        FInCell = FCellValued = false;
+    }
+    // A row number as StrToIntDef reads it; plain digits without the detour.
+    static int Number(std::string_view V, int Default) {
+        if (V.empty() || V.size() > 9) return StrToIntDef(Utf8ToString(std::string(V)), Default);
+        int n = 0;
+        for (char c : V) {
+            if (c < '0' || c > '9') return StrToIntDef(Utf8ToString(std::string(V)), Default);
+            n = n * 10 + (c - '0');
+        }
+        return n;
+    }
+    // A cell reference as CellRef reads it; capital letters and plain
+    // digits without the detour.
+    static bool Reference(std::string_view V, int& Col, int& Row) {
+        std::size_t i = 0;
+        int c = 0;
+        while (i < V.size() && i < 3 && V[i] >= 'A' && V[i] <= 'Z') c = c * 26 + (V[i++] - 'A' + 1);
+        const std::string_view digits = V.substr(i);
+        const bool plain = i > 0 && c <= 16384 && !digits.empty() && digits.size() <= 9 && digits[0] != '0' &&
+                           digits.find_first_not_of("0123456789") == std::string_view::npos;
+        if (!plain) return CellRef(Utf8ToString(std::string(V)), Col, Row);
+        int r = 0;
+        for (char d : digits) r = r * 10 + (d - '0');
+        Col = c;
+        Row = r;
+        return true;
+    }
+
+    static constexpr std::size_t SheetDataDepth = 1;  // under the worksheet
+    static constexpr std::size_t CellDepth = 3;        // worksheet, sheetData, row
+
+    std::string_view X;
+    TSheetData* FData = nullptr;
+    std::vector<std::pair<int, int>>* FValued = nullptr;
+    std::vector<std::string_view> FOpen;
+    bool FDimensionSeen = false, FInSheetData = false, FSheetDataDone = false;
+    int FRow = 0, FCol = 0;
+    std::pair<int, int> FCell{};
+    bool FInCell = false, FTextType = false, FCellValued = false, FValueSeen = false, FBad = false;
+};
 
 // A tag's attribute value as written (no entities decoded).
 std::string TagAttr(const std::string& Tag, const std::string& Name) {
@@ -914,33 +1123,52 @@ void TExGridTools::LoadXLS(const String& FileName, const String* SheetName) {
         if (sheet < 0) throw EExGridError(u"Excel worksheet " + *SheetName + u" not found");
         return sheet;
     };
+    const int FC = FGrid.FixedCols(), FR = FGrid.FixedRows();
+    const int CO = SaveFixedCells || SaveFixedCols ? 0 : FC;
+    const int RO = SaveFixedCells || SaveFixedRows ? 0 : FR;
+    // The sheet's used range (within the cells it holds) and the grid's
+    // columns and rows it takes; false for a range that does not read.
+    int c1, r1, c2, r2, cols, rows;
+    const auto range = [&](const TSheetData& s) {
+        if (!XLSRangeBounds(s.Dimension.empty() ? String(u"A1") : s.Dimension, c1, r1, c2, r2)) return false;
+        s.Clip(c1, r1, c2, r2);
+        if (c2 - c1 >= 16384 || r2 - r1 >= 1048576) return false;
+        // The sheet's columns are the file's: a hidden column of the grid keeps
+        // its cells unless the sheet holds it in its place (SaveHiddenCells).
+        cols = c2 - c1 + 1 + CO, rows = r2 - r1 + 1 + RO;
+        return true;
+    };
+    // The store's room for the cells at (row, column) of the sheet.
+    const auto checkRoom = [&](const std::vector<std::pair<int, int>>& Cells) {
+        TLoadRows places;
+        for (const auto& [row, col] : Cells) {
+            const int r = row - r1, c = col - c1;
+            if (r >= 0 && c >= 0 && r + RO < rows && c + CO < cols) places.Cell(LoadColumn(CO + c), RO + r);
+        }
+        CheckLoadSize(places, true);
+    };
     if (IsCompoundFile(FileName)) {
         const TLegacyBook b(FileName);
         d = b.Read(pick(b.Sheets, 0));
     } else {
-        const TBook b = OpenBook(FileName);
+        TBook b = OpenBook(FileName);
         std::vector<String> names;
         for (const TSheetRef& s : b.Sheets) names.push_back(s.Name);
-        d = ReadSheet(b, b.Sheets[pick(names, b.Active)]);
+        const std::string part = SheetPart(b, b.Sheets[pick(names, b.Active)]);
+        // A sheet past the store's budget is refused from its cells'
+        // references, before its texts are read: counting takes a fraction
+        // of reading.
+        TSheetData counted;
+        std::vector<std::pair<int, int>> valued;
+        if (TSheetCount(part).Count(counted, valued) && range(counted)) checkRoom(valued);
+        ReadSharedStrings(b);
+        d = ReadSheet(b, part);
     }
-    int c1, r1, c2, r2;
-    if (!XLSRangeBounds(d.Dimension.empty() ? String(u"A1") : d.Dimension, c1, r1, c2, r2))
-        throw Exception(u"Incorrect XLS file");
-    d.Clip(c1, r1, c2, r2);
-    if (c2 - c1 >= 16384 || r2 - r1 >= 1048576) throw Exception(u"Incorrect XLS file");
-
-    const int FC = FGrid.FixedCols(), FR = FGrid.FixedRows();
-    const int CO = SaveFixedCells || SaveFixedCols ? 0 : FC;
-    const int RO = SaveFixedCells || SaveFixedRows ? 0 : FR;
-    // The sheet's columns are the file's: a hidden column of the grid keeps
-    // its cells unless the sheet holds it in its place (SaveHiddenCells).
-    const int cols = c2 - c1 + 1 + CO, rows = r2 - r1 + 1 + RO;
-    TLoadRows places;
-    for (const auto& [k, v] : d.Cells) {
-        const int r = k.first - r1, c = k.second - c1;
-        if (r >= 0 && c >= 0 && r + RO < rows && c + CO < cols) places.Cell(LoadColumn(CO + c), RO + r);
-    }
-    CheckLoadSize(places, true);
+    if (!range(d)) throw Exception(u"Incorrect XLS file");
+    std::vector<std::pair<int, int>> loaded;
+    loaded.reserve(d.Cells.size());
+    for (const auto& [k, v] : d.Cells) loaded.push_back(k);
+    checkRoom(loaded);
     // From here on the grid changes: its rows are replaced however the load ends.
     struct TChanged {
         TExGridTools& T;
@@ -1110,6 +1338,12 @@ void TExGridTools::WriteDOC(const String& FileName, const String* Bookmark, bool
 
 // ===== database files
 
+namespace {
+int QueryTimeLimitForTest = 0;
+}  // namespace
+
+void TExGridTools::SetQueryTimeLimitForTest(int Milliseconds) { QueryTimeLimitForTest = Milliseconds; }
+
 void TExGridTools::LoadFromMDBSQL(const String& FileName, const String& SQL) {
     TDbResult res;
     try {
@@ -1117,6 +1351,7 @@ void TExGridTools::LoadFromMDBSQL(const String& FileName, const String& SQL) {
         // No more rows than the grid has room for below its fixed ones.
         TDbLimits limits;
         limits.MaxRows = GridExtentLimit - FGrid.FixedRows();
+        if (QueryTimeLimitForTest > 0) limits.MaxMilliseconds = QueryTimeLimitForTest;
         res = db.Query(SQL, limits);
     } catch (const EDatabaseError& E) {
         throw EExGridError(E.Message());

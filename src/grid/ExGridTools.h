@@ -670,6 +670,9 @@ public:
     // The query's fields as columns from the first normal column, their
     // names in the last fixed row.
     void LoadFromMDBSQL(const String& FileName, const String& SQL);
+    // Sets the query's time limit (0: back to the database's own), so that a
+    // test of another limit keeps this one out of its way.
+    static void SetQueryTimeLimitForTest(int Milliseconds);
     void LoadFromMDBTable(const String& FileName, const String& Table) {
         LoadFromMDBSQL(FileName, u"SELECT * FROM " + Table);
     }

@@ -15,6 +15,7 @@
 #endif
 
 String Version_Service_Host = S(CONFIGURATOR_VERSION_HOST);
+int Version_Query_Timeout_Ms = 10000;
 
 String Version_Query_URL(const String& host, const String& code) {
     return u"http://" + host + u"/home/download/GetversionSW.asp?nomesw=" + code;

@@ -10,8 +10,9 @@
 // The host (with an optional ":port") of the maker's version service. Set
 // from the build-time constant; tests point it at a server on loopback.
 extern String Version_Service_Host;
-// The version query waits at most this long for the connection and the reply.
-constexpr int Version_Query_Timeout_Ms = 10000;
+// The version query waits at most this long for the connection and the
+// reply (10 s); tests shorten it.
+extern int Version_Query_Timeout_Ms;
 
 // "http://<host>/home/download/GetversionSW.asp?nomesw=<code>".
 String Version_Query_URL(const String& host, const String& code);

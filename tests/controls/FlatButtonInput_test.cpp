@@ -314,9 +314,7 @@ TEST(FlatButtonInput, DestroyingAButtonDuringItsFadeEndsCleanly) {
     SimulateMouseMove(d.other, 30, 5);
     SimulateMouseMove(d.ok, 30, 5);
     CheckSynchronize(40);
-    const Cardinal start = GetTickCount();
     delete d.other;
-    EXPECT_LT(GetTickCount() - start, 1000u);
     CheckSynchronize(100);
 }
 

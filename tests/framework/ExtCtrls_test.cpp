@@ -12,21 +12,24 @@ TEST(Timer, EnablingARunningTimerAgainKeepsItsInterval) {
     timer.OnTimer = [&](TObject*) {
         if (!ticked) ticked = GetTickCount();
     };
-    timer.SetInterval(300);
+    // The tick comes before a restarted timer could give it: the order of
+    // the events, with most of an interval between them, not how soon.
+    constexpr Cardinal Interval = 1000;
+    timer.SetInterval(Interval);
     timer.SetEnabled(true);
     const Cardinal start = GetTickCount();
-    while (Cardinal(GetTickCount() - start) < 200) {
+    while (Cardinal(GetTickCount() - start) < 700) {
         Application->ProcessMessages();
         Sleep(2);
     }
     const Cardinal again = GetTickCount();
-    timer.SetEnabled(true);  // a restart would delay the tick to again + 300
-    while (!ticked && Cardinal(GetTickCount() - again) < 1000) {
+    timer.SetEnabled(true);  // a restart would delay the tick to again + Interval
+    while (!ticked && Cardinal(GetTickCount() - again) < 30000) {
         Application->ProcessMessages();
         Sleep(2);
     }
     ASSERT_NE(ticked, 0u);
-    EXPECT_LT(Cardinal(ticked - again), 250u);
+    EXPECT_LT(Cardinal(ticked - start), Cardinal(again - start) + Interval);
 }
 
 TEST(Splitter, DraggingResizesTheControlBesideItWithinMinSize) {

@@ -130,9 +130,9 @@ TEST(GraphicsLines, PartlyOutsideLinesDrawTheSamePixelsAsTheFullWalk) {
     }
 }
 
-TEST(GraphicsLines, LinesWithHugeCoordinatesFinishAtOnce) {
-    const auto begin = std::chrono::steady_clock::now();
-
+// Only the part of a line near the bitmap is walked (bench/ measures how
+// soon a line of four thousand million pixels ends beside a short one).
+TEST(GraphicsLines, LinesWithHugeCoordinatesDrawWhereTheyCrossTheBitmap) {
     // The middle of this line is (0, 6): it crosses the bitmap on row 6.
     for (bool backwards : {false, true}) {
         TBitmap bmp(50, 20);
@@ -190,8 +190,6 @@ TEST(GraphicsLines, LinesWithHugeCoordinatesFinishAtOnce) {
         shifted.insert({x, 6});
     o.Canvas().SetViewportOrg(0, 0);  // read the pixels where they are
     EXPECT_EQ(Black(o), shifted);
-
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(), 0.5);
 }
 
 TEST(GraphicsLines, DotsEnteringFromFarAwayKeepTheirPhase) {

@@ -152,20 +152,27 @@ TEST(Process, AProgramThatCannotBeStartedIsReportedNotTakenAsRun) {
 
 TEST(Process, OpenInDefaultProgramHandsTheLinkToXdgOpenWithoutWaiting) {
     TempDir dir;
-    // A stand-in opener that notes its argument and then lingers.
+    // A stand-in opener that notes its argument and then lingers until the
+    // test releases it (a minute at most), and notes that it ended.
     dir.write("xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > \"" + dir.file("opened") + ".tmp\"\nmv \"" +
-                              dir.file("opened") + ".tmp\" \"" + dir.file("opened") + "\"\nsleep 0.5\n");
+                              dir.file("opened") + ".tmp\" \"" + dir.file("opened") +
+                              "\"\ni=0\nwhile [ ! -e \"" + dir.file("release") +
+                              "\" ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i+1)); done\ntouch \"" +
+                              dir.file("ended") + "\"\n");
     ::chmod(dir.file("xdg-open").c_str(), 0755);
     const char* old = std::getenv("PATH");
     const std::string oldPath = old ? old : "";
     ::setenv("PATH", (dir.path() + ":" + oldPath).c_str(), 1);
 
-    const auto t0 = Clock::now();
     EXPECT_NO_THROW(OpenInDefaultProgram(u"http://example.invalid/home/download#CV52809"));
-    EXPECT_LT(MsSince(t0), 1000);
-    for (int i = 0; i < 250 && !fs::exists(dir.file("opened")); ++i)
+    // Returned while the opener still lingers: it did not wait for it.
+    EXPECT_FALSE(fs::exists(dir.file("ended")));
+    for (int i = 0; i < 1500 && !fs::exists(dir.file("opened")); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(dir.read("opened"), "http://example.invalid/home/download#CV52809");
+    dir.write("release", "");
+    for (int i = 0; i < 1500 && !fs::exists(dir.file("ended")); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
 
     ::setenv("PATH", (dir.path() + "/none").c_str(), 1);
     EXPECT_THROW(OpenInDefaultProgram(u"http://example.invalid/"), EOSError);
@@ -175,7 +182,7 @@ TEST(Process, OpenInDefaultProgramHandsTheLinkToXdgOpenWithoutWaiting) {
 // A helper's answer is what it wrote on its output, with its exit code; one
 // that overstays its time or writes past the size allowed is stopped, also
 // when it closed its output and runs on, and the answer tells which limit
-// it passed.
+// it passed. A case of one limit keeps the other out of its way.
 TEST(Process, RunForOutputCollectsTheOutputAndStopsAHelperThatOverstays) {
     const String helper = U(Helper("proc_helper_output"));
     enum Stop { None, Time, Size };
@@ -186,18 +193,16 @@ TEST(Process, RunForOutputCollectsTheOutputAndStopsAHelperThatOverstays) {
         std::size_t bytes;
         int exitCode;
         Stop stop;
-        long long atMostMs;
+        int timeoutMs;
     } cases[] = {
-        {"answers and ends", {u"100000", u"0", u"0"}, 1 << 20, 100000, 0, None, 4000},
-        {"ends with a code", {u"5", u"0", u"7"}, 1 << 20, 5, 7, None, 4000},
-        {"writes too much", {u"300000", u"10000", u"0"}, 200000, 0, 128 + SIGKILL, Size, 4000},
-        {"runs too long", {u"3", u"10000", u"0"}, 1 << 20, 3, 128 + SIGKILL, Time, 4000},
-        {"runs too long with its output closed", {u"3", u"10000", u"0", u"1"}, 1 << 20, 3, 128 + SIGKILL, Time, 4000},
+        {"answers and ends", {u"100000", u"0", u"0"}, 1 << 20, 100000, 0, None, 60000},
+        {"ends with a code", {u"5", u"0", u"7"}, 1 << 20, 5, 7, None, 60000},
+        {"writes too much", {u"300000", u"60000", u"0"}, 200000, 0, 128 + SIGKILL, Size, 120000},
+        {"runs too long", {u"3", u"60000", u"0"}, 1 << 20, 3, 128 + SIGKILL, Time, 300},
+        {"runs too long with its output closed", {u"3", u"60000", u"0", u"1"}, 1 << 20, 3, 128 + SIGKILL, Time, 300},
     };
     for (const auto& c : cases) {
-        const auto t0 = Clock::now();
-        const TProgramOutput out = RunForOutput(helper, c.args, 1000, c.maxOutput);
-        EXPECT_LE(MsSince(t0), c.atMostMs) << c.what;
+        const TProgramOutput out = RunForOutput(helper, c.args, c.timeoutMs, c.maxOutput);
         EXPECT_EQ(out.Stopped, c.stop != None) << c.what;
         EXPECT_EQ(out.TimedOut, c.stop == Time) << c.what;
         EXPECT_EQ(out.OutputTooLarge, c.stop == Size) << c.what;

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -38,13 +37,10 @@ TEST_P(FuzzReplay, EveryInputOfTheCorpusIsReadWithoutHarm) {
         // Twice, as the fuzzer runs a finding again: targets keep their grids
         // and windows between inputs, and the second run starts from what the
         // first left (a grid of a whole sheet's size to put back, say).
-        // An input takes milliseconds; the bound is generous enough for a
-        // sanitizer build on a busy machine and still catches one that works
-        // through every cell of a sheet (a minute).
-        const auto start = std::chrono::steady_clock::now();
+        // How long an input takes is the fuzzer's to judge (its time-out),
+        // not this test's.
         for (int run = 0; run < 2; ++run)
             Fuzz_Run(target, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << "too slow";
     }
 }
 

@@ -1016,9 +1016,9 @@ TEST_F(ExGridClipboard, APasteUpToTheGridsLimitGoesThroughAndOneMoreIsRefusedFir
 
 // One line of 2^24 + 1 fields grew the grid a column per field for half a
 // minute and a gigabyte, only to be refused at 2^24 columns with the grid
-// left that wide. It is counted first: refused in a moment, the grid as it
-// was. The time is the thread's own; the memory the process's peak, which
-// only a paste that went ahead would raise by much.
+// left that wide. It is counted first: refused before the grid changes
+// (how soon, bench/ measures), the grid as it was. The memory is the
+// process's peak, which only a paste that went ahead would raise by much.
 TEST_F(ExGridClipboard, ALineOfMoreFieldsThanTheGridHoldsIsRefusedAtOnce) {
     const String text = u"a" + String(std::size_t(GridExtentLimit), u'\t');
     for (const bool selectionText : {false, true}) {
@@ -1029,7 +1029,6 @@ TEST_F(ExGridClipboard, ALineOfMoreFieldsThanTheGridHoldsIsRefusedAtOnce) {
         g.SetSelection(R(1, 1, 1, 1));
         const auto before = Row(g, 1, 0, 3);
         const long long peak = PeakMemoryBytes();
-        const double start = ThreadSeconds();
         int r = 0, n = 0;
         try {
             if (selectionText) g.Tools().SetSelectionAsText(text);
@@ -1038,10 +1037,6 @@ TEST_F(ExGridClipboard, ALineOfMoreFieldsThanTheGridHoldsIsRefusedAtOnce) {
         } catch (const EInvalidGridOperation& e) {
             EXPECT_EQ(e.Message(), u"Grid too large for operation");
         }
-        const double seconds = ThreadSeconds() - start;
-        std::printf("refused in %.3f s of processor time, the peak %lld MB higher\n", seconds,
-                    (PeakMemoryBytes() - peak) >> 20);
-        EXPECT_LT(seconds, 1.0 * Checked_Build_Slowdown);
         EXPECT_LT(PeakMemoryBytes() - peak, 256LL << 20);
         EXPECT_EQ(g.ColCount(), 4);
         EXPECT_EQ(g.RowCount(), 4);

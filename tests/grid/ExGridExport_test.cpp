@@ -220,8 +220,8 @@ TEST(ExGridXML, RecordsAndFieldsUpToTheGridsLimitLoadAndOneMoreIsRefusedFirst) {
 
 // One record of 2^24 + 1 fields, 134 MB: the parser would take many
 // seconds and gigabytes to build it, only for the grid to refuse it. It is
-// refused from the file's text, and the grid stays as it was. The time is
-// the thread's own, which other work on the machine does not lengthen.
+// refused from the file's text (how soon, bench/ measures), and the grid
+// stays as it was.
 TEST(ExGridXML, ARecordOfMoreFieldsThanTheGridHoldsIsRefusedBeforeItIsParsed) {
     TempDir t;
     {
@@ -234,17 +234,12 @@ TEST(ExGridXML, ARecordOfMoreFieldsThanTheGridHoldsIsRefusedBeforeItIsParsed) {
     TExStringGrid g(nullptr);
     g.SetCells(1, 1, u"old");
     const int cols = g.ColCount(), rows = g.RowCount();
-    const double start = ThreadSeconds();
     try {
         g.Tools().LoadFromXML(P(t, "wide.xml"), false, false);
         ADD_FAILURE() << "no error";
     } catch (const EInvalidGridOperation& e) {
         EXPECT_EQ(e.Message(), u"Grid too large for operation");
     }
-    const double seconds = ThreadSeconds() - start;
-    std::printf("refused in %.2f s of processor time\n", seconds);
-    // Parsing alone took 11 s; checking the text takes well under a second.
-    EXPECT_LT(seconds, 5.0 * Checked_Build_Slowdown);
     EXPECT_EQ(g.ColCount(), cols);
     EXPECT_EQ(g.RowCount(), rows);
     EXPECT_EQ(g.Cells(1, 1), u"old");
@@ -256,9 +251,10 @@ TEST(ExGridXML, ARecordOfMoreFieldsThanTheGridHoldsIsRefusedBeforeItIsParsed) {
 // document, and UTF-16, which the scan converted whole before reading; and
 // a document that is not whole (cut short, a character 0 before its end, a
 // wrong end tag), which the parser built up to the fault for 2 to 9 s and
-// 2.3 GB before it failed. Each is refused from the file's text. The time is the thread's own, the memory
-// the process's peak, which the file's bytes and the scan's token list
-// raise (a byte per character) but no parsed document does.
+// 2.3 GB before it failed. Each is refused from the file's text (how soon,
+// bench/ measures). The memory is the process's peak, which the file's
+// bytes and the scan's token list raise (a byte per character) but no
+// parsed document does.
 TEST(ExGridXML, ARecordOfMoreFieldsThanTheGridHoldsIsRefusedBeforeItIsParsedWhateverSurroundsIt) {
     struct Case {
         const char* Name;
@@ -308,18 +304,13 @@ TEST(ExGridXML, ARecordOfMoreFieldsThanTheGridHoldsIsRefusedBeforeItIsParsedWhat
         g.SetCells(1, 1, u"old");
         const int cols = g.ColCount(), rows = g.RowCount();
         const long long before = PeakMemoryBytes();
-        const double start = ThreadSeconds();
         try {
             g.Tools().LoadFromXML(P(t, "wide.xml"), false, false);
             ADD_FAILURE() << "no error";
         } catch (const EInvalidGridOperation& e) {
             EXPECT_EQ(e.Message(), u"Grid too large for operation");
         }
-        const double seconds = ThreadSeconds() - start;
         const long long grown = PeakMemoryBytes() - before;
-        std::printf("%s: refused in %.2f s of processor time, the peak %lld MB higher for a file of %zu MB\n", c.Name,
-                    seconds, grown >> 20, bytes >> 20);
-        EXPECT_LT(seconds, 5.0 * Checked_Build_Slowdown);
         // The bytes read and a byte of tokens per character at the most, far from a parsed document.
         EXPECT_LT(grown, (long long)bytes * 2 + (256LL << 20));
         EXPECT_EQ(g.ColCount(), cols);

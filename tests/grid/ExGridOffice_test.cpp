@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <climits>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -240,9 +240,10 @@ TEST(ExGridOffice, ForeignWorkbookReadsWholeUsedRange) {
 }
 
 // A book whose used range is the whole sheet, though only its corners hold
-// values, loads at once: earlier texts are cleared where the grid holds them,
-// not cell by cell over sixteen thousand columns and a million rows.
-TEST(ExGridOffice, WholeSheetRangeLoadsAtOnce) {
+// values, loads: earlier texts are cleared where the grid holds them, not
+// cell by cell over sixteen thousand columns and a million rows (bench/
+// measures how soon).
+TEST(ExGridOffice, WholeSheetRangeLoadsItsCornersOverEarlierCells) {
     TempDir t;
     const std::string ns = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
     const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
@@ -265,14 +266,94 @@ TEST(ExGridOffice, WholeSheetRangeLoadsAtOnce) {
     g.SetCells(1, 1, u"old");
     // Loaded twice: the second time over a grid that holds the far corner.
     for (int i = 0; i < 2; ++i) {
-        const auto start = std::chrono::steady_clock::now();
         g.Tools().LoadFromXLS(P(t, "whole.xlsx"));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
         EXPECT_EQ(g.ColCount(), 16384);
         EXPECT_EQ(g.RowCount(), 1048576);
         EXPECT_EQ(g.Cells(0, 0), u"1");
         EXPECT_EQ(g.Cells(1, 1), u"");
         EXPECT_EQ(g.Cells(16383, 1048575), u"2");
+    }
+}
+
+namespace {
+
+// A workbook of one sheet whose rows 1 to Rows each hold "1" at A and the
+// cell FarCell (its "%" the row's number) after it; Shared is the shared
+// texts' part, none when empty.
+void WriteFarCellBook(const String& FileName, int Rows, const std::string& FarCell, const std::string& Shared) {
+    const std::string ns = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    std::string sheet = "<worksheet xmlns=\"" + ns + "\"><dimension ref=\"A1:XFD" + std::to_string(Rows) + "\"/><sheetData>";
+    for (int r = 1; r <= Rows; ++r) {
+        const std::string n = std::to_string(r);
+        std::string far = FarCell;
+        for (std::size_t p; (p = far.find('%')) != std::string::npos;) far.replace(p, 1, n);
+        sheet += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>1</v></c>" + far + "</row>";
+    }
+    sheet += "</sheetData></worksheet>";
+    TZipWriter w(FileName);
+    w.Add(u"xl/workbook.xml", "<workbook xmlns=\"" + ns + "\" xmlns:r=\"" + rel +
+                                  "\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"a\"/></sheets></workbook>");
+    std::string rels = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                       "<Relationship Id=\"a\" Type=\"" + rel + "/worksheet\" Target=\"worksheets/s.xml\"/>";
+    if (!Shared.empty()) {
+        rels += "<Relationship Id=\"b\" Type=\"" + rel + "/sharedStrings\" Target=\"sharedStrings.xml\"/>";
+        w.Add(u"xl/sharedStrings.xml", "<sst xmlns=\"" + ns + "\">" + Shared + "</sst>");
+    }
+    w.Add(u"xl/_rels/workbook.xml.rels", rels + "</Relationships>");
+    w.Add(u"xl/worksheets/s.xml", sheet);
+    w.Commit();
+}
+
+}  // namespace
+
+// A sheet past the store's budget is refused from its cells' references
+// before its texts are read; only cells that hold a value count, as in the
+// load itself. 4096 rows as wide as column XFD are the budget, so a cell
+// there in each of 4097 rows is refused when it holds a value, and loads
+// when it holds none (no value, an empty text, an error, a cell in a
+// comment): the count never refuses what the load takes.
+TEST(ExGridOffice, ASheetIsRefusedByTheCellsThatHoldValuesAndOnlyThem) {
+    const struct {
+        const char* what;
+        std::string far;
+        std::string shared;
+        bool refused;
+    } cases[] = {
+        {"a number", "<c r=\"XFD%\"><v>2</v></c>", "", true},
+        {"a truth value", "<c r=\"XFD%\" t=\"b\"><v>0</v></c>", "", true},
+        {"a truth value without its value", "<c r=\"XFD%\" t=\"b\"/>", "", true},
+        {"a shared text", "<c r=\"XFD%\" t=\"s\"><v>0</v></c>", "<si><t>x</t></si>", true},
+        {"a number behind a character reference", "<c r=\"XFD%\"><v>&#50;</v></c>", "", true},
+        {"a text written in place", "<c r=\"XFD%\" t=\"inlineStr\"><is><t>x</t></is></c>", "", true},
+        {"no value", "<c r=\"XFD%\"/>", "", false},
+        {"an empty value", "<c r=\"XFD%\"><v></v></c>", "", false},
+        {"an empty shared text", "<c r=\"XFD%\" t=\"s\"><v>0</v></c>", "<si><t></t></si>", false},
+        {"an empty text written in place", "<c r=\"XFD%\" t=\"inlineStr\"><is><t></t></is></c>", "", false},
+        {"an error", "<c r=\"XFD%\" t=\"e\"><v>#N/A</v></c>", "", false},
+        {"a cell in a comment", "<!-- <c r=\"XFD%\"><v>2</v></c> -->", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir t;
+        WriteFarCellBook(P(t, "far.xlsx"), 4097, c.far, c.shared);
+        TExStringGrid g(nullptr);
+        g.SetFixedCols(0);
+        g.SetFixedRows(0);
+        g.SetColCount(3);
+        g.SetRowCount(3);
+        g.SetCells(1, 1, u"old");
+        const String m = MessageOf([&] { g.Tools().LoadFromXLS(P(t, "far.xlsx")); });
+        if (c.refused) {
+            EXPECT_TRUE(m.starts_with(u"EExGridError: Grid too large for operation: loading 4097 rows")) << StringToUtf8(m);
+            EXPECT_EQ(g.RowCount(), 3);
+            EXPECT_EQ(g.Cells(1, 1), u"old");
+        } else {
+            EXPECT_EQ(m, u"none") << StringToUtf8(m);
+            EXPECT_EQ(g.RowCount(), 4097);
+            EXPECT_EQ(g.Cells(0, 4096), u"1");
+            EXPECT_EQ(g.Cells(16383, 4096), u"");
+        }
     }
 }
 
@@ -505,6 +586,8 @@ TEST(ExGridOffice, ADesktopDatabaseTableComesFromItsHelperAndAFailureLeavesTheGr
 
 // A table that is a view over an endless query, or of one value of a
 // gigabyte, is refused with a message that names the limit; the grid stays.
+// The query's time limit is set out of the size limit's way, so that a
+// busy machine cannot make it the one that stops the query.
 TEST(ExGridOffice, ADatabaseTableWithoutEndLeavesTheGridAsItWas) {
     TempDir t;
     ASSERT_TRUE(MakeDatabase(Utf8ToString(t.path()), u"views.db",
@@ -513,11 +596,13 @@ TEST(ExGridOffice, ADatabaseTableWithoutEndLeavesTheGridAsItWas) {
     TExStringGrid g(nullptr);
     FillSample(g);
     const auto before = CellsOf(g);
+    struct TNoTimeLimit {
+        TNoTimeLimit() { TExGridTools::SetQueryTimeLimitForTest(INT_MAX); }
+        ~TNoTimeLimit() { TExGridTools::SetQueryTimeLimitForTest(0); }
+    } noTimeLimit;
     for (const char16_t* table : {u"endless", u"blob"}) {
-        const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(MessageOf([&] { g.Tools().LoadFromMDBTable(P(t, "views.db"), table); }),
                   u"EExGridError: The query was stopped: its result comes to more than 256 MiB");
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
         EXPECT_EQ(CellsOf(g), before);
     }
 }

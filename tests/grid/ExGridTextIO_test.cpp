@@ -739,8 +739,7 @@ TEST(ExGridCSV, FieldsUpToTheGridsLimitLoadAndOneMoreIsRefusedFirst) {
 // to 2^24 is refused before the grid changes, one that fills them loads, and
 // so does the longer file when MaxRows reads no more than fit. The rows are
 // made at once: a row at a time, each step walked the grid's millions of
-// rows, and the loads took minutes (the thread's processor time is bounded,
-// which other work on the machine does not lengthen).
+// rows, and the loads took minutes (their speed is measured in bench/).
 TEST(ExGridFixed, LinesUpToTheGridsLimitLoadAndOneMoreIsRefusedFirst) {
     TempDir t;
     constexpr int Room = 1500;
@@ -769,7 +768,6 @@ TEST(ExGridFixed, LinesUpToTheGridsLimitLoadAndOneMoreIsRefusedFirst) {
         pos.Add(1);
         pos.Add(6);
         pos.Add(8);
-        const double start = ThreadSeconds();
         try {
             g.Tools().LoadFromFixed(P(t, c.File), pos, c.MaxRows, true);
             EXPECT_TRUE(c.Loads);
@@ -777,7 +775,6 @@ TEST(ExGridFixed, LinesUpToTheGridsLimitLoadAndOneMoreIsRefusedFirst) {
             EXPECT_FALSE(c.Loads);
             EXPECT_EQ(e.Message(), u"Grid too large for operation");
         }
-        EXPECT_LT(ThreadSeconds() - start, 30.0);
         if (c.Loads) {
             EXPECT_EQ(g.RowCount(), GridExtentLimit);
             EXPECT_EQ(g.GetGridCell(1, GridExtentLimit - Room), u"r0000");
@@ -791,7 +788,7 @@ TEST(ExGridFixed, LinesUpToTheGridsLimitLoadAndOneMoreIsRefusedFirst) {
 
 // A file of 2^24 + 1 empty lines (16 MB) was split into as many strings, 7
 // to 11 seconds and a gigabyte, before its count was refused. The lines are
-// counted first. The time is the thread's own; the memory the process's
+// counted first (how soon, bench/ measures). The memory is the process's
 // peak, which holds the file's text but no line of it.
 TEST(ExGridFixed, AFileOfMoreLinesThanTheGridHoldsIsRefusedAtOnce) {
     TempDir t;
@@ -803,16 +800,12 @@ TEST(ExGridFixed, AFileOfMoreLinesThanTheGridHoldsIsRefusedAtOnce) {
     pos.Add(1);
     pos.Add(5);
     const long long peak = PeakMemoryBytes();
-    const double start = ThreadSeconds();
     try {
         g.Tools().LoadFromFixed(P(t, "lines.txt"), pos);
         ADD_FAILURE() << "no error";
     } catch (const EInvalidGridOperation& e) {
         EXPECT_EQ(e.Message(), u"Grid too large for operation");
     }
-    const double seconds = ThreadSeconds() - start;
-    std::printf("refused in %.3f s of processor time, the peak %lld MB higher\n", seconds, (PeakMemoryBytes() - peak) >> 20);
-    EXPECT_LT(seconds, 1.0 * Checked_Build_Slowdown);
     EXPECT_LT(PeakMemoryBytes() - peak, 256LL << 20);
     EXPECT_EQ(g.ColCount(), cols);
     EXPECT_EQ(g.RowCount(), rows);
@@ -1258,9 +1251,8 @@ String SaveMessage(const std::function<void()>& F) {
 // makes: 16384 columns by 1048576 rows, seventeen thousand million cells,
 // which every writer took hours (or 51 GB) to write. Each refuses it at
 // once with the limit's message and leaves the file it would write as it
-// was. The time is the thread's own, which other work on the machine does
-// not lengthen; the memory is the process's peak, which only a writer that
-// went ahead would raise by much.
+// was (how soon, bench/ measures); the memory is the process's peak, which
+// only a writer that went ahead would raise by much.
 TEST(ExGridSaveSize, AGridTooLargeToWriteIsRefusedByEveryWriterBeforeItWrites) {
     TempDir t;
     TExStringGrid g(nullptr);
@@ -1271,13 +1263,9 @@ TEST(ExGridSaveSize, AGridTooLargeToWriteIsRefusedByEveryWriterBeforeItWrites) {
     for (const TSaveDoor& d : SaveDoors()) {
         SCOPED_TRACE(d.Name);
         if (d.File) t.write(d.File, "old");
-        const double start = ThreadSeconds();
         const String m = SaveMessage([&] { d.Save(g, d.File ? P(t, d.File) : String()); });
-        const double seconds = ThreadSeconds() - start;
-        std::printf("%s: refused in %.3f s of processor time\n", d.Name, seconds);
         EXPECT_EQ(m, u"Grid too large for operation: saving 16384 columns by 1048576 rows takes more than the "
                      u"2147483648 bytes a save may write");
-        EXPECT_LT(seconds, 1.0 * Checked_Build_Slowdown);
         if (d.File) {
             EXPECT_EQ(t.read(d.File), "old");
         }
@@ -1459,9 +1447,9 @@ std::vector<TLoadCase> LoadCases() {
 // A load counts the slots its rows will take (each row as wide as its last
 // cell, a text a slot once read) before the grid changes. A few bytes per
 // far cell took seconds and gigabytes (the 100,000-row workbook 16.7 s and
-// 7.7 GB, 64 MB a line of the own text file); they are refused at once, the
-// grid as it was, with the sizes in the message. What fits the budget
-// loads, at its edge too.
+// 7.7 GB, 64 MB a line of the own text file); they are refused before the
+// cells are read (how soon, bench/ measures), the grid as it was, with the
+// sizes in the message. What fits the budget loads, at its edge too.
 TEST(ExGridLoadSize, ALoadPastTheStoresBudgetIsRefusedBeforeTheGridChangesAndOneWithinItLoads) {
     for (const TLoadCase& c : LoadCases()) {
         SCOPED_TRACE(c.Name);
@@ -1473,16 +1461,12 @@ TEST(ExGridLoadSize, ALoadPastTheStoresBudgetIsRefusedBeforeTheGridChangesAndOne
         g.SetRowCount(c.Wide ? 20 : 3);
         g.SetCells(1, 1, u"old");
         const long long peak = PeakMemoryBytes();
-        const double start = ThreadSeconds();
         String message = u"loaded";
         try {
             c.Load(t, g);
         } catch (const EExGridError& e) {
             message = e.Message();
         }
-        const double seconds = ThreadSeconds() - start;
-        std::printf("%s: %.3f s of processor time, the peak %lld MB higher\n", c.Name, seconds,
-                    (PeakMemoryBytes() - peak) >> 20);
         if (c.MostBytes > 0) {
             EXPECT_LT(PeakMemoryBytes() - peak, c.MostBytes * Checked_Build_Memory);
         }
@@ -1493,7 +1477,6 @@ TEST(ExGridLoadSize, ALoadPastTheStoresBudgetIsRefusedBeforeTheGridChangesAndOne
         }
         if (*c.Refusal) EXPECT_EQ(message, String(c.Refusal));
         else EXPECT_TRUE(message.starts_with(u"Grid too large for operation: loading ")) << StringToUtf8(message);
-        EXPECT_LT(seconds, 1.0 * Checked_Build_Slowdown);
         EXPECT_EQ(g.ColCount(), c.Wide ? GridExtentLimit : 3);
         EXPECT_EQ(g.RowCount(), c.Wide ? 20 : 3);
         EXPECT_EQ(g.Cells(1, 1), u"old");

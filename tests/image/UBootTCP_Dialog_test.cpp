@@ -184,23 +184,23 @@ TEST_F(UpdateDialog, NextWithoutAPingShowsAnErrorAndStays) {
 
 TEST_F(UpdateDialog, PingAndNextDoNothingWhileThePingRuns) {
     bool wasPinging = false;
-    Cardinal nestedMs = 0;
+    int nestedEchoes = -1;
     dlg->Echo = [&](const String&, int) {
         // Clicks that arrive while the loop lets messages run.
         if (++echoes == 2)
             TThread::Queue(nullptr, [&] {
                 wasPinging = dlg->Pinging();
-                const Cardinal t0 = GetTickCount();
+                const int before = echoes;
                 dlg->Btn_Ping->Click();
                 dlg->Btn_Next->Click();
-                nestedMs = GetTickCount() - t0;
+                nestedEchoes = echoes - before;
             });
         return false;
     };
     Show([&] { dlg->Btn_Ping->Click(); });
     EXPECT_TRUE(wasPinging);
-    // A nested ping would have run its whole budget.
-    EXPECT_LT(nestedMs, Cardinal(dlg->Ping_Budget_Ms) / 2);
+    // A nested ping would have sent echoes of its own.
+    EXPECT_EQ(nestedEchoes, 0);
     EXPECT_TRUE(dialogs.Shown.empty());  // and "Next" showed no error
     EXPECT_EQ(dlg->LPing->Caption(), u"Device Not Found!");
 }
@@ -233,10 +233,8 @@ TEST_F(UpdateDialog, ClosingTheDialogEndsThePing) {
         return false;
     };
     dialogs.OnModalForm = [&](TCustomForm*) { dlg->Btn_Ping->Click(); };
-    const Cardinal t0 = GetTickCount();
     EXPECT_EQ(dlg->ShowModal(), mrCancel);
-    EXPECT_LT(GetTickCount() - t0, 5000u);
-    EXPECT_LE(echoes, 4);
+    EXPECT_LE(echoes, 4);  // the ping's minute of echoes ended with the dialog
 }
 
 TEST_F(UpdateDialog, TheLoopbackIsFoundAndNextLeadsToTheOptions) {

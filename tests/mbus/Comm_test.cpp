@@ -23,12 +23,12 @@
 namespace {
 
 // Serves synchronised calls (where the component's handlers run) until done
-// says so or two seconds passed.
+// says so or twenty seconds passed (a hang, not a slow machine).
 template <class Done>
 bool PumpUntil(Done done) {
     const auto t0 = std::chrono::steady_clock::now();
     while (!done()) {
-        if (std::chrono::steady_clock::now() - t0 > std::chrono::seconds(2)) return false;
+        if (std::chrono::steady_clock::now() - t0 > std::chrono::seconds(20)) return false;
         CheckSynchronize(10);
     }
     return true;
@@ -254,7 +254,7 @@ TEST(Comm, ChosenXonAndXoffCharactersSteerTheOutput) {
     pty.Write("\x02");  // XON
     const auto t0 = std::chrono::steady_clock::now();
     int written = -1;
-    while (written != 2 && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(2))
+    while (written != 2 && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(20))
         written = comm.Write("\x5B\x16", 2);
     EXPECT_EQ(written, 2);
     EXPECT_EQ(pty.Read(2), "\x5B\x16");

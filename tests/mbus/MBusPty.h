@@ -35,11 +35,11 @@ struct MBusPty {
     void Write(const std::string& bytes) const {
         ASSERT_EQ(::write(master, bytes.data(), bytes.size()), ssize_t(bytes.size()));
     }
-    // Reads until n bytes came or 2 s passed.
+    // Reads until n bytes came or 20 s passed (a hang, not a slow machine).
     std::string Read(std::size_t n) const {
         std::string out;
         const auto t0 = std::chrono::steady_clock::now();
-        while (out.size() < n && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(2)) {
+        while (out.size() < n && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(20)) {
             pollfd p{master, POLLIN, 0};
             if (::poll(&p, 1, 50) <= 0) continue;
             char buf[512];

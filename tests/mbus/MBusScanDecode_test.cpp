@@ -379,7 +379,7 @@ struct TLineMeter {
     }
     bool WaitHeard(std::size_t n) {
         std::unique_lock lock(mutex);
-        return cv.wait_for(lock, std::chrono::seconds(2), [&] { return heard.size() >= n; });
+        return cv.wait_for(lock, std::chrono::seconds(20), [&] { return heard.size() >= n; });
     }
 };
 
@@ -410,7 +410,7 @@ TEST_F(MBusScan, SerialRoadTalksToTheLineWithoutConverterCommands) {
             ASSERT_TRUE(meter.WaitHeard(scan.Sends()));
             if (meter.answered != answeredBefore) {
                 const auto t0 = std::chrono::steady_clock::now();
-                while (!scan.Landed() && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(2))
+                while (!scan.Landed() && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(20))
                     CheckSynchronize(2);
                 ASSERT_TRUE(scan.Landed());
                 lengths.push_back(scan.Length());

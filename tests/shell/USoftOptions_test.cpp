@@ -41,9 +41,11 @@ namespace {
 struct HostGuard {
     String host = Version_Service_Host;
     int model = Model_Code;
+    int timeout = Version_Query_Timeout_Ms;
     ~HostGuard() {
         Version_Service_Host = host;
         Model_Code = model;
+        Version_Query_Timeout_Ms = timeout;
     }
 };
 
@@ -79,11 +81,10 @@ TEST(VersionCheck, NoAnswerWithinTheTimeOutIsNoNewerVersion) {
     {
         LoopbackHttpServer silent("", true);
         Version_Service_Host = silent.Host();
+        Version_Query_Timeout_Ms = 300;
         const auto t0 = std::chrono::steady_clock::now();
         EXPECT_FALSE(Check_Version());
-        const auto waited = std::chrono::steady_clock::now() - t0;
-        EXPECT_GE(waited, std::chrono::milliseconds(Version_Query_Timeout_Ms - 500));
-        EXPECT_LT(waited, std::chrono::milliseconds(Version_Query_Timeout_Ms + 5000));
+        EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(280));
     }
     Version_Service_Host = u"127.0.0.1:1";  // refused
     EXPECT_FALSE(Check_Version());

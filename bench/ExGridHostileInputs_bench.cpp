@@ -3,7 +3,9 @@
 // second. A paste of 2^24 - 1 lines into a grid that grows, one of 2^24 + 1
 // lines into a 4 x 4 grid that does not, an XML record of 2^24 + 1 fields
 // cut short, and an XML document with a character 0 in a comment before its
-// root. One run each: the first is what the user waits for.
+// root. One run each: the first is what the user waits for. A paste that a
+// grid takes costs what a load of the same cells costs: a CSV file of the
+// same lines is measured beside it.
 #include "grid/ExGrid.h"
 
 #include "framework/SysUtils.h"
@@ -73,6 +75,42 @@ BENCHMARK_CAPTURE(BM_PasteLines, , GridExtentLimit + 1, false)
     ->Name("BM_PastePastAGridThatDoesNotGrow")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// The same lines as a CSV file loaded into the same grid: what a grid of
+// 2^24 rows costs to fill from a file, beside which a paste is measured.
+void BM_LoadCSVLinesToTheLimit(benchmark::State& state) {
+    TempFile t;
+    {
+        std::ofstream f(t.Path, std::ios::binary);
+        const std::string block = [] {
+            std::string b;
+            for (int i = 0; i < 4096; ++i) b += "a\r\n";
+            return b;
+        }();
+        for (int i = 0; i < (GridExtentLimit - 1) / 4096; ++i) f << block;
+        for (int i = 0; i < (GridExtentLimit - 1) % 4096; ++i) f << "a\r\n";
+    }
+    TBenchRuns& runs = BenchRunsOf("LoadCSVLines");
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto g = std::make_unique<TExStringGrid>(nullptr);
+        g->SetColCount(4);
+        g->SetRowCount(4);
+        state.ResumeTiming();
+        runs.Start();
+        try {
+            g->Tools().LoadFromCSV(t.Name());
+        } catch (const Exception&) {
+        }
+        runs.Stop();
+        state.counters["rows"] = g->RowCount();
+        state.PauseTiming();
+        g.reset();
+        state.ResumeTiming();
+    }
+    runs.Report(state);
+}
+BENCHMARK(BM_LoadCSVLinesToTheLimit)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // An XML file of Before, "<L><R>", Fields fields and After, loaded into a
 // new grid: refused or failed, the grid as it was.

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -180,5 +181,36 @@ TEST(ExGridPasteRoom, APastePastWhatALoadMayHoldIsRefusedAsALoadIs) {
         EXPECT_EQ(g.Cells(1, 1), u"old");
         EXPECT_EQ(g.Cells(GridExtentLimit - 2, 1), u"");
         EXPECT_EQ(g.Data().RowExtent(), 2);
+    }
+}
+
+// With paInsert a full line makes a row at its place and an empty line
+// writes into the row that stands there: a run of full lines makes its
+// rows at once, and the rows end as a row made per line would leave them.
+TEST(ExGridPasteRoom, InsertedRowsStandWhereARowPerLineWouldPutThem) {
+    const struct {
+        const char* Name;
+        const char16_t* Text;
+        std::vector<String> Column;  // column 1 from row 0 on
+    } cases[] = {
+        {"a run", u"a\r\nb\r\nc", {u"1.0", u"a", u"b", u"c", u"1.1", u"1.2", u"1.3", u"1.4"}},
+        {"runs around an empty line", u"a\r\n\r\nb\r\nc", {u"1.0", u"a", u"", u"b", u"c", u"1.2", u"1.3", u"1.4"}},
+        {"an empty line first", u"\r\na\r\nb", {u"1.0", u"", u"a", u"b", u"1.2", u"1.3", u"1.4"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TExStringGrid g(nullptr);
+        g.SetColCount(3);
+        g.SetRowCount(5);
+        for (int r = 0; r < 5; ++r)
+            for (int col = 0; col < 3; ++col) g.SetCells(col, r, IntToStr(col) + u"." + IntToStr(r));
+        g.SetOptions(g.Options() + TGridOptions{goEditing});
+        g.Navigation().SetClipboardPasteAction(paInsert);
+        int rows = 0, cols = 0;
+        g.Tools().PasteText(1, 1, rows, cols, c.Text);
+        ASSERT_EQ(g.RowCount(), int(c.Column.size()));
+        std::vector<String> column;
+        for (int r = 0; r < g.RowCount(); ++r) column.push_back(g.Cells(1, r));
+        EXPECT_EQ(column, c.Column);
     }
 }

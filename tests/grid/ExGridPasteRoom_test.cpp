@@ -9,6 +9,7 @@
 #include "framework/Clipboard.h"
 #include "framework/SysUtils.h"
 
+#include "support/CheckedBuild.h"
 #include "support/Measure.h"
 
 #include <gtest/gtest.h>
@@ -145,7 +146,7 @@ TEST(ExGridPasteRoom, LinesBelowAGridThatDoesNotGrowAreCountedNotRead) {
         const int fields = g.Tools().PasteText(1, c.Row, rows, cols, text);
         std::printf("the peak %lld MB higher\n", (PeakMemoryBytes() - peak) >> 20);
         // The text's own 160 MB are the caller's: a list of its lines was 512 MB more.
-        EXPECT_LT(PeakMemoryBytes() - peak, 128LL << 20);
+        EXPECT_LT(PeakMemoryBytes() - peak, (128LL << 20) * Checked_Build_Memory);
         EXPECT_EQ(fields, 2 * (GridExtentLimit + 1));
         EXPECT_EQ(rows, GridExtentLimit + 1);
         EXPECT_EQ(cols, 2);

@@ -10,6 +10,7 @@
 
 #include "framework/SysUtils.h"
 
+#include "support/CheckedBuild.h"
 #include "support/Measure.h"
 #include "support/TempDir.h"
 
@@ -193,7 +194,7 @@ TEST(ExGridXMLCutShort, WhatFollowsACharacter0DoesNotReachTheParser) {
         EXPECT_EQ(load(g, file), outcome);
         const long long grown = PeakMemoryBytes() - before;
         std::printf("%s: the peak %lld MB higher for a file of %zu MB\n", c.Name, grown >> 20, bytes >> 20);
-        EXPECT_LT(grown, (long long)bytes * 3 / 2);
+        EXPECT_LT(grown, (long long)bytes * 3 / 2 * Checked_Build_Memory);
         EXPECT_EQ(g.ColCount(), expected.ColCount());
         EXPECT_EQ(g.RowCount(), expected.RowCount());
         EXPECT_EQ(g.Cells(1, 1), expected.Cells(1, 1));

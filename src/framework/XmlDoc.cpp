@@ -373,8 +373,14 @@ TXmlDocument::TXmlDocument() : impl_(std::make_unique<Impl>()) {}
 TXmlDocument::~TXmlDocument() { Invalidate(); }
 
 void TXmlDocument::LoadFromFile(const String& path, Int64 maxSize) {
-    const std::string utf8 = ToUtf8(ReadFileBytes(path, maxSize));
-    impl_->Parse(utf8, path);
+    LoadFromFileBytes(ReadFileBytes(path, maxSize), path);
+}
+
+void TXmlDocument::LoadFromFileBytes(ByteString bytes, const String& source) {
+    const std::string utf8 = ToUtf8(bytes);
+    // Released before the parser makes its own copy and its nodes.
+    ByteString().swap(bytes);
+    impl_->Parse(utf8, source);
 }
 
 void TXmlDocument::LoadFromUtf8(std::string_view bytes) {

@@ -87,6 +87,9 @@ public:
     // raises EFOpenError; a malformed document raises EXmlError whose message
     // names the problem and the line, also given as its Line and Code.
     void LoadFromFile(const String& path, Int64 maxSize = MaxReadFileSize);
+    // A file's bytes read already, taken as LoadFromFile takes them; source
+    // names the file in the message of a malformed document.
+    void LoadFromFileBytes(ByteString bytes, const String& source);
     void LoadFromUtf8(std::string_view bytes);
     void LoadFromString(std::u16string_view xml);
 

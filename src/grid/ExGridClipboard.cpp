@@ -46,40 +46,56 @@ void UnquoteField(String& F) {
     LTToCRLF(F);
 }
 
-// The lines of a pasted text: each ends at CR, a LF right after it skipped.
-std::vector<String> ClipLines(const String& Text) {
-    std::vector<String> lines;
-    std::size_t p = 0;
-    while (p < Text.size()) {
-        const auto cr = Text.find(u'\r', p);
-        if (cr == String::npos) {
-            lines.push_back(Text.substr(p));
-            break;
+// The lines of a pasted text one at a time, none kept: each ends at CR, a
+// LF right after it skipped; a text that ends with a line end has no empty
+// line after it.
+class TClipLines {
+public:
+    explicit TClipLines(std::u16string_view Text) : T(Text) {}
+    bool Next(std::u16string_view& Line) {
+        if (p >= T.size()) return false;
+        const std::size_t cr = T.find(u'\r', p);
+        if (cr == std::u16string_view::npos) {
+            Line = T.substr(p);
+            p = T.size();
+            return true;
         }
-        lines.push_back(Text.substr(p, cr - p));
+        Line = T.substr(p, cr - p);
         p = cr + 1;
-        if (p < Text.size() && Text[p] == u'\n') ++p;
+        if (p < T.size() && T[p] == u'\n') ++p;
+        return true;
     }
-    return lines;
-}
 
-// The lines of a pasted text as ClipLines splits them, those not empty, and
-// the most fields (TABs + 1) of a line: counted without keeping a line, so
-// that a text too large for the grid is refused before it costs anything.
+private:
+    std::u16string_view T;
+    std::size_t p = 0;
+};
+
+// The lines of a pasted text as TClipLines splits them, those not empty,
+// the most fields (TABs + 1) of a line, the fields of all and of the last:
+// counted without keeping a line, so that a text too large for the grid is
+// refused before it costs anything. Each line's fields go to OnLine with
+// its index and whether it is full (not empty).
 struct TClipExtent {
     long long Lines = 0;
     long long FullLines = 0;
     long long Fields = 0;
+    long long AllFields = 0;
+    long long LastFields = 0;
 };
 
-TClipExtent MeasureClipText(std::u16string_view Text) {
+template <class TOnLine>
+TClipExtent MeasureClipText(std::u16string_view Text, TOnLine&& OnLine) {
     TClipExtent e;
     long long fields = 1;
     std::size_t start = 0;
     auto endLine = [&](std::size_t End) {
+        OnLine(e.Lines, fields, End > start);
         ++e.Lines;
         if (End > start) ++e.FullLines;
         e.Fields = std::max(e.Fields, fields);
+        e.AllFields += fields;
+        e.LastFields = fields;
         fields = 1;
     };
     for (std::size_t i = 0; i < Text.size(); ++i) {
@@ -95,16 +111,20 @@ TClipExtent MeasureClipText(std::u16string_view Text) {
     return e;
 }
 
-std::vector<String> Fields(const String& Line) {
-    std::vector<String> f;
-    std::size_t p = 0;
-    for (;;) {
-        const auto t = Line.find(u'\t', p);
-        f.push_back(Line.substr(p, t == String::npos ? String::npos : t - p));
-        if (t == String::npos) break;
-        p = t + 1;
+TClipExtent MeasureClipText(std::u16string_view Text) {
+    return MeasureClipText(Text, [](long long, long long, bool) {});
+}
+
+// The TAB-separated fields of a line in turn, the last one included.
+template <class TField>
+void EachField(std::u16string_view Line, TField&& Field) {
+    for (std::size_t from = 0;;) {
+        const std::size_t tab = Line.find(u'\t', from);
+        const bool last = tab == std::u16string_view::npos;
+        Field(Line.substr(from, last ? std::u16string_view::npos : tab - from), last);
+        if (last) return;
+        from = tab + 1;
     }
-    return f;
 }
 
 void SetClipboardObject(const std::shared_ptr<TDataObject>& Data) { OleSetClipboard(Data); }
@@ -324,54 +344,97 @@ void TExGridTools::GetClipTextSize(const String& Text, int& Cols, int& Rows) {
     Rows = int(std::min<long long>(e.FullLines, INT_MAX)) - 1;
 }
 
-// A paste grows the columns to its widest line where allowed, the rows by a
-// row inserted per full line with paInsert and, where allowed, to its last line.
-void TExGridTools::CheckPasteRoom(int ACol, int ARow, const String& Text, int InsertedRows) {
-    const TClipExtent e = MeasureClipText(Text);
-    const TNavigation& nav = FGrid.Navigation();
-    long long cols = FGrid.ColCount();
-    long long rows = (long long)FGrid.RowCount() + InsertedRows;
-    if (nav.AllowClipboardColGrow()) cols = std::max(cols, ACol + e.Fields);
-    if (nav.ClipboardPasteAction() == paInsert) rows += e.FullLines;
-    if (nav.AllowClipboardRowGrow()) rows = std::max(rows, ARow + e.Lines);
-    CheckGridExtent(cols, rows);
+// Every paste grows the grid, and inserts rows, by these counts alone.
+TExGridTools::TPasteCounts TExGridTools::PasteRoom(int ACol, int ARow, const TPasteNeeds& Needs) {
+    TPasteCounts n{FGrid.ColCount(), (long long)FGrid.RowCount() + Needs.InsertedFirst};
+    if (Needs.GrowCols) n.Cols = std::max(n.Cols, ACol + Needs.Fields);
+    if (Needs.GrowRows) n.Rows = std::max(n.Rows, ARow + Needs.Lines);
+    n.Rows += Needs.InsertedAfter;
+    CheckGridExtent(n.Cols, n.Rows);
+    return n;
 }
 
+// A text grows the columns to its widest line, the rows by a row inserted
+// per full line with paInsert and to its last line. Its cells are a load's
+// too: the store's rows as wide as their last cells after it, counted as
+// every load counts them, stay within what a load may hold.
+TExGridTools::TPasteCounts TExGridTools::TextPasteRoom(int ACol, int ARow, std::u16string_view Text,
+                                                       long long InsertedRows, bool ByOptions) {
+    const TNavigation& nav = FGrid.Navigation();
+    const bool insert = ByOptions && nav.ClipboardPasteAction() == paInsert;
+    const TClipExtent e = MeasureClipText(Text);
+    TPasteNeeds needs;
+    needs.Fields = e.Fields;
+    needs.Lines = e.Lines;
+    needs.GrowCols = !ByOptions || nav.AllowClipboardColGrow();
+    needs.GrowRows = !ByOptions || nav.AllowClipboardRowGrow();
+    needs.InsertedFirst = InsertedRows + (insert ? e.FullLines : 0);
+    const TPasteCounts counts = PasteRoom(ACol, ARow, needs);
+    const TGridCells& store = FGrid.Data();
+    long long slots = 0, widest = 0, rows = 0;
+    for (int r = 0; r < store.RowExtent(); ++r) slots += store.CellExtent(r);
+    // A line's cells go in its row up to the last column the grid has; an
+    // inserted row holds nothing before.
+    MeasureClipText(Text, [&](long long Index, long long Fields, bool Full) {
+        const long long r = ARow + Index;
+        if (r >= counts.Rows || ACol >= counts.Cols) return;
+        const long long extent = FGrid.RealColIndex(int(std::min(ACol + Fields, counts.Cols) - 1)) + 1;
+        const long long kept = insert && Full ? 0 : store.CellExtent(int(r));
+        ++rows;
+        slots += std::max(0LL, extent - kept);
+        widest = std::max(widest, std::max(extent, kept));
+    });
+    CheckLoadSlots(rows, slots, widest);
+    return counts;
+}
+
+void TExGridTools::CheckPasteRoom(int ACol, int ARow, const String& Text, int InsertedRows) {
+    TextPasteRoom(ACol, ARow, Text, InsertedRows, true);
+}
+
+// The grid grows once, to the counts the text needs, before its lines are
+// read; the lines past its last row, where nothing is written, are
+// counted and not read.
 int TExGridTools::PasteText(int ACol, int ARow, int& Rows, int& Cols, const String& Text) {
     if (ACol < 0 || ARow < 0) return 0;
     if (!FGrid.Options().Contains(goEditing) && !FGrid.Navigation().AllowClipboardAlways() &&
         !FGrid.MouseActions().RangeSelectAndEdit())
         return 0;
-    CheckPasteRoom(ACol, ARow, Text, 0);
+    const TPasteCounts room = TextPasteRoom(ACol, ARow, Text, 0, true);
+    const TClipExtent e = MeasureClipText(Text);
+    const bool insert = FGrid.Navigation().ClipboardPasteAction() == paInsert;
+    if (room.Cols > FGrid.ColCount()) FGrid.SetColCount(int(room.Cols));
+    // With paInsert the full lines make their rows themselves.
+    const long long grown = room.Rows - (insert ? e.FullLines : 0);
+    if (grown > FGrid.RowCount()) FGrid.SetRowCount(int(grown));
     TExGridUndoRedo* undo = FGrid.UndoRedo();
     if (undo) undo->StartSequence();
-    const bool insert = FGrid.Navigation().ClipboardPasteAction() == paInsert;
-    const std::vector<String> lines = ClipLines(Text);
     int processed = 0, r = ARow, maxC = ACol, maxR = ARow;
+    long long read = 0, fieldsRead = 0;
+    int insertedUpto = -1;  // the rows made for the run of full lines being pasted end here
     Rows = 0;
-    for (std::size_t li = 0; li < lines.size(); ++li) {
-        const String& line = lines[li];
-        const bool more = li + 1 < lines.size();
+    TClipLines lines(Text);
+    std::u16string_view line;
+    while ((insert || r < FGrid.RowCount()) && lines.Next(line)) {
+        const bool more = ++read < e.Lines;
         ++Rows;
         FGrid.ImportNotification(FPaste->All ? 1 : 3, r);
-        if (insert && !line.empty()) FGrid.InsertRows(r, 1, true);
+        // A row per full line, inserted at once for a run of them.
+        if (insert && !line.empty() && r >= insertedUpto) {
+            int run = 1;
+            TClipLines ahead = lines;
+            for (std::u16string_view next; ahead.Next(next) && !next.empty();) ++run;
+            FGrid.InsertRows(r, run, true);
+            insertedUpto = r + run;
+        }
         Cols = 1;
         int c = ACol;
-        // Written only inside the counts, growing first where allowed: to
-        // the line's last field at once, not a column per field.
-        const int width = int(std::count(line.begin(), line.end(), u'\t')) + 1;
-        if ((long long)ACol + width > FGrid.ColCount() && FGrid.Navigation().AllowClipboardColGrow())
-            FGrid.SetColCount(ACol + width);
-        const std::u16string_view lineView(line);
-        for (std::size_t from = 0; from != String::npos;) {
-            const std::size_t tab = lineView.find(u'\t', from);
-            const bool last = tab == String::npos;
-            if (!last) ++Cols;
-            String field(lineView.substr(from, last ? String::npos : tab - from));
-            from = last ? String::npos : tab + 1;
+        EachField(line, [&](std::u16string_view Field, bool Last) {
+            if (!Last) ++Cols;
+            String field(Field);
             UnquoteField(field);
             bool pasted = false;
-            const bool emptyTail = last && field.empty() && !more;
+            const bool emptyTail = Last && field.empty() && !more;
             if (c < FGrid.ColCount() && r < FGrid.RowCount() && !emptyTail && ClipboardWritable(c, r)) {
                 bool allow = true;
                 const bool wide = IsWide(field);
@@ -394,11 +457,18 @@ int TExGridTools::PasteText(int ACol, int ARow, int& Rows, int& Cols, const Stri
                 }
             }
             ++processed;
-            if (!last || pasted) ++c;
-        }
-        if (more) {
-            ++r;
-            if (r >= FGrid.RowCount() && FGrid.Navigation().AllowClipboardRowGrow()) FGrid.SetRowCount(r + 1);
+            ++fieldsRead;
+            if (!Last || pasted) ++c;
+        });
+        if (more) ++r;
+    }
+    // The lines below the grid: counted as pasted lines are, nothing written.
+    if (read < e.Lines) {
+        processed += int(e.AllFields - fieldsRead);
+        Cols = int(e.LastFields);
+        for (; read < e.Lines; ++read, ++r) {
+            ++Rows;
+            FGrid.ImportNotification(FPaste->All ? 1 : 3, r);
         }
     }
     if (undo) undo->StopSequence();
@@ -427,11 +497,13 @@ int TExGridTools::PasteFromClipboardAt(int ACol, int ARow, int& Rows, int& Cols)
         const TNavigation& nav = FGrid.Navigation();
         // The grid's size after the paste, counted before it grows: a clip
         // too large for the grid leaves it as it was.
-        long long cols = FGrid.ColCount(), rows = FGrid.RowCount();
-        if (nav.AllowClipboardColGrow()) cols = std::max(cols, (long long)hCols + ACol);
-        if (nav.AllowClipboardRowGrow()) rows = std::max(rows, (long long)hRows + ARow);
-        if (insert) rows += hRows;
-        CheckGridExtent(cols, rows);
+        TPasteNeeds needs;
+        needs.Fields = hCols;
+        needs.Lines = hRows;
+        needs.GrowCols = nav.AllowClipboardColGrow();
+        needs.GrowRows = nav.AllowClipboardRowGrow();
+        needs.InsertedAfter = insert ? hRows : 0;
+        PasteRoom(ACol, ARow, needs);
         FGrid.BeforePaste(ACol, ARow);
         if (nav.AllowClipboardColGrow() || nav.AllowClipboardRowGrow() || insert) {
             if (hCols + ACol >= FGrid.ColCount() && nav.AllowClipboardColGrow()) FGrid.SetColCount(hCols + ACol);
@@ -616,17 +688,18 @@ void TExGridTools::PasteSelectionFromClipboard() {
 void TExGridTools::SetSelectionAsText(const String& Value) {
     const TGridRect sel = FGrid.Selection();
     // The grid grows to the text's widest line and its last line: counted
-    // first, so that a text too large for the grid leaves it as it was.
-    const TClipExtent e = MeasureClipText(Value);
-    CheckGridExtent(std::max<long long>(FGrid.ColCount(), sel.Left + e.Fields),
-                    std::max<long long>(FGrid.RowCount(), sel.Top + e.Lines));
+    // first, so that a text too large for the grid leaves it as it was, and
+    // grown once.
+    const TPasteCounts room = TextPasteRoom(sel.Left, sel.Top, Value, 0, false);
+    if (room.Cols > FGrid.ColCount()) FGrid.SetColCount(int(room.Cols));
+    if (room.Rows > FGrid.RowCount()) FGrid.SetRowCount(int(room.Rows));
     int r = sel.Top, maxC = sel.Left, maxR = sel.Top;
-    const std::vector<String> lines = ClipLines(Value);
-    for (std::size_t li = 0; li < lines.size(); ++li) {
+    TClipLines lines(Value);
+    std::u16string_view line;
+    for (bool more = lines.Next(line); more;) {
         int c = sel.Left;
-        const int width = int(std::count(lines[li].begin(), lines[li].end(), u'\t')) + 1;
-        if (c + width > FGrid.ColCount()) FGrid.SetColCount(c + width);
-        for (String field : Fields(lines[li])) {
+        EachField(line, [&](std::u16string_view Field, bool) {
+            String field(Field);
             UnquoteField(field);
             if (IsWide(field)) field = EncodeWideCellText(DecodeWideCellText(field));
             if (r < FGrid.RowCount()) {
@@ -635,11 +708,8 @@ void TExGridTools::SetSelectionAsText(const String& Value) {
                 maxR = std::max(maxR, r);
             }
             ++c;
-        }
-        if (li + 1 < lines.size()) {
-            ++r;
-            if (r >= FGrid.RowCount()) FGrid.SetRowCount(r + 1);
-        }
+        });
+        if ((more = lines.Next(line))) ++r;
     }
     FGrid.DoCellsChanged(Rect(FGrid.RealColIndex(sel.Left), sel.Top, FGrid.RealColIndex(maxC), maxR));
 }

@@ -295,16 +295,20 @@ void TExGridTools::LoadFromXML(const String& FileName, bool LevelToRow, bool Loa
     const TXMLLayout start{LevelToRow, c0, r0, c0, r0};
     // A document too large for the grid is refused from its text, before
     // the parser spends seconds and gigabytes on it; what the scan cannot
-    // tell is left to the count over the parsed document. The scan goes on
-    // past the limit by the hidden columns, which a file written with
-    // SaveHiddenCells holds besides the shown ones.
+    // tell is left to the count over the parsed document. The file's
+    // columns are the grid's, and with SaveHiddenCells the hidden ones
+    // besides (LoadedColCount).
+    const long long fileCols = GridExtentLimit + (SaveHiddenCells ? (long long)FGrid.NumHiddenColumns() : 0);
+    ByteString bytes = ReadFileBytes(FileName);
     TXMLLayout scan = start;
-    if (ScanXMLLayout(ReadFileBytes(FileName), scan, (long long)GridExtentLimit + FGrid.NumHiddenColumns(),
-                      GridExtentLimit))
-        CheckGridExtent(LoadedColCount(scan.M + 1), scan.N + 1);
+    if (ScanXMLLayout(bytes, scan, fileCols, GridExtentLimit))
+        CheckGridExtent(LoadedColCount(scan.ColCount()), scan.RowCount());
+    // The parser's reading ends at a character 0: what follows it is not
+    // given to the parser, which would copy all of it first.
+    bytes.resize(XMLDocumentBytes(bytes));
     TXmlDocument doc;
     try {
-        doc.LoadFromFile(FileName);
+        doc.LoadFromFileBytes(std::move(bytes), FileName);
     } catch (const EXmlError& e) {
         throw Exception(u"XMLDOM Parsing error " + IntToStr(e.Code()) + u" on line " + IntToStr(e.Line()));
     }
@@ -314,16 +318,16 @@ void TExGridTools::LoadFromXML(const String& FileName, bool LevelToRow, bool Loa
     TLoadRows places;
     TXMLWalk count{FGrid, *this, LoadFieldDescr, true, start, &places};
     count.Document(top);
-    CheckGridExtent(LoadedColCount(count.Layout.M + 1), count.Layout.N + 1);
+    CheckGridExtent(LoadedColCount(count.Layout.ColCount()), count.Layout.RowCount());
     CheckLoadSize(places, true);
     TXMLWalk w{FGrid, *this, LoadFieldDescr, false, start};
     try {
-        const long long cols = LoadedColCount(count.Layout.M + 1), rows = count.Layout.N + 1;
+        const long long cols = LoadedColCount(count.Layout.ColCount()), rows = count.Layout.RowCount();
         if (FGrid.ColCount() < cols) FGrid.SetColCount(int(cols));
         if (FGrid.RowCount() < rows) FGrid.SetRowCount(int(rows));
         w.Document(top);
-        FGrid.SetColCount(int(LoadedColCount(w.Layout.M + 1)));
-        FGrid.SetRowCount(int(w.Layout.N + 1));
+        FGrid.SetColCount(int(LoadedColCount(w.Layout.ColCount())));
+        FGrid.SetRowCount(int(w.Layout.RowCount()));
     } catch (...) {
         RowsReplaced(int(r0), FGrid.RowCount());
         FGrid.RecalcFooter(-1);

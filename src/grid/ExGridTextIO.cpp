@@ -256,9 +256,13 @@ void TExGridTools::CheckLoadSize(const TLoadRows& Rows, bool KeepsRows) {
         slots += std::max(0LL, extent - kept(r));
         widest = std::max(widest, std::max<long long>(extent, kept(r)));
     }
-    if (slots <= LoadSizeLimit / LoadSlotBytes) return;
-    throw EExGridError(u"Grid too large for operation: loading " + IntToStr((long long)Rows.Extents().size()) +
-                       u" rows as wide as their last cells (" + IntToStr(slots) + u" cells, " + IntToStr(widest) +
+    CheckLoadSlots((long long)Rows.Extents().size(), slots, widest);
+}
+
+void TExGridTools::CheckLoadSlots(long long Rows, long long Slots, long long Widest) {
+    if (Slots <= LoadSizeLimit / LoadSlotBytes) return;
+    throw EExGridError(u"Grid too large for operation: loading " + IntToStr(Rows) +
+                       u" rows as wide as their last cells (" + IntToStr(Slots) + u" cells, " + IntToStr(Widest) +
                        u" in the widest row) takes more than the " + IntToStr(LoadSizeLimit) +
                        u" bytes a load may hold");
 }

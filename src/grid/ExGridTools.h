@@ -736,7 +736,9 @@ public:
     int PasteText(int ACol, int ARow, int& Rows, int& Cols, const String& Text);
     // Refuses, as PasteText does, a paste of Text at (ACol, ARow) after
     // InsertedRows rows were made for it: counted first, so that a drop is
-    // refused before it inserts its rows.
+    // refused before it inserts its rows. Past the grid's limit the error
+    // is EInvalidGridOperation; past what a load may hold (CheckLoadSize,
+    // the store's rows as wide as their last cells) EExGridError.
     void CheckPasteRoom(int ACol, int ARow, const String& Text, int InsertedRows);
     void PasteFromClipboard();
     // Fills a larger selection from a small clip (one value, a series, a repeat)
@@ -758,6 +760,28 @@ public:
     TClipboardAfterPasteCellEvent OnClipboardAfterPasteWideCell;
 
 private:
+    // What a paste at a point needs: Fields columns and Lines rows from the
+    // point, the counts grown to them where it grows them, and the rows it
+    // inserts, made before the growth is counted (a row per full line with
+    // paInsert, a drop's) or after the grid grew (a clip of the grid's own cells).
+    struct TPasteNeeds {
+        long long Fields = 0, Lines = 0;
+        bool GrowCols = false, GrowRows = false;
+        long long InsertedFirst = 0, InsertedAfter = 0;
+    };
+    struct TPasteCounts {
+        long long Cols = 0, Rows = 0;
+    };
+    // The grid's counts after such a paste: the one room check of every
+    // paste, refused (EInvalidGridOperation) before the grid changes.
+    TPasteCounts PasteRoom(int ACol, int ARow, const TPasteNeeds& Needs);
+    // A text's paste: its needs (grown by the clipboard options, or with
+    // ByOptions false always, as the selection's text grows), and the cells
+    // it writes within what a load may hold.
+    TPasteCounts TextPasteRoom(int ACol, int ARow, std::u16string_view Text, long long InsertedRows, bool ByOptions);
+    // The refusal of a load of Rows rows whose store would hold Slots cells
+    // (Widest in its widest row) past LoadSizeLimit: every load's, and a paste's.
+    void CheckLoadSlots(long long Rows, long long Slots, long long Widest);
     void FileProgress(int Value, int& Last);
     // Characters of the longest line (split at CR) of any cell of the real column.
     int LongestLine(int ACol);

@@ -17,6 +17,12 @@ struct TXMLLayout {
 
     long long Col() const { return C0 + c; }
     long long Row() const { return R0 + r; }
+    // The columns and rows the fields placed so far need, and whether they
+    // pass a grid of MaxCols columns and MaxRows rows: the scan and the
+    // walk over the parsed document judge a document by these alike.
+    long long ColCount() const { return M + 1; }
+    long long RowCount() const { return N + 1; }
+    bool Passes(long long MaxCols, long long MaxRows) const { return ColCount() > MaxCols || RowCount() > MaxRows; }
     // Each child of the document element is a record. With LevelToRow the
     // first starts a row above the first unless its attributes make a row.
     void BeginRecord(bool First, bool HasAttributes) {
@@ -56,8 +62,13 @@ struct TXMLLayout {
 
 // The layout of the document in Bytes (a file's content, in any encoding
 // the XML reader takes), found from its text without building its nodes.
-// Stops once a field passes column MaxCol or row MaxRow. False when the
-// scan cannot tell: the text is no document the reader parses, or holds
-// what the scan does not follow (a document type with declarations of its
-// own, a character 0); Layout then says nothing.
-bool ScanXMLLayout(const ByteString& Bytes, TXMLLayout& Layout, long long MaxCol, long long MaxRow);
+// Stops once the fields placed need more than MaxCols columns or MaxRows
+// rows (TXMLLayout::Passes). False when the scan cannot tell: the text is
+// no document the reader parses, or holds what the scan does not follow (a
+// document type with declarations of its own, a character 0); Layout then
+// says nothing.
+bool ScanXMLLayout(const ByteString& Bytes, TXMLLayout& Layout, long long MaxCols, long long MaxRows);
+// The bytes of the document in Bytes that the reader reads: those before
+// its first character 0 (a unit 0 in UTF-16), where its reading ends, or
+// all of them.
+std::size_t XMLDocumentBytes(const ByteString& Bytes);

@@ -427,7 +427,7 @@ void TTokenList::Each(TToken&& Token) const {
 // The reader's walk over the document element's children, as the tokens
 // come: a node of one child is a field, and what is inside it is passed over.
 // False when the document element did not end and no field passed the limits.
-bool PlaceFields(const TTokenList& Tokens, TXMLLayout& Layout, long long MaxCol, long long MaxRow) {
+bool PlaceFields(const TTokenList& Tokens, TXMLLayout& Layout, long long MaxCols, long long MaxRows) {
     std::size_t records = 0;
     int depth = 0;      // of the token's parent: 0 outside the document element
     int leaf = 0;       // the depth of the field whose inside is passed over, 0 for none
@@ -459,13 +459,13 @@ bool PlaceFields(const TTokenList& Tokens, TXMLLayout& Layout, long long MaxCol,
         } else if (depth == 1) {
             Layout.EndRecord();
         }
-        return Layout.M <= MaxCol && Layout.N <= MaxRow;
+        return !Layout.Passes(MaxCols, MaxRows);
     };
     Tokens.Each([&](unsigned Kind, unsigned Children, std::size_t Attributes) {
         if (Kind != TTokenList::Field) return step(Kind, Children, Attributes);
         return step(TTokenList::Open, 1, Attributes) && step(TTokenList::Close, 0, 0);
     });
-    return done || Layout.M > MaxCol || Layout.N > MaxRow;
+    return done || Layout.Passes(MaxCols, MaxRows);
 }
 
 // A character 0 ends the parser's reading, wherever it stands: the text
@@ -474,24 +474,37 @@ bool PlaceFields(const TTokenList& Tokens, TXMLLayout& Layout, long long MaxCol,
 // follow) still tells a grid too small for the fields placed before it
 // broke off, which the parser would build whole before it ends or fails.
 template <class TView>
-bool Scan(TView Text, TXMLLayout& Layout, long long MaxCol, long long MaxRow) {
+bool Scan(TView Text, TXMLLayout& Layout, long long MaxCols, long long MaxRows) {
     Text = Text.substr(0, Text.find(typename TView::value_type(0)));
     TTokenList tokens;
     const bool whole = tokens.Read(Text);
-    const bool placed = PlaceFields(tokens, Layout, MaxCol, MaxRow);
-    return whole ? placed : Layout.M > MaxCol || Layout.N > MaxRow;
+    const bool placed = PlaceFields(tokens, Layout, MaxCols, MaxRows);
+    return whole ? placed : Layout.Passes(MaxCols, MaxRows);
+}
+
+// The encodings as the document reader tells them: a byte-order mark or
+// the UTF-16 form of "<" means UTF-16, read in place, else the text is read
+// byte by byte, where every character of the markup is ASCII. Text gets
+// the text as a view, and how many bytes come before it.
+template <class TText>
+auto WithText(std::string_view B, TText&& Text) {
+    if (B.starts_with("\xFF\xFE")) return Text(TUtf16Bytes<false>(B.substr(2)), 2);
+    if (B.starts_with("\xFE\xFF")) return Text(TUtf16Bytes<true>(B.substr(2)), 2);
+    if (B.size() >= 2 && B[0] == '<' && B[1] == '\0') return Text(TUtf16Bytes<false>(B), 0);
+    if (B.size() >= 2 && B[0] == '\0' && B[1] == '<') return Text(TUtf16Bytes<true>(B), 0);
+    return B.starts_with("\xEF\xBB\xBF") ? Text(B.substr(3), 3) : Text(B, 0);
 }
 
 }  // namespace
 
-// The encodings as the document reader tells them: a byte-order mark or
-// the UTF-16 form of "<" means UTF-16, read in place, else the text is read
-// byte by byte, where every character of the markup is ASCII.
-bool ScanXMLLayout(const ByteString& Bytes, TXMLLayout& Layout, long long MaxCol, long long MaxRow) {
-    const std::string_view b(Bytes);
-    if (b.starts_with("\xFF\xFE")) return Scan(TUtf16Bytes<false>(b.substr(2)), Layout, MaxCol, MaxRow);
-    if (b.starts_with("\xFE\xFF")) return Scan(TUtf16Bytes<true>(b.substr(2)), Layout, MaxCol, MaxRow);
-    if (b.size() >= 2 && b[0] == '<' && b[1] == '\0') return Scan(TUtf16Bytes<false>(b), Layout, MaxCol, MaxRow);
-    if (b.size() >= 2 && b[0] == '\0' && b[1] == '<') return Scan(TUtf16Bytes<true>(b), Layout, MaxCol, MaxRow);
-    return Scan(b.starts_with("\xEF\xBB\xBF") ? b.substr(3) : b, Layout, MaxCol, MaxRow);
+bool ScanXMLLayout(const ByteString& Bytes, TXMLLayout& Layout, long long MaxCols, long long MaxRows) {
+    return WithText(Bytes, [&](auto Text, std::size_t) { return Scan(Text, Layout, MaxCols, MaxRows); });
+}
+
+std::size_t XMLDocumentBytes(const ByteString& Bytes) {
+    return WithText(Bytes, [&](auto Text, std::size_t Before) {
+        const std::size_t end = Text.find(typename decltype(Text)::value_type(0));
+        const std::size_t unit = sizeof(typename decltype(Text)::value_type);
+        return end == decltype(Text)::npos ? Bytes.size() : Before + end * unit;
+    });
 }

@@ -117,7 +117,7 @@ TEST(ExGridXMLScan, FieldsBeforeWhereATextBreaksOffCountAgainstTheLimits) {
     const struct {
         const char* Name;
         std::string Document;
-        bool Refused;  // past column 3
+        bool Refused;  // more than 4 columns
         bool LevelToRow = false;
     } cases[] = {
         {"cut short", "<L><R>" + five, true},
@@ -141,10 +141,10 @@ TEST(ExGridXMLScan, FieldsBeforeWhereATextBreaksOffCountAgainstTheLimits) {
         for (const std::string& bytes : {c.Document, Utf16(c.Document)}) {
             SCOPED_TRACE(std::string(c.Name) + (bytes[0] == '<' ? "" : " in UTF-16"));
             TXMLLayout scan{c.LevelToRow};
-            const bool refused = ScanXMLLayout(bytes, scan, 3, GridExtentLimit);
+            const bool refused = ScanXMLLayout(bytes, scan, 4, GridExtentLimit);
             EXPECT_EQ(refused, c.Refused);
             if (refused) {
-                EXPECT_GT(scan.M, 3);
+                EXPECT_GT(scan.ColCount(), 4);
             }
         }
 }

@@ -1,0 +1,156 @@
+// Inputs an attacker makes small or a user makes by mistake, at the grid's
+// limit of 2^24 rows and columns: each must be refused, or taken, within a
+// second. A paste of 2^24 - 1 lines into a grid that grows, one of 2^24 + 1
+// lines into a 4 x 4 grid that does not, an XML record of 2^24 + 1 fields
+// cut short, and an XML document with a character 0 in a comment before its
+// root. One run each: the first is what the user waits for. A paste that a
+// grid takes costs what a load of the same cells costs: a CSV file of the
+// same lines is measured beside it.
+#include "grid/ExGrid.h"
+
+#include "framework/SysUtils.h"
+
+#include "BenchRuns.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+const bool kOffscreen = [] {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    return true;
+}();
+
+struct TempFile {
+    std::filesystem::path Path =
+        std::filesystem::temp_directory_path() / ("grid_hostile_" + std::to_string(getpid()) + ".xml");
+    ~TempFile() { std::filesystem::remove(Path); }
+    String Name() const { return Utf8ToString(Path.string()); }
+};
+
+String Lines(int Count) {
+    String s;
+    s.reserve(std::size_t(Count) * 3);
+    for (int i = 0; i < Count; ++i) s += u"a\r\n";
+    return s;
+}
+
+// A paste of Lines lines at (1, 1) of a 4 x 4 grid that may grow its rows.
+void BM_PasteLines(benchmark::State& state, int Count, bool Grows) {
+    const String text = Lines(Count);
+    TBenchRuns& runs = BenchRunsOf(Grows ? "PasteLinesGrowing" : "PasteLinesNotGrowing");
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto g = std::make_unique<TExStringGrid>(nullptr);
+        g->SetColCount(4);
+        g->SetRowCount(4);
+        g->SetOptions(g->Options() + TGridOptions{goEditing});
+        g->Navigation().SetAllowClipboardRowGrow(Grows);
+        state.ResumeTiming();
+        runs.Start();
+        int rows = 0, cols = 0;
+        try {
+            g->Tools().PasteText(1, 1, rows, cols, text);
+        } catch (const Exception&) {
+        }
+        runs.Stop();
+        state.counters["rows"] = g->RowCount();
+        state.PauseTiming();
+        g.reset();
+        state.ResumeTiming();
+    }
+    runs.Report(state);
+}
+BENCHMARK_CAPTURE(BM_PasteLines, , GridExtentLimit - 1, true)
+    ->Name("BM_PasteLinesToTheLimit")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PasteLines, , GridExtentLimit + 1, false)
+    ->Name("BM_PastePastAGridThatDoesNotGrow")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The same lines as a CSV file loaded into the same grid: what a grid of
+// 2^24 rows costs to fill from a file, beside which a paste is measured.
+void BM_LoadCSVLinesToTheLimit(benchmark::State& state) {
+    TempFile t;
+    {
+        std::ofstream f(t.Path, std::ios::binary);
+        const std::string block = [] {
+            std::string b;
+            for (int i = 0; i < 4096; ++i) b += "a\r\n";
+            return b;
+        }();
+        for (int i = 0; i < (GridExtentLimit - 1) / 4096; ++i) f << block;
+        for (int i = 0; i < (GridExtentLimit - 1) % 4096; ++i) f << "a\r\n";
+    }
+    TBenchRuns& runs = BenchRunsOf("LoadCSVLines");
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto g = std::make_unique<TExStringGrid>(nullptr);
+        g->SetColCount(4);
+        g->SetRowCount(4);
+        state.ResumeTiming();
+        runs.Start();
+        try {
+            g->Tools().LoadFromCSV(t.Name());
+        } catch (const Exception&) {
+        }
+        runs.Stop();
+        state.counters["rows"] = g->RowCount();
+        state.PauseTiming();
+        g.reset();
+        state.ResumeTiming();
+    }
+    runs.Report(state);
+}
+BENCHMARK(BM_LoadCSVLinesToTheLimit)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// An XML file of Before, "<L><R>", Fields fields and After, loaded into a
+// new grid: refused or failed, the grid as it was.
+void BM_LoadXML(benchmark::State& state, const char* Name, const std::string& Before, long long Fields,
+                const std::string& After) {
+    TempFile t;
+    {
+        std::ofstream f(t.Path, std::ios::binary);
+        f << Before << "<L><R>";
+        std::string block;
+        for (int i = 0; i < 4096; ++i) block += "<A>1</A>";
+        for (long long i = 0; i < Fields / 4096; ++i) f << block;
+        for (long long i = 0; i < Fields % 4096; ++i) f << "<A>1</A>";
+        f << After;
+    }
+    TBenchRuns& runs = BenchRunsOf(Name);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto g = std::make_unique<TExStringGrid>(nullptr);
+        state.ResumeTiming();
+        runs.Start();
+        try {
+            g->Tools().LoadFromXML(t.Name(), false, false);
+        } catch (const Exception&) {
+        }
+        runs.Stop();
+        state.PauseTiming();
+        g.reset();
+        state.ResumeTiming();
+    }
+    runs.Report(state);
+}
+BENCHMARK_CAPTURE(BM_LoadXML, , "XMLCutShort", std::string(), GridExtentLimit + 1LL, std::string())
+    ->Name("BM_LoadXMLRecordCutShortPastTheLimit")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadXML, , "XMLCharacter0InAComment", std::string("<!-- \0 -->", 10), GridExtentLimit / 2,
+                  std::string("</R></L>"))
+    ->Name("BM_LoadXMLCharacter0InACommentBeforeTheRoot")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -353,6 +353,8 @@ TEST_P(ParGenElementDoors, EveryDoorReadsEveryElementAlike) {
                                               s.Path_CAN_Rec_Frames, s.Path_CAN_Send_Frames};
                 std::vector<String> shown;
                 form.Show_Error = [&shown](const String& m) { shown.push_back(m); };
+                // A second copy of an element goes on the user's Yes to the question that names it.
+                form.Ask_Default_No = [](const String&) { return true; };
                 form.FormCreate();
                 ASSERT_TRUE(form.FormShow());
                 const String notice = form.Converter_Changes.empty() ? String() : form.Converter_Changes_Message();

@@ -1062,8 +1062,9 @@ TEST_F(ParGenForm, ItShowsWhatTheConverterGetsAndNamesWhatOKWillChange) {
                                                               : String(u"0");
         EXPECT_EQ(shown, c.Shown);
         EXPECT_EQ(errors_, c.Changes ? std::vector<String>{Notice(c.Changes)} : std::vector<String>{});
-        // OK takes what it shows.
+        // OK takes what it shows; the second copy of an element goes only on the user's Yes.
         errors_.clear();
+        f->Ask_Default_No = [](const String&) { return true; };
         EXPECT_TRUE(f->Btn_OK_Click()) << (errors_.empty() ? "" : StringToUtf8(errors_[0]));
     }
 }

@@ -316,6 +316,7 @@ void TExGridTools::LoadFromXML(const String& FileName, bool LevelToRow, bool Loa
     count.Document(top);
     CheckGridExtent(LoadedColCount(count.Layout.M + 1), count.Layout.N + 1);
     CheckLoadSize(places, true);
+    ReleaseHiddenRows();
     TXMLWalk w{FGrid, *this, LoadFieldDescr, false, start};
     try {
         const long long cols = LoadedColCount(count.Layout.M + 1), rows = count.Layout.N + 1;

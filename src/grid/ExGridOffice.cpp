@@ -941,6 +941,7 @@ void TExGridTools::LoadXLS(const String& FileName, const String* SheetName) {
         if (r >= 0 && c >= 0 && r + RO < rows && c + CO < cols) places.Cell(LoadColumn(CO + c), RO + r);
     }
     CheckLoadSize(places, true);
+    ReleaseHiddenRows();
     // From here on the grid changes: its rows are replaced however the load ends.
     struct TChanged {
         TExGridTools& T;
@@ -1122,6 +1123,7 @@ void TExGridTools::LoadFromMDBSQL(const String& FileName, const String& SQL) {
         throw EExGridError(E.Message());
     }
     TUpdateLock lock(FGrid);
+    ReleaseHiddenRows();
     const int FC = FGrid.FixedCols(), FR = FGrid.FixedRows();
     const TReplacingRows replacing(*this, std::max(FR - 1, 0));
     const int n = int(res.Fields.size());

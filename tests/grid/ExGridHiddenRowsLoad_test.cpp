@@ -6,6 +6,7 @@
 // refused load leaves them as they were.
 
 #include "GridTestFiles.h"
+#include "HiddenColumnsTwins.h"
 
 #include "grid/ExGrid.h"
 
@@ -202,6 +203,29 @@ TEST(ExGridHiddenRowsLoad, ARefusedLoadLeavesTheHiddenRows) {
             EXPECT_EQ(a.NumHiddenRows(), int(h.Rows.size()));
             EXPECT_EQ(a.FilterActive(), h.Filter);
             EXPECT_EQ(Cells(a), shown);
+        }
+}
+
+// The twin grids (one with hidden columns, one of its shown columns),
+// filtered alike and then saved and loaded in each format of their runner:
+// both release the filter and agree. The words "ab" leave some rows shown,
+// "9" none, which leaves the grids no fixed row while filtered.
+TEST(ExGridHiddenRowsLoad, TwinGridsFilteredAlikeAgreeAfterALoad) {
+    // Three shown columns and one hidden, seven rows; then a filter of
+    // column 1 by the word, and a save and load in the format.
+    const std::string setUp = {0, 0, 3, 1, 0, 0, 0, 1, 2, 0};
+    const char filter = 10, load = 20;
+    TempDir t;
+    TExStringGrid a(nullptr), b(nullptr);
+    for (char format = 0; format < 5; ++format)
+        for (char word : {0, 11}) {
+            SCOPED_TRACE("format " + std::to_string(format) + ", word " + std::to_string(word));
+            const std::string choices = setUp + std::string{filter, 0, word, load, format, 0, 0};
+            EXPECT_EQ(RunHiddenColumnsTwins(a, b, choices, Utf8ToString(t.path())), "");
+            for (TExStringGrid* g : {&a, &b}) {
+                EXPECT_FALSE(g->FilterActive());
+                EXPECT_EQ(g->NumHiddenRows(), 0);
+            }
         }
 }
 

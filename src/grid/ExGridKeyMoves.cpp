@@ -51,7 +51,7 @@ int TExStringGrid::PageKeyReach(Word Key, TShiftState Shift) {
 void TExStringGrid::StopAboveFixedFooters(TShiftState Shift, int R0, int Reach) {
     const int last = RowCount() - FFixedFooters - 1;
     if (FFixedFooters <= 0 || R0 > last || Reach <= last || last < TCustomGrid::FixedRows()) return;
-    if (Row() > last || Row() == R0) FocusCell(Col(), last, !Shift.Contains(ssShift));
+    if (Row() > last || (Row() == R0 && R0 != last)) FocusCell(Col(), last, !Shift.Contains(ssShift));
 }
 
 void TExStringGrid::MoveRowsKey(Word Key, TShiftState Shift, const TGridRect& Before, int R0) {

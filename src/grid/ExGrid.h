@@ -1893,6 +1893,13 @@ private:
     // Ctrl+Up/Down with Navigation.CursorMoveRows move the rows selected
     // before the key one place up or down.
     void MoveRowsKey(Word Key, TShiftState Shift, const TGridRect& Before, int R0);
+    // The row the framework's PgDn or End takes the cursor towards, before
+    // it is kept within the grid; -1 for the other keys.
+    int PageKeyReach(Word Key, TShiftState Shift);
+    // PgDn and End that reached from a data row past the last one (Reach)
+    // stop on the last data row, as Ctrl+End does: the framework put the
+    // cursor on a fixed footer row, or refused it there and left it.
+    void StopAboveFixedFooters(TShiftState Shift, int R0, int Reach);
     // The key is spent here: OnKeyDown sees it as pressed, nothing after it does.
     void ConsumeKey(Word& Key, TShiftState Shift);
     // Enter and F2 on a cell that cannot be edited are swallowed; with

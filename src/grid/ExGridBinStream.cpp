@@ -760,7 +760,10 @@ void TExGridTools::LoadFromBinStream(TStream& Stream) {
         const Int64 rows = head.FullGrid ? Int64(head.RowCount) + first.Row : FGrid.RowCount();
         CheckLoadSize(CellImagePlaces(FGrid, Stream, p, first, cols, rows), !head.FullGrid);
     }
-    if (head.FullGrid) SizeGridForStream(FGrid, head, cells ? first.Col : 0, cells ? first.Row : 0);
+    if (head.FullGrid) {
+        ReleaseHiddenRows();
+        SizeGridForStream(FGrid, head, cells ? first.Col : 0, cells ? first.Row : 0);
+    }
     // A whole grid's stream replaces every row, a rectangle's the rows from the top.
     const int replaced = head.FullGrid ? FGrid.RowCount() : std::min(FGrid.RowCount(), head.RowCount);
     const TReplacingRows replacing(*this, 0, replaced);

@@ -320,6 +320,7 @@ void TExGridTools::LoadFromXML(const String& FileName, bool LevelToRow, bool Loa
     count.Document(top);
     CheckGridExtent(LoadedColCount(count.Layout.ColCount()), count.Layout.RowCount());
     CheckLoadSize(places, true);
+    ReleaseHiddenRows();
     TXMLWalk w{FGrid, *this, LoadFieldDescr, false, start};
     try {
         const long long cols = LoadedColCount(count.Layout.ColCount()), rows = count.Layout.RowCount();

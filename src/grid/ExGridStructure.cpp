@@ -545,7 +545,7 @@ void TExStringGrid::InsertCols(int ColIndex, int CCount) {
     for (TGridItem& item : FGridItems) item.InsertCells(ColIndex, CCount);
     FMaxColCount = std::max(FMaxColCount, ColCount());
     CellControlsMoved();
-    DoCellsChanged(Rect(ColIndex, 0, ColIndex + CCount, RowCount() - 1));
+    // New columns are empty: no cell changed, so no change is told.
 }
 
 void TExStringGrid::RemoveCols(int ColIndex, int CCount) {

@@ -381,6 +381,7 @@ void TExGridTools::LoadFromFile(const String& FileName) {
     }
     if (cols == 0 || rows == 0) throw EExGridError(u"File contains no data or corrupt file " + FileName);
     CheckLoadSize(TextFilePlaces(lines, cols + FGrid.NumHiddenColumns(), rows), true);
+    ReleaseHiddenRows();
     if (head) {
         FGrid.SetColCount(int(cols));
         FGrid.SetRowCount(int(rows));
@@ -503,6 +504,7 @@ void TExGridTools::LoadFromStream(TStream& Stream) {
         CheckGridExtent(cols, rows);
     }
     CheckLoadSize(TextStreamPlaces(Stream, rows), true);
+    ReleaseHiddenRows();
     if (head) {
         FGrid.SetColCount(int(cols));
         FGrid.SetRowCount(int(rows));
@@ -735,6 +737,7 @@ void TExGridTools::ReadCSVText(const String& Text, int MaxRows, bool Insert) {
     const int lastRow = firstRow + int(count);
 
     TUpdateLock lock(FGrid);
+    if (!Insert) ReleaseHiddenRows();
     const TReplacingRows replacing(*this, firstRow);
     int R = firstRow;
     std::vector<String> kept;
@@ -846,6 +849,7 @@ void TExGridTools::LoadFromFixed(const String& FileName, TIntList& Positions, in
     const std::vector<String> lines = FirstLines(text, read);
     String().swap(text);
     TUpdateLock lock(FGrid);
+    ReleaseHiddenRows();
     const TReplacingRows replacing(*this, SaveStartRow());
     FGrid.SetColCount(int(cols));
     std::vector<int> pos;

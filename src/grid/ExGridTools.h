@@ -810,6 +810,9 @@ private:
     // Rows From .. Upto - 1 hold what a load put there: the undo history
     // of what they held ends.
     void RowsReplaced(int From, int Upto);
+    // Every load that replaces the grid's rows calls it once its checks
+    // have passed: the load reads into the rows as they are shown.
+    void ReleaseHiddenRows();
     // Held while a load writes the rows from First on (up to Upto, -1: the
     // grid's last): a load that stops part way, at a bad line or a refusing
     // OnLoadCell, has replaced the cells it wrote as much as one that ends.

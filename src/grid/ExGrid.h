@@ -618,6 +618,10 @@ public:
     // maps or changes it (no cell object, no display-text hook for the row);
     // false otherwise. The view lives until the cell's row next changes.
     bool DisplTextView(int ACol, int ARow, std::u16string_view& Text);
+    // One past the last row whose cells may show a text: the rows after it
+    // hold nothing and show empty, so a walk over the grid stops there. The
+    // row count while a display-text hook may give any row a text.
+    int TextRowExtent();
     TCellSortKey CellSortKey(const TSortFormat& Format, int ACol, int ARow);
     // Reading sort keys fires no event (OnGetFormat, OnGetCheckTrue, and the
     // display-text events when sorting by displayed texts), so that a sort

@@ -834,6 +834,11 @@ bool TExStringGrid::DisplTextView(int ACol, int ARow, std::u16string_view& Text)
     return true;
 }
 
+int TExStringGrid::TextRowExtent() {
+    if (OnGetDisplText || OnGetDisplWideText || FHasNodeRows) return RowCount();
+    return std::min(RowCount(), Data().RowExtent());
+}
+
 void TExStringGrid::DoGetDisplText(int ACol, int ARow, String& Value) {
     TBaseGrid::DoGetDisplText(ACol, ARow, Value);
     LinkURLInText(Value);

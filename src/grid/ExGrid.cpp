@@ -341,11 +341,7 @@ void TExStringGrid::Assign(const TPersistent* Source) {
 void TExStringGrid::AssignCells(const TPersistent* Source) {
     auto* src = dynamic_cast<const TExStringGrid*>(Source);
     if (!src) return;
-    auto& s = const_cast<TExStringGrid&>(*src);
-    TMemoryStream ms;
-    s.Tools().SaveToStream(ms);
-    ms.SetPosition(0);
-    FTools->LoadFromStream(ms);
+    FTools->CopyCellsOf(const_cast<TExStringGrid&>(*src));
 }
 
 int TExStringGrid::GetVersionNr() { return VersionStringGrid; }

@@ -618,6 +618,10 @@ public:
     // maps or changes it (no cell object, no display-text hook for the row);
     // false otherwise. The view lives until the cell's row next changes.
     bool DisplTextView(int ACol, int ARow, std::u16string_view& Text);
+    // One past the last row whose cells may show a text: the rows after it
+    // hold nothing and show empty, so a walk over the grid stops there. The
+    // row count while a display-text hook may give any row a text.
+    int TextRowExtent();
     TCellSortKey CellSortKey(const TSortFormat& Format, int ACol, int ARow);
     // Reading sort keys fires no event (OnGetFormat, OnGetCheckTrue, and the
     // display-text events when sorting by displayed texts), so that a sort
@@ -1893,6 +1897,13 @@ private:
     // Ctrl+Up/Down with Navigation.CursorMoveRows move the rows selected
     // before the key one place up or down.
     void MoveRowsKey(Word Key, TShiftState Shift, const TGridRect& Before, int R0);
+    // The row the framework's PgDn or End takes the cursor towards, before
+    // it is kept within the grid; -1 for the other keys.
+    int PageKeyReach(Word Key, TShiftState Shift);
+    // PgDn and End that reached from a data row past the last one (Reach)
+    // stop on the last data row, as Ctrl+End does: the framework put the
+    // cursor on a fixed footer row, or refused it there and left it.
+    void StopAboveFixedFooters(TShiftState Shift, int R0, int Reach);
     // The key is spent here: OnKeyDown sees it as pressed, nothing after it does.
     void ConsumeKey(Word& Key, TShiftState Shift);
     // Enter and F2 on a cell that cannot be edited are swallowed; with

@@ -14,6 +14,7 @@
 #include "framework/SysUtils.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -56,9 +57,6 @@ struct TGridCellIO : TCarrier<kCellIO> {
     String Cell;
     bool HasProp = false;
 };
-
-// The least an empty cell's image takes in the stream.
-constexpr int BinCellBytes = 16;
 
 struct TGridCellPropIO : TCarrier<kCellPropIO> {
     // The carrier belongs to no grid: setting its values repaints nothing.
@@ -468,19 +466,78 @@ std::vector<int> ParseSizes(const String& Text, int Count, const char16_t* What)
 
 }  // namespace
 
-void TExGridTools::SaveRectToBinStream(TGridRect R, TStream& Stream) {
-    // Every cell is an image of its own, its position, text and whether it has properties.
-    CheckSaveSize((long long)R.Right - R.Left + 1, (long long)R.Bottom - R.Top + 1, BinCellBytes);
-    EnsureRegistered();
-    TGridPropIO head;
-    head.RowCount = R.Bottom - R.Top + 1;
-    head.ColCount = R.Right - R.Left + 1;
+namespace {
+
+// The bytes of one image written alone.
+long long ImageBytes(TComponent& Image) {
+    TMemoryStream s;
+    WriteComponentImage(s, Image);
+    return s.Size();
+}
+
+// The head of rectangle R's stream of G, but for its lists of sizes.
+void BinHead(TExStringGrid& G, bool SaveFixedCells, const TGridRect& R, TGridPropIO& Head) {
+    Head.RowCount = R.Bottom - R.Top + 1;
+    Head.ColCount = R.Right - R.Left + 1;
     if (SaveFixedCells)
-        head.FullGrid = head.RowCount == FGrid.RowCount() && head.ColCount == FGrid.ColCount();
+        Head.FullGrid = Head.RowCount == G.RowCount() && Head.ColCount == G.ColCount();
     else
-        head.FullGrid = head.RowCount == FGrid.RowCount() - FGrid.FixedRows() &&
-                        head.ColCount == FGrid.ColCount() - FGrid.FixedCols();
-    head.ID = int(std::uint32_t(FGrid.Handle()));
+        Head.FullGrid = Head.RowCount == G.RowCount() - G.FixedRows() && Head.ColCount == G.ColCount() - G.FixedCols();
+    Head.ID = int(std::uint32_t(G.Handle()));
+}
+
+// The characters of V in decimal.
+int DecimalChars(long long V) {
+    int n = V < 0 ? 2 : 1;
+    for (V = V < 0 ? -V : V; V >= 10; V /= 10) ++n;
+    return n;
+}
+
+// The characters of a list of sizes as the head writes it.
+long long SizeListChars(int From, int To, const std::function<int(int)>& Size) {
+    long long n = 0;
+    for (int i = From; i <= To; ++i) n += DecimalChars(Size(i)) + (i > From ? 1 : 0);
+    return n;
+}
+
+}  // namespace
+
+// What the stream of rectangle R takes with its cells empty: the head with
+// its lists of widths and heights, and every cell's image, whose position
+// takes more bytes as it grows. A text or properties add their own.
+long long TExGridTools::BinSaveBytes(const TGridRect& R) {
+    const long long cols = (long long)R.Right - R.Left + 1, rows = (long long)R.Bottom - R.Top + 1;
+    if (cols <= 0 || rows <= 0) return 0;
+    // A list takes its characters and a length, which is the same for every
+    // list past 255 characters: the head is measured with lists cut there.
+    constexpr long long Cut = 300;
+    const long long widths = SizeListChars(R.Left, R.Right, [this](int c) { return FGrid.ColWidths(c); });
+    const long long heights = SizeListChars(R.Top, R.Bottom, [this](int r) { return FGrid.RowHeights(r); });
+    TGridPropIO head;
+    BinHead(FGrid, SaveFixedCells, R, head);
+    head.ColWidths = String(std::size_t(std::min(widths, Cut)), u'0');
+    head.RowHeights = String(std::size_t(std::min(heights, Cut)), u'0');
+    const long long headBytes = ImageBytes(head) + std::max(0LL, widths - Cut) + std::max(0LL, heights - Cut);
+    TGridCellIO cell;
+    const auto at = [&](long long c, long long r) {
+        cell.Col = int(c);
+        cell.Row = int(r);
+        return ImageBytes(cell);
+    };
+    // The column and the row are written apart: an image's size is the one
+    // at its column plus what its row adds.
+    const long long base = at(0, 0);
+    const long long perRow = SumOfSteps(R.Left, R.Right, [&](long long c) { return at(c, 0); });
+    const long long perCol = SumOfSteps(R.Top, R.Bottom, [&](long long r) { return at(0, r) - base; });
+    const long double total = (long double)headBytes + (long double)rows * perRow + (long double)cols * perCol;
+    return total >= (long double)LLONG_MAX ? LLONG_MAX : (long long)total;
+}
+
+void TExGridTools::SaveRectToBinStream(TGridRect R, TStream& Stream) {
+    EnsureRegistered();
+    CheckSaveBytes((long long)R.Right - R.Left + 1, (long long)R.Bottom - R.Top + 1, BinSaveBytes(R));
+    TGridPropIO head;
+    BinHead(FGrid, SaveFixedCells, R, head);
     head.ColWidths = JoinSizes(R.Left, R.Right, [this](int c) { return FGrid.ColWidths(c); });
     head.RowHeights = JoinSizes(R.Top, R.Bottom, [this](int r) { return FGrid.RowHeights(r); });
     WriteComponentImage(Stream, head);
@@ -760,7 +817,10 @@ void TExGridTools::LoadFromBinStream(TStream& Stream) {
         const Int64 rows = head.FullGrid ? Int64(head.RowCount) + first.Row : FGrid.RowCount();
         CheckLoadSize(CellImagePlaces(FGrid, Stream, p, first, cols, rows), !head.FullGrid);
     }
-    if (head.FullGrid) SizeGridForStream(FGrid, head, cells ? first.Col : 0, cells ? first.Row : 0);
+    if (head.FullGrid) {
+        ReleaseHiddenRows();
+        SizeGridForStream(FGrid, head, cells ? first.Col : 0, cells ? first.Row : 0);
+    }
     // A whole grid's stream replaces every row, a rectangle's the rows from the top.
     const int replaced = head.FullGrid ? FGrid.RowCount() : std::min(FGrid.RowCount(), head.RowCount);
     const TReplacingRows replacing(*this, 0, replaced);

@@ -9,6 +9,7 @@
 #include "grid/foundation/Markup.h"
 
 #include "framework/Encoding.h"
+#include "framework/System.h"
 #include "framework/Files.h"
 #include "framework/Graphics.h"
 #include "framework/ImgList.h"
@@ -18,6 +19,7 @@
 #include "framework/XmlDoc.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -119,21 +121,45 @@ String Latin1Safe(const String& S) {
 
 }  // namespace
 
+// What an XML file of Cols x Rows empty cells takes: its head and end, the
+// record tags of each row and, when empty cells are written, each field's
+// element; and no less than a byte a cell, for looking at it. A text adds
+// its own.
+long long TExGridTools::XMLSaveBytes(long long Cols, long long Rows, bool Utf8, const String& ListDescr,
+                                     const String& RecordDescr, const TStringList* FieldDescr, bool ExportEmptyCells) {
+    const auto bytes = [&](const String& S) {
+        return (long long)(Utf8 ? StringToUtf8(S).size() : Latin1Safe(S).size());
+    };
+    const long long head = bytes(u"<?xml version=\"1.0\" encoding=\"" + XMLEncoding + u"\" ?>\r\n") +
+                           2 * bytes(ListDescr) + 9;
+    long long row = 2 * bytes(RecordDescr) + 9;
+    if (ExportEmptyCells) {
+        // "<tag>", its text and "</tag>" CR LF.
+        const long long mark = QuoteEmptyCells ? bytes(EmptyCellMark) : 0;
+        const long long named = FieldDescr ? std::min<long long>(Cols, FieldDescr->Count()) : 0;
+        for (long long i = 0; i < named; ++i) row += 2 * bytes(FieldDescr->Strings(int(i))) + 7 + mark;
+        row += SumOfSteps(named, Cols - 1, [mark](long long i) {
+            return 2 * (5 + (long long)IntToStr(i).size()) + 7 + mark;
+        });
+    }
+    const long long rows = std::max(0LL, Rows), looked = std::max(0LL, Cols) * rows;
+    return rows > 0 && row > (LLONG_MAX - head) / rows ? LLONG_MAX : std::max(head + rows * row, looked);
+}
+
 void TExGridTools::SaveToXML(const String& FileName, const String& ListDescr, const String& RecordDescr,
                              const TStringList* FieldDescr, bool ExportEmptyCells) {
     const String CRLF = u"\r\n";
     const bool utf8 = SameText(XMLEncoding, u"UTF-8");
-    // An empty cell is looked at, and written, when asked for, as an element of its own.
-    CheckSaveSize(SaveEndCol() + (SaveHiddenCells ? FGrid.NumHiddenColumns() : 0) - SaveStartCol() + 1, SaveRowCount(),
-                  ExportEmptyCells ? 7 : 1);
+    const int h = SaveHiddenCells ? FGrid.NumHiddenColumns() : 0;
+    const int c0 = SaveStartCol(), c1 = SaveEndCol() + h, r0 = SaveStartRow(), r1 = SaveEndRow();
+    CheckSaveBytes(c1 - c0 + 1, r1 - r0 + 1,
+                   XMLSaveBytes(c1 - c0 + 1, r1 - r0 + 1, utf8, ListDescr, RecordDescr, FieldDescr, ExportEmptyCells));
     try {
         TTextFileWriter out(FileName, utf8 ? TTextEncoding::Utf8 : TTextEncoding::Latin1);
         // Each piece is whole (a tag, a cell's text), so no pair of surrogates is split.
         auto put = [&](const String& Piece) { out.Write(utf8 ? Piece : Latin1Safe(Piece)); };
         put(u"<?xml version=\"1.0\" encoding=\"" + XMLEncoding + u"\" ?>" + CRLF);
         put(u"<" + ListDescr + u">" + CRLF);
-        const int h = SaveHiddenCells ? FGrid.NumHiddenColumns() : 0;
-        const int c0 = SaveStartCol(), c1 = SaveEndCol() + h, r0 = SaveStartRow(), r1 = SaveEndRow();
         FGrid.ExportNotification(0, r0);
         int last = -1;
         for (int r = r0; r <= r1; ++r) {
@@ -320,6 +346,7 @@ void TExGridTools::LoadFromXML(const String& FileName, bool LevelToRow, bool Loa
     count.Document(top);
     CheckGridExtent(LoadedColCount(count.Layout.ColCount()), count.Layout.RowCount());
     CheckLoadSize(places, true);
+    ReleaseHiddenRows();
     TXMLWalk w{FGrid, *this, LoadFieldDescr, false, start};
     try {
         const long long cols = LoadedColCount(count.Layout.ColCount()), rows = count.Layout.RowCount();

@@ -150,6 +150,17 @@ void TExGridTools::RemoveFilter() {
     FGrid.SetFixedRows(FFilter->FixedRows);
 }
 
+// A filter is released, its rows coming back to be replaced with the
+// others; rows hidden otherwise go with the rows they stood among, as
+// ClearAll empties them: kept, they would come back among the loaded rows
+// and be written out with them. A refused load never gets here, so it
+// leaves them hidden.
+void TExGridTools::ReleaseHiddenRows() {
+    while (FGrid.FFilterLevel > 0) RemoveFilter();
+    FGrid.SetFilterActive(false);
+    FGrid.FGridItems.Clear();
+}
+
 void TExGridTools::FilterRow(int ARow) {
     if (ARow < 0 || ARow >= FGrid.RowCount()) return;
     if (!FGrid.MatchFilter(ARow)) FGrid.HideRow(FGrid.RealRowIndex(ARow));

@@ -14,6 +14,7 @@
 #include "framework/Resources.h"
 #include "framework/SysUtils.h"
 
+#include <climits>
 #include <map>
 #include <memory>
 
@@ -82,7 +83,11 @@ TPoint TExGridTools::FindCell(TPoint StartCell, const String& S, TFindParams P, 
     if (P.Contains(fnFindInPresetCol)) c0 = c1 = FindCol;
     int w = c1 - c0 + 1, h = r1 - r0 + 1;
     TPoint result{-1, -1};
-    if (w > 0 && h > 0) {
+    // Past the last row that may show a text every cell is empty: when an
+    // empty cell does not match, the search goes no further than that row.
+    // Hidden rows lie outside the grid's rows and are read whole.
+    const int textRows = hiddenRows || MatchCell(String(), SearchCache, P) ? INT_MAX : g.TextRowExtent();
+    if (w > 0 && h > 0 && textRows > r0) {
         bool byRow = P.Contains(fnDirectionLeftRight), back = P.Contains(fnBackward);
         long long n = (long long)w * h;
         auto index = [&](TPoint c) {
@@ -94,6 +99,14 @@ TPoint TExGridTools::FindCell(TPoint StartCell, const String& S, TFindParams P, 
         for (; i >= 0 && i < n; i += back ? -1 : 1) {
             int c = byRow ? c0 + int(i % w) : c0 + int(i / h);
             int r = byRow ? r0 + int(i / w) : r0 + int(i % h);
+            if (r >= textRows) {
+                // By rows: the rest, or back to the last row with texts; by
+                // columns: to the next column, or back to that row in this one.
+                if (byRow && !back) break;
+                if (byRow) i = (long long)(textRows - r0) * w;
+                else i = back ? i / h * h + (textRows - r0) : (i / h + 1) * h - 1;
+                continue;
+            }
             if (byRow && FGrid.IgnoreColumns().HasValue(c)) continue;
             g.ExportNotification(1, r);
             int col = hiddenCols ? c : g.RealColIndex(c);

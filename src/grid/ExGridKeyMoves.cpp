@@ -36,6 +36,24 @@ bool TExStringGrid::SkipFixedKey(Word& Key, TShiftState Shift) {
     return true;
 }
 
+// As the framework counts its page: the rows fully shown below the top one.
+int TExStringGrid::PageKeyReach(Word Key, TShiftState Shift) {
+    if (Key == VK_END) return RowCount() - 1;
+    if (Key != VK_NEXT) return -1;
+    TGridDrawInfo d;
+    CalcDrawInfo(d);
+    if (Shift.Contains(ssCtrl)) return d.Vert.LastFullVisibleCell;
+    return Row() + std::max(1, d.Vert.LastFullVisibleCell - TopRow());
+}
+
+// The footer rows are fixed, no place for the cursor: a fixed cell takes it
+// only with goRowSelect, and otherwise the key left it where it was.
+void TExStringGrid::StopAboveFixedFooters(TShiftState Shift, int R0, int Reach) {
+    const int last = RowCount() - FFixedFooters - 1;
+    if (FFixedFooters <= 0 || R0 > last || Reach <= last || last < TCustomGrid::FixedRows()) return;
+    if (Row() > last || (Row() == R0 && R0 != last)) FocusCell(Col(), last, !Shift.Contains(ssShift));
+}
+
 void TExStringGrid::MoveRowsKey(Word Key, TShiftState Shift, const TGridRect& Before, int R0) {
     if (!FNavigation.CursorMoveRows() || !Shift.Contains(ssCtrl) || (Key != VK_UP && Key != VK_DOWN)) return;
     const int top = std::min(Before.Top, Before.Bottom), bottom = std::max(Before.Top, Before.Bottom);

@@ -60,7 +60,9 @@ void TExStringGrid::KeyDown(Word& Key, TShiftState Shift) {
     const int top = TopRow();
     if (footerLock) BeginUpdate();
     if (keepLeft) BeginUpdate();
+    const int reach = PageKeyReach(key, Shift);
     TBaseGrid::KeyDown(Key, Shift);
+    StopAboveFixedFooters(Shift, r0, reach);
     if (footerLock) {
         // The cell's own scrolling would bring the footer over the last row again.
         if (otherKey) SetTopRow(top, true);

@@ -427,7 +427,8 @@ void TExGridTools::Group(int Colindex) {
     try {
         int c = Colindex;
         GroupColumn = c;
-        FGroup->Width = FGrid.ColWidths(c);
+        // A real column: a hidden one before it shifts its shown place.
+        FGroup->Width = FGrid.AllColWidths(c);
         FGroup->Caption = FGrid.FixedRows() > 0 ? FGrid.GetGridCell(c, 0) : String();
         FGroup->Footer = FGrid.FixedFooters() > 0 ? FGrid.GetGridCell(c, FGrid.RowCount() - 1) : String();
         if (FGrid.SortSettings().AutoSortForGrouping()) {
@@ -514,7 +515,7 @@ void TExGridTools::UnGroup() {
     ExpandAll();
     int c = GroupColumn;
     FGrid.InsertCols(c, 1);
-    FGrid.SetColWidths(c, FGroup->Width);
+    FGrid.SetAllColWidths(c, FGroup->Width);
     if (FGrid.FixedRows() > 0) FGrid.SetCellEx(c, 0, FGroup->Caption);
     if (FGrid.FixedFooters() > 0) FGrid.SetCellEx(c, FGrid.RowCount() - 1, FGroup->Footer);
     int valueCol = c == 1 ? 2 : 1;
@@ -831,6 +832,11 @@ bool TExStringGrid::DisplTextView(int ACol, int ARow, std::u16string_view& Text)
         return false;
     Text = GridCellView(ACol, ARow);
     return true;
+}
+
+int TExStringGrid::TextRowExtent() {
+    if (OnGetDisplText || OnGetDisplWideText || FHasNodeRows) return RowCount();
+    return std::min(RowCount(), Data().RowExtent());
 }
 
 void TExStringGrid::DoGetDisplText(int ACol, int ARow, String& Value) {

@@ -1169,6 +1169,7 @@ void TExGridTools::LoadXLS(const String& FileName, const String* SheetName) {
     loaded.reserve(d.Cells.size());
     for (const auto& [k, v] : d.Cells) loaded.push_back(k);
     checkRoom(loaded);
+    ReleaseHiddenRows();
     // From here on the grid changes: its rows are replaced however the load ends.
     struct TChanged {
         TExGridTools& T;
@@ -1357,6 +1358,7 @@ void TExGridTools::LoadFromMDBSQL(const String& FileName, const String& SQL) {
         throw EExGridError(E.Message());
     }
     TUpdateLock lock(FGrid);
+    ReleaseHiddenRows();
     const int FC = FGrid.FixedCols(), FR = FGrid.FixedRows();
     const TReplacingRows replacing(*this, std::max(FR - 1, 0));
     const int n = int(res.Fields.size());

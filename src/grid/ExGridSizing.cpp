@@ -54,6 +54,11 @@ void TExStringGrid::SizeColToContents(int Index, bool GrowOnly) {
         last = FixedRows();
     }
     last = std::min(last, RowCount() - 1);
+    // The rows past the last that may show a text are alike: the first of
+    // them stands for all, unless a drop-down button may be asked for per
+    // row. The sort indicator's and the filter button's rows are looked at.
+    if (!FControlLook.DropDownAlwaysVisible && !OnHasComboBox)
+        last = std::min(last, std::max({TextRowExtent(), FSortSettings.Row(), FFilterDropDownRow}));
     for (int r = first; r <= last; ++r) {
         if (IsXMergedCell(rc, r)) continue;
         canvas.Font().Assign(r < FixedRows() ? &FFixedFont : &Font());

@@ -545,7 +545,7 @@ void TExStringGrid::InsertCols(int ColIndex, int CCount) {
     for (TGridItem& item : FGridItems) item.InsertCells(ColIndex, CCount);
     FMaxColCount = std::max(FMaxColCount, ColCount());
     CellControlsMoved();
-    DoCellsChanged(Rect(ColIndex, 0, ColIndex + CCount, RowCount() - 1));
+    // New columns are empty: no cell changed, so no change is told.
 }
 
 void TExStringGrid::RemoveCols(int ColIndex, int CCount) {
@@ -576,11 +576,16 @@ void TExStringGrid::MoveRows(int FromIndex, int ToIndex, int Count) {
 
 void TExStringGrid::ClearCells(int ACol1, int ARow1, int ACol2, int ARow2) {
     FreeCellPropsRect(ACol1, ARow1, ACol2, ARow2);
-    for (int r = ARow1; r <= ARow2; ++r)
-        for (int c = ACol1; c <= ACol2; ++c) {
+    // Only the cells the store holds: the rectangle may be a whole grid of
+    // millions of rows that hold nothing.
+    const int lastRow = std::min(ARow2, Data().RowExtent() - 1);
+    for (int r = ARow1; r <= lastRow; ++r) {
+        const int lastCol = std::min(ACol2, Data().CellExtent(r) - 1);
+        for (int c = ACol1; c <= lastCol; ++c) {
             SetGridCell(c, r, u"");
             SetGridObject(c, r, nullptr);
         }
+    }
 }
 
 void TExStringGrid::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2) {
@@ -662,16 +667,23 @@ void TExStringGrid::ClearAll() {
 
 void TExStringGrid::RemoveDuplicates(int ACol, bool DoCase) {
     BeginUpdate();
-    int r = FixedRows();
-    while (r < RowCount()) {
-        String s = GetCellEx(ACol, r);
-        bool dup = false;
-        for (int q = FixedRows(); q < r && !dup; ++q) {
-            String t = GetCellEx(ACol, q);
-            dup = DoCase ? t == s : AnsiCompareText(t, s) == 0;
+    const auto duplicate = [&](const String& s, int r) {
+        for (int q = FixedRows(); q < r; ++q) {
+            const String t = GetCellEx(ACol, q);
+            if (DoCase ? t == s : AnsiCompareText(t, s) == 0) return true;
         }
-        if (dup) RemoveRows(r, 1);
+        return false;
+    };
+    int r = FixedRows();
+    while (r < std::min(RowCount(), TextRowExtent())) {
+        if (duplicate(GetCellEx(ACol, r), r)) RemoveRows(r, 1);
         else ++r;
+    }
+    // The rows left show empty, each the same as the first of them, which
+    // stays unless an empty row stands before it: they go in one step.
+    if (r < RowCount()) {
+        const int from = duplicate(String(), r) ? r : r + 1;
+        if (from < RowCount()) RemoveRows(from, RowCount() - from);
     }
     EndUpdate();
 }

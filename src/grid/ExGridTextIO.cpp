@@ -233,11 +233,26 @@ long long SaveSizeForTest = 0;
 void TExGridTools::SetSaveSizeLimitForTest(long long Bytes) { SaveSizeForTest = Bytes; }
 
 void TExGridTools::CheckSaveSize(long long Cols, long long Rows, int CellBytes) {
-    const long long limit = SaveSizeForTest > 0 ? SaveSizeForTest : SaveSizeLimit;
     const long long cells = std::max(0LL, Cols) * std::max(0LL, Rows);
-    if (cells <= limit / std::max(1, CellBytes)) return;
+    // Past the limit in any case: the product would not fit.
+    const long long bytes = cells > LLONG_MAX / std::max(1, CellBytes) ? LLONG_MAX : cells * CellBytes;
+    CheckSaveBytes(Cols, Rows, bytes);
+}
+
+void TExGridTools::CheckSaveBytes(long long Cols, long long Rows, long long Bytes) {
+    const long long limit = SaveSizeForTest > 0 ? SaveSizeForTest : SaveSizeLimit;
+    if (Bytes <= limit) return;
     throw EExGridError(u"Grid too large for operation: saving " + IntToStr(Cols) + u" columns by " + IntToStr(Rows) +
                        u" rows takes more than the " + IntToStr(limit) + u" bytes a save may write");
+}
+
+long long TExGridTools::SumOfSteps(long long Lo, long long Hi, const std::function<long long(long long)>& Size) {
+    if (Lo > Hi) return 0;
+    const long long a = Size(Lo), b = Size(Hi);
+    if (a == b) return a * (Hi - Lo + 1);
+    if (Hi - Lo == 1) return a + b;
+    const long long mid = Lo + (Hi - Lo) / 2;
+    return SumOfSteps(Lo, mid, Size) + SumOfSteps(mid + 1, Hi, Size);
 }
 
 void TExGridTools::TLoadRows::Cell(long long ACol, long long ARow) {
@@ -363,6 +378,49 @@ TExGridTools::TLoadRows TExGridTools::TextFilePlaces(const std::vector<String>& 
     return places;
 }
 
+namespace {
+
+// What the lines of the own text format after the head hold: how many
+// width lines, and one past the last column and row a cell line names.
+struct TTextExtent {
+    long long Widths = 0, Cols = 0, Rows = 0;
+    void Cell(long long ACol, long long ARow) {
+        Cols = std::max(Cols, ACol + 1);
+        Rows = std::max(Rows, ARow + 1);
+    }
+};
+
+// A count the head of a file or stream declares is taken no further than
+// what its lines hold (Needed) and the grid's fixed rows or columns with
+// one more (Floor): a head of a few bytes declaring sixteen million rows
+// over no cell would make a grid that every walk and save crawls through.
+// A writer puts a width line for each column, so its columns come back.
+long long HeldCount(long long Declared, long long Needed, long long Floor) {
+    return std::min(Declared, std::max(Needed, Floor));
+}
+
+// Reads the lines after the head as the load will, so that a field that
+// does not read stops the load before the grid changes.
+TTextExtent TextFileExtent(const std::vector<String>& Lines) {
+    TTextExtent extent;
+    for (std::size_t i = 1; i < Lines.size(); ++i) {
+        String s = Lines[i];
+        int c = 0, r = 0;
+        if (CellLinePlace(s, c, r)) {
+            extent.Cell(c, r);
+            continue;
+        }
+        s.erase(0, std::min<std::size_t>(3, s.size()));
+        const auto p = s.find(u',');
+        FieldNumber(s.substr(0, p));
+        if (p != String::npos) FieldNumber(s.substr(p + 1, 255));
+        ++extent.Widths;
+    }
+    return extent;
+}
+
+}  // namespace
+
 void TExGridTools::LoadFromFile(const String& FileName) {
     const std::vector<String> lines = ReadTextLines(FileName);
     const int startCol = SaveFixedCells || SaveFixedCols ? 0 : FGrid.FixedCols();
@@ -370,17 +428,24 @@ void TExGridTools::LoadFromFile(const String& FileName) {
     TUpdateLock lock(FGrid);
     long long cols = FGrid.ColCount(), rows = FGrid.RowCount();
     const bool head = !lines.empty() && !lines[0].empty();
+    const TTextExtent held = TextFileExtent(lines);
     if (head) {
         const String& line = lines[0];
         const auto p = line.find(u',');
         cols = startCol + (long long)FieldNumber(p == String::npos ? line : line.substr(0, p));
         rows = startRow + (long long)FieldNumber(p == String::npos ? String() : line.substr(p + 1));
         if (cols <= 0 || rows <= 0) throw EExGridError(u"File contains no data or corrupt file " + FileName);
+        // A count no grid could hold is a corrupt head, however few the lines.
         CheckGridExtent(LoadedColCount(cols), rows);
+        const int h = SaveHiddenCells ? FGrid.NumHiddenColumns() : 0;
+        cols = HeldCount(cols, std::max(startCol + held.Widths, held.Cols),
+                         (long long)FGrid.FixedCols() + FGrid.FixedRightCols() + 1 + h);
+        rows = HeldCount(rows, held.Rows, (long long)FGrid.FixedRows() + FGrid.FixedFooters() + 1);
         cols = LoadedColCount(cols);
     }
     if (cols == 0 || rows == 0) throw EExGridError(u"File contains no data or corrupt file " + FileName);
     CheckLoadSize(TextFilePlaces(lines, cols + FGrid.NumHiddenColumns(), rows), true);
+    ReleaseHiddenRows();
     if (head) {
         FGrid.SetColCount(int(cols));
         FGrid.SetRowCount(int(rows));
@@ -491,7 +556,52 @@ TExGridTools::TLoadRows TExGridTools::TextStreamPlaces(TStream& Stream, long lon
     return places;
 }
 
-void TExGridTools::LoadFromStream(TStream& Stream) {
+namespace {
+
+// The stream's grid lines from its position on (which stays), read as the
+// load reads them: a field that does not read raises its error here, before
+// the grid changes. Widths counts the width lines, and their indexes run
+// from WidthLow to WidthHigh.
+struct TStreamExtent : TTextExtent {
+    long long WidthLow = 0, WidthHigh = -1;
+};
+
+TStreamExtent TextStreamExtent(TStream& Stream) {
+    const Int64 at = Stream.Position();
+    TStreamExtent extent;
+    String line, cf, rf;
+    while (ReadStreamLine(Stream, line)) {
+        if (line.starts_with(u"cw")) {
+            line.erase(0, std::min<std::size_t>(3, line.size()));
+            const auto p = line.find(u',');
+            const int idx = StrToInt(line.substr(0, p));
+            StrToInt(p == String::npos ? String() : line.substr(p + 1));
+            extent.WidthLow = extent.Widths == 0 ? idx : std::min<long long>(extent.WidthLow, idx);
+            extent.WidthHigh = std::max<long long>(extent.WidthHigh, idx);
+            ++extent.Widths;
+            continue;
+        }
+        if (!StreamCellFields(line, cf, rf)) break;
+        extent.Cell(StrToInt(cf), StrToInt(rf));
+    }
+    Stream.SetPosition(at);
+    return extent;
+}
+
+}  // namespace
+
+void TExGridTools::LoadFromStream(TStream& Stream) { ReadTextStream(Stream, false); }
+
+// The stream of a grid in memory declares the counts that grid holds: they
+// are taken as they are.
+void TExGridTools::CopyCellsOf(TExStringGrid& Source) {
+    TMemoryStream ms;
+    Source.Tools().SaveToStream(ms);
+    ms.SetPosition(0);
+    ReadTextStream(ms, true);
+}
+
+void TExGridTools::ReadTextStream(TStream& Stream, bool CountsAsDeclared) {
     TUpdateLock lock(FGrid);
     String line;
     long long cols = FGrid.ColCount(), rows = FGrid.RowCount();
@@ -502,7 +612,17 @@ void TExGridTools::LoadFromStream(TStream& Stream) {
         rows = StrToInt(p == String::npos ? String() : line.substr(p + 1)) + (long long)SaveStartRow();
         CheckGridExtent(cols, rows);
     }
+    // Counted first: a stream refused part way has not cut the grid.
+    const TStreamExtent held = TextStreamExtent(Stream);
+    if (head && !CountsAsDeclared) {
+        cols = HeldCount(cols, std::max(SaveStartCol() + held.Cols, held.Widths),
+                         (long long)FGrid.FixedCols() + FGrid.FixedRightCols() + 1);
+        rows = HeldCount(rows, SaveStartRow() + held.Rows, (long long)FGrid.FixedRows() + FGrid.FixedFooters() + 1);
+    }
+    if (held.Widths > 0 && (held.WidthLow < 0 || held.WidthHigh >= cols))
+        throw EInvalidGridOperation(u"Grid index out of range");
     CheckLoadSize(TextStreamPlaces(Stream, rows), true);
+    ReleaseHiddenRows();
     if (head) {
         FGrid.SetColCount(int(cols));
         FGrid.SetRowCount(int(rows));
@@ -735,6 +855,7 @@ void TExGridTools::ReadCSVText(const String& Text, int MaxRows, bool Insert) {
     const int lastRow = firstRow + int(count);
 
     TUpdateLock lock(FGrid);
+    if (!Insert) ReleaseHiddenRows();
     const TReplacingRows replacing(*this, firstRow);
     int R = firstRow;
     std::vector<String> kept;
@@ -846,6 +967,7 @@ void TExGridTools::LoadFromFixed(const String& FileName, TIntList& Positions, in
     const std::vector<String> lines = FirstLines(text, read);
     String().swap(text);
     TUpdateLock lock(FGrid);
+    ReleaseHiddenRows();
     const TReplacingRows replacing(*this, SaveStartRow());
     FGrid.SetColCount(int(cols));
     std::vector<int> pos;

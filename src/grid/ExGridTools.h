@@ -542,6 +542,16 @@ public:
     // that rate is refused (EExGridError) before anything is written.
     static constexpr long long SaveSizeLimit = 1LL << 31;  // 2 GiB
     void CheckSaveSize(long long Cols, long long Rows, int CellBytes);
+    // The same for a writer that counts the Bytes it writes for the cells
+    // as they are empty, with its rows' and head's own.
+    void CheckSaveBytes(long long Cols, long long Rows, long long Bytes);
+    // The sum of Size(v) for v from Lo to Hi, where Size grows with v and
+    // takes few values (the digits of an index, the bytes a number takes):
+    // counted by the steps, not value by value.
+    long long XMLSaveBytes(long long Cols, long long Rows, bool Utf8, const String& ListDescr, const String& RecordDescr,
+                           const TStringList* FieldDescr, bool ExportEmptyCells);
+    long long BinSaveBytes(const TGridRect& R);
+    static long long SumOfSteps(long long Lo, long long Hi, const std::function<long long(long long)>& Size);
     // Lowers the limit (0: back to SaveSizeLimit), so that a test can write at it.
     static void SetSaveSizeLimitForTest(long long Bytes);
 
@@ -575,6 +585,8 @@ public:
     void SaveToStream(TStream& Stream);
     // Stops before the first line that is not a grid line.
     void LoadFromStream(TStream& Stream);
+    // The cells of Source copied through its stream, at its counts.
+    void CopyCellsOf(TExStringGrid& Source);
 
     // Delimiter-separated text, one record per line.
     void SaveToCSV(const String& FileName, bool Unicode = false);
@@ -798,6 +810,9 @@ private:
     // stream's lines from its position on (which stays) take in Rows rows.
     TLoadRows TextFilePlaces(const std::vector<String>& Lines, long long Cols, long long Rows);
     TLoadRows TextStreamPlaces(TStream& Stream, long long Rows);
+    // Reads a stream of the own text format; the counts its head declares
+    // are a hint held to its lines unless CountsAsDeclared.
+    void ReadTextStream(TStream& Stream, bool CountsAsDeclared);
     // The real column a stream's cell line at column field Col and Row
     // writes in a grid of Rows rows; -1 for none.
     int StreamCellColumn(int Col, long long Row, long long Rows);
@@ -810,6 +825,9 @@ private:
     // Rows From .. Upto - 1 hold what a load put there: the undo history
     // of what they held ends.
     void RowsReplaced(int From, int Upto);
+    // Every load that replaces the grid's rows calls it once its checks
+    // have passed: the load reads into the rows as they are shown.
+    void ReleaseHiddenRows();
     // Held while a load writes the rows from First on (up to Upto, -1: the
     // grid's last): a load that stops part way, at a bad line or a refusing
     // OnLoadCell, has replaced the cells it wrote as much as one that ends.

@@ -348,8 +348,14 @@ TEST(FindProgress, ReportsEachTestedRowAndTheOutcome) {
     g.SetColCount(3);
     g.SetRowCount(4);
     g.SetCellEx(2, 2, u"needle");
+    g.SetCellEx(1, 3, u"hay");
     g.Tools().Find({-1, -1}, u"needle", {});
     EXPECT_EQ(g.calls, (Calls{{0, -1}, {1, 1}, {1, 2}, {1, 3}, {1, 1}, {1, 2}, {4, -1}}));
+    g.calls.clear();
+    g.Tools().Find({2, 2}, u"needle", {});
+    EXPECT_EQ(g.calls, (Calls{{0, -1}, {1, 3}, {2, -1}}));
+    // The rows after the last that holds a cell are not tested: nothing in them matches.
+    g.SetRowCount(6);
     g.calls.clear();
     g.Tools().Find({2, 2}, u"needle", {});
     EXPECT_EQ(g.calls, (Calls{{0, -1}, {1, 3}, {2, -1}}));

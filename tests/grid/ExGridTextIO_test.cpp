@@ -1221,8 +1221,9 @@ std::vector<TSaveDoor> SaveDoors() {
              TMemoryStream s;
              g.Tools().SaveToStream(s);
          }},
-        {"XML", 1, "g.xml", xml(false)},
-        {"XML with empty cells", 7, "g.xml", xml(true)},
+        // 0: the writer counts the bytes it writes; its limit is its own file's size.
+        {"XML", 0, "g.xml", xml(false)},
+        {"XML with empty cells", 0, "g.xml", xml(true)},
         {"HTML", 56, "g.html", [](TExStringGrid& g, const String& f) { g.Tools().SaveToHTML(f, false, false); }},
         {"HTML appended", 56, "g.html", [](TExStringGrid& g, const String& f) { g.Tools().AppendToHTML(f, false, true); }},
         {"HTML text", 56, nullptr, [](TExStringGrid& g, const String&) { g.Tools().SaveToHTMLString(String()); }},
@@ -1230,7 +1231,7 @@ std::vector<TSaveDoor> SaveDoors() {
         {"aligned text appended", 1, "g.txt", [](TExStringGrid& g, const String& f) { g.Tools().AppendToASCII(f, false); }},
         {"workbook", int(sizeof(String)), "g.xlsx", [](TExStringGrid& g, const String& f) { g.Tools().SaveToXLS(f); }},
         {"document", 35, "g.docx", [](TExStringGrid& g, const String& f) { g.Tools().SaveToDOC(f); }},
-        {"binary cells", 16, "g.bin", [](TExStringGrid& g, const String& f) { g.Tools().SaveToBinFile(f); }},
+        {"binary cells", 0, "g.bin", [](TExStringGrid& g, const String& f) { g.Tools().SaveToBinFile(f); }},
         {"clipboard text", 2, nullptr,
          [](TExStringGrid& g, const String&) { g.Tools().GetRectAsText(TGridRect{0, 0, g.ColCount() - 1, g.RowCount() - 1}, false); }},
     };
@@ -1287,8 +1288,14 @@ TEST(ExGridSaveSize, ASaveAtTheLimitIsWrittenAndOneRowMoreIsRefused) {
         TExStringGrid g(nullptr);
         g.SetColCount(6);
         g.SetRowCount(7);
+        // A writer that counts its bytes counts them for empty cells: a text adds its own.
+        long long bytes = 6LL * 7 * d.CellBytes;
+        if (d.CellBytes == 0) {
+            d.Save(g, P(t, d.File));
+            bytes = (long long)t.read(d.File).size();
+        }
         g.SetCells(2, 3, u"x");
-        const TLimit limit(6LL * 7 * d.CellBytes);
+        const TLimit limit(bytes);
         if (d.File) t.write(d.File, "old");
         EXPECT_EQ(SaveMessage([&] { d.Save(g, d.File ? P(t, d.File) : String()); }), u"saved");
         if (d.File) {

@@ -350,7 +350,9 @@ TEST(ExGridUndoStructure, ALoadEndsTheUndoHistoryOfTheCellsItReplaced) {
 
 // A load that stops part way, at a line it cannot read or a cell its
 // OnLoadCell refuses, has replaced the cells it wrote before: neither undo
-// nor redo writes an earlier text into them, whichever reader stopped.
+// nor redo writes an earlier text into them, whichever reader stopped. A
+// reader that finds the bad line before it writes (Refused) leaves the grid
+// and its history as they were.
 TEST(ExGridUndoStructure, ALoadThatStopsPartWayEndsTheUndoHistoryOfTheCellsItWrote) {
     struct TLoad {
         const char* Name;
@@ -358,6 +360,7 @@ TEST(ExGridUndoStructure, ALoadThatStopsPartWayEndsTheUndoHistoryOfTheCellsItWro
         // text the grid refuses below the pasted rows.
         std::function<void(TExStringGrid& File, const TempDir&)> Write;
         std::function<void(TExStringGrid& Grid, const TempDir&)> Load;
+        bool Refused = false;
     };
     auto path = [](const TempDir& t, const char* Name) { return Utf8ToString(t.file(Name)); };
     const TLoad loads[] = {
@@ -365,7 +368,7 @@ TEST(ExGridUndoStructure, ALoadThatStopsPartWayEndsTheUndoHistoryOfTheCellsItWro
          [&](TExStringGrid& g, const TempDir& t) { g.Tools().LoadFromFile(path(t, "f.txt")); }},
         {"own text file with a line that is no cell",
          [](TExStringGrid&, const TempDir& t) { t.write("f.txt", "6,7\r\n2,3,F3c2\r\n3,4,F4c3\r\nx,5,F5c1\r\n"); },
-         [&](TExStringGrid& g, const TempDir& t) { g.Tools().LoadFromFile(path(t, "f.txt")); }},
+         [&](TExStringGrid& g, const TempDir& t) { g.Tools().LoadFromFile(path(t, "f.txt")); }, true},
         {"own text stream", [&](TExStringGrid& f, const TempDir& t) { SaveStreamFile(f, path(t, "f.stream")); },
          [&](TExStringGrid& g, const TempDir& t) { LoadStreamFile(g, path(t, "f.stream")); }},
         {"CSV", [&](TExStringGrid& f, const TempDir& t) { f.Tools().SaveToCSV(path(t, "f.csv")); },
@@ -421,9 +424,9 @@ TEST(ExGridUndoStructure, ALoadThatStopsPartWayEndsTheUndoHistoryOfTheCellsItWro
         };
         EXPECT_ANY_THROW(l.Load(p.grid, t));
         const TStore loaded = p.Store();
-        ASSERT_EQ(loaded[3][2], String(u"F3c2"));
+        ASSERT_EQ(loaded[3][2], l.Refused ? String(u"P1") : String(u"F3c2"));
         p.undo.Undo();
-        EXPECT_EQ(Show(p.Store()), Show(loaded)) << "undo";
+        EXPECT_EQ(Show(p.Store()), Show(l.Refused ? p.Undone(loaded) : loaded)) << "undo";
         p.undo.Redo();
         EXPECT_EQ(Show(p.Store()), Show(loaded)) << "redo";
     }

@@ -166,10 +166,11 @@ void TTwins::SetUp(TChoices& C) {
         g.UnHideRowsAll();
         g.UnHideColumnsAll();
         g.SetUndoRedo(nullptr);
-        g.SetFixedCols(1);
-        g.SetFixedRows(1);
+        // The counts first: a load of a one-row file leaves one row, and no fixed one.
         g.SetColCount(isA ? int(FHidden.size()) : 1 + shown);
         g.SetRowCount(rows);
+        g.SetFixedCols(1);
+        g.SetFixedRows(1);
         g.ClearAll();
         g.ClearModifiedRows();
         g.SetOptions(g.Options() + TGridOptions{goEditing});
@@ -599,9 +600,9 @@ void TTwins::SaveAndLoad(TChoices& C) {
     const TFormat& format = formats[std::size_t(C.Pick(int(formats.size())))];
     const bool hidden = C.Flip() && format.HiddenCells;
     const bool others = !hidden && C.Flip();
-    if (FFiltered) return;
     Note(std::string("save and load ") + format.Name +
-         (hidden ? ", and save with the hidden cells" : others ? ", A reading B's file" : ""));
+         (hidden ? ", and save with the hidden cells" : others ? ", A reading B's file" : "") +
+         (FFiltered ? ", filtered" : ""));
     const String fa = PathJoin(FFolder, u"twin-a"), fb = PathJoin(FFolder, u"twin-b");
     format.Save(B, fb);
     if (hidden) {
@@ -628,6 +629,17 @@ void TTwins::SaveAndLoad(TChoices& C) {
         format.Load(A, others ? fb : fa);
     }
     format.Load(B, fb);
+    // The load released the filter: its rows came back to be replaced with
+    // the others, beside the hidden cells of the rows they came back among.
+    if (FFiltered) {
+        FFiltered = false;
+        for (TExStringGrid* g : {&A, &B})
+            if (g->FilterActive() || g->NumHiddenRows() != 0) {
+                Disagree(std::string(g == &A ? "A" : "B") + " kept rows hidden across the load");
+                return;
+            }
+        RestampHidden();
+    }
     FHiddenMayBeCleared = format.Clears;
     const bool agreed = Agree();
     FHiddenMayBeCleared = false;

@@ -1,0 +1,172 @@
+// Small hostile inputs of the grid's own text format and the work that
+// follows them, and saves whose files would pass the save limit. Each should
+// end, loaded or refused, well within a second.
+//
+// - a 19-byte file declaring 2^24 x 2^24, loaded and then cleared, searched,
+//   rid of duplicates and its column sized;
+// - a stream whose head declares 12,262,256 rows over four cells;
+// - a 13-byte file declaring 16384 x 2000, loaded and saved as XML and binary;
+// - a grid sized on purpose to 2^24 rows with ten cells: the walks over it
+//   (not RemoveDuplicates, which must remove the millions of empty rows
+//   after the first, one by one);
+// - saves of 16384 x 6000 empty cells as XML and binary (gigabytes): refused;
+// - a stream refused at a width line past its columns, into a 4 x 4 grid.
+#include "grid/ExGrid.h"
+
+#include "framework/Encoding.h"
+#include "framework/System.h"
+#include "framework/Streams.h"
+#include "framework/SysUtils.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+const bool kOffscreen = [] {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    return true;
+}();
+
+// A file in the temporary folder, removed at the end of the benchmark.
+struct TempFile {
+    explicit TempFile(const std::string& Suffix)
+        : Path(std::filesystem::temp_directory_path() /
+               ("grid_declared_bench_" + std::to_string(getpid()) + Suffix)) {}
+    ~TempFile() { std::filesystem::remove(Path); }
+    std::filesystem::path Path;
+    String Name() const { return Utf8ToString(Path.string()); }
+    void Write(const std::string& Bytes) const { std::ofstream(Path, std::ios::binary) << Bytes; }
+};
+
+void Try(const std::function<void()>& F) {
+    try {
+        F();
+    } catch (const Exception&) {
+        // Refused: what is measured is how soon.
+    }
+}
+
+// A file of a few bytes declaring its grid, loaded and then walked by Walk.
+void BM_DeclaredFile(benchmark::State& state, const char* Head, void (*Walk)(TExStringGrid&, const String&)) {
+    TempFile f(".txt");
+    f.Write(Head);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto g = std::make_unique<TExStringGrid>(nullptr);
+        state.ResumeTiming();
+        g->Tools().LoadFromFile(f.Name());
+        Walk(*g, f.Name());
+        benchmark::DoNotOptimize(g->RowCount());
+        state.PauseTiming();
+        g.reset();
+        state.ResumeTiming();
+    }
+}
+
+void LoadOnly(TExStringGrid&, const String&) {}
+void Walks(TExStringGrid& g, const String&) {
+    g.Clear();
+    g.ClearNormalCells();
+    benchmark::DoNotOptimize(g.FindFirst(u"x", {}));
+    g.RemoveDuplicates(1, false);
+    g.AutoSizeCol(1, 0);
+}
+void SaveXML(TExStringGrid& g, const String& f) {
+    Try([&] { g.Tools().SaveToXML(f + u".xml", u"L", u"R", nullptr, true); });
+    std::filesystem::remove(StringToUtf8(f + u".xml"));
+}
+void SaveBinary(TExStringGrid& g, const String& f) {
+    Try([&] { g.Tools().SaveToBinFile(f + u".bin"); });
+    std::filesystem::remove(StringToUtf8(f + u".bin"));
+}
+
+BENCHMARK_CAPTURE(BM_DeclaredFile, WholeGridLoad, "16777216,16777216", LoadOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DeclaredFile, WholeGridWalks, "16777216,16777216", Walks)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DeclaredFile, WideSaveXML, "16384,2000", SaveXML)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DeclaredFile, WideSaveBinary, "16384,2000", SaveBinary)->Unit(benchmark::kMillisecond);
+
+void BM_DeclaredStreamRows(benchmark::State& state) {
+    String text = u"3,12262256\r\n";
+    for (int i = 0; i < 4; ++i) text += IntToStr(i % 3) + u"," + IntToStr(i) + u",cell " + IntToStr(i) + u"\r\n";
+    const std::string bytes = StringToUtf16LE(text);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto g = std::make_unique<TExStringGrid>(nullptr);
+        TMemoryStream s;
+        s.WriteBytes(bytes);
+        s.SetPosition(0);
+        state.ResumeTiming();
+        g->Tools().LoadFromStream(s);
+        benchmark::DoNotOptimize(g->RowCount());
+        state.PauseTiming();
+        g.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DeclaredStreamRows)->Unit(benchmark::kMillisecond);
+
+// A grid sized on purpose: 2^24 rows, 5 columns, ten cells in its first rows.
+void Sized(TExStringGrid& g) {
+    g.SetColCount(5);
+    g.SetRowCount(GridExtentLimit);
+    for (int r = 1; r <= 10; ++r) g.SetCells(1 + r % 4, r, u"cell " + IntToStr(r % 7));
+}
+
+void BM_WalkSizedGrid(benchmark::State& state, void (*Walk)(TExStringGrid&)) {
+    TExStringGrid g(nullptr);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Sized(g);
+        state.ResumeTiming();
+        Walk(g);
+        benchmark::DoNotOptimize(g.RowCount());
+    }
+}
+BENCHMARK_CAPTURE(BM_WalkSizedGrid, Clear, [](TExStringGrid& g) { g.Clear(); })
+    ->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_WalkSizedGrid, ClearNormalCells, [](TExStringGrid& g) { g.ClearNormalCells(); })
+    ->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_WalkSizedGrid, FindFirst, [](TExStringGrid& g) { benchmark::DoNotOptimize(g.FindFirst(u"none", {})); })
+    ->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_WalkSizedGrid, AutoSizeCol, [](TExStringGrid& g) { g.AutoSizeCol(1, 0); })
+    ->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A save of 16384 x 6000 empty cells: 2.5 GB of XML, 4 GB of binary cells.
+void BM_RefusedSave(benchmark::State& state, bool Binary) {
+    TempFile f(Binary ? ".bin" : ".xml");
+    TExStringGrid g(nullptr);
+    g.SetColCount(16384);
+    g.SetRowCount(6000);
+    for (auto _ : state) {
+        Try([&] {
+            if (Binary) g.Tools().SaveToBinFile(f.Name());
+            else g.Tools().SaveToXML(f.Name(), u"L", u"R", nullptr, true);
+        });
+    }
+}
+BENCHMARK_CAPTURE(BM_RefusedSave, XML, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_RefusedSave, Binary, true)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_RefusedStream(benchmark::State& state) {
+    const std::string bytes = StringToUtf16LE(u"2,2\r\ncw 0,64\r\ncw 9,64\r\n0,0,a\r\n1,1,b\r\n");
+    TExStringGrid g(nullptr);
+    g.SetColCount(4);
+    g.SetRowCount(4);
+    for (auto _ : state) {
+        TMemoryStream s;
+        s.WriteBytes(bytes);
+        s.SetPosition(0);
+        Try([&] { g.Tools().LoadFromStream(s); });
+        benchmark::DoNotOptimize(g.ColCount());
+    }
+}
+BENCHMARK(BM_RefusedStream)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

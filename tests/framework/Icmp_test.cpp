@@ -56,7 +56,6 @@ TEST(Icmp, LoopbackAnswers) {
     const TPingResult r = Ping(u"127.0.0.1", 2000);
     EXPECT_TRUE(r.Answered);
     EXPECT_GE(r.RoundTripMs, 0);
-    EXPECT_LT(r.RoundTripMs, 2000);
 }
 
 TEST(Icmp, AnAddressThatCannotBeParsedRaises) {

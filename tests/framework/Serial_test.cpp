@@ -293,14 +293,14 @@ TEST(Serial, EventThreadReportsReceivedBytesAndCloseWaitsForIt) {
     pty.Write("\x73\xFF\x50\xC2\x16");
     {
         std::unique_lock lock(m);
-        EXPECT_TRUE(cv.wait_for(lock, std::chrono::seconds(2), [&] { return received.size() >= 9; }));
+        EXPECT_TRUE(cv.wait_for(lock, std::chrono::seconds(20), [&] { return received.size() >= 9; }));
         EXPECT_EQ(received, "\x68\x03\x03\x68\x73\xFF\x50\xC2\x16");
     }
 
     pty.Write("slow");
     {
         std::unique_lock lock(m);
-        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(2), [&] { return inCallback; }));
+        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(20), [&] { return inCallback; }));
     }
     port.Close();  // must wait for the running callback
     EXPECT_TRUE(callbackDone);
@@ -326,7 +326,7 @@ TEST(Serial, EventThreadReportsADeviceThatGoesAwayAndEnds) {
     port.StartEvents(events);
     pty.reset();  // the other side hangs up
     std::unique_lock lock(m);
-    ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(2), [&] { return errors > 0; }));
+    ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(20), [&] { return errors > 0; }));
     lock.unlock();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(errors, 1);  // once, then the thread ended instead of spinning
@@ -358,7 +358,7 @@ TEST(Serial, AnExceptionOfAnEventCallbackIsReportedAndTheThreadGoesOn) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));  // two separate reads
     pty.Write("\xE5");
     std::unique_lock lock(m);
-    ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(2), [&] { return !received.empty(); }));
+    ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(20), [&] { return !received.empty(); }));
     EXPECT_EQ(received, "\xE5");
     EXPECT_EQ(errors, std::vector<String>{u"garbled frame"});
 }

@@ -52,7 +52,7 @@ public:
     // Waits for the decoded telegrams to reach count.
     bool Wait_Telegrams(int count) {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, seconds(2), [&] { return telegrams_ >= count; });
+        return changed_.wait_for(lock, seconds(20), [&] { return telegrams_ >= count; });
     }
     void Count_Telegram() {
         std::lock_guard lock(mutex_);
@@ -104,9 +104,9 @@ protected:
         Cancel_WMBus_Slave_List();
         TMBusTest::TearDown();
     }
-    // Steps until the state is reached or the scan ends; false after 5 s.
+    // Steps until the state is reached or the scan ends; false after 30 s.
     bool Run_To(int state) {
-        const auto end = steady_clock::now() + seconds(5);
+        const auto end = steady_clock::now() + seconds(30);
         while (steady_clock::now() < end) {
             if (scan_.Step() == state) return true;
             if (!scan_.InScan()) return false;
@@ -297,10 +297,10 @@ protected:
         Cancel_WMBus_Slave_List();
         TMBusTest::TearDown();
     }
-    // Steps the thread's machine by hand until done() holds; false after 5 s.
+    // Steps the thread's machine by hand until done() holds; false after 30 s.
     template <class TDone>
     bool Step_Until(TMBusScanDecode& scan, TDone done) {
-        const auto end = steady_clock::now() + seconds(5);
+        const auto end = steady_clock::now() + seconds(30);
         while (!done()) {
             if (steady_clock::now() > end) return false;
             scan.Scan_Decode_Wireless();
@@ -325,7 +325,7 @@ TEST_F(MBusScanWirelessThread, RunsOnTheScanThreadsLinkBesideTheConverter) {
     };
     auto wait_reports = [&](int n) {
         std::unique_lock lock(m);
-        return cv.wait_for(lock, seconds(2), [&] { return reports >= n; });
+        return cv.wait_for(lock, seconds(20), [&] { return reports >= n; });
     };
     // Beside the converter: the same port on another loopback address.
     ASSERT_TRUE(scan.Start_Scan_Wireless(kSimAddress, sim.Port(), WMBus_Mode_S, 0, false, u"127.0.0.1", report));

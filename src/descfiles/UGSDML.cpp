@@ -103,9 +103,8 @@ void Read_Common(const TSize_Reader& r) {
 
 int Clamp_Sum(Int64 sum) { return sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : int(sum); }
 
-bool Is_Y(const TXmlNode& row, const char16_t* attribute) {
-    return UpperCase(Trim(row.AttributeOr(attribute, String()))) == u"Y";
-}
+// As the editor and the image builder read the flag.
+bool Is_Y(const TXmlNode& row, const char16_t* attribute) { return Is_Ticked(row.Attribute(attribute)); }
 
 // The row's TP_NByte; a value that does not read ends the generation when
 // the row requires it, and counts as a full frame of 8 otherwise.

@@ -106,6 +106,15 @@ void Read_PDO_Table(const TTableFile& file, const TTableDesc& table, int t, cons
     }
 }
 
+// More PDOs than the converter holds are refused as the PDO editor's OK and
+// the EDS writer refuse them: by the row past the limit, in the editor's
+// words (the entries' own count stays the guard of the table's memory).
+void Refuse_PDOs_Past_Capacity(const TTableFile& file, const TImageSources& sources) {
+    const bool past = file.Table(PDO_Receive_Table).Count() > PDO_Receive_Capacity.Most ||
+                      file.Table(PDO_Transmit_Table).Count() > PDO_Transmit_Capacity.Most;
+    if (past) Refuse_Editor_Row(sources.Path_PDO_CANopen, PDO_Refusal(sources.Path_PDO_CANopen, sources.Path_ParGen));
+}
+
 // A node-guarding field: a text that is no number is 0; a missing one leaves the field.
 void Guard_Field(const TTableRow& row, const char16_t* attribute, TLeBytes e, std::size_t offset, bool word) {
     std::optional<String> text = row.Text(attribute);
@@ -241,6 +250,7 @@ void Read_CANopen_Tables(TDeviceImage& image, const TImageSources& sources, TCAN
         client->Refuse_Unshown({SDO_Client_Read_Table.Container, SDO_Client_Write_Table.Container});
     }
     if (std::optional<TTableFile> pdo = TTableFile::Load(sources.Path_PDO_CANopen)) {
+        Refuse_PDOs_Past_Capacity(*pdo, sources);
         Read_PDO_Table(*pdo, PDO_Receive_Table, Receive_PDO, u"TimeOut", false, tables);
         Read_PDO_Table(*pdo, PDO_Transmit_Table, Transmit_PDO, u"Send_Time", true, tables);
         pdo->Refuse_Unshown({PDO_Receive_Table.Container, PDO_Transmit_Table.Container});

@@ -6,6 +6,7 @@
 #include "image/SNMPTrap.h"
 #include "image/TableFile.h"
 #include "shell/Globals.h"
+#include "shell/Table_Key_Rows.h"
 #include "shell/ULanguage.h"
 #include "tables/Table_File_Rules.h"
 #include "tables/UReceiveJ1939.h"
@@ -67,10 +68,10 @@ Cardinal Read_Receive(TFamily family, const String& path, bool peerToPeer, TPGN_
         e.PutU32(8, row.Flag(u"Delete", TFlagFold::Exact) ? tables.PGN_Cancel_Timeout : 0);
 
         Byte flags = 0;
-        bool multiFrame = row.Flag(u"TP", TFlagFold::Exact);
+        bool multiFrame = Is_Ticked(row.Text(u"TP"));
         if (family == TFamily::NMEA2000) {
             if (multiFrame) flags |= PGN_Transport_Protocol;
-            if (row.Flag(u"FP", TFlagFold::Exact)) {
+            if (Is_Ticked(row.Text(u"FP"))) {
                 flags |= PGN_Fast_Packet;
                 multiFrame = true;
             }

@@ -267,6 +267,8 @@ TRow_Check Key_Gap_Refusal(const TXmlNode& root, const TKey_Table& table) {
     return r;
 }
 
+bool Is_Ticked(const std::optional<String>& text) { return text && *text == u"Y"; }
+
 std::vector<TXmlNode> SNMP_Map_Rows(const TXmlNode& map) { return Key_Rows(map, SNMP_Read_Rows); }
 
 bool SNMP_Row_Enabled(const std::optional<String>& enable) {

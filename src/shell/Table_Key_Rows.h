@@ -55,6 +55,12 @@ using TRow_Check = std::optional<TRow_Refusal>;
 // description writers each say them in a sentence of their own.
 String Row_Refusal_Words(const String& path, const TRow_Refusal& refusal);
 
+// How every reader of the table files reads a check box of a frame row (the
+// TP and FP flags of a parameter group): ticked only when it holds exactly
+// "Y", the text the editors' check box writes and the image builder has
+// always built; a missing one is not ticked.
+bool Is_Ticked(const std::optional<String>& text);
+
 // True when a key text ends its table.
 bool Is_Empty_Key(const String& key, bool trimmed);
 

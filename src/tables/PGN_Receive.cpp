@@ -2,6 +2,7 @@
 
 #include "framework/SysUtils.h"
 #include "shell/Globals.h"
+#include "shell/Table_Key_Rows.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ TRow_Check PGN_Receive_Refusal(const IRowGrid& grid, const TTableDesc& table, co
         auto fail = [&](int col, int text) -> TRow_Check {
             return Cell_Refusal(table, grid, r, col, Row_Message(lead, r, Lang_Table[text]));
         };
-        auto ticked = [&](int col) { return col != 0 && grid.GetCellEx(col, r) == u"Y"; };
+        auto ticked = [&](int col) { return col != 0 && Is_Ticked(grid.GetCellEx(col, r)); };
         // The builder reads a data page that is no number as page 0; one too wide for 32 bits has no image.
         if (k.Col_DP != 0 && (grid.GetCellEx(k.Col_DP, r).empty() || Beyond_32_Bits(grid.GetCellEx(k.Col_DP, r))))
             return fail(k.Col_DP, k.Text_DP);

@@ -282,9 +282,8 @@ TEST_F(EDS, FullTablesOfThirtyPdosKeepTheirSheet) {
 // Every PDO table the PDO editor's OK and Update Device take, with SDO
 // objects at the edges of the SDO server editor's free area, has a data
 // sheet whose objects each stand once and whose mappings name their PDO's
-// data object; one past the largest of each is refused at all three doors,
-// the writer in the editor's words (the builder, which counts the PDOs as it
-// reads them, names the same limit in its own sentence).
+// data object; one past the largest of each is refused at all three doors
+// in the editor's words, naming the row past the limit.
 TEST_F(EDS, EveryTableTheEditorsTakeHasASheetAndOnePastIsRefusedAtEveryDoor) {
     const std::vector<std::string> edges = {"0x2000", "0x6FFF", "0x701E", "0x704F", "0x706E", "0x7FFF"};
     struct TCase {
@@ -292,13 +291,12 @@ TEST_F(EDS, EveryTableTheEditorsTakeHasASheetAndOnePastIsRefusedAtEveryDoor) {
         int Receive, Transmit;
         std::vector<std::string> Read_Objects, Write_Objects;
         bool Taken;
-        bool Counted = false;  // refused by the builder as it counts the PDOs
     } const cases[] = {
         {"40 receive PDOs beside an SDO object at 0x7020", 40, 0, {"0x7020"}, {}, true},
         {"81 receive PDOs and one transmit PDO", 81, 1, {}, {}, true},
         {"128 PDOs a direction and SDO objects at the free area's edges", 128, 128, edges, edges, true},
-        {"129 receive PDOs", 129, 0, {}, {}, false, true},
-        {"129 transmit PDOs", 0, 129, {}, {}, false, true},
+        {"129 receive PDOs", 129, 0, {}, {}, false},
+        {"129 transmit PDOs", 0, 129, {}, {}, false},
         {"an SDO object below the free area", 0, 0, {"0x1FFF"}, {}, false},
         {"an SDO object above the free area", 0, 0, {}, {"0x8000"}, false},
         {"an SDO object at the first receive PDO's data", 0, 0, {"0x7000"}, {}, false},
@@ -327,13 +325,7 @@ TEST_F(EDS, EveryTableTheEditorsTakeHasASheetAndOnePastIsRefusedAtEveryDoor) {
         if (!c.Taken) {
             ASSERT_TRUE(editor);
             const std::string editor_words = StringToUtf8(Row_Refusal_Words(path, *editor));
-            if (c.Counted) {
-                const std::size_t limit = words.find(" holds more");
-                ASSERT_NE(limit, std::string::npos) << words;
-                EXPECT_NE(editor_words.find(words.substr(limit)), std::string::npos) << editor_words;
-            } else {
-                EXPECT_EQ(editor_words, words);
-            }
+            EXPECT_EQ(editor_words, words);
             try {
                 Generate();
                 ADD_FAILURE() << "described";

@@ -160,7 +160,7 @@ TEST_F(GSDML, SizeReaders) {
 TEST_F(GSDML, RequiredFrameBytesThatDoNotReadStopTheGeneration) {
     const std::vector<std::tuple<int, std::string, std::string>> bad = {
         {6, "J1939_Rec_Frames.xml", R"(<row PGN="1" TP="Y" TP_NByte="many"/>)"},
-        {7, "NMEA_Rec_Frames.xml", R"(<row PGN="1" TP="N" FP="y"/>)"},
+        {7, "NMEA_Rec_Frames.xml", R"(<row PGN="1" TP="N" FP="Y"/>)"},
         {28, "NMEA_Send_Frames.xml", R"(<row PGN="1" TP_NByte=""/>)"},
     };
     for (const auto& [model, file, rows] : bad) {
@@ -174,6 +174,51 @@ TEST_F(GSDML, RequiredFrameBytesThatDoNotReadStopTheGeneration) {
     Model_Code = 24;
     EXPECT_THROW(Write_GSDML_For_Model(P("out.xml")), EXmlError);
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.xml")));
+}
+
+// A J1939 receive row's TP flag reads alike at every door: ticked only as
+// "Y", the text the editor's check box writes and the image builder has
+// always built. A row that asks for the transport protocol without naming
+// its bytes is refused by the editor's OK, by Update Device and by the
+// writer alike; read unticked, it is a single frame of 8 bytes at all three.
+TEST_F(GSDML, AJ1939TransportFlagReadsAlikeAtTheEditorTheBuilderAndTheWriter) {
+    const struct {
+        const char* tp;
+        bool ticked;
+    } cases[] = {{"Y", true}, {"N", false}, {" y ", false}, {"y", false}, {"", false}, {"yes", false}, {"1", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("TP \"") + c.tp + "\"");
+        // Its bytes named: every door takes it, as a part of 6 bytes either way.
+        J1939_Rec(std::string(R"(<row PGN="1" TP=")") + c.tp + R"(" TP_Start="0" TP_NByte="6"/>)");
+        EXPECT_FALSE(J1939_Rec_Frames_Refusal(Path_J1939_Rec_Frames));
+        TImageSources sources = TImageSources::From_Globals();
+        sources.Model_Code = 6;
+        std::unique_ptr<TDeviceImage> image;
+        ASSERT_NO_THROW(image = Build_Device_Image(sources));
+        TLeBytes entry = image->Bank_Image_B.Bytes();
+        EXPECT_EQ(c.ticked ? 1u : 0u, entry.GetU16(28));  // sent with the transport protocol
+        EXPECT_EQ(6u, entry.GetU16(16));
+        Generate(6);
+        EXPECT_EQ(6, GSDML_Input_Len);
+
+        // Its bytes not named.
+        std::filesystem::remove(dir.file("out.xml"));
+        J1939_Rec(std::string(R"(<row PGN="1" TP=")") + c.tp + R"(" TP_Start="" TP_NByte=""/>)");
+        const TRow_Check editor = J1939_Rec_Frames_Refusal(Path_J1939_Rec_Frames);
+        EXPECT_EQ(c.ticked, bool(editor));
+        const std::string words = Builder_Words(6);
+        Model_Code = 6;
+        if (c.ticked) {
+            ASSERT_TRUE(editor);
+            EXPECT_EQ(StringToUtf8(Row_Refusal_Words(Path_J1939_Rec_Frames, *editor)), words);
+            EXPECT_THROW(Write_GSDML_For_Model(P("out.xml")), EDescFileError);
+            EXPECT_FALSE(std::filesystem::exists(dir.file("out.xml")));
+        } else {
+            EXPECT_EQ("(built)", words);
+            EXPECT_TRUE(Write_GSDML_For_Model(P("out.xml")));
+            EXPECT_EQ(8, GSDML_Input_Len);
+        }
+    }
 }
 
 // A frame table ends at its first empty PGN, as its editor shows it and the

@@ -683,6 +683,7 @@ struct TCapacityCase {
     std::string Limit;        // what the converter holds
     const char* Built_File;   // the file the builder names
     std::function<TExColumnGrid*(TTable_Editor_Form&)> Grid = {};  // the grid that shows the row; none: a kept row
+    bool Editor_Words = false;  // the builder refuses the row in the editor's words
 };
 
 template <class T>
@@ -752,7 +753,7 @@ std::vector<TCapacityCase> Capacity_Cases() {
                                                           return Set(PDO_Receive, "COB-ID", N(0x180 + i));
                                                       }), "Transmit_PDO", ""));
          },
-         129, "128 receive PDOs", "PDO_CANopen.xml"},
+         129, "128 receive PDOs", "PDO_CANopen.xml", {}, true},
         {"guarded nodes", 8, "NodeGuard.xml", Editor<TFNodeGuard>(),
          [=](int x) {
              return one("NodeGuard.xml", "<Node_Guarding>" + Rows_Of_Count(128 + x, [](int i) {
@@ -923,8 +924,17 @@ TEST(EditorRows, EachEditorRefusesARowPastWhatTheConverterHoldsAsUpdateDeviceDoe
                         << shown;
                 }
                 EXPECT_EQ(p.Dir().read(std::string("proj/") + c.File), file);
-                EXPECT_EQ(Message_Of([&] { Build_And_Write(p); }),
-                          "The image cannot be built: \"" + std::string(c.Built_File) + "\" " + limit + ".");
+                const std::string built = Message_Of([&] { Build_And_Write(p); });
+                if (c.Editor_Words) {
+                    EXPECT_EQ(built.rfind("The image cannot be built: \"" + std::string(c.Built_File) + "\": row " +
+                                              N(c.Row) + " of ",
+                                          0),
+                              0u)
+                        << built;
+                    EXPECT_TRUE(built.ends_with(N(c.Row) + "!! With this row the file " + limit + ".")) << built;
+                } else {
+                    EXPECT_EQ(built, "The image cannot be built: \"" + std::string(c.Built_File) + "\" " + limit + ".");
+                }
             }
             Clear_Paths();
         }

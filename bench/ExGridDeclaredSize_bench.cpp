@@ -6,9 +6,9 @@
 //   rid of duplicates and its column sized;
 // - a stream whose head declares 12,262,256 rows over four cells;
 // - a 13-byte file declaring 16384 x 2000, loaded and saved as XML and binary;
-// - a grid sized on purpose to 2^24 rows with ten cells: the walks over it
-//   (not RemoveDuplicates, which must remove the millions of empty rows
-//   after the first, one by one);
+// - a grid sized on purpose to 2^24 rows with ten cells: the walks over it,
+//   and RemoveDuplicates at 2^16, 2^20 and 2^24 rows side by side (the
+//   empty rows after the first go at once, so the time follows the rows);
 // - saves of 16384 x 6000 empty cells as XML and binary (gigabytes): refused;
 // - a stream refused at a width line past its columns, into a 4 x 4 grid.
 #include "grid/ExGrid.h"
@@ -112,10 +112,10 @@ void BM_DeclaredStreamRows(benchmark::State& state) {
 }
 BENCHMARK(BM_DeclaredStreamRows)->Unit(benchmark::kMillisecond);
 
-// A grid sized on purpose: 2^24 rows, 5 columns, ten cells in its first rows.
-void Sized(TExStringGrid& g) {
+// A grid sized on purpose: 2^24 rows (or Rows), 5 columns, ten cells in its first rows.
+void Sized(TExStringGrid& g, int Rows = GridExtentLimit) {
     g.SetColCount(5);
-    g.SetRowCount(GridExtentLimit);
+    g.SetRowCount(Rows);
     for (int r = 1; r <= 10; ++r) g.SetCells(1 + r % 4, r, u"cell " + IntToStr(r % 7));
 }
 
@@ -137,6 +137,20 @@ BENCHMARK_CAPTURE(BM_WalkSizedGrid, FindFirst, [](TExStringGrid& g) { benchmark:
     ->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_WalkSizedGrid, AutoSizeCol, [](TExStringGrid& g) { g.AutoSizeCol(1, 0); })
     ->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The grid is sized again for every run: the removal leaves it a few rows.
+void BM_RemoveDuplicatesSizedGrid(benchmark::State& state) {
+    TExStringGrid g(nullptr);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Sized(g, int(state.range(0)));
+        state.ResumeTiming();
+        g.RemoveDuplicates(1, false);
+        benchmark::DoNotOptimize(g.RowCount());
+    }
+}
+BENCHMARK(BM_RemoveDuplicatesSizedGrid)
+    ->Arg(1 << 16)->Arg(1 << 20)->Arg(GridExtentLimit)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A save of 16384 x 6000 empty cells: 2.5 GB of XML, 4 GB of binary cells.
 void BM_RefusedSave(benchmark::State& state, bool Binary) {

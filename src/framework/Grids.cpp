@@ -685,16 +685,22 @@ void TCustomGrid::DeleteColumn(int ACol) {
     ColWidthsChanged();
 }
 
-void TCustomGrid::DeleteRow(int ARow) {
+int TCustomGrid::DeletableRows(int ARow, int Count) const {
+    return std::max(0, std::min({Count, FRowCount - ARow, FRowCount - 1}));
+}
+
+void TCustomGrid::DeleteRows(int ARow, int Count) {
     if (ARow < 0 || ARow >= FRowCount) InvalidOp("Grid index out of range");
-    if (FRowCount <= 1) return;
-    if (FInplaceRow == ARow) FInplaceCol = FInplaceRow = -1;
-    else if (FInplaceRow > ARow) --FInplaceRow;
-    FRowHeights.erase(FRowHeights.begin() + ARow);
-    FRowHeights.push_back(FDefaultRowHeight);
-    if (FCurrent.Y > ARow) --FCurrent.Y;
-    if (FAnchor.Y > ARow) --FAnchor.Y;
-    SetRowCount(FRowCount - 1);
+    Count = DeletableRows(ARow, Count);
+    if (Count == 0) return;
+    const int end = ARow + Count;
+    if (FInplaceRow >= end) FInplaceRow -= Count;
+    else if (FInplaceRow >= ARow) FInplaceCol = FInplaceRow = -1;
+    FRowHeights.erase(FRowHeights.begin() + ARow, FRowHeights.begin() + end);
+    FRowHeights.resize(size_t(FRowCount), FDefaultRowHeight);
+    // A row that stood on a deleted one goes to the first row after them.
+    for (int* y : {&FCurrent.Y, &FAnchor.Y}) *y = *y >= end ? *y - Count : std::min(*y, ARow);
+    SetRowCount(FRowCount - Count);
     RowHeightsChanged();
 }
 
@@ -1356,13 +1362,9 @@ void TStringGrid::DeleteColumn(int ACol) {
     TDrawGrid::DeleteColumn(ACol);
 }
 
-void TStringGrid::DeleteRow(int ARow) {
-    if (ARow < 0 || ARow >= RowCount() || RowCount() <= 1) {
-        TDrawGrid::DeleteRow(ARow);
-        return;
-    }
-    FData.DeleteRow(ARow);
-    TDrawGrid::DeleteRow(ARow);
+void TStringGrid::DeleteRows(int ARow, int Count) {
+    if (ARow >= 0 && ARow < RowCount()) FData.DeleteRows(ARow, DeletableRows(ARow, Count));
+    TDrawGrid::DeleteRows(ARow, Count);
 }
 
 // The counts are checked before the cells move, as the sizes are.

@@ -112,6 +112,8 @@ public:
     // Count empty rows (columns) at ARow (ACol) in one step.
     void InsertRow(int ARow, int Count = 1);
     void DeleteRow(int ARow);
+    // Count rows from ARow go at once; the rows after them move up once.
+    void DeleteRows(int ARow, int Count);
     // The row at FromIndex goes to ToIndex; the ones between shift by one.
     void MoveRow(int FromIndex, int ToIndex);
     // Rows A and B change places, in constant time (sorting swaps rows).
@@ -248,7 +250,7 @@ private:
         std::int64_t Peek(int I) const { return I >= 0 && I < static_cast<int>(keys_.size()) ? keys_[size_t(I)] : 0; }
         void Set(int I, std::int64_t Key);
         void Insert(int I, int Count);
-        void Erase(int I);
+        void Erase(int I, int Count = 1);
         void Move(int FromIndex, int ToIndex);
         void Swap(int A, int B);
         void CutFrom(int I);
@@ -543,7 +545,12 @@ public:
     virtual void MoveColumn(int FromIndex, int ToIndex);
     virtual void MoveRow(int FromIndex, int ToIndex);
     virtual void DeleteColumn(int ACol);
-    virtual void DeleteRow(int ARow);
+    void DeleteRow(int ARow) { DeleteRows(ARow, 1); }
+    // Count rows from ARow go as Count calls of DeleteRow would take them,
+    // but the rows after them move once: the grid keeps one row at least,
+    // and no row past the last one is counted. An ARow outside the rows is
+    // refused.
+    virtual void DeleteRows(int ARow, int Count);
     // Count columns (rows) at once, refused beyond GridExtentLimit before
     // anything changes: one at a time, each moves all that follow.
     virtual void InsertColumn(int ACol, int Count = 1);
@@ -589,6 +596,8 @@ protected:
     // their new places: a string grid moves its cells here (see MoveColumn).
     virtual void ColumnMoved(int FromIndex, int ToIndex);
     virtual void RowMoved(int FromIndex, int ToIndex);
+    // How many of Count rows from ARow DeleteRows takes.
+    int DeletableRows(int ARow, int Count) const;
     // Whether the point lies on a column border in the fixed rows (or a row
     // border in the fixed columns) that can be dragged.
     virtual void CalcSizingState(int X, int Y, TGridState& State, int& Index, int& SizingPos, int& SizingOfs,
@@ -738,7 +747,7 @@ public:
     TGridCells& Data() { return FData; }
 
     void DeleteColumn(int ACol) override;
-    void DeleteRow(int ARow) override;
+    void DeleteRows(int ARow, int Count) override;
     void InsertColumn(int ACol, int Count = 1) override;
     void InsertRow(int ARow, int Count = 1) override;
 

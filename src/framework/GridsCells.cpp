@@ -539,11 +539,15 @@ void TGridCells::InsertRow(int ARow, int Count) {
     rows_.insert(rows_.begin() + ARow, size_t(Count), nullptr);
 }
 
-void TGridCells::DeleteRow(int ARow) {
-    rowKeys_.Erase(ARow);
-    if (ARow < 0 || ARow >= static_cast<int>(rows_.size())) return;
-    FreeRow(ARow);
-    rows_.erase(rows_.begin() + ARow);
+void TGridCells::DeleteRow(int ARow) { DeleteRows(ARow, 1); }
+
+void TGridCells::DeleteRows(int ARow, int Count) {
+    if (ARow < 0 || Count <= 0) return;
+    rowKeys_.Erase(ARow, Count);
+    if (ARow >= static_cast<int>(rows_.size())) return;
+    const int end = ARow + std::min(Count, static_cast<int>(rows_.size()) - ARow);
+    for (int r = ARow; r < end; ++r) FreeRow(r);
+    rows_.erase(rows_.begin() + ARow, rows_.begin() + end);
     Trim();
 }
 
@@ -678,8 +682,9 @@ void TGridCells::TKeys::Insert(int I, int Count) {
     if (I >= 0 && Count > 0 && I < static_cast<int>(keys_.size())) keys_.insert(keys_.begin() + I, size_t(Count), 0);
 }
 
-void TGridCells::TKeys::Erase(int I) {
-    if (I >= 0 && I < static_cast<int>(keys_.size())) keys_.erase(keys_.begin() + I);
+void TGridCells::TKeys::Erase(int I, int Count) {
+    const int n = static_cast<int>(keys_.size());
+    if (I >= 0 && I < n && Count > 0) keys_.erase(keys_.begin() + I, keys_.begin() + I + std::min(Count, n - I));
 }
 
 void TGridCells::TKeys::Move(int FromIndex, int ToIndex) {

@@ -476,14 +476,15 @@ void TExStringGrid::DoRemoveRows(int RowIndex, int RCount, bool UpdateHidden) {
         for (TGridItem& i : FGridItems)
             if (i.Idx > real) i.Idx -= RCount;
     }
-    // The framework keeps one row; a last row left over is emptied instead.
-    for (int i = 0; i < RCount; ++i) {
-        if (RowCount() > 1) TStringGrid::DeleteRow(RowIndex);
-        else {
-            ResetRowCells(RowIndex);
-            for (int c = 0; c < TotalColCount(); ++c) SetGridCell(c, RowIndex, u"");
-            Data().SetRowKey(RowIndex, 0);
-        }
+    // At once: the rows after them move up once, however many go (a grid
+    // sized to millions of empty rows loses them in one step). The framework
+    // keeps one row; a last row left over is emptied instead.
+    const int deleted = std::min(RCount, RowCount() - 1);
+    TStringGrid::DeleteRows(RowIndex, deleted);
+    if (deleted < RCount) {
+        ResetRowCells(RowIndex);
+        for (int c = 0; c < TotalColCount(); ++c) SetGridCell(c, RowIndex, u"");
+        Data().SetRowKey(RowIndex, 0);
     }
     FNormalRowCount = RowCount();
 }

@@ -2,6 +2,7 @@
 // its cells, the bytes a save counts before it writes, and a stream refused
 // before it changes the grid.
 #include "grid/ExGrid.h"
+#include "grid/foundation/GridUndoRedo.h"
 
 #include "framework/Encoding.h"
 #include "framework/Streams.h"
@@ -238,6 +239,83 @@ TEST(ExGridDeclaredSize, WalksOverRowsWithoutCellsShowTheSame) {
         h.AutoSizeCol(4, 0);
         EXPECT_EQ(g.ColWidths(4), h.ColWidths(4));
         EXPECT_GT(g.ColWidths(4), 64);
+    }
+}
+
+// RemoveDuplicates keeps the first row of each text of the column and closes
+// up the rest; the empty rows at the end go in one step, however many. Each
+// row carries its label, its height and a recorded change that undo gives
+// back where the row went. The grid's size changes once per row removed
+// among the cells and once for the rows at the end.
+class TSizeCountingGrid : public TExStringGrid {
+public:
+    TSizeCountingGrid() : TExStringGrid(nullptr) {}
+    int SizeChanges = 0;
+
+protected:
+    void SizeChanged(int OldColCount, int OldRowCount) override {
+        ++SizeChanges;
+        TExStringGrid::SizeChanged(OldColCount, OldRowCount);
+    }
+};
+
+TEST(ExGridDeclaredSize, RemoveDuplicatesKeepsTheFirstOfEachAndTakesTheEmptyEndAtOnce) {
+    struct TCase {
+        const char* Name;
+        int Rows;
+        std::vector<const char16_t*> Texts;  // column 1 from row 1; the rows after them are empty
+        bool DoCase;
+        int Current;            // the current row before
+        std::vector<int> Kept;  // the rows left after the fixed one, by where they stood
+        int CurrentAfter;
+        int SizeChanges;
+        int CellsChanges;
+    };
+    const TCase cases[] = {
+        {"among the cells only", 6, {u"a", u"b", u"A", u"c", u"b"}, false, 4, {1, 2, 4}, 3, 2, 2},
+        {"among the cells, case kept", 6, {u"a", u"b", u"A", u"c", u"b"}, true, 5, {1, 2, 3, 4}, 4, 1, 1},
+        {"the empty end", 10, {u"a", u"b"}, false, 8, {1, 2, 3}, 3, 2, 2},
+        {"among the cells and the empty end", 10, {u"a", u"b", u"a", u"c"}, false, 2, {1, 2, 4, 5}, 2, 3, 3},
+        {"an empty row before the empty end", 8, {u"a", u"", u"b", u"a"}, false, 6, {1, 2, 3}, 3, 4, 4},
+        {"the current row above the empty end", 10, {u"x", u"x", u"y"}, false, 3, {1, 3, 4}, 3, 3, 3},
+        {"nothing to remove", 4, {u"a", u"b", u"c"}, false, 2, {1, 2, 3}, 2, 0, 0},
+        {"the empty end of a grid sized to the limit", GridExtentLimit, {u"a", u"b", u"a"}, false, 2, {1, 2, 4}, 2, 3,
+         3},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSizeCountingGrid g;
+        Shape(g, 3, c.Rows, 1, 1);
+        const auto label = [](int r) { return u"row " + IntToStr(r); };
+        for (int r = 1; r < int(c.Texts.size()) + 3 && r < c.Rows; ++r) {
+            if (r <= int(c.Texts.size())) g.SetCells(1, r, c.Texts[size_t(r - 1)]);
+            g.SetCells(2, r, label(r));
+            g.SetRowHeights(r, 30 + r);
+        }
+        g.SetRow(c.Current);
+        TExGridUndoRedo undo(nullptr);
+        g.SetUndoRedo(&undo);
+        const int last = c.Kept.back();
+        undo.RegisterChange(2, last, u"before", label(last));
+        int cellsChanges = 0;
+        g.OnCellsChanged = [&](TObject*, TRect) { ++cellsChanges; };
+        g.SizeChanges = 0;
+
+        g.RemoveDuplicates(1, c.DoCase);
+
+        EXPECT_EQ(g.SizeChanges, c.SizeChanges);
+        EXPECT_EQ(cellsChanges, c.CellsChanges);
+        ASSERT_EQ(g.RowCount(), int(c.Kept.size()) + 1);
+        for (int i = 0; i < int(c.Kept.size()); ++i) {
+            const int was = c.Kept[size_t(i)];
+            EXPECT_EQ(g.GetGridCell(2, i + 1), label(was)) << i;
+            EXPECT_EQ(g.GetGridCell(1, i + 1), was <= int(c.Texts.size()) ? c.Texts[size_t(was - 1)] : u"") << i;
+            EXPECT_EQ(g.RowHeights(i + 1), 30 + was) << i;
+        }
+        EXPECT_EQ(g.Row(), c.CurrentAfter);
+        undo.Undo();
+        EXPECT_EQ(g.GetGridCell(2, int(c.Kept.size())), u"before");
+        g.SetUndoRedo(nullptr);
     }
 }
 

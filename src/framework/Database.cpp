@@ -381,18 +381,51 @@ TDbResult ReadDesktopDatabaseAnswer(const String& FileName, std::string_view Ans
 
 namespace {
 
-// Whether the SQLite file keeps its changes in a log beside it (the header's
-// read and write versions are 2) and no log is there: then no program has
-// it open for writing, and all it holds is in the file itself.
-bool LogModeWithoutLog(const String& fileName) {
+// Whether the SQLite file keeps its changes in a log beside it: the
+// header's read and write versions are 2.
+bool LogMode(int Fd) {
+    unsigned char head[20] = {};
+    const bool read = ::pread(Fd, head, sizeof head, 0) == ssize_t(sizeof head);
+    return read && std::memcmp(head, "SQLite format 3", 16) == 0 && head[18] == 2 && head[19] == 2;
+}
+
+// Whether a connection, of another program or of this one, has the file
+// open: every connection to a file with a log holds a lock on it for as long
+// as it is open.
+bool OpenByAConnection(int Fd) {
+    struct flock probe{};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;  // the whole file
+    return ::fcntl(Fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+}
+
+// How a SQLite file is read so that the read writes nothing beside it.
+enum class TOpening {
+    // As any reader does: a file with a rollback journal, or one whose log a
+    // connection has open (the engine's index of the log, in the memory
+    // shared beside the file, is that connection's too).
+    Shared,
+    // "Immutable": a file that keeps its changes in a log, without one, holds
+    // all in itself; read without making the log and the shared memory.
+    AsItStands,
+    // A log that no connection has open, with or without the shared memory
+    // beside it: read with an index of the log in this connection's own
+    // memory, which needs no lock, so the shared memory is neither made (a
+    // read-only medium would not take it) nor rewritten.
+    OwnLogIndex,
+};
+
+// The one judgement of how a file is opened, made afresh at every connect.
+TOpening HowToOpen(const String& fileName) {
     String reason;
     const int fd = files::OpenRegularFile(fileName, O_RDONLY, reason);
-    if (fd < 0) return false;
-    unsigned char head[20] = {};
-    const bool read = ::pread(fd, head, sizeof head, 0) == ssize_t(sizeof head);
+    if (fd < 0) return TOpening::Shared;  // the engine tells why it cannot
+    const bool logMode = LogMode(fd);
+    const bool open = OpenByAConnection(fd);
     ::close(fd);
-    const bool logMode = read && std::memcmp(head, "SQLite format 3", 16) == 0 && head[18] == 2 && head[19] == 2;
-    return logMode && !FileExists(fileName + u"-wal");
+    if (!logMode) return TOpening::Shared;
+    if (!FileExists(fileName + u"-wal")) return TOpening::AsItStands;
+    return open ? TOpening::Shared : TOpening::OwnLogIndex;
 }
 
 // What tells that the file was written: its identity, size and times.
@@ -420,10 +453,10 @@ TFileMark MarkOf(const String& fileName) {
     return m;
 }
 
-// The file as the engine's URI: read-only, and "immutable" (no lock, no log
-// or shared-memory file beside it, which a read-only medium would not take)
-// when Immutable.
-QString SqliteUri(const String& fileName, bool Immutable) {
+// The file as the engine's URI, read-only, opened as Opening says. The
+// engine's own index of a log is kept without shared memory only by the
+// system's file layer that takes no locks.
+QString SqliteUri(const String& fileName, TOpening Opening) {
     const std::string path = StringToUtf8(fileName);
     std::string uri = path.starts_with('/') ? "file://" : "file:";
     static const char Hex[] = "0123456789ABCDEF";
@@ -436,7 +469,11 @@ QString SqliteUri(const String& fileName, bool Immutable) {
             uri += Hex[c & 15];
         }
     }
-    uri += Immutable ? "?mode=ro&immutable=1" : "?mode=ro";
+    switch (Opening) {
+    case TOpening::Shared: uri += "?mode=ro"; break;
+    case TOpening::AsItStands: uri += "?mode=ro&immutable=1"; break;
+    case TOpening::OwnLogIndex: uri += "?mode=ro&vfs=unix-none"; break;
+    }
     return QString::fromUtf8(uri.data(), qsizetype(uri.size()));
 }
 
@@ -447,9 +484,10 @@ struct TDatabase::Impl {
     bool desktop = false;
     QString connection;
     QSqlDatabase db;
-    // Read as immutable: the file as it was when the connection was made.
-    bool immutable = false;
-    TFileMark mark;
+    TOpening opening = TOpening::Shared;
+    // The file and its log as they were when the connection was made: what
+    // a read that takes no lock is only as good as.
+    TFileMark mark, logMark;
 
     ~Impl() { Disconnect(); }
     void Disconnect() {
@@ -458,32 +496,38 @@ struct TDatabase::Impl {
         if (!connection.isEmpty()) QSqlDatabase::removeDatabase(connection);
         connection.clear();
     }
-    // A read writes nothing beside the file: a file whose log is there
-    // (a program has it open) is read through that log, as any reader
-    // does; one without is read as it stands, without making the log and
-    // the shared memory a reader of the log needs.
+    // A read writes nothing beside the file: HowToOpen says how.
     void Connect() {
         Disconnect();
         mark = MarkOf(fileName);
-        immutable = LogModeWithoutLog(fileName);
+        logMark = MarkOf(fileName + u"-wal");
+        opening = HowToOpen(fileName);
         // A name of its own for every open: connections of other databases,
         // open at the same time, are never touched.
         connection = QStringLiteral("configurator-db-%1").arg(++g_connectionNumber);
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         if (!db.isValid()) FailOpen(u"the SQLite driver is missing");
-        db.setDatabaseName(SqliteUri(fileName, immutable));
+        db.setDatabaseName(SqliteUri(fileName, opening));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
         if (!db.open()) FailOpen(S16(db.lastError().text()));
-        // SQLite opens any file; the first read tells whether it is a database.
         QSqlQuery probe(db);
+        // Without shared memory the engine keeps the log's index to itself
+        // only in this mode, set before the first read.
+        if (opening == TOpening::OwnLogIndex && !probe.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE")))
+            FailOpen(S16(probe.lastError().text()));
+        // SQLite opens any file; the first read tells whether it is a database.
         if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) FailOpen(S16(probe.lastError().text()));
         // Sorts keep to memory, where the query's limit sees them, rather
         // than fill the disk with temporary files.
         probe.exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
     }
-    // An immutable read is only as good as the file staying as it was: a
-    // program that opened it since may have moved its log into it.
-    bool Stale() const { return immutable && (!(MarkOf(fileName) == mark) || !LogModeWithoutLog(fileName)); }
+    // A read without locks is only as good as the file and its log staying
+    // as they were: a program that opened the file since may have written
+    // to its log, or moved the log into it.
+    bool Stale() const {
+        return opening != TOpening::Shared &&
+               (!(MarkOf(fileName) == mark) || !(MarkOf(fileName + u"-wal") == logMark));
+    }
     TDbResult Run(const String& sql, const TDbLimits& Limits);
     [[noreturn]] void FailOpen(const String& reason) const {
         throw EDatabaseError(u"Cannot open database \"" + fileName + u"\": " + reason);

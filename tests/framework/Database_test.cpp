@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <thread>
 #include <vector>
@@ -300,31 +301,94 @@ std::string RunOnReadOnlyFolder(const std::string& Folder, const std::function<v
 
 }  // namespace
 
+namespace {
+
+// Every file of the folder with its bytes.
+std::map<std::string, std::string> ContentsOf(const TempDir& Dir) {
+    std::map<std::string, std::string> contents;
+    for (const std::string& name : FilesIn(Dir.path())) contents[name] = Dir.read(name);
+    return contents;
+}
+
+// The files made, removed or changed from Before to After, by name.
+std::set<std::string> FilesChanged(const std::map<std::string, std::string>& Before,
+                                   const std::map<std::string, std::string>& After) {
+    std::set<std::string> changed;
+    for (const auto& [name, bytes] : Before)
+        if (!After.count(name) || After.at(name) != bytes) changed.insert(name);
+    for (const auto& [name, bytes] : After)
+        if (!Before.count(name)) changed.insert(name);
+    return changed;
+}
+
+// What lies beside a file that keeps its changes in a log.
+enum TBeside {
+    Nothing,           // the last writer moved its log into the file and removed it
+    LogOnly,           // the log, its shared memory lost (copied without it, or removed)
+    LogAndSharedMemory // as a writer that ended without closing leaves them
+};
+
+// Writes the meters Hall and Pump into Name with the journal given. With a
+// log kept beside the file, the writer ends without moving the log into the
+// file, so that the rows are in the log alone.
+void MakeMeters(const TempDir& Dir, const std::string& Name, const std::string& Journal, TBeside Beside) {
+    Dir.write("meters.py",
+              "import os, sqlite3, sys\n"
+              "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+              "c.execute('PRAGMA journal_mode = ' + sys.argv[2])\n"
+              "c.execute('PRAGMA wal_autocheckpoint = 0')\n"
+              "c.execute('CREATE TABLE meters (id INTEGER, name TEXT)')\n"
+              "c.execute(\"INSERT INTO meters VALUES (1, 'Hall')\")\n"
+              "c.execute(\"INSERT INTO meters VALUES (2, 'Pump')\")\n"
+              "if sys.argv[3] == 'keep': os._exit(0)\n"
+              "c.close()\n");
+    TProcess p;
+    p.Start(u"/usr/bin/python3",
+            {P(Dir.file("meters.py")), P(Dir.file(Name)), P(Journal), Beside == Nothing ? u"close" : u"keep"});
+    ASSERT_TRUE(p.WaitFor(20000));
+    ASSERT_EQ(p.ExitCode(), 0);
+    if (Beside == LogOnly) {
+        ASSERT_EQ(::unlink(Dir.file(Name + "-shm").c_str()), 0);
+    }
+}
+
+}  // namespace
+
 // A read writes nothing: a file that keeps its changes in a log beside it
-// (WAL) is read without making that log or its shared memory, and reads on
-// a read-only medium as well as a file with a rollback journal does. The
-// folder and the file stay as they were, while the file is open and after.
+// (WAL) is read with the rows in that log, without making the log or its
+// shared memory and without rewriting them, and reads on a read-only medium
+// as well as a file with a rollback journal does. Every file of the folder
+// stays as it was, while the file is open and after.
 TEST(Database, AReadWritesNothingBesideTheFileAndReadsFromAReadOnlyMedium) {
     const struct {
         const char* what;
         const char* journal;
+        TBeside beside;
         bool readOnlyMedium;
     } cases[] = {
-        {"a rollback journal", "DELETE", false},
-        {"a log beside the file", "WAL", false},
-        {"a rollback journal on a read-only medium", "DELETE", true},
-        {"a log beside the file on a read-only medium", "WAL", true},
+        {"a rollback journal", "DELETE", Nothing, false},
+        {"a log moved into the file", "WAL", Nothing, false},
+        {"a log beside the file", "WAL", LogOnly, false},
+        {"a log and its shared memory beside the file", "WAL", LogAndSharedMemory, false},
+        {"a rollback journal on a read-only medium", "DELETE", Nothing, true},
+        {"a log moved into the file on a read-only medium", "WAL", Nothing, true},
+        {"a log beside the file on a read-only medium", "WAL", LogOnly, true},
+        {"a log and its shared memory beside the file on a read-only medium", "WAL", LogAndSharedMemory, true},
     };
     std::string skipped;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
-        MakeDatabase(dir, "plant.db",
-                     std::string("PRAGMA journal_mode = ") + c.journal +
-                         "; CREATE TABLE meters (id INTEGER, name TEXT);"
-                         "INSERT INTO meters VALUES (1, 'Hall'); INSERT INTO meters VALUES (2, 'Pump');");
-        const std::string bytes = dir.read("plant.db");
-        ASSERT_EQ(bytes[18], std::string(c.journal) == "WAL" ? 2 : 1);  // the file is what the case says
+        MakeMeters(dir, "plant.db", c.journal, c.beside);
+        // The folder is what the case says.
+        const std::map<std::string, std::string> contents = ContentsOf(dir);
+        ASSERT_EQ(contents.at("plant.db")[18], std::string(c.journal) == "WAL" ? 2 : 1);
+        ASSERT_EQ(contents.count("plant.db-wal"), c.beside == Nothing ? 0u : 1u);
+        ASSERT_EQ(contents.count("plant.db-shm"), c.beside == LogAndSharedMemory ? 1u : 0u);
+        if (c.beside != Nothing) {
+            ASSERT_EQ(contents.at("plant.db").find("Pump"), std::string::npos);
+            ASSERT_NE(contents.at("plant.db-wal").find("Pump"), std::string::npos);
+        }
         const std::set<std::string> files = FilesIn(dir.path());
         std::vector<String> read;
         std::set<std::string> whileOpen;
@@ -349,10 +413,43 @@ TEST(Database, AReadWritesNothingBesideTheFileAndReadsFromAReadOnlyMedium) {
         }
         EXPECT_EQ(read, (std::vector<String>{u"1 Hall", u"2 Pump"}));
         EXPECT_EQ(whileOpen, files);
-        EXPECT_EQ(FilesIn(dir.path()), files);
-        EXPECT_EQ(dir.read("plant.db"), bytes);
+        EXPECT_EQ(FilesChanged(contents, ContentsOf(dir)), std::set<std::string>{});
     }
     if (!skipped.empty()) GTEST_SKIP() << "the read-only medium was not tried: " << skipped;
+}
+
+// A file written by another program while it is open, read without a lock
+// on it, is read again: a query after the writing sees the new row, whatever
+// lay beside the file before.
+TEST(Database, AFileWrittenWhileItIsOpenIsReadAgain) {
+    const struct {
+        const char* what;
+        TBeside beside;
+    } cases[] = {
+        {"a log moved into the file", Nothing},
+        {"a log beside the file", LogOnly},
+        {"a log and its shared memory beside the file", LogAndSharedMemory},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        MakeMeters(dir, "plant.db", "WAL", c.beside);
+        // The row stays in the log, as a writer leaves it that ends without closing.
+        dir.write("add.py",
+                  "import os, sqlite3, sys\n"
+                  "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                  "c.execute('PRAGMA wal_autocheckpoint = 0')\n"
+                  "c.execute(\"INSERT INTO meters VALUES (3, 'Tank')\")\n"
+                  "os._exit(0)\n");
+        TDatabase db(P(dir.file("plant.db")));
+        const String count = u"SELECT count(*) FROM meters";
+        EXPECT_EQ(db.Query(count).Rows.at(0).at(0).Text, u"2");
+        TProcess writer;
+        writer.Start(u"/usr/bin/python3", {P(dir.file("add.py")), P(dir.file("plant.db"))});
+        ASSERT_TRUE(writer.WaitFor(20000));
+        ASSERT_EQ(writer.ExitCode(), 0);
+        EXPECT_EQ(db.Query(count).Rows.at(0).at(0).Text, u"3");
+    }
 }
 
 // A file that another program has open and writes to keeps its newest rows

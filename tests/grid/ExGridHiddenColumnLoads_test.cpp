@@ -4,19 +4,18 @@
 // A file written with SaveHiddenCells holds every real column in its
 // place, and reads back into the same places.
 
-#include "GridTestFiles.h"
+#include "ExGridLoadDoors.h"
 
 #include "grid/ExGrid.h"
 
-#include "framework/Streams.h"
 #include "framework/SysUtils.h"
 
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -65,73 +64,9 @@ std::vector<std::vector<String>> Cells(TExStringGrid& G) {
     return cells;
 }
 
-struct TLoader {
-    const char* Name;
-    // Writes the file from a grid (the database is made by another program).
-    std::function<void(TExStringGrid&, const TempDir&)> Write;
-    std::function<void(TExStringGrid&, const TempDir&)> Load;
-    bool HiddenCells;  // the grid's writer of the format can write the hidden cells
-    bool FixedCells;   // the save range takes the fixed cells (else the data from 1,1)
-    bool Appends = false;  // the records go after the grid's rows
-};
-
-const std::vector<TLoader>& Loaders() {
-    static const std::vector<TLoader> loaders = {
-        {"own text file", [](TExStringGrid& g, const TempDir& t) { g.Tools().SaveToFile(P(t, "grid.txt")); },
-         [](TExStringGrid& g, const TempDir& t) { g.Tools().LoadFromFile(P(t, "grid.txt")); }, true, true},
-        {"own text stream", [](TExStringGrid& g, const TempDir& t) { SaveStreamFile(g, P(t, "grid.stream")); },
-         [](TExStringGrid& g, const TempDir& t) { LoadStreamFile(g, P(t, "grid.stream")); }, true, true},
-        {"CSV", [](TExStringGrid& g, const TempDir& t) { g.Tools().SaveToCSV(P(t, "grid.csv")); },
-         [](TExStringGrid& g, const TempDir& t) { g.Tools().LoadFromCSV(P(t, "grid.csv")); }, true, true},
-        {"CSV stream",
-         [](TExStringGrid& g, const TempDir& t) {
-             g.Tools().SaveToCSV(P(t, "grid.stream"));
-         },
-         [](TExStringGrid& g, const TempDir& t) {
-             TMemoryStream s;
-             s.LoadFromFile(P(t, "grid.stream"));
-             s.SetPosition(0);
-             g.Tools().LoadFromCSVStream(s);
-         },
-         true, true},
-        {"CSV inserted", [](TExStringGrid& g, const TempDir& t) { g.Tools().SaveToCSV(P(t, "grid.csv")); },
-         [](TExStringGrid& g, const TempDir& t) { g.Tools().InsertFromCSV(P(t, "grid.csv")); }, true, false, true},
-        {"fixed width",
-         [](TExStringGrid& g, const TempDir& t) {
-             TIntList widths(0, 0);
-             g.Tools().SaveToFixed(P(t, "grid.fix"), widths);
-             String positions = u"1";
-             int at = 1;
-             for (int i = 0; i < widths.Count(); ++i) positions += u"," + IntToStr(at += widths.GetInteger(i));
-             t.write("grid.pos", StringToUtf8(positions));
-         },
-         [](TExStringGrid& g, const TempDir& t) {
-             TIntList positions(0, 0);
-             for (const String& p : SplitString(Utf8ToString(t.read("grid.pos")), u',')) positions.Add(StrToInt(p));
-             g.Tools().LoadFromFixed(P(t, "grid.fix"), positions);
-         },
-         true, false},
-        {"XML",
-         [](TExStringGrid& g, const TempDir& t) {
-             g.Tools().SaveToXML(P(t, "grid.xml"), u"LIST", u"REC", nullptr, true);
-         },
-         [](TExStringGrid& g, const TempDir& t) { g.Tools().LoadFromXML(P(t, "grid.xml"), false, false); }, true, true},
-        {"workbook", [](TExStringGrid& g, const TempDir& t) { g.Tools().SaveToXLS(P(t, "grid.xlsx")); },
-         [](TExStringGrid& g, const TempDir& t) { g.Tools().LoadFromXLS(P(t, "grid.xlsx")); }, true, true},
-        {"database",
-         [](TExStringGrid&, const TempDir& t) {
-             ASSERT_TRUE(MakeDatabase(Utf8ToString(t.path()), u"grid.db",
-                                      "CREATE TABLE t (a TEXT, b TEXT);"
-                                      "INSERT INTO t VALUES ('a1', 'b1'); INSERT INTO t VALUES ('a2', 'b2');"
-                                      "INSERT INTO t VALUES ('a3', 'b3');"));
-         },
-         [](TExStringGrid& g, const TempDir& t) { g.Tools().LoadFromMDBTable(P(t, "grid.db"), u"t"); }, false, true},
-    };
-    return loaders;
-}
-
 TEST(ExGridHiddenColumnLoads, EachReaderFillsTheShownColumnsAndLeavesTheHiddenOnes) {
-    for (const TLoader& l : Loaders()) {
+    for (const TLoadDoor& l : LoadDoors()) {
+        if (!l.FillsShownColumns) continue;
         SCOPED_TRACE(l.Name);
         TempDir t;
         TExStringGrid source(nullptr), a(nullptr), b(nullptr);
@@ -161,8 +96,8 @@ TEST(ExGridHiddenColumnLoads, EachReaderFillsTheShownColumnsAndLeavesTheHiddenOn
 }
 
 TEST(ExGridHiddenColumnLoads, AFileWithTheHiddenCellsReadsBackIntoTheirPlaces) {
-    for (const TLoader& l : Loaders()) {
-        if (!l.HiddenCells) continue;
+    for (const TLoadDoor& l : LoadDoors()) {
+        if (!l.FillsShownColumns || !l.HiddenCells) continue;
         SCOPED_TRACE(l.Name);
         TempDir t;
         TExStringGrid written(nullptr), a(nullptr);
@@ -201,7 +136,7 @@ TEST(ExGridHiddenColumnLoads, ANarrowerFileLeavesTheHiddenColumnsWithTheirCells)
     constexpr bool WideHidden[] = {false, false, true, false, false, true};
     constexpr int WideCols = 6;
     // One loader; a failed assertion ends that loader's case only.
-    auto loadNarrower = [&](const TLoader& l) {
+    auto loadNarrower = [&](const TLoadDoor& l) {
         TempDir t;
         TExStringGrid source(nullptr), a(nullptr), b(nullptr);
         // The file: names and one data column.
@@ -256,7 +191,8 @@ TEST(ExGridHiddenColumnLoads, ANarrowerFileLeavesTheHiddenColumnsWithTheirCells)
         EXPECT_EQ(a.Cells(hidden[0], 1), u"H21");
         EXPECT_EQ(a.Cells(hidden[1], 1), u"H51");
     };
-    for (const TLoader& l : Loaders()) {
+    for (const TLoadDoor& l : LoadDoors()) {
+        if (!l.FillsShownColumns) continue;
         SCOPED_TRACE(l.Name);
         loadNarrower(l);
     }

@@ -5,12 +5,11 @@
 // written out with them. A load that appends keeps them hidden, and a
 // refused load leaves them as they were.
 
-#include "GridTestFiles.h"
+#include "ExGridLoadDoors.h"
 #include "HiddenColumnsTwins.h"
 
 #include "grid/ExGrid.h"
 
-#include "framework/Streams.h"
 #include "framework/SysUtils.h"
 
 #include "support/TempDir.h"
@@ -24,64 +23,6 @@
 namespace {
 
 String P(const TempDir& t, const std::string& name) { return Utf8ToString(t.file(name)); }
-
-struct TLoader {
-    const char* Name;
-    // Writes the file from a grid (the database is made by another program).
-    std::function<void(TExStringGrid&, const TempDir&)> Write;
-    std::function<void(TExStringGrid&, const TempDir&)> Load;
-    bool Replaces = true;  // else the records go after the grid's rows
-};
-
-const std::vector<TLoader>& Loaders() {
-    static const std::vector<TLoader> loaders = {
-        {"own text file", [](TExStringGrid& g, const TempDir& t) { g.Tools().SaveToFile(P(t, "grid.txt")); },
-         [](TExStringGrid& g, const TempDir& t) { g.Tools().LoadFromFile(P(t, "grid.txt")); }},
-        {"own text stream", [](TExStringGrid& g, const TempDir& t) { SaveStreamFile(g, P(t, "grid.stream")); },
-         [](TExStringGrid& g, const TempDir& t) { LoadStreamFile(g, P(t, "grid.stream")); }},
-        {"CSV", [](TExStringGrid& g, const TempDir& t) { g.Tools().SaveToCSV(P(t, "grid.csv")); },
-         [](TExStringGrid& g, const TempDir& t) { g.Tools().LoadFromCSV(P(t, "grid.csv")); }},
-        {"CSV stream", [](TExStringGrid& g, const TempDir& t) { g.Tools().SaveToCSV(P(t, "grid.csv")); },
-         [](TExStringGrid& g, const TempDir& t) {
-             TMemoryStream s;
-             s.LoadFromFile(P(t, "grid.csv"));
-             s.SetPosition(0);
-             g.Tools().LoadFromCSVStream(s);
-         }},
-        {"CSV inserted", [](TExStringGrid& g, const TempDir& t) { g.Tools().SaveToCSV(P(t, "grid.csv")); },
-         [](TExStringGrid& g, const TempDir& t) { g.Tools().InsertFromCSV(P(t, "grid.csv")); }, false},
-        {"fixed width",
-         [](TExStringGrid& g, const TempDir& t) {
-             TIntList widths(0, 0);
-             g.Tools().SaveToFixed(P(t, "grid.fix"), widths);
-             String positions = u"1";
-             int at = 1;
-             for (int i = 0; i < widths.Count(); ++i) positions += u"," + IntToStr(at += widths.GetInteger(i));
-             t.write("grid.pos", StringToUtf8(positions));
-         },
-         [](TExStringGrid& g, const TempDir& t) {
-             TIntList positions(0, 0);
-             for (const String& p : SplitString(Utf8ToString(t.read("grid.pos")), u',')) positions.Add(StrToInt(p));
-             g.Tools().LoadFromFixed(P(t, "grid.fix"), positions);
-         }},
-        {"XML",
-         [](TExStringGrid& g, const TempDir& t) { g.Tools().SaveToXML(P(t, "grid.xml"), u"LIST", u"REC", nullptr, true); },
-         [](TExStringGrid& g, const TempDir& t) { g.Tools().LoadFromXML(P(t, "grid.xml"), false, false); }},
-        {"workbook", [](TExStringGrid& g, const TempDir& t) { g.Tools().SaveToXLS(P(t, "grid.xlsx")); },
-         [](TExStringGrid& g, const TempDir& t) { g.Tools().LoadFromXLS(P(t, "grid.xlsx")); }},
-        {"binary file", [](TExStringGrid& g, const TempDir& t) { g.Tools().SaveToBinFile(P(t, "grid.bin")); },
-         [](TExStringGrid& g, const TempDir& t) { g.Tools().LoadFromBinFile(P(t, "grid.bin")); }},
-        {"database",
-         [](TExStringGrid&, const TempDir& t) {
-             ASSERT_TRUE(MakeDatabase(Utf8ToString(t.path()), u"grid.db",
-                                      "CREATE TABLE t (a TEXT, b TEXT);"
-                                      "INSERT INTO t VALUES ('a1', 'f10'); INSERT INTO t VALUES ('a2', 'f11');"
-                                      "INSERT INTO t VALUES ('a3', 'f12'); INSERT INTO t VALUES ('a4', 'f13');"));
-         },
-         [](TExStringGrid& g, const TempDir& t) { g.Tools().LoadFromMDBTable(P(t, "grid.db"), u"t"); }},
-    };
-    return loaders;
-}
 
 // A header row and the four records f10 .. f13.
 void FillFile(TExStringGrid& G) {
@@ -136,7 +77,7 @@ std::vector<std::vector<String>> Cells(TExStringGrid& G) {
 // without the hidden rows (they are dropped, or stay hidden by an appending
 // load), or, for a filter that a replacing load releases, with them.
 TEST(ExGridHiddenRowsLoad, AReplacingLoadDropsTheHiddenRowsAndAnAppendingOneKeepsThem) {
-    for (const TLoader& l : Loaders())
+    for (const TLoadDoor& l : LoadDoors())
         for (const THiding& h : Hidings()) {
             SCOPED_TRACE(std::string(l.Name) + ", " + h.Name);
             TempDir t;
@@ -146,7 +87,7 @@ TEST(ExGridHiddenRowsLoad, AReplacingLoadDropsTheHiddenRowsAndAnAppendingOneKeep
             FillOld(a);
             FillOld(twin);
             h.Hide(a);
-            const bool released = l.Replaces && h.Filter;
+            const bool released = !l.Appends && h.Filter;
             if (!released)
                 for (int r : h.Rows) twin.RemoveRows(r, 1);
             ASSERT_EQ(a.NumHiddenRows(), int(h.Rows.size()));
@@ -154,7 +95,7 @@ TEST(ExGridHiddenRowsLoad, AReplacingLoadDropsTheHiddenRowsAndAnAppendingOneKeep
             l.Load(a, t);
             l.Load(twin, t);
 
-            if (l.Replaces) {
+            if (!l.Appends) {
                 EXPECT_EQ(a.NumHiddenRows(), 0);
                 EXPECT_FALSE(a.FilterActive());
                 // Nothing of the old rows comes back after the load.
@@ -165,7 +106,7 @@ TEST(ExGridHiddenRowsLoad, AReplacingLoadDropsTheHiddenRowsAndAnAppendingOneKeep
             }
             EXPECT_EQ(Cells(a), Cells(twin));
             // A row hidden by HideRow comes back in its place after an appending load.
-            if (!l.Replaces && !h.Filter) {
+            if (l.Appends && !h.Filter) {
                 a.UnHideRowsAll();
                 EXPECT_EQ(a.GetGridCell(1, 2), u"o12");
                 EXPECT_EQ(a.RowCount(), twin.RowCount() + 1);

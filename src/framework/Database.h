@@ -3,7 +3,9 @@
 // its ODBC driver, read-only, in the helper program mdb_reader beside the
 // program (the driver reads past its buffers on real files, and there that
 // ends with the helper), and any other file as SQLite, also read-only: loading
-// a table never changes the file. A query is a single statement that reads.
+// a table never changes the file nor makes or changes one beside it, and a
+// file on a read-only medium reads with the rows of the log beside it. A
+// query is a single statement that reads.
 //
 // A TDatabase holds one connection, under a name of its own, from its
 // creation to its end; every way out of it, errors included, closes the

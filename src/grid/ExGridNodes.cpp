@@ -415,9 +415,10 @@ void MergeRow(TExStringGrid& G, int ARow, TColor Color, TColor ColorTo, TColor T
 
 bool TExGridTools::IsGrouping() const { return FGroup->Active; }
 
-// Column 0 holds the node marks: grouping by it could not be undone.
+// Column 0 holds the node marks: grouping by it could not be undone. The
+// column is a real one: hidden columns count, so the last may be grouped.
 void TExGridTools::Group(int Colindex) {
-    if (Colindex < FGrid.FixedCols() || Colindex <= 0 || Colindex >= FGrid.ColCount()) return;
+    if (Colindex < FGrid.FixedCols() || Colindex <= 0 || Colindex >= FGrid.TotalColCount()) return;
     if (GroupColumn != -1) UnGroup();
     if (FGrid.RowCount() <= FGrid.FixedRows()) return;
     TGrouping& gr = FGrid.Grouping();
@@ -622,13 +623,15 @@ void TExGridTools::GroupCount(int Colindex) {
 // Second-level groups: a header row (a child row of the enclosing group,
 // made a node whose value names the column) before each run of equal texts.
 
+// The column is a real one, as in Group; the next real column takes the
+// header texts.
 void TExGridTools::SubGroup(int Colindex) {
     int c = Colindex;
-    if (c < FGrid.FixedCols() || c + 1 >= FGrid.ColCount()) return;
+    if (c < FGrid.FixedCols() || c + 1 >= FGrid.TotalColCount()) return;
     TGrouping& gr = FGrid.Grouping();
     FGrid.BeginUpdate();
     GroupColumn = c;
-    FGroup->Width = FGrid.ColWidths(c);
+    FGroup->Width = FGrid.AllColWidths(c);
     FGroup->Caption = FGrid.FixedRows() > 0 ? FGrid.GetCellEx(c, 0) : String();
     FGroup->Footer = FGrid.FixedFooters() > 0 ? FGrid.GetCellEx(c, FGrid.RowCount() - 1) : String();
     auto headerLook = [&](int r) {

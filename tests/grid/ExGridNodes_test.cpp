@@ -248,6 +248,67 @@ TEST(SubGroups, HeadersInsideGroupsAndBack) {
         if (!g.IsNode(r)) { EXPECT_EQ(g.GetCellEx(2, r), before[size_t(r)]) << r; }
 }
 
+// SubGroup takes any real column whose next real column can hold the
+// header texts, with hidden columns leaving fewer shown, and remembers that
+// column's own width and caption, which UnGroup then gives the column it
+// puts back at the sub-grouped place.
+TEST(SubGroups, ARealColumnBesideHiddenColumns) {
+    struct Case {
+        const char* name;
+        int hidden;  // a real column hidden after grouping, or -1
+    };
+    const Case cases[] = {
+        {"no hidden column", -1},
+        {"a hidden column before the sub-group column", 1},
+        {"the hidden column next before it", 2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TExStringGrid g(nullptr);
+        // After grouping by column 2: names, values, the sub-groups in the
+        // last column but one, notes last.
+        g.SetColCount(6);
+        g.SetRowCount(7);
+        const char16_t* groups[] = {u"A", u"A", u"A", u"B", u"C", u"C"};
+        const char16_t* subs[] = {u"x", u"x", u"y", u"z", u"w", u"w"};
+        for (int c = 0; c < 6; ++c) {
+            g.SetColWidths(c, 40 + 4 * c);
+            g.SetCellEx(c, 0, u"c" + IntToStr(c));
+        }
+        for (int r = 1; r <= 6; ++r) {
+            g.SetCellEx(1, r, u"n" + IntToStr(r));
+            g.SetCellEx(2, r, groups[r - 1]);
+            g.SetCellEx(3, r, IntToStr(r));
+            g.SetCellEx(4, r, subs[r - 1]);
+            g.SetCellEx(5, r, u"note");
+        }
+        g.Group(2);
+        ASSERT_EQ(g.RowCount(), 10);
+        if (k.hidden >= 0) g.HideColumn(k.hidden);
+
+        g.Tools().SubGroup(3);
+        // A: sub-headers x (2 rows) and y (1 row); B: z; C: w (2 rows).
+        ASSERT_EQ(g.RowCount(), 14);
+        EXPECT_EQ(g.GroupColumn(), 3);
+        struct Sub {
+            int row, span;
+            const char16_t* text;
+        } expected[] = {{2, 3, u"x"}, {5, 2, u"y"}, {8, 2, u"z"}, {11, 3, u"w"}};
+        for (const Sub& s : expected) {
+            EXPECT_TRUE(g.IsNode(s.row)) << s.row;
+            EXPECT_EQ(g.GetNodeSpan(s.row), s.span) << s.row;
+            EXPECT_EQ(g.GetGridCell(4, s.row), s.text) << s.row;
+        }
+
+        g.Tools().SubUnGroup(3);
+        ASSERT_EQ(g.RowCount(), 10);
+        g.UnGroup();
+        ASSERT_EQ(g.TotalColCount(), 6);
+        EXPECT_EQ(g.AllColWidths(3), 40 + 4 * 4);
+        EXPECT_EQ(g.GetGridCell(3, 0), u"c4");
+    }
+}
+
 }  // namespace
 
 namespace {

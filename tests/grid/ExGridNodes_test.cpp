@@ -248,6 +248,56 @@ TEST(SubGroups, HeadersInsideGroupsAndBack) {
         if (!g.IsNode(r)) { EXPECT_EQ(g.GetCellEx(2, r), before[size_t(r)]) << r; }
 }
 
+// A sub-group header's text stands in the column after the sub-grouped
+// one; merged headers run from there to the last column, so the text shows
+// and comes back into its column when the sub-groups go.
+TEST(SubGroups, MergedHeadersRunFromTheColumnAfter) {
+    for (bool merge : {false, true}) {
+        SCOPED_TRACE(merge ? "merged headers" : "coloured headers");
+        TExStringGrid g(nullptr);
+        g.SetColCount(6);
+        g.SetRowCount(7);
+        const char16_t* groups[] = {u"A", u"A", u"A", u"B", u"B", u"B"};
+        const char16_t* subs[] = {u"x", u"x", u"y", u"z", u"z", u"z"};
+        for (int r = 1; r <= 6; ++r) {
+            g.SetCellEx(1, r, u"n" + IntToStr(r));
+            g.SetCellEx(2, r, groups[r - 1]);
+            g.SetCellEx(3, r, subs[r - 1]);
+            g.SetCellEx(4, r, IntToStr(r));
+        }
+        g.Grouping().SetMergeHeader(merge);
+        g.Grouping().SetHeaderColor(clYellow);
+        g.Group(2);
+        // Names, sub-groups, values, an empty last column.
+        ASSERT_EQ(g.RowCount(), 9);
+        std::vector<String> before;
+        for (int r = 0; r < g.RowCount(); ++r) before.push_back(g.GetCellEx(2, r));
+
+        g.Tools().SubGroup(2);
+        // A: x (2 rows), y (1 row); B: z (3 rows).
+        ASSERT_EQ(g.RowCount(), 12);
+        struct Sub {
+            int row;
+            const char16_t* text;
+        } expected[] = {{2, u"x"}, {5, u"y"}, {8, u"z"}};
+        for (const Sub& s : expected) {
+            ASSERT_TRUE(g.IsNode(s.row)) << s.row;
+            EXPECT_EQ(g.GetCellEx(3, s.row), s.text) << s.row;
+            EXPECT_EQ(g.IsMergedCell(3, s.row), merge) << s.row;
+            EXPECT_FALSE(g.IsMergedCell(1, s.row)) << s.row;
+            if (merge) { EXPECT_EQ(g.CellSpan(3, s.row).X, 1) << s.row; }
+            EXPECT_EQ(g.Colors(3, s.row), clYellow) << s.row;
+        }
+
+        g.Tools().SubUnGroup(2);
+        ASSERT_EQ(g.RowCount(), 9);
+        for (int r = 0; r < g.RowCount(); ++r)
+            if (!g.IsNode(r)) { EXPECT_EQ(g.GetCellEx(2, r), before[size_t(r)]) << r; }
+        for (int r = 0; r < g.RowCount(); ++r)
+            if (!g.IsNode(r)) { EXPECT_FALSE(g.IsMergedCell(3, r)) << r; }
+    }
+}
+
 // SubGroup takes any real column whose next real column can hold the
 // header texts, with hidden columns leaving fewer shown, and remembers that
 // column's own width and caption, which UnGroup then gives the column it

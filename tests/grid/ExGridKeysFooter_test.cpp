@@ -168,6 +168,8 @@ TEST(ExGridKeysFooter, EveryKeyMoveStopsOnTheDataRows) {
         {"Ctrl+PgUp", 1, Last(), key(VK_PRIOR, {ssCtrl}), -1, First()},
         {"Ctrl+End", 1, First(), key(VK_END, {ssCtrl}), 3, Last()},
         {"Ctrl+Down on the last data row", 1, Last(), key(VK_DOWN, {ssCtrl}), -1, Last()},
+        {"Ctrl+Down moving a row onto the last data row", 1, Last(-1), with(moveRows, key(VK_DOWN, {ssCtrl})), -1,
+         Last()},
         {"Ctrl+Down moving rows", 1, Last(), with(moveRows, key(VK_DOWN, {ssCtrl})), -1, Last()},
         {"Ctrl+Up moving rows", 1, First(), with(moveRows, key(VK_UP, {ssCtrl})), -1, First()},
         {"a wheel notch down", 1, Last(-1), wheel(-120), -1, Last()},

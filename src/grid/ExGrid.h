@@ -797,6 +797,11 @@ public:
     void ScrollAboveSearchFooter() { ScrollRowAboveSearchFooter(RowCount() - 1); }
     // The cursor is on the last data row: above the fixed footers and a shown floating footer.
     bool IsLastDataRow();
+    // The first and the last row the cursor may stand on when a key, an
+    // advance or the wheel moves it: the fixed rows above and the fixed
+    // footer rows below hold no data. Every such move keeps to these rows.
+    int FirstCursorRow() const;
+    int LastCursorRow() const;
     void UpdateSearchPanel() { FTools->UpdateSearchPanel(); }
     void ExpandNode(int ARow) { FTools->ExpandNode(ARow); }
     void ContractNode(int ARow) { FTools->ContractNode(ARow); }
@@ -1613,6 +1618,10 @@ protected:
     bool FValidating = false;
     bool FLastValidation = true;
     bool FForceSel = false;
+    // The framework's own key handling is moving the cursor: it may take
+    // only the rows between FirstCursorRow and LastCursorRow.
+    bool FKeyMove = false;
+    bool KeyMoveRefused(int ARow) const;
     // The cell a Tab move runs from (a nested Tab for it returns at once), -1 when none.
     int FLastTabCol = -1, FLastTabRow = -1;
     // One Tab move from the current cell; false when nothing could move.
@@ -1901,11 +1910,13 @@ private:
     // it is kept within the grid; -1 for the other keys.
     int PageKeyReach(Word Key, TShiftState Shift);
     // PgDn and End that reached from a data row past the last one (Reach)
-    // stop on the last data row, as Ctrl+End does: the framework put the
-    // cursor on a fixed footer row, or refused it there and left it.
+    // stop on the last data row, as Ctrl+End does: the framework was
+    // refused the fixed footer row it aimed at and left the cursor.
     void StopAboveFixedFooters(TShiftState Shift, int R0, int Reach);
     // The key is spent here: OnKeyDown sees it as pressed, nothing after it does.
     void ConsumeKey(Word& Key, TShiftState Shift);
+    // The framework's handling of the key, its cursor kept on the data rows.
+    void BaseKeyMove(Word& Key, TShiftState Shift);
     // Enter and F2 on a cell that cannot be edited are swallowed; with
     // MouseActions.EditOnDblClickOnly or RangeSelectAndEdit they switch
     // editing on for a cell that can be (the latter also opens the editor).

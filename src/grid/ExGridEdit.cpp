@@ -103,6 +103,7 @@ void TExStringGrid::DoCellChanging(int NewCol, int NewRow, bool& Allow) {
 
 bool TExStringGrid::SelectCell(int ACol, int ARow) {
     if (FForceSel || !Parent()) return true;
+    if (KeyMoveRefused(ARow)) return false;
     bool canSelect = true;
     bool result = false;
     if (ACol < 0 || ARow < 0) return false;

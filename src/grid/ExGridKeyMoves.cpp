@@ -1,5 +1,5 @@
-// Arrow keys that walk over fixed cells and Ctrl+Up/Down that carry the
-// selected rows along.
+// The rows a key move may take the cursor to, arrow keys that walk over
+// fixed cells and Ctrl+Up/Down that carry the selected rows along.
 #include "grid/ExGrid.h"
 
 #include "framework/Controls.h"
@@ -9,6 +9,16 @@
 #include "grid/foundation/MarkupText.h"
 
 #include <algorithm>
+
+int TExStringGrid::FirstCursorRow() const { return TCustomGrid::FixedRows(); }
+
+int TExStringGrid::LastCursorRow() const { return RowCount() - FFixedFooters - 1; }
+
+// A grid without data rows keeps the framework's moves among its fixed rows.
+bool TExStringGrid::KeyMoveRefused(int ARow) const {
+    const int first = FirstCursorRow(), last = LastCursorRow();
+    return FKeyMove && first <= last && (ARow < first || ARow > last);
+}
 
 bool TExStringGrid::SkipFixedKey(Word& Key, TShiftState Shift) {
     if (!FNavigation.SkipFixedCells()) return false;
@@ -21,7 +31,7 @@ bool TExStringGrid::SkipFixedKey(Word& Key, TShiftState Shift) {
     default: return false;
     }
     const int firstCol = TCustomGrid::FixedCols(), lastCol = ColCount() - FFixedRightCols - 1;
-    const int firstRow = TCustomGrid::FixedRows(), lastRow = RowCount() - FFixedFooters - 1;
+    const int firstRow = FirstCursorRow(), lastRow = LastCursorRow();
     auto inside = [&](int c, int r) { return c >= firstCol && c <= lastCol && r >= firstRow && r <= lastRow; };
     int c = Col() + dc, r = Row() + dr;
     if (!inside(c, r) || !IsFixed(c, r)) return false;
@@ -46,11 +56,11 @@ int TExStringGrid::PageKeyReach(Word Key, TShiftState Shift) {
     return Row() + std::max(1, d.Vert.LastFullVisibleCell - TopRow());
 }
 
-// The footer rows are fixed, no place for the cursor: a fixed cell takes it
-// only with goRowSelect, and otherwise the key left it where it was.
+// The footer rows are no place for the cursor: the key was refused there
+// and left the cursor where it was.
 void TExStringGrid::StopAboveFixedFooters(TShiftState Shift, int R0, int Reach) {
-    const int last = RowCount() - FFixedFooters - 1;
-    if (FFixedFooters <= 0 || R0 > last || Reach <= last || last < TCustomGrid::FixedRows()) return;
+    const int last = LastCursorRow();
+    if (FFixedFooters <= 0 || R0 > last || Reach <= last || last < FirstCursorRow()) return;
     if (Row() > last || (Row() == R0 && R0 != last)) FocusCell(Col(), last, !Shift.Contains(ssShift));
 }
 
@@ -58,7 +68,8 @@ void TExStringGrid::MoveRowsKey(Word Key, TShiftState Shift, const TGridRect& Be
     if (!FNavigation.CursorMoveRows() || !Shift.Contains(ssCtrl) || (Key != VK_UP && Key != VK_DOWN)) return;
     const int top = std::min(Before.Top, Before.Bottom), bottom = std::max(Before.Top, Before.Bottom);
     const int step = Key == VK_DOWN ? 1 : -1;
-    if (step > 0 ? bottom >= RowCount() - 1 : top <= TCustomGrid::FixedRows()) return;
+    // A row carried past the data would change places with a footer row.
+    if (step > 0 ? bottom >= LastCursorRow() : top <= FirstCursorRow()) return;
     if (top == bottom) {
         MoveRow(top, top + step);
         FocusCell(Col(), R0 + step, true);

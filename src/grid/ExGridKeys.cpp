@@ -61,7 +61,7 @@ void TExStringGrid::KeyDown(Word& Key, TShiftState Shift) {
     if (footerLock) BeginUpdate();
     if (keepLeft) BeginUpdate();
     const int reach = PageKeyReach(key, Shift);
-    TBaseGrid::KeyDown(Key, Shift);
+    BaseKeyMove(Key, Shift);
     StopAboveFixedFooters(Shift, r0, reach);
     if (footerLock) {
         // The cell's own scrolling would bring the footer over the last row again.
@@ -84,6 +84,18 @@ void TExStringGrid::KeyDown(Word& Key, TShiftState Shift) {
     }
     AutoRowKey(key, Shift, false);
     if (key == VK_F2) DoF2Key(Col(), Row());
+}
+
+// The framework moves the cursor by the key, within the data rows: a row
+// beyond them is refused as a cell that cannot be selected is.
+void TExStringGrid::BaseKeyMove(Word& Key, TShiftState Shift) {
+    struct Moving {
+        bool& Flag;
+        const bool Was;
+        explicit Moving(bool& F) : Flag(F), Was(F) { Flag = true; }
+        ~Moving() { Flag = Was; }
+    } moving(FKeyMove);
+    TBaseGrid::KeyDown(Key, Shift);
 }
 
 void TExStringGrid::ConsumeKey(Word& Key, TShiftState Shift) {
@@ -157,7 +169,7 @@ void TExStringGrid::ScrollRowAboveSearchFooter(int ARow) {
 
 bool TExStringGrid::IsLastDataRow() {
     if (FFloatingFooter.Visible()) return Row() + 2 == RowCount();
-    return Row() + 1 == RowCount() - FFixedFooters;
+    return Row() == LastCursorRow();
 }
 
 void TExStringGrid::SyncGridFollow(bool Cols, bool Rows) {
@@ -193,8 +205,8 @@ void TExStringGrid::CursorAdvanceKey(Word Key, int X0, int Y0) {
     const TCursorAdvance how = FNavigation.CursorAdvance();
     if (how == caDefault) return;
     const bool snake = how == caSnake;
-    const int fc = TCustomGrid::FixedCols(), fr = TCustomGrid::FixedRows();
-    const int lastCol = ColCount() - FFixedRightCols - 1, lastRow = RowCount() - FFixedFooters - 1;
+    const int fc = TCustomGrid::FixedCols(), fr = FirstCursorRow();
+    const int lastCol = ColCount() - FFixedRightCols - 1, lastRow = LastCursorRow();
     int c = Col(), r = Row();
     // At an edge the cursor comes in again from the other side; snaking, one row or column on.
     if (Key == VK_LEFT && X0 == fc) {
@@ -206,7 +218,7 @@ void TExStringGrid::CursorAdvanceKey(Word Key, int X0, int Y0) {
     } else if (Key == VK_RIGHT && X0 + 1 == ColCount()) {
         c = fc;
         if (snake && r < lastRow) ++r;
-    } else if (Key == VK_DOWN && Y0 + 1 == RowCount()) {
+    } else if (Key == VK_DOWN && Y0 == lastRow) {
         r = fr;
         if (snake && c < lastCol) ++c;
     } else {
@@ -218,8 +230,7 @@ void TExStringGrid::CursorAdvanceKey(Word Key, int X0, int Y0) {
 bool TExStringGrid::ClipboardKey(Word Key, TShiftState Shift) {
     const bool ctrl = Shift.Contains(ssCtrl), shift = Shift.Contains(ssShift);
     if (Key == 'A' && ctrl && (Options().Contains(goRowSelect) || Options().Contains(goRangeSelect))) {
-        const TGridRect all{FirstDataCol(), TCustomGrid::FixedRows(), ColCount() - FFixedRightCols - 1,
-                            RowCount() - FFixedFooters - 1};
+        const TGridRect all{FirstDataCol(), FirstCursorRow(), ColCount() - FFixedRightCols - 1, LastCursorRow()};
         if (all.Right < all.Left || all.Bottom < all.Top) return true;
         if (FMouseActions.DisjunctRowSelect())
             for (int r = all.Top; r <= all.Bottom; ++r) SetRowSelect(RowSelectIndex(r), true);
@@ -309,8 +320,8 @@ struct TEnterAdvance {
 
     TEnterAdvance(TExStringGrid& G, int ACol, int ARow, bool AForward)
         : Grid(G), C0(ACol), R0(ARow), Forward(AForward), FirstCol(G.FirstDataCol()),
-          FirstRow(G.TCustomGrid::FixedRows()), LastCol(G.ColCount() - G.VisibleFixedRightCols() - 1),
-          LastRow(G.RowCount() - G.FFixedFooters - 1), Dir(G.FNavigation.AdvanceDirection()),
+          FirstRow(G.FirstCursorRow()), LastCol(G.ColCount() - G.VisibleFixedRightCols() - 1),
+          LastRow(G.LastCursorRow()), Dir(G.FNavigation.AdvanceDirection()),
           Loop(G.FNavigation.AdvanceOnEnterLoop()), C(ACol), R(ARow) {}
 
     bool Editable(int ACol, int ARow) {
@@ -377,7 +388,7 @@ bool TEnterAdvance::AppendRow() {
     C = FirstCol;
     if (!allow) return true;
     Grid.AddRow();
-    LastRow = Grid.RowCount() - Grid.FFixedFooters - 1;
+    LastRow = Grid.LastCursorRow();
     ++R;
     if (Grid.OnAutoAddRow) Grid.OnAutoAddRow(&Grid, LastRow);
     if (RowHasEditableCell(R)) return true;
@@ -587,8 +598,8 @@ struct TTabMove {
     const TPoint Span;
 
     TTabMove(TExStringGrid& G, bool& AHandOn)
-        : Grid(G), HandOn(AHandOn), FirstCol(G.FirstDataCol()), FirstRow(G.TCustomGrid::FixedRows()),
-          Vfrc(G.VisibleFixedRightCols()), LastRow(G.RowCount() - G.FFixedFooters - 1), C(G.Col()), R(G.Row()),
+        : Grid(G), HandOn(AHandOn), FirstCol(G.FirstDataCol()), FirstRow(G.FirstCursorRow()),
+          Vfrc(G.VisibleFixedRightCols()), LastRow(G.LastCursorRow()), C(G.Col()), R(G.Row()),
           Span(G.CellSpan(C, R)) {}
 
     // The column past the last one a Tab stops at.
@@ -631,7 +642,7 @@ void TTabMove::DownTheColumns(bool Backward) {
     if (Backward) {
         if (R > FirstRow) Grid.SetRow(R - 1);
         else Grid.FocusCell(C > FirstCol ? C - 1 : EndCol() - 1, LastRow, true);
-    } else if (R + Span.Y + 1 < Grid.RowCount() - Grid.FFixedFooters) {
+    } else if (R + Span.Y + 1 <= LastRow) {
         Grid.SetRow(R + Span.Y + 1);
     } else {
         Grid.GotoFirstRow();
@@ -739,10 +750,10 @@ void TTabMove::PastTheEnd() {
             added = Grid.RowCount() - 2;
         } else {
             Grid.AddRow();
-            added = Grid.RowCount() - Grid.FFixedFooters - 1;
+            added = Grid.LastCursorRow();
         }
         Grid.SetRow(added);
-        if (Grid.OnAutoAddRow) Grid.OnAutoAddRow(&Grid, Grid.RowCount() - Grid.FFixedFooters - 1);
+        if (Grid.OnAutoAddRow) Grid.OnAutoAddRow(&Grid, Grid.LastCursorRow());
     } else {
         Grid.GotoFirstRow();
     }
@@ -766,8 +777,7 @@ bool TExStringGrid::TabAdvance(bool Backward) {
         OnKeyDown(this, key, Backward ? TShiftState{ssShift} : TShiftState{});
         if (key != VK_TAB) return true;
     }
-    if (TCustomGrid::FixedCols() >= ColCount() - VisibleFixedRightCols() ||
-        TCustomGrid::FixedRows() >= RowCount() - FFixedFooters)
+    if (TCustomGrid::FixedCols() >= ColCount() - VisibleFixedRightCols() || FirstCursorRow() > LastCursorRow())
         return true;
     // An editor or handler asking again for the Tab now under way is not moved twice.
     if (Col() == FLastTabCol && Row() == FLastTabRow) return true;
@@ -816,10 +826,10 @@ bool TExStringGrid::HomeEndKey(Word Key, TShiftState Shift) {
     if (Key != VK_HOME && Key != VK_END) return false;
     const THomeEndAction how = FNavigation.HomeEndKey();
     const bool home = Key == VK_HOME, ctrl = Shift.Contains(ssCtrl), shift = Shift.Contains(ssShift);
-    const int fc = TCustomGrid::FixedCols(), fr = TCustomGrid::FixedRows();
+    const int fc = TCustomGrid::FixedCols(), fr = FirstCursorRow();
     const bool footer = FFloatingFooter.Visible();
-    // The floating footer takes the grid's last row.
-    const int lastRow = footer && RowCount() > 2 ? RowCount() - 2 : RowCount() - FFixedFooters - 1;
+    // A shown floating footer of any style takes the grid's last row from End.
+    const int lastRow = footer && RowCount() > 2 ? RowCount() - 2 : LastCursorRow();
     // A grid holding only its header row keeps the framework's handling.
     if (how != heFirstLastCell && FFixedRowAlways && RowCount() == 1) return false;
     // With no column to stand on the cursor keeps its column. End stops on

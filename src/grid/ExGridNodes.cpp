@@ -401,11 +401,11 @@ void PlainLook(TExStringGrid& G, int ARow) {
     G.SetRowFontColor(ARow, clNone);
 }
 
-// Cells from column 1 to the last as one cell in the given colours.
-void MergeRow(TExStringGrid& G, int ARow, TColor Color, TColor ColorTo, TColor TextColor) {
-    if (G.ColCount() <= 2) return;
-    G.MergeCells(1, ARow, G.ColCount() - 1, 1);
-    TCellProperties* p = G.GetCellProperties(1, ARow);
+// Cells from column From to the last as one cell in the given colours.
+void MergeRow(TExStringGrid& G, int ARow, TColor Color, TColor ColorTo, TColor TextColor, int From = 1) {
+    if (From >= G.ColCount() - 1) return;
+    G.MergeCells(From, ARow, G.ColCount() - From, 1);
+    TCellProperties* p = G.GetCellProperties(From, ARow);
     if (Color != clNone) p->SetBrushColor(Color);
     if (ColorTo != clNone) p->SetBrushColorTo(ColorTo);
     if (TextColor != clNone) p->SetFontColor(TextColor);
@@ -415,9 +415,10 @@ void MergeRow(TExStringGrid& G, int ARow, TColor Color, TColor ColorTo, TColor T
 
 bool TExGridTools::IsGrouping() const { return FGroup->Active; }
 
-// Column 0 holds the node marks: grouping by it could not be undone.
+// Column 0 holds the node marks: grouping by it could not be undone. The
+// column is a real one: hidden columns count, so the last may be grouped.
 void TExGridTools::Group(int Colindex) {
-    if (Colindex < FGrid.FixedCols() || Colindex <= 0 || Colindex >= FGrid.ColCount()) return;
+    if (Colindex < FGrid.FixedCols() || Colindex <= 0 || Colindex >= FGrid.TotalColCount()) return;
     if (GroupColumn != -1) UnGroup();
     if (FGrid.RowCount() <= FGrid.FixedRows()) return;
     TGrouping& gr = FGrid.Grouping();
@@ -622,17 +623,20 @@ void TExGridTools::GroupCount(int Colindex) {
 // Second-level groups: a header row (a child row of the enclosing group,
 // made a node whose value names the column) before each run of equal texts.
 
+// The column is a real one, as in Group; the next real column takes the
+// header texts.
 void TExGridTools::SubGroup(int Colindex) {
     int c = Colindex;
-    if (c < FGrid.FixedCols() || c + 1 >= FGrid.ColCount()) return;
+    if (c < FGrid.FixedCols() || c + 1 >= FGrid.TotalColCount()) return;
     TGrouping& gr = FGrid.Grouping();
     FGrid.BeginUpdate();
     GroupColumn = c;
-    FGroup->Width = FGrid.ColWidths(c);
+    FGroup->Width = FGrid.AllColWidths(c);
     FGroup->Caption = FGrid.FixedRows() > 0 ? FGrid.GetCellEx(c, 0) : String();
     FGroup->Footer = FGrid.FixedFooters() > 0 ? FGrid.GetCellEx(c, FGrid.RowCount() - 1) : String();
+    // A merged header starts at its text, in the column after c.
     auto headerLook = [&](int r) {
-        if (gr.MergeHeader()) MergeRow(FGrid, r, gr.HeaderColor(), gr.HeaderColorTo(), gr.HeaderTextColor());
+        if (gr.MergeHeader()) MergeRow(FGrid, r, gr.HeaderColor(), gr.HeaderColorTo(), gr.HeaderTextColor(), c + 1);
         else HeaderLook(FGrid, r);
     };
     // The sub-group header at Header gets its node over the rows before End.
@@ -690,7 +694,7 @@ void TExGridTools::SubUnGroup(int Colindex) {
         TNodeGraphic* g = NodeAt(r);
         if (g && g->Value == c) {
             text = FGrid.GetCellEx(c + 1, r);
-            if (FGrid.IsMergedCell(1, r)) FGrid.SplitCells(1, r);
+            if (FGrid.IsMergedCell(c + 1, r)) FGrid.SplitCells(c + 1, r);
             RemoveNode(FGrid.RealRowIndex(r));
             PlainLook(FGrid, r);
             RemoveChildRow(FGrid.RealRowIndex(r));

@@ -46,10 +46,10 @@ bool TExStringGrid::RowRefused(int ARow) const {
 void TExStringGrid::SkipDisabledRows(Word Key, int R0) {
     if (!FUseEnabledRows || !FNavigation.SkipDisabledRows() || Row() != R0) return;
     if (Key == VK_UP) {
-        for (int r = R0 - 1; r >= TCustomGrid::FixedRows(); --r)
+        for (int r = R0 - 1; r >= FirstCursorRow(); --r)
             if (RowEnabled(RealRowIndex(r))) return SetRow(r);
     } else if (Key == VK_DOWN) {
-        for (int r = R0 + 1; r < RowCount(); ++r)
+        for (int r = R0 + 1; r <= LastCursorRow(); ++r)
             if (RowEnabled(RealRowIndex(r))) return SetRow(r);
     }
 }

@@ -193,8 +193,8 @@ bool TExStringGrid::WheelNotch(TMessage& Message) {
         }
         moved = TopRow() - top;
     } else {
-        const int lastRow = RowCount() - FFixedFooters - 1;
-        const int target = std::clamp(delta < 0 ? Row() + n : Row() - n, firstRow, std::max(firstRow, lastRow));
+        const int first = FirstCursorRow(), last = std::max(first, LastCursorRow());
+        const int target = std::clamp(delta < 0 ? Row() + n : Row() - n, first, last);
         const int firstCol = TCustomGrid::FixedCols();
         if (Col() < firstCol || Col() >= ColCount())
             SetCol(std::clamp(Col(), std::min(firstCol, ColCount() - 1), ColCount() - 1));
@@ -315,7 +315,7 @@ void TExStringGrid::PanStep() {
     SetOwnCursor(Cursors[dy + 1][dx + 1]);
     if (dx == 0 && dy == 0) return;
 
-    const int firstRow = TCustomGrid::FixedRows(), lastRow = RowCount() - FFixedFooters - 1;
+    const int firstRow = FirstCursorRow(), lastRow = LastCursorRow();
     const int firstCol = TCustomGrid::FixedCols(), lastCol = ColCount() - FFixedRightCols - 1;
     if (lastRow < firstRow || lastCol < firstCol) return;
     const TGridRect selBefore = Selection();

@@ -248,6 +248,117 @@ TEST(SubGroups, HeadersInsideGroupsAndBack) {
         if (!g.IsNode(r)) { EXPECT_EQ(g.GetCellEx(2, r), before[size_t(r)]) << r; }
 }
 
+// A sub-group header's text stands in the column after the sub-grouped
+// one; merged headers run from there to the last column, so the text shows
+// and comes back into its column when the sub-groups go.
+TEST(SubGroups, MergedHeadersRunFromTheColumnAfter) {
+    for (bool merge : {false, true}) {
+        SCOPED_TRACE(merge ? "merged headers" : "coloured headers");
+        TExStringGrid g(nullptr);
+        g.SetColCount(6);
+        g.SetRowCount(7);
+        const char16_t* groups[] = {u"A", u"A", u"A", u"B", u"B", u"B"};
+        const char16_t* subs[] = {u"x", u"x", u"y", u"z", u"z", u"z"};
+        for (int r = 1; r <= 6; ++r) {
+            g.SetCellEx(1, r, u"n" + IntToStr(r));
+            g.SetCellEx(2, r, groups[r - 1]);
+            g.SetCellEx(3, r, subs[r - 1]);
+            g.SetCellEx(4, r, IntToStr(r));
+        }
+        g.Grouping().SetMergeHeader(merge);
+        g.Grouping().SetHeaderColor(clYellow);
+        g.Group(2);
+        // Names, sub-groups, values, an empty last column.
+        ASSERT_EQ(g.RowCount(), 9);
+        std::vector<String> before;
+        for (int r = 0; r < g.RowCount(); ++r) before.push_back(g.GetCellEx(2, r));
+
+        g.Tools().SubGroup(2);
+        // A: x (2 rows), y (1 row); B: z (3 rows).
+        ASSERT_EQ(g.RowCount(), 12);
+        struct Sub {
+            int row;
+            const char16_t* text;
+        } expected[] = {{2, u"x"}, {5, u"y"}, {8, u"z"}};
+        for (const Sub& s : expected) {
+            ASSERT_TRUE(g.IsNode(s.row)) << s.row;
+            EXPECT_EQ(g.GetCellEx(3, s.row), s.text) << s.row;
+            EXPECT_EQ(g.IsMergedCell(3, s.row), merge) << s.row;
+            EXPECT_FALSE(g.IsMergedCell(1, s.row)) << s.row;
+            if (merge) { EXPECT_EQ(g.CellSpan(3, s.row).X, 1) << s.row; }
+            EXPECT_EQ(g.Colors(3, s.row), clYellow) << s.row;
+        }
+
+        g.Tools().SubUnGroup(2);
+        ASSERT_EQ(g.RowCount(), 9);
+        for (int r = 0; r < g.RowCount(); ++r)
+            if (!g.IsNode(r)) { EXPECT_EQ(g.GetCellEx(2, r), before[size_t(r)]) << r; }
+        for (int r = 0; r < g.RowCount(); ++r)
+            if (!g.IsNode(r)) { EXPECT_FALSE(g.IsMergedCell(3, r)) << r; }
+    }
+}
+
+// SubGroup takes any real column whose next real column can hold the
+// header texts, with hidden columns leaving fewer shown, and remembers that
+// column's own width and caption, which UnGroup then gives the column it
+// puts back at the sub-grouped place.
+TEST(SubGroups, ARealColumnBesideHiddenColumns) {
+    struct Case {
+        const char* name;
+        int hidden;  // a real column hidden after grouping, or -1
+    };
+    const Case cases[] = {
+        {"no hidden column", -1},
+        {"a hidden column before the sub-group column", 1},
+        {"the hidden column next before it", 2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TExStringGrid g(nullptr);
+        // After grouping by column 2: names, values, the sub-groups in the
+        // last column but one, notes last.
+        g.SetColCount(6);
+        g.SetRowCount(7);
+        const char16_t* groups[] = {u"A", u"A", u"A", u"B", u"C", u"C"};
+        const char16_t* subs[] = {u"x", u"x", u"y", u"z", u"w", u"w"};
+        for (int c = 0; c < 6; ++c) {
+            g.SetColWidths(c, 40 + 4 * c);
+            g.SetCellEx(c, 0, u"c" + IntToStr(c));
+        }
+        for (int r = 1; r <= 6; ++r) {
+            g.SetCellEx(1, r, u"n" + IntToStr(r));
+            g.SetCellEx(2, r, groups[r - 1]);
+            g.SetCellEx(3, r, IntToStr(r));
+            g.SetCellEx(4, r, subs[r - 1]);
+            g.SetCellEx(5, r, u"note");
+        }
+        g.Group(2);
+        ASSERT_EQ(g.RowCount(), 10);
+        if (k.hidden >= 0) g.HideColumn(k.hidden);
+
+        g.Tools().SubGroup(3);
+        // A: sub-headers x (2 rows) and y (1 row); B: z; C: w (2 rows).
+        ASSERT_EQ(g.RowCount(), 14);
+        EXPECT_EQ(g.GroupColumn(), 3);
+        struct Sub {
+            int row, span;
+            const char16_t* text;
+        } expected[] = {{2, 3, u"x"}, {5, 2, u"y"}, {8, 2, u"z"}, {11, 3, u"w"}};
+        for (const Sub& s : expected) {
+            EXPECT_TRUE(g.IsNode(s.row)) << s.row;
+            EXPECT_EQ(g.GetNodeSpan(s.row), s.span) << s.row;
+            EXPECT_EQ(g.GetGridCell(4, s.row), s.text) << s.row;
+        }
+
+        g.Tools().SubUnGroup(3);
+        ASSERT_EQ(g.RowCount(), 10);
+        g.UnGroup();
+        ASSERT_EQ(g.TotalColCount(), 6);
+        EXPECT_EQ(g.AllColWidths(3), 40 + 4 * 4);
+        EXPECT_EQ(g.GetGridCell(3, 0), u"c4");
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -52,28 +52,34 @@ TEST(ExGridStructureEvents, InsertedColumnsTellNoChangedCells) {
 
 // Group takes a real column out and UnGroup puts it back with its width,
 // its texts and its place, whether a hidden column stands before it, after
-// it or none does.
+// it or none does; any real column may be grouped, the last one too while
+// hidden columns leave fewer shown.
 TEST(ExGridStructureEvents, UnGroupGivesTheColumnBackAtItsWidthBesideHiddenColumns) {
     struct Case {
         const char* Name;
-        int hidden;  // a real column hidden, or -1
+        int hidden;   // a real column hidden, or -1
+        int groupBy;  // the real column holding the groups
     };
     const Case cases[] = {
-        {"no hidden column", -1},
-        {"a hidden column before it", 1},
-        {"a hidden column after it", 4},
+        {"no hidden column", -1, 3},
+        {"a hidden column before it", 1, 3},
+        {"a hidden column after it", 4, 3},
+        {"the last column, no hidden column", -1, 4},
+        {"the last column, a hidden column before it", 1, 4},
+        {"the last column, the hidden column next to it", 3, 4},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.Name);
         TExStringGrid g(nullptr);
         g.SetColCount(5);
         g.SetRowCount(7);
-        // Column 3 holds the groups, in order; every column its own width.
+        // Column groupBy holds the groups, in order; every column its own width.
         const char16_t* groups[] = {u"A", u"A", u"A", u"B", u"B", u"B"};
         for (int c = 0; c < 5; ++c) {
             g.SetColWidths(c, 40 + 4 * c);
             g.SetCellEx(c, 0, u"c" + IntToStr(c));
-            for (int r = 1; r < 7; ++r) g.SetCellEx(c, r, c == 3 ? String(groups[r - 1]) : u"n" + IntToStr(c) + IntToStr(r));
+            for (int r = 1; r < 7; ++r)
+                g.SetCellEx(c, r, c == k.groupBy ? String(groups[r - 1]) : u"n" + IntToStr(c) + IntToStr(r));
         }
         if (k.hidden >= 0) g.HideColumn(k.hidden);
         std::vector<int> widths;
@@ -82,10 +88,16 @@ TEST(ExGridStructureEvents, UnGroupGivesTheColumnBackAtItsWidthBesideHiddenColum
             widths.push_back(g.AllColWidths(c));
             for (int r = 0; r < g.RowCount(); ++r) texts.push_back(g.GetGridCell(c, r));
         }
-        ASSERT_EQ(widths[3], 52);
+        ASSERT_EQ(widths[size_t(k.groupBy)], 40 + 4 * k.groupBy);
 
-        g.Group(3);
+        g.Group(k.groupBy);
+        ASSERT_EQ(g.GroupColumn(), k.groupBy);
         ASSERT_EQ(g.TotalColCount(), 4);
+        // A header row over each group of three.
+        ASSERT_EQ(g.RowCount(), 9);
+        EXPECT_TRUE(g.IsNode(1));
+        EXPECT_TRUE(g.IsNode(5));
+        EXPECT_EQ(g.GetGridCell(1, 5), u"B");
         g.UnGroup();
 
         ASSERT_EQ(g.TotalColCount(), 5);

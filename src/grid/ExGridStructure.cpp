@@ -626,6 +626,8 @@ void TExStringGrid::ClearNormalCols(int ColIndex, int CCount) {
 
 void TExStringGrid::TrimRect(int ACol1, int ARow1, int ACol2, int ARow2) {
     const bool mapped = FTools->SaveHiddenCells;
+    // Past the last row the store holds there is nothing to trim.
+    ARow2 = std::min(ARow2, Data().RowExtent() - 1);
     for (int r = ARow1; r <= ARow2; ++r)
         for (int c = ACol1; c <= ACol2; ++c) {
             const int a = mapped ? RealColIndex(c) : c;
@@ -804,7 +806,10 @@ void TExStringGrid::ClearSelection() {
 }
 
 bool TExStringGrid::IsCell(const String& SubStr, int& ACol, int& ARow) {
-    for (int r = 0; r < RowCount(); ++r)
+    // Past the last row the store holds only an empty SubStr is found, and
+    // in that row at the latest.
+    const int rows = SubStr.empty() ? RowCount() : std::min(RowCount(), Data().RowExtent());
+    for (int r = 0; r < rows; ++r)
         for (int c = 0; c < ColCount(); ++c)
             if (GetGridCell(c, r) == SubStr) {
                 ACol = c;

@@ -1,6 +1,6 @@
 // The grid control's hidden columns and rows, structure operations and
 // selection helpers.
-#include "grid/ExGrid.h"
+#include "grid/ExGridGraphics_p.h"
 
 #include "framework/SysUtils.h"
 
@@ -693,7 +693,11 @@ void TExStringGrid::RemoveDuplicates(int ACol, bool DoCase) {
 
 void TExStringGrid::RemoveCheckedRows(int CheckBoxColumn, bool RemoveChecked) {
     BeginUpdate();
-    for (int r = RowCount() - 1; r >= FixedRows(); --r)
+    // The rows without a box after the last the store holds are unchecked
+    // alike: they stay, or go in one step.
+    const int end = BoxRowsEnd(*this, CheckBoxColumn);
+    if (!RemoveChecked && end < RowCount()) RemoveRows(end, RowCount() - end);
+    for (int r = std::min(end, RowCount()) - 1; r >= FixedRows(); --r)
         if (IsChecked(CheckBoxColumn, RealRowIndex(r)) == RemoveChecked) RemoveRows(r, 1);
     EndUpdate();
 }

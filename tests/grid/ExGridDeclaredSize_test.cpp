@@ -376,6 +376,13 @@ TEST(ExGridDeclaredSize, SizingWalksGiveTheRowsWithoutCellsTheirHeightsInOneStep
              g.SetSizeGrowOnly(true);
              g.AutoSizeRows(false, 3);
          }},
+        {"rows by content, the current row among the empty ones", 3000,
+         [](TExStringGrid& g) {
+             // The high empty row of either grid.
+             g.SetRow(g.RowCount() > 12 ? g.RowCount() / 2 : 11);
+             g.SetWordWrap(true);
+             g.AutoSizeRows(false, 0);
+         }},
         {"a zoom step", 3000, [](TExStringGrid& g) { g.Zoom(1); }},
         {"cells of a grid sized to the limit", GridExtentLimit, [](TExStringGrid& g) { g.AutoSizeCells(true, 2, 2); }},
         {"rows of a grid sized to the limit", GridExtentLimit,
@@ -425,8 +432,8 @@ TEST(ExGridDeclaredSize, SizingWalksGiveTheRowsWithoutCellsTheirHeightsInOneStep
                 ADD_FAILURE() << "row " << r << ": " << large.RowHeights(r) << " for "
                               << small.RowHeights(standsAs(r));
         EXPECT_EQ(Texts(large, 4, SmallRows), Texts(small, 4, SmallRows));
-        EXPECT_EQ(large.Row(), 3);
-        EXPECT_EQ(large.Col(), 2);
+        EXPECT_EQ(standsAs(large.Row()), small.Row());
+        EXPECT_EQ(large.Col(), small.Col());
         EXPECT_EQ(large.WidthChanges, small.WidthChanges);
         EXPECT_LE(large.HeightChanges, small.HeightChanges + 1);
         // The walk gave the low empty row a height of its own.
@@ -447,8 +454,8 @@ public:
     }
 };
 
-// Cells in rows 1 to 5: numbers in column 1, texts with
-// blanks, a merged pair and a button beside them; the rows after are empty.
+// Cells in rows 1 to 5: numbers in column 1, texts with blanks, a merged
+// pair, check boxes and a button beside them; the rows after are empty.
 void WalkedCells(TExStringGrid& g, int Rows) {
     Shape(g, 4, Rows, 1, 1);
     const char16_t* numbers[] = {u"3", u"-2", u"7.5", u"12", u"0"};
@@ -459,13 +466,15 @@ void WalkedCells(TExStringGrid& g, int Rows) {
     g.SetCells(0, 4, u"row head");
     g.MergeCells(2, 4, 2, 1);
     g.AddButton(3, 5, 20, 16, u"go", haBeforeText, vaCenter);
+    g.AddCheckBox(2, 2, false);
+    g.AddCheckBox(2, 5, true);
 }
 
 }  // namespace
 
 // The walks over the whole grid end at the last row that may show a text:
-// past it every cell is empty and they find, count, mark, trim, swap or
-// join nothing there, so a grid sized far past its cells gives what the
+// past it every cell is empty and they find, count, mark, trim, swap, join
+// or check nothing there (the rows without a box go in one step), so a grid sized far past its cells gives what the
 // same cells give in a small grid, texts, figures and found cells alike.
 // The figures read fewer rows than the small grid has; read row by row,
 // the large grid's read every one of its rows.
@@ -526,6 +535,20 @@ TEST(ExGridDeclaredSize, WholeGridWalksEndAtTheLastRowThatShowsAText) {
          [](TExStringGrid& g) { return (g.MergeCols(1, 2, u" "), IntToStr(g.ColCount())); }},
         {"merged cells split", Large,
          [](TExStringGrid& g) { return (g.SplitAllCells(), IntToStr(g.IsMergedCell(2, 4))); }},
+        {"every box checked", Large,
+         [](TExStringGrid& g) { return (g.CheckAll(2), IntToStr(g.IsChecked(2, 2)) + IntToStr(g.IsChecked(2, 5))); }},
+        {"every box unchecked", Large,
+         [](TExStringGrid& g) {
+             return (g.UnCheckAll(2), IntToStr(g.IsChecked(2, 2)) + IntToStr(g.IsChecked(2, 5)));
+         }},
+        {"checked rows removed", Large,
+         [](TExStringGrid& g) {
+             const int before = g.RowCount();
+             g.RemoveCheckedRows(2, true);
+             return IntToStr(before - g.RowCount());
+         }},
+        {"unchecked rows removed", Large,
+         [](TExStringGrid& g) { return (g.RemoveCheckedRows(2, false), IntToStr(g.RowCount())); }},
         {"buttons removed", Large,
          [](TExStringGrid& g) { return (g.RemoveAllButtons(), IntToStr(int(g.GetCellType(3, 5)))); }},
     };

@@ -394,10 +394,12 @@ TEST(ExGridDeclaredSize, SizingWalksGiveTheRowsWithoutCellsTheirHeightsInOneStep
     // The small grid: cells in rows 1 to 6, row 9 empty at the default
     // height, rows 10 and 11 empty at a low and a high one. The large grid
     // has the same cells and heights, and its empty rows past them stand
-    // as one of rows 9, 10 or 11.
+    // as one of rows 9, 10 or 11. A default height below a line's makes
+    // every walk change every row.
     constexpr int SmallRows = 12, Low = 5, High = 90;
     const auto fill = [](TExStringGrid& g, int Rows) {
         Shape(g, 4, Rows, 1, 1);
+        g.SetDefaultRowHeight(12);
         g.SetCells(1, 0, u"head");
         g.SetCells(0, 2, u"row head");
         g.SetCells(1, 1, u"12");

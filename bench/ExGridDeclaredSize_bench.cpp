@@ -9,6 +9,8 @@
 // - a grid sized on purpose to 2^24 rows with ten cells: the walks over it,
 //   and RemoveDuplicates at 2^16, 2^20 and 2^24 rows side by side (the
 //   empty rows after the first go at once, so the time follows the rows);
+// - a grid of 4 columns sized to 2^24 rows with a few cells: every walk a
+//   user or a caller can start over the whole grid;
 // - saves of 16384 x 6000 empty cells as XML and binary (gigabytes): refused;
 // - a stream refused at a width line past its columns, into a 4 x 4 grid.
 #include "grid/ExGrid.h"
@@ -151,6 +153,83 @@ void BM_RemoveDuplicatesSizedGrid(benchmark::State& state) {
 }
 BENCHMARK(BM_RemoveDuplicatesSizedGrid)
     ->Arg(1 << 16)->Arg(1 << 20)->Arg(GridExtentLimit)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A grid of 4 columns sized on purpose to 2^24 rows, a few cells in its
+// first rows (numbers in column 1, texts beside them): every walk a user or
+// a caller can start over the whole grid, once each (a walk that still went
+// through every row took from seconds to minutes).
+void Four(TExStringGrid& g) {
+    g.SetColCount(4);
+    g.SetRowCount(GridExtentLimit);
+    for (int r = 1; r <= 6; ++r) {
+        g.SetCells(1, r, IntToStr(r * 7 % 5));
+        g.SetCells(2 + r % 2, r, u"cell " + IntToStr(r % 3));
+    }
+}
+
+void BM_WalkFourColumns(benchmark::State& state, void (*Walk)(TExStringGrid&)) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto g = std::make_unique<TExStringGrid>(nullptr);
+        Four(*g);
+        state.ResumeTiming();
+        Walk(*g);
+        benchmark::DoNotOptimize(g->RowCount());
+        state.PauseTiming();
+        g.reset();
+        state.ResumeTiming();
+    }
+}
+
+#define WALK(Name, ...)                                                                                  \
+    BENCHMARK_CAPTURE(BM_WalkFourColumns, Name, [](TExStringGrid& g) { __VA_ARGS__; }) \
+        ->Unit(benchmark::kMillisecond)                                                                   \
+        ->Iterations(1)
+
+int LastRow(TExStringGrid& g) { return g.RowCount() - 1; }
+
+WALK(AutoSizeCells, g.AutoSizeCells(false, 0, 0));
+WALK(AutoSizeCellsFixed, g.AutoSizeCells(true, 4, 4));
+WALK(AutoSizeRows, g.AutoSizeRows(false, 0));
+WALK(AutoSizeRowsWrapped, g.SetWordWrap(true); g.AutoSizeRows(false, 2));
+WALK(AutoSizeColumns, g.AutoSizeColumns(false, 0));
+WALK(SizeToRows, g.SizeToRows());
+WALK(Zoom, g.Zoom(1));
+WALK(QSort, g.SortSettings().SetColumn(1); g.QSort());
+WALK(FindFirst, benchmark::DoNotOptimize(g.FindFirst(u"none", {fnDirectionLeftRight})));
+WALK(Replace, benchmark::DoNotOptimize(g.Replace(u"none", u"x", {})));
+WALK(Search, benchmark::DoNotOptimize(g.Search(u"NONE")));
+WALK(IsCell, int c = 0; int r = 0; benchmark::DoNotOptimize(g.IsCell(u"none", c, r)));
+WALK(ClearSelectionAll, g.SetSelection({0, 0, 3, LastRow(g)}); g.ClearSelection());
+WALK(ClearNormalRows, g.ClearNormalRows(1, LastRow(g)));
+WALK(ClearCols, g.ClearCols(1, 2));
+WALK(TrimAll, g.TrimAll());
+WALK(HilightInGrid, g.Tools().HilightInGrid(false, false, u"cell"));
+WALK(UnHilightInGrid, g.Tools().UnHilightInGrid(false));
+WALK(MarkInGrid, g.Tools().MarkInGrid(false, false, u"cell"));
+WALK(UnMarkInGrid, g.Tools().UnMarkInGrid(false));
+WALK(ColumnSum, benchmark::DoNotOptimize(g.ColumnSum(1, 1, LastRow(g))));
+WALK(ColumnAvg, benchmark::DoNotOptimize(g.ColumnAvg(1, 1, LastRow(g))));
+WALK(ColumnMin, benchmark::DoNotOptimize(g.ColumnMin(1, 1, LastRow(g))));
+WALK(ColumnMax, benchmark::DoNotOptimize(g.ColumnMax(1, 1, LastRow(g))));
+WALK(ColumnDistinct, benchmark::DoNotOptimize(g.ColumnDistinct(1, 1, LastRow(g))));
+WALK(ColumnStdDev, benchmark::DoNotOptimize(g.ColumnStdDev(1, 1, LastRow(g))));
+WALK(FooterSum, g.FloatingFooter().SetVisible(true); g.FloatingFooter().SetColumnCalc(1, acSUM); g.CalcFooter(-1));
+WALK(SwapColumns, g.SwapColumns(1, 2));
+WALK(MoveColumn, g.MoveColumn(1, 2));
+WALK(InsertCols, g.InsertCols(1, 1));
+WALK(RemoveCols, g.RemoveCols(1, 1));
+WALK(MergeCols, g.MergeCols(1, 2, u" "));
+WALK(SplitAllCells, g.SplitAllCells());
+WALK(RemoveAllButtons, g.RemoveAllButtons());
+WALK(RemoveCheckedRows, g.RemoveCheckedRows(1, true));
+WALK(CheckAll, g.CheckAll(1));
+WALK(SelectedRowCount, benchmark::DoNotOptimize(g.SelectedRowCount()));
+WALK(ModifiedRowCount, benchmark::DoNotOptimize(g.ModifiedRowCount()));
+WALK(UsedCells, benchmark::DoNotOptimize(g.UsedCells()));
+WALK(SelectedText, g.SetSelection({0, 0, 3, LastRow(g)}); benchmark::DoNotOptimize(g.SelectedText()));
+WALK(CopySelection, g.SetSelection({0, 0, 3, LastRow(g)}); g.CopySelectionToClipboard());
+WALK(Filter, g.Filter().GetColFilter(1)->SetCondition(u"2"); g.ApplyFilter());
 
 // A save of 16384 x 6000 empty cells: 2.5 GB of XML, 4 GB of binary cells.
 void BM_RefusedSave(benchmark::State& state, bool Binary) {

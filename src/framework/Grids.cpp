@@ -208,6 +208,21 @@ void TCustomGrid::SetRowHeights(int Index, int Value) {
     InvalidateGrid();
 }
 
+void TCustomGrid::SetRowHeightsFrom(int From, int To, const std::function<int(int, int)>& NewHeight) {
+    if (From < 0 || To > FRowCount) InvalidOp("Grid index out of range");
+    bool changed = false;
+    for (int i = From; i < To; ++i) {
+        const int h = std::max(NewHeight(i, FRowHeights[size_t(i)]), 0);
+        if (h == FRowHeights[size_t(i)]) continue;
+        FRowHeights[size_t(i)] = h;
+        changed = true;
+    }
+    if (!changed) return;
+    ClampTopLeft();
+    RowHeightsChanged();
+    InvalidateGrid();
+}
+
 void TCustomGrid::SetGridLineWidth(int Value) {
     Value = std::max(Value, 0);
     if (Value == FGridLineWidth) return;

@@ -438,6 +438,11 @@ public:
     void SetColWidths(int Index, int Value);
     int RowHeights(int Index) const;
     void SetRowHeights(int Index, int Value);
+    // Rows From up to To (exclusive) take NewHeight(row, its height) in one
+    // step, as SetRowHeights would give each: one notification and one
+    // repaint for them all, when any of them changed. A walk over millions
+    // of rows gives them their heights this way.
+    void SetRowHeightsFrom(int From, int To, const std::function<int(int Index, int Height)>& NewHeight);
     int GridLineWidth() const { return FGridLineWidth; }
     void SetGridLineWidth(int Value);
     // Column Index is a stop of Tab with goTabs (all are, unless changed).

@@ -622,6 +622,10 @@ public:
     // hold nothing and show empty, so a walk over the grid stops there. The
     // row count while a display-text hook may give any row a text.
     int TextRowExtent();
+    // The same among the rows before Upto: rows there may hold nothing up to
+    // a row that holds cells of its own (a footer). Upto while a hook may
+    // give any row a text.
+    int TextRowExtent(int Upto);
     TCellSortKey CellSortKey(const TSortFormat& Format, int ACol, int ARow);
     // Reading sort keys fires no event (OnGetFormat, OnGetCheckTrue, and the
     // display-text events when sorting by displayed texts), so that a sort
@@ -1719,6 +1723,24 @@ protected:
     std::unique_ptr<TCustomForm> FMovePicture;
 
 private:
+    // The rows a sizing walk (ExGridSizing.cpp) measures once for many: those
+    // past the last that may show a cell, up to the footers, show alike (no
+    // text, no cell of their own, the grid's fonts). The first of them is
+    // measured and the others take what it got in one step; the current
+    // row, whose header may wear the active cell's font, is measured too.
+    struct TAlikeRows {
+        int From = 0, To = 0, Current = -1;
+        // There are rows for the one step, From + 1 up to To.
+        bool Many() const { return From + 1 < To; }
+        // One of the rows that take the first one's result.
+        bool Follows(int ARow) const { return ARow > From && ARow < To && ARow != Current; }
+        // The row a walk measures after ARow.
+        int Next(int ARow) const;
+    };
+    TAlikeRows AlikeRows(int First);
+    // The height of the highest cell of the row as SizeRowToContents measures it.
+    int ContentsRowHeight(int Index, int Padding);
+    void SizeAlikeRows(const TAlikeRows& Alike, int Padding);
     // Wheel, panning and scroll bars (ExGridWindow.cpp). True: the message was handled.
     bool PanAndWheelMessage(TMessage& Message);
     void FollowThumbs(Cardinal Msg);

@@ -75,6 +75,15 @@ bool CoveredCell(TExStringGrid& G, int ACol, int ARow, bool Real) {
     return G.IsMergedNonBaseCell(ACol, ARow);
 }
 
+// One past the last row of FromRow..ToRow whose cell may hold a value:
+// past the last row that may show a text (up to the footer's own) every
+// cell reads 0, so a figure takes those rows at once (a grid may have
+// millions of them). Real rows (hidden ones counted) are all read.
+int ValueRowsEnd(TExStringGrid& G, int FromRow, int ToRow, bool Real) {
+    if (Real || ToRow < FromRow || ToRow >= G.RowCount()) return ToRow + 1;
+    return std::max(FromRow, G.TextRowExtent(ToRow + 1));
+}
+
 }  // namespace
 
 double TExGridTools::ColumnSum(int ACol, int FromRow, int ToRow) {
@@ -82,7 +91,9 @@ double TExGridTools::ColumnSum(int ACol, int FromRow, int ToRow) {
     bool real = RangeIsReal(ToRow);
     double sum = 0;
     FGrid.ExportNotification(0, FromRow);
-    for (int r = FromRow; r <= ToRow; ++r) {
+    // The empty rows after them add nothing.
+    const int end = ValueRowsEnd(FGrid, FromRow, ToRow, real);
+    for (int r = FromRow; r < end; ++r) {
         if (!CountedRow(r, real) || CoveredCell(FGrid, ACol, r, real)) continue;
         FGrid.ExportNotification(5, r);
         try {
@@ -105,15 +116,18 @@ double TExGridTools::ColumnExtreme(int ACol, int FromRow, int ToRow, bool Larges
     bool real = RangeIsReal(ToRow);
     FGrid.ExportNotification(0, FromRow);
     double m = ReadValue(ACol, FromRow, real);
-    for (int r = FromRow; r <= ToRow; ++r) {
+    const auto take = [&](double v) { m = Largest ? std::max(m, v) : std::min(m, v); };
+    const int end = ValueRowsEnd(FGrid, FromRow, ToRow, real);
+    for (int r = FromRow; r < end; ++r) {
         if (!CountedRow(r, real) || CoveredCell(FGrid, ACol, r, real)) continue;
         FGrid.ExportNotification(5, r);
         try {
-            const double v = ReadValue(ACol, r, real);
-            m = Largest ? std::max(m, v) : std::min(m, v);
+            take(ReadValue(ACol, r, real));
         } catch (const Exception&) {
         }
     }
+    // The empty rows after them, each a 0.
+    if (end <= ToRow) take(0);
     FGrid.ExportNotification(2, -1);
     return m;
 }
@@ -129,10 +143,14 @@ double TExGridTools::ColumnStdDev(int ACol, int FromRow, int ToRow) {
     FGrid.ExportNotification(0, FromRow);
     double avg = ColumnAvg(ACol, FromRow, ToRow);
     double sq = 0;
-    for (int r = FromRow; r <= ToRow; ++r) {
+    const int end = ValueRowsEnd(FGrid, FromRow, ToRow, real);
+    for (int r = FromRow; r < end; ++r) {
         double d = ReadValue(ACol, r, real) - avg;
         sq += d * d;
     }
+    // The empty rows after them, each a 0, added one by one as they were.
+    const double empty = (0 - avg) * (0 - avg);
+    for (int r = end; r <= ToRow; ++r) sq += empty;
     FGrid.ExportNotification(2, -1);
     return std::sqrt(sq / (ToRow - FromRow + 1));
 }
@@ -142,10 +160,13 @@ double TExGridTools::ColumnDistinct(int ACol, int FromRow, int ToRow) {
     bool real = RangeIsReal(ToRow);
     std::unordered_set<String> seen;
     FGrid.ExportNotification(0, FromRow);
-    for (int r = FromRow; r <= ToRow; ++r) {
+    const int end = ValueRowsEnd(FGrid, FromRow, ToRow, real);
+    for (int r = FromRow; r < end; ++r) {
         FGrid.ExportNotification(5, r);
         seen.insert(AnsiUpperCase(real ? FGrid.AllCells(ACol, r) : FGrid.GetCellEx(ACol, r)));
     }
+    // The empty rows after them, one text.
+    if (end <= ToRow) seen.insert(String());
     FGrid.ExportNotification(2, -1);
     return double(seen.size());
 }

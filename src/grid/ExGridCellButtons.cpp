@@ -2,6 +2,8 @@
 // toggling and removing them.
 #include "grid/ExGridGraphics_p.h"
 
+#include <algorithm>
+
 // ---------------------------------------------------------------------------
 // Buttons
 
@@ -62,7 +64,9 @@ void TExStringGrid::RemoveButton(int ACol, int ARow) {
 }
 
 void TExStringGrid::RemoveAllButtons() {
-    for (int r = 0; r < RowCount(); ++r)
+    // Buttons live in cell properties: none past the last row the store holds.
+    const int rows = std::min(RowCount(), Data().RowExtent());
+    for (int r = 0; r < rows; ++r)
         for (int c = 0; c < ColCount() + FNumHidden; ++c)
             if (CellPropsAssigned(c, r)) RemoveButton(c, r);
 }

@@ -193,7 +193,10 @@ int TExGridTools::Search(const String& S) {
     else if (ss.IndexShow()) col = FGrid.SortIndexes().Count() > 0 ? FGrid.SortIndexes().GetSortColumns(0) : FGrid.FixedCols();
     else col = ss.Column();
     if (col < 0) return -1;
-    for (int r = FGrid.FixedRows(); r < FGrid.RowCount(); ++r) {
+    // Past the last row that may show a text only an empty S is found, and
+    // at the first row already.
+    const int rows = S.empty() ? FGrid.RowCount() : FGrid.TextRowExtent();
+    for (int r = FGrid.FixedRows(); r < rows; ++r) {
         String text = AnsiUpperCase(StripHTMLTags(FGrid.GetCellEx(col, r)));
         if (text.compare(0, S.size(), S) == 0 && text.size() >= S.size()) return r;
     }

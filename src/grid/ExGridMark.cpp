@@ -8,6 +8,7 @@
 
 #include "framework/SysUtils.h"
 
+#include <algorithm>
 #include <functional>
 #include <random>
 
@@ -15,6 +16,13 @@ namespace {
 
 const String HiTag = u"hi";
 const String ErrorTag = u"e";
+
+// The last row up to ToRow whose cells a mark may change: past the last
+// row the store holds every cell is empty and a mark leaves it so (a grid
+// may have millions of rows). Every row while the texts shown come from a hook.
+int MarkedRowsEnd(TExStringGrid& G, int ToRow) {
+    return G.OnGetDisplText ? ToRow : std::min(ToRow, G.Data().RowExtent() - 1);
+}
 
 }  // namespace
 
@@ -34,7 +42,8 @@ String TExGridTools::UnMarkText(const String& S) { return RemoveHilightTags(S, E
 void TExGridTools::HilightCellRange(const String& Text, const String& Tag, int FromCol, int FromRow, int ToCol,
                                     int ToRow, bool DoCase) {
     String find = EncodeHTMLEntities(Text, false);
-    for (int r = FromRow; r <= ToRow; ++r)
+    const int last = MarkedRowsEnd(FGrid, ToRow);
+    for (int r = FromRow; r <= last; ++r)
         for (int c = FromCol; c <= ToCol; ++c) {
             if (!FGrid.IsBaseCell(c, r)) continue;
             String s = FGrid.OnGetDisplText ? FGrid.GetCellEx(c, r) : FGrid.GetGridCell(c, r);
@@ -43,7 +52,8 @@ void TExGridTools::HilightCellRange(const String& Text, const String& Tag, int F
 }
 
 void TExGridTools::UnHilightCellRange(const String& Tag, int FromCol, int FromRow, int ToCol, int ToRow) {
-    for (int r = FromRow; r <= ToRow; ++r)
+    const int last = MarkedRowsEnd(FGrid, ToRow);
+    for (int r = FromRow; r <= last; ++r)
         for (int c = FromCol; c <= ToCol; ++c) {
             if (!FGrid.IsBaseCell(c, r)) continue;
             String s = FGrid.OnGetDisplText ? FGrid.GetCellEx(c, r) : FGrid.GetGridCell(c, r);

@@ -838,9 +838,14 @@ bool TExStringGrid::DisplTextView(int ACol, int ARow, std::u16string_view& Text)
     return true;
 }
 
-int TExStringGrid::TextRowExtent() {
-    if (OnGetDisplText || OnGetDisplWideText || FHasNodeRows) return RowCount();
-    return std::min(RowCount(), Data().RowExtent());
+int TExStringGrid::TextRowExtent() { return TextRowExtent(RowCount()); }
+
+int TExStringGrid::TextRowExtent(int Upto) {
+    Upto = std::min(Upto, RowCount());
+    if (OnGetDisplText || OnGetDisplWideText || FHasNodeRows) return Upto;
+    int end = std::min(Upto, Data().RowExtent());
+    while (end > 0 && Data().CellExtent(end - 1) == 0) --end;
+    return end;
 }
 
 void TExStringGrid::DoGetDisplText(int ACol, int ARow, String& Value) {

@@ -81,7 +81,9 @@ void TExStringGrid::SwapColumns(int Index, int Index2) {
     for (int c : {Index, Index2})
         if (c < 0 || c >= TotalColCount()) throw EExGridError(u"Invalid column " + IntToStr(c) + u" accessed");
     if (Index == Index2) return;
-    for (int r = 0; r < RowCount(); ++r) SwapCells(Index, r, Index2, r);
+    // The rows past the last the store holds have empty cells to swap.
+    const int rows = std::min(RowCount(), Data().RowExtent());
+    for (int r = 0; r < rows; ++r) SwapCells(Index, r, Index2, r);
     // The columns' keys go with their cells, for the undo list.
     const std::int64_t key = Data().PeekColumnKey(Index);
     Data().SetColumnKey(Index, Data().PeekColumnKey(Index2));
@@ -109,7 +111,8 @@ void TExStringGrid::SelectCells(int FromCol, int FromRow, int ToCol, int ToRow) 
 
 TGridRect TExStringGrid::GetUsedCells() {
     TGridRect used{-1, -1, -1, -1};
-    for (int r = 0; r < RowCount(); ++r)
+    const int rows = std::min(RowCount(), Data().RowExtent());
+    for (int r = 0; r < rows; ++r)
         for (int c = 0; c < ColCount(); ++c) {
             if (Cells(c, r).empty()) continue;
             if (used.Left < 0) {

@@ -611,7 +611,9 @@ void TExStringGrid::SplitRowCells(int RowIndex) {
 }
 
 void TExStringGrid::SplitAllCells() {
-    for (int r = 0; r < RowCount(); ++r)
+    // Merged cells hold properties: none past the last row the store holds.
+    const int rows = std::min(RowCount(), Data().RowExtent());
+    for (int r = 0; r < rows; ++r)
         for (int c = 0; c < TotalColCount(); ++c)
             if (IsMergedCell(c, r)) SplitCells(c, r);
 }
@@ -620,7 +622,10 @@ void TExStringGrid::MergeCols(int ColIndex1, int ColIndex2, const String& Separa
     if (ColIndex1 < 0 || ColIndex2 < 0 || ColIndex1 >= TotalColCount() || ColIndex2 >= TotalColCount() ||
         ColIndex1 == ColIndex2)
         return;
-    for (int r = TCustomGrid::FixedRows(); r < RowCount(); ++r)
+    // Past the last row that may show a text each row takes the separator
+    // alone: a blank one leaves them empty, as they are.
+    const int rows = Trim(Separator).empty() ? TextRowExtent() : RowCount();
+    for (int r = TCustomGrid::FixedRows(); r < rows; ++r)
         SetCellEx(ColIndex1, r, Trim(GetCellEx(ColIndex1, r) + Separator + GetCellEx(ColIndex2, r)));
     RemoveCols(ColIndex2, 1);
 }

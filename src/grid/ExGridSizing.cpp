@@ -99,22 +99,39 @@ void TExStringGrid::AutoSizeColumns(bool DoFixedCols, int Padding) {
     for (int c = DoFixedCols ? 0 : FixedCols(); c <= last; ++c) AutoSizeCol(c, Padding);
 }
 
+TExStringGrid::TAlikeRows TExStringGrid::AlikeRows(int First) {
+    const int to = std::max(First, RowCount() - FFixedFooters);
+    // A colour hook may give any row another font.
+    if (OnGetCellColor) return {to, to, -1};
+    return {std::min(to, std::max({First, FixedRows(), TextRowExtent(to)})), to, Row()};
+}
+
+int TExStringGrid::TAlikeRows::Next(int ARow) const {
+    ++ARow;
+    if (!Follows(ARow)) return ARow;
+    return Current > ARow && Current < To ? Current : To;
+}
+
 void TExStringGrid::AutoSizeCells(bool DoFixedCells, int PaddingX, int PaddingY) {
     BeginUpdate();
     TBitmap measure;
     measure.SetSize(1, 1);
     TCanvas& canvas = measure.Canvas();
     const int firstCol = DoFixedCells ? 0 : FixedCols(), firstRow = DoFixedCells ? 0 : FixedRows();
+    const TAlikeRows alike = AlikeRows(firstRow);
+    // What each column, in turn, asks of the rows alike.
+    std::vector<int> alikeHeights;
     for (int c = firstCol; c < ColCount(); ++c) {
         const int rc = RealColIndex(c);
         int best = FSizeGrowOnly ? ColWidths(c) : 0;
-        for (int r = firstRow; r < RowCount(); ++r) {
+        for (int r = firstRow; r < RowCount(); r = alike.Next(r)) {
             const bool fixed = r < FixedRows() || c < FixedCols();
             canvas.Font().Assign(fixed ? &FFixedFont : &Font());
             const TSize text = TextBlockSize(canvas, GetCellEx(rc, r));
             const TPoint graphic = GetCellGraphicSize(c, r);
             const int w = text.cx + graphic.X + PaddingX + FXYOffset.X;
             const int h = text.cy + graphic.Y + PaddingY + FXYOffset.Y;
+            if (r == alike.From && alike.Many()) alikeHeights.push_back(h);
             // Columns take their widest cell; rows only grow.
             if (!IsXMergedCell(rc, r) && w > best) {
                 const int v = ClampColWidth(w);
@@ -129,11 +146,17 @@ void TExStringGrid::AutoSizeCells(bool DoFixedCells, int PaddingX, int PaddingY)
             }
         }
     }
+    if (alike.Many())
+        SetRowHeightsFrom(alike.From + 1, alike.To, [&](int r, int height) {
+            if (!alike.Follows(r)) return height;
+            for (int h : alikeHeights)
+                if (h > height) height = std::max(height, ClampRowHeight(h));
+            return height;
+        });
     EndUpdate();
 }
 
-void TExStringGrid::SizeRowToContents(int Index, bool GrowOnly, int Padding) {
-    if (Index < 0 || Index >= RowCount()) return;
+int TExStringGrid::ContentsRowHeight(int Index, int Padding) {
     TBitmap measure;
     measure.SetSize(1, 1);
     TCanvas& canvas = measure.Canvas();
@@ -161,7 +184,12 @@ void TExStringGrid::SizeRowToContents(int Index, bool GrowOnly, int Padding) {
             h = DefaultRowHeight();
         highest = std::max(highest, h);
     }
-    const int height = highest + TotalYOffset() + 2 * GridLineWidth() + (FXYOffsetTopLeftOnly ? 2 : 0);
+    return highest + TotalYOffset() + 2 * GridLineWidth() + (FXYOffsetTopLeftOnly ? 2 : 0);
+}
+
+void TExStringGrid::SizeRowToContents(int Index, bool GrowOnly, int Padding) {
+    if (Index < 0 || Index >= RowCount()) return;
+    const int height = ContentsRowHeight(Index, Padding);
     const bool allVisible = VisibleRowCount() == RowCount();
     const bool typing = FEditMode && FSizeWhileTyping.Height();
     if (GrowOnly && RowHeights(Index) >= height) return;
@@ -195,8 +223,9 @@ void TExStringGrid::AutoSizeRow(int Index, int Padding) {
 void TExStringGrid::AutoSizeRows(bool DoFixedRows, int Padding) {
     if (RowCount() == 0) return;
     const int first = DoFixedRows ? 0 : FixedRows();
+    const TAlikeRows alike = AlikeRows(first);
     ExportNotification(0, first);
-    for (int r = first; r < RowCount(); ++r) {
+    for (int r = first; r < RowCount(); r = alike.Next(r)) {
         ExportNotification(5, r);
         if (WordWrap()) {
             AutoSizeRow(r, 0);
@@ -205,8 +234,27 @@ void TExStringGrid::AutoSizeRows(bool DoFixedRows, int Padding) {
             SizeRowToLines(r, MaxRowLines(r), Padding);
         }
     }
+    if (alike.Many()) SizeAlikeRows(alike, Padding);
     ApplyScrollBarAlways(false);
     ExportNotification(2, -1);
+}
+
+// The rows after the first of the rows alike take in one step what
+// AutoSizeRows gave it: by lines a height of their own, by content as the
+// first one measured, grown only with SizeGrowOnly, Padding added after.
+void TExStringGrid::SizeAlikeRows(const TAlikeRows& Alike, int Padding) {
+    if (!WordWrap()) {
+        const int lines = RowHeights(Alike.From);
+        SetRowHeightsFrom(Alike.From + 1, Alike.To,
+                          [&](int r, int height) { return Alike.Follows(r) ? lines : height; });
+        return;
+    }
+    const int measured = ContentsRowHeight(Alike.From, 0);
+    SetRowHeightsFrom(Alike.From + 1, Alike.To, [&](int r, int height) {
+        if (!Alike.Follows(r)) return height;
+        if (!FSizeGrowOnly || height < measured) height = std::max(ClampRowHeight(measured), 0);
+        return Padding != 0 ? ClampRowHeight(height + Padding) : height;
+    });
 }
 
 void TExStringGrid::AutoFitColumns(bool DoFixedCells) {

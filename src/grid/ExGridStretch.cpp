@@ -99,8 +99,10 @@ void TExStringGrid::RowHeightsChanged() {
             // Cleared for the time: the rows that follow are no end of sizing.
             Rowsized = false;
             const double r = double(RowHeights(Rowclicked)) / Rowclickedsize;
-            for (int i = TCustomGrid::FixedRows(); i < RowCount(); ++i)
-                if (i != Rowclicked) SetRowHeights(i, int(std::nearbyint(RowHeights(i) * r)));
+            // In one step: a grid may have millions of rows.
+            SetRowHeightsFrom(TCustomGrid::FixedRows(), RowCount(), [&](int i, int h) {
+                return i == Rowclicked ? h : int(std::nearbyint(h * r));
+            });
             Rowsized = true;
         }
         if (OnEndRowSize) OnEndRowSize(this, Rowclicked);

@@ -1,6 +1,6 @@
 // The grid control's hidden columns and rows, structure operations and
 // selection helpers.
-#include "grid/ExGrid.h"
+#include "grid/ExGridGraphics_p.h"
 
 #include "framework/SysUtils.h"
 
@@ -626,6 +626,8 @@ void TExStringGrid::ClearNormalCols(int ColIndex, int CCount) {
 
 void TExStringGrid::TrimRect(int ACol1, int ARow1, int ACol2, int ARow2) {
     const bool mapped = FTools->SaveHiddenCells;
+    // Past the last row the store holds there is nothing to trim.
+    ARow2 = std::min(ARow2, Data().RowExtent() - 1);
     for (int r = ARow1; r <= ARow2; ++r)
         for (int c = ACol1; c <= ACol2; ++c) {
             const int a = mapped ? RealColIndex(c) : c;
@@ -691,7 +693,11 @@ void TExStringGrid::RemoveDuplicates(int ACol, bool DoCase) {
 
 void TExStringGrid::RemoveCheckedRows(int CheckBoxColumn, bool RemoveChecked) {
     BeginUpdate();
-    for (int r = RowCount() - 1; r >= FixedRows(); --r)
+    // The rows without a box after the last the store holds are unchecked
+    // alike: they stay, or go in one step.
+    const int end = BoxRowsEnd(*this, CheckBoxColumn);
+    if (!RemoveChecked && end < RowCount()) RemoveRows(end, RowCount() - end);
+    for (int r = std::min(end, RowCount()) - 1; r >= FixedRows(); --r)
         if (IsChecked(CheckBoxColumn, RealRowIndex(r)) == RemoveChecked) RemoveRows(r, 1);
     EndUpdate();
 }
@@ -804,7 +810,10 @@ void TExStringGrid::ClearSelection() {
 }
 
 bool TExStringGrid::IsCell(const String& SubStr, int& ACol, int& ARow) {
-    for (int r = 0; r < RowCount(); ++r)
+    // Past the last row the store holds only an empty SubStr is found, and
+    // in that row at the latest.
+    const int rows = SubStr.empty() ? RowCount() : std::min(RowCount(), Data().RowExtent());
+    for (int r = 0; r < rows; ++r)
         for (int c = 0; c < ColCount(); ++c)
             if (GetGridCell(c, r) == SubStr) {
                 ACol = c;

@@ -1,7 +1,7 @@
 // Three-state check boxes: cells whose box may also show a grey mixed state,
 // and the reading of every box kind as one of three states, hidden rows
 // included (a closed group keeps its rows' boxes in the hidden-row store).
-#include "grid/ExGrid.h"
+#include "grid/ExGridGraphics_p.h"
 
 TCellGraphic* TExStringGrid::RealRowGraphic(int ACol, int ARow) {
     if (ACol < 0 || ARow < 0) return nullptr;
@@ -47,12 +47,14 @@ void TExStringGrid::RemoveCheckBoxColumn(int ACol) {
 }
 
 void TExStringGrid::CheckAll(int ACol) {
-    for (int r = FixedRows(); r < RowCount(); ++r) SetCheckBoxStateEx(ACol, r, true);
+    const int end = BoxRowsEnd(*this, ACol);
+    for (int r = FixedRows(); r < end; ++r) SetCheckBoxStateEx(ACol, r, true);
     if (FNumHidden > 0) RepaintCol(DisplColIndex(ACol));
 }
 
 void TExStringGrid::UnCheckAll(int ACol) {
-    for (int r = FixedRows(); r < RowCount(); ++r) SetCheckBoxStateEx(ACol, r, false);
+    const int end = BoxRowsEnd(*this, ACol);
+    for (int r = FixedRows(); r < end; ++r) SetCheckBoxStateEx(ACol, r, false);
 }
 
 bool TExStringGrid::GetCheckBoxState(int ACol, int ARow, TCheckBoxState& State) {

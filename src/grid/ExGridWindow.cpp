@@ -152,8 +152,8 @@ void TExStringGrid::Zoom(int Delta) {
     FZoomFactor = factor;
     for (int c = 0; c < ColCount(); ++c)
         if (int w = ColWidths(c); w > 0 && w + Delta > 0) SetColWidths(c, w + Delta);
-    for (int r = 0; r < RowCount(); ++r)
-        if (int h = RowHeights(r); h > 0 && h + Delta > 0) SetRowHeights(r, h + Delta);
+    // In one step: a grid may have millions of rows.
+    SetRowHeightsFrom(0, RowCount(), [&](int, int h) { return h > 0 && h + Delta > 0 ? h + Delta : h; });
     FScrollLock = false;
     if (ScrollProportional()) {
         UpdateVScrollProportional();

@@ -932,6 +932,31 @@ TEST(Grids, SwapRowsExchangesWholeRowsAndKeepsTheStoreTight) {
     EXPECT_EQ(cells.Text(0, 3), u"one");
 }
 
+// A run of rows takes its heights in one step, each from the height it
+// had (none below 0); the grid hears of it once, and not at all when
+// nothing changed. A run past the rows is refused before anything changes.
+TEST(Grids, ARunOfRowsTakesItsHeightsInOneStep) {
+    TestGrid g(nullptr);
+    g.SetRowCount(10);
+    g.SetRowHeights(4, 40);
+    const auto heights = [&] {
+        std::vector<int> h;
+        for (int r = 0; r < g.RowCount(); ++r) h.push_back(g.RowHeights(r));
+        return h;
+    };
+    const auto notified = [&] { return std::count(g.log.begin(), g.log.end(), "rowheights"); };
+    g.log.clear();
+    g.SetRowHeightsFrom(2, 8, [](int r, int h) { return r == 5 ? h : r == 7 ? -3 : h + 1; });
+    EXPECT_EQ(heights(), (std::vector<int>{24, 24, 25, 25, 41, 24, 25, 0, 24, 24}));
+    EXPECT_EQ(notified(), 1);
+    g.log.clear();
+    g.SetRowHeightsFrom(0, 10, [](int, int h) { return h; });
+    EXPECT_EQ(notified(), 0);
+    EXPECT_THROW(g.SetRowHeightsFrom(5, 11, [](int, int) { return 1; }), EInvalidGridOperation);
+    EXPECT_THROW(g.SetRowHeightsFrom(-1, 3, [](int, int) { return 1; }), EInvalidGridOperation);
+    EXPECT_EQ(heights(), (std::vector<int>{24, 24, 25, 25, 41, 24, 25, 0, 24, 24}));
+}
+
 TEST(Grids, ScrollBarThumbSpreadsOverTheScrollableRows) {
     TestGrid g(nullptr);
     g.SetColCount(10);

@@ -257,25 +257,66 @@ long long TExGridTools::SumOfSteps(long long Lo, long long Hi, const std::functi
 
 void TExGridTools::TLoadRows::Cell(long long ACol, long long ARow) {
     if (ACol < 0 || ARow < 0 || ACol >= INT_MAX || ARow >= INT_MAX) return;
-    int& extent = FExtents[int(ARow)];
-    extent = std::max(extent, int(ACol) + 1);
-}
-
-void TExGridTools::CheckLoadSize(const TLoadRows& Rows, bool KeepsRows) {
-    const TGridCells& store = FGrid.Data();
-    const auto kept = [&](int r) { return KeepsRows ? (long long)store.CellExtent(r) : 0LL; };
-    long long slots = 0, widest = 0;
-    if (KeepsRows)
-        for (int r = 0; r < store.RowExtent(); ++r) slots += kept(r);
-    for (const auto& [r, extent] : Rows.Extents()) {
-        slots += std::max(0LL, extent - kept(r));
-        widest = std::max(widest, std::max<long long>(extent, kept(r)));
+    const int row = int(ARow), extent = int(ACol) + 1;
+    if (!FExtents.empty() && FExtents.back().first == row) {
+        FExtents.back().second = std::max(FExtents.back().second, extent);
+        return;
     }
-    CheckLoadSlots((long long)Rows.Extents().size(), slots, widest);
+    FInOrder = FInOrder && (FExtents.empty() || FExtents.back().first < row);
+    FExtents.emplace_back(row, extent);
+    // Rows out of order are merged as the list doubles, so that cells that
+    // go back and forth between a few rows keep it as short as those rows.
+    if (!FInOrder && FExtents.size() >= 2 * std::max<std::size_t>(FMerged, 4096)) Merge();
 }
 
-void TExGridTools::CheckLoadSlots(long long Rows, long long Slots, long long Widest) {
-    if (Slots <= LoadSizeLimit / LoadSlotBytes) return;
+void TExGridTools::TLoadRows::Merge() const {
+    std::sort(FExtents.begin(), FExtents.end());
+    std::size_t n = 0;
+    for (const auto& e : FExtents) {
+        if (n > 0 && FExtents[n - 1].first == e.first) FExtents[n - 1].second = std::max(FExtents[n - 1].second, e.second);
+        else FExtents[n++] = e;
+    }
+    FExtents.resize(n);
+    FMerged = n;
+    FInOrder = true;
+}
+
+const std::vector<std::pair<int, int>>& TExGridTools::TLoadRows::Extents() const {
+    if (!FInOrder) Merge();
+    return FExtents;
+}
+
+long long TExGridTools::LoadBytes(long long Rows, long long Slots) {
+    const long long rows = std::max(0LL, Rows), slots = std::max(0LL, Slots);
+    if (rows > LLONG_MAX / 2 / LoadRowBytes || slots > LLONG_MAX / 2 / LoadSlotBytes) return LLONG_MAX;
+    return rows * LoadRowBytes + slots * LoadSlotBytes;
+}
+
+void TExGridTools::CheckLoadSize(const TLoadRows& Rows, bool KeepsRows, TInsertedRows Inserted) {
+    const TGridCells& store = FGrid.Data();
+    // What the store holds at row r after the rows were inserted.
+    const long long belowInserted = Inserted.First + Inserted.Count;
+    const auto kept = [&](long long r) -> long long {
+        if (!KeepsRows || (r >= Inserted.First && r < belowInserted)) return 0;
+        return store.CellExtent(int(r >= belowInserted ? r - Inserted.Count : r));
+    };
+    long long slots = 0, widest = 0, held = 0;
+    if (KeepsRows)
+        for (int r = 0; r < store.RowExtent(); ++r) {
+            slots += store.CellExtent(r);
+            held += store.CellExtent(r) > 0;
+        }
+    for (const auto& [r, extent] : Rows.Extents()) {
+        const long long k = kept(r);
+        slots += std::max(0LL, extent - k);
+        widest = std::max(widest, std::max<long long>(extent, k));
+        held += k == 0;
+    }
+    CheckLoadSlots((long long)Rows.Extents().size(), held, slots, widest);
+}
+
+void TExGridTools::CheckLoadSlots(long long Rows, long long HeldRows, long long Slots, long long Widest) {
+    if (LoadBytes(HeldRows, Slots) <= LoadSizeLimit) return;
     throw EExGridError(u"Grid too large for operation: loading " + IntToStr(Rows) +
                        u" rows as wide as their last cells (" + IntToStr(Slots) + u" cells, " + IntToStr(Widest) +
                        u" in the widest row) takes more than the " + IntToStr(LoadSizeLimit) +
@@ -814,6 +855,21 @@ void SplitCSVRecord(std::u16string_view Line, Char D, TField&& Field) {
     Field(field);
 }
 
+// The fields SplitCSVRecord gives Line: counted without splitting it where
+// no quote can join fields, as in most lines.
+long long CSVFieldCount(std::u16string_view Line, Char D) {
+    if (Line.find(u'"') != std::u16string_view::npos) {
+        long long n = 0;
+        SplitCSVRecord(Line, D, [&](String&) { ++n; });
+        return n;
+    }
+    if (!D) return Line.empty() ? 0 : 1;
+    const auto last = Line.rfind(D);
+    const long long delimiters = last == std::u16string_view::npos ? 0 : (long long)std::count(Line.begin(), Line.end(), D);
+    // The text after the last delimiter is a field of its own unless it is empty.
+    return delimiters + (last == std::u16string_view::npos ? !Line.empty() : last + 1 < Line.size());
+}
+
 }  // namespace
 
 void TExGridTools::ReadCSVText(const String& Text, int MaxRows, bool Insert) {
@@ -852,6 +908,14 @@ void TExGridTools::ReadCSVText(const String& Text, int MaxRows, bool Insert) {
         cols = std::max(cols, LoadedColCount(startCol + fields));
     }
     CheckGridExtent(cols, (long long)firstRow + (long long)count + footers);
+    // The rows the records fill and their cells, within what a load may hold.
+    TLoadRows places;
+    for (std::size_t i = first; i < first + count; ++i) {
+        String converted;
+        const long long fields = CSVFieldCount(oemLine(Lines[i], converted), d);
+        if (fields > 0) places.Cell(LoadColumn(int(startCol + fields - 1)), firstRow + (long long)(i - first));
+    }
+    CheckLoadSize(places, true);
     const int lastRow = firstRow + int(count);
 
     TUpdateLock lock(FGrid);

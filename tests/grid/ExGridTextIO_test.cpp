@@ -1356,6 +1356,10 @@ std::string FarColumnDocument(int Branches, int Rows) {
     return s + "</rec></doc>";
 }
 
+// The most rows as wide as column XFD that a load may hold.
+constexpr int XFDRowsInBudget =
+    int(TExGridTools::LoadSizeLimit / (16384LL * TExGridTools::LoadSlotBytes + TExGridTools::LoadRowBytes));
+
 struct TLoadCase {
     const char* Name;
     bool Wide;  // the grid has the most columns it may have
@@ -1428,31 +1432,36 @@ std::vector<TLoadCase> LoadCases() {
              EXPECT_EQ(g.Cells(0, 7), u"x");
          },
          0},
-        // 4096 rows of 16384 slots are the budget at a text a slot: the
-        // largest block the workbook writer writes.
-        {"workbook with a cell at XFD in each of 4096 rows", false, book(4096), nullptr,
+        // The rows of 16384 slots the budget takes, a text a slot and each
+        // row's own cost: the largest block the workbook writer writes.
+        {"workbook with a cell at XFD in each row up to the budget", false, book(XFDRowsInBudget), nullptr,
          [](TExStringGrid& g) {
              EXPECT_EQ(g.ColCount(), 16384);
-             EXPECT_EQ(g.RowCount(), 4096);
-             EXPECT_EQ(g.Cells(16383, 4095), u"2");
+             EXPECT_EQ(g.RowCount(), XFDRowsInBudget);
+             EXPECT_EQ(g.Cells(16383, XFDRowsInBudget - 1), u"2");
              EXPECT_EQ(g.Cells(1, 1), u"");
          },
          0},
-        {"workbook with a cell at XFD in each of 4097 rows", false, book(4097), u"", nullptr},
-        {"own text file of 4096 lines at column 16383", false,
-         file("far.txt", FarColumnText("16384,4096", 16383, 4096)), nullptr,
+        {"workbook with a cell at XFD in each row and one past the budget", false, book(XFDRowsInBudget + 1), u"",
+         nullptr},
+        {"own text file of lines at column 16383 up to the budget", false,
+         file("far.txt", FarColumnText("16384," + std::to_string(XFDRowsInBudget), 16383, XFDRowsInBudget)), nullptr,
          [](TExStringGrid& g) {
-             EXPECT_EQ(g.Cells(16383, 4095), u"x");
+             EXPECT_EQ(g.Cells(16383, XFDRowsInBudget - 1), u"x");
              EXPECT_EQ(g.Cells(1, 1), u"old");
          },
          0},
+        {"own text file of lines at column 16383 and one past the budget", false,
+         file("far.txt", FarColumnText("16384," + std::to_string(XFDRowsInBudget + 1), 16383, XFDRowsInBudget + 1)),
+         u"", nullptr},
     };
 }
 
 }  // namespace
 
 // A load counts the slots its rows will take (each row as wide as its last
-// cell, a text a slot once read) before the grid changes. A few bytes per
+// cell, a text a slot once read, and what each row costs itself) before
+// the grid changes. A few bytes per
 // far cell took seconds and gigabytes (the 100,000-row workbook 16.7 s and
 // 7.7 GB, 64 MB a line of the own text file); they are refused before the
 // cells are read (how soon, bench/ measures), the grid as it was, with the

@@ -580,16 +580,23 @@ public:
     // and Slots slots in them (LLONG_MAX past what a count may hold).
     static long long LoadBytes(long long Rows, long long Slots);
     // The places a load's cells will take: for each row, one past the last
-    // (real) column it will hold. Rows mostly come in order: they are kept
-    // as a list, put in order (and merged) only when they came out of it.
+    // (real) column it will hold. Rows mostly come in order, and rows next
+    // to each other mostly as wide: they are kept as runs of rows as wide,
+    // so that millions of lines cost a few runs, put in order (and merged)
+    // only when they came out of it.
     class TLoadRows {
     public:
+        struct TRun {
+            int First, Count, Extent;
+        };
         void Cell(long long ACol, long long ARow);
-        // Each row once, by row: (row, extent).
-        const std::vector<std::pair<int, int>>& Extents() const;
+        // The runs by row, each row in one run at most.
+        const std::vector<TRun>& Runs() const;
+        long long RowCount() const;
     private:
+        void JoinLast();
         void Merge() const;
-        mutable std::vector<std::pair<int, int>> FExtents;
+        mutable std::vector<TRun> FRuns;
         mutable std::size_t FMerged = 0;  // the list's size after its last merge
         mutable bool FInOrder = true;
     };

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <fstream>
 #include <functional>
 #include <random>
@@ -1458,6 +1460,46 @@ std::vector<TLoadCase> LoadCases() {
 }
 
 }  // namespace
+
+// A load's places, kept as runs of rows as wide: each row counts once, at
+// its widest cell, in whatever order the cells came.
+TEST(ExGridLoadSize, ALoadsRowsCountOnceEachAtTheirWidestCell) {
+    using TCells = std::vector<std::pair<int, int>>;  // (column, row) in the order read
+    using TRuns = std::vector<std::array<int, 3>>;    // first row, rows, extent
+    const struct {
+        const char* Name;
+        TCells Cells;
+        TRuns Runs;
+    } cases[] = {
+        {"rows in order as wide", {{0, 0}, {0, 1}, {0, 2}}, {{0, 3, 1}}},
+        {"a row filled cell by cell", {{0, 0}, {0, 1}, {1, 1}, {2, 1}, {0, 2}}, {{0, 1, 1}, {1, 1, 3}, {2, 1, 1}}},
+        {"a row filled to the width of the one before", {{2, 0}, {0, 1}, {1, 1}, {2, 1}}, {{0, 2, 3}}},
+        {"the last row of a run made wider", {{0, 0}, {0, 1}, {0, 2}, {4, 2}}, {{0, 2, 1}, {2, 1, 5}}},
+        {"rows back and forth", {{0, 5}, {3, 1}, {0, 5}, {1, 2}, {2, 1}}, {{1, 1, 4}, {2, 1, 2}, {5, 1, 1}}},
+        {"runs over each other",
+         [] {
+             TCells c;
+             for (int r = 0; r < 10; ++r) c.push_back({0, r});
+             for (int r = 5; r < 15; ++r) c.push_back({1, r});
+             for (int r = 0; r < 3; ++r) c.push_back({0, r});
+             return c;
+         }(),
+         {{0, 5, 1}, {5, 10, 2}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TExGridTools::TLoadRows rows;
+        for (const auto& [col, row] : c.Cells) rows.Cell(col, row);
+        TRuns runs;
+        long long count = 0;
+        for (const auto& r : rows.Runs()) {
+            runs.push_back({r.First, r.Count, r.Extent});
+            count += r.Count;
+        }
+        EXPECT_EQ(runs, c.Runs);
+        EXPECT_EQ(rows.RowCount(), count);
+    }
+}
 
 // A load counts the slots its rows will take (each row as wide as its last
 // cell, a text a slot once read, and what each row costs itself) before

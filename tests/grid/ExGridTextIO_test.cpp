@@ -1197,12 +1197,14 @@ TEST(ExGridCSV, SavingWithoutAnEventGivesTheBytesOfSavingThroughIt) {
 namespace {
 
 // Every writer of the grid, with the least bytes it states for a cell of
-// its save range (what it writes, or builds in memory before writing).
+// its save range (what it writes, or builds in memory before writing), and
+// for a row besides.
 struct TSaveDoor {
     const char* Name;
     int CellBytes;
     const char* File;  // the file it writes, nullptr for a stream or a text
     std::function<void(TExStringGrid&, const String&)> Save;
+    int RowBytes = 0;
 };
 
 std::vector<TSaveDoor> SaveDoors() {
@@ -1231,7 +1233,9 @@ std::vector<TSaveDoor> SaveDoors() {
         {"HTML text", 56, nullptr, [](TExStringGrid& g, const String&) { g.Tools().SaveToHTMLString(String()); }},
         {"aligned text", 1, "g.txt", [](TExStringGrid& g, const String& f) { g.Tools().SaveToASCII(f, false); }},
         {"aligned text appended", 1, "g.txt", [](TExStringGrid& g, const String& f) { g.Tools().AppendToASCII(f, false); }},
-        {"workbook", int(sizeof(String)), "g.xlsx", [](TExStringGrid& g, const String& f) { g.Tools().SaveToXLS(f); }},
+        // Held to what a load of it may hold, so that it loads back.
+        {"workbook", TExGridTools::LoadSlotBytes, "g.xlsx",
+         [](TExStringGrid& g, const String& f) { g.Tools().SaveToXLS(f); }, TExGridTools::LoadRowBytes},
         {"document", 35, "g.docx", [](TExStringGrid& g, const String& f) { g.Tools().SaveToDOC(f); }},
         {"binary cells", 0, "g.bin", [](TExStringGrid& g, const String& f) { g.Tools().SaveToBinFile(f); }},
         {"clipboard text", 2, nullptr,
@@ -1291,7 +1295,7 @@ TEST(ExGridSaveSize, ASaveAtTheLimitIsWrittenAndOneRowMoreIsRefused) {
         g.SetColCount(6);
         g.SetRowCount(7);
         // A writer that counts its bytes counts them for empty cells: a text adds its own.
-        long long bytes = 6LL * 7 * d.CellBytes;
+        long long bytes = 6LL * 7 * d.CellBytes + 7LL * d.RowBytes;
         if (d.CellBytes == 0) {
             d.Save(g, P(t, d.File));
             bytes = (long long)t.read(d.File).size();

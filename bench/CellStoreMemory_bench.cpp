@@ -3,7 +3,13 @@
 // ("row:column" texts). It reports what the store holds for its rows
 // (cell_kib), the resident memory and large pages the fill added to the
 // process (rss_kib, huge_kib), and the fill's first run and faults.
+// BM_GridRowMemory: what a row of one short text costs a string grid, as
+// the load budget counts a row: the grid's own data for the row
+// (grid_bytes_per_row), the store's as the row is filled
+// (store_bytes_per_row, its block in the arena arena_bytes_per_row) and
+// what reading its text adds (read_bytes_per_row: the text's own String).
 #include "framework/Grids.h"
+#include "grid/ExGrid.h"
 
 #include "BenchRuns.h"
 #include "StartMemory.h"
@@ -45,5 +51,38 @@ void BM_CellStoreMemory(benchmark::State& State) {
 }
 // Columns, rows. One run: the first fill of a fresh process is what counts.
 BENCHMARK(BM_CellStoreMemory)->Args({3, 3})->Args({10, 100})->Args({20, 100000})->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A grid given Rows rows, then a one-character text in each, then each read.
+void BM_GridRowMemory(benchmark::State& State) {
+    const int rows = static_cast<int>(State.range(0));
+    TBenchRuns& runs = BenchRunsOf("GridRowMemory" + std::to_string(rows));
+    for (auto _ : State) {
+        State.PauseTiming();
+        auto g = std::make_unique<TExStringGrid>(nullptr);
+        g->SetColCount(2);
+        const String a = u"a";
+        const double rss0 = start_memory::ProcKiBLineMiB("/proc/self/status", "VmRSS");
+        State.ResumeTiming();
+        runs.Start();
+        g->SetRowCount(rows);
+        const double rss1 = start_memory::ProcKiBLineMiB("/proc/self/status", "VmRSS");
+        for (int r = 0; r < rows; ++r) g->SetCells(0, r, a);
+        runs.Stop();
+        State.PauseTiming();
+        const double rss2 = start_memory::ProcKiBLineMiB("/proc/self/status", "VmRSS");
+        long long n = 0;
+        for (int r = 0; r < rows; ++r) n += g->Data().Text(0, r).size();
+        const double rss3 = start_memory::ProcKiBLineMiB("/proc/self/status", "VmRSS");
+        benchmark::DoNotOptimize(n);
+        State.counters["read_bytes_per_row"] = (rss3 - rss2) * 1048576.0 / rows;
+        State.counters["grid_bytes_per_row"] = (rss1 - rss0) * 1048576.0 / rows;
+        State.counters["store_bytes_per_row"] = (rss2 - rss1) * 1048576.0 / rows;
+        State.counters["arena_bytes_per_row"] = double(g->Data().ArenaBytes()) / rows;
+        g.reset();
+        State.ResumeTiming();
+    }
+    runs.Report(State);
+}
+BENCHMARK(BM_GridRowMemory)->Arg(1 << 22)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

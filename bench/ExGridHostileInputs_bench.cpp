@@ -1,6 +1,7 @@
 // Inputs an attacker makes small or a user makes by mistake, at the grid's
 // limit of 2^24 rows and columns: each must be refused, or taken, within a
-// second. A paste of 2^24 - 1 lines into a grid that grows, one of 2^24 + 1
+// second. A paste of 2^24 - 1 lines into a grid that grows (at (1, 1) and at
+// (0, 0): past what a load may hold, refused by counting), one of 2^24 + 1
 // lines into a 4 x 4 grid that does not, an XML record of 2^24 + 1 fields
 // cut short, and an XML document with a character 0 in a comment before its
 // root. One run each: the first is what the user waits for. A paste that a
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -41,10 +43,11 @@ String Lines(int Count) {
     return s;
 }
 
-// A paste of Lines lines at (1, 1) of a 4 x 4 grid that may grow its rows.
-void BM_PasteLines(benchmark::State& state, int Count, bool Grows) {
+// A paste of Lines lines at (At, At) of a 4 x 4 grid that may grow its rows.
+void BM_PasteLines(benchmark::State& state, int Count, bool Grows, int At) {
     const String text = Lines(Count);
-    TBenchRuns& runs = BenchRunsOf(Grows ? "PasteLinesGrowing" : "PasteLinesNotGrowing");
+    TBenchRuns& runs = BenchRunsOf(std::string(Grows ? "PasteLinesGrowing" : "PasteLinesNotGrowing") + "At" +
+                                   std::to_string(At));
     for (auto _ : state) {
         state.PauseTiming();
         auto g = std::make_unique<TExStringGrid>(nullptr);
@@ -56,7 +59,7 @@ void BM_PasteLines(benchmark::State& state, int Count, bool Grows) {
         runs.Start();
         int rows = 0, cols = 0;
         try {
-            g->Tools().PasteText(1, 1, rows, cols, text);
+            g->Tools().PasteText(At, At, rows, cols, text);
         } catch (const Exception&) {
         }
         runs.Stop();
@@ -67,11 +70,15 @@ void BM_PasteLines(benchmark::State& state, int Count, bool Grows) {
     }
     runs.Report(state);
 }
-BENCHMARK_CAPTURE(BM_PasteLines, , GridExtentLimit - 1, true)
+BENCHMARK_CAPTURE(BM_PasteLines, , GridExtentLimit - 1, true, 1)
     ->Name("BM_PasteLinesToTheLimit")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PasteLines, , GridExtentLimit + 1, false)
+BENCHMARK_CAPTURE(BM_PasteLines, , GridExtentLimit - 1, true, 0)
+    ->Name("BM_PasteLinesToTheLimitAtTheCorner")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PasteLines, , GridExtentLimit + 1, false, 1)
     ->Name("BM_PastePastAGridThatDoesNotGrow")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

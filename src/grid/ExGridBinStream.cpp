@@ -766,11 +766,45 @@ TExGridTools::TLoadRows CellImagePlaces(TExStringGrid& G, TStream& S, const TPla
 
 }  // namespace
 
+TExGridTools::TPasteCounts TExGridTools::BinPasteRoom(int ACol, int ARow, TStream& Stream, bool ByOptions) {
+    EnsureRegistered();
+    const Int64 at = Stream.Position();
+    TGridPropIO head;
+    ReadImage(Stream, head);
+    const TNavigation& nav = FGrid.Navigation();
+    TPasteNeeds needs;
+    needs.Fields = head.ColCount;
+    needs.Lines = head.RowCount;
+    needs.GrowCols = ByOptions && nav.AllowClipboardColGrow();
+    needs.GrowRows = ByOptions && nav.AllowClipboardRowGrow();
+    // The rows are inserted at the point after the grid grew.
+    needs.InsertedAfter = ByOptions && nav.ClipboardPasteAction() == paInsert ? head.RowCount : 0;
+    const TPasteCounts counts = PasteRoom(ACol, ARow, needs);
+    if (Remaining(Stream) >= 2) {
+        TGridCellIO first;
+        ReadImage(Stream, first);
+        TPlacement p;
+        p.OriginCol = first.Col;
+        p.OriginRow = first.Row;
+        p.Point = TPoint{ACol, ARow};
+        CheckLoadSize(CellImagePlaces(FGrid, Stream, p, first, counts.Cols, counts.Rows), true,
+                      TInsertedRows{ARow, needs.InsertedAfter});
+    }
+    Stream.SetPosition(at);
+    return counts;
+}
+
+// A drop: the cells go at the point, the grid as large as it is.
+void TExGridTools::LoadAtPointFromBinStream(TPoint Point, TStream& Stream) {
+    BinPasteRoom(Point.X, Point.Y, Stream, false);
+    PlaceAtPointFromBinStream(Point, Stream);
+}
+
 // A paste or a drop: the cells go at the point, the top-left saved cell on
 // it, each at the real column of its displayed place; the grid keeps its
 // size, its columns and its other cells, also for a copy of a whole grid.
 // The texts replaced are one undo step, and the pasted rows are marked.
-void TExGridTools::LoadAtPointFromBinStream(TPoint Point, TStream& Stream) {
+void TExGridTools::PlaceAtPointFromBinStream(TPoint Point, TStream& Stream) {
     EnsureRegistered();
     TGridPropIO head;
     ReadImage(Stream, head);
@@ -782,7 +816,6 @@ void TExGridTools::LoadAtPointFromBinStream(TPoint Point, TStream& Stream) {
         p.OriginCol = first.Col;
         p.OriginRow = first.Row;
         p.Point = Point;
-        CheckLoadSize(CellImagePlaces(FGrid, Stream, p, first, FGrid.ColCount(), FGrid.RowCount()), true);
         TUndoSequence sequence(FGrid.UndoRedo());
         PlaceCellImages(FGrid, Stream, p, first, FGrid.UndoRedo(), [this](int v, int& l) { FileProgress(v, l); });
     }

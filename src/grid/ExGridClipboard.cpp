@@ -371,8 +371,11 @@ TExGridTools::TPasteCounts TExGridTools::TextPasteRoom(int ACol, int ARow, std::
     needs.InsertedFirst = InsertedRows + (insert ? e.FullLines : 0);
     const TPasteCounts counts = PasteRoom(ACol, ARow, needs);
     const TGridCells& store = FGrid.Data();
-    long long slots = 0, widest = 0, rows = 0;
-    for (int r = 0; r < store.RowExtent(); ++r) slots += store.CellExtent(r);
+    long long slots = 0, widest = 0, rows = 0, held = 0;
+    for (int r = 0; r < store.RowExtent(); ++r) {
+        slots += store.CellExtent(r);
+        held += store.CellExtent(r) > 0;
+    }
     // A line's cells go in its row up to the last column the grid has; an
     // inserted row holds nothing before.
     MeasureClipText(Text, [&](long long Index, long long Fields, bool Full) {
@@ -381,10 +384,11 @@ TExGridTools::TPasteCounts TExGridTools::TextPasteRoom(int ACol, int ARow, std::
         const long long extent = FGrid.RealColIndex(int(std::min(ACol + Fields, counts.Cols) - 1)) + 1;
         const long long kept = insert && Full ? 0 : store.CellExtent(int(r));
         ++rows;
+        held += kept == 0;
         slots += std::max(0LL, extent - kept);
         widest = std::max(widest, std::max(extent, kept));
     });
-    CheckLoadSlots(rows, slots, widest);
+    CheckLoadSlots(rows, held, slots, widest);
     return counts;
 }
 
@@ -495,15 +499,10 @@ int TExGridTools::PasteFromClipboardAt(int ACol, int ARow, int& Rows, int& Cols)
         ReadBinHeader(s, hCols, hRows, id);
         const bool insert = FGrid.Navigation().ClipboardPasteAction() == paInsert;
         const TNavigation& nav = FGrid.Navigation();
-        // The grid's size after the paste, counted before it grows: a clip
-        // too large for the grid leaves it as it was.
-        TPasteNeeds needs;
-        needs.Fields = hCols;
-        needs.Lines = hRows;
-        needs.GrowCols = nav.AllowClipboardColGrow();
-        needs.GrowRows = nav.AllowClipboardRowGrow();
-        needs.InsertedAfter = insert ? hRows : 0;
-        PasteRoom(ACol, ARow, needs);
+        // The grid's size after the paste and the cells it takes, counted
+        // before it grows: a clip too large for the grid, or past what a
+        // load may hold, leaves it as it was.
+        BinPasteRoom(ACol, ARow, s, true);
         FGrid.BeforePaste(ACol, ARow);
         if (nav.AllowClipboardColGrow() || nav.AllowClipboardRowGrow() || insert) {
             if (hCols + ACol >= FGrid.ColCount() && nav.AllowClipboardColGrow()) FGrid.SetColCount(hCols + ACol);
@@ -514,7 +513,7 @@ int TExGridTools::PasteFromClipboardAt(int ACol, int ARow, int& Rows, int& Cols)
         }
         s.SetPosition(0);
         // It logs the paste for undo and marks the pasted rows, as a drop of the cells does.
-        LoadAtPointFromBinStream(TPoint{ACol, ARow}, s);
+        PlaceAtPointFromBinStream(TPoint{ACol, ARow}, s);
         FGrid.AfterPaste(ACol, ARow);
         return hCols * hRows;
     }

@@ -1211,8 +1211,10 @@ void TExGridTools::WriteXLS(const String& FileName, const String* SheetName, boo
     THourGlass wait;
     const int h = SaveHiddenCells ? FGrid.NumHiddenColumns() : 0;
     const int c0 = SaveStartCol(), c1 = SaveEndCol() + h, r0 = SaveStartRow(), r1 = SaveEndRow();
-    // The block holds a text for every cell before the sheet is written.
-    CheckSaveSize(c1 - c0 + 1, r1 - r0 + 1, int(sizeof(String)));
+    // The block holds a text for every cell before the sheet is written,
+    // and is held to what a load of it may hold, so that it loads back.
+    const long long cols = (long long)c1 - c0 + 1, rows = (long long)r1 - r0 + 1;
+    CheckSaveBytes(cols, rows, LoadBytes(rows, std::max(0LL, cols) * std::max(0LL, rows)));
     std::vector<std::vector<String>> block;
     FGrid.ExportNotification(0, r0);
     for (int r = r0; r <= r1; ++r) {

@@ -17,6 +17,7 @@
 #include <climits>
 #include <cstdint>
 #include <deque>
+#include <set>
 #include <cmath>
 #include <string>
 
@@ -257,25 +258,128 @@ long long TExGridTools::SumOfSteps(long long Lo, long long Hi, const std::functi
 
 void TExGridTools::TLoadRows::Cell(long long ACol, long long ARow) {
     if (ACol < 0 || ARow < 0 || ACol >= INT_MAX || ARow >= INT_MAX) return;
-    int& extent = FExtents[int(ARow)];
-    extent = std::max(extent, int(ACol) + 1);
-}
-
-void TExGridTools::CheckLoadSize(const TLoadRows& Rows, bool KeepsRows) {
-    const TGridCells& store = FGrid.Data();
-    const auto kept = [&](int r) { return KeepsRows ? (long long)store.CellExtent(r) : 0LL; };
-    long long slots = 0, widest = 0;
-    if (KeepsRows)
-        for (int r = 0; r < store.RowExtent(); ++r) slots += kept(r);
-    for (const auto& [r, extent] : Rows.Extents()) {
-        slots += std::max(0LL, extent - kept(r));
-        widest = std::max(widest, std::max<long long>(extent, kept(r)));
+    const int row = int(ARow), extent = int(ACol) + 1;
+    if (!FRuns.empty()) {
+        TRun& back = FRuns.back();
+        const int last = back.First + back.Count - 1;
+        if (row == last) {
+            if (extent <= back.Extent) return;
+            if (back.Count == 1) {
+                back.Extent = extent;
+                JoinLast();
+                return;
+            }
+            --back.Count;
+            FRuns.push_back(TRun{row, 1, extent});
+            return;
+        }
+        if (row == last + 1 && extent == back.Extent) {
+            ++back.Count;
+            return;
+        }
+        FInOrder = FInOrder && row > last;
     }
-    CheckLoadSlots((long long)Rows.Extents().size(), slots, widest);
+    FRuns.push_back(TRun{row, 1, extent});
+    JoinLast();
+    // Runs out of order are merged as the list doubles, so that cells that
+    // go back and forth between a few rows keep it as short as those rows.
+    if (!FInOrder && FRuns.size() >= 2 * std::max<std::size_t>(FMerged, 4096)) Merge();
 }
 
-void TExGridTools::CheckLoadSlots(long long Rows, long long Slots, long long Widest) {
-    if (Slots <= LoadSizeLimit / LoadSlotBytes) return;
+// The last run goes into the one before when it follows it as wide.
+void TExGridTools::TLoadRows::JoinLast() {
+    if (FRuns.size() < 2) return;
+    TRun& before = FRuns[FRuns.size() - 2];
+    const TRun& last = FRuns.back();
+    if (before.First + before.Count != last.First || before.Extent != last.Extent) return;
+    before.Count += last.Count;
+    FRuns.pop_back();
+}
+
+// The widest run over each stretch of rows, swept from run edge to run edge.
+void TExGridTools::TLoadRows::Merge() const {
+    std::vector<std::pair<long long, int>> edges;  // (row, +extent at a start, -extent past an end)
+    edges.reserve(FRuns.size() * 2);
+    for (const TRun& r : FRuns) {
+        edges.emplace_back(r.First, r.Extent);
+        edges.emplace_back((long long)r.First + r.Count, -r.Extent);
+    }
+    std::sort(edges.begin(), edges.end());
+    std::multiset<int> open;
+    std::vector<TRun> runs;
+    for (std::size_t i = 0; i < edges.size();) {
+        const long long at = edges[i].first;
+        for (; i < edges.size() && edges[i].first == at; ++i) {
+            if (edges[i].second > 0) open.insert(edges[i].second);
+            else open.erase(open.find(-edges[i].second));
+        }
+        if (open.empty() || i == edges.size()) continue;
+        const TRun run{int(at), int(edges[i].first - at), *open.rbegin()};
+        if (!runs.empty() && runs.back().First + runs.back().Count == run.First && runs.back().Extent == run.Extent)
+            runs.back().Count += run.Count;
+        else
+            runs.push_back(run);
+    }
+    FRuns = std::move(runs);
+    FMerged = FRuns.size();
+    FInOrder = true;
+}
+
+const std::vector<TExGridTools::TLoadRows::TRun>& TExGridTools::TLoadRows::Runs() const {
+    if (!FInOrder) Merge();
+    return FRuns;
+}
+
+long long TExGridTools::TLoadRows::RowCount() const {
+    long long n = 0;
+    for (const TRun& r : Runs()) n += r.Count;
+    return n;
+}
+
+long long TExGridTools::LoadBytes(long long Rows, long long Slots) {
+    const long long rows = std::max(0LL, Rows), slots = std::max(0LL, Slots);
+    if (rows > LLONG_MAX / 2 / LoadRowBytes || slots > LLONG_MAX / 2 / LoadSlotBytes) return LLONG_MAX;
+    return rows * LoadRowBytes + slots * LoadSlotBytes;
+}
+
+void TExGridTools::CheckLoadSize(const TLoadRows& Rows, bool KeepsRows, TInsertedRows Inserted) {
+    const TGridCells& store = FGrid.Data();
+    // What the store holds at row r after the rows were inserted.
+    const long long belowInserted = Inserted.First + Inserted.Count;
+    const auto kept = [&](long long r) -> long long {
+        if (!KeepsRows || (r >= Inserted.First && r < belowInserted)) return 0;
+        return store.CellExtent(int(r >= belowInserted ? r - Inserted.Count : r));
+    };
+    // Rows from here on hold nothing now.
+    const long long keptEnd = KeepsRows ? (long long)store.RowExtent() + std::max(0LL, Inserted.Count) : 0;
+    long long slots = 0, widest = 0, held = 0;
+    if (KeepsRows)
+        for (int r = 0; r < store.RowExtent(); ++r) {
+            slots += store.CellExtent(r);
+            held += store.CellExtent(r) > 0;
+        }
+    for (const TLoadRows::TRun& run : Rows.Runs()) {
+        const long long end = (long long)run.First + run.Count, extent = run.Extent;
+        // The rows the store holds something at are looked at one by one;
+        // the rest of the run is new rows as wide as the run.
+        const long long split = std::clamp(keptEnd, (long long)run.First, end);
+        for (long long r = run.First; r < split; ++r) {
+            const long long k = kept(r);
+            slots += std::max(0LL, extent - k);
+            widest = std::max(widest, std::max(extent, k));
+            held += k == 0;
+        }
+        if (split < end) {
+            slots += (end - split) * extent;
+            widest = std::max(widest, extent);
+            held += end - split;
+        }
+    }
+    CheckLoadSlots(Rows.RowCount(), held, slots, widest);
+}
+
+void TExGridTools::CheckLoadSlots(long long Rows, long long HeldRows, long long Slots, long long Widest) {
+    if (LoadBytes(HeldRows, Slots) <= LoadSizeLimit) return;
     throw EExGridError(u"Grid too large for operation: loading " + IntToStr(Rows) +
                        u" rows as wide as their last cells (" + IntToStr(Slots) + u" cells, " + IntToStr(Widest) +
                        u" in the widest row) takes more than the " + IntToStr(LoadSizeLimit) +
@@ -814,6 +918,21 @@ void SplitCSVRecord(std::u16string_view Line, Char D, TField&& Field) {
     Field(field);
 }
 
+// The fields SplitCSVRecord gives Line: counted without splitting it where
+// no quote can join fields, as in most lines.
+long long CSVFieldCount(std::u16string_view Line, Char D) {
+    if (Line.find(u'"') != std::u16string_view::npos) {
+        long long n = 0;
+        SplitCSVRecord(Line, D, [&](String&) { ++n; });
+        return n;
+    }
+    if (!D) return Line.empty() ? 0 : 1;
+    const auto last = Line.rfind(D);
+    const long long delimiters = last == std::u16string_view::npos ? 0 : (long long)std::count(Line.begin(), Line.end(), D);
+    // The text after the last delimiter is a field of its own unless it is empty.
+    return delimiters + (last == std::u16string_view::npos ? !Line.empty() : last + 1 < Line.size());
+}
+
 }  // namespace
 
 void TExGridTools::ReadCSVText(const String& Text, int MaxRows, bool Insert) {
@@ -831,9 +950,10 @@ void TExGridTools::ReadCSVText(const String& Text, int MaxRows, bool Insert) {
     std::size_t count = lines - std::min(first, lines);
     if (MaxRows > 0) count = std::min(count, std::size_t(MaxRows));
     CheckGridExtent(FGrid.ColCount(), (long long)firstRow + (long long)count + footers);
-    const TCSVRecords records = ReadRecords(Text, cap);
-    const std::vector<std::u16string_view>& Lines = records.Lines;
-    const Char d = Delimiter ? Delimiter : GuessDelimiter(String(Lines[0]), Lines.size() > 1 ? String(Lines[1]) : String());
+    const Char d = Delimiter ? Delimiter : [&] {
+        const TCSVRecords two = ReadRecords(Text, 1);
+        return GuessDelimiter(String(two.Lines[0]), two.Lines.size() > 1 ? String(two.Lines[1]) : String());
+    }();
     const int startCol = SaveStartCol();
     auto oemLine = [this](std::u16string_view Line, String& Converted) {
         if (!OemConvert) return Line;
@@ -841,17 +961,25 @@ void TExGridTools::ReadCSVText(const String& Text, int MaxRows, bool Insert) {
         OemToString(Converted);
         return std::u16string_view(Converted);
     };
-    // The counts the records make, refused before the grid changes. Only a
-    // line as long as the limit can hold that many fields.
+    // The counts the records make and the rows and cells they fill, refused
+    // before the records are kept and before the grid changes.
     long long cols = FGrid.ColCount();
-    for (std::size_t i = first; i < first + count; ++i) {
-        if (LoadedColCount(startCol + (long long)Lines[i].size() + 1) <= GridExtentLimit) continue;
-        String converted;
-        long long fields = 0;
-        SplitCSVRecord(oemLine(Lines[i], converted), d, [&](String&) { ++fields; });
-        cols = std::max(cols, LoadedColCount(startCol + fields));
-    }
+    TLoadRows places;
+    std::size_t index = 0;
+    ScanRecords(Text, [&](std::size_t Start, std::size_t End, bool) {
+        if (index >= first) {
+            String converted;
+            const long long fields = CSVFieldCount(oemLine(std::u16string_view(Text).substr(Start, End - Start), converted), d);
+            cols = std::max(cols, LoadedColCount(startCol + fields));
+            const long long last = std::min<long long>(startCol + fields - 1, INT_MAX - 1);
+            if (fields > 0) places.Cell(LoadColumn(int(last)), firstRow + (long long)(index - first));
+        }
+        return ++index < first + count;
+    });
     CheckGridExtent(cols, (long long)firstRow + (long long)count + footers);
+    CheckLoadSize(places, true);
+    const TCSVRecords records = ReadRecords(Text, cap);
+    const std::vector<std::u16string_view>& Lines = records.Lines;
     const int lastRow = firstRow + int(count);
 
     TUpdateLock lock(FGrid);

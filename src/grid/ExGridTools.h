@@ -558,24 +558,55 @@ public:
     // The most a load may make the cell store hold. The store keeps each
     // row as wide as its last cell, so a few bytes naming a far cell cost a
     // whole row of slots, and a slot takes a text of its own (LoadSlotBytes)
-    // once its row is read or edited. Every loader counts, after reading the
-    // file's text and before the grid changes, the slots its rows will hold
-    // (TLoadRows) with those of the grid's rows it keeps, and refuses a load
-    // past the limit (EExGridError). The workbook writer's block takes as
-    // much a cell under the same limit, so what a save writes loads back.
+    // once its row is read or edited; and each row that holds a cell costs
+    // LoadRowBytes besides, so that a few bytes a line cost a row each.
+    // Every loader counts, after reading the file's text and before the
+    // grid changes, the rows and slots its rows will hold (TLoadRows) with
+    // those of the grid's rows it keeps, and refuses a load past the limit
+    // (EExGridError). The workbook writer's block is held to the same
+    // estimate, so what a save writes loads back.
     static constexpr long long LoadSizeLimit = SaveSizeLimit;  // 2 GiB
     static constexpr int LoadSlotBytes = int(sizeof(String));
+    // What a row that holds a cell costs the store and the grid, its slots
+    // aside: the row's block in the store's arena (its header of 72 bytes
+    // in the size class of 80, once its texts are Strings of their own),
+    // its pointer in the store (8), the heap's own bytes for the block of
+    // its Strings (16) and the grid's height for the row (4). Measured by
+    // bench/CellStoreMemory_bench.cpp (BM_GridRowMemory): a row of one
+    // short text took 88 bytes filled and 48 more once read (its String
+    // and the heap's 16), and the grid 4.
+    static constexpr int LoadRowBytes = 80 + 8 + 16 + 4;
+    // The bytes a load leaves the store holding: Rows rows that hold a cell
+    // and Slots slots in them (LLONG_MAX past what a count may hold).
+    static long long LoadBytes(long long Rows, long long Slots);
     // The places a load's cells will take: for each row, one past the last
-    // (real) column it will hold.
+    // (real) column it will hold. Rows mostly come in order, and rows next
+    // to each other mostly as wide: they are kept as runs of rows as wide,
+    // so that millions of lines cost a few runs, put in order (and merged)
+    // only when they came out of it.
     class TLoadRows {
     public:
+        struct TRun {
+            int First, Count, Extent;
+        };
         void Cell(long long ACol, long long ARow);
-        const std::unordered_map<int, int>& Extents() const { return FExtents; }
+        // The runs by row, each row in one run at most.
+        const std::vector<TRun>& Runs() const;
+        long long RowCount() const;
     private:
-        std::unordered_map<int, int> FExtents;
+        void JoinLast();
+        void Merge() const;
+        mutable std::vector<TRun> FRuns;
+        mutable std::size_t FMerged = 0;  // the list's size after its last merge
+        mutable bool FInOrder = true;
+    };
+    // Rows a paste inserts where its cells go: rows from First on are as
+    // many rows further down, and the Count rows at First hold nothing.
+    struct TInsertedRows {
+        long long First, Count;
     };
     // KeepsRows: the load leaves the rows the store holds now in place.
-    void CheckLoadSize(const TLoadRows& Rows, bool KeepsRows);
+    void CheckLoadSize(const TLoadRows& Rows, bool KeepsRows, TInsertedRows Inserted = {0, 0});
 
     // The grid's own text format: "cols,rows", "cw i,width" lines and one
     // "col,row,text" line per non-empty cell. The file holds grid indexes,
@@ -792,8 +823,9 @@ private:
     // it writes within what a load may hold.
     TPasteCounts TextPasteRoom(int ACol, int ARow, std::u16string_view Text, long long InsertedRows, bool ByOptions);
     // The refusal of a load of Rows rows whose store would hold Slots cells
-    // (Widest in its widest row) past LoadSizeLimit: every load's, and a paste's.
-    void CheckLoadSlots(long long Rows, long long Slots, long long Widest);
+    // (Widest in its widest row) in HeldRows rows that hold a cell, past
+    // LoadSizeLimit (LoadBytes): every load's, and a paste's.
+    void CheckLoadSlots(long long Rows, long long HeldRows, long long Slots, long long Widest);
     void FileProgress(int Value, int& Last);
     // Characters of the longest line (split at CR) of any cell of the real column.
     int LongestLine(int ACol);
@@ -867,6 +899,13 @@ private:
     bool HorzScrollTick();
     // The column and row counts and writer's ID of a binary cell stream's header.
     void ReadBinHeader(TStream& Stream, int& Cols, int& Rows, int& ID);
+    // A clip of the grid's own cells at (ACol, ARow): the grid's counts after
+    // its paste (grown, and rows inserted, by the clipboard options; with
+    // ByOptions false, as a drop, not at all) and its cells within what a load
+    // may hold, counted before the grid changes. The stream stays where it was.
+    TPasteCounts BinPasteRoom(int ACol, int ARow, TStream& Stream, bool ByOptions);
+    // LoadAtPointFromBinStream once its room was counted.
+    void PlaceAtPointFromBinStream(TPoint Point, TStream& Stream);
     TGridRect SaveRange();
     bool ClipboardWritable(int ACol, int ARow);
     void MarkPastedRows(TPoint FromPoint, TGridRect R, TClipOperation Operation);

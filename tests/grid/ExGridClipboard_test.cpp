@@ -271,6 +271,74 @@ TEST_F(ExGridClipboard, APrivateClipIsCountedBeforeTheGridGrows) {
     }
 }
 
+// A clip of the grid's own cells is counted whole before the grid grows:
+// its cells within what a load may hold as well as its counts within the
+// grid's limit. A clip of 20 cells pasted at the last of 2^24 columns (20
+// rows as wide as the limit, 10 GB) grew the rows for it, or inserted
+// them, before the load was refused, leaving the grid so.
+TEST_F(ExGridClipboard, APrivateClipPastTheLoadBudgetIsRefusedBeforeTheGridGrows) {
+    TExStringGrid source(nullptr);
+    source.SetColCount(1);
+    source.SetRowCount(20);
+    for (int r = 0; r < 20; ++r) source.SetCells(0, r, u"x");
+    TMemoryStream clip;
+    source.Tools().SaveRectToBinStream(R(0, 0, 0, 19), clip);
+    enum class TDoor { Paste, Insert, Drop };
+    const struct {
+        const char* Name;
+        TDoor Door;
+        int GridCols, GridRows, Col, Row;  // the grid's counts; where the clip goes
+        const char* Refusal;  // the start of the message, nullptr when it goes through
+    } cases[] = {
+        {"pasted at the last column", TDoor::Paste, GridExtentLimit, 4, GridExtentLimit - 1, 1,
+         "Grid too large for operation: loading 20 rows"},
+        {"inserted at the last column", TDoor::Insert, GridExtentLimit, 4, GridExtentLimit - 1, 1,
+         "Grid too large for operation: loading 20 rows"},
+        // A drop leaves the grid's counts: its 8 rows take what it holds.
+        {"dropped at the last column", TDoor::Drop, GridExtentLimit, 8, GridExtentLimit - 1, 0,
+         "Grid too large for operation: loading 8 rows"},
+        {"pasted past the last row", TDoor::Paste, 4, 4, 1, GridExtentLimit - 10, "Grid too large for operation"},
+        {"pasted within both", TDoor::Paste, 4, 4, 1, 1, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto data = std::make_shared<TDataObject>();
+        data->SetBytes(GridCellsClipboardFormat(), std::string(clip.Bytes()));
+        OleSetClipboard(data);
+        TExStringGrid g(nullptr);
+        g.SetColCount(c.GridCols);
+        g.SetRowCount(c.GridRows);
+        g.SetCells(1, 1, u"old");
+        Editable(g);
+        g.Navigation().SetAllowFmtClipboard(true);
+        if (c.Door == TDoor::Insert) g.Navigation().SetClipboardPasteAction(paInsert);
+        String message;
+        try {
+            int rows = 0, cols = 0;
+            if (c.Door == TDoor::Drop) {
+                clip.SetPosition(0);
+                g.Tools().LoadAtPointFromBinStream(TPoint{c.Col, c.Row}, clip);
+            } else {
+                g.Tools().PasteFromClipboardAt(c.Col, c.Row, rows, cols);
+            }
+        } catch (const Exception& e) {
+            message = e.Message();
+        }
+        EXPECT_EQ(g.ColCount(), c.GridCols);
+        if (c.Refusal) {
+            EXPECT_TRUE(message.starts_with(Utf8ToString(c.Refusal))) << StringToUtf8(message);
+            EXPECT_EQ(g.RowCount(), c.GridRows);
+            EXPECT_EQ(g.GetCellEx(1, 1), u"old");
+            EXPECT_EQ(g.Data().RowExtent(), 2);
+        } else {
+            EXPECT_EQ(message, u"");
+            EXPECT_EQ(g.RowCount(), 21);
+            EXPECT_EQ(g.GetCellEx(1, 1), u"x");
+            EXPECT_EQ(g.GetCellEx(1, 20), u"x");
+        }
+    }
+}
+
 TEST_F(ExGridClipboard, SmartPasteFillsTheSelection) {
     const String jan = DateToStr(EncodeDate(2025, 1, 15)), feb = DateToStr(EncodeDate(2025, 2, 15));
     const String jul = DateToStr(EncodeDate(2025, 7, 31)), aug = DateToStr(EncodeDate(2025, 8, 31));

@@ -309,8 +309,9 @@ void WriteFarCellBook(const String& FileName, int Rows, const std::string& FarCe
 
 // A sheet past the store's budget is refused from its cells' references
 // before its texts are read; only cells that hold a value count, as in the
-// load itself. 4096 rows as wide as column XFD are the budget, so a cell
-// there in each of 4097 rows is refused when it holds a value, and loads
+// load itself. Fewer than 4096 rows as wide as column XFD are the budget
+// (a text a slot and each row's own cost), so a cell there in each of
+// 4097 rows is refused when it holds a value, and loads
 // when it holds none (no value, an empty text, an error, a cell in a
 // comment): the count never refuses what the load takes.
 TEST(ExGridOffice, ASheetIsRefusedByTheCellsThatHoldValuesAndOnlyThem) {

@@ -7,6 +7,7 @@
 #include "grid/ExGrid.h"
 
 #include "framework/Clipboard.h"
+#include "framework/Streams.h"
 #include "framework/SysUtils.h"
 
 #include "support/CheckedBuild.h"
@@ -182,6 +183,71 @@ TEST(ExGridPasteRoom, APastePastWhatALoadMayHoldIsRefusedAsALoadIs) {
         EXPECT_EQ(g.Cells(1, 1), u"old");
         EXPECT_EQ(g.Cells(GridExtentLimit - 2, 1), u"");
         EXPECT_EQ(g.Data().RowExtent(), 2);
+    }
+}
+
+// 2^24 - 1 lines of one character, built once for the tests that take them (100 MB).
+const String& LinesToTheLimit() {
+    static const String text = Lines(GridExtentLimit - 1, u"a");
+    return text;
+}
+
+// Each row that holds a cell costs the store and the grid a block of its
+// own besides its cells: 2^24 - 1 lines of one character took 2 GB and
+// seconds to paste, or to load as CSV, while the count of their cells
+// alone let them through. Counted with their rows they are past what a
+// load may hold, at column 0 too, and refused before the grid changes, at
+// either door with the same message.
+TEST(ExGridPasteRoom, LinesThatTakeMoreThanALoadMayHoldByTheirRowsAreRefusedAtEveryDoor) {
+    static_assert((GridExtentLimit - 1LL) * (TExGridTools::LoadRowBytes + TExGridTools::LoadSlotBytes) >
+                  TExGridTools::LoadSizeLimit);
+    enum class TWay { Paste, CSV };
+    const struct {
+        const char* Name;
+        TWay Way;
+        int At;  // the paste's column and row
+        const char16_t* Refusal;
+    } cases[] = {
+        // Row 1 keeps its two cells; the lines add a cell to each other row.
+        {"pasted at (0, 0)", TWay::Paste, 0,
+         u"Grid too large for operation: loading 16777215 rows as wide as their last cells (16777216 cells, 2 in the "
+         u"widest row) takes more than the 2147483648 bytes a load may hold"},
+        {"pasted at (1, 1)", TWay::Paste, 1,
+         u"Grid too large for operation: loading 16777215 rows as wide as their last cells (33554430 cells, 2 in the "
+         u"widest row) takes more than the 2147483648 bytes a load may hold"},
+        {"loaded as CSV", TWay::CSV, 0,
+         u"Grid too large for operation: loading 16777215 rows as wide as their last cells (16777216 cells, 2 in the "
+         u"widest row) takes more than the 2147483648 bytes a load may hold"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TExStringGrid g(nullptr);
+        g.SetFixedCols(0);
+        g.SetFixedRows(0);
+        g.SetColCount(4);
+        g.SetRowCount(4);
+        g.SetOptions(g.Options() + TGridOptions{goEditing});
+        g.SetCells(1, 1, u"old");
+        String message = u"taken";
+        try {
+            if (c.Way == TWay::Paste) {
+                int rows = 0, cols = 0;
+                g.Tools().PasteText(c.At, c.At, rows, cols, LinesToTheLimit());
+            } else {
+                TMemoryStream s;
+                s.WriteBytes(StringToUtf8(LinesToTheLimit()));
+                s.SetPosition(0);
+                g.Tools().LoadFromCSVStream(s);
+            }
+        } catch (const EExGridError& e) {
+            message = e.Message();
+        }
+        EXPECT_EQ(message, String(c.Refusal));
+        EXPECT_EQ(g.ColCount(), 4);
+        EXPECT_EQ(g.RowCount(), 4);
+        EXPECT_EQ(g.Cells(1, 1), u"old");
+        EXPECT_EQ(g.Data().RowExtent(), 2);
+        EXPECT_EQ(g.Data().SlotsInUse(), 2);
     }
 }
 

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <fstream>
 #include <functional>
 #include <random>
@@ -1195,12 +1197,14 @@ TEST(ExGridCSV, SavingWithoutAnEventGivesTheBytesOfSavingThroughIt) {
 namespace {
 
 // Every writer of the grid, with the least bytes it states for a cell of
-// its save range (what it writes, or builds in memory before writing).
+// its save range (what it writes, or builds in memory before writing), and
+// for a row besides.
 struct TSaveDoor {
     const char* Name;
     int CellBytes;
     const char* File;  // the file it writes, nullptr for a stream or a text
     std::function<void(TExStringGrid&, const String&)> Save;
+    int RowBytes = 0;
 };
 
 std::vector<TSaveDoor> SaveDoors() {
@@ -1229,7 +1233,9 @@ std::vector<TSaveDoor> SaveDoors() {
         {"HTML text", 56, nullptr, [](TExStringGrid& g, const String&) { g.Tools().SaveToHTMLString(String()); }},
         {"aligned text", 1, "g.txt", [](TExStringGrid& g, const String& f) { g.Tools().SaveToASCII(f, false); }},
         {"aligned text appended", 1, "g.txt", [](TExStringGrid& g, const String& f) { g.Tools().AppendToASCII(f, false); }},
-        {"workbook", int(sizeof(String)), "g.xlsx", [](TExStringGrid& g, const String& f) { g.Tools().SaveToXLS(f); }},
+        // Held to what a load of it may hold, so that it loads back.
+        {"workbook", TExGridTools::LoadSlotBytes, "g.xlsx",
+         [](TExStringGrid& g, const String& f) { g.Tools().SaveToXLS(f); }, TExGridTools::LoadRowBytes},
         {"document", 35, "g.docx", [](TExStringGrid& g, const String& f) { g.Tools().SaveToDOC(f); }},
         {"binary cells", 0, "g.bin", [](TExStringGrid& g, const String& f) { g.Tools().SaveToBinFile(f); }},
         {"clipboard text", 2, nullptr,
@@ -1289,7 +1295,7 @@ TEST(ExGridSaveSize, ASaveAtTheLimitIsWrittenAndOneRowMoreIsRefused) {
         g.SetColCount(6);
         g.SetRowCount(7);
         // A writer that counts its bytes counts them for empty cells: a text adds its own.
-        long long bytes = 6LL * 7 * d.CellBytes;
+        long long bytes = 6LL * 7 * d.CellBytes + 7LL * d.RowBytes;
         if (d.CellBytes == 0) {
             d.Save(g, P(t, d.File));
             bytes = (long long)t.read(d.File).size();
@@ -1355,6 +1361,10 @@ std::string FarColumnDocument(int Branches, int Rows) {
     for (int i = 0; i < Rows; ++i) s += "<n x=\"1\"/>";
     return s + "</rec></doc>";
 }
+
+// The most rows as wide as column XFD that a load may hold.
+constexpr int XFDRowsInBudget =
+    int(TExGridTools::LoadSizeLimit / (16384LL * TExGridTools::LoadSlotBytes + TExGridTools::LoadRowBytes));
 
 struct TLoadCase {
     const char* Name;
@@ -1428,31 +1438,76 @@ std::vector<TLoadCase> LoadCases() {
              EXPECT_EQ(g.Cells(0, 7), u"x");
          },
          0},
-        // 4096 rows of 16384 slots are the budget at a text a slot: the
-        // largest block the workbook writer writes.
-        {"workbook with a cell at XFD in each of 4096 rows", false, book(4096), nullptr,
+        // The rows of 16384 slots the budget takes, a text a slot and each
+        // row's own cost: the largest block the workbook writer writes.
+        {"workbook with a cell at XFD in each row up to the budget", false, book(XFDRowsInBudget), nullptr,
          [](TExStringGrid& g) {
              EXPECT_EQ(g.ColCount(), 16384);
-             EXPECT_EQ(g.RowCount(), 4096);
-             EXPECT_EQ(g.Cells(16383, 4095), u"2");
+             EXPECT_EQ(g.RowCount(), XFDRowsInBudget);
+             EXPECT_EQ(g.Cells(16383, XFDRowsInBudget - 1), u"2");
              EXPECT_EQ(g.Cells(1, 1), u"");
          },
          0},
-        {"workbook with a cell at XFD in each of 4097 rows", false, book(4097), u"", nullptr},
-        {"own text file of 4096 lines at column 16383", false,
-         file("far.txt", FarColumnText("16384,4096", 16383, 4096)), nullptr,
+        {"workbook with a cell at XFD in each row and one past the budget", false, book(XFDRowsInBudget + 1), u"",
+         nullptr},
+        {"own text file of lines at column 16383 up to the budget", false,
+         file("far.txt", FarColumnText("16384," + std::to_string(XFDRowsInBudget), 16383, XFDRowsInBudget)), nullptr,
          [](TExStringGrid& g) {
-             EXPECT_EQ(g.Cells(16383, 4095), u"x");
+             EXPECT_EQ(g.Cells(16383, XFDRowsInBudget - 1), u"x");
              EXPECT_EQ(g.Cells(1, 1), u"old");
          },
          0},
+        {"own text file of lines at column 16383 and one past the budget", false,
+         file("far.txt", FarColumnText("16384," + std::to_string(XFDRowsInBudget + 1), 16383, XFDRowsInBudget + 1)),
+         u"", nullptr},
     };
 }
 
 }  // namespace
 
+// A load's places, kept as runs of rows as wide: each row counts once, at
+// its widest cell, in whatever order the cells came.
+TEST(ExGridLoadSize, ALoadsRowsCountOnceEachAtTheirWidestCell) {
+    using TCells = std::vector<std::pair<int, int>>;  // (column, row) in the order read
+    using TRuns = std::vector<std::array<int, 3>>;    // first row, rows, extent
+    const struct {
+        const char* Name;
+        TCells Cells;
+        TRuns Runs;
+    } cases[] = {
+        {"rows in order as wide", {{0, 0}, {0, 1}, {0, 2}}, {{0, 3, 1}}},
+        {"a row filled cell by cell", {{0, 0}, {0, 1}, {1, 1}, {2, 1}, {0, 2}}, {{0, 1, 1}, {1, 1, 3}, {2, 1, 1}}},
+        {"a row filled to the width of the one before", {{2, 0}, {0, 1}, {1, 1}, {2, 1}}, {{0, 2, 3}}},
+        {"the last row of a run made wider", {{0, 0}, {0, 1}, {0, 2}, {4, 2}}, {{0, 2, 1}, {2, 1, 5}}},
+        {"rows back and forth", {{0, 5}, {3, 1}, {0, 5}, {1, 2}, {2, 1}}, {{1, 1, 4}, {2, 1, 2}, {5, 1, 1}}},
+        {"runs over each other",
+         [] {
+             TCells c;
+             for (int r = 0; r < 10; ++r) c.push_back({0, r});
+             for (int r = 5; r < 15; ++r) c.push_back({1, r});
+             for (int r = 0; r < 3; ++r) c.push_back({0, r});
+             return c;
+         }(),
+         {{0, 5, 1}, {5, 10, 2}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TExGridTools::TLoadRows rows;
+        for (const auto& [col, row] : c.Cells) rows.Cell(col, row);
+        TRuns runs;
+        long long count = 0;
+        for (const auto& r : rows.Runs()) {
+            runs.push_back({r.First, r.Count, r.Extent});
+            count += r.Count;
+        }
+        EXPECT_EQ(runs, c.Runs);
+        EXPECT_EQ(rows.RowCount(), count);
+    }
+}
+
 // A load counts the slots its rows will take (each row as wide as its last
-// cell, a text a slot once read) before the grid changes. A few bytes per
+// cell, a text a slot once read, and what each row costs itself) before
+// the grid changes. A few bytes per
 // far cell took seconds and gigabytes (the 100,000-row workbook 16.7 s and
 // 7.7 GB, 64 MB a line of the own text file); they are refused before the
 // cells are read (how soon, bench/ measures), the grid as it was, with the

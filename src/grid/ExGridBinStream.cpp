@@ -692,6 +692,17 @@ void SizeGridForStream(TExStringGrid& G, const TGridPropIO& Head, int C0, int R0
 
 Int64 Remaining(TStream& S) { return S.Size() - S.Position(); }
 
+// The clip's first cell, read after its head, and the placement that puts
+// it on Point: false for a clip of no cell.
+bool ReadFirstPlacement(TStream& S, TPoint Point, TGridCellIO& First, TPlacement& P) {
+    if (Remaining(S) < 2) return false;
+    ReadImage(S, First);
+    P.OriginCol = First.Col;
+    P.OriginRow = First.Row;
+    P.Point = Point;
+    return true;
+}
+
 // Repainting waits for the end of a load: each cell would measure its rectangle.
 struct TUpdateLock {
     TExStringGrid& G;
@@ -780,16 +791,11 @@ TExGridTools::TPasteCounts TExGridTools::BinPasteRoom(int ACol, int ARow, TStrea
     // The rows are inserted at the point after the grid grew.
     needs.InsertedAfter = ByOptions && nav.ClipboardPasteAction() == paInsert ? head.RowCount : 0;
     const TPasteCounts counts = PasteRoom(ACol, ARow, needs);
-    if (Remaining(Stream) >= 2) {
-        TGridCellIO first;
-        ReadImage(Stream, first);
-        TPlacement p;
-        p.OriginCol = first.Col;
-        p.OriginRow = first.Row;
-        p.Point = TPoint{ACol, ARow};
+    TGridCellIO first;
+    TPlacement p;
+    if (ReadFirstPlacement(Stream, TPoint{ACol, ARow}, first, p))
         CheckLoadSize(CellImagePlaces(FGrid, Stream, p, first, counts.Cols, counts.Rows), true,
                       TInsertedRows{ARow, needs.InsertedAfter});
-    }
     Stream.SetPosition(at);
     return counts;
 }
@@ -809,13 +815,9 @@ void TExGridTools::PlaceAtPointFromBinStream(TPoint Point, TStream& Stream) {
     TGridPropIO head;
     ReadImage(Stream, head);
     TUpdateLock lock(FGrid);
-    if (Remaining(Stream) >= 2) {
-        TGridCellIO first;
-        ReadImage(Stream, first);
-        TPlacement p;
-        p.OriginCol = first.Col;
-        p.OriginRow = first.Row;
-        p.Point = Point;
+    TGridCellIO first;
+    TPlacement p;
+    if (ReadFirstPlacement(Stream, Point, first, p)) {
         TUndoSequence sequence(FGrid.UndoRedo());
         PlaceCellImages(FGrid, Stream, p, first, FGrid.UndoRedo(), [this](int v, int& l) { FileProgress(v, l); });
     }

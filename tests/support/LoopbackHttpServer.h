@@ -36,6 +36,9 @@ public:
     }
     String Host() const { return S("127.0.0.1:" + std::to_string(port_)); }
     std::string request;
+    // Requests read, counted after `request` holds the last: a test that
+    // reads the count first may read the text while the server waits on.
+    std::atomic<int> requests{0};
 
 private:
     void Serve() {
@@ -47,6 +50,7 @@ private:
             const ssize_t n = recv(c, buf, sizeof buf, 0);
             if (n > 0)
                 request.assign(buf, static_cast<std::size_t>(n));
+            ++requests;
             if (silent_) {
                 while (!stop_)
                     usleep(10000);

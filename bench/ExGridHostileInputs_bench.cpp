@@ -43,23 +43,19 @@ String Lines(int Count) {
     return s;
 }
 
-// A paste of Lines lines at (At, At) of a 4 x 4 grid that may grow its rows.
-void BM_PasteLines(benchmark::State& state, int Count, bool Grows, int At) {
-    const String text = Lines(Count);
-    TBenchRuns& runs = BenchRunsOf(std::string(Grows ? "PasteLinesGrowing" : "PasteLinesNotGrowing") + "At" +
-                                   std::to_string(At));
+// Act on a new grid that Prepare makes ready, Act alone timed: making and
+// freeing the grid is not what the user waits for, and a refusal is an
+// outcome like a load.
+template <class TPrepare, class TAct>
+void TimeOnNewGrid(benchmark::State& state, TBenchRuns& runs, TPrepare&& Prepare, TAct&& Act) {
     for (auto _ : state) {
         state.PauseTiming();
         auto g = std::make_unique<TExStringGrid>(nullptr);
-        g->SetColCount(4);
-        g->SetRowCount(4);
-        g->SetOptions(g->Options() + TGridOptions{goEditing});
-        g->Navigation().SetAllowClipboardRowGrow(Grows);
+        Prepare(*g);
         state.ResumeTiming();
         runs.Start();
-        int rows = 0, cols = 0;
         try {
-            g->Tools().PasteText(At, At, rows, cols, text);
+            Act(*g);
         } catch (const Exception&) {
         }
         runs.Stop();
@@ -69,6 +65,33 @@ void BM_PasteLines(benchmark::State& state, int Count, bool Grows, int At) {
         state.ResumeTiming();
     }
     runs.Report(state);
+}
+
+// Unit written Count times, in blocks: files of millions of lines.
+void WriteRepeated(std::ofstream& f, const std::string& Unit, long long Count) {
+    std::string block;
+    for (int i = 0; i < 4096; ++i) block += Unit;
+    for (long long i = 0; i < Count / 4096; ++i) f << block;
+    for (long long i = 0; i < Count % 4096; ++i) f << Unit;
+}
+
+// A paste of Lines lines at (At, At) of a 4 x 4 grid that may grow its rows.
+void BM_PasteLines(benchmark::State& state, int Count, bool Grows, int At) {
+    const String text = Lines(Count);
+    TBenchRuns& runs = BenchRunsOf(std::string(Grows ? "PasteLinesGrowing" : "PasteLinesNotGrowing") + "At" +
+                                   std::to_string(At));
+    TimeOnNewGrid(
+        state, runs,
+        [&](TExStringGrid& g) {
+            g.SetColCount(4);
+            g.SetRowCount(4);
+            g.SetOptions(g.Options() + TGridOptions{goEditing});
+            g.Navigation().SetAllowClipboardRowGrow(Grows);
+        },
+        [&](TExStringGrid& g) {
+            int rows = 0, cols = 0;
+            g.Tools().PasteText(At, At, rows, cols, text);
+        });
 }
 BENCHMARK_CAPTURE(BM_PasteLines, , GridExtentLimit - 1, true, 1)
     ->Name("BM_PasteLinesToTheLimit")
@@ -89,33 +112,15 @@ void BM_LoadCSVLinesToTheLimit(benchmark::State& state) {
     TempFile t;
     {
         std::ofstream f(t.Path, std::ios::binary);
-        const std::string block = [] {
-            std::string b;
-            for (int i = 0; i < 4096; ++i) b += "a\r\n";
-            return b;
-        }();
-        for (int i = 0; i < (GridExtentLimit - 1) / 4096; ++i) f << block;
-        for (int i = 0; i < (GridExtentLimit - 1) % 4096; ++i) f << "a\r\n";
+        WriteRepeated(f, "a\r\n", GridExtentLimit - 1);
     }
-    TBenchRuns& runs = BenchRunsOf("LoadCSVLines");
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto g = std::make_unique<TExStringGrid>(nullptr);
-        g->SetColCount(4);
-        g->SetRowCount(4);
-        state.ResumeTiming();
-        runs.Start();
-        try {
-            g->Tools().LoadFromCSV(t.Name());
-        } catch (const Exception&) {
-        }
-        runs.Stop();
-        state.counters["rows"] = g->RowCount();
-        state.PauseTiming();
-        g.reset();
-        state.ResumeTiming();
-    }
-    runs.Report(state);
+    TimeOnNewGrid(
+        state, BenchRunsOf("LoadCSVLines"),
+        [](TExStringGrid& g) {
+            g.SetColCount(4);
+            g.SetRowCount(4);
+        },
+        [&](TExStringGrid& g) { g.Tools().LoadFromCSV(t.Name()); });
 }
 BENCHMARK(BM_LoadCSVLinesToTheLimit)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -127,28 +132,12 @@ void BM_LoadXML(benchmark::State& state, const char* Name, const std::string& Be
     {
         std::ofstream f(t.Path, std::ios::binary);
         f << Before << "<L><R>";
-        std::string block;
-        for (int i = 0; i < 4096; ++i) block += "<A>1</A>";
-        for (long long i = 0; i < Fields / 4096; ++i) f << block;
-        for (long long i = 0; i < Fields % 4096; ++i) f << "<A>1</A>";
+        WriteRepeated(f, "<A>1</A>", Fields);
         f << After;
     }
-    TBenchRuns& runs = BenchRunsOf(Name);
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto g = std::make_unique<TExStringGrid>(nullptr);
-        state.ResumeTiming();
-        runs.Start();
-        try {
-            g->Tools().LoadFromXML(t.Name(), false, false);
-        } catch (const Exception&) {
-        }
-        runs.Stop();
-        state.PauseTiming();
-        g.reset();
-        state.ResumeTiming();
-    }
-    runs.Report(state);
+    TimeOnNewGrid(
+        state, BenchRunsOf(Name), [](TExStringGrid&) {},
+        [&](TExStringGrid& g) { g.Tools().LoadFromXML(t.Name(), false, false); });
 }
 BENCHMARK_CAPTURE(BM_LoadXML, , "XMLCutShort", std::string(), GridExtentLimit + 1LL, std::string())
     ->Name("BM_LoadXMLRecordCutShortPastTheLimit")

@@ -22,6 +22,13 @@ namespace {
 
 // A grid that notes how often its counts change and which rows a paste
 // announced.
+// The grid every paste here starts from: 4 x 4 and open to editing.
+void EditableFourByFour(TExStringGrid& g) {
+    g.SetColCount(4);
+    g.SetRowCount(4);
+    g.SetOptions(g.Options() + TGridOptions{goEditing});
+}
+
 class TNotingGrid : public TExStringGrid {
 public:
     TNotingGrid() : TExStringGrid(nullptr) {}
@@ -103,9 +110,7 @@ TEST(ExGridPasteRoom, TheGridGrowsOnceToTheCountsTheTextNeeds) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         TNotingGrid g;
-        g.SetColCount(4);
-        g.SetRowCount(4);
-        g.SetOptions(g.Options() + TGridOptions{goEditing});
+        EditableFourByFour(g);
         if (c.Insert) g.Navigation().SetClipboardPasteAction(paInsert);
         g.SetCells(1, 2, u"old");
         g.SizeChanges = 0;
@@ -138,9 +143,7 @@ TEST(ExGridPasteRoom, LinesBelowAGridThatDoesNotGrowAreCountedNotRead) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         TNotingGrid g;
-        g.SetColCount(4);
-        g.SetRowCount(4);
-        g.SetOptions(g.Options() + TGridOptions{goEditing});
+        EditableFourByFour(g);
         g.Navigation().SetAllowClipboardRowGrow(false);
         const long long peak = PeakMemoryBytes();
         int rows = 0, cols = 0;
@@ -224,9 +227,7 @@ TEST(ExGridPasteRoom, LinesThatTakeMoreThanALoadMayHoldByTheirRowsAreRefusedAtEv
         TExStringGrid g(nullptr);
         g.SetFixedCols(0);
         g.SetFixedRows(0);
-        g.SetColCount(4);
-        g.SetRowCount(4);
-        g.SetOptions(g.Options() + TGridOptions{goEditing});
+        EditableFourByFour(g);
         g.SetCells(1, 1, u"old");
         String message = u"taken";
         try {

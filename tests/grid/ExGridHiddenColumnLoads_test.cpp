@@ -54,16 +54,6 @@ void Fill(TExStringGrid& A, TExStringGrid* B, const std::string& Tag) {
         if (Hidden[c]) A.HideColumn(c);
 }
 
-// The grid's cells by real column, row by row.
-std::vector<std::vector<String>> Cells(TExStringGrid& G) {
-    std::vector<std::vector<String>> cells;
-    for (int r = 0; r < G.RowCount(); ++r) {
-        cells.emplace_back();
-        for (int c = 0; c < G.TotalColCount(); ++c) cells.back().push_back(G.GetGridCell(c, r));
-    }
-    return cells;
-}
-
 TEST(ExGridHiddenColumnLoads, EachReaderFillsTheShownColumnsAndLeavesTheHiddenOnes) {
     for (const TLoadDoor& l : LoadDoors()) {
         if (!l.FillsShownColumns) continue;
@@ -77,11 +67,11 @@ TEST(ExGridHiddenColumnLoads, EachReaderFillsTheShownColumnsAndLeavesTheHiddenOn
         for (TExStringGrid* g : {&source, &a, &b}) g->Tools().SaveFixedCells = l.FixedCells;
         l.Write(source, t);
         Fill(a, &b, "a");
-        const auto before = Cells(a), untouched = Cells(b);
+        const auto before = CellsByRealColumn(a), untouched = CellsByRealColumn(b);
         l.Load(a, t);
         l.Load(b, t);
 
-        ASSERT_NE(Cells(b), untouched) << "the load changed nothing";
+        ASSERT_NE(CellsByRealColumn(b), untouched) << "the load changed nothing";
         ASSERT_EQ(a.ColCount(), b.ColCount());
         ASSERT_EQ(a.RowCount(), b.RowCount());
         ASSERT_EQ(a.NumHiddenColumns(), 2);

@@ -63,16 +63,6 @@ const std::vector<THiding>& Hidings() {
     return hidings;
 }
 
-// The grid's cells by real column, row by row.
-std::vector<std::vector<String>> Cells(TExStringGrid& G) {
-    std::vector<std::vector<String>> cells;
-    for (int r = 0; r < G.RowCount(); ++r) {
-        cells.emplace_back();
-        for (int c = 0; c < G.TotalColCount(); ++c) cells.back().push_back(G.GetGridCell(c, r));
-    }
-    return cells;
-}
-
 // Each load into a grid with hidden rows, against its twin: the same grid
 // without the hidden rows (they are dropped, or stay hidden by an appending
 // load), or, for a filter that a replacing load releases, with them.
@@ -104,7 +94,7 @@ TEST(ExGridHiddenRowsLoad, AReplacingLoadDropsTheHiddenRowsAndAnAppendingOneKeep
                 EXPECT_EQ(a.NumHiddenRows(), int(h.Rows.size()));
                 EXPECT_EQ(a.FilterActive(), h.Filter);
             }
-            EXPECT_EQ(Cells(a), Cells(twin));
+            EXPECT_EQ(CellsByRealColumn(a), CellsByRealColumn(twin));
             // A row hidden by HideRow comes back in its place after an appending load.
             if (l.Appends && !h.Filter) {
                 a.UnHideRowsAll();
@@ -139,11 +129,11 @@ TEST(ExGridHiddenRowsLoad, ARefusedLoadLeavesTheHiddenRows) {
             TExStringGrid a(nullptr);
             FillOld(a);
             h.Hide(a);
-            const auto shown = Cells(a);
+            const auto shown = CellsByRealColumn(a);
             EXPECT_ANY_THROW(k.Load(a, P(t, k.File)));
             EXPECT_EQ(a.NumHiddenRows(), int(h.Rows.size()));
             EXPECT_EQ(a.FilterActive(), h.Filter);
-            EXPECT_EQ(Cells(a), shown);
+            EXPECT_EQ(CellsByRealColumn(a), shown);
         }
 }
 

@@ -99,3 +99,14 @@ inline const std::vector<TLoadDoor>& LoadDoors() {
     };
     return doors;
 }
+
+// The grid's cells by real column, row by row: what a load left, hidden
+// cells included.
+inline std::vector<std::vector<String>> CellsByRealColumn(TExStringGrid& G) {
+    std::vector<std::vector<String>> cells;
+    for (int r = 0; r < G.RowCount(); ++r) {
+        cells.emplace_back();
+        for (int c = 0; c < G.TotalColCount(); ++c) cells.back().push_back(G.GetGridCell(c, r));
+    }
+    return cells;
+}

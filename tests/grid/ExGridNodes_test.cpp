@@ -208,6 +208,16 @@ TEST_F(GroupGrid, OneValueMakesOneGroupAndColumnZeroIsRefused) {
 
 namespace {
 
+// Rows 1 to 6: a name, its group, its sub-group and a value, in columns 1 to 4.
+void FillGroupRows(TExStringGrid& g, const char16_t* const (&Groups)[6], const char16_t* const (&Subs)[6]) {
+    for (int r = 1; r <= 6; ++r) {
+        g.SetCellEx(1, r, u"n" + IntToStr(r));
+        g.SetCellEx(2, r, Groups[r - 1]);
+        g.SetCellEx(3, r, Subs[r - 1]);
+        g.SetCellEx(4, r, IntToStr(r));
+    }
+}
+
 TEST(SubGroups, HeadersInsideGroupsAndBack) {
     TExStringGrid g(nullptr);
     g.SetColCount(5);
@@ -215,12 +225,7 @@ TEST(SubGroups, HeadersInsideGroupsAndBack) {
     g.SetFixedFooters(1);
     const char16_t* groups[] = {u"A", u"A", u"A", u"B", u"C", u"C"};
     const char16_t* subs[] = {u"x", u"x", u"y", u"z", u"w", u"w"};
-    for (int r = 1; r <= 6; ++r) {
-        g.SetCellEx(1, r, u"n" + IntToStr(r));
-        g.SetCellEx(2, r, groups[r - 1]);
-        g.SetCellEx(3, r, subs[r - 1]);
-        g.SetCellEx(4, r, IntToStr(r));
-    }
+    FillGroupRows(g, groups, subs);
     g.Group(2);
     ASSERT_EQ(g.RowCount(), 11);
     std::vector<String> before;
@@ -259,12 +264,7 @@ TEST(SubGroups, MergedHeadersRunFromTheColumnAfter) {
         g.SetRowCount(7);
         const char16_t* groups[] = {u"A", u"A", u"A", u"B", u"B", u"B"};
         const char16_t* subs[] = {u"x", u"x", u"y", u"z", u"z", u"z"};
-        for (int r = 1; r <= 6; ++r) {
-            g.SetCellEx(1, r, u"n" + IntToStr(r));
-            g.SetCellEx(2, r, groups[r - 1]);
-            g.SetCellEx(3, r, subs[r - 1]);
-            g.SetCellEx(4, r, IntToStr(r));
-        }
+        FillGroupRows(g, groups, subs);
         g.Grouping().SetMergeHeader(merge);
         g.Grouping().SetHeaderColor(clYellow);
         g.Group(2);

@@ -4,6 +4,7 @@
 #include "framework/SysUtils.h"
 #include "support/StandInDatabaseReader.h"
 #include "support/TempDir.h"
+#include "support/UserNamespace.h"
 
 #include <gtest/gtest.h>
 
@@ -288,7 +289,7 @@ std::string RunOnReadOnlyFolder(const std::string& Folder, const std::function<v
     std::string why;
     std::thread worker([&] {
         if (::unshare(CLONE_NEWNS) != 0) {
-            why = std::string("cannot make a mount namespace (needs root): ") + std::strerror(errno);
+            why = std::string("cannot make a mount namespace: ") + std::strerror(errno);
             return;
         }
         if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
@@ -358,68 +359,85 @@ void MakeMeters(const TempDir& Dir, const std::string& Name, const std::string& 
 
 }  // namespace
 
+namespace {
+
+// One case of a read that writes nothing: the meters Hall and Pump, written
+// with Journal and with Beside beside the file, are read (on a read-only
+// medium when asked), and every file of the folder stays as it was, while
+// the file is open and after. Gives why the read-only medium could not be
+// made, "" when the case ran.
+std::string ReadWithoutWriting(const char* Journal, TBeside Beside, bool ReadOnlyMedium) {
+    TempDir dir;
+    MakeMeters(dir, "plant.db", Journal, Beside);
+    // The folder is what the case says.
+    const std::map<std::string, std::string> contents = ContentsOf(dir);
+    EXPECT_EQ(contents.at("plant.db")[18], std::string(Journal) == "WAL" ? 2 : 1);
+    EXPECT_EQ(contents.count("plant.db-wal"), Beside == Nothing ? 0u : 1u);
+    EXPECT_EQ(contents.count("plant.db-shm"), Beside == LogAndSharedMemory ? 1u : 0u);
+    if (Beside != Nothing) {
+        EXPECT_EQ(contents.at("plant.db").find("Pump"), std::string::npos);
+        EXPECT_NE(contents.at("plant.db-wal").find("Pump"), std::string::npos);
+    }
+    const std::set<std::string> files = FilesIn(dir.path());
+    std::vector<String> read;
+    std::set<std::string> whileOpen;
+    const auto readIt = [&] {
+        try {
+            TDatabase db(P(dir.file("plant.db")));
+            for (const auto& row : db.Query(u"SELECT id, name FROM meters ORDER BY id").Rows)
+                read.push_back(row.at(0).Text + u" " + row.at(1).Text);
+            whileOpen = FilesIn(dir.path());
+        } catch (const EDatabaseError& e) {
+            read.push_back(e.Message());
+        }
+    };
+    if (ReadOnlyMedium) {
+        const std::string why = RunOnReadOnlyFolder(dir.path(), readIt);
+        if (!why.empty()) return why;
+    } else {
+        readIt();
+    }
+    EXPECT_EQ(read, (std::vector<String>{u"1 Hall", u"2 Pump"}));
+    EXPECT_EQ(whileOpen, files);
+    EXPECT_EQ(FilesChanged(contents, ContentsOf(dir)), std::set<std::string>{});
+    return "";
+}
+
+struct TWithoutWritingCase {
+    const char* what;
+    const char* journal;
+    TBeside beside;
+};
+const TWithoutWritingCase kWithoutWritingCases[] = {
+    {"a rollback journal", "DELETE", Nothing},
+    {"a log moved into the file", "WAL", Nothing},
+    {"a log beside the file", "WAL", LogOnly},
+    {"a log and its shared memory beside the file", "WAL", LogAndSharedMemory},
+};
+
+}  // namespace
+
 // A read writes nothing: a file that keeps its changes in a log beside it
 // (WAL) is read with the rows in that log, without making the log or its
-// shared memory and without rewriting them, and reads on a read-only medium
-// as well as a file with a rollback journal does. Every file of the folder
-// stays as it was, while the file is open and after.
-TEST(Database, AReadWritesNothingBesideTheFileAndReadsFromAReadOnlyMedium) {
-    const struct {
-        const char* what;
-        const char* journal;
-        TBeside beside;
-        bool readOnlyMedium;
-    } cases[] = {
-        {"a rollback journal", "DELETE", Nothing, false},
-        {"a log moved into the file", "WAL", Nothing, false},
-        {"a log beside the file", "WAL", LogOnly, false},
-        {"a log and its shared memory beside the file", "WAL", LogAndSharedMemory, false},
-        {"a rollback journal on a read-only medium", "DELETE", Nothing, true},
-        {"a log moved into the file on a read-only medium", "WAL", Nothing, true},
-        {"a log beside the file on a read-only medium", "WAL", LogOnly, true},
-        {"a log and its shared memory beside the file on a read-only medium", "WAL", LogAndSharedMemory, true},
-    };
-    std::string skipped;
-    for (const auto& c : cases) {
+// shared memory and without rewriting them, as a file with a rollback
+// journal is. Every file of the folder stays as it was, while the file is
+// open and after.
+TEST(Database, AReadWritesNothingBesideTheFile) {
+    for (const auto& c : kWithoutWritingCases) {
         SCOPED_TRACE(c.what);
-        TempDir dir;
-        MakeMeters(dir, "plant.db", c.journal, c.beside);
-        // The folder is what the case says.
-        const std::map<std::string, std::string> contents = ContentsOf(dir);
-        ASSERT_EQ(contents.at("plant.db")[18], std::string(c.journal) == "WAL" ? 2 : 1);
-        ASSERT_EQ(contents.count("plant.db-wal"), c.beside == Nothing ? 0u : 1u);
-        ASSERT_EQ(contents.count("plant.db-shm"), c.beside == LogAndSharedMemory ? 1u : 0u);
-        if (c.beside != Nothing) {
-            ASSERT_EQ(contents.at("plant.db").find("Pump"), std::string::npos);
-            ASSERT_NE(contents.at("plant.db-wal").find("Pump"), std::string::npos);
-        }
-        const std::set<std::string> files = FilesIn(dir.path());
-        std::vector<String> read;
-        std::set<std::string> whileOpen;
-        const auto readIt = [&] {
-            try {
-                TDatabase db(P(dir.file("plant.db")));
-                for (const auto& row : db.Query(u"SELECT id, name FROM meters ORDER BY id").Rows)
-                    read.push_back(row.at(0).Text + u" " + row.at(1).Text);
-                whileOpen = FilesIn(dir.path());
-            } catch (const EDatabaseError& e) {
-                read.push_back(e.Message());
-            }
-        };
-        if (c.readOnlyMedium) {
-            const std::string why = RunOnReadOnlyFolder(dir.path(), readIt);
-            if (!why.empty()) {
-                skipped = why;
-                continue;
-            }
-        } else {
-            readIt();
-        }
-        EXPECT_EQ(read, (std::vector<String>{u"1 Hall", u"2 Pump"}));
-        EXPECT_EQ(whileOpen, files);
-        EXPECT_EQ(FilesChanged(contents, ContentsOf(dir)), std::set<std::string>{});
+        EXPECT_EQ(ReadWithoutWriting(c.journal, c.beside, false), "");
     }
-    if (!skipped.empty()) GTEST_SKIP() << "the read-only medium was not tried: " << skipped;
+}
+
+// The same files read from a read-only medium (a read-only mount, made in
+// namespaces of the test's own), where the engine could make nothing.
+TEST(Database, AFileOnAReadOnlyMediumIsReadAsAnyOther) {
+    RUN_WHERE_NAMESPACES_CAN_BE_MADE();
+    for (const auto& c : kWithoutWritingCases) {
+        SCOPED_TRACE(c.what);
+        const std::string why = ReadWithoutWriting(c.journal, c.beside, true);
+        if (!why.empty()) GTEST_SKIP() << "the read-only medium could not be made: " << why;
+    }
 }
 
 namespace {

@@ -26,6 +26,7 @@
 #include <climits>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <string_view>
@@ -499,10 +500,22 @@ QString SqliteUri(const String& fileName, TOpening Opening) {
     return QString::fromUtf8(uri.data(), qsizetype(uri.size()));
 }
 
+// The file a name leads to through links: the engine reads that one and
+// looks beside it for its log and journal.
+String FileLinkedTo(const String& fileName) {
+    char* const real = ::realpath(StringToUtf8(fileName).c_str(), nullptr);
+    if (!real) return fileName;  // the engine tells why it cannot open it
+    const String name = Utf8ToString(real);
+    std::free(real);
+    return name;
+}
+
 }  // namespace
 
 struct TDatabase::Impl {
     String fileName;
+    // What the engine reads: the file that fileName leads to.
+    String engineFile;
     bool desktop = false;
     QString connection;
     QSqlDatabase db;
@@ -521,15 +534,16 @@ struct TDatabase::Impl {
     // A read writes nothing beside the file: HowToOpen says how.
     void Connect() {
         Disconnect();
-        mark = MarkOf(fileName);
-        logMark = MarkOf(fileName + u"-wal");
-        opening = HowToOpen(fileName);
+        engineFile = FileLinkedTo(fileName);
+        mark = MarkOf(engineFile);
+        logMark = MarkOf(engineFile + u"-wal");
+        opening = HowToOpen(engineFile);
         // A name of its own for every open: connections of other databases,
         // open at the same time, are never touched.
         connection = QStringLiteral("configurator-db-%1").arg(++g_connectionNumber);
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         if (!db.isValid()) FailOpen(u"the SQLite driver is missing");
-        db.setDatabaseName(SqliteUri(fileName, opening));
+        db.setDatabaseName(SqliteUri(engineFile, opening));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
         if (!db.open()) FailOpen(S16(db.lastError().text()));
         // The last connection to close would move the log into the file and
@@ -556,7 +570,7 @@ struct TDatabase::Impl {
     // to its log, or moved the log into it.
     bool Stale() const {
         return opening != TOpening::Shared &&
-               (!(MarkOf(fileName) == mark) || !(MarkOf(fileName + u"-wal") == logMark));
+               (!(MarkOf(engineFile) == mark) || !(MarkOf(engineFile + u"-wal") == logMark));
     }
     TDbResult Run(const String& sql, const TDbLimits& Limits);
     [[noreturn]] void FailOpen(const String& reason) const {

@@ -533,7 +533,8 @@ void AddTankInLog(const TempDir& Dir) {
 // Whatever stands beside a database (a log that holds no frame, or whose
 // last frame fails its checksum; a pipe or a folder at the name of a log, a
 // rollback journal or the shared memory; a log beside an empty file, or
-// beside a file whose head says it keeps a rollback journal) is another
+// beside a file whose head says it keeps a rollback journal; the same
+// beside the file that the database's name links to) is another
 // program's and may be the only copy of its rows: a read deletes, truncates,
 // replaces or makes nothing in the folder, while the file is open or after,
 // never waits on a pipe, and gives the rows the engine finds in the file and
@@ -595,6 +596,24 @@ TEST(Database, AReadLeavesWhateverStandsBesideTheFileAsItWas) {
              std::string head = Dir.read("plant.db");
              head[18] = head[19] = 1;
              Dir.write("plant.db", head);
+         },
+         meters, both},
+        // The engine reads the file a link leads to, and looks beside that
+        // file for its log and journal.
+        {"a link to a file with a pipe at its journal's name",
+         [&](const TempDir& Dir) {
+             MakeMeters(Dir, "real.db", "DELETE", Nothing);
+             ASSERT_EQ(::symlink("real.db", Dir.file("plant.db").c_str()), 0);
+             fifo(Dir, "real.db-journal");
+         },
+         meters, both},
+        {"a link to a file whose head says rollback journal, with a log beside it",
+         [&](const TempDir& Dir) {
+             MakeMeters(Dir, "real.db", "WAL", LogOnly);
+             std::string head = Dir.read("real.db");
+             head[18] = head[19] = 1;
+             Dir.write("real.db", head);
+             ASSERT_EQ(::symlink("real.db", Dir.file("plant.db").c_str()), 0);
          },
          meters, both},
     };

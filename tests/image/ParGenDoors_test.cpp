@@ -351,28 +351,49 @@ TEST_P(ParGenElementDoors, EveryDoorReadsEveryElementAlike) {
                 TParGenLogic form;
                 form.Project = TParGenProject{model, s.Path_ParGen, s.Path_M_Bus, s.Path_ModbusM_SetAccess,
                                               s.Path_CAN_Rec_Frames, s.Path_CAN_Send_Frames};
-                std::vector<String> shown;
+                std::vector<String> shown, notices, questions;
                 form.Show_Error = [&shown](const String& m) { shown.push_back(m); };
-                // A second copy of an element goes on the user's Yes to the question that names it.
-                form.Ask_Default_No = [](const String&) { return true; };
+                form.Show_Info = [&notices](const String& m) { notices.push_back(m); };
+                // Only a second copy of an element is a reason to ask: it goes on the
+                // user's Yes. Any other question is answered No, and is a fault.
+                form.Ask_Default_No = [&](const String& q) {
+                    questions.push_back(q);
+                    return odd.Second.has_value();
+                };
                 form.FormCreate();
                 ASSERT_TRUE(form.FormShow());
-                const String notice = form.Converter_Changes.empty() ? String() : form.Converter_Changes_Message();
+                const String notice = notices.empty() ? String() : notices.front();
                 shown.clear();
                 const bool taken = form.Btn_OK_Click();
-                // The form's OK refuses what Update Device refuses, and nothing else.
+                if (odd.Second) {
+                    ASSERT_EQ(questions.size(), 1u);
+                    EXPECT_NE(questions[0].find(u"a second " + String(item.Element->Name) + u" holding \"" +
+                                                Utf8ToString(*odd.Second) + u"\""),
+                              String::npos)
+                        << Utf8(questions[0]);
+                } else {
+                    EXPECT_EQ(questions, std::vector<String>{});
+                }
+                // The form's OK refuses what Update Device refuses, in the same words, and nothing else.
                 EXPECT_EQ(!taken, !stored.Refusal.empty())
                     << "form: " << (shown.empty() ? std::string("(taken)") : Utf8(shown.front()))
                     << "\nimage: " << stored.Refusal;
+                if (!taken && !shown.empty() && !stored.Refusal.empty()) {
+                    String why = Trim(shown.front());
+                    if (!why.empty() && why.back() == u'.') why.pop_back();
+                    EXPECT_NE(stored.Refusal.find(Utf8(why)), std::string::npos)
+                        << "form: " << Utf8(shown.front()) << "\nimage: " << stored.Refusal;
+                }
                 if (!taken || !stored.Refusal.empty() || p.Dir().read("proj/ParGen.xml") == before) continue;
                 // What OK wrote gives the converter what the stored file gave it,
-                // unless the showing said which values it changes.
+                // unless the showing said so of this very element.
                 const TBuilt written = Build(p, model);
                 ASSERT_EQ(written.Refusal, "");
                 const bool same = stored.Banks == written.Banks && stored.Description == written.Description &&
                                   stored.Diagnostics == written.Diagnostics;
                 if (same) continue;
-                EXPECT_NE(notice, u"") << "OK changed what the converter gets without a word\n"
+                EXPECT_NE(notice.find(u"(" + String(item.Element->Name) + u")"), String::npos)
+                    << "OK changed what the converter gets without naming " << element << "\n"
                     << "description: " << stored.Description << " / " << written.Description
                     << "\ndiagnostics: " << Utf8(stored.Diagnostics) << " / " << Utf8(written.Diagnostics)
                     << "\nnotice: " << Utf8(notice);

@@ -542,16 +542,6 @@ String Quoted_Short(const String& text) {
     return u"\"" + line + u"\"";
 }
 
-// A text as a question quotes it: one line, and short enough to read.
-String Quoted_Short(const String& text) {
-    constexpr std::size_t Longest = 40;
-    String line = Trim(text);
-    for (Char& c : line)
-        if (c == u'\r' || c == u'\n' || c == u'\t') c = u' ';
-    if (line.size() > Longest) line = line.substr(0, Longest) + u"...";
-    return u"\"" + line + u"\"";
-}
-
 // What the form's save drops of the file at path: elements of names the
 // model's form does not write (Unshown), later copies of a name it writes
 // (the first is the one read) and text between the elements, each with

@@ -884,6 +884,32 @@ bool Family_Fields_Valid(const TFormCheck& c) {
     return true;
 }
 
+// A value the model's converter reads into a field that cannot hold it has
+// no image: refused as the image builder refuses it, whether or not the
+// model's own checks look at the field.
+bool Image_Fields_Valid(const TFormCheck& c) {
+    String file = ExtractFileName(c.Form.Paths().Path_ParGen);
+    if (file.empty()) file = u"ParGen.xml";
+    for (const TParGen_Image_Field& f : ParGen_Image_Fields()) {
+        if (std::find(f.Models.begin(), f.Models.end(), c.Model) == f.Models.end()) continue;
+        const TParGenItem* item = ParGen_Model_Item(c.Model, f.Element);
+        if (!item) continue;
+        const String control(item->Control);
+        if (c.Ruled(control)) continue;
+        if (!f.Gate.empty()) {
+            const TParGenItem* gate = ParGen_Model_Item(c.Model, f.Gate);
+            if (!gate || !c.Form.C(String(gate->Control)).Checked) continue;
+        }
+        const TParGen_Field_Number n = ParGen_Field_Number(file, f.Element, c.Form.C(control).Text, 0, 0, f.Field);
+        if (!n.Refusal.empty()) {
+            c.Fail(control, n.Refusal);
+            c.Refused->Names_The_File = true;
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 namespace {
@@ -914,7 +940,7 @@ namespace {
 
 bool All_Valid(const TFormCheck& check) {
     return Top_Address_Valid(check) && Station_Names_Valid(check) && Top_SNMP_V3_Valid(check) &&
-           Top_Port_Valid(check) && Family_Fields_Valid(check);
+           Top_Port_Valid(check) && Family_Fields_Valid(check) && Image_Fields_Valid(check);
 }
 
 }  // namespace

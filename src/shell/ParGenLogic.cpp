@@ -4,11 +4,13 @@
 #include "framework/SysUtils.h"
 #include "framework/XmlDoc.h"
 #include "shell/Globals.h"
+#include "shell/MBus_Layout.h"
 #include "shell/ULanguage.h"
 #include "shell/ParGenFile.h"
 #include "shell/ParGenSchema.h"
 #include "shell/ParGenValues.h"
 #include "shell/ProfinetName.h"
+#include "shell/UComon.h"
 #include "shell/UModel_Tables.h"
 
 #include <algorithm>
@@ -43,8 +45,6 @@ int Str_To_Int(const TXmlNode& node, const char16_t* attribute, const String& fi
             Lang_Message(1197, {file, node.NodeName(), Num(entry), Num(meter), attribute, e.Message()}));
     }
 }
-
-int Number_Or_Zero(const std::optional<String>& text) { return StrToIntDef(text.value_or(String()), 0); }
 
 // The twelve octet edits of each address block, in the order "." walks them.
 struct TAddressBlock {
@@ -947,6 +947,32 @@ bool Family_Fields_Valid(const TFormCheck& c) {
     return true;
 }
 
+// A value the model's converter reads into a field that cannot hold it has
+// no image: refused as the image builder refuses it, whether or not the
+// model's own checks look at the field.
+bool Image_Fields_Valid(const TFormCheck& c) {
+    String file = ExtractFileName(c.Form.Paths().Path_ParGen);
+    if (file.empty()) file = u"ParGen.xml";
+    for (const TParGen_Image_Field& f : ParGen_Image_Fields()) {
+        if (std::find(f.Models.begin(), f.Models.end(), c.Model) == f.Models.end()) continue;
+        const TParGenItem* item = ParGen_Model_Item(c.Model, f.Element);
+        if (!item) continue;
+        const String control(item->Control);
+        if (c.Ruled(control)) continue;
+        if (!f.Gate.empty()) {
+            const TParGenItem* gate = ParGen_Model_Item(c.Model, f.Gate);
+            if (!gate || !c.Form.C(String(gate->Control)).Checked) continue;
+        }
+        const TParGen_Field_Number n = ParGen_Field_Number(file, f.Element, c.Form.C(control).Text, 0, 0, f.Field);
+        if (!n.Refusal.empty()) {
+            c.Fail(control, n.Refusal);
+            c.Refused->Names_The_File = true;
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 namespace {
@@ -977,7 +1003,7 @@ namespace {
 
 bool All_Valid(const TFormCheck& check) {
     return Top_Address_Valid(check) && Station_Names_Valid(check) && Top_SNMP_V3_Valid(check) &&
-           Top_Port_Valid(check) && Family_Fields_Valid(check);
+           Top_Port_Valid(check) && Family_Fields_Valid(check) && Image_Fields_Valid(check);
 }
 
 }  // namespace
@@ -1105,49 +1131,27 @@ void TParGenLogic::RB_WM_Single_Slave_MbusClick() {
 }
 
 int TParGenLogic::Calcolate_Byte_Used_in_MBus_Configuration() {
-    int total = 0;
     const String path = Paths().Path_M_Bus;
     // A folder or a link to nothing at the name is a network that cannot be
     // read, as the image builder finds it, never one without meters.
-    if (PathEntryExists(path)) {
-        TXmlDocument doc;
-        try {
-            doc.LoadFromFile(path);
-        } catch (const Exception& e) {
-            throw EReadError(Cannot_Be_Read(path, e));
-        }
-        int meter_no = 0;
-        for (const TXmlNode& meter : doc.DocumentElement().Children()) {
-            ++meter_no;
-            if (meter.Attribute(u"Enable_Node") == String(u"0")) continue;
-            if (Number_Or_Zero(meter.Attribute(u"Node_State")) == 1) total += 1;
-            if (Number_Or_Zero(meter.Attribute(u"Ident_Num")) == 1) total += 4;
-            const int list_type = Number_Or_Zero(meter.Attribute(u"Var_List_Type"));
-            int entry = 0;
-            for (const TXmlNode& var : meter.Children()) {
-                ++entry;
-                if (var.Attribute(u"Enable") != String(u"1")) continue;
-                int size;
-                switch (Str_To_Int(var, u"Dim", path, meter_no, entry)) {
-                    case 0: size = 1; break;
-                    case 1: size = 2; break;
-                    case 2: size = 4; break;
-                    case 3: size = 8; break;
-                    case 4: size = 3; break;
-                    case 5: size = 6; break;
-                    case 6: size = 4; break;
-                    case 7: size = Number_Or_Zero(var.Attribute(u"Length")); break;
-                    default: size = 2; break;
-                }
-                const bool regs = var.Attribute(u"TP_Mod_Regs") == String(u"1");
-                // Values read as Modbus registers of a transparent meter take 5 bytes.
-                if (list_type != 0) total += regs ? 5 : size;
-                else total += (Str_To_Int(var, u"Type", path, meter_no, entry) == 20 && regs) ? 5 : size;
-                if (var.Attribute(u"Scale") == String(u"1")) total += 1;
-            }
-        }
+    if (!PathEntryExists(path)) return 1;
+    TXmlDocument doc;
+    try {
+        doc.LoadFromFile(path);
+    } catch (const Exception& e) {
+        throw EReadError(Cannot_Be_Read(path, e));
     }
-    return total == 0 ? 1 : total;
+    // The count is where the image places the last value, so that the data
+    // area it writes holds every value of the network.
+    const std::vector<TMBus_Meter_Shape> meters = MBus_Network_Shapes(
+        doc.DocumentElement(), [&](const TXmlNode& value, const char16_t* attribute, int meter, int entry) {
+            return Str_To_Int(value, attribute, path, meter, entry);
+        });
+    TMBus_Layout_Rules rules;
+    rules.Model = Model();
+    if (const std::optional<String> map = To_File().Raw(u"SNMP_MAP")) rules.Map_Type = SNMP_Map_Type_Code(*map);
+    rules.Working_Mode = C(u"RB_WM_Single_Slave_Mbus").Checked ? 1 : 0;
+    return MBus_Data_Bytes(meters, rules);
 }
 
 TParGenLogic::TDotMove TParGenLogic::KeyPress_Dot(const String& sender) const {

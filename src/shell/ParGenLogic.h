@@ -60,6 +60,10 @@ struct TParGenRefusal {
     bool Missing = false;
     String Stored;
     String Worked_From;
+    // The message names the file, the element and the value itself (a number
+    // beyond the field the converter reads it into), in the words the image
+    // builder says it in.
+    bool Names_The_File = false;
 };
 
 // The eighteen group boxes in the order the collapse buttons are created.

@@ -491,6 +491,11 @@ TEST_F(ParGenForm, HexPrivacyPassPhrasesOfTheSNMPAgents) {
 
 // --------------------------------------------------------------- editing rules
 
+// The count is where the converter's image places the last value (the
+// image's layout): a node without enabled values is not polled and takes no
+// bytes; a time point read as registers takes 6 bytes whatever the node's
+// list type, a value forced to 32 bits 4; the float conversion is model
+// 21's; a node is left out unless "Enable_Node" is missing or the number 1.
 TEST_F(ParGenForm, MBusByteCountFromTheNetworkFile) {
     struct TCase {
         std::string xml;
@@ -501,17 +506,27 @@ TEST_F(ParGenForm, MBusByteCountFromTheNetworkFile) {
         {"<M-Bus_Network><M Enable_Node=\"1\" Node_State=\"1\" Ident_Num=\"0\" Var_List_Type=\"0\">"
          "<V Enable=\"1\" Dim=\"2\" Type=\"0\" Scale=\"1\"/><V Enable=\"1\" Dim=\"7\" Type=\"0\" Length=\"10\"/>"
          "</M></M-Bus_Network>",
-         16},
+         1 + (4 + 1) + 10},
         {"<M-Bus_Network><M Enable_Node=\"0\" Node_State=\"1\"><V Enable=\"1\" Dim=\"3\" Type=\"0\"/></M>"
          "<M Ident_Num=\"1\"><V Enable=\"1\" Dim=\"0\" Type=\"0\"/></M></M-Bus_Network>",
-         5},
-        {"<M-Bus_Network><M Var_List_Type=\"1\"><V Enable=\"1\" Dim=\"3\" TP_Mod_Regs=\"1\"/></M></M-Bus_Network>", 5},
+         4 + 1},
+        {"<M-Bus_Network><M Var_List_Type=\"1\"><V Enable=\"1\" Dim=\"3\" Type=\"0\" TP_Mod_Regs=\"1\"/>"
+         "<V Enable=\"1\" Dim=\"3\" Type=\"20\" TP_Mod_Regs=\"1\"/></M></M-Bus_Network>",
+         8 + 6},
         {"<M-Bus_Network><M Var_List_Type=\"0\"><V Enable=\"1\" Dim=\"3\" Type=\"20\" TP_Mod_Regs=\"1\"/>"
          "<V Enable=\"1\" Dim=\"3\" Type=\"0\" TP_Mod_Regs=\"1\"/></M></M-Bus_Network>",
-         13},
+         6 + 8},
+        {"<M-Bus_Network><M Ident_Num=\"1\"><V Enable=\"1\" Dim=\"5\" Type=\"20\" TP_Mod_Regs=\"1\"/>"
+         "<V Enable=\"1\" Dim=\"1\" Type=\"0\" ForceInteger32=\"1\"/><V Enable=\"1\" Dim=\"0\" Type=\"0\" "
+         "Conv_Float=\"1\"/></M></M-Bus_Network>",
+         4 + 6 + 4 + 1},
         {"<M-Bus_Network><M><V Enable=\"1\" Dim=\"9\" Type=\"0\"/><V Enable=\"0\" Dim=\"3\" Type=\"0\"/>"
          "<V Dim=\"3\" Type=\"0\"/></M></M-Bus_Network>",
          2},
+        {"<M-Bus_Network><M Node_State=\"1\" Ident_Num=\"1\"><V Enable=\"0\" Dim=\"3\" Type=\"0\"/></M>"
+         "<M Enable_Node=\"2\"><V Enable=\"1\" Dim=\"3\" Type=\"0\"/></M>"
+         "<M Enable_Node=\" 1\" Node_State=\"257\"><V Enable=\"1\" Dim=\"1\" Type=\"0\"/></M></M-Bus_Network>",
+         1 + 2},
         {"<M-Bus_Network><M><V Enable=\"1\" Dim=\"4\" Type=\"0\"/><V Enable=\"1\" Dim=\"5\" Type=\"0\"/>"
          "<V Enable=\"1\" Dim=\"6\" Type=\"x\"/></M></M-Bus_Network>",
          -1},  // a type that is no number stops the count

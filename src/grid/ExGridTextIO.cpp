@@ -247,6 +247,10 @@ void TExGridTools::CheckSaveBytes(long long Cols, long long Rows, long long Byte
                        u" rows takes more than the " + IntToStr(limit) + u" bytes a save may write");
 }
 
+void TExGridTools::LimitSave(TTextFileWriter& Out, long long Cols, long long Rows) {
+    Out.OnBytes([this, Cols, Rows](long long Bytes) { CheckSaveBytes(Cols, Rows, Bytes); });
+}
+
 long long TExGridTools::SumOfSteps(long long Lo, long long Hi, const std::function<long long(long long)>& Size) {
     if (Lo > Hi) return 0;
     const long long a = Size(Lo), b = Size(Hi);
@@ -422,29 +426,61 @@ TExGridTools::TReplacingRows::~TReplacingRows() {
 
 // ----- own text format
 
+namespace {
+
+// A cell's line of the own text format: its column, its row and its text
+// with line breaks escaped. A text without control characters is its own
+// escape, as most are, and goes out without a copy.
+template <class TOut>
+void PutCellLine(TOut& Out, int Col, int Row, std::u16string_view Text) {
+    Char head[32];
+    std::size_t n = 0;
+    char digits[16];
+    for (int v : {Col, Row}) {
+        const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+        for (const char* d = digits; d < end; ++d) head[n++] = Char(*d);
+        head[n++] = u',';
+    }
+    Out.Write(std::u16string_view(head, n));
+    if (std::all_of(Text.begin(), Text.end(), [](Char c) { return c >= 0x20; })) Out.Write(Text);
+    else Out.Write(EncodeCellLineBreaks(String(Text)));
+    Out.Write(std::u16string_view(CRLF));
+}
+
+// A String written to as a text file's writer is: the stream variant's lines.
+struct TStringOut {
+    String& Text;
+    void Write(std::u16string_view S) { Text.append(S); }
+};
+
+}  // namespace
+
 void TExGridTools::SaveToFile(const String& FileName, bool Unicode) {
     const int h = SaveHiddenCells ? FGrid.NumHiddenColumns() : 0;
     const int c0 = SaveStartCol(), c1 = SaveEndCol() + h, r0 = SaveStartRow(), r1 = SaveEndRow();
     // An empty cell writes nothing, but is looked at.
     CheckSaveSize(c1 - c0 + 1, r1 - r0 + 1, 1);
     TTextFileWriter out(FileName, Unicode ? TTextEncoding::Utf16LE : TTextEncoding::Windows1252);
+    LimitSave(out, c1 - c0 + 1, r1 - r0 + 1);
     out.Write(IntToStr(SaveColCount() + h) + u"," + IntToStr(SaveRowCount()) + CRLF);
     for (int c = c0; c <= c1; ++c)
         out.Write(u"cw " + IntToStr(c) + u"," + IntToStr(SaveHiddenCells ? FGrid.AllColWidths(c) : FGrid.ColWidths(c)) +
                   CRLF);
     FGrid.ExportNotification(0, r0);
+    // Most cells save their stored text, which goes out without a copy.
+    const auto SavedText = [this](int ACol, int ARow, String& Kept) -> std::u16string_view {
+        std::u16string_view v;
+        if (FGrid.SaveCellView(ACol, ARow, v)) return v;
+        Kept = FGrid.SaveCell(ACol, ARow);
+        return Kept;
+    };
     int last = -1;
+    String kept;
     for (int r = r0; r <= r1; ++r) {
         FGrid.ExportNotification(5, r);
         for (int c = c0; c <= c1; ++c) {
-            const String s = FGrid.SaveCell(SaveColumn(c), r);
-            if (s.empty()) continue;
-            out.Write(IntToStr(c));
-            out.Write(u',');
-            out.Write(IntToStr(r));
-            out.Write(u',');
-            out.Write(EncodeCellLineBreaks(s));
-            out.Write(CRLF);
+            const std::u16string_view s = SavedText(SaveColumn(c), r, kept);
+            if (!s.empty()) PutCellLine(out, c, r, s);
         }
         FileProgress(Percent(r, std::max(1, SaveRowCount() - 1)), last);
     }
@@ -585,17 +621,29 @@ void TExGridTools::SaveToStream(TStream& Stream) {
     const int h = SaveHiddenCells ? FGrid.NumHiddenColumns() : 0;
     const int c0 = SaveStartCol(), c1 = SaveEndCol() + h, r0 = SaveStartRow(), r1 = SaveEndRow();
     CheckSaveSize(c1 - c0 + 1, r1 - r0 + 1, 1);
+    // Two bytes a code unit; the whole is built before the stream takes any.
+    const auto check = [&](const String& Text) { CheckSaveBytes(c1 - c0 + 1, r1 - r0 + 1, 2 * (long long)Text.size()); };
     String text = IntToStr(SaveColCount()) + u"," + IntToStr(SaveRowCount()) + CRLF;
     for (int c = 0; c < FGrid.ColCount(); ++c)
         text += u"cw " + IntToStr(c) + u"," + IntToStr(FGrid.ColWidths(c)) + CRLF;
+    check(text);
     FGrid.ExportNotification(0, r0);
+    // Most cells save their stored text, which goes out without a copy.
+    const auto SavedText = [this](int ACol, int ARow, String& Kept) -> std::u16string_view {
+        std::u16string_view v;
+        if (FGrid.SaveCellView(ACol, ARow, v)) return v;
+        Kept = FGrid.SaveCell(ACol, ARow);
+        return Kept;
+    };
+    TStringOut out{text};
+    String kept;
     for (int r = r0; r <= r1; ++r) {
         FGrid.ExportNotification(5, r);
         for (int c = c0; c <= c1; ++c) {
-            const String s = FGrid.SaveCell(SaveColumn(c), r);
-            if (!s.empty())
-                text += IntToStr(c - c0) + u"," + IntToStr(r - r0) + u"," + EncodeCellLineBreaks(s) + CRLF;
+            const std::u16string_view s = SavedText(SaveColumn(c), r, kept);
+            if (!s.empty()) PutCellLine(out, c - c0, r - r0, s);
         }
+        check(text);
     }
     FGrid.ExportNotification(2);
     Stream.WriteBytes(StringToUtf16LE(text));
@@ -790,6 +838,7 @@ void TExGridTools::SaveToCSV(const String& FileName, bool Unicode) {
     String old;
     if (FAppending) ReadForAppend(FileName, enc, old);
     TTextFileWriter out(FileName, Unicode ? TTextEncoding::Utf8Bom : enc);
+    LimitSave(out, c1 - c0 + 1, r1 - r0 + 1);
     out.Write(old);
     String().swap(old);
     const bool plain = !OemConvert && !AlwaysQuotes;
@@ -1058,6 +1107,7 @@ void TExGridTools::SaveToFixed(const String& FileName, TIntList& Widths) {
         if (c - c0 >= Widths.Count()) Widths.Add(LongestLine(SaveColumn(c)) + 1);
     try {
         TTextFileWriter out(FileName, TTextEncoding::Windows1252);
+        LimitSave(out, c1 - c0 + 1, r1 - r0 + 1);
         FGrid.ExportNotification(0, r0);
         for (int r = r0; r <= r1; ++r) {
             FGrid.ExportNotification(5, r);
@@ -1176,6 +1226,7 @@ void TExGridTools::WriteASCII(const String& FileName, bool Unicode, bool Append)
     String old;
     if (Append) ReadForAppend(FileName, enc, old);
     TTextFileWriter out(FileName, Unicode ? TTextEncoding::Utf16LE : enc);
+    LimitSave(out, c1 - s0 + 1, FGrid.RowCount() - f0);
     out.Write(old);
     String().swap(old);
     std::vector<int> widths;

@@ -574,15 +574,16 @@ void TExGridTools::WriteBinRect(const TGridRect& R, TStream& Out) {
     FGrid.ExportNotification(0, R.Top);
     int last = -1;
     // The images of cells without properties, the most, are put together
-    // here, as the class table would write them, and go out in runs.
+    // here, as the class table would write them; all go out in runs.
     static const TCellImagePieces pieces;
     ByteString run;
     TMemoryStream unused;
     TWriter w(unused, run);
     long long written = Out.Size();
+    const auto check = [&] { CheckSaveBytes(cols, rows, written + (long long)run.size()); };
     const auto flush = [&] {
+        check();
         written += (long long)run.size();
-        CheckSaveBytes(cols, rows, written);
         Out.WriteBytes(run);
         run.clear();
     };
@@ -620,7 +621,6 @@ void TExGridTools::WriteBinRect(const TGridRect& R, TStream& Out) {
             }
             if (run.size() >= 65536) flush();
             if (!hasProp) continue;
-            flush();
             TCellProperties* props = FGrid.GetCellProperties(rc, r);
             TGridCellPropIO pio;
             pio.Props.Assign(props);
@@ -638,13 +638,14 @@ void TExGridTools::WriteBinRect(const TGridRect& R, TStream& Out) {
                 WriteComponentImage(images, gio);
                 WriteGraphicData(images, *g);
             }
-            run = images.Bytes();
-            flush();
+            run += images.Bytes();
         }
-        flush();
+        // Held to the limit a row at a time, written in runs of 64 KiB.
+        check();
         if (OnFileProgress)
             FileProgress(int(std::nearbyint(double(r) / std::max(1, R.Bottom - R.Top) * 100.0)), last);
     }
+    flush();
     FGrid.ExportNotification(2);
 }
 
@@ -657,10 +658,47 @@ void TExGridTools::SaveRectToBinStream(TGridRect R, TStream& Stream) {
 
 void TExGridTools::SaveToBinStream(TStream& Stream) { SaveRectToBinStream(SaveRange(), Stream); }
 
+namespace {
+
+// A file's bytes as a stream: they go into a temporary file made at the
+// first write, which replaces the file at Commit, once the whole stream is
+// written; destroyed before, it leaves the old file as it was.
+class TFileReplacingStream : public TStream {
+public:
+    explicit TFileReplacingStream(const String& FileName) : FFileName(FileName) {}
+    int Read(void*, int) override { return 0; }
+    int Write(const void* Buffer, int Count) override {
+        if (Count <= 0) return 0;
+        if (!FFile) FFile = std::make_unique<TAtomicFileWriter>(FFileName);
+        FFile->Write(std::string_view(static_cast<const char*>(Buffer), std::size_t(Count)));
+        FSize += Count;
+        return Count;
+    }
+    // Only where it stands and how long it is are ever asked.
+    Int64 Seek(Int64 Offset, TSeekOrigin Origin) override {
+        if (Offset == 0 && Origin != soBeginning) return FSize;
+        throw EWriteError(u"Stream write error");
+    }
+    Int64 Size() override { return FSize; }
+    void Commit() {
+        if (!FFile) FFile = std::make_unique<TAtomicFileWriter>(FFileName);
+        FFile->Commit();
+    }
+
+private:
+    String FFileName;
+    std::unique_ptr<TAtomicFileWriter> FFile;
+    Int64 FSize = 0;
+};
+
+}  // namespace
+
+// The stream goes to the file as it is built, not held whole: the file is
+// replaced only once all of it is written.
 void TExGridTools::SaveToBinFile(const String& FileName) {
-    TMemoryStream s;
+    TFileReplacingStream s(FileName);
     WriteBinRect(SaveRange(), s);
-    WriteFileAtomic(FileName, s.Bytes());
+    s.Commit();
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include "framework/TextFiles.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <climits>
 #include <cstdint>
@@ -646,7 +647,11 @@ void TExGridTools::SaveToStream(TStream& Stream) {
         check(text);
     }
     FGrid.ExportNotification(2);
-    Stream.WriteBytes(StringToUtf16LE(text));
+    // A String's code units are UTF-16 little-endian as they lie on such a machine.
+    if constexpr (std::endian::native == std::endian::little)
+        Stream.WriteBytes(std::string_view(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(Char)));
+    else
+        Stream.WriteBytes(StringToUtf16LE(text));
 }
 
 namespace {
@@ -1084,19 +1089,34 @@ void TExGridTools::ReadCSVText(const String& Text, int MaxRows, bool Insert) {
 int TExGridTools::LongestLine(int ACol) {
     int longest = 0;
     for (int r = 0; r < FGrid.RowCount(); ++r) {
-        const String s = FGrid.GetGridCell(ACol, r);
-        std::size_t from = 0;
-        for (;;) {
+        // Each line up to a CR, its LFs not counted; looked at in place.
+        const std::u16string_view s = FGrid.GridCellView(ACol, r);
+        for (std::size_t from = 0;;) {
             const auto e = s.find(CR, from);
-            String part = s.substr(from, e == String::npos ? String::npos : e - from);
-            std::erase(part, LF);
-            longest = std::max(longest, int(part.size()));
-            if (e == String::npos) break;
+            const std::u16string_view part = s.substr(from, e == std::u16string_view::npos ? e : e - from);
+            longest = std::max(longest, int(part.size() - std::count(part.begin(), part.end(), LF)));
+            if (e == std::u16string_view::npos) break;
             from = e + 1;
         }
     }
     return longest;
 }
+
+namespace {
+
+// N blanks, written in pieces.
+template <class TOut>
+void PutBlanks(TOut& Out, std::size_t N) {
+    static const String blanks(256, u' ');
+    for (; N > 0; N -= std::min(N, blanks.size())) Out.Write(std::u16string_view(blanks).substr(0, std::min(N, blanks.size())));
+}
+
+// No pair of surrogates: each code unit is a character of its own.
+bool OneUnitEach(std::u16string_view S) {
+    return std::none_of(S.begin(), S.end(), [](Char c) { return c >= 0xD800 && c <= 0xDBFF; });
+}
+
+}  // namespace
 
 void TExGridTools::SaveToFixed(const String& FileName, TIntList& Widths) {
     const int h = SaveHiddenCells ? FGrid.NumHiddenColumns() : 0;
@@ -1113,6 +1133,14 @@ void TExGridTools::SaveToFixed(const String& FileName, TIntList& Widths) {
             FGrid.ExportNotification(5, r);
             for (int c = c0; c <= c1; ++c) {
                 const std::size_t w = std::size_t(std::max(0, Widths.GetInteger(c - c0)));
+                // Most cells save their stored text, a character a code unit:
+                // it goes out in place, cut or padded.
+                std::u16string_view v;
+                if (FGrid.SaveCellView(SaveColumn(c), r, v) && OneUnitEach(v)) {
+                    out.Write(v.substr(0, w));
+                    if (v.size() < w) PutBlanks(out, w - v.size());
+                    continue;
+                }
                 String s = OneUnitPerCharacter(FGrid.SaveCell(SaveColumn(c), r));
                 if (s.size() > w) s.resize(w);
                 else s.append(w - s.size(), u' ');
@@ -1248,6 +1276,14 @@ void TExGridTools::WriteASCII(const String& FileName, bool Unicode, bool Append)
                 }
                 return t;
             };
+            // A text of one line left-aligned, the most, goes in as it is.
+            std::u16string_view v;
+            if (a != taRightJustify && a != taCenter && FGrid.SaveCellView(rc, r, v) &&
+                v.find(CRLF) == std::u16string_view::npos) {
+                first += v;
+                if (v.size() < w + 1) first.append(w + 1 - v.size(), u' ');
+                continue;
+            }
             std::vector<String> parts;
             String cell = FGrid.SaveCell(rc, r);
             for (std::size_t p; (p = cell.find(CRLF)) != String::npos;) {

@@ -26,6 +26,7 @@ String P(const TempDir& t, const std::string& name) { return Utf8ToString(t.file
 // The text each cell saves, which the models write.
 struct TGrid : TExStringGrid {
     TGrid() : TExStringGrid(nullptr) {}
+    using TExStringGrid::DoGetAlignment;
     using TExStringGrid::SaveCell;
 };
 
@@ -184,7 +185,137 @@ String ModelOwnStream(TGrid& g) {
     return text + ModelOwnCells(g, true);
 }
 
+int ModelLongestLine(TGrid& g, int ACol) {
+    int longest = 0;
+    for (int r = 0; r < g.RowCount(); ++r) {
+        const String s = g.GetGridCell(ACol, r);
+        std::size_t from = 0;
+        for (;;) {
+            const auto e = s.find(u'\r', from);
+            String part = s.substr(from, e == String::npos ? String::npos : e - from);
+            std::erase(part, u'\n');
+            longest = std::max(longest, int(part.size()));
+            if (e == String::npos) break;
+            from = e + 1;
+        }
+    }
+    return longest;
+}
+
+String OneUnitPerCharacter(String S) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < S.size(); ++i, ++n) {
+        if (S[i] >= 0xD800 && S[i] <= 0xDBFF && i + 1 < S.size() && S[i + 1] >= 0xDC00 && S[i + 1] <= 0xDFFF) {
+            S[n] = u'?';
+            ++i;
+        } else {
+            S[n] = S[i];
+        }
+    }
+    S.resize(n);
+    return S;
+}
+
+void ModelFixed(TGrid& g, const String& FileName, TIntList& Widths) {
+    TExGridTools& t = g.Tools();
+    const int h = t.SaveHiddenCells ? g.NumHiddenColumns() : 0;
+    const int c0 = t.SaveStartCol(), c1 = t.SaveEndCol() + h, r0 = t.SaveStartRow(), r1 = t.SaveEndRow();
+    for (int c = c0; c <= c1; ++c)
+        if (c - c0 >= Widths.Count()) Widths.Add(ModelLongestLine(g, SaveColumn(g, c)) + 1);
+    TTextFileWriter out(FileName, TTextEncoding::Windows1252);
+    for (int r = r0; r <= r1; ++r) {
+        for (int c = c0; c <= c1; ++c) {
+            const std::size_t w = std::size_t(std::max(0, Widths.GetInteger(c - c0)));
+            String s = OneUnitPerCharacter(g.SaveCell(SaveColumn(g, c), r));
+            if (s.size() > w) s.resize(w);
+            else s.append(w - s.size(), u' ');
+            out.Write(s);
+        }
+        out.Write(u"\r\n");
+    }
+    out.Commit();
+}
+
+void ModelASCII(TGrid& g, const String& FileName, bool Unicode) {
+    TExGridTools& t = g.Tools();
+    const String CRLF = u"\r\n";
+    const int h = t.SaveHiddenCells ? g.NumHiddenColumns() : 0;
+    const int s0 = t.SaveFixedCells || t.SaveFixedCols ? 0 : g.FixedCols();
+    const int f0 = t.SaveFixedCells || t.SaveFixedRows ? 0 : g.FixedRows();
+    const int c1 = g.ColCount() - 1 + h;
+    TTextFileWriter out(FileName, Unicode ? TTextEncoding::Utf16LE : TTextEncoding::Windows1252);
+    std::vector<int> widths;
+    for (int c = s0; c <= c1; ++c) widths.push_back(ModelLongestLine(g, SaveColumn(g, c)));
+    for (int r = f0; r < g.RowCount(); ++r) {
+        String first;
+        std::vector<String> more;
+        for (int c = s0; c <= c1; ++c) {
+            const int rc = SaveColumn(g, c);
+            const std::size_t w = std::size_t(widths[std::size_t(c - s0)]);
+            const TAlignment a = g.DoGetAlignment(rc, r);
+            auto align = [&](String t) {
+                if (a == taRightJustify) {
+                    if (t.size() < w) t.insert(0, w - t.size(), u' ');
+                } else if (a == taCenter) {
+                    while (t.size() < w) t = u" " + t + u" ";
+                }
+                return t;
+            };
+            std::vector<String> parts;
+            String cell = g.SaveCell(rc, r);
+            for (std::size_t p; (p = cell.find(CRLF)) != String::npos;) {
+                parts.push_back(cell.substr(0, p));
+                cell.erase(0, p + 2);
+            }
+            parts.push_back(cell);
+            if (!t.Multilinecells) parts.resize(1);
+            const std::size_t at = first.size();
+            String s = align(parts[0]);
+            if (s.size() < w + 1) s.append(w + 1 - s.size(), u' ');
+            first += s;
+            for (std::size_t i = 1; i < parts.size(); ++i) {
+                if (more.size() < i) more.resize(i);
+                String& line = more[i - 1];
+                if (line.size() < at) line.append(at - line.size(), u' ');
+                line += align(parts[i]);
+            }
+        }
+        out.Write(first);
+        out.Write(CRLF);
+        for (const String& l : more) {
+            out.Write(l);
+            out.Write(CRLF);
+        }
+    }
+    out.Commit();
+}
+
 }  // namespace
+
+TEST(ExGridWriterModels, FixedWidthAndAlignedTextGiveTheBytesOfTheirModelsOverGeneratedGrids) {
+    TempDir t;
+    std::mt19937 gen(96);
+    for (int i = 0; i < 300; ++i) {
+        SCOPED_TRACE(i);
+        TGrid g;
+        Generate(g, gen);
+        g.Tools().Multilinecells = gen() % 2;
+        TIntList modelWidths(0, 0), widths(0, 0);
+        if (gen() % 3 == 0) {
+            modelWidths.Add(3);
+            widths.Add(3);
+        }
+        ModelFixed(g, P(t, "model.txt"), modelWidths);
+        g.Tools().SaveToFixed(P(t, "g.txt"), widths);
+        ASSERT_EQ(t.read("g.txt"), t.read("model.txt"));
+        ASSERT_EQ(widths.Count(), modelWidths.Count());
+        for (int k = 0; k < widths.Count(); ++k) ASSERT_EQ(widths.GetInteger(k), modelWidths.GetInteger(k));
+        const bool unicode = gen() % 2;
+        ModelASCII(g, P(t, "model.txt"), unicode);
+        g.Tools().SaveToASCII(P(t, "g.txt"), unicode);
+        ASSERT_EQ(t.read("g.txt"), t.read("model.txt"));
+    }
+}
 
 TEST(ExGridWriterModels, XMLGivesTheBytesOfItsModelOverGeneratedGrids) {
     TempDir t;

@@ -744,9 +744,24 @@ void TExGridTools::WriteHTML(const String& FileName, bool Show, bool Unicode, bo
     TTextFileWriter out(FileName, Unicode ? TTextEncoding::Utf16LE : TTextEncoding::Latin1);
     LimitSave(out, FGrid.ColCount(), FGrid.RowCount());
     // Every piece ends in plain ASCII, so no pair of surrogates is split.
+    // Runs of ASCII, most of a piece, go out as they are; each other
+    // character (a pair of surrogates one) as AsciiSafe makes it.
     auto put = [&](std::u16string_view Piece) {
-        if (Unicode) out.Write(Piece);
-        else out.Write(AsciiSafe(String(Piece)));
+        if (Unicode) {
+            out.Write(Piece);
+            return;
+        }
+        std::size_t from = 0;
+        for (std::size_t i = 0; i < Piece.size(); ++i) {
+            if (Piece[i] < 0x80) continue;
+            out.Write(Piece.substr(from, i - from));
+            const bool pair = Piece[i] >= 0xD800 && Piece[i] < 0xDC00 && i + 1 < Piece.size() &&
+                              Piece[i + 1] >= 0xDC00 && Piece[i + 1] < 0xE000;
+            out.Write(AsciiSafe(String(Piece.substr(i, pair ? 2 : 1))));
+            if (pair) ++i;
+            from = i + 1;
+        }
+        out.Write(Piece.substr(from));
     };
     put(old);
     String().swap(old);

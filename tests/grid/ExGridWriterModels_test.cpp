@@ -290,7 +290,37 @@ void ModelASCII(TGrid& g, const String& FileName, bool Unicode) {
     out.Commit();
 }
 
+// The plain HTML file: the document's text with every character outside
+// ASCII (a pair of surrogates one) as its character reference.
+std::string ModelPlainHTML(const String& Html) {
+    std::string r;
+    for (std::size_t i = 0; i < Html.size(); ++i) {
+        const Char c = Html[i];
+        if (c < 0x80) {
+            r += char(c);
+            continue;
+        }
+        unsigned code = c;
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < Html.size() && Html[i + 1] >= 0xDC00 && Html[i + 1] < 0xE000)
+            code = 0x10000 + ((unsigned(c) - 0xD800) << 10) + (unsigned(Html[++i]) - 0xDC00);
+        r += "&#" + std::to_string(code) + ";";
+    }
+    return r;
+}
+
 }  // namespace
+
+TEST(ExGridWriterModels, PlainHTMLGivesTheBytesOfItsModelOverGeneratedGrids) {
+    TempDir t;
+    std::mt19937 gen(95);
+    for (int i = 0; i < 200; ++i) {
+        SCOPED_TRACE(i);
+        TGrid g;
+        Generate(g, gen);
+        g.Tools().SaveToHTML(P(t, "g.html"), false, false);
+        ASSERT_EQ(t.read("g.html"), ModelPlainHTML(g.Tools().SaveToHTMLString(String()) + u"\r\n"));
+    }
+}
 
 TEST(ExGridWriterModels, FixedWidthAndAlignedTextGiveTheBytesOfTheirModelsOverGeneratedGrids) {
     TempDir t;

@@ -9,12 +9,15 @@
 // same lines is measured beside it.
 #include "grid/ExGrid.h"
 
+#include "framework/DataTransfer.h"
+#include "framework/Forms.h"
 #include "framework/SysUtils.h"
 
 #include "BenchRuns.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -123,6 +126,74 @@ void BM_LoadCSVLinesToTheLimit(benchmark::State& state) {
         [&](TExStringGrid& g) { g.Tools().LoadFromCSV(t.Name()); });
 }
 BENCHMARK(BM_LoadCSVLinesToTheLimit)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A paste that a grid takes beside the CSV load of the same lines, in one
+// run: Count lines of "a" pasted at (1, 1) of a 4 x 4 grid that grows its
+// rows (12,485,370 lines fill what a load may hold: two slots and a row
+// each), and the same lines loaded from a CSV file into a 4 x 4 grid, each
+// grid shown in a window; the text given to the paste, or put on the
+// clipboard first and pasted from there, as a user pastes it. Three
+// rounds, each on new grids; the best time of each, and their ratio (the
+// paste's time to the load's).
+void BM_PasteBesideTheLoad(benchmark::State& state, int Count, bool Clipboard) {
+    TempFile t;
+    {
+        std::ofstream f(t.Path, std::ios::binary);
+        WriteRepeated(f, "a\r\n", Count);
+    }
+    const String text = Lines(Count);
+    // The grid in a window on the screen, as a user pastes into it.
+    const auto seconds = [](auto&& F) {
+        TForm form(nullptr);
+        form.SetBounds(0, 0, 800, 600);
+        auto* g = new TExStringGrid(&form);
+        g->SetParent(&form);
+        g->SetBounds(0, 0, 800, 600);
+        form.Show();
+        g->SetColCount(4);
+        g->SetRowCount(4);
+        g->SetOptions(g->Options() + TGridOptions{goEditing});
+        g->Navigation().SetAllowClipboardRowGrow(true);
+        const auto start = std::chrono::steady_clock::now();
+        F(*g);
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (auto _ : state) {
+        double load = 1e300, paste = 1e300;
+        for (int round = 0; round < 3; ++round) {
+            load = std::min(load, seconds([&](TExStringGrid& g) { g.Tools().LoadFromCSV(t.Name()); }));
+            if (Clipboard) {
+                auto data = std::make_shared<TDataObject>();
+                data->SetText(text);
+                OleSetClipboard(data);
+            }
+            paste = std::min(paste, seconds([&](TExStringGrid& g) {
+                int rows = 0, cols = 0;
+                if (Clipboard) g.Tools().PasteFromClipboardAt(1, 1, rows, cols);
+                else g.Tools().PasteText(1, 1, rows, cols, text);
+            }));
+        }
+        state.counters["load_ms"] = load;
+        state.counters["paste_ms"] = paste;
+        state.counters["ratio"] = paste / load;
+    }
+}
+BENCHMARK_CAPTURE(BM_PasteBesideTheLoad, , 1000000, false)
+    ->Name("BM_PasteBesideTheLoad1M")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PasteBesideTheLoad, , 1000000, true)
+    ->Name("BM_PasteFromTheClipboardBesideTheLoad1M")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PasteBesideTheLoad, , 12485370, false)
+    ->Name("BM_PasteBesideTheLoadAtTheBudget")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PasteBesideTheLoad, , 12485370, true)
+    ->Name("BM_PasteFromTheClipboardBesideTheLoadAtTheBudget")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // An XML file of Before, "<L><R>", Fields fields and After, loaded into a
 // new grid: refused or failed, the grid as it was.

@@ -99,6 +99,8 @@ void TTextFileWriter::Flush(bool Last) {
     } else {
         bytes_ += EncodeText(text, encoding_ == TTextEncoding::Utf8Bom ? TTextEncoding::Utf8 : encoding_);
     }
+    written_ += (long long)bytes_.size();
+    if (onBytes_) onBytes_(written_);
     if (!file_) file_ = std::make_unique<TAtomicFileWriter>(fileName_);
     file_->Write(bytes_);
     buffer_.erase(0, n);

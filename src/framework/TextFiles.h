@@ -5,6 +5,7 @@
 #include "framework/Files.h"
 #include "framework/System.h"
 
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,10 @@ public:
         buffer_.push_back(c);
     }
     void Commit();
+    // Called with the bytes of the file so far each time a piece is encoded,
+    // the last one at Commit too, before they go out: a limit on the file's
+    // size throws from it, and the old file stays as it was.
+    void OnBytes(std::function<void(long long)> Check) { onBytes_ = std::move(Check); }
 
 private:
     // 64 KiB of text: its bytes stay below the size from which the allocator
@@ -74,5 +79,7 @@ private:
     String buffer_;
     ByteString bytes_;
     bool started_ = false;
+    long long written_ = 0;
+    std::function<void(long long)> onBytes_;
     std::unique_ptr<TAtomicFileWriter> file_;
 };

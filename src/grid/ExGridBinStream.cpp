@@ -533,18 +533,60 @@ long long TExGridTools::BinSaveBytes(const TGridRect& R) {
     return total >= (long double)LLONG_MAX ? LLONG_MAX : (long long)total;
 }
 
-void TExGridTools::SaveRectToBinStream(TGridRect R, TStream& Stream) {
+namespace {
+
+// The pieces of a cell's image that are the same for every cell, as the
+// class table writes them: the signature, the class and its (empty) name,
+// and each property's name.
+struct TCellImagePieces {
+    ByteString Head, Row, Cell, HasProp;
+    TCellImagePieces() {
+        TGridCellIO carrier;
+        TMemoryStream unused;
+        const auto shortStr = [&](ByteString& To, const String& Text) { TWriter(unused, To).WriteShortStr(Text); };
+        Head = "TPF0";
+        shortStr(Head, carrier.ClassName());
+        shortStr(Head, carrier.Name());
+        shortStr(Head, u"Col");
+        shortStr(Row, u"Row");
+        shortStr(Cell, u"Cell");
+        shortStr(HasProp, u"HasProp");
+    }
+};
+
+}  // namespace
+
+namespace {
+bool CellImagesByTable = false;
+}
+
+void TExGridTools::SetCellImagesByTableForTest(bool ByTable) { CellImagesByTable = ByTable; }
+
+void TExGridTools::WriteBinRect(const TGridRect& R, TStream& Out) {
     EnsureRegistered();
-    CheckSaveBytes((long long)R.Right - R.Left + 1, (long long)R.Bottom - R.Top + 1, BinSaveBytes(R));
+    const long long cols = (long long)R.Right - R.Left + 1, rows = (long long)R.Bottom - R.Top + 1;
+    CheckSaveBytes(cols, rows, BinSaveBytes(R));
     TGridPropIO head;
     BinHead(FGrid, SaveFixedCells, R, head);
     head.ColWidths = JoinSizes(R.Left, R.Right, [this](int c) { return FGrid.ColWidths(c); });
     head.RowHeights = JoinSizes(R.Top, R.Bottom, [this](int r) { return FGrid.RowHeights(r); });
-    WriteComponentImage(Stream, head);
+    WriteComponentImage(Out, head);
     FGrid.ExportNotification(0, R.Top);
     int last = -1;
-    // One carrier for every cell: each image sets all of its values.
-    TGridCellIO cell;
+    // The images of cells without properties, the most, are put together
+    // here, as the class table would write them; all go out in runs.
+    static const TCellImagePieces pieces;
+    ByteString run;
+    TMemoryStream unused;
+    TWriter w(unused, run);
+    long long written = Out.Size();
+    const auto check = [&] { CheckSaveBytes(cols, rows, written + (long long)run.size()); };
+    const auto flush = [&] {
+        check();
+        written += (long long)run.size();
+        Out.WriteBytes(run);
+        run.clear();
+    };
     for (int r = R.Top; r <= R.Bottom; ++r) {
         FGrid.ExportNotification(5, r);
         for (int c = R.Left; c <= R.Right; ++c) {
@@ -552,12 +594,33 @@ void TExGridTools::SaveRectToBinStream(TGridRect R, TStream& Stream) {
             // written, which keeps them side by side for the reader; the
             // cells themselves are kept by real column, past any hidden one.
             const int rc = FGrid.RealColIndex(c);
-            cell.Col = c;
-            cell.Row = r;
-            cell.Cell = FGrid.GetCellEx(rc, r);
-            cell.HasProp = FGrid.CellPropsAssigned(rc, r);
-            WriteComponentImage(Stream, cell);
-            if (!cell.HasProp) continue;
+            const String text = FGrid.GetCellEx(rc, r);
+            const bool hasProp = FGrid.CellPropsAssigned(rc, r);
+            if (CellImagesByTable) {
+                TGridCellIO cell;
+                cell.Col = c;
+                cell.Row = r;
+                cell.Cell = text;
+                cell.HasProp = hasProp;
+                TMemoryStream image;
+                WriteComponentImage(image, cell);
+                run += image.Bytes();
+            } else {
+                run += pieces.Head;
+                w.WriteInteger(c);
+                run += pieces.Row;
+                w.WriteInteger(r);
+                if (!text.empty()) {
+                    run += pieces.Cell;
+                    w.WriteString(text);
+                }
+                run += pieces.HasProp;
+                w.WriteBoolean(hasProp);
+                run += '\0';  // end of the properties
+                run += '\0';  // end of the (empty) child list
+            }
+            if (run.size() >= 65536) flush();
+            if (!hasProp) continue;
             TCellProperties* props = FGrid.GetCellProperties(rc, r);
             TGridCellPropIO pio;
             pio.Props.Assign(props);
@@ -566,33 +629,76 @@ void TExGridTools::SaveRectToBinStream(TGridRect R, TStream& Stream) {
             auto* g = dynamic_cast<TCellGraphic*>(props->GraphicObject());
             // The data types travel only with the objects the cell made itself.
             pio.HasGraphic = g && g->CellType != ctEmpty && (!HasGraphicData(g->CellType) || g->CellCreated);
-            WriteComponentImage(Stream, pio);
-            if (!pio.HasGraphic) continue;
-            TGridGraphicIO gio;
-            CopyGraphicRecord(*g, gio.Graphic);
-            // Its own CellBitmap and CellIcon stay empty: freeing the carrier frees nothing of the cell's.
-            WriteComponentImage(Stream, gio);
-            WriteGraphicData(Stream, *g);
+            TMemoryStream images;
+            WriteComponentImage(images, pio);
+            if (pio.HasGraphic) {
+                TGridGraphicIO gio;
+                CopyGraphicRecord(*g, gio.Graphic);
+                // Its own CellBitmap and CellIcon stay empty: freeing the carrier frees nothing of the cell's.
+                WriteComponentImage(images, gio);
+                WriteGraphicData(images, *g);
+            }
+            run += images.Bytes();
         }
+        // Held to the limit a row at a time, written in runs of 64 KiB.
+        check();
         if (OnFileProgress)
             FileProgress(int(std::nearbyint(double(r) / std::max(1, R.Bottom - R.Top) * 100.0)), last);
     }
+    flush();
     FGrid.ExportNotification(2);
 }
 
-void TExGridTools::SaveToBinStream(TStream& Stream) {
-    TGridRect r;
-    r.Left = SaveStartCol();
-    r.Top = SaveStartRow();
-    r.Right = SaveEndCol();
-    r.Bottom = SaveEndRow();
-    SaveRectToBinStream(r, Stream);
+// Built whole, within the limit, before the stream takes any of it.
+void TExGridTools::SaveRectToBinStream(TGridRect R, TStream& Stream) {
+    TMemoryStream built;
+    WriteBinRect(R, built);
+    Stream.CopyFrom(&built, 0);
 }
 
+void TExGridTools::SaveToBinStream(TStream& Stream) { SaveRectToBinStream(SaveRange(), Stream); }
+
+namespace {
+
+// A file's bytes as a stream: they go into a temporary file made at the
+// first write, which replaces the file at Commit, once the whole stream is
+// written; destroyed before, it leaves the old file as it was.
+class TFileReplacingStream : public TStream {
+public:
+    explicit TFileReplacingStream(const String& FileName) : FFileName(FileName) {}
+    int Read(void*, int) override { return 0; }
+    int Write(const void* Buffer, int Count) override {
+        if (Count <= 0) return 0;
+        if (!FFile) FFile = std::make_unique<TAtomicFileWriter>(FFileName);
+        FFile->Write(std::string_view(static_cast<const char*>(Buffer), std::size_t(Count)));
+        FSize += Count;
+        return Count;
+    }
+    // Only where it stands and how long it is are ever asked.
+    Int64 Seek(Int64 Offset, TSeekOrigin Origin) override {
+        if (Offset == 0 && Origin != soBeginning) return FSize;
+        throw EWriteError(u"Stream write error");
+    }
+    Int64 Size() override { return FSize; }
+    void Commit() {
+        if (!FFile) FFile = std::make_unique<TAtomicFileWriter>(FFileName);
+        FFile->Commit();
+    }
+
+private:
+    String FFileName;
+    std::unique_ptr<TAtomicFileWriter> FFile;
+    Int64 FSize = 0;
+};
+
+}  // namespace
+
+// The stream goes to the file as it is built, not held whole: the file is
+// replaced only once all of it is written.
 void TExGridTools::SaveToBinFile(const String& FileName) {
-    TMemoryStream s;
-    SaveToBinStream(s);
-    WriteFileAtomic(FileName, s.Bytes());
+    TFileReplacingStream s(FileName);
+    WriteBinRect(SaveRange(), s);
+    s.Commit();
 }
 
 namespace {

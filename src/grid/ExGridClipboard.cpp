@@ -198,6 +198,8 @@ String TExGridTools::GetRectAsText(TGridRect R, bool Disjunct) {
             text += s;
         }
         if (R.Bottom > R.Top) text += CRLF;
+        CheckSaveBytes((long long)R.Right - R.Left + 1, (long long)R.Bottom - R.Top + 1,
+                       (long long)(text.size() * sizeof(Char)));
     }
     FGrid.ExportNotification(2);
     return text;

@@ -19,6 +19,7 @@
 #include "framework/XmlDoc.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 
@@ -146,6 +147,19 @@ long long TExGridTools::XMLSaveBytes(long long Cols, long long Rows, bool Utf8, 
     return rows > 0 && row > (LLONG_MAX - head) / rows ? LLONG_MAX : std::max(head + rows * row, looked);
 }
 
+namespace {
+
+// Whether EscapeXMLText (and, for a Latin-1 file, Latin1Safe) leaves T as it
+// is: no character of the few that either changes. Most texts are such.
+bool PlainXMLText(std::u16string_view T, bool Utf8) {
+    const Char top = Utf8 ? Char(0xD7FF) : Char(0xFF);
+    for (Char c : T)
+        if (c < 0x20 || c > top || c == u'&' || c == u'<' || c == u'>' || c == u'"' || c == u'$') return false;
+    return true;
+}
+
+}  // namespace
+
 void TExGridTools::SaveToXML(const String& FileName, const String& ListDescr, const String& RecordDescr,
                              const TStringList* FieldDescr, bool ExportEmptyCells) {
     const String CRLF = u"\r\n";
@@ -156,28 +170,62 @@ void TExGridTools::SaveToXML(const String& FileName, const String& ListDescr, co
                    XMLSaveBytes(c1 - c0 + 1, r1 - r0 + 1, utf8, ListDescr, RecordDescr, FieldDescr, ExportEmptyCells));
     try {
         TTextFileWriter out(FileName, utf8 ? TTextEncoding::Utf8 : TTextEncoding::Latin1);
+        LimitSave(out, c1 - c0 + 1, r1 - r0 + 1);
         // Each piece is whole (a tag, a cell's text), so no pair of surrogates is split.
-        auto put = [&](const String& Piece) { out.Write(utf8 ? Piece : Latin1Safe(Piece)); };
+        const auto safe = [&](const String& Piece) { return utf8 ? Piece : Latin1Safe(Piece); };
+        const auto put = [&](const String& Piece) { out.Write(safe(Piece)); };
+        // The tags of the named fields, as they go out; the others are
+        // "FIELD" and the field's index, made in place.
+        std::vector<std::pair<String, String>> named;
+        if (FieldDescr)
+            for (int i = 0; i < FieldDescr->Count() && i <= c1 - c0; ++i)
+                named.emplace_back(safe(u"<" + FieldDescr->Strings(i) + u">"),
+                                   safe(u"</" + FieldDescr->Strings(i) + u">" + CRLF));
+        const String recordOpen = safe(u"<" + RecordDescr + u">" + CRLF);
+        const String recordClose = safe(u"</" + RecordDescr + u">" + CRLF);
+        const auto fieldTag = [&](int I, bool Close) {
+            Char tag[32];
+            std::size_t n = 0;
+            for (Char c : std::u16string_view(Close ? u"</FIELD" : u"<FIELD")) tag[n++] = c;
+            char digits[16];
+            const auto end = std::to_chars(digits, digits + sizeof digits, I).ptr;
+            for (const char* d = digits; d < end; ++d) tag[n++] = Char(*d);
+            tag[n++] = u'>';
+            if (Close) tag[n++] = u'\r', tag[n++] = u'\n';
+            out.Write(std::u16string_view(tag, n));
+        };
         put(u"<?xml version=\"1.0\" encoding=\"" + XMLEncoding + u"\" ?>" + CRLF);
         put(u"<" + ListDescr + u">" + CRLF);
         FGrid.ExportNotification(0, r0);
         int last = -1;
+        String kept;
         for (int r = r0; r <= r1; ++r) {
             FGrid.ExportNotification(5, r);
-            put(u"<" + RecordDescr + u">" + CRLF);
+            out.Write(recordOpen);
             for (int c = c0; c <= c1; ++c) {
                 const int rc = SaveColumn(c);
                 if (FGrid.IsMergedNonBaseCell(rc, r)) continue;
-                String s = FGrid.SaveCell(rc, r);
+                // Most cells save their stored text, which goes out without a copy.
+                std::u16string_view s;
+                if (!FGrid.SaveCellView(rc, r, s)) {
+                    kept = FGrid.SaveCell(rc, r);
+                    s = kept;
+                }
                 if (s.empty() && !ExportEmptyCells) continue;
                 const int i = c - c0;
-                const String tag =
-                    FieldDescr && i < FieldDescr->Count() ? FieldDescr->Strings(i) : u"FIELD" + IntToStr(i);
-                put(u"<" + tag + u">");
-                put(s.empty() && QuoteEmptyCells ? String(EmptyCellMark) : EscapeXMLText(s));
-                put(u"</" + tag + u">" + CRLF);
+                if (std::size_t(i) < named.size()) out.Write(named[std::size_t(i)].first);
+                else fieldTag(i, false);
+                if (s.empty()) {
+                    if (QuoteEmptyCells) out.Write(std::u16string_view(EmptyCellMark));
+                } else if (PlainXMLText(s, utf8)) {
+                    out.Write(s);
+                } else {
+                    put(EscapeXMLText(String(s)));
+                }
+                if (std::size_t(i) < named.size()) out.Write(named[std::size_t(i)].second);
+                else fieldTag(i, true);
             }
-            put(u"</" + RecordDescr + u">" + CRLF);
+            out.Write(recordClose);
             if (OnFileProgress) FileProgress(int(std::nearbyint(double(r) / std::max(1, r1 - r0) * 100.0)), last);
         }
         put(u"</" + ListDescr + u">" + CRLF);
@@ -520,6 +568,7 @@ void PutHTMLDocument(const THTMLPut& Put, const THTMLSettings& Settings, const s
 String TExGridTools::SaveToHTMLString(const String& Dir) {
     String out;
     PutHTML(Dir, [&out](std::u16string_view Piece) { out += Piece; });
+    CheckSaveBytes(FGrid.ColCount(), FGrid.RowCount(), (long long)(out.size() * sizeof(Char)));
     return out;
 }
 
@@ -530,6 +579,7 @@ struct TExGridTools::THTMLTable {
     void AddHeaderRow();
     void AddBodyRows();
 
+    TExGridTools& tools;
     TExStringGrid& g;
     const THTMLSettings& hs;
     const String dir;       // the pictures go into its folder "images"
@@ -549,7 +599,7 @@ private:
 };
 
 TExGridTools::THTMLTable::THTMLTable(TExGridTools& Tools, const String& Dir)
-    : g(Tools.FGrid), hs(Tools.FHTMLSettings), dir(Dir),
+    : tools(Tools), g(Tools.FGrid), hs(Tools.FHTMLSettings), dir(Dir),
       firstCol(Tools.SaveFixedCells || Tools.SaveFixedCols ? 0 : g.FixedCols()),
       firstRow(Tools.SaveFixedCells || Tools.SaveFixedRows ? 0 : g.FixedRows()) {}
 
@@ -589,6 +639,8 @@ void TExGridTools::THTMLTable::AddBodyRows() {
             if (bc == c && br == r) rows += BodyCell(c, r);
         }
         rows += u"</TR>\r\n";
+        // The rows are held whole before they go out: their texts count.
+        tools.CheckSaveBytes(g.ColCount() - firstCol, g.RowCount() - firstRow, (long long)(rows.size() * sizeof(Char)));
     }
     g.ExportNotification(2);
 }
@@ -690,10 +742,26 @@ void TExGridTools::WriteHTML(const String& FileName, bool Show, bool Unicode, bo
         }
     }
     TTextFileWriter out(FileName, Unicode ? TTextEncoding::Utf16LE : TTextEncoding::Latin1);
+    LimitSave(out, FGrid.ColCount(), FGrid.RowCount());
     // Every piece ends in plain ASCII, so no pair of surrogates is split.
+    // Runs of ASCII, most of a piece, go out as they are; each other
+    // character (a pair of surrogates one) as AsciiSafe makes it.
     auto put = [&](std::u16string_view Piece) {
-        if (Unicode) out.Write(Piece);
-        else out.Write(AsciiSafe(String(Piece)));
+        if (Unicode) {
+            out.Write(Piece);
+            return;
+        }
+        std::size_t from = 0;
+        for (std::size_t i = 0; i < Piece.size(); ++i) {
+            if (Piece[i] < 0x80) continue;
+            out.Write(Piece.substr(from, i - from));
+            const bool pair = Piece[i] >= 0xD800 && Piece[i] < 0xDC00 && i + 1 < Piece.size() &&
+                              Piece[i + 1] >= 0xDC00 && Piece[i + 1] < 0xE000;
+            out.Write(AsciiSafe(String(Piece.substr(i, pair ? 2 : 1))));
+            if (pair) ++i;
+            from = i + 1;
+        }
+        out.Write(Piece.substr(from));
     };
     put(old);
     String().swap(old);

@@ -1216,14 +1216,20 @@ void TExGridTools::WriteXLS(const String& FileName, const String* SheetName, boo
     const long long cols = (long long)c1 - c0 + 1, rows = (long long)r1 - r0 + 1;
     CheckSaveBytes(cols, rows, LoadBytes(rows, std::max(0LL, cols) * std::max(0LL, rows)));
     std::vector<std::vector<String>> block;
+    // The texts the block holds count besides: two bytes a code unit.
+    long long texts = 0;
     FGrid.ExportNotification(0, r0);
     for (int r = r0; r <= r1; ++r) {
         FGrid.ExportNotification(5, r);
         std::vector<String> line;
         // A CR goes as the string type's escape (EscapeCellText): dropped,
         // a lone one would be lost and a CR LF read back as a LF.
-        for (int c = c0; c <= c1; ++c) line.push_back(FGrid.SaveCell(SaveColumn(c), r));
+        for (int c = c0; c <= c1; ++c) {
+            line.push_back(FGrid.SaveCell(SaveColumn(c), r));
+            texts += 2 * (long long)line.back().size();
+        }
         block.push_back(std::move(line));
+        CheckSaveBytes(cols, rows, LoadBytes(rows, std::max(0LL, cols) * std::max(0LL, rows)) + texts);
     }
     FGrid.ExportNotification(2);
 
@@ -1324,6 +1330,8 @@ void TExGridTools::WriteDOC(const String& FileName, const String* Bookmark, bool
             cells.push_back({a, FGrid.SaveCell(rc, d)});
         }
         tbl += DocTableRow(doc.P, cells);
+        // The table is held whole before it goes out: its texts count.
+        CheckSaveBytes(cols, rows, (long long)tbl.size());
     }
     tbl += "</" + doc.P + "tbl><" + doc.P + "p/>";
     FGrid.ExportNotification(2);

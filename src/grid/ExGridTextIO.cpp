@@ -13,6 +13,7 @@
 #include "framework/TextFiles.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <climits>
 #include <cstdint>
@@ -247,6 +248,10 @@ void TExGridTools::CheckSaveBytes(long long Cols, long long Rows, long long Byte
                        u" rows takes more than the " + IntToStr(limit) + u" bytes a save may write");
 }
 
+void TExGridTools::LimitSave(TTextFileWriter& Out, long long Cols, long long Rows) {
+    Out.OnBytes([this, Cols, Rows](long long Bytes) { CheckSaveBytes(Cols, Rows, Bytes); });
+}
+
 long long TExGridTools::SumOfSteps(long long Lo, long long Hi, const std::function<long long(long long)>& Size) {
     if (Lo > Hi) return 0;
     const long long a = Size(Lo), b = Size(Hi);
@@ -422,29 +427,61 @@ TExGridTools::TReplacingRows::~TReplacingRows() {
 
 // ----- own text format
 
+namespace {
+
+// A cell's line of the own text format: its column, its row and its text
+// with line breaks escaped. A text without control characters is its own
+// escape, as most are, and goes out without a copy.
+template <class TOut>
+void PutCellLine(TOut& Out, int Col, int Row, std::u16string_view Text) {
+    Char head[32];
+    std::size_t n = 0;
+    char digits[16];
+    for (int v : {Col, Row}) {
+        const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+        for (const char* d = digits; d < end; ++d) head[n++] = Char(*d);
+        head[n++] = u',';
+    }
+    Out.Write(std::u16string_view(head, n));
+    if (std::all_of(Text.begin(), Text.end(), [](Char c) { return c >= 0x20; })) Out.Write(Text);
+    else Out.Write(EncodeCellLineBreaks(String(Text)));
+    Out.Write(std::u16string_view(CRLF));
+}
+
+// A String written to as a text file's writer is: the stream variant's lines.
+struct TStringOut {
+    String& Text;
+    void Write(std::u16string_view S) { Text.append(S); }
+};
+
+}  // namespace
+
 void TExGridTools::SaveToFile(const String& FileName, bool Unicode) {
     const int h = SaveHiddenCells ? FGrid.NumHiddenColumns() : 0;
     const int c0 = SaveStartCol(), c1 = SaveEndCol() + h, r0 = SaveStartRow(), r1 = SaveEndRow();
     // An empty cell writes nothing, but is looked at.
     CheckSaveSize(c1 - c0 + 1, r1 - r0 + 1, 1);
     TTextFileWriter out(FileName, Unicode ? TTextEncoding::Utf16LE : TTextEncoding::Windows1252);
+    LimitSave(out, c1 - c0 + 1, r1 - r0 + 1);
     out.Write(IntToStr(SaveColCount() + h) + u"," + IntToStr(SaveRowCount()) + CRLF);
     for (int c = c0; c <= c1; ++c)
         out.Write(u"cw " + IntToStr(c) + u"," + IntToStr(SaveHiddenCells ? FGrid.AllColWidths(c) : FGrid.ColWidths(c)) +
                   CRLF);
     FGrid.ExportNotification(0, r0);
+    // Most cells save their stored text, which goes out without a copy.
+    const auto SavedText = [this](int ACol, int ARow, String& Kept) -> std::u16string_view {
+        std::u16string_view v;
+        if (FGrid.SaveCellView(ACol, ARow, v)) return v;
+        Kept = FGrid.SaveCell(ACol, ARow);
+        return Kept;
+    };
     int last = -1;
+    String kept;
     for (int r = r0; r <= r1; ++r) {
         FGrid.ExportNotification(5, r);
         for (int c = c0; c <= c1; ++c) {
-            const String s = FGrid.SaveCell(SaveColumn(c), r);
-            if (s.empty()) continue;
-            out.Write(IntToStr(c));
-            out.Write(u',');
-            out.Write(IntToStr(r));
-            out.Write(u',');
-            out.Write(EncodeCellLineBreaks(s));
-            out.Write(CRLF);
+            const std::u16string_view s = SavedText(SaveColumn(c), r, kept);
+            if (!s.empty()) PutCellLine(out, c, r, s);
         }
         FileProgress(Percent(r, std::max(1, SaveRowCount() - 1)), last);
     }
@@ -585,20 +622,36 @@ void TExGridTools::SaveToStream(TStream& Stream) {
     const int h = SaveHiddenCells ? FGrid.NumHiddenColumns() : 0;
     const int c0 = SaveStartCol(), c1 = SaveEndCol() + h, r0 = SaveStartRow(), r1 = SaveEndRow();
     CheckSaveSize(c1 - c0 + 1, r1 - r0 + 1, 1);
+    // Two bytes a code unit; the whole is built before the stream takes any.
+    const auto check = [&](const String& Text) { CheckSaveBytes(c1 - c0 + 1, r1 - r0 + 1, 2 * (long long)Text.size()); };
     String text = IntToStr(SaveColCount()) + u"," + IntToStr(SaveRowCount()) + CRLF;
     for (int c = 0; c < FGrid.ColCount(); ++c)
         text += u"cw " + IntToStr(c) + u"," + IntToStr(FGrid.ColWidths(c)) + CRLF;
+    check(text);
     FGrid.ExportNotification(0, r0);
+    // Most cells save their stored text, which goes out without a copy.
+    const auto SavedText = [this](int ACol, int ARow, String& Kept) -> std::u16string_view {
+        std::u16string_view v;
+        if (FGrid.SaveCellView(ACol, ARow, v)) return v;
+        Kept = FGrid.SaveCell(ACol, ARow);
+        return Kept;
+    };
+    TStringOut out{text};
+    String kept;
     for (int r = r0; r <= r1; ++r) {
         FGrid.ExportNotification(5, r);
         for (int c = c0; c <= c1; ++c) {
-            const String s = FGrid.SaveCell(SaveColumn(c), r);
-            if (!s.empty())
-                text += IntToStr(c - c0) + u"," + IntToStr(r - r0) + u"," + EncodeCellLineBreaks(s) + CRLF;
+            const std::u16string_view s = SavedText(SaveColumn(c), r, kept);
+            if (!s.empty()) PutCellLine(out, c - c0, r - r0, s);
         }
+        check(text);
     }
     FGrid.ExportNotification(2);
-    Stream.WriteBytes(StringToUtf16LE(text));
+    // A String's code units are UTF-16 little-endian as they lie on such a machine.
+    if constexpr (std::endian::native == std::endian::little)
+        Stream.WriteBytes(std::string_view(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(Char)));
+    else
+        Stream.WriteBytes(StringToUtf16LE(text));
 }
 
 namespace {
@@ -790,6 +843,7 @@ void TExGridTools::SaveToCSV(const String& FileName, bool Unicode) {
     String old;
     if (FAppending) ReadForAppend(FileName, enc, old);
     TTextFileWriter out(FileName, Unicode ? TTextEncoding::Utf8Bom : enc);
+    LimitSave(out, c1 - c0 + 1, r1 - r0 + 1);
     out.Write(old);
     String().swap(old);
     const bool plain = !OemConvert && !AlwaysQuotes;
@@ -1035,19 +1089,34 @@ void TExGridTools::ReadCSVText(const String& Text, int MaxRows, bool Insert) {
 int TExGridTools::LongestLine(int ACol) {
     int longest = 0;
     for (int r = 0; r < FGrid.RowCount(); ++r) {
-        const String s = FGrid.GetGridCell(ACol, r);
-        std::size_t from = 0;
-        for (;;) {
+        // Each line up to a CR, its LFs not counted; looked at in place.
+        const std::u16string_view s = FGrid.GridCellView(ACol, r);
+        for (std::size_t from = 0;;) {
             const auto e = s.find(CR, from);
-            String part = s.substr(from, e == String::npos ? String::npos : e - from);
-            std::erase(part, LF);
-            longest = std::max(longest, int(part.size()));
-            if (e == String::npos) break;
+            const std::u16string_view part = s.substr(from, e == std::u16string_view::npos ? e : e - from);
+            longest = std::max(longest, int(part.size() - std::count(part.begin(), part.end(), LF)));
+            if (e == std::u16string_view::npos) break;
             from = e + 1;
         }
     }
     return longest;
 }
+
+namespace {
+
+// N blanks, written in pieces.
+template <class TOut>
+void PutBlanks(TOut& Out, std::size_t N) {
+    static const String blanks(256, u' ');
+    for (; N > 0; N -= std::min(N, blanks.size())) Out.Write(std::u16string_view(blanks).substr(0, std::min(N, blanks.size())));
+}
+
+// No pair of surrogates: each code unit is a character of its own.
+bool OneUnitEach(std::u16string_view S) {
+    return std::none_of(S.begin(), S.end(), [](Char c) { return c >= 0xD800 && c <= 0xDBFF; });
+}
+
+}  // namespace
 
 void TExGridTools::SaveToFixed(const String& FileName, TIntList& Widths) {
     const int h = SaveHiddenCells ? FGrid.NumHiddenColumns() : 0;
@@ -1058,11 +1127,20 @@ void TExGridTools::SaveToFixed(const String& FileName, TIntList& Widths) {
         if (c - c0 >= Widths.Count()) Widths.Add(LongestLine(SaveColumn(c)) + 1);
     try {
         TTextFileWriter out(FileName, TTextEncoding::Windows1252);
+        LimitSave(out, c1 - c0 + 1, r1 - r0 + 1);
         FGrid.ExportNotification(0, r0);
         for (int r = r0; r <= r1; ++r) {
             FGrid.ExportNotification(5, r);
             for (int c = c0; c <= c1; ++c) {
                 const std::size_t w = std::size_t(std::max(0, Widths.GetInteger(c - c0)));
+                // Most cells save their stored text, a character a code unit:
+                // it goes out in place, cut or padded.
+                std::u16string_view v;
+                if (FGrid.SaveCellView(SaveColumn(c), r, v) && OneUnitEach(v)) {
+                    out.Write(v.substr(0, w));
+                    if (v.size() < w) PutBlanks(out, w - v.size());
+                    continue;
+                }
                 String s = OneUnitPerCharacter(FGrid.SaveCell(SaveColumn(c), r));
                 if (s.size() > w) s.resize(w);
                 else s.append(w - s.size(), u' ');
@@ -1176,6 +1254,7 @@ void TExGridTools::WriteASCII(const String& FileName, bool Unicode, bool Append)
     String old;
     if (Append) ReadForAppend(FileName, enc, old);
     TTextFileWriter out(FileName, Unicode ? TTextEncoding::Utf16LE : enc);
+    LimitSave(out, c1 - s0 + 1, FGrid.RowCount() - f0);
     out.Write(old);
     String().swap(old);
     std::vector<int> widths;
@@ -1197,6 +1276,14 @@ void TExGridTools::WriteASCII(const String& FileName, bool Unicode, bool Append)
                 }
                 return t;
             };
+            // A text of one line left-aligned, the most, goes in as it is.
+            std::u16string_view v;
+            if (a != taRightJustify && a != taCenter && FGrid.SaveCellView(rc, r, v) &&
+                v.find(CRLF) == std::u16string_view::npos) {
+                first += v;
+                if (v.size() < w + 1) first.append(w + 1 - v.size(), u' ');
+                continue;
+            }
             std::vector<String> parts;
             String cell = FGrid.SaveCell(rc, r);
             for (std::size_t p; (p = cell.find(CRLF)) != String::npos;) {

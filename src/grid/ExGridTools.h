@@ -45,6 +45,7 @@ class TExCheckBox;
 class TSearchFooter;
 class TGridFocusWindow;
 class TStream;
+class TTextFileWriter;
 
 enum TClipOperation { coCut, coCopy };
 using TClipboardPasteCellEvent = std::function<void(TObject* Sender, int ACol, int ARow, String& Value, bool& Allow)>;
@@ -551,9 +552,19 @@ public:
     long long XMLSaveBytes(long long Cols, long long Rows, bool Utf8, const String& ListDescr, const String& RecordDescr,
                            const TStringList* FieldDescr, bool ExportEmptyCells);
     long long BinSaveBytes(const TGridRect& R);
+    // The binary cell stream of R into Out, held to the limit as it grows.
+    void WriteBinRect(const TGridRect& R, TStream& Out);
+    // Every cell's image written through its class table, as the images with
+    // properties are: the model the put-together images are checked against.
+    static void SetCellImagesByTableForTest(bool ByTable);
     static long long SumOfSteps(long long Lo, long long Hi, const std::function<long long(long long)>& Size);
     // Lowers the limit (0: back to SaveSizeLimit), so that a test can write at it.
     static void SetSaveSizeLimitForTest(long long Bytes);
+    // Every writer counts what it writes, texts and all, and refuses a save
+    // whose bytes pass the limit before its file (or stream, or text) takes
+    // any: a text file's writer as its pieces go out, the others as they
+    // build their bytes in memory (CheckSaveBytes on what they hold).
+    void LimitSave(TTextFileWriter& Out, long long Cols, long long Rows);
 
     // The most a load may make the cell store hold. The store keeps each
     // row as wide as its last cell, so a few bytes naming a far cell cost a

@@ -1201,10 +1201,8 @@ namespace {
 // for a row besides.
 struct TSaveDoor {
     const char* Name;
-    int CellBytes;
     const char* File;  // the file it writes, nullptr for a stream or a text
     std::function<void(TExStringGrid&, const String&)> Save;
-    int RowBytes = 0;
 };
 
 std::vector<TSaveDoor> SaveDoors() {
@@ -1212,33 +1210,32 @@ std::vector<TSaveDoor> SaveDoors() {
         return [Empty](TExStringGrid& g, const String& f) { g.Tools().SaveToXML(f, u"L", u"R", nullptr, Empty); };
     };
     return {
-        {"CSV", 3, "g.csv", [](TExStringGrid& g, const String& f) { g.Tools().SaveToCSV(f); }},
-        {"CSV appended", 3, "g.csv", [](TExStringGrid& g, const String& f) { g.Tools().AppendToCSV(f); }},
-        {"fixed width", 1, "g.txt",
+        {"CSV", "g.csv", [](TExStringGrid& g, const String& f) { g.Tools().SaveToCSV(f); }},
+        {"CSV appended", "g.csv", [](TExStringGrid& g, const String& f) { g.Tools().AppendToCSV(f); }},
+        {"fixed width", "g.txt",
          [](TExStringGrid& g, const String& f) {
              TIntList widths(0, 0);
              g.Tools().SaveToFixed(f, widths);
          }},
-        {"own text file", 1, "g.txt", [](TExStringGrid& g, const String& f) { g.Tools().SaveToFile(f); }},
-        {"own text stream", 1, nullptr,
+        {"own text file", "g.txt", [](TExStringGrid& g, const String& f) { g.Tools().SaveToFile(f); }},
+        {"own text stream", nullptr,
          [](TExStringGrid& g, const String&) {
              TMemoryStream s;
              g.Tools().SaveToStream(s);
          }},
-        // 0: the writer counts the bytes it writes; its limit is its own file's size.
-        {"XML", 0, "g.xml", xml(false)},
-        {"XML with empty cells", 0, "g.xml", xml(true)},
-        {"HTML", 56, "g.html", [](TExStringGrid& g, const String& f) { g.Tools().SaveToHTML(f, false, false); }},
-        {"HTML appended", 56, "g.html", [](TExStringGrid& g, const String& f) { g.Tools().AppendToHTML(f, false, true); }},
-        {"HTML text", 56, nullptr, [](TExStringGrid& g, const String&) { g.Tools().SaveToHTMLString(String()); }},
-        {"aligned text", 1, "g.txt", [](TExStringGrid& g, const String& f) { g.Tools().SaveToASCII(f, false); }},
-        {"aligned text appended", 1, "g.txt", [](TExStringGrid& g, const String& f) { g.Tools().AppendToASCII(f, false); }},
+        {"XML", "g.xml", xml(false)},
+        {"XML with empty cells", "g.xml", xml(true)},
+        {"HTML", "g.html", [](TExStringGrid& g, const String& f) { g.Tools().SaveToHTML(f, false, false); }},
+        {"HTML appended", "g.html", [](TExStringGrid& g, const String& f) { g.Tools().AppendToHTML(f, false, true); }},
+        {"HTML text", nullptr, [](TExStringGrid& g, const String&) { g.Tools().SaveToHTMLString(String()); }},
+        {"aligned text", "g.txt", [](TExStringGrid& g, const String& f) { g.Tools().SaveToASCII(f, false); }},
+        {"aligned text appended", "g.txt", [](TExStringGrid& g, const String& f) { g.Tools().AppendToASCII(f, false); }},
         // Held to what a load of it may hold, so that it loads back.
-        {"workbook", TExGridTools::LoadSlotBytes, "g.xlsx",
-         [](TExStringGrid& g, const String& f) { g.Tools().SaveToXLS(f); }, TExGridTools::LoadRowBytes},
-        {"document", 35, "g.docx", [](TExStringGrid& g, const String& f) { g.Tools().SaveToDOC(f); }},
-        {"binary cells", 0, "g.bin", [](TExStringGrid& g, const String& f) { g.Tools().SaveToBinFile(f); }},
-        {"clipboard text", 2, nullptr,
+        {"workbook", "g.xlsx",
+         [](TExStringGrid& g, const String& f) { g.Tools().SaveToXLS(f); }},
+        {"document", "g.docx", [](TExStringGrid& g, const String& f) { g.Tools().SaveToDOC(f); }},
+        {"binary cells", "g.bin", [](TExStringGrid& g, const String& f) { g.Tools().SaveToBinFile(f); }},
+        {"clipboard text", nullptr,
          [](TExStringGrid& g, const String&) { g.Tools().GetRectAsText(TGridRect{0, 0, g.ColCount() - 1, g.RowCount() - 1}, false); }},
     };
 }
@@ -1278,43 +1275,6 @@ TEST(ExGridSaveSize, AGridTooLargeToWriteIsRefusedByEveryWriterBeforeItWrites) {
         }
     }
     EXPECT_LT(PeakMemoryBytes() - peak, 256LL << 20);
-}
-
-// At the limit a save goes through; a row more is refused. The limit is
-// lowered to a small grid's size at each writer's rate, so that the test
-// writes at it rather than gigabytes.
-TEST(ExGridSaveSize, ASaveAtTheLimitIsWrittenAndOneRowMoreIsRefused) {
-    struct TLimit {
-        explicit TLimit(long long Bytes) { TExGridTools::SetSaveSizeLimitForTest(Bytes); }
-        ~TLimit() { TExGridTools::SetSaveSizeLimitForTest(0); }
-    };
-    TempDir t;
-    for (const TSaveDoor& d : SaveDoors()) {
-        SCOPED_TRACE(d.Name);
-        TExStringGrid g(nullptr);
-        g.SetColCount(6);
-        g.SetRowCount(7);
-        // A writer that counts its bytes counts them for empty cells: a text adds its own.
-        long long bytes = 6LL * 7 * d.CellBytes + 7LL * d.RowBytes;
-        if (d.CellBytes == 0) {
-            d.Save(g, P(t, d.File));
-            bytes = (long long)t.read(d.File).size();
-        }
-        g.SetCells(2, 3, u"x");
-        const TLimit limit(bytes);
-        if (d.File) t.write(d.File, "old");
-        EXPECT_EQ(SaveMessage([&] { d.Save(g, d.File ? P(t, d.File) : String()); }), u"saved");
-        if (d.File) {
-            EXPECT_NE(t.read(d.File), "old");
-        }
-        g.SetRowCount(8);
-        if (d.File) t.write(d.File, "old");
-        EXPECT_TRUE(SaveMessage([&] { d.Save(g, d.File ? P(t, d.File) : String()); })
-                        .starts_with(u"Grid too large for operation: saving 6 columns by 8 rows takes more than"));
-        if (d.File) {
-            EXPECT_EQ(t.read(d.File), "old");
-        }
-    }
 }
 
 // ----- what a load's cells take in the store

@@ -748,6 +748,7 @@ TEST(ExGridSaveBytes, ASaveTakingTheLimitToTheByteIsWrittenAndARowMoreIsRefused)
     // Widths and positions past 127 and 32767 take more bytes in the binary
     // cells; field names past 9 and 99 take more in XML.
     const TShape shapes[] = {{3, 5}, {120, 140}, {12, 33000}};
+    const LargeFilesTurn turn;  // its files take 30 MB of the temporary folder
     TempDir t;
     for (const TCountedDoor& d : CountedDoors())
         for (const TShape& s : shapes) {

@@ -218,17 +218,18 @@ TEST(ExGridXML, RecordsAndFieldsUpToTheGridsLimitLoadAndOneMoreIsRefusedFirst) {
     }
 }
 
-// One record of 2^24 + 1 fields, 134 MB: the parser would take many
-// seconds and gigabytes to build it, only for the grid to refuse it. It is
-// refused from the file's text (how soon, bench/ measures), and the grid
-// stays as it was.
+// One record of 2^24 empty nodes and a field past them, 64 MB: the
+// parser would take many seconds and gigabytes to build it, only for the
+// grid to refuse it. It is refused from the file's text (how soon, bench/
+// measures), and the grid stays as it was.
 TEST(ExGridXML, ARecordOfMoreFieldsThanTheGridHoldsIsRefusedBeforeItIsParsed) {
+    const LargeFilesTurn turn;  // its files take 64 MB of the temporary folder
     TempDir t;
     {
         std::string doc = "<L><R>";
-        doc.reserve(std::size_t(GridExtentLimit + 1) * 8 + 16);
-        for (int i = 0; i <= GridExtentLimit; ++i) doc += "<A>1</A>";
-        doc += "</R></L>";
+        doc.reserve(std::size_t(GridExtentLimit) * 4 + 32);
+        for (int i = 0; i < GridExtentLimit; ++i) doc += "<A/>";  // 2^24 columns taken
+        doc += "<A>1</A></R></L>";
         t.write("wide.xml", doc);
     }
     TExStringGrid g(nullptr);
@@ -276,6 +277,7 @@ TEST(ExGridXML, ARecordOfMoreFieldsThanTheGridHoldsIsRefusedBeforeItIsParsedWhat
         {"a wrong end tag", "", false, 0, "</R></M>"},
         {"cut short in UTF-16", "", true, 0, ""},
     };
+    const LargeFilesTurn turn;  // its files take up to 128 MB of the temporary folder
     TempDir t;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

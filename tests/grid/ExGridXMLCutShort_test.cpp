@@ -153,6 +153,7 @@ TEST(ExGridXMLCutShort, WhatFollowsACharacter0DoesNotReachTheParser) {
         {"after a whole document", "<L><R><A>1</A><B>2</B></R></L>", false},
         {"in a comment before the root, in UTF-16", "<!-- ", true},
     };
+    const LargeFilesTurn turn;  // its files take 96 MB of the temporary folder
     TempDir t;
     const String file = Utf8ToString(t.file("nul.xml")), head = Utf8ToString(t.file("head.xml"));
     for (const auto& c : cases) {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <sys/file.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -30,7 +31,7 @@ std::string SpaceLeft(const std::string& Path) {
     if (::statvfs(folder.c_str(), &fs) != 0) return "";
     return "; " + std::to_string((unsigned long long)fs.f_bavail * fs.f_frsize) + " bytes are left there, in " +
            std::to_string((unsigned long long)fs.f_blocks * fs.f_frsize >> 20) +
-           " MB (the suite needs 512 MB free in its temporary folder, TMPDIR)";
+           " MB (the suite needs 256 MB free in its temporary folder, TMPDIR)";
 }
 
 }  // namespace
@@ -91,6 +92,23 @@ void WriteFixtureFile(const std::string& path, std::string_view bytes) {
     FixtureFile f(path);
     f.put(bytes);
     f.close();
+}
+
+LargeFilesTurn::LargeFilesTurn() {
+    // A lock on a file of the temporary folder itself, which every test
+    // process shares; the system lets it go with a process that ends. Read
+    // only, and made only when missing: another user's file in a shared
+    // folder can be locked so, not created over.
+    const std::string lock = (std::filesystem::temp_directory_path() / "cfgtest-large-files.lock").string();
+    fd_ = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0 && errno == ENOENT) fd_ = ::open(lock.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0) throw std::runtime_error("cannot open " + lock + ": " + std::strerror(errno));
+    while (::flock(fd_, LOCK_EX) != 0)
+        if (errno != EINTR) throw std::runtime_error("cannot lock " + lock + ": " + std::strerror(errno));
+}
+
+LargeFilesTurn::~LargeFilesTurn() {
+    if (fd_ >= 0) ::close(fd_);
 }
 
 std::string KeptTempDir() {

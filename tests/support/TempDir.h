@@ -45,6 +45,20 @@ private:
 // The whole file at once, as FixtureFile writes it.
 void WriteFixtureFile(const std::string& path, std::string_view bytes);
 
+// Held by a test while its files take much of the temporary folder (more
+// than 20 MB): such tests take turns across the processes CTest runs at
+// once, so that the suite needs the room of the largest of them beside the
+// small files of the others, not the room of all of them together.
+class LargeFilesTurn {
+public:
+    LargeFilesTurn();  // waits for the turn
+    ~LargeFilesTurn();
+    LargeFilesTurn(const LargeFilesTurn&) = delete;
+    LargeFilesTurn& operator=(const LargeFilesTurn&) = delete;
+private:
+    int fd_ = -1;
+};
+
 // A fresh folder under the system's temporary folder, named after the
 // running test and left in place: for what a failed test keeps for whoever
 // looks into the failure. Each call, each run and each test gets its own, so

@@ -107,9 +107,10 @@ TEST(Threads, SuspendCountAndStartOfARunningThread) {
     t.Suspend();
     t.Suspend();
     EXPECT_TRUE(t.Suspended());
-    Sleep(20);  // the thread stops at its next sleep
-    int frozen = t.ticks.load();
-    Sleep(30);
+    // The thread stops at its next sleep, a tick later at the most, however
+    // late the machine lets it get there.
+    const int frozen = t.ticks.load();
+    Sleep(50);  // the chance of the ticks it must not take
     EXPECT_LE(t.ticks.load(), frozen + 1);
     t.Resume();
     EXPECT_TRUE(t.Suspended());  // still one suspension left

@@ -3,11 +3,10 @@
 #include "framework/Forms.h"
 #include "framework/Simulate.h"
 #include "framework/StdCtrls.h"
+#include "framework/Threads.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -137,7 +136,9 @@ TEST_F(PopupFixture, ButtonOpensActivationElsewhereClosesAndTheQuickClickDoesNot
     SimulateActivate(&form);
     ClickButton();
     EXPECT_FALSE(dd->DroppedDown()) << "the click that closed it does not reopen it";
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Once more than 250 ms have passed since the pop-up lost the activation, by the tick count it compares.
+    const UInt64 closed = dd->DropDownForm()->DeActivateTime();
+    ASSERT_TRUE(WaitUntil([&] { return GetTickCount64() - closed > 250; }));
     ClickButton();
     EXPECT_TRUE(dd->DroppedDown());
 }

@@ -38,8 +38,7 @@ inline std::string Read_Bytes(const std::string& path) {
 inline std::string Golden(const std::string& name, const std::string& actual) {
     const std::string path = Data_Dir() + "/" + name;
     if (std::getenv("CONFIGURATOR_UPDATE_GOLDEN") && !std::filesystem::exists(path)) {
-        std::ofstream out(path, std::ios::binary);
-        out << actual;
+        WriteFixtureFile(path, actual);
     }
     return Read_Bytes(path);
 }

@@ -8,21 +8,11 @@
 #include "framework/Threads.h"
 
 #include "support/Place.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-template <class Pred>
-bool PumpUntil(Pred done, Cardinal limitMs = 2000) {
-    const Cardinal start = GetTickCount();
-    while (!done()) {
-        if (Cardinal(GetTickCount() - start) > limitMs) return false;
-        Application->ProcessMessages();
-        Sleep(2);
-    }
-    return true;
-}
 
 LRESULT ShowBalloon(TWinControl* edit, const String& title, const String& text, int icon) {
     EDITBALLOONTIP tip;
@@ -145,7 +135,7 @@ TEST(BalloonTip, AToolShowsItsTipAfterTheInitialDelayAndPopsAfterAWhile) {
     SimulateMouseMove(panel, 30, 30);
     SimulateMouseDown(panel, mbLeft, 30, 30);
     SimulateMouseUp(panel, mbLeft, 30, 30);
-    PumpUntil([] { return false; }, 40);
+    ASSERT_TRUE(PumpPastTimer(4 * 10));  // past the initial delay
     EXPECT_FALSE(tip.IsTipShowing());
     EXPECT_EQ(asked, 1);
     // Tracking: shown where asked, and no auto-pop.
@@ -153,7 +143,7 @@ TEST(BalloonTip, AToolShowsItsTipAfterTheInitialDelayAndPopsAfterAWhile) {
     tip.TrackPosition({300, 320});
     EXPECT_TRUE(tip.IsTipShowing());
     EXPECT_EQ(tip.Left(), 300);
-    PumpUntil([] { return false; }, 120);
+    ASSERT_TRUE(PumpPastTimer(2 * 80));  // past the auto-pop delay
     EXPECT_TRUE(tip.IsTipShowing());
     tip.TrackActivate(panel, false);
     EXPECT_FALSE(tip.IsTipShowing());

@@ -2,6 +2,7 @@
 #include "framework/Forms.h"
 #include "framework/Simulate.h"
 #include "framework/Threads.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -177,8 +178,7 @@ TEST(Controls, TimersAndMessagesPostedFromAnotherThreadArriveInTheLoop) {
         for (int i = 0; i < 10; ++i) PostMessage(h, WM_PROBE_POSTED, 1);
     });
     worker.join();
-    Cardinal start = GetTickCount();
-    while ((t->ticks < 3 || t->posted < 10) && GetTickCount() - start < 5000) Application->ProcessMessages();
+    PumpUntil([&] { return t->ticks >= 3 && t->posted >= 10; });
     EXPECT_EQ(t->posted, 10);
     EXPECT_EQ(t->ticks, 3);
     // A handle whose window is gone takes no more messages.
@@ -205,8 +205,7 @@ TEST(Controls, AMessageSentFromAnotherThreadIsHandledOnTheUserInterfaceThread) {
     HWND h = c->Handle();
     std::atomic<LRESULT> answer{0};
     std::thread worker([&] { answer = SendMessage(h, WM_PROBE_POSTED, 21); });
-    Cardinal start = GetTickCount();
-    while (answer == 0 && GetTickCount() - start < 5000) Application->ProcessMessages();
+    PumpUntil([&] { return answer != 0; });
     worker.join();
     EXPECT_EQ(answer.load(), 42);
     EXPECT_TRUE(c->onMain);

@@ -718,7 +718,7 @@ TEST(Database, AFileThatAnotherProgramWritesIsReadWithTheRowsInItsLog) {
         EXPECT_EQ(db.Query(u"SELECT count(*) FROM meters").Rows.at(0).at(0).Text, u"2");
         EXPECT_EQ(FilesIn(dir.path()), files);
     }
-    std::ofstream(release).put('x');
+    WriteFixtureFile(release, "x");
     EXPECT_TRUE(writer.WaitFor(60000));
 }
 

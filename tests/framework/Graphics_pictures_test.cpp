@@ -350,13 +350,13 @@ TEST(GraphicsPictures, PicturesBeyondTheLimitAreRefusedByTheirDeclaredSizeInEver
         // Within both, the data itself is found short.
         {"PNG of 64 x 64", [] { return std::make_unique<TPngImage>(); }, PngClaiming(64, 64), u"PNG image is not valid: the image data is too short"},
     };
-    const long peakBefore = long(PeakMemoryBytes() / 1024);
     for (const auto& c : cases) {
+        const PeakMemory peak;
         std::unique_ptr<TGraphic> g = c.make();
         EXPECT_EQ(MessageOf(*g, c.bytes), c.message) << c.what;
+        // None was made room for: the peak grew by far less than one such picture.
+        EXPECT_LT(peak.Rise(), 64LL << 20) << c.what;
     }
-    // None was made room for: the process's peak grew by far less than one such picture.
-    EXPECT_LT(long(PeakMemoryBytes() / 1024) - peakBefore, 64 * 1024);
     // Small pictures of the same making are read.
     TGIFImage gif;
     EXPECT_EQ(MessageOf(gif, GifClaiming(3, 2)), u"read");
@@ -748,10 +748,9 @@ TEST(GraphicsPictures, ASmallFrameOnALargeScreenCostsTheFrameAndShowsOnTheScreen
         {"32767 x 10 screen, frame as wide reaching beyond its side", 32767, 10, 100, 9, 32767, 1, false},
         {"11585 x 11585 screen at the limit, transparent frame", 11585, 11585, 0, 0, 1, 1, true},
     };
-    // The peak of the process only grows: one screen made room for shows for all.
-    const long peakBefore = long(PeakMemoryBytes() / 1024);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        const PeakMemory peak;
         TGIFImage gif;
         const String message = MessageOf(gif, OneFrameGif(c.W, c.H, c.L, c.T, c.FW, c.FH, 2, c.transparent));
         EXPECT_EQ(message, u"read");
@@ -779,7 +778,7 @@ TEST(GraphicsPictures, ASmallFrameOnALargeScreenCostsTheFrameAndShowsOnTheScreen
                         << "scale " << scale << ", page (" << x << ", " << y << ")";
                 }
         }
+        // No screen was made room for: the peak grew by far less than one large screen's 512 MiB.
+        EXPECT_LT(peak.Rise(), 64LL << 20);
     }
-    // No screen was made room for: the peak grew by far less than one large screen's 512 MiB.
-    EXPECT_LT(long(PeakMemoryBytes() / 1024) - peakBefore, 64 * 1024);
 }

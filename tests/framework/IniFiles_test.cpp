@@ -151,7 +151,7 @@ TEST(RegistryStore, NotifyChangeSetsTheEventOnceWhenTheFileIsRewritten) {
     TRegistryStore writer(file);  // another accessor of the same store
     ASSERT_TRUE(writer.OpenKey(u"\\Software\\Office", true));
     writer.WriteInteger(u"Theme", 2);
-    ASSERT_EQ(changed.WaitFor(5000), wrSignaled);
+    ASSERT_EQ(changed.WaitFor(60000), wrSignaled);  // 60 s: a hang
 
     // One request, one signal: a rewrite after the reset goes unnoticed
     // until the next request, which then sees a program rewriting the file.
@@ -160,7 +160,7 @@ TEST(RegistryStore, NotifyChangeSetsTheEventOnceWhenTheFileIsRewritten) {
     EXPECT_EQ(changed.WaitFor(100), wrTimeout);
     watcher.NotifyChange(changed);
     dir.write("cfg/registry.ini", "[Software\\Office]\nTheme=1\n");
-    EXPECT_EQ(changed.WaitFor(5000), wrSignaled);
+    EXPECT_EQ(changed.WaitFor(60000), wrSignaled);  // 60 s: a hang
 }
 
 TEST(RegistryStore, DefaultFileFollowsTheUserConfigFolder) {

@@ -94,7 +94,7 @@ TEST(Process, StartsAProgramWithQuotedArgumentsAndReportsItsExitCode) {
     TProcess p;
     p.Start(U(program.string()), SplitCommandLine(line));
     EXPECT_TRUE(p.Started());
-    ASSERT_TRUE(p.WaitFor(5000));
+    ASSERT_TRUE(p.WaitFor(60000));  // 60 s: a hang
     EXPECT_TRUE(p.Ended());
     EXPECT_EQ(p.ExitCode(), 3);
     const std::vector<std::string> expected = {
@@ -116,14 +116,14 @@ TEST(Process, AProgramLongerThanTheWaitRunsOnAndIsReapedAfterTheCallerLetsGo) {
         EXPECT_EQ(p.ExitCode(), -1);
     }  // the caller stops waiting; the program is not stopped
     EXPECT_EQ(::kill(pid, 0), 0) << "the program must keep running";
-    EXPECT_TRUE(Reaped(pid, 5000)) << "left as a zombie";
+    EXPECT_TRUE(Reaped(pid, 60000)) << "left as a zombie";  // 60 s: a hang
 }
 
 TEST(Process, ExitBySignalIsReportedAsSignalPlus128) {
     TProcess p;
     p.Start(U(Helper("proc_helper_sleep")), {u"10000"});
     ASSERT_EQ(::kill(p.Pid(), SIGKILL), 0);
-    ASSERT_TRUE(p.WaitFor(5000));
+    ASSERT_TRUE(p.WaitFor(60000));  // 60 s: a hang
     EXPECT_EQ(p.ExitCode(), 128 + SIGKILL);
 }
 

@@ -10,6 +10,7 @@
 
 #include "support/Place.h"
 #include "support/TempDir.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -118,8 +119,7 @@ TEST(StdCtrls, ATimerTicksOnTheUserInterfaceThreadUntilDisabled) {
     t.SetInterval(5);
     t.OnTimer = [&](TObject*) { ++n; main = IsMainThread(); if (n == 3) t.SetEnabled(false); };
     t.SetEnabled(true);
-    Cardinal start = GetTickCount();
-    while (n < 3 && GetTickCount() - start < 2000) Application->ProcessMessages(), Sleep(1);
+    EXPECT_TRUE(PumpUntil([&] { return n >= 3; }));
     EXPECT_EQ(n, 3);
     EXPECT_TRUE(main);
 }
@@ -237,14 +237,6 @@ protected:
     }
 };
 
-void PumpFor(Cardinal ms) {
-    Cardinal start = GetTickCount();
-    while (Cardinal(GetTickCount() - start) < ms) {
-        Application->ProcessMessages();
-        Sleep(1);
-    }
-}
-
 }  // namespace
 
 TEST(StdCtrls, AHintShowsAfterItsPauseAndNotOnceTheMouseHasLeft) {
@@ -263,8 +255,7 @@ TEST(StdCtrls, AHintShowsAfterItsPauseAndNotOnceTheMouseHasLeft) {
         form.Show();
         SimulateMouseMove(p, 20, 20);
         EXPECT_EQ(Application->Hint(), u"The speed of the line");
-        Cardinal start = GetTickCount();
-        while (RecordingHint::shown.empty() && Cardinal(GetTickCount() - start) < 2000) PumpFor(5);
+        EXPECT_TRUE(PumpUntil([] { return !RecordingHint::shown.empty(); }));
         EXPECT_EQ(p->hintShows, 1);
         ASSERT_EQ(RecordingHint::shown.size(), 1u);
         EXPECT_EQ(RecordingHint::shown[0], u"Speed!");
@@ -278,7 +269,7 @@ TEST(StdCtrls, AHintShowsAfterItsPauseAndNotOnceTheMouseHasLeft) {
         SimulateMouseMove(&form, 200, 150);
         SimulateMouseMove(p, 30, 30);
         SimulateMouseLeave();
-        PumpFor(80);
+        ASSERT_TRUE(PumpPastTimer(4 * 30));  // past the pause
         EXPECT_EQ(RecordingHint::shown.size(), 1u);
         EXPECT_FALSE(Application->HintWindow()->IsHintShowing());
     }
@@ -387,8 +378,7 @@ TEST(StdCtrls, PropertyChangesAndInputArriveAsTheirMessages) {
         {"text", [&] { c->SetCaption(u"x"); }, CM_TEXTCHANGED},
         {"paint", [&] {
              c->Invalidate();
-             Cardinal start = GetTickCount();
-             while (!c->Got(WM_PAINT) && Cardinal(GetTickCount() - start) < 2000) PumpFor(5);
+             PumpUntil([&] { return c->Got(WM_PAINT); });
          }, WM_PAINT},
         {"wheel", [&] { SimulateWheel(c, 5, 5, -120); }, WM_MOUSEWHEEL},
         {"dblclick", [&] { SimulateDblClick(c, 5, 5); }, WM_LBUTTONDBLCLK},
@@ -397,8 +387,7 @@ TEST(StdCtrls, PropertyChangesAndInputArriveAsTheirMessages) {
         {"cursor", [&] { SimulateMouseMove(c, 6, 6); }, WM_SETCURSOR},
         {"timer", [&] {
              SetTimer(c->Handle(), 3, 1);
-             Cardinal start = GetTickCount();
-             while (!c->Got(WM_TIMER) && Cardinal(GetTickCount() - start) < 2000) PumpFor(5);
+             PumpUntil([&] { return c->Got(WM_TIMER); });
              KillTimer(c->Handle(), 3);
          }, WM_TIMER},
     };
@@ -677,8 +666,16 @@ TEST(StdCtrls, AFormFiresCreateOnceThenShowActivateResizeAndClose) {
     form->SetClientHeight(150);
     form->OnResize = saved;
     form->SetClientHeight(160);
+    // A component the form owns goes with it.
+    struct Witness : TComponent {
+        Witness(TComponent* Owner, bool& Gone) : TComponent(Owner), gone(Gone) {}
+        ~Witness() override { gone = true; }
+        bool& gone;
+    };
+    bool gone = false;
+    new Witness(form, gone);
     form->Close();
-    PumpFor(20);  // a freed form goes once the loop runs
+    EXPECT_TRUE(PumpUntil([&] { return gone; }));  // a freed form goes once the loop runs
     std::vector<String> expected{u"create", u"show", u"activate", u"resize", u"show", u"activate",
                                  u"child", u"resize", u"resize", u"close"};
     EXPECT_EQ(log, expected);

@@ -1,8 +1,10 @@
 #include "framework/Threads.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <vector>
 #include <thread>
@@ -105,16 +107,17 @@ TEST(Threads, SuspendCountAndStartOfARunningThread) {
     t.Suspend();
     t.Suspend();
     EXPECT_TRUE(t.Suspended());
-    Sleep(20);  // the thread stops at its next sleep
-    int frozen = t.ticks.load();
-    Sleep(30);
+    // The thread stops at its next sleep, a tick later at the most, however
+    // late the machine lets it get there.
+    const int frozen = t.ticks.load();
+    Sleep(50);  // the chance of the ticks it must not take
     EXPECT_LE(t.ticks.load(), frozen + 1);
     t.Resume();
     EXPECT_TRUE(t.Suspended());  // still one suspension left
     t.Resume();
     EXPECT_FALSE(t.Suspended());
     gate.ResetEvent();
-    EXPECT_EQ(gate.WaitFor(2000), wrSignaled);
+    EXPECT_EQ(gate.WaitFor(60000), wrSignaled);  // 60 s: a hang
 }
 
 TEST(Threads, EventsResetManuallyOrByThemselves) {
@@ -148,13 +151,19 @@ TEST(Threads, AThreadCreatedRunningThatIsAwaitedAtOnceStillRuns) {
 TEST(Threads, AnAutomaticEventLetsOneOfTwoWaitersThrough) {
     TEvent ev(false, false);
     std::atomic<int> through{0};
-    std::thread a([&] { if (ev.WaitFor(300) == wrSignaled) ++through; });
-    std::thread b([&] { if (ev.WaitFor(300) == wrSignaled) ++through; });
-    Sleep(30);
+    auto waiter = [&] {
+        if (ev.WaitFor(60000) == wrSignaled) ++through;  // 60 s: a hang
+    };
+    std::thread a(waiter), b(waiter);
     ev.SetEvent();
+    ASSERT_TRUE(WaitUntil([&] { return through >= 1; }));
+    // The other waiter's chance to pass on the same signal, which it must not take.
+    EXPECT_EQ(ev.WaitFor(50), wrTimeout);
+    EXPECT_EQ(through.load(), 1);
+    ev.SetEvent();  // now the other one goes
     a.join();
     b.join();
-    EXPECT_EQ(through.load(), 1);
+    EXPECT_EQ(through.load(), 2);
 }
 
 namespace {
@@ -194,20 +203,18 @@ TEST(Threads, ASynchronisedCallsExceptionReachesTheWorkerAndQueuedCallsRunInOrde
 }
 
 TEST(Threads, ShortThreadsThatFreeThemselvesEndCleanly) {
-    TEvent done(true, false);
-    std::atomic<bool> noticed{false};
-    for (int i = 0; i < 20; ++i) {
+    constexpr int Threads = 20;
+    std::atomic<int> noticed{0};
+    for (int i = 0; i < Threads; ++i) {
         auto* t = new LambdaThread(true, [](LambdaThread*) {});
         t->FreeOnTerminate = true;
-        t->OnTerminate = [&](TObject*) { noticed = true; };
+        t->OnTerminate = [&](TObject*) { ++noticed; };
         t->Start();
     }
-    Cardinal start = GetTickCount();
-    while (!noticed && Cardinal(GetTickCount() - start) < 2000) CheckSynchronize(5);
-    EXPECT_TRUE(noticed.load());
-    // Let the others finish and free themselves.
-    start = GetTickCount();
-    while (Cardinal(GetTickCount() - start) < 100) CheckSynchronize(5);
+    // Each ends, is noticed on this thread and frees itself.
+    const auto end = std::chrono::steady_clock::now() + HangLimit;
+    while (noticed < Threads && std::chrono::steady_clock::now() < end) CheckSynchronize(5);
+    EXPECT_EQ(noticed.load(), Threads);
 }
 
 TEST(Threads, AWorkerWaitsForAnotherAndACreatedRunningThreadFreedUnstartedNeverRuns) {
@@ -252,7 +259,7 @@ TEST(Threads, EveryFailingQueuedCallIsReported) {
         self->Queue([] { throw EConvertError(u"second"); });
     });
     t.Start();
-    while (!t.Finished()) Sleep(1);
+    ASSERT_TRUE(WaitUntil([&] { return t.Finished(); }));
     std::vector<String> reported;
     for (int i = 0; i < 3; ++i) {
         try {

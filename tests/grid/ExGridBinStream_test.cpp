@@ -310,6 +310,7 @@ TEST(ExGridBinStream, CreatedBitmapsListsAndImagesTravelWithTheirCells) {
 TEST(ExGridBinStream, ALargeCellBitmapSavesAndLoadsBackWhole) {
     for (const TPoint size : {TPoint{3840, 2160}}) {
         SCOPED_TRACE(std::to_string(size.X) + " x " + std::to_string(size.Y));
+        const LargeFilesTurn turn;  // its files take 25 MB of the temporary folder
         TempDir t;
         TExStringGrid g(nullptr);
         g.SetColCount(3);

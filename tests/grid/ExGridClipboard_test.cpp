@@ -1085,8 +1085,8 @@ TEST_F(ExGridClipboard, APasteUpToTheGridsLimitGoesThroughAndOneMoreIsRefusedFir
 // One line of 2^24 + 1 fields grew the grid a column per field for half a
 // minute and a gigabyte, only to be refused at 2^24 columns with the grid
 // left that wide. It is counted first: refused before the grid changes
-// (how soon, bench/ measures), the grid as it was. The memory is the
-// process's peak, which only a paste that went ahead would raise by much.
+// (how soon, bench/ measures), the grid as it was. The memory is each
+// case's own peak, which only a paste that went ahead would raise by much.
 TEST_F(ExGridClipboard, ALineOfMoreFieldsThanTheGridHoldsIsRefusedAtOnce) {
     const String text = u"a" + String(std::size_t(GridExtentLimit), u'\t');
     for (const bool selectionText : {false, true}) {
@@ -1096,7 +1096,7 @@ TEST_F(ExGridClipboard, ALineOfMoreFieldsThanTheGridHoldsIsRefusedAtOnce) {
         Editable(g);
         g.SetSelection(R(1, 1, 1, 1));
         const auto before = Row(g, 1, 0, 3);
-        const long long peak = PeakMemoryBytes();
+        const PeakMemory peak;
         int r = 0, n = 0;
         try {
             if (selectionText) g.Tools().SetSelectionAsText(text);
@@ -1105,7 +1105,7 @@ TEST_F(ExGridClipboard, ALineOfMoreFieldsThanTheGridHoldsIsRefusedAtOnce) {
         } catch (const EInvalidGridOperation& e) {
             EXPECT_EQ(e.Message(), u"Grid too large for operation");
         }
-        EXPECT_LT(PeakMemoryBytes() - peak, 256LL << 20);
+        EXPECT_LT(peak.Rise(), 256LL << 20);
         EXPECT_EQ(g.ColCount(), 4);
         EXPECT_EQ(g.RowCount(), 4);
         EXPECT_EQ(Row(g, 1, 0, 3), before);

@@ -218,17 +218,18 @@ TEST(ExGridXML, RecordsAndFieldsUpToTheGridsLimitLoadAndOneMoreIsRefusedFirst) {
     }
 }
 
-// One record of 2^24 + 1 fields, 134 MB: the parser would take many
-// seconds and gigabytes to build it, only for the grid to refuse it. It is
-// refused from the file's text (how soon, bench/ measures), and the grid
-// stays as it was.
+// One record of 2^24 empty nodes and a field past them, 64 MB: the
+// parser would take many seconds and gigabytes to build it, only for the
+// grid to refuse it. It is refused from the file's text (how soon, bench/
+// measures), and the grid stays as it was.
 TEST(ExGridXML, ARecordOfMoreFieldsThanTheGridHoldsIsRefusedBeforeItIsParsed) {
+    const LargeFilesTurn turn;  // its files take 64 MB of the temporary folder
     TempDir t;
     {
         std::string doc = "<L><R>";
-        doc.reserve(std::size_t(GridExtentLimit + 1) * 8 + 16);
-        for (int i = 0; i <= GridExtentLimit; ++i) doc += "<A>1</A>";
-        doc += "</R></L>";
+        doc.reserve(std::size_t(GridExtentLimit) * 4 + 32);
+        for (int i = 0; i < GridExtentLimit; ++i) doc += "<A/>";  // 2^24 columns taken
+        doc += "<A>1</A></R></L>";
         t.write("wide.xml", doc);
     }
     TExStringGrid g(nullptr);
@@ -245,16 +246,19 @@ TEST(ExGridXML, ARecordOfMoreFieldsThanTheGridHoldsIsRefusedBeforeItIsParsed) {
     EXPECT_EQ(g.Cells(1, 1), u"old");
 }
 
-// A record of 2^24 + 4096 fields behind what the scan gave up on and
-// left to the parser, which then took 11 to 61 s and 2.6 GB: a document
-// type of 16 bytes with declarations of its own, a character 0 after the
-// document, and UTF-16, which the scan converted whole before reading; and
-// a document that is not whole (cut short, a character 0 before its end, a
-// wrong end tag), which the parser built up to the fault for 2 to 9 s and
-// 2.3 GB before it failed. Each is refused from the file's text (how soon,
-// bench/ measures). The memory is the process's peak, which the file's
-// bytes and the scan's token list raise (a byte per character) but no
-// parsed document does.
+// A record wider than the grid behind what the scan gave up on and left
+// to the parser, which then took 11 to 61 s and 2.6 GB: a document type of
+// 16 bytes with declarations of its own, a character 0 after the document,
+// and UTF-16, which the scan converted whole before reading; and a document
+// that is not whole (cut short, a character 0 before its end, a wrong end
+// tag), which the parser built up to the fault for 2 to 9 s and 2.3 GB
+// before it failed. Each is refused from the file's text (how soon, bench/
+// measures). The record is 2^24 empty nodes, each taking a column, and a
+// field behind them past column 2^24: as many nodes for the parser as 2^24
+// fields would give, in half their bytes, so that the UTF-16 file stays
+// within 128 MB of the temporary folder. The memory is the
+// case's own peak, which the file's bytes and the scan's token list raise
+// (a byte per character) but no parsed document does.
 TEST(ExGridXML, ARecordOfMoreFieldsThanTheGridHoldsIsRefusedBeforeItIsParsedWhateverSurroundsIt) {
     struct Case {
         const char* Name;
@@ -273,44 +277,44 @@ TEST(ExGridXML, ARecordOfMoreFieldsThanTheGridHoldsIsRefusedBeforeItIsParsedWhat
         {"a wrong end tag", "", false, 0, "</R></M>"},
         {"cut short in UTF-16", "", true, 0, ""},
     };
+    const LargeFilesTurn turn;  // its files take up to 128 MB of the temporary folder
     TempDir t;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         // Written piece by piece, so that the test's own copy does not set the peak.
         std::size_t bytes = 0;
         {
-            std::ofstream f(t.file("wide.xml"), std::ios::binary | std::ios::trunc);
+            FixtureFile f(t.file("wide.xml"));
             auto put = [&](const std::string& Piece) {
                 std::string out = Piece;
                 if (c.Utf16) {
                     out.clear();
                     for (char ch : Piece) out += std::string{ch, '\0'};
                 }
-                f.write(out.data(), std::streamsize(out.size()));
-                bytes += out.size();
+                f.put(out);
             };
-            if (c.Utf16) {
-                f.write("\xFF\xFE", 2);
-                bytes += 2;
-            }
+            if (c.Utf16) f.put("\xFF\xFE");
             put(std::string(c.Before) + "<L><R>");
-            std::string fields;
-            for (int i = 0; i < 4096; ++i) fields += "<A>1</A>";
-            for (int i = 0; i <= GridExtentLimit / 4096; ++i) put(fields);  // 2^24 + 4096 fields
+            std::string empties;
+            for (int i = 0; i < 4096; ++i) empties += "<A/>";
+            for (int i = 0; i < GridExtentLimit / 4096; ++i) put(empties);  // 2^24 columns taken
+            put("<A>1</A>");
             put(c.End);
             if (c.After) put(std::string(1, '\0') + std::string(c.After, '<'));
+            f.close();
+            bytes = f.bytes();
         }
         TExStringGrid g(nullptr);
         g.SetCells(1, 1, u"old");
         const int cols = g.ColCount(), rows = g.RowCount();
-        const long long before = PeakMemoryBytes();
+        const PeakMemory peak;
         try {
             g.Tools().LoadFromXML(P(t, "wide.xml"), false, false);
             ADD_FAILURE() << "no error";
         } catch (const EInvalidGridOperation& e) {
             EXPECT_EQ(e.Message(), u"Grid too large for operation");
         }
-        const long long grown = PeakMemoryBytes() - before;
+        const long long grown = peak.Rise();
         // The bytes read and a byte of tokens per character at the most, far from a parsed document.
         EXPECT_LT(grown, (long long)bytes * 2 + (256LL << 20));
         EXPECT_EQ(g.ColCount(), cols);

@@ -145,12 +145,12 @@ TEST(ExGridPasteRoom, LinesBelowAGridThatDoesNotGrowAreCountedNotRead) {
         TNotingGrid g;
         EditableFourByFour(g);
         g.Navigation().SetAllowClipboardRowGrow(false);
-        const long long peak = PeakMemoryBytes();
+        const PeakMemory peak;
         int rows = 0, cols = 0;
         const int fields = g.Tools().PasteText(1, c.Row, rows, cols, text);
-        std::printf("the peak %lld MB higher\n", (PeakMemoryBytes() - peak) >> 20);
+        std::printf("the peak %lld MB higher\n", peak.Rise() >> 20);
         // The text's own 160 MB are the caller's: a list of its lines was 512 MB more.
-        EXPECT_LT(PeakMemoryBytes() - peak, (128LL << 20) * Checked_Build_Memory);
+        EXPECT_LT(peak.Rise(), (128LL << 20) * Checked_Build_Memory);
         EXPECT_EQ(fields, 2 * (GridExtentLimit + 1));
         EXPECT_EQ(rows, GridExtentLimit + 1);
         EXPECT_EQ(cols, 2);

@@ -360,7 +360,7 @@ TEST_F(DragScroll, TheTimerRunsOnItsOwn) {
     const Cardinal start = GetTickCount();
     Over(100, 10, dsDragEnter);
     Cardinal first = 0;
-    while (g->TopRow() > 8 && GetTickCount() - start < 5000) {
+    while (g->TopRow() > 8 && GetTickCount() - start < 60000) {  // 60 s: a hang
         Application->ProcessMessages();
         if (!first && g->TopRow() < 10) first = GetTickCount() - start;
     }

@@ -251,9 +251,9 @@ TEST(ExGridOwnStream, CellsOutsideTheGridAreSkipped) {
         TExStringGrid g(nullptr);
         g.SetFixedCols(0);
         g.SetFixedRows(0);
-        const long long peak = PeakMemoryBytes();
+        const PeakMemory peak;
         EXPECT_NO_THROW(g.Tools().LoadFromStream(s));
-        EXPECT_LT(PeakMemoryBytes() - peak, 64LL << 20);
+        EXPECT_LT(peak.Rise(), 64LL << 20);
         EXPECT_EQ(g.ColCount(), 3);
         EXPECT_EQ(g.RowCount(), 3);
         EXPECT_LE(g.Data().RowExtent(), 3);
@@ -801,14 +801,14 @@ TEST(ExGridFixed, AFileOfMoreLinesThanTheGridHoldsIsRefusedAtOnce) {
     TIntList pos(0, 0);
     pos.Add(1);
     pos.Add(5);
-    const long long peak = PeakMemoryBytes();
+    const PeakMemory peak;
     try {
         g.Tools().LoadFromFixed(P(t, "lines.txt"), pos);
         ADD_FAILURE() << "no error";
     } catch (const EInvalidGridOperation& e) {
         EXPECT_EQ(e.Message(), u"Grid too large for operation");
     }
-    EXPECT_LT(PeakMemoryBytes() - peak, 256LL << 20);
+    EXPECT_LT(peak.Rise(), 256LL << 20);
     EXPECT_EQ(g.ColCount(), cols);
     EXPECT_EQ(g.RowCount(), rows);
     EXPECT_EQ(g.Cells(1, 1), u"old");
@@ -1255,7 +1255,7 @@ String SaveMessage(const std::function<void()>& F) {
 // makes: 16384 columns by 1048576 rows, seventeen thousand million cells,
 // which every writer took hours (or 51 GB) to write. Each refuses it at
 // once with the limit's message and leaves the file it would write as it
-// was (how soon, bench/ measures); the memory is the process's peak, which
+// was (how soon, bench/ measures); the memory is each writer's own peak, which
 // only a writer that went ahead would raise by much.
 TEST(ExGridSaveSize, AGridTooLargeToWriteIsRefusedByEveryWriterBeforeItWrites) {
     TempDir t;
@@ -1263,18 +1263,18 @@ TEST(ExGridSaveSize, AGridTooLargeToWriteIsRefusedByEveryWriterBeforeItWrites) {
     g.SetColCount(16384);
     g.SetRowCount(1048576);
     g.SetCells(16383, 1048575, u"far");
-    const long long peak = PeakMemoryBytes();
     for (const TSaveDoor& d : SaveDoors()) {
         SCOPED_TRACE(d.Name);
         if (d.File) t.write(d.File, "old");
+        const PeakMemory peak;
         const String m = SaveMessage([&] { d.Save(g, d.File ? P(t, d.File) : String()); });
         EXPECT_EQ(m, u"Grid too large for operation: saving 16384 columns by 1048576 rows takes more than the "
                      u"2147483648 bytes a save may write");
         if (d.File) {
             EXPECT_EQ(t.read(d.File), "old");
         }
+        EXPECT_LT(peak.Rise(), 256LL << 20);
     }
-    EXPECT_LT(PeakMemoryBytes() - peak, 256LL << 20);
 }
 
 // ----- what a load's cells take in the store
@@ -1482,7 +1482,7 @@ TEST(ExGridLoadSize, ALoadPastTheStoresBudgetIsRefusedBeforeTheGridChangesAndOne
         g.SetColCount(c.Wide ? GridExtentLimit : 3);
         g.SetRowCount(c.Wide ? 20 : 3);
         g.SetCells(1, 1, u"old");
-        const long long peak = PeakMemoryBytes();
+        const PeakMemory peak;
         String message = u"loaded";
         try {
             c.Load(t, g);
@@ -1490,7 +1490,7 @@ TEST(ExGridLoadSize, ALoadPastTheStoresBudgetIsRefusedBeforeTheGridChangesAndOne
             message = e.Message();
         }
         if (c.MostBytes > 0) {
-            EXPECT_LT(PeakMemoryBytes() - peak, c.MostBytes * Checked_Build_Memory);
+            EXPECT_LT(peak.Rise(), c.MostBytes * Checked_Build_Memory);
         }
         if (!c.Refusal) {
             EXPECT_EQ(message, u"loaded");

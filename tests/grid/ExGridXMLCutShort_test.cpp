@@ -153,6 +153,7 @@ TEST(ExGridXMLCutShort, WhatFollowsACharacter0DoesNotReachTheParser) {
         {"after a whole document", "<L><R><A>1</A><B>2</B></R></L>", false},
         {"in a comment before the root, in UTF-16", "<!-- ", true},
     };
+    const LargeFilesTurn turn;  // its files take 96 MB of the temporary folder
     TempDir t;
     const String file = Utf8ToString(t.file("nul.xml")), head = Utf8ToString(t.file("head.xml"));
     for (const auto& c : cases) {
@@ -168,9 +169,9 @@ TEST(ExGridXMLCutShort, WhatFollowsACharacter0DoesNotReachTheParser) {
         // Written piece by piece, so that the test's own copy does not set the peak.
         std::size_t bytes = 0;
         {
-            std::ofstream f(t.file("nul.xml"), std::ios::binary | std::ios::trunc);
+            FixtureFile f(t.file("nul.xml"));
             auto put = [&](const std::string& Piece) {
-                f.write(Piece.data(), std::streamsize(Piece.size()));
+                f.put(Piece);
                 bytes += Piece.size();
             };
             put(bom + text(c.Head + std::string(1, '\0') + " --><L><R>"));
@@ -179,6 +180,7 @@ TEST(ExGridXMLCutShort, WhatFollowsACharacter0DoesNotReachTheParser) {
             fields = text(fields);
             while (bytes < (96u << 20)) put(fields);
             put(text("</R></L>"));
+            f.close();
         }
         auto load = [](TExStringGrid& G, const String& File) {
             try {
@@ -190,9 +192,9 @@ TEST(ExGridXMLCutShort, WhatFollowsACharacter0DoesNotReachTheParser) {
         };
         TExStringGrid expected(nullptr), g(nullptr);
         const String outcome = load(expected, head);
-        const long long before = PeakMemoryBytes();
+        const PeakMemory peak;
         EXPECT_EQ(load(g, file), outcome);
-        const long long grown = PeakMemoryBytes() - before;
+        const long long grown = peak.Rise();
         std::printf("%s: the peak %lld MB higher for a file of %zu MB\n", c.Name, grown >> 20, bytes >> 20);
         EXPECT_LT(grown, (long long)bytes * 3 / 2 * Checked_Build_Memory);
         EXPECT_EQ(g.ColCount(), expected.ColCount());

@@ -77,7 +77,7 @@ protected:
         button->Click();
         const Cardinal t0 = GetTickCount();
         while (win->Functions.Datagrams_Read() <= before) {
-            if (GetTickCount() - t0 > 2000) return false;
+            if (GetTickCount() - t0 > 60000) return false;  // a hang
             CheckSynchronize(10);
         }
         return true;

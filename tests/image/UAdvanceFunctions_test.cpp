@@ -69,8 +69,10 @@ protected:
         logic.Start_Listening();
         ASSERT_TRUE(logic.Listening());
     }
-    // Lets queued calls run until the logic has read count datagrams in all.
-    bool Await_Read(int count, int timeoutMs = 2000) {
+    // Lets queued calls run until the logic has read count datagrams in all:
+    // by default up to a limit only a hang reaches; a shorter one is the
+    // chance given to a datagram that must not be read.
+    bool Await_Read(int count, int timeoutMs = 60000) {
         const Cardinal t0 = GetTickCount();
         while (logic.Datagrams_Read() < count) {
             if (GetTickCount() - t0 > Cardinal(timeoutMs)) return false;

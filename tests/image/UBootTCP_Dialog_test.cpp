@@ -12,6 +12,7 @@
 #include "shell/UModel_Tables.h"
 #include "support/NetNamespace.h"
 #include "support/SimConverter.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -404,7 +405,7 @@ TEST_F(Updater, AMissingUpdaterOrAJobThatCannotBeWrittenIsShown) {
 
 TEST_F(Updater, AnUpdaterStillRunningAfterTheWaitIsLeftRunning) {
     Prepare(35, "Ethernet_Update.exe");
-    exe.dir.write("sleep_ms", "1200");
+    exe.dir.write("hold", "");  // it runs until released
     dlg->Updater_Wait_Ms = 200;
     const Cardinal t0 = GetTickCount();
     Update();
@@ -412,7 +413,6 @@ TEST_F(Updater, AnUpdaterStillRunningAfterTheWaitIsLeftRunning) {
     EXPECT_TRUE(dialogs.Shown.empty());
     EXPECT_FALSE(fs::exists(exe.dir.file("ended")));  // returned while it still runs
     // Wait for the stand-in, so that it does not outlive its folder.
-    const Cardinal t1 = GetTickCount();
-    while (!fs::exists(exe.dir.file("ended")) && GetTickCount() - t1 < 10000) Sleep(20);
-    EXPECT_TRUE(fs::exists(exe.dir.file("ended")));
+    exe.dir.write("release", "");
+    EXPECT_TRUE(WaitUntil([&] { return fs::exists(exe.dir.file("ended")); }));
 }

@@ -246,8 +246,7 @@ TEST(Comm, ChosenXonAndXoffCharactersSteerTheOutput) {
     EXPECT_EQ(comm.Write("\x10\x40", 2), 2);
     EXPECT_EQ(pty.Read(2), "\x10\x40");
 
-    pty.Write("\x01");  // XOFF
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // let it arrive
+    ASSERT_TRUE(pty.WriteXoffUntilStopped("\x01"));
     EXPECT_EQ(comm.Write("\x10\x41", 2), -1);
     pollfd line{pty.master, POLLIN, 0};
     EXPECT_EQ(::poll(&line, 1, 100), 0);

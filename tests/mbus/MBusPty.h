@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <poll.h>
 #include <pty.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -47,5 +49,28 @@ struct MBusPty {
             if (got > 0) out.append(buf, static_cast<std::size_t>(got));
         }
         return out;
+    }
+    // Writes the line's XOFF and waits until the terminal has stopped the
+    // component's output by it (the master's packet mode reports the stop),
+    // up to 20 s: a test then knows the XOFF was taken, however late the
+    // machine let the terminal read it.
+    bool WriteXoffUntilStopped(const std::string& xoff) const {
+        int on = 1;
+        if (::ioctl(master, TIOCPKT, &on) != 0) return false;
+        Write(xoff);
+        bool stopped = false;
+        const auto t0 = std::chrono::steady_clock::now();
+        while (!stopped && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(20)) {
+            pollfd p{master, POLLIN | POLLPRI, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            char buf[512];
+            const ssize_t got = ::read(master, buf, sizeof buf);
+            if (got <= 0) continue;
+            EXPECT_NE(buf[0], TIOCPKT_DATA) << "the component wrote while the line waited for the stop";
+            stopped = (buf[0] & TIOCPKT_STOP) != 0;
+        }
+        int off = 0;
+        ::ioctl(master, TIOCPKT, &off);
+        return stopped;
     }
 };

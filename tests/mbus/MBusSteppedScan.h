@@ -5,12 +5,11 @@
 // so that no test waits for a time-out in real time.
 #include "mbus/MBusScanDecode.h"
 #include "support/SimConverter.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
-#include <thread>
 
 // The test's time: the tick moves only when the scan pauses or the test steps.
 struct TFakeClock : TScanClock {
@@ -38,8 +37,7 @@ inline void Step_Scan(TSteppedScan& scan, TSimConverter& sim, std::size_t& handl
     if (scan.Sends() != sendsBefore) {
         ASSERT_TRUE(sim.WaitForHandled(handled += scan.Sends() - sendsBefore));
         if (sim.SentCount() != answersBefore) {
-            for (int k = 0; k < 2000 && !scan.Landed(); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            ASSERT_TRUE(scan.Landed());
+            ASSERT_TRUE(WaitUntil([&] { return scan.Landed(); }));
         }
     }
     now += 40;

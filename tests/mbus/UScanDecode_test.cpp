@@ -19,9 +19,9 @@
 #include "mbus/UModbusStartAdd_SD.h"
 #include "mbus/UScanModbusStart.h"
 #include "support/NotAFile.h"
+#include "support/Wait.h"
 
 #include <chrono>
-#include <thread>
 
 namespace {
 
@@ -404,10 +404,10 @@ TEST_F(ScanWindow, ProgressListDrawsFoundLinesBlueAndMissingOnesRedInTwoColumns)
 namespace {
 
 // Steps the wireless machine until done() holds, running the queued reports
-// meanwhile; false after 5 s. Step_Ms moves the test's clock per step.
+// meanwhile; false after the hang limit. Step_Ms moves the test's clock per step.
 template <class TDone>
 bool Step_Wireless_Until(TMBusScanDecode& scan, TDone done, std::atomic<Cardinal>* now = nullptr) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto end = std::chrono::steady_clock::now() + HangLimit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) return false;
         scan.Scan_Decode_Wireless();
@@ -540,11 +540,7 @@ TEST_F(ScanWindow, OwnThreadRunsWhileShownAndItsTimerReportsTheFailedSetUp) {
         EXPECT_EQ(own.TR_ScanDecode->Event_Run.WaitFor(0), wrSignaled);
         own.Btn_StartScan->Click();
         EXPECT_EQ(own.Style(), 2);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (own.Style() == 2 && std::chrono::steady_clock::now() < end) {
-            Application->ProcessMessages();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        EXPECT_TRUE(PumpUntil([&] { return own.Style() != 2; }));
         own.Close();
     };
     own.ShowModal();

@@ -3,6 +3,7 @@
 #include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
 #include "support/RealDisplay.h"
+#include "support/TempDir.h"
 
 #include <chrono>
 #include <csignal>
@@ -84,7 +85,7 @@ std::string TDragPeer::Last(const std::string& Key) const {
     return found;
 }
 
-void TDragPeer::Clear() { std::ofstream(FRecord, std::ios::trunc); }
+void TDragPeer::Clear() { WriteFixtureFile(FRecord, ""); }
 
 TXStep XWindowShown(const std::string& Title) {
     // xdotool takes the title as a regular expression.

@@ -58,15 +58,15 @@ public:
     // What arrived, in order, with the senders.
     std::vector<TUdpDatagram> Received() const;
     // Waits until at least count datagrams have arrived in all; false after
-    // timeoutMs without them.
-    bool WaitForReceived(std::size_t count, int timeoutMs = 2000) const;
+    // timeoutMs without them (by default a limit only a hang reaches).
+    bool WaitForReceived(std::size_t count, int timeoutMs = 60000) const;
     // Waits until at least count datagrams have been sent (answers and pushes).
-    bool WaitForSent(std::size_t count, int timeoutMs = 2000) const;
+    bool WaitForSent(std::size_t count, int timeoutMs = 60000) const;
     std::size_t SentCount() const;
     // Waits until count datagrams have been handled in all: received and
     // answered (or left unanswered), so that a test knows whether an answer
     // is on its way.
-    bool WaitForHandled(std::size_t count, int timeoutMs = 2000) const;
+    bool WaitForHandled(std::size_t count, int timeoutMs = 60000) const;
 
     // How it answers.
     void SetSilent(bool silent);

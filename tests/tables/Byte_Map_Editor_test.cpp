@@ -61,6 +61,16 @@ protected:
         SimulateKey(VK_TAB);
     }
     static void Click(TControl* c) { SimulateClick(c, 5, 5); }
+    // After the script's last press on OK: a window it left open (its file
+    // could not be saved, on a full disk) fails the test with what the
+    // window said and is closed, where it would wait for a press no script
+    // makes.
+    void Expect_Closed(TByte_Map_Form* w) {
+        if (w->ModalResult() != mrNone) return;
+        ADD_FAILURE() << "OK left the window open"
+                      << (dialogs.Shown.empty() ? "" : ": " + StringToUtf8(dialogs.Shown.back().Text));
+        w->Btn_Cancel->Click();
+    }
     TempDir dir;
     TScriptedDialogService dialogs;
     int model_ = Model_Code;
@@ -189,6 +199,7 @@ TEST_F(ByteMapWindows, OkJudgesTheFieldBeingEditedOnceAndCancelNever) {
         w->Edit[0]->SelectAll();
         SimulateText(u"12");
         w->Btn_OK->Click();
+        Expect_Closed(w.get());
     };
     EXPECT_EQ(w->ShowModal(), mrOk);
     EXPECT_EQ(dialogs.Shown.size(), 2u);
@@ -219,6 +230,7 @@ TEST_F(ByteMapWindows, OkJudgesTheFieldBeingEditedOnceAndCancelNever) {
         w->Btn_Cancel->SetFocus();
         EXPECT_EQ(w->Map.Data_arr[0].PosB[1], No_Position);
         Click(w->Btn_OK);
+        Expect_Closed(w.get());
     };
     EXPECT_EQ(w->ShowModal(), mrOk);
     EXPECT_NE(dir.read("CAN_Rec_Info.xml").find("<row B1=\"12\" B2=\"9\""), std::string::npos);
@@ -249,7 +261,10 @@ TEST_F(ByteMapWindows, DuplicatesAreRefusedOnlyInTheReceiveMap) {
     auto send = Make_Window<TF_Sen_Info>();
     EXPECT_EQ(send->Caption(), u"Send CAN Frames Info");
     EXPECT_EQ(send->StaticText_Byte[0]->Caption(), u"Byte 1 of frame CAN go to byte");
-    dialogs.OnModalForm = [&](TCustomForm*) { Click(send->Btn_OK); };
+    dialogs.OnModalForm = [&](TCustomForm*) {
+        Click(send->Btn_OK);
+        Expect_Closed(send.get());
+    };
     EXPECT_EQ(send->ShowModal(), mrOk);
     EXPECT_EQ(dialogs.Shown.size(), 3u);
     EXPECT_NE(dir.read("CAN_Send_Info.xml").find("<row B1=\"7\" B2=\"5\""), std::string::npos);
@@ -448,7 +463,10 @@ TEST_F(ByteMapWindows, WhatTheFramesDoNotShowOfTheMapGoesOnlyOnAYes) {
             EXPECT_EQ(dir.read(file), Map_File(root, c.written, "\r\n<!--SW_VERSION = 1.113-->\r\n"));
             // The file written holds nothing the frames do not show: the next OK asks nothing.
             dialogs.Shown.clear();
-            dialogs.OnModalForm = [&](TCustomForm*) { w->Btn_OK->Click(); };
+            dialogs.OnModalForm = [&](TCustomForm*) {
+                w->Btn_OK->Click();
+                Expect_Closed(w.get());
+            };
             EXPECT_EQ(w->ShowModal(), mrOk);
             EXPECT_TRUE(dialogs.Shown.empty());
         }

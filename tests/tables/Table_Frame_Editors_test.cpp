@@ -42,7 +42,6 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <set>
@@ -229,8 +228,8 @@ const struct {
     const char* name;
     std::function<void(const std::string& path)> make;
 } Damaged_ParGen[] = {
-    {"0 bytes", [](const std::string& p) { std::ofstream(p, std::ios::binary); }},
-    {"not XML", [](const std::string& p) { std::ofstream(p, std::ios::binary) << "PROFINET_NB_IN=8\n"; }},
+    {"0 bytes", [](const std::string& p) { WriteFixtureFile(p, ""); }},
+    {"not XML", [](const std::string& p) { WriteFixtureFile(p, "PROFINET_NB_IN=8\n"); }},
     {"a pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
     {"a folder", [](const std::string& p) { ASSERT_TRUE(std::filesystem::create_directory(p)); }},
 };
@@ -388,7 +387,7 @@ TEST_F(TableFrameEditors, ATableFileThatCannotBeReadIsReplacedOnlyOnAnExplicitYe
 TEST_F(TableFrameEditors, ATableFileWithoutReadPermissionIsReplacedOnlyOnAnExplicitYes) {
     if (::geteuid() == 0) GTEST_SKIP() << "run as root, who reads a file without read permission all the same";
     Expect_Kept_After_OK([](const std::string& p) {
-        std::ofstream(p) << "<x/>";
+        WriteFixtureFile(p, "<x/>");
         ASSERT_EQ(::chmod(p.c_str(), 0), 0);
     });
 }

@@ -16,6 +16,7 @@
 #include "framework/Themes.h"
 #include "framework/Windows.h"
 #include "support/TempDir.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -1414,7 +1415,9 @@ TEST(LazyTreesWindow, ADragScrollsOnlyAfterThePointerStoodAtTheEdgeForTheDelay) 
     Target->DragEnter(Data, MK_LBUTTON, t.ClientToScreen(TPoint{100, 60}), Effect);
     EXPECT_EQ(t.ScrollDirectionsAt(100, 60), Dirs()) << "away from the edges";
     EXPECT_EQ(t.ScrollDirectionsAt(100, Bottom), Dirs()) << "the delay starts now";
-    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    // The delay over by the tick count the tree compares, whenever the machine lets the test go on.
+    const Cardinal Started = GetTickCount();
+    ASSERT_TRUE(WaitUntil([&] { return Cardinal(GetTickCount() - Started) > t.AutoScrollDelay; }));
     EXPECT_EQ(t.ScrollDirectionsAt(100, Bottom), Down);
     EXPECT_EQ(t.ScrollDirectionsAt(100, 60), Dirs());
     EXPECT_EQ(t.ScrollDirectionsAt(100, Bottom), Down) << "the start holds for the whole drag";

@@ -44,9 +44,10 @@ public:
     String lastPath;
 };
 
-// Runs the calls of other threads for the user-interface thread until Done.
+// Runs the calls of other threads for the user-interface thread until Done
+// (by default up to a limit only a hang reaches).
 template <class F>
-bool PumpUntil(F Done, int ms = 5000) {
+bool PumpUntil(F Done, int ms = 60000) {
     const auto end = GetTickCount64() + ms;
     while (!Done() && GetTickCount64() < end) CheckSynchronize(10);
     return Done();
@@ -154,7 +155,7 @@ TEST(ExStyleIF, RewritingTheThemeTellsEveryRegisteredWindowOnce) {
 
     // The monitor arms its watch on its own thread: rewrite until it has heard one.
     auto rewriteUntil = [&](auto done) {
-        const auto end = GetTickCount64() + 5000;
+        const auto end = GetTickCount64() + 60000;
         int v = 0;
         while (!done() && GetTickCount64() < end) {
             r.Write(Office14, u"Theme", IntToStr(1 + v++ % 3));

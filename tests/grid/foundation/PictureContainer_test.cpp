@@ -80,9 +80,9 @@ TEST(PictureContainer, SmallFramesOnALargeScreenCostTheirFramesOnly) {
         {"4096 x 32767", 4096, 32767, {0, 30000, 1, 3, 10, 2}, {4000, 0, 2, 1, 10, 1}},
         {"11585 x 11585, at the limit", 11585, 11585, {11584, 11584, 1, 1, 10, 2}, {0, 0, 2, 2, 10, 1}},
     };
-    const long peakBefore = long(PeakMemoryBytes() / 1024);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
+        const PeakMemory peak;
         THTMLPicture P;
         Load(P, Gif(c.W, c.H, {c.First, c.Second}));
         ASSERT_FALSE(P.Empty());
@@ -110,9 +110,9 @@ TEST(PictureContainer, SmallFramesOnALargeScreenCostTheirFramesOnly) {
                     ASSERT_EQ(B.Canvas().Pixels(x, y), inFrame ? frames[i].Colour : clWhite) << x << ", " << y;
                 }
         }
+        // No screen was made room for.
+        EXPECT_LT(peak.Rise(), 64LL << 20);
     }
-    // The peak of the process only grows: one screen made room for shows for all.
-    EXPECT_LT(long(PeakMemoryBytes() / 1024) - peakBefore, 64 * 1024);
 }
 
 TEST(PictureContainer, StepFollowsTheFrameDelays) {

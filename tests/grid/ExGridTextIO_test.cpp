@@ -1395,8 +1395,9 @@ std::vector<TLoadCase> LoadCases() {
          u"in the widest row) takes more than the 2147483648 bytes a load may hold",
          nullptr},
         {"own text file of 20 lines at column 16777215", false, file("far.txt", text20),
-         u"Grid too large for operation: loading 20 rows as wide as their last cells (335544320 cells, 16777216 "
-         u"in the widest row) takes more than the 2147483648 bytes a load may hold",
+         u"Grid too large for operation: loading a grid of 16777216 columns by 100000 rows with 20 rows as wide as "
+         u"their last cells (335544320 cells, 16777216 in the widest row) takes more than the 2147483648 bytes a "
+         u"load may hold",
          nullptr},
         {"own text stream of 20 lines at column 16777215", false,
          [text20](TempDir&, TExStringGrid& g) {
@@ -1405,8 +1406,9 @@ std::vector<TLoadCase> LoadCases() {
              s.SetPosition(0);
              g.Tools().LoadFromStream(s);
          },
-         u"Grid too large for operation: loading 20 rows as wide as their last cells (335544320 cells, 16777216 "
-         u"in the widest row) takes more than the 2147483648 bytes a load may hold",
+         u"Grid too large for operation: loading a grid of 16777216 columns by 100000 rows with 20 rows as wide as "
+         u"their last cells (335544320 cells, 16777216 in the widest row) takes more than the 2147483648 bytes a "
+         u"load may hold",
          nullptr},
         {"XML rows begun past 100,000 branches", false,
          [](TempDir& t, TExStringGrid& g) {
@@ -1454,7 +1456,8 @@ std::vector<TLoadCase> LoadCases() {
          file("far.txt", FarColumnText("16384," + std::to_string(XFDRowsInBudget), 16383, XFDRowsInBudget)), nullptr,
          [](TExStringGrid& g) {
              EXPECT_EQ(g.Cells(16383, XFDRowsInBudget - 1), u"x");
-             EXPECT_EQ(g.Cells(1, 1), u"old");
+             // The file has no text there: the load leaves none.
+             EXPECT_EQ(g.Cells(1, 1), u"");
          },
          0},
         {"own text file of lines at column 16383 and one past the budget", false,

@@ -1362,9 +1362,14 @@ std::string FarColumnDocument(int Branches, int Rows) {
     return s + "</rec></doc>";
 }
 
-// The most rows as wide as column XFD that a load may hold.
-constexpr int XFDRowsInBudget =
-    int(TExGridTools::LoadSizeLimit / (16384LL * TExGridTools::LoadSlotBytes + TExGridTools::LoadRowBytes));
+// The most rows as wide as column XFD that a load may hold, by the budget
+// the README gives: 2 GiB, 32 bytes a slot and 108 a row that holds a cell.
+// A row of 16384 slots takes 16384 x 32 + 108 = 524396 bytes, and
+// 2147483648 / 524396 is 4095 and a little (the 4095 rows of 16384 cells
+// the README says the workbook writer writes at most).
+constexpr long long LoadBudgetBytes = 2147483648LL, LoadBudgetSlotBytes = 32, LoadBudgetRowBytes = 108;
+constexpr int XFDRowsInBudget = int(LoadBudgetBytes / (16384 * LoadBudgetSlotBytes + LoadBudgetRowBytes));
+static_assert(XFDRowsInBudget == 4095);
 
 struct TLoadCase {
     const char* Name;

@@ -161,6 +161,9 @@ struct TRoundTrip {
     String (*Expected)(const String& Text);
     // False for a text the format cannot hold at all; a grid with one is not tried.
     bool (*Carries)(const String& Text) = nullptr;
+    // The format's head gives the grid its counts: read into a larger grid,
+    // the grid comes back at the writer's.
+    bool KeepsCounts = false;
 };
 
 String As_Is(const String& Text) { return Text; }
@@ -204,7 +207,7 @@ const TRoundTrip RoundTrips[] = {
     {"text file",
      [](TExStringGrid& g, const String& f) { g.SaveToFile(f, true); },
      [](TExStringGrid& g, const String& f) { g.LoadFromFile(f); },
-     As_Is},
+     As_Is, nullptr, true},
     {"text stream",
      [](TExStringGrid& g, const String& f) {
          TMemoryStream s;
@@ -217,7 +220,7 @@ const TRoundTrip RoundTrips[] = {
          s.SetPosition(0);
          g.LoadFromStream(s);
      },
-     As_Is},
+     As_Is, nullptr, true},
     {"XML",
      [](TExStringGrid& g, const String& f) { g.SaveToXML(f, u"list", u"record", nullptr, true); },
      [](TExStringGrid& g, const String& f) { g.LoadFromXML(f, false, false); },
@@ -225,7 +228,7 @@ const TRoundTrip RoundTrips[] = {
     {"binary stream",
      [](TExStringGrid& g, const String& f) { g.SaveToBinFile(f); },
      [](TExStringGrid& g, const String& f) { g.LoadFromBinFile(f); },
-     As_Is},
+     As_Is, nullptr, true},
     {"workbook",
      [](TExStringGrid& g, const String& f) { g.SaveToXLS(f); },
      [](TExStringGrid& g, const String& f) { g.LoadFromXLS(f); },
@@ -279,7 +282,9 @@ const TRoundTrip RoundTrips[] = {
 // the byte / 8 modulo 4) and whether the grids show multi-line cells (its
 // bit 0x20), then the cells row by row, each a piece of UTF-16
 // code units. The grid is written in that format and read into a new grid of
-// the same size; every text must come back, or as its format documents.
+// the same size (larger for a format that keeps its counts), filled with
+// old texts; every text must come back, or as its format documents, and
+// none of the old ones stay.
 void Fuzz_Grid_Round_Trip(const std::uint8_t* Data, std::size_t Size) {
     Fuzz_Initialize();
     TFuzzInput in(Data, Size);
@@ -293,18 +298,20 @@ void Fuzz_Grid_Round_Trip(const std::uint8_t* Data, std::size_t Size) {
         for (const String& t : texts)
             if (!format.Carries(t)) return;
     const int rows = int((texts.size() + size_t(cols) - 1) / size_t(cols));
-    auto prepare = [&](TExStringGrid& g) {
+    auto prepare = [&](TExStringGrid& g, int More) {
         g.SetFixedCols(0);
         g.SetFixedRows(0);
-        g.SetColCount(cols);
-        g.SetRowCount(rows);
+        g.SetColCount(cols + More);
+        g.SetRowCount(rows + More);
         // Whether the grid shows a cell's lines changes nothing of what it reads.
         g.SetMultilinecells(choice & 0x20);
     };
     TExStringGrid& source = Fuzz_Grid_As_New<struct Round_Trip_Source>();
     TExStringGrid& target = Fuzz_Grid_As_New<struct Round_Trip_Target>();
-    prepare(source);
-    prepare(target);
+    prepare(source, 0);
+    prepare(target, format.KeepsCounts ? 2 : 0);
+    for (int r = 0; r < target.RowCount(); ++r)
+        for (int c = 0; c < target.ColCount(); ++c) target.SetCells(c, r, u"old");
     for (size_t i = 0; i < texts.size(); ++i) source.SetCells(int(i) % cols, int(i) / cols, texts[i]);
     const String file = PathJoin(Fuzz_Folder(), u"round-trip");
     format.Write(source, file);
@@ -313,6 +320,9 @@ void Fuzz_Grid_Round_Trip(const std::uint8_t* Data, std::size_t Size) {
     } catch (const Exception& e) {
         Disagree(format.Name, u"(the grid)", u"refused: " + e.Message());
     }
+    if (format.KeepsCounts && (target.ColCount() != cols || target.RowCount() != rows))
+        Disagree(format.Name, IntToStr(cols) + u" x " + IntToStr(rows),
+                 IntToStr(target.ColCount()) + u" x " + IntToStr(target.RowCount()));
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) {
             const String wrote = source.Cells(c, r), read = target.Cells(c, r);

@@ -952,15 +952,20 @@ void TExGridTools::LoadFromBinStream(TStream& Stream) {
         p.OriginCol = first.Col;
         p.OriginRow = first.Row;
     }
-    if (cells) {
-        // A whole grid's stream clears the grid and gives it the stream's size.
-        const Int64 cols = head.FullGrid ? Int64(head.ColCount) + first.Col : FGrid.ColCount();
-        const Int64 rows = head.FullGrid ? Int64(head.RowCount) + first.Row : FGrid.RowCount();
-        CheckLoadSize(CellImagePlaces(FGrid, Stream, p, first, cols, rows), !head.FullGrid);
-    }
+    // A whole grid's stream clears the grid and gives it the stream's size,
+    // charged with its cells (a size past the grid's extent is refused as
+    // such when the grid is sized).
+    const Int64 cols = head.FullGrid ? Int64(head.ColCount) + (cells ? first.Col : 0) : FGrid.ColCount();
+    const Int64 rows = head.FullGrid ? Int64(head.RowCount) + (cells ? first.Row : 0) : FGrid.RowCount();
+    const bool sized = head.FullGrid && cols <= GridExtentLimit && rows <= GridExtentLimit;
+    const TLoadRows places = cells ? CellImagePlaces(FGrid, Stream, p, first, cols, rows) : TLoadRows{};
+    if (sized) CheckLoadSize(places, false, TDeclaredGrid{cols, rows});
+    else if (cells) CheckLoadSize(places, !head.FullGrid);
     if (head.FullGrid) {
         ReleaseHiddenRows();
         SizeGridForStream(FGrid, head, cells ? first.Col : 0, cells ? first.Row : 0);
+        // Cleared within the counts it had; texts past them would come back with a larger count.
+        ClearReplacedTexts(0, 0, TLoadedColumns::Every);
     }
     // A whole grid's stream replaces every row, a rectangle's the rows from the top.
     const int replaced = head.FullGrid ? FGrid.RowCount() : std::min(FGrid.RowCount(), head.RowCount);

@@ -395,6 +395,7 @@ void TExGridTools::LoadFromXML(const String& FileName, bool LevelToRow, bool Loa
     CheckGridExtent(LoadedColCount(count.Layout.ColCount()), count.Layout.RowCount());
     CheckLoadSize(places, true);
     ReleaseHiddenRows();
+    ClearReplacedTexts(int(c0), int(r0));
     TXMLWalk w{FGrid, *this, LoadFieldDescr, false, start};
     try {
         const long long cols = LoadedColCount(count.Layout.ColCount()), rows = count.Layout.RowCount();

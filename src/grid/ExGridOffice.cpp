@@ -1180,14 +1180,8 @@ void TExGridTools::LoadXLS(const String& FileName, const String* SheetName) {
     FGrid.SetRowCount(rows);
     if (FC < FGrid.ColCount() && FGrid.FixedCols() != FC) FGrid.SetFixedCols(FC);
     if (FR < rows && FGrid.FixedRows() != FR) FGrid.SetFixedRows(FR);
-    // The sheet's empty cells show empty: nothing of an earlier content stays in the range.
-    // Only what the store holds is walked, not a whole sheet cell by cell.
-    const int held = std::min(rows, FGrid.Data().RowExtent());
-    for (int r = RO; r < held; ++r) {
-        const int width = FGrid.Data().TextExtent(r);
-        for (int c = CO, rc; c < cols && (rc = LoadColumn(c)) < width; ++c)
-            if (!FGrid.GetGridCell(rc, r).empty()) FGrid.SetGridCell(rc, r, String());
-    }
+    // The sheet's empty cells show empty: nothing of an earlier content stays.
+    ClearReplacedTexts(CO, RO);
     for (const auto& [k, v] : d.Cells) {
         const int r = k.first - r1, c = k.second - c1;
         if (r < 0 || c < 0 || r + RO >= rows || c + CO >= cols) continue;
@@ -1370,6 +1364,8 @@ void TExGridTools::LoadFromMDBSQL(const String& FileName, const String& SQL) {
     TUpdateLock lock(FGrid);
     ReleaseHiddenRows();
     const int FC = FGrid.FixedCols(), FR = FGrid.FixedRows();
+    // The field names' row and the records' rows hold the query's answer alone.
+    ClearReplacedTexts(FC, std::max(FR - 1, 0), TLoadedColumns::Shown);
     const TReplacingRows replacing(*this, std::max(FR - 1, 0));
     const int n = int(res.Fields.size());
     // The fields go to the shown columns; the hidden ones keep their cells.

@@ -348,6 +348,14 @@ long long TExGridTools::LoadBytes(long long Rows, long long Slots) {
 }
 
 void TExGridTools::CheckLoadSize(const TLoadRows& Rows, bool KeepsRows, TInsertedRows Inserted) {
+    CheckLoadRoom(Rows, KeepsRows, Inserted, {0, 0});
+}
+
+void TExGridTools::CheckLoadSize(const TLoadRows& Rows, bool KeepsRows, TDeclaredGrid Grid) {
+    CheckLoadRoom(Rows, KeepsRows, {0, 0}, Grid);
+}
+
+void TExGridTools::CheckLoadRoom(const TLoadRows& Rows, bool KeepsRows, TInsertedRows Inserted, TDeclaredGrid Grid) {
     const TGridCells& store = FGrid.Data();
     // What the store holds at row r after the rows were inserted.
     const long long belowInserted = Inserted.First + Inserted.Count;
@@ -380,15 +388,28 @@ void TExGridTools::CheckLoadSize(const TLoadRows& Rows, bool KeepsRows, TInserte
             held += end - split;
         }
     }
-    CheckLoadSlots(Rows.RowCount(), held, slots, widest);
+    CheckLoadSlots(Rows.RowCount(), held, slots, widest, Grid);
 }
 
-void TExGridTools::CheckLoadSlots(long long Rows, long long HeldRows, long long Slots, long long Widest) {
-    if (LoadBytes(HeldRows, Slots) <= LoadSizeLimit) return;
-    throw EExGridError(u"Grid too large for operation: loading " + IntToStr(Rows) +
-                       u" rows as wide as their last cells (" + IntToStr(Slots) + u" cells, " + IntToStr(Widest) +
-                       u" in the widest row) takes more than the " + IntToStr(LoadSizeLimit) +
-                       u" bytes a load may hold");
+void TExGridTools::CheckLoadSlots(long long Rows, long long HeldRows, long long Slots, long long Widest,
+                                  TDeclaredGrid Grid) {
+    long long bytes = LoadBytes(HeldRows, Slots);
+    // A row that holds a cell has its height in LoadRowBytes; the others
+    // and the columns cost the grid their own.
+    if (Grid.Rows > 0 || Grid.Cols > 0) {
+        const long long grid = std::max(0LL, Grid.Rows - HeldRows) * LoadGridRowBytes +
+                               std::max(0LL, Grid.Cols) * LoadGridColBytes;
+        bytes = bytes > LLONG_MAX - grid ? LLONG_MAX : bytes + grid;
+    }
+    if (bytes <= LoadSizeLimit) return;
+    const String cells = IntToStr(Rows) + u" rows as wide as their last cells (" + IntToStr(Slots) + u" cells, " +
+                         IntToStr(Widest) + u" in the widest row)";
+    const String grid = Grid.Rows > 0 || Grid.Cols > 0
+                            ? u"a grid of " + IntToStr(Grid.Cols) + u" columns by " + IntToStr(Grid.Rows) +
+                                  u" rows with " + cells
+                            : cells;
+    throw EExGridError(u"Grid too large for operation: loading " + grid + u" takes more than the " +
+                       IntToStr(LoadSizeLimit) + u" bytes a load may hold");
 }
 
 int TExGridTools::SaveColumn(int ACol) { return SaveHiddenCells ? ACol : FGrid.RealColIndex(ACol); }
@@ -410,6 +431,18 @@ void TExGridTools::CellsLoaded(int FirstRow) {
     RowsReplaced(FirstRow, FGrid.RowCount());
     FGrid.DoCellsChanged(Rect(0, 0, FGrid.ColCount(), FGrid.RowCount()));
     FGrid.RecalcFooter(-1);
+}
+
+void TExGridTools::ClearReplacedTexts(int FirstCol, int FirstRow, TLoadedColumns Columns) {
+    TGridCells& store = FGrid.Data();
+    const bool every = Columns == TLoadedColumns::Every || (Columns == TLoadedColumns::File && SaveHiddenCells);
+    const int first = every ? std::max(FirstCol, 0) : FGrid.RealColIndex(std::max(FirstCol, 0));
+    // Only what the store holds is walked: the grid may have millions of rows without a cell.
+    for (int r = std::max(FirstRow, 0); r < store.RowExtent(); ++r) {
+        const int width = store.TextExtent(r);
+        for (int c = first; c < width; ++c)
+            if (!store.TextView(c, r).empty() && (every || !FGrid.IsHiddenColumn(c))) store.SetText(c, r, String());
+    }
 }
 
 // The rows take new keys: a change that undo recorded before names a row
@@ -521,76 +554,63 @@ TExGridTools::TLoadRows TExGridTools::TextFilePlaces(const std::vector<String>& 
 
 namespace {
 
-// What the lines of the own text format after the head hold: how many
-// width lines, and one past the last column and row a cell line names.
-struct TTextExtent {
-    long long Widths = 0, Cols = 0, Rows = 0;
-    void Cell(long long ACol, long long ARow) {
-        Cols = std::max(Cols, ACol + 1);
-        Rows = std::max(Rows, ARow + 1);
-    }
-};
-
-// A count the head of a file or stream declares is taken no further than
-// what its lines hold (Needed) and the grid's fixed rows or columns with
-// one more (Floor): a head of a few bytes declaring sixteen million rows
-// over no cell would make a grid that every walk and save crawls through.
-// A writer puts a width line for each column, so its columns come back.
-long long HeldCount(long long Declared, long long Needed, long long Floor) {
-    return std::min(Declared, std::max(Needed, Floor));
-}
-
-// Reads the lines after the head as the load will, so that a field that
-// does not read stops the load before the grid changes.
-TTextExtent TextFileExtent(const std::vector<String>& Lines) {
-    TTextExtent extent;
+// Reads the width and cell lines after the head as the load will, so that
+// a field that does not read stops the load before the grid changes.
+void CheckTextFileFields(const std::vector<String>& Lines) {
     for (std::size_t i = 1; i < Lines.size(); ++i) {
         String s = Lines[i];
         int c = 0, r = 0;
-        if (CellLinePlace(s, c, r)) {
-            extent.Cell(c, r);
-            continue;
-        }
+        if (CellLinePlace(s, c, r)) continue;
         s.erase(0, std::min<std::size_t>(3, s.size()));
         const auto p = s.find(u',');
         FieldNumber(s.substr(0, p));
         if (p != String::npos) FieldNumber(s.substr(p + 1, 255));
-        ++extent.Widths;
     }
-    return extent;
 }
 
 }  // namespace
 
+long long TExGridTools::DeclaredColCount(long long Declared) {
+    return SaveStartCol() + Declared + (SaveFixedCells || SaveFixedCols ? 0 : FGrid.FixedRightCols());
+}
+
+long long TExGridTools::DeclaredRowCount(long long Declared) {
+    return SaveStartRow() + Declared + (SaveFixedCells || SaveFixedRows ? 0 : FGrid.FixedFooters());
+}
+
+// The head's counts are the grid's, whatever the lines after it hold: a
+// grid saved with empty rows or columns after its last cell, or footers
+// below it, comes back at its size. They are charged to the load's budget
+// with the cells, before the grid changes.
 void TExGridTools::LoadFromFile(const String& FileName) {
     const std::vector<String> lines = ReadTextLines(FileName);
-    const int startCol = SaveFixedCells || SaveFixedCols ? 0 : FGrid.FixedCols();
-    const int startRow = SaveFixedCells || SaveFixedRows ? 0 : FGrid.FixedRows();
     TUpdateLock lock(FGrid);
     long long cols = FGrid.ColCount(), rows = FGrid.RowCount();
     const bool head = !lines.empty() && !lines[0].empty();
-    const TTextExtent held = TextFileExtent(lines);
+    CheckTextFileFields(lines);
     if (head) {
         const String& line = lines[0];
         const auto p = line.find(u',');
-        cols = startCol + (long long)FieldNumber(p == String::npos ? line : line.substr(0, p));
-        rows = startRow + (long long)FieldNumber(p == String::npos ? String() : line.substr(p + 1));
-        if (cols <= 0 || rows <= 0) throw EExGridError(u"File contains no data or corrupt file " + FileName);
+        const long long c = FieldNumber(p == String::npos ? line : line.substr(0, p));
+        const long long r = FieldNumber(p == String::npos ? String() : line.substr(p + 1));
+        if (SaveStartCol() + c <= 0 || SaveStartRow() + r <= 0)
+            throw EExGridError(u"File contains no data or corrupt file " + FileName);
+        cols = DeclaredColCount(c);
+        rows = DeclaredRowCount(r);
         // A count no grid could hold is a corrupt head, however few the lines.
         CheckGridExtent(LoadedColCount(cols), rows);
-        const int h = SaveHiddenCells ? FGrid.NumHiddenColumns() : 0;
-        cols = HeldCount(cols, std::max(startCol + held.Widths, held.Cols),
-                         (long long)FGrid.FixedCols() + FGrid.FixedRightCols() + 1 + h);
-        rows = HeldCount(rows, held.Rows, (long long)FGrid.FixedRows() + FGrid.FixedFooters() + 1);
         cols = LoadedColCount(cols);
     }
     if (cols == 0 || rows == 0) throw EExGridError(u"File contains no data or corrupt file " + FileName);
-    CheckLoadSize(TextFilePlaces(lines, cols + FGrid.NumHiddenColumns(), rows), true);
+    const TLoadRows places = TextFilePlaces(lines, cols + FGrid.NumHiddenColumns(), rows);
+    if (head) CheckLoadSize(places, true, TDeclaredGrid{cols, rows});
+    else CheckLoadSize(places, true);
     ReleaseHiddenRows();
     if (head) {
         FGrid.SetColCount(int(cols));
         FGrid.SetRowCount(int(rows));
     }
+    ClearReplacedTexts(SaveStartCol(), SaveStartRow());
     const TReplacingRows replacing(*this, SaveStartRow());
     int last = -1;
     for (std::size_t i = 1; i < lines.size(); ++i) {
@@ -719,8 +739,8 @@ namespace {
 // load reads them: a field that does not read raises its error here, before
 // the grid changes. Widths counts the width lines, and their indexes run
 // from WidthLow to WidthHigh.
-struct TStreamExtent : TTextExtent {
-    long long WidthLow = 0, WidthHigh = -1;
+struct TStreamExtent {
+    long long Widths = 0, WidthLow = 0, WidthHigh = -1;
 };
 
 TStreamExtent TextStreamExtent(TStream& Stream) {
@@ -739,7 +759,8 @@ TStreamExtent TextStreamExtent(TStream& Stream) {
             continue;
         }
         if (!StreamCellFields(line, cf, rf)) break;
-        extent.Cell(StrToInt(cf), StrToInt(rf));
+        StrToInt(cf);
+        StrToInt(rf);
     }
     Stream.SetPosition(at);
     return extent;
@@ -747,43 +768,40 @@ TStreamExtent TextStreamExtent(TStream& Stream) {
 
 }  // namespace
 
-void TExGridTools::LoadFromStream(TStream& Stream) { ReadTextStream(Stream, false); }
+void TExGridTools::LoadFromStream(TStream& Stream) { ReadTextStream(Stream); }
 
-// The stream of a grid in memory declares the counts that grid holds: they
-// are taken as they are.
 void TExGridTools::CopyCellsOf(TExStringGrid& Source) {
     TMemoryStream ms;
     Source.Tools().SaveToStream(ms);
     ms.SetPosition(0);
-    ReadTextStream(ms, true);
+    ReadTextStream(ms);
 }
 
-void TExGridTools::ReadTextStream(TStream& Stream, bool CountsAsDeclared) {
+// As the file: the head's counts are taken, within the load's budget.
+void TExGridTools::ReadTextStream(TStream& Stream) {
     TUpdateLock lock(FGrid);
     String line;
     long long cols = FGrid.ColCount(), rows = FGrid.RowCount();
     const bool head = ReadStreamLine(Stream, line) && !line.empty();
     if (head) {
         const auto p = line.find(u',');
-        cols = StrToInt(line.substr(0, p)) + (long long)SaveStartCol();
-        rows = StrToInt(p == String::npos ? String() : line.substr(p + 1)) + (long long)SaveStartRow();
+        cols = DeclaredColCount(StrToInt(line.substr(0, p)));
+        rows = DeclaredRowCount(StrToInt(p == String::npos ? String() : line.substr(p + 1)));
         CheckGridExtent(cols, rows);
     }
     // Counted first: a stream refused part way has not cut the grid.
     const TStreamExtent held = TextStreamExtent(Stream);
-    if (head && !CountsAsDeclared) {
-        cols = HeldCount(cols, std::max(SaveStartCol() + held.Cols, held.Widths),
-                         (long long)FGrid.FixedCols() + FGrid.FixedRightCols() + 1);
-        rows = HeldCount(rows, SaveStartRow() + held.Rows, (long long)FGrid.FixedRows() + FGrid.FixedFooters() + 1);
-    }
     if (held.Widths > 0 && (held.WidthLow < 0 || held.WidthHigh >= cols))
         throw EInvalidGridOperation(u"Grid index out of range");
-    CheckLoadSize(TextStreamPlaces(Stream, rows), true);
+    const TLoadRows places = TextStreamPlaces(Stream, rows);
+    if (head) CheckLoadSize(places, true, TDeclaredGrid{cols, rows});
+    else CheckLoadSize(places, true);
     ReleaseHiddenRows();
     if (head) {
         FGrid.SetColCount(int(cols));
         FGrid.SetRowCount(int(rows));
     }
+    ClearReplacedTexts(SaveStartCol(), SaveStartRow());
     const TReplacingRows replacing(*this, SaveStartRow());
     String cf, rf;
     for (;;) {
@@ -1037,7 +1055,10 @@ void TExGridTools::ReadCSVText(const String& Text, int MaxRows, bool Insert) {
     const int lastRow = firstRow + int(count);
 
     TUpdateLock lock(FGrid);
-    if (!Insert) ReleaseHiddenRows();
+    if (!Insert) {
+        ReleaseHiddenRows();
+        ClearReplacedTexts(startCol, firstRow);
+    }
     const TReplacingRows replacing(*this, firstRow);
     int R = firstRow;
     std::vector<String> kept;
@@ -1174,6 +1195,7 @@ void TExGridTools::LoadFromFixed(const String& FileName, TIntList& Positions, in
     String().swap(text);
     TUpdateLock lock(FGrid);
     ReleaseHiddenRows();
+    ClearReplacedTexts(SaveStartCol(), SaveStartRow());
     const TReplacingRows replacing(*this, SaveStartRow());
     FGrid.SetColCount(int(cols));
     std::vector<int> pos;

@@ -578,6 +578,13 @@ public:
     // estimate, so what a save writes loads back.
     static constexpr long long LoadSizeLimit = SaveSizeLimit;  // 2 GiB
     static constexpr int LoadSlotBytes = int(sizeof(String));
+    // What the grid itself keeps for a row (its height) and a column (its
+    // width and tab stop), whether or not they hold a cell: a load that
+    // takes the counts a head declares is charged them for every row and
+    // column of its grid, so that the head is taken or refused by the same
+    // budget as the cells.
+    static constexpr int LoadGridRowBytes = 4;
+    static constexpr int LoadGridColBytes = 4 + 1;
     // What a row that holds a cell costs the store and the grid, its slots
     // aside: the row's block in the store's arena (its header of 72 bytes
     // in the size class of 80, once its texts are Strings of their own),
@@ -586,7 +593,7 @@ public:
     // bench/CellStoreMemory_bench.cpp (BM_GridRowMemory): a row of one
     // short text took 88 bytes filled and 48 more once read (its String
     // and the heap's 16), and the grid 4.
-    static constexpr int LoadRowBytes = 80 + 8 + 16 + 4;
+    static constexpr int LoadRowBytes = 80 + 8 + 16 + LoadGridRowBytes;
     // The bytes a load leaves the store holding: Rows rows that hold a cell
     // and Slots slots in them (LLONG_MAX past what a count may hold).
     static long long LoadBytes(long long Rows, long long Slots);
@@ -618,6 +625,13 @@ public:
     };
     // KeepsRows: the load leaves the rows the store holds now in place.
     void CheckLoadSize(const TLoadRows& Rows, bool KeepsRows, TInsertedRows Inserted = {0, 0});
+    // The counts a load gives the grid from what its head declares.
+    struct TDeclaredGrid {
+        long long Cols, Rows;
+    };
+    // The same for a load that takes a head's counts: its rows and columns
+    // are charged besides its cells, and the refusal names them.
+    void CheckLoadSize(const TLoadRows& Rows, bool KeepsRows, TDeclaredGrid Grid);
 
     // The grid's own text format: "cols,rows", "cw i,width" lines and one
     // "col,row,text" line per non-empty cell. The file holds grid indexes,
@@ -833,10 +847,14 @@ private:
     // ByOptions false always, as the selection's text grows), and the cells
     // it writes within what a load may hold.
     TPasteCounts TextPasteRoom(int ACol, int ARow, std::u16string_view Text, long long InsertedRows, bool ByOptions);
+    // Both CheckLoadSize: a Grid of counts above 0 is a head's.
+    void CheckLoadRoom(const TLoadRows& Rows, bool KeepsRows, TInsertedRows Inserted, TDeclaredGrid Grid);
     // The refusal of a load of Rows rows whose store would hold Slots cells
     // (Widest in its widest row) in HeldRows rows that hold a cell, past
-    // LoadSizeLimit (LoadBytes): every load's, and a paste's.
-    void CheckLoadSlots(long long Rows, long long HeldRows, long long Slots, long long Widest);
+    // LoadSizeLimit (LoadBytes): every load's, and a paste's. A Grid of
+    // counts above 0 is a head's, charged as CheckLoadSize says.
+    void CheckLoadSlots(long long Rows, long long HeldRows, long long Slots, long long Widest,
+                        TDeclaredGrid Grid = {0, 0});
     void FileProgress(int Value, int& Last);
     // Characters of the longest line (split at CR) of any cell of the real column.
     int LongestLine(int ACol);
@@ -853,9 +871,14 @@ private:
     // stream's lines from its position on (which stays) take in Rows rows.
     TLoadRows TextFilePlaces(const std::vector<String>& Lines, long long Cols, long long Rows);
     TLoadRows TextStreamPlaces(TStream& Stream, long long Rows);
-    // Reads a stream of the own text format; the counts its head declares
-    // are a hint held to its lines unless CountsAsDeclared.
-    void ReadTextStream(TStream& Stream, bool CountsAsDeclared);
+    // Reads a stream of the own text format, at the counts its head declares.
+    void ReadTextStream(TStream& Stream);
+    // The counts a grid takes from a head of the own text format: the
+    // declared ones with the fixed rows and columns that the save range
+    // leaves out (those before it, and the footers and right fixed columns
+    // after it), as the writer left them out of its count.
+    long long DeclaredColCount(long long Declared);
+    long long DeclaredRowCount(long long Declared);
     // The real column a stream's cell line at column field Col and Row
     // writes in a grid of Rows rows; -1 for none.
     int StreamCellColumn(int Col, long long Row, long long Rows);
@@ -871,6 +894,17 @@ private:
     // Every load that replaces the grid's rows calls it once its checks
     // have passed: the load reads into the rows as they are shown.
     void ReleaseHiddenRows();
+    // And then this: the texts of the cells the load replaces are emptied,
+    // in the rows from FirstRow on and the columns from FirstCol on that
+    // the load writes, past the counts too, where a grid grown later would
+    // show them again. The grid so holds exactly the file's cells where the
+    // file has no line for an empty one.
+    enum class TLoadedColumns {
+        File,   // a file's columns: the shown ones, every real one with SaveHiddenCells
+        Every,  // every real column
+        Shown,  // the shown columns, whatever SaveHiddenCells says
+    };
+    void ClearReplacedTexts(int FirstCol, int FirstRow, TLoadedColumns Columns = TLoadedColumns::File);
     // Held while a load writes the rows from First on (up to Upto, -1: the
     // grid's last): a load that stops part way, at a bad line or a refusing
     // OnLoadCell, has replaced the cells it wrote as much as one that ends.

@@ -1,5 +1,4 @@
-// The counts a file or stream declares, the walks over a grid larger than
-// its cells, the bytes a save counts before it writes, and a stream refused
+// The walks over a grid larger than its cells, the bytes a save counts before it writes, and a stream refused
 // before it changes the grid.
 #include "grid/ExGrid.h"
 #include "grid/foundation/GridUndoRedo.h"
@@ -47,69 +46,11 @@ std::vector<String> Texts(TExStringGrid& g, int Cols, int Rows) {
     return t;
 }
 
-// The own text format read from a file or from a stream.
-struct TTextDoor {
-    const char* Name;
-    std::function<void(TExStringGrid&, const TempDir&, const String&)> Load;
-};
-
-std::vector<TTextDoor> TextDoors() {
-    return {
-        {"file",
-         [](TExStringGrid& g, const TempDir& t, const String& Text) {
-             t.write("g.txt", StringToUtf8(Text));
-             g.Tools().LoadFromFile(P(t, "g.txt"));
-         }},
-        {"stream",
-         [](TExStringGrid& g, const TempDir&, const String& Text) {
-             TMemoryStream s;
-             g.Tools().LoadFromStream(Put(s, Text));
-         }},
-    };
-}
-
 }  // namespace
 
-// The head's counts are a hint, held to what the lines after it need (the
-// last cell, a width line per column) and never below the grid's fixed rows
-// and columns with one more. A head of a few bytes made a grid of 2^24 x
-// 2^24 that every walk crawled through, or one whose save wrote gigabytes.
-TEST(ExGridDeclaredSize, TheHeadsCountsGoNoFurtherThanTheLinesNeed) {
-    struct TCase {
-        const char16_t* Text;
-        int FixedCols, FixedRows;
-        int Cols, Rows;
-    };
-    const TCase cases[] = {
-        {u"16777216,16777216\r\n", 0, 0, 1, 1},
-        {u"16777215,16777215\r\n", 1, 1, 2, 2},
-        {u"16384,2000\r\n", 0, 0, 1, 1},
-        {u"16384,2000\r\n", 2, 3, 3, 4},
-        {u"3,12262256\r\n0,0,a\r\n2,4,b\r\n", 0, 0, 3, 5},
-        {u"16777216,16777216\r\n5,9,far\r\n", 0, 0, 6, 10},
-        // Width lines hold columns as cells do; the head still caps both.
-        {u"6,6\r\ncw 0,64\r\ncw 1,64\r\ncw 2,64\r\ncw 3,64\r\n1,1,x\r\n", 0, 0, 4, 2},
-        {u"2,2\r\n0,0,a\r\n7,9,far\r\n", 0, 0, 2, 2},
-        // A head within what the lines need is taken as it is.
-        {u"4,3\r\n3,2,last\r\n", 0, 0, 4, 3},
-        {u"4,3\r\n4,3,last\r\n", 1, 1, 5, 4},
-    };
-    TempDir t;
-    for (const TTextDoor& d : TextDoors())
-        for (const TCase& c : cases) {
-            SCOPED_TRACE(std::string(d.Name) + ": " + StringToUtf8(c.Text));
-            TExStringGrid g(nullptr);
-            Shape(g, 9, 9, c.FixedCols, c.FixedRows);
-            g.Tools().SaveFixedCells = false;
-            d.Load(g, t, c.Text);
-            EXPECT_EQ(g.ColCount(), c.Cols);
-            EXPECT_EQ(g.RowCount(), c.Rows);
-        }
-}
-
-// What the grid writes it reads back: its cells, and its columns, for which
-// it writes a width line each. Empty rows after the last cell are not in the
-// file (it has no line for them), and a loaded grid ends at its last cell.
+// What the grid writes it reads back: its cells, its columns, for which it
+// writes a width line each, and its rows, the empty ones after the last
+// cell too (the head counts them).
 TEST(ExGridDeclaredSize, AGridsOwnFileAndStreamBringBackItsCellsAndColumns) {
     struct TCase {
         const char* Name;
@@ -145,9 +86,9 @@ TEST(ExGridDeclaredSize, AGridsOwnFileAndStreamBringBackItsCellsAndColumns) {
                 h.Tools().LoadFromFile(P(t, "g.txt"));
             }
             EXPECT_EQ(h.ColCount(), 8);
-            EXPECT_EQ(h.RowCount(), c.LastRow + 1);
+            EXPECT_EQ(h.RowCount(), 40);
             EXPECT_EQ(h.ColWidths(5), 91);
-            EXPECT_EQ(Texts(h, 8, c.LastRow + 1), Texts(g, 8, c.LastRow + 1));
+            EXPECT_EQ(Texts(h, 8, 40), Texts(g, 8, 40));
         }
 }
 

@@ -1322,9 +1322,14 @@ std::string FarColumnDocument(int Branches, int Rows) {
     return s + "</rec></doc>";
 }
 
-// The most rows as wide as column XFD that a load may hold.
-constexpr int XFDRowsInBudget =
-    int(TExGridTools::LoadSizeLimit / (16384LL * TExGridTools::LoadSlotBytes + TExGridTools::LoadRowBytes));
+// The most rows as wide as column XFD that a load may hold, by the budget
+// the README gives: 2 GiB, 32 bytes a slot and 108 a row that holds a cell.
+// A row of 16384 slots takes 16384 x 32 + 108 = 524396 bytes, and
+// 2147483648 / 524396 is 4095 and a little (the 4095 rows of 16384 cells
+// the README says the workbook writer writes at most).
+constexpr long long LoadBudgetBytes = 2147483648LL, LoadBudgetSlotBytes = 32, LoadBudgetRowBytes = 108;
+constexpr int XFDRowsInBudget = int(LoadBudgetBytes / (16384 * LoadBudgetSlotBytes + LoadBudgetRowBytes));
+static_assert(XFDRowsInBudget == 4095);
 
 struct TLoadCase {
     const char* Name;
@@ -1355,8 +1360,9 @@ std::vector<TLoadCase> LoadCases() {
          u"in the widest row) takes more than the 2147483648 bytes a load may hold",
          nullptr},
         {"own text file of 20 lines at column 16777215", false, file("far.txt", text20),
-         u"Grid too large for operation: loading 20 rows as wide as their last cells (335544320 cells, 16777216 "
-         u"in the widest row) takes more than the 2147483648 bytes a load may hold",
+         u"Grid too large for operation: loading a grid of 16777216 columns by 100000 rows with 20 rows as wide as "
+         u"their last cells (335544320 cells, 16777216 in the widest row) takes more than the 2147483648 bytes a "
+         u"load may hold",
          nullptr},
         {"own text stream of 20 lines at column 16777215", false,
          [text20](TempDir&, TExStringGrid& g) {
@@ -1365,8 +1371,9 @@ std::vector<TLoadCase> LoadCases() {
              s.SetPosition(0);
              g.Tools().LoadFromStream(s);
          },
-         u"Grid too large for operation: loading 20 rows as wide as their last cells (335544320 cells, 16777216 "
-         u"in the widest row) takes more than the 2147483648 bytes a load may hold",
+         u"Grid too large for operation: loading a grid of 16777216 columns by 100000 rows with 20 rows as wide as "
+         u"their last cells (335544320 cells, 16777216 in the widest row) takes more than the 2147483648 bytes a "
+         u"load may hold",
          nullptr},
         {"XML rows begun past 100,000 branches", false,
          [](TempDir& t, TExStringGrid& g) {
@@ -1414,7 +1421,8 @@ std::vector<TLoadCase> LoadCases() {
          file("far.txt", FarColumnText("16384," + std::to_string(XFDRowsInBudget), 16383, XFDRowsInBudget)), nullptr,
          [](TExStringGrid& g) {
              EXPECT_EQ(g.Cells(16383, XFDRowsInBudget - 1), u"x");
-             EXPECT_EQ(g.Cells(1, 1), u"old");
+             // The file has no text there: the load leaves none.
+             EXPECT_EQ(g.Cells(1, 1), u"");
          },
          0},
         {"own text file of lines at column 16383 and one past the budget", false,

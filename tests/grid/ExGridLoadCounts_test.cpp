@@ -1,0 +1,338 @@
+// A grid saved in its own formats comes back at its counts, footers and
+// empty rows after its last cell included; the counts a head declares are
+// taken within the load's budget or refused before the grid changes; and a
+// load that replaces the grid's cells leaves none of the old texts.
+#include "ExGridLoadDoors.h"
+
+#include "grid/ExGrid.h"
+#include "grid/ExGridTools.h"
+
+#include "framework/Encoding.h"
+#include "framework/Streams.h"
+#include "framework/SysUtils.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+String P(const TempDir& t, const std::string& name) { return Utf8ToString(t.file(name)); }
+
+// A grid of Cols x Rows with the fixed rows and columns and footers given, and no cell.
+void Shape(TExStringGrid& g, int Cols, int Rows, int FixedCols, int FixedRows, int Footers = 0, int RightCols = 0) {
+    g.SetFixedFooters(0);
+    g.SetFixedRightCols(0);
+    g.SetFixedCols(0);
+    g.SetFixedRows(0);
+    g.SetColCount(Cols);
+    g.SetRowCount(Rows);
+    g.SetFixedCols(FixedCols);
+    g.SetFixedRows(FixedRows);
+    g.SetFixedFooters(Footers);
+    g.SetFixedRightCols(RightCols);
+}
+
+// Every stored text of the grid's first Cols x Rows cells, row by row.
+std::vector<String> Texts(TExStringGrid& g, int Cols, int Rows) {
+    std::vector<String> t;
+    for (int r = 0; r < Rows; ++r)
+        for (int c = 0; c < Cols; ++c) t.push_back(g.GetGridCell(c, r));
+    return t;
+}
+
+// A writer of the grid's own and the reader of what it wrote.
+struct TOwnFormat {
+    const char* Name;
+    std::function<void(TExStringGrid& From, TExStringGrid& To, const TempDir&)> RoundTrip;
+    // Without the fixed cells a grid with footers is no whole grid to this
+    // format (it goes back as a rectangle at the top left).
+    bool FixedCellsLeftOut;
+};
+
+std::vector<TOwnFormat> OwnFormats() {
+    return {
+        {"own text file",
+         [](TExStringGrid& f, TExStringGrid& t, const TempDir& d) {
+             f.Tools().SaveToFile(P(d, "g.txt"));
+             t.Tools().LoadFromFile(P(d, "g.txt"));
+         },
+         true},
+        {"own text file, Unicode",
+         [](TExStringGrid& f, TExStringGrid& t, const TempDir& d) {
+             f.Tools().SaveToFile(P(d, "g.txt"), true);
+             t.Tools().LoadFromFile(P(d, "g.txt"));
+         },
+         true},
+        {"own text stream",
+         [](TExStringGrid& f, TExStringGrid& t, const TempDir&) {
+             TMemoryStream s;
+             f.Tools().SaveToStream(s);
+             s.SetPosition(0);
+             t.Tools().LoadFromStream(s);
+         },
+         true},
+        {"binary cell file",
+         [](TExStringGrid& f, TExStringGrid& t, const TempDir& d) {
+             f.Tools().SaveToBinFile(P(d, "g.bin"));
+             t.Tools().LoadFromBinFile(P(d, "g.bin"));
+         },
+         false},
+        {"binary cell stream",
+         [](TExStringGrid& f, TExStringGrid& t, const TempDir&) {
+             TMemoryStream s;
+             f.Tools().SaveToBinStream(s);
+             s.SetPosition(0);
+             t.Tools().LoadFromBinStream(s);
+         },
+         false},
+    };
+}
+
+struct TCell {
+    int Col, Row;
+    const char16_t* Text;
+};
+
+struct TShapeCase {
+    const char* Name;
+    int Cols, Rows, FixedCols, FixedRows, Footers, RightCols;
+    std::vector<TCell> Cells;
+    bool SaveFixedCells;
+};
+
+}  // namespace
+
+// The head's counts are the grid's: the rows after the last cell, which the
+// file has no line for, and the footers below them come back, and no data
+// row becomes a footer. A head read as a hint cut the grid to its last cell:
+// 20 rows with texts in rows 1 to 3 came back as 4, 8 empty rows as 2,
+// 5 x 3000 as 3, and 12 rows over a footer, the last text in row 2, as 3
+// rows with row 2 as the footer.
+TEST(ExGridLoadCounts, AGridSavedInItsOwnFormatsComesBackAtItsCounts) {
+    const TShapeCase cases[] = {
+        {"20 rows, texts in rows 1 to 3", 4, 20, 1, 1, 0, 0, {{1, 1, u"a"}, {2, 2, u"b"}, {3, 3, u"c"}}, true},
+        {"8 empty rows", 3, 8, 1, 1, 0, 0, {}, true},
+        {"5 x 3000, texts at the top", 5, 3000, 1, 1, 0, 0, {{1, 1, u"a"}, {4, 2, u"b"}}, true},
+        {"a footer, 12 rows, the last text in row 2", 4, 12, 1, 1, 1, 0, {{1, 1, u"a"}, {2, 2, u"b"}}, true},
+        {"a footer holding a text, empty rows above it", 4, 12, 1, 1, 1, 0, {{1, 1, u"a"}, {1, 11, u"Sum"}}, true},
+        {"two footers, the last text in row 1", 3, 9, 1, 1, 2, 0, {{2, 1, u"a"}}, true},
+        {"two footers holding texts", 3, 9, 0, 0, 2, 0, {{0, 0, u"a"}, {0, 7, u"Sum"}, {2, 8, u"Avg"}}, true},
+        {"empty columns after the last text", 7, 5, 1, 1, 0, 0, {{1, 1, u"a"}}, true},
+        // Left out of the file, the fixed rows and columns after the save
+        // range come back as those before it do.
+        {"a footer, fixed cells left out", 4, 12, 1, 1, 1, 0, {{1, 1, u"a"}, {2, 2, u"b"}}, false},
+        {"two footers and a right fixed column, fixed cells left out", 5, 10, 1, 1, 2, 1, {{3, 2, u"a"}}, false},
+        {"no footer, fixed cells left out", 4, 10, 1, 1, 0, 0, {{1, 1, u"a"}}, false},
+    };
+    TempDir d;
+    for (const TOwnFormat& f : OwnFormats())
+        for (const TShapeCase& c : cases) {
+            if (!c.SaveFixedCells && c.Footers + c.RightCols > 0 && !f.FixedCellsLeftOut) continue;
+            SCOPED_TRACE(std::string(f.Name) + ": " + c.Name);
+            TExStringGrid from(nullptr), to(nullptr);
+            Shape(from, c.Cols, c.Rows, c.FixedCols, c.FixedRows, c.Footers, c.RightCols);
+            for (const TCell& cell : c.Cells) from.SetCells(cell.Col, cell.Row, cell.Text);
+            // The grid loaded into has the same fixed parts and another size.
+            Shape(to, c.Cols + 2, c.FixedRows + c.Footers + 3, c.FixedCols, c.FixedRows, c.Footers, c.RightCols);
+            for (TExStringGrid* g : {&from, &to}) g->Tools().SaveFixedCells = c.SaveFixedCells;
+
+            f.RoundTrip(from, to, d);
+
+            EXPECT_EQ(to.ColCount(), c.Cols);
+            EXPECT_EQ(to.RowCount(), c.Rows);
+            EXPECT_EQ(to.FixedFooters(), c.Footers);
+            EXPECT_EQ(to.FixedRows(), c.FixedRows);
+            if (to.ColCount() == c.Cols && to.RowCount() == c.Rows) {
+                EXPECT_EQ(Texts(to, c.Cols, c.Rows), Texts(from, c.Cols, c.Rows));
+            }
+        }
+}
+
+namespace {
+
+// The own text format read from a file or from a stream.
+struct TTextDoor {
+    const char* Name;
+    std::function<void(TExStringGrid&, const TempDir&, const std::string&)> Load;
+};
+
+std::vector<TTextDoor> TextDoors() {
+    return {
+        {"file",
+         [](TExStringGrid& g, const TempDir& t, const std::string& Text) {
+             t.write("g.txt", Text);
+             g.Tools().LoadFromFile(P(t, "g.txt"));
+         }},
+        {"stream",
+         [](TExStringGrid& g, const TempDir&, const std::string& Text) {
+             TMemoryStream s;
+             s.WriteBytes(StringToUtf16LE(Utf8ToString(Text)));
+             s.SetPosition(0);
+             g.Tools().LoadFromStream(s);
+         }},
+    };
+}
+
+// The budget as the README gives it: 2 GiB; 32 bytes a slot and 108 a row
+// that holds a cell; 4 bytes each other row of a head's grid, 5 a column.
+constexpr long long Budget = 2147483648LL, SlotBytes = 32, RowBytes = 108, GridRowBytes = 4, GridColBytes = 5;
+constexpr long long Extent = 16777216;  // 2^24, the most rows or columns a grid may have
+
+// Three rows as wide as the grid at its extent and a fourth of 12582912
+// cells: the cells alone keep within the budget, the head's grid of
+// 2^24 x 2^24 besides them does not.
+constexpr long long FarSlots = 3 * Extent + 12582912;
+static_assert(FarSlots * SlotBytes + 4 * RowBytes <= Budget);
+static_assert(FarSlots * SlotBytes + 4 * RowBytes + (Extent - 4) * GridRowBytes + Extent * GridColBytes > Budget);
+
+std::string FarRowsPastTheHead() {
+    std::string s = "16777216,16777216\r\n";
+    for (int r = 0; r < 3; ++r) s += "16777215," + std::to_string(r) + ",x\r\n";
+    return s + "12582911,3,x\r\n";
+}
+
+}  // namespace
+
+// The head's counts are taken as they are, whatever the lines after it
+// hold; the budget of every load charges them with the cells. A grid of
+// the most rows and columns a grid may have and no cell costs the grid
+// 150 MB and is taken; cells that keep within the budget alone but not
+// beside such a grid are refused before the grid changes, the message
+// naming the head's counts. A head cut to the lines' extent was taken past
+// that extent by a line outside it: "4096,4096" and one cell line at
+// 5000,5000 gave a grid of 4096 x 4096 and no cell.
+TEST(ExGridLoadCounts, TheHeadsCountsAreTakenWithinTheLoadBudget) {
+    struct TCase {
+        const char* Name;
+        std::string Text;
+        int FixedCols, FixedRows;
+        bool SaveFixedCells;
+        long long Cols, Rows;  // -1: refused
+        const char16_t* Refusal;
+    };
+    const TCase cases[] = {
+        {"the most a grid may have", "16777216,16777216\r\n", 0, 0, true, Extent, Extent, nullptr},
+        {"a head beyond a cell outside it", "4096,4096\r\n5000,5000,far\r\n", 0, 0, true, 4096, 4096, nullptr},
+        {"rows far past the last cell", "3,12262256\r\n0,0,a\r\n2,4,b\r\n", 0, 0, true, 3, 12262256, nullptr},
+        {"fixed cells left out of the file", "16384,2000\r\n", 2, 3, false, 16386, 2003, nullptr},
+        {"a cell outside a small head", "2,2\r\n0,0,a\r\n7,9,far\r\n", 0, 0, true, 2, 2, nullptr},
+        {"width lines for fewer columns", "6,6\r\ncw 0,64\r\ncw 1,64\r\n1,1,x\r\n", 0, 0, true, 6, 6, nullptr},
+        {"cells within the budget beside a head's grid past it", FarRowsPastTheHead(), 0, 0, true, -1, -1,
+         u"Grid too large for operation: loading a grid of 16777216 columns by 16777216 rows with 4 rows as wide "
+         u"as their last cells (62914560 cells, 16777216 in the widest row) takes more than the 2147483648 bytes "
+         u"a load may hold"},
+    };
+    TempDir t;
+    for (const TTextDoor& d : TextDoors())
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(d.Name) + ": " + c.Name);
+            TExStringGrid g(nullptr);
+            Shape(g, 5, 5, c.FixedCols, c.FixedRows);
+            g.Tools().SaveFixedCells = c.SaveFixedCells;
+            g.SetCells(1, 1, u"old");
+            String refusal;
+            try {
+                d.Load(g, t, c.Text);
+            } catch (const EExGridError& e) {
+                refusal = e.Message();
+            }
+            if (c.Refusal) {
+                EXPECT_EQ(refusal, String(c.Refusal));
+                EXPECT_EQ(g.ColCount(), 5);
+                EXPECT_EQ(g.RowCount(), 5);
+                EXPECT_EQ(g.GetGridCell(1, 1), u"old");
+                continue;
+            }
+            EXPECT_EQ(refusal, u"");
+            EXPECT_EQ(g.ColCount(), c.Cols);
+            EXPECT_EQ(g.RowCount(), c.Rows);
+            // No cell outside the head's grid is kept.
+            EXPECT_LE(g.Data().SlotsInUse(), 6);
+        }
+}
+
+namespace {
+
+// The grid loaded into: Cols x Rows of old texts "old<column>,<row>" in
+// every cell, the fixed ones too.
+void FillOld(TExStringGrid& g, int Cols, int Rows) {
+    Shape(g, Cols, Rows, 0, 1);
+    for (int r = 0; r < Rows; ++r)
+        for (int c = 0; c < Cols; ++c) g.SetCells(c, r, u"old" + IntToStr(c) + u"," + IntToStr(r));
+}
+
+// The old texts left in the grid's cells, and in those past its counts
+// that a larger count shows again.
+std::vector<String> OldTexts(TExStringGrid& g, int Cols, int Rows) {
+    std::vector<String> old;
+    const auto look = [&] {
+        for (int r = 0; r < g.RowCount(); ++r)
+            for (int c = 0; c < g.TotalColCount(); ++c)
+                if (g.GetGridCell(c, r).starts_with(u"old")) old.push_back(g.GetGridCell(c, r));
+    };
+    look();
+    g.SetColCount(std::max(g.ColCount(), Cols));
+    g.SetRowCount(std::max(g.RowCount(), Rows));
+    look();
+    return old;
+}
+
+}  // namespace
+
+// A load that replaces the grid's cells leaves the grid holding the file's
+// cells alone: a cell the file has no text for (the own text format writes
+// no line for an empty cell, a record may have fewer fields than the grid
+// columns, a file fewer lines than the grid rows) is empty after it, as is
+// every cell past the file's counts. The own text file and stream kept
+// "old1,2" and the like of a 6 x 6 grid where a 3 x 3 file held two cells.
+TEST(ExGridReplacingLoads, NoOldTextStaysWhereTheFileHasNoCell) {
+    // The grid's formats, the doors of the other load tests with a grid
+    // assigned (through the own text stream) and the binary stream besides.
+    std::vector<TLoadDoor> doors;
+    for (const TLoadDoor& l : LoadDoors())
+        if (!l.Appends) doors.push_back(l);
+    doors.push_back({"grid assigned", [](TExStringGrid&, const TempDir&) {},
+                     [](TExStringGrid& g, const TempDir&) {
+                         TExStringGrid source(nullptr);
+                         Shape(source, 3, 3, 0, 1);
+                         for (int c = 0; c < 3; ++c) source.SetCells(c, 0, u"h" + IntToStr(c));
+                         source.SetCells(1, 2, u"b");
+                         g.Assign(&source);
+                     },
+                     false, true, false, true});
+    doors.push_back({"binary stream",
+                     [](TExStringGrid& g, const TempDir& t) {
+                         TMemoryStream s;
+                         g.Tools().SaveToBinStream(s);
+                         s.SaveToFile(LoadDoorFile(t, "grid.bins"));
+                     },
+                     [](TExStringGrid& g, const TempDir& t) {
+                         TMemoryStream s;
+                         s.LoadFromFile(LoadDoorFile(t, "grid.bins"));
+                         s.SetPosition(0);
+                         g.Tools().LoadFromBinStream(s);
+                     },
+                     false, false, false, true});
+    for (const TLoadDoor& l : doors) {
+        SCOPED_TRACE(l.Name);
+        TempDir t;
+        // The file: 3 x 3, a header row (a database's field names) and one text.
+        TExStringGrid file(nullptr);
+        Shape(file, 3, 3, 0, 1);
+        for (int c = 0; c < 3; ++c) file.SetCells(c, 0, u"h" + IntToStr(c));
+        file.SetCells(1, 2, u"b");
+        l.Write(file, t);
+        TExStringGrid g(nullptr);
+        FillOld(g, 6, 6);
+
+        l.Load(g, t);
+
+        EXPECT_EQ(g.GetGridCell(1, 2), u"b");
+        EXPECT_EQ(OldTexts(g, 6, 6), std::vector<String>{});
+    }
+}

@@ -43,8 +43,8 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
     for (int i = 0; i < 2000; ++i)
         if (Lang_Table[i] != u" ")
             ++listed;
-    EXPECT_EQ(listed, 1411);
-    EXPECT_EQ(Texts_Hash(), 0x1e433c909acf1072ULL);
+    EXPECT_EQ(listed, 1416);
+    EXPECT_EQ(Texts_Hash(), 0x6de9fa67150070ebULL);
 
     const struct {
         int index;

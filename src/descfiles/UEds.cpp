@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <set>
 #include <utility>
 
@@ -166,6 +167,10 @@ void Header(std::vector<String>& l, const String& section, int sub_number, const
 
 String Sub_Section(int object, int sub) { return H4(object) + u"sub" + IntToHex(sub, 1); }
 
+// The communication objects the sheet always holds, in the order it lists them.
+constexpr int EDS_Fixed_Object_Indexes[] = {0x1000, 0x1001, 0x1018, 0x1005, 0x1006, 0x1008,
+                                            0x1014, 0x1016, 0x1017, 0x1029, 0x1280};
+
 // Every object index the sheet will hold, so that a clash is refused before
 // two sections of one name are written.
 void Check_Unique_Objects() {
@@ -174,8 +179,7 @@ void Check_Unique_Objects() {
         if (!seen.insert(object).second)
             throw EDescFileError(Lang_Message(1175, {H4(object), what}));
     };
-    for (int fixed : {0x1000, 0x1001, 0x1005, 0x1006, 0x1008, 0x1014, 0x1016, 0x1017, 0x1018, 0x1029, 0x1280})
-        claim(fixed, Lang_Table[1176]);
+    for (int fixed : EDS_Fixed_Object_Indexes) claim(fixed, Lang_Table[1176]);
     auto claim_pdos = [&claim](TPDO_Direction direction, int count, int text) {
         for (int i = 0; i < count; ++i) {
             const TPDO_Objects o = PDO_Objects(direction, i);
@@ -185,18 +189,6 @@ void Check_Unique_Objects() {
     claim_pdos(TPDO_Direction::Receive, EDS_RPDO_Count, 1177);
     claim_pdos(TPDO_Direction::Transmit, EDS_TPDO_Count, 1178);
     for (const SDO_Index& sdo : EDS_SDO_List) claim(sdo.Index, Lang_Table[1179]);
-}
-
-// Sub-index 0 of an object with further sub-indexes is the UNSIGNED8 count
-// that the sheet writes itself; a row of the tables there would vanish from
-// the sheet, so such tables are refused instead.
-void Check_Sub_Index_Zero() {
-    for (const SDO_Index& sdo : EDS_SDO_List) {
-        const auto& subs = sdo.Sub_Indexs;
-        const bool zero = std::any_of(subs.begin(), subs.end(), [](const SDO_Sub_Type& s) { return s.Sub == 0; });
-        if (zero && subs.size() > 1)
-            throw EDescFileError(Lang_Message(1262, {H4(sdo.Index)}));
-    }
 }
 
 // The rows that the two tables of a CANopen file hold, as their editor shows
@@ -266,6 +258,22 @@ void Sort_SDO_Sub_Indexs() {
     }
 }
 
+TEDS_Object_List EDS_Object_List_Of(int index) {
+    if (index == 0x1000 || index == 0x1001 || index == 0x1018) return TEDS_Object_List::Mandatory;
+    if (index >= 0x2000 && index <= 0x5FFF) return TEDS_Object_List::Manufacturer;
+    // The rest of the communication area and the device profile area (0x6000 to 0x9FFF).
+    return TEDS_Object_List::Optional;
+}
+
+String EDS_Object_List_Section(TEDS_Object_List list) {
+    switch (list) {
+    case TEDS_Object_List::Mandatory: return u"[MandatoryObjects]";
+    case TEDS_Object_List::Optional: return u"[OptionalObjects]";
+    case TEDS_Object_List::Manufacturer: break;
+    }
+    return u"[ManufacturerObjects]";
+}
+
 String EDS_Date_Text(TDateTime t) { return FormatDateTime(u"mm\"-\"dd\"-\"yyyy", t); }
 
 String EDS_Time_Text(TDateTime t) {
@@ -299,16 +307,14 @@ void Add_Info_Sections(std::vector<String>& l, TDateTime now, int RN, int TN) {
     l.push_back(u"[DummyUsage]");
     for (int d = 1; d <= 7; ++d) l.push_back(u"Dummy000" + IntToStr(d) + u"=0");
     l.push_back(B);
-    Add_Lines(l, {u"[MandatoryObjects]", u"SupportedObjects=3", u"1=0x1000", u"2=0x1001", u"3=0x1018", B});
 }
 
-// The lists of the optional objects (the fixed ones, then each PDO's three) and of the application's own.
-void Add_Object_Lists(std::vector<String>& l, int RN, int TN) {
-    Add_Lines(l, {u"[OptionalObjects]", u"SupportedObjects=" + IntToStr(3 * RN + 3 * TN + 8), u"1=0x1005", u"2=0x1006",
-                  u"3=0x1008", u"4=0x1014", u"5=0x1016", u"6=0x1017", u"7=0x1029", u"8=0x1280"});
-    int n = 9;
+// Every object of the sheet in the order its lists name them: the fixed
+// ones, each PDO's three, then the SDO server's objects.
+std::vector<int> EDS_Objects(int RN, int TN) {
+    std::vector<int> objects(std::begin(EDS_Fixed_Object_Indexes), std::end(EDS_Fixed_Object_Indexes));
     auto list = [&](TPDO_Direction direction, int count, int TPDO_Objects::*object) {
-        for (int i = 0; i < count; ++i) l.push_back(IntToStr(n++) + u"=0x" + H4(PDO_Objects(direction, i).*object));
+        for (int i = 0; i < count; ++i) objects.push_back(PDO_Objects(direction, i).*object);
     };
     list(TPDO_Direction::Receive, RN, &TPDO_Objects::Communication);
     list(TPDO_Direction::Receive, RN, &TPDO_Objects::Mapping);
@@ -316,13 +322,24 @@ void Add_Object_Lists(std::vector<String>& l, int RN, int TN) {
     list(TPDO_Direction::Transmit, TN, &TPDO_Objects::Mapping);
     list(TPDO_Direction::Receive, RN, &TPDO_Objects::Data);
     list(TPDO_Direction::Transmit, TN, &TPDO_Objects::Data);
-    l.push_back(String());
+    for (const SDO_Index& sdo : EDS_SDO_List) objects.push_back(sdo.Index);
+    return objects;
+}
 
-    l.push_back(u"[ManufacturerObjects]");
-    l.push_back(u"SupportedObjects=" + IntToStr(EDS_SDO_List.size()));
-    for (size_t k = 0; k < EDS_SDO_List.size(); ++k)
-        l.push_back(IntToStr(k + 1) + u"=0x" + H4(EDS_SDO_List[k].Index));
-    l.push_back(String());
+// The three lists of the objects, each object in the one the CANopen rules
+// for data sheets keep for its index (EDS_Object_List_Of).
+void Add_Object_Lists(std::vector<String>& l, int RN, int TN) {
+    const std::vector<int> objects = EDS_Objects(RN, TN);
+    for (TEDS_Object_List list : {TEDS_Object_List::Mandatory, TEDS_Object_List::Optional,
+                                  TEDS_Object_List::Manufacturer}) {
+        std::vector<int> listed;
+        for (int object : objects)
+            if (EDS_Object_List_Of(object) == list) listed.push_back(object);
+        l.push_back(EDS_Object_List_Section(list));
+        l.push_back(u"SupportedObjects=" + IntToStr(static_cast<int>(listed.size())));
+        for (std::size_t k = 0; k < listed.size(); ++k) l.push_back(IntToStr(static_cast<int>(k + 1)) + u"=0x" + H4(listed[k]));
+        l.push_back(String());
+    }
 }
 
 // One fixed communication object's section: a record's head (Sub_Number above 0) or a variable.
@@ -443,15 +460,18 @@ void Add_Application_Object(std::vector<String>& l, const SDO_Index& sdo) {
         Add_Application_Variable(l, subs.front());
         return;
     }
-    // Otherwise a record, whose sub-index 0 (no row holds it, see
-    // Check_Sub_Index_Zero) is the count a CANopen master reads.
+    // Otherwise a record. Its sub-index 0 is the count a CANopen master
+    // reads, which the sheet writes itself unless a row of the tables holds
+    // it: then that row is its sub-index 0, as the converter answers it.
+    const bool row_at_zero = subs.front().Sub == 0;  // sorted
     const String B;
     l.push_back(u"[" + H4(sdo.Index) + u"]");
-    l.push_back(u"SubNumber=" + IntToStr(subs.size() + 1));
+    l.push_back(u"SubNumber=" + IntToStr(subs.size() + (row_at_zero ? 0 : 1)));
     Add_Lines(l, {u"ParameterName=App Vars", u"ObjectType=0x9", B});
-    Add_Lines(l, {u"[" + Sub_Section(sdo.Index, 0) + u"]", u"ParameterName=Largest Sub-Index supported",
-                  u"ObjectType=0x7", u"DataType=0x0005", u"AccessType=ro", u"DefaultValue=0x" + H2(subs.back().Sub),
-                  u"PDOMapping=0", B});
+    if (!row_at_zero)
+        Add_Lines(l, {u"[" + Sub_Section(sdo.Index, 0) + u"]", u"ParameterName=Largest Sub-Index supported",
+                      u"ObjectType=0x7", u"DataType=0x0005", u"AccessType=ro",
+                      u"DefaultValue=0x" + H2(subs.back().Sub), u"PDOMapping=0", B});
     for (const SDO_Sub_Type& s : subs) {
         Add_Lines(l, {u"[" + Sub_Section(sdo.Index, s.Sub) + u"]", u"ParameterName=Application Variable"});
         Add_Application_Variable(l, s);
@@ -467,7 +487,6 @@ std::vector<String> Build_EDS_Lines(TDateTime now) {
     Read_SDO_Server_CANopen();
     Sort_SDO_Sub_Indexs();
     Check_Unique_Objects();
-    Check_Sub_Index_Zero();
 
     std::vector<String> l;
     Add_Info_Sections(l, now, EDS_RPDO_Count, EDS_TPDO_Count);

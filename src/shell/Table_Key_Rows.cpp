@@ -12,7 +12,7 @@ namespace {
 
 // The texts of a refused row, of a gap and of a missing attribute.
 constexpr int Row_Words_Text = 1116, Refused_Value_Text = 1091, Inner_Table_Text = 1123, Gap_Text = 1096,
-              Missing_Text = 1120;
+              Missing_Text = 1120, Past_Limit_Text = 1964;
 // The texts of an element its editor cannot show.
 constexpr int Second_Element_Text = 1319, Other_Element_Text = 1321;
 
@@ -33,7 +33,8 @@ String Row_Refusal_Words(const String& path, const TRow_Refusal& refusal) {
     // The sentence that says the words ends with its own full stop.
     String message = refusal.Message;
     if (!message.empty() && message.back() == u'.') message.pop_back();
-    const String what = Lang_Message(Refused_Value_Text, {refusal.Attribute, refusal.Value, message});
+    const String what = refusal.Past_Limit ? Lang_Message(Past_Limit_Text, {message})
+                                           : Lang_Message(Refused_Value_Text, {refusal.Attribute, refusal.Value, message});
     return Lang_Message(Row_Words_Text, {File_Name_Of(path), IntToStr(refusal.Row), where, what});
 }
 
@@ -281,6 +282,10 @@ bool SNMP_Row_Enabled(const std::optional<String>& enable) {
     return UpperCase(enable.value_or(missing)) == u"Y";
 }
 
+bool Holds_Nothing(const TXmlNode& element) {
+    return element.Attributes().empty() && element.ChildNodes().empty();
+}
+
 std::vector<TUnshown_Element> Unshown_Elements(const TXmlNode& root, std::initializer_list<const char16_t*> tables) {
     std::vector<TUnshown_Element> unshown;
     std::vector<String> shown;
@@ -292,6 +297,8 @@ std::vector<TUnshown_Element> Unshown_Elements(const TXmlNode& root, std::initia
             shown.push_back(name);
             continue;
         }
+        // An element that holds nothing holds nothing its editor could miss.
+        if (Holds_Nothing(child)) continue;
         unshown.push_back({name, named});
     }
     return unshown;
@@ -303,6 +310,10 @@ String Unshown_Element_Text(const TUnshown_Element& element) {
 
 String Unshown_Element_Words(const String& path, const TUnshown_Element& element) {
     return Lang_Message(1115, {File_Name_Of(path), Unshown_Element_Text(element)});
+}
+
+String Unshown_Element_Words(const String& path, const String& table, int row, const TUnshown_Element& element) {
+    return Lang_Message(Row_Words_Text, {File_Name_Of(path), IntToStr(row), Quoted(table), Unshown_Element_Text(element)});
 }
 
 // The framework's number rule, telling "no number" apart from every value.

@@ -46,12 +46,14 @@ struct TRow_Refusal {
     String Attribute;  // the attribute of the refused value
     String Value;      // its text as the file holds it
     String Message;    // the editor's message, exactly as its error box shows it
+    bool Past_Limit = false;  // refused for being a row more than the table takes, not for its value
 };
 using TRow_Check = std::optional<TRow_Refusal>;
 
 // The words that name a refused row of the file at path, without a final
 // full stop: "<file>": row <n> of "<table>" has "<value>" in "<attribute>",
-// which its editor refuses: <message>. The image builder and the
+// which its editor refuses: <message>; a row past the table's limit:
+// "<file>": row <n> of "<table>" is a row more than its editor takes: <message>. The image builder and the
 // description writers each say them in a sentence of their own.
 String Row_Refusal_Words(const String& path, const TRow_Refusal& refusal);
 
@@ -78,7 +80,10 @@ struct TMissing_Key {
     int Row = 0;       // the n-th row element of its table, from 1
     String Attribute;  // the key attribute
 };
-// Raised for such a row; its message is the editor's (Missing_Attribute_Text).
+// Raised for such a row, and by an editor's loading for a row that lacks
+// any attribute it has no default for; its message is the editor's
+// (Missing_Attribute_Text), and a show names the row and the attribute
+// (Missing_Key_Words).
 class EMissing_Key : public EConvertError {
 public:
     explicit EMissing_Key(TMissing_Key missing);
@@ -190,9 +195,13 @@ struct TUnshown_Element {
     String Name;
     bool Repeated = false;  // a later element of a table's name, beside the first, which the editor shows
 };
+// True for an element without attributes and without any node inside (no
+// row, no text, no comment): dropping it loses nothing.
+bool Holds_Nothing(const TXmlNode& element);
 // The root's child elements that the editor of the tables named cannot
 // show, in file order: those of other names, and every one after the first
-// of a name. The editor's show is then incomplete, and its OK asks before
+// of a name, apart from those that hold nothing (Holds_Nothing), which every
+// door takes. The editor's show is then incomplete, and its OK asks before
 // dropping them; the image builder and the description writers refuse the
 // file, naming the first (Unshown_Element_Words).
 std::vector<TUnshown_Element> Unshown_Elements(const TXmlNode& root, std::initializer_list<const char16_t*> tables);
@@ -203,6 +212,9 @@ String Unshown_Element_Words(const String& path, const TUnshown_Element& element
 // The same without the file: has a second "<name>" element, ... (for an
 // element inside a row, after the row's place).
 String Unshown_Element_Text(const TUnshown_Element& element);
+// The words for such an element inside row (from 1) of the rows under the
+// root named table: "<file>": row <n> of "<table>" has a second ...
+String Unshown_Element_Words(const String& path, const String& table, int row, const TUnshown_Element& element);
 
 // The key of the SNMP maps of "SNMP_Trap.xml": a row with an empty
 // community, blanks included, ends its map.

@@ -82,7 +82,7 @@ bool CAN_Frames_Controllo_dati(const TCAN_Frame_Desc& d, const IRowGrid& g, int 
     return Show_Refusal(CAN_Frames_Refusal(d, g, otherFrames));
 }
 
-int CAN_Frames_Load(const TCAN_Frame_Desc& d, const String& path, ITable_Rows& rows, int) {
+std::vector<TUnshown_Element> CAN_Frames_Load(const TCAN_Frame_Desc& d, const String& path, ITable_Rows& rows, int) {
     TXmlDocument doc;
     doc.LoadFromFile(path);
     const TXmlNode root = doc.DocumentElement();
@@ -128,10 +128,11 @@ void TCAN_Frame_Form::Set_Lang() {
 }
 
 void TCAN_Frame_Form::FormShow(TObject*) {
+    show_.Read_As({&desc_.Table});
     show_.Run(*desc_.Path, [&] {
         Reset_Rows(*rows_, desc_.Table);
         Show_Kept_Rows(String());
-        if (Table_File_Present(*desc_.Path)) show_.Unread(CAN_Frames_Load(desc_, *desc_.Path, *rows_, Model_Code));
+        if (Table_File_Present(*desc_.Path)) show_.Unshown(CAN_Frames_Load(desc_, *desc_.Path, *rows_, Model_Code));
         Follow_Kept_Rows({rows_.get()});
     });
 }

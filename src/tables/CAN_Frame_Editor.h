@@ -50,7 +50,7 @@ bool CAN_Frames_Controllo_dati(const TCAN_Frame_Desc& d, const IRowGrid& grid, i
 // Reads the file into the grid and gives the elements it does not read.
 // Raises on a malformed file, a missing table
 // element or a missing attribute; rows read before stay.
-int CAN_Frames_Load(const TCAN_Frame_Desc& d, const String& path, ITable_Rows& rows, int model);
+std::vector<TUnshown_Element> CAN_Frames_Load(const TCAN_Frame_Desc& d, const String& path, ITable_Rows& rows, int model);
 void CAN_Frames_Build_Document(const TCAN_Frame_Desc& d, TXmlDocument& doc, const ITable_Rows& rows, int model);
 
 // The frame editor window: one grid, the row buttons acting on it.

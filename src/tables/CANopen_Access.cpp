@@ -5,8 +5,10 @@
 #include "framework/SysUtils.h"
 #include "framework/XmlDoc.h"
 #include "shell/Globals.h"
+#include "shell/ULanguage.h"
 #include "tables/PDO_Objects.h"
 
+#include <map>
 #include <utility>
 
 namespace {
@@ -77,10 +79,50 @@ String CANopen_Table_Failure(const IRowGrid& grid, const TCANopen_Table& table, 
     return refusal ? refusal->Message : String();
 }
 
+namespace {
+
+constexpr int Size_Clash_Text = 1963;
+
+// The first row, in table order, whose object and sub-index an earlier row
+// of either table holds with another size; refused on its size, naming the
+// earlier row.
+TRow_Check Size_Clash_Refusal(const TCANopen_Editor& editor, const IRowGrid& first, const IRowGrid& second) {
+    const auto& cols = editor.One_Size;
+    if (!cols.Size_Col) return std::nullopt;
+    struct TFirst_Row {
+        int Size;
+        String Size_Text;
+        const TCANopen_Table* Table;
+        int Row;
+    };
+    std::map<std::pair<int, int>, TFirst_Row> objects;
+    const std::pair<const IRowGrid*, const TCANopen_Table*> tables[] = {{&first, &editor.First}, {&second, &editor.Second}};
+    for (const auto& [grid, table] : tables) {
+        const IRowGrid& g = *grid;
+        for (int r = 1; r < g.GetRowCount() && !Is_End_Row(g, table->Table, r); ++r) {
+            const std::pair<int, int> object{StrToIntDef(g.GetCellEx(cols.Index_Col, r), -1),
+                                             StrToIntDef(g.GetCellEx(cols.Sub_Col, r), -1)};
+            const String size_text = g.GetCellEx(cols.Size_Col, r);
+            const int size = StrToIntDef(size_text, -1);
+            const auto [it, fresh] = objects.try_emplace(object, TFirst_Row{size, size_text, table, r});
+            if (fresh || it->second.Size == size) continue;
+            const TFirst_Row& earlier = it->second;
+            const String detail = Lang_Message(Size_Clash_Text, {g.GetCellEx(cols.Index_Col, r), g.GetCellEx(cols.Sub_Col, r),
+                                                                 IntToStr(earlier.Row), earlier.Table->Table.Container,
+                                                                 earlier.Size_Text});
+            return Cell_Refusal(table->Table, g, r, cols.Size_Col, Row_Message(Lang_Table[editor.Lead], r, detail));
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 TRow_Check CANopen_Refusal(const TCANopen_Editor& editor, const IRowGrid& first, const IRowGrid& second,
                            const TCANopen_Limits& limits) {
     if (TRow_Check r = CANopen_Table_Refusal(first, editor.First, editor.Lead, limits.First)) return r;
-    return CANopen_Table_Refusal(second, editor.Second, editor.Lead, limits.Second);
+    if (TRow_Check r = CANopen_Table_Refusal(second, editor.Second, editor.Lead, limits.Second)) return r;
+    return Size_Clash_Refusal(editor, first, second);
 }
 
 bool CANopen_Controllo_dati(const TCANopen_Editor& editor, const IRowGrid& first, const IRowGrid& second,
@@ -93,7 +135,7 @@ void CANopen_Reset(const TCANopen_Editor& editor, ITable_Rows& first, ITable_Row
     Reset_Rows(second, editor.Second.Table);
 }
 
-int CANopen_Load(const TCANopen_Editor& editor, const String& path, ITable_Rows& first, ITable_Rows& second) {
+std::vector<TUnshown_Element> CANopen_Load(const TCANopen_Editor& editor, const String& path, ITable_Rows& first, ITable_Rows& second) {
     TXmlDocument doc;
     doc.LoadFromFile(path);
     const TXmlNode root = doc.DocumentElement();
@@ -148,6 +190,7 @@ void TCANopen_Access_Form::Set_Lang() {
 void TCANopen_Access_Form::FormShow(TObject*) {
     // Sizes that cannot be read leave no limits of an earlier show behind.
     PROFINET_NByte_IN = PROFINET_NByte_OUT = CANopen_Default_NByte;
+    show_.Read_As({&editor_.First.Table, &editor_.Second.Table});
     show_.Run(*editor_.Path, [&] {
         CANopen_Reset(editor_, *first_rows_, *second_rows_);
         Show_Kept_Rows(String());
@@ -158,7 +201,7 @@ void TCANopen_Access_Form::FormShow(TObject*) {
             PROFINET_NByte_OUT = limits.Second;
         });
         if (Table_File_Present(*editor_.Path))
-            show_.Unread(CANopen_Load(editor_, *editor_.Path, *first_rows_, *second_rows_));
+            show_.Unshown(CANopen_Load(editor_, *editor_.Path, *first_rows_, *second_rows_));
         Follow_Kept_Rows({first_rows_.get(), second_rows_.get()});
     });
 }

@@ -57,6 +57,12 @@ struct TCANopen_Editor {
     int Delete_Text;
     const char16_t* Sheet_Names[2];
     String* Path;        // the path global of the file
+    // The columns of an object that has one size in both tables (0: the
+    // tables have no such rule): the SDO server's objects, which the EDS
+    // file describes each with one data type.
+    struct {
+        int Index_Col = 0, Sub_Col = 0, Size_Col = 0;
+    } One_Size = {};
 };
 
 // The limits of the address cells of the two tables.
@@ -87,7 +93,7 @@ void CANopen_Reset(const TCANopen_Editor& editor, ITable_Rows& first, ITable_Row
 // every attribute is required. Raises on a
 // malformed file, a missing table element or attribute; what was read stays
 // and a failure in the first table leaves the second as it was.
-int CANopen_Load(const TCANopen_Editor& editor, const String& path, ITable_Rows& first, ITable_Rows& second);
+std::vector<TUnshown_Element> CANopen_Load(const TCANopen_Editor& editor, const String& path, ITable_Rows& first, ITable_Rows& second);
 void CANopen_Build_Document(TXmlDocument& doc, const TCANopen_Editor& editor, const ITable_Rows& first,
                             const ITable_Rows& second, int model);
 

@@ -147,7 +147,7 @@ const TTableDesc& Modbus_File_Table(const TModbus_Editor_Desc& d, const TRequest
     return File_Table(d, t, model);
 }
 
-int Modbus_Load(const TModbus_Editor_Desc& d, const String& path, ITable_Rows& read, ITable_Rows& write) {
+std::vector<TUnshown_Element> Modbus_Load(const TModbus_Editor_Desc& d, const String& path, ITable_Rows& read, ITable_Rows& write) {
     TXmlDocument doc;
     doc.LoadFromFile(path);
     const TXmlNode root = doc.DocumentElement();
@@ -223,6 +223,7 @@ void TModbus_Request_Form::Set_Lang() {
 }
 
 void TModbus_Request_Form::FormShow(TObject*) {
+    show_.Read_As({&read_rows_->File_Table(), &write_rows_->File_Table()});
     show_.Run(*desc_.Path, [&] {
         Reset_Rows(*read_rows_, desc_.Read.All);
         Reset_Rows(*write_rows_, desc_.Write.All);
@@ -241,7 +242,7 @@ void TModbus_Request_Form::FormShow(TObject*) {
         });
         Set_Number_Choices(ACG_Modbus_Read, desc_.Read.Rules.Col.Position, NByte_IN);
         Set_Number_Choices(ACG_Modbus_Write, desc_.Write.Rules.Col.Position, NByte_OUT);
-        if (Table_File_Present(*desc_.Path)) show_.Unread(Modbus_Load(desc_, *desc_.Path, *read_rows_, *write_rows_));
+        if (Table_File_Present(*desc_.Path)) show_.Unshown(Modbus_Load(desc_, *desc_.Path, *read_rows_, *write_rows_));
         Follow_Kept_Rows({read_rows_.get(), write_rows_.get()});
         Show_Done();
     });

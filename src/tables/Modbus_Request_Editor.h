@@ -114,7 +114,7 @@ bool Modbus_Controllo_dati(const TModbus_Editor_Desc& d, const IRowGrid& read, c
 // Reads the file into the grids; the format only for the SNMP models. Raises
 // on a malformed file or a missing table element; rows read before stay.
 // Gives the elements of the file it does not read.
-int Modbus_Load(const TModbus_Editor_Desc& d, const String& path, ITable_Rows& read, ITable_Rows& write);
+std::vector<TUnshown_Element> Modbus_Load(const TModbus_Editor_Desc& d, const String& path, ITable_Rows& read, ITable_Rows& write);
 // The columns a table is written with: the format only for the SNMP models.
 const TTableDesc& Modbus_File_Table(const TModbus_Editor_Desc& d, const TRequest_Table& t, int model);
 

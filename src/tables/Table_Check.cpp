@@ -78,7 +78,10 @@ TRow_Check Capacity_Refusal(std::initializer_list<TCounted_Table> tables, TRow_C
             const String limit =
                 Lang_Message(Capacity_Text, {IntToStr(capacity.Most), Lang_Table[capacity.Words]});
             const int col = t.Table.Key_Col == No_Key_Col ? 1 : t.Table.Key_Col;
-            return Cell_Refusal(t.Table, t.Rows, r, col, Row_Message(lead, r, Lang_Message(Capacity_Row_Text, {limit})));
+            TRow_Check refusal =
+                Cell_Refusal(t.Table, t.Rows, r, col, Row_Message(lead, r, Lang_Message(Capacity_Row_Text, {limit})));
+            refusal->Past_Limit = true;
+            return refusal;
         }
     }
     return std::nullopt;

@@ -54,6 +54,9 @@ const TVersion_Row Version_Table[] = {
 
 // The texts of the frame's own messages.
 constexpr int Unreadable_Replace_Text = 1097, Partial_Replace_Text = 1098, Sizes_Text = 1099;
+// What a show says of an element it does not read and of a row it cannot
+// load, and what OK then asks before it writes the file without the element.
+constexpr int Unshown_Shown_Text = 1960, Missing_Shown_Text = 1961, Unshown_Replace_Text = 1962;
 // The questions before replacing a file changed on disk since the show.
 constexpr int Changed_Text = 1351, Changed_Unreadable_Text = 1352, Changed_Rows_Text = 1366;
 
@@ -65,9 +68,13 @@ bool Ask_Default_No(const String& question) {
 // many of the rows it holds now would go, after a change on disk since the
 // show or, in the words of partial, after a show that could not read it
 // whole. Empty when a file not changed since loses no row.
-String Replace_Question(const String& path, const TXmlDocument& replacement, bool changed, int partial) {
+String Replace_Question(const String& path, const TXmlDocument& replacement, bool changed, int partial,
+                        const String& unshown, std::span<const TTableDesc* const> tables) {
     try {
-        const TRows_Lost r = Rows_Lost(path, replacement);
+        const TRows_Lost r = Rows_Lost(path, replacement, tables);
+        // The elements the show did not read go whatever rows they hold.
+        if (!changed && partial == Unshown_Replace_Text)
+            return Lang_Message(Unshown_Replace_Text, {unshown, IntToStr(r.Lost), IntToStr(r.Held)});
         if (r.Lost > 0)
             return Lang_Message(changed ? Changed_Rows_Text : partial, {path, IntToStr(r.Lost), IntToStr(r.Held)});
         return changed ? Lang_Message(Changed_Text, {path}) : String();
@@ -113,11 +120,22 @@ bool Confirm_Delete_Row(ITable_Rows& rows, int row, const String& question) {
 void TShow_Guard::Begin(const String& path) {
     incomplete_ = false;
     partial_question_ = Partial_Replace_Text;
+    unshown_.clear();
     path_ = path;
     shown_ = FileIdentityOf(path);
 }
 
-void TShow_Guard::Unread(int elements) { Unread(elements, Partial_Replace_Text); }
+void TShow_Guard::Unshown(const String& words) {
+    MessageDlg(Lang_Message(Unshown_Shown_Text, {words}), mtWarning, TMsgDlgButtons{mbOK});
+    if (incomplete_) return;
+    incomplete_ = true;
+    partial_question_ = Unshown_Replace_Text;
+    unshown_ = words;
+}
+
+void TShow_Guard::Unshown(const std::vector<TUnshown_Element>& elements) {
+    if (!elements.empty()) Unshown(Unshown_Element_Words(path_, elements.front()));
+}
 
 void TShow_Guard::Unread(int elements, int question) {
     if (elements <= 0) return;
@@ -130,6 +148,12 @@ void TShow_Guard::Report(const Exception& e) {
     // A file that could not be read whole: that is what OK asks about.
     incomplete_ = true;
     partial_question_ = Partial_Replace_Text;
+    // A row the show cannot load is named as the image builder names it.
+    if (const auto* missing = dynamic_cast<const EMissing_Key*>(&e)) {
+        MessageDlg(Lang_Message(Missing_Shown_Text, {Missing_Key_Words(path_, missing->Missing())}), mtError,
+                   TMsgDlgButtons{mbOK});
+        return;
+    }
     MessageDlg(e.Message(), mtError, TMsgDlgButtons{mbOK});
 }
 
@@ -147,6 +171,7 @@ void TShow_Guard::Written(const String& path) {
     shown_ = FileIdentityOf(path);
     incomplete_ = false;
     partial_question_ = Partial_Replace_Text;
+    unshown_.clear();
 }
 
 bool TShow_Guard::Confirm_Replace(const String& path, const TXmlDocument& replacement) const {
@@ -159,6 +184,6 @@ bool TShow_Guard::Confirm_Replace(const String& path, const TXmlDocument& replac
     // configurator on the project or a hand edit wrote since the show, or
     // those a failed show did not read. He is told which file and how much of
     // it would go, and must say Yes himself; one question covers both.
-    const String question = Replace_Question(path, replacement, changed, partial_question_);
+    const String question = Replace_Question(path, replacement, changed, partial_question_, unshown_, tables_);
     return question.empty() || Ask_Default_No(question);
 }

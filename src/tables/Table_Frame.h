@@ -19,6 +19,7 @@
 #include <functional>
 #include <initializer_list>
 #include <span>
+#include <utility>
 #include <vector>
 
 class TXmlDocument;
@@ -83,12 +84,21 @@ public:
         }
     }
     bool Incomplete() const { return incomplete_; }
-    // The file held elements the show does not read (a second table element
-    // of a name, one of another name): the show is incomplete, so that OK
-    // asks before it writes the file without their rows.
-    void Unread(int elements);
-    // The same for a file whose rows follow another file (the byte maps the
-    // frames, the offsets the network): question is the text OK asks with
+    // The file held elements the show does not read, the first of them
+    // named by words (Unshown_Element_Words: the words every other door
+    // refuses the file in): the show says them, and OK asks before it writes
+    // the file without those elements, naming them again.
+    void Unshown(const String& words);
+    // The same for elements among the root's children, named with the path
+    // the show read.
+    void Unshown(const std::vector<TUnshown_Element>& elements);
+    // The tables the file holds, by which OK's questions count the rows
+    // it would drop as the image builder and the description writers read
+    // them (Held_Rows); without them every element with attributes counts.
+    void Read_As(std::vector<const TTableDesc*> tables) { tables_ = std::move(tables); }
+    // The file held rows the show does not read (those of a file whose rows
+    // follow another file: the byte maps the frames, the offsets the
+    // network; the write map of the M-Bus master): question is the text OK asks with
     // (%1 the file, %2 the rows that would go, %3 the rows it holds), saying
     // what the show left unread. A failure of the show asks its own.
     void Unread(int elements, int question);
@@ -111,6 +121,8 @@ private:
     bool Changed_Since_Shown(const String& path, const TFileIdentity& now) const;
     bool incomplete_ = false;
     int partial_question_ = 0;  // the text OK asks with after an incomplete show, set with incomplete_
+    String unshown_;            // the words that named an element the show did not read, for that question
+    std::vector<const TTableDesc*> tables_;
     String path_;            // the file the show read
     TFileIdentity shown_;    // what stood there when the show began
 };

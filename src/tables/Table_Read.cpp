@@ -15,8 +15,8 @@ TXmlNode Table_Element(const TXmlNode& root, const char16_t* name) {
     return node;
 }
 
-int Unread_Elements(const TXmlNode& root, std::initializer_list<const char16_t*> tables) {
-    return static_cast<int>(Unshown_Elements(root, tables).size());
+std::vector<TUnshown_Element> Unread_Elements(const TXmlNode& root, std::initializer_list<const char16_t*> tables) {
+    return Unshown_Elements(root, tables);
 }
 
 void Load_Rows(const TXmlNode& container, ITable_Rows& rows) {
@@ -37,7 +37,8 @@ void Load_Rows(const TXmlNode& container, ITable_Rows& rows) {
             }
             std::optional<String> value = row.Attribute(c.Attribute);
             if (!value) {
-                if (!c.Missing_Default) throw EConvertError(Missing_Attribute_Text);
+                // Named as the image builder names it (its message stays the editor's).
+                if (!c.Missing_Default) throw EMissing_Key({container.NodeName(), i + 1, c.Attribute});
                 value = c.Missing_Default;
             }
             rows.Shown().SetCellEx(c.Col, i + 1, *value);

@@ -16,16 +16,17 @@
 // naming it when it is missing.
 TXmlNode Table_Element(const TXmlNode& root, const char16_t* name);
 
-// How many of the root's child elements a reader of the tables named does
-// not read (Unshown_Elements, by which the image builder refuses such a
-// file): an editor that writes its file back would drop their rows.
-int Unread_Elements(const TXmlNode& root, std::initializer_list<const char16_t*> tables);
+// The root's child elements a reader of the tables named does not read
+// (Unshown_Elements, by which the image builder refuses such a file): an
+// editor that writes its file back would drop them.
+std::vector<TUnshown_Element> Unread_Elements(const TXmlNode& root, std::initializer_list<const char16_t*> tables);
 
 // Fills data rows 1.. from the container's child elements by position, with
 // the rows' file table; the elements the grid has no room for are kept. A
-// missing attribute gives its default, or, without one, raises EConvertError
-// with Missing_Attribute_Text (a missing key: EMissing_Key, through the rule
-// every reader keeps, Row_Key); the rows read before it stay.
+// missing attribute gives its default, or, without one, raises EMissing_Key
+// naming the row and the attribute, with Missing_Attribute_Text (a missing
+// key through the rule every reader keeps, Row_Key); the rows read before it
+// stay.
 void Load_Rows(const TXmlNode& container, ITable_Rows& rows);
 
 // The row elements of the container that the table holds: those before the

@@ -9,10 +9,13 @@
 
 #include <functional>
 #include <initializer_list>
+#include <span>
+#include <vector>
 
 class TXmlDocument;
 class TXmlNode;
 class TShow_Guard;
+struct TTableDesc;
 
 // Appends one row element per grid row, from row 1 up to the first end row,
 // each attribute the cell's text as it stands, then the kept rows unchanged.
@@ -28,14 +31,24 @@ struct TTableGrid {
 void Build_Table_Document(TXmlDocument& doc, const char16_t* root, const String& version,
                           std::initializer_list<TTableGrid> tables);
 
+// The rows of a table file as the image builder and the description writers
+// read them: in each element of a table's name under root (a second one
+// too) or under root itself for a table without one, the rows before the
+// key that ends the table (a row without a key its table has no default
+// for among them: they refuse the file for it). An element of another name
+// holds no row that any of them reads.
+std::vector<TXmlNode> Held_Rows(const TXmlNode& root, std::span<const TTableDesc* const> tables);
+
 // The rows of the file at path that the replacement does not hold as they
-// are (a row: an element with attributes, compared by its attributes), and
-// how many rows the file holds. Raises when the file cannot be read.
+// are (compared by their attributes), and how many rows the file holds:
+// the rows of the tables as Held_Rows takes them; without tables, every
+// element with attributes. Raises when the file cannot be read.
 struct TRows_Lost {
     int Lost = 0;
     int Held = 0;
 };
-TRows_Lost Rows_Lost(const String& path, const TXmlDocument& replacement);
+TRows_Lost Rows_Lost(const String& path, const TXmlDocument& replacement,
+                     std::span<const TTableDesc* const> tables = {});
 
 // Where every table editor replaces its file: after the guard's question
 // (see TShow_Guard::Confirm_Replace) the document is written whole to path,

@@ -143,7 +143,9 @@ TOffsets_Unread Load_Offset_Slave_DN(const String& path, TSlave_List& slaves) {
         Load_Rows(Table_Element(node, u"ByteIN"), in);
         Load_Rows(Table_Element(node, u"ByteOUT"), out);
         unread.Beyond += in.Kept().Count() + out.Kept().Count();
-        unread.Elements += Unread_Elements(node, {u"ByteIN", u"ByteOUT"});
+        const std::vector<TUnshown_Element> elements = Unread_Elements(node, {u"ByteIN", u"ByteOUT"});
+        if (!elements.empty() && unread.Element.empty())
+            unread.Element = Unshown_Element_Words(path, root.NodeName(), i + 1, elements.front());
     }
     return unread;
 }
@@ -394,7 +396,7 @@ void TFDefOffset::Load_Slave_DN() {
 void TFDefOffset::Load_Offset_Slave_DN() {
     const TOffsets_Unread unread = ::Load_Offset_Slave_DN(Path_DNETM_DefOff, List_Slaves_DN);
     show_.Unread(unread.Beyond, Offsets_Unread_Text);
-    show_.Unread(unread.Elements);
+    if (!unread.Element.empty()) show_.Unshown(unread.Element);
 }
 
 void TFDefOffset::Select_First() {

@@ -69,7 +69,7 @@ TRow_Check Load_Slave_DN(const String& path, TSlave_List& slaves, std::vector<TS
 // hold when it is written.
 struct TOffsets_Unread {
     int Beyond = 0;    // the nodes beyond the slaves, the rows beyond a slave's byte counts
-    int Elements = 0;  // the elements of a node besides its first "ByteIN" and "ByteOUT"
+    String Element;    // the words that name the first element of a node besides its first "ByteIN" and "ByteOUT"
 };
 // The offsets file, when it exists: the root's child i belongs to slave i;
 // rows beyond a slave's byte counts are ignored and bytes without a row

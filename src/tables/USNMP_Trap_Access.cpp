@@ -202,13 +202,28 @@ void SNMP_Reset(ITable_Rows& read, ITable_Rows& write) {
         for (int r = 1; r < g->GetRowCount(); ++r) g->SetCellEx(snmp_col::Enable, r, u"Y");
 }
 
-int SNMP_Load(const String& path, ITable_Rows& read, ITable_Rows& write, int model) {
+namespace {
+
+// An enabled row's box shows it ticked: the box ticks for "Y" alone, and
+// every door reads "y" as enabled too.
+void Show_Enables(IRowGrid& grid) {
+    for (int r = 1; r < grid.GetRowCount(); ++r)
+        if (SNMP_Row_Enabled(grid.GetCellEx(snmp_col::Enable, r))) grid.SetCellEx(snmp_col::Enable, r, u"Y");
+}
+
+}  // namespace
+
+std::vector<TUnshown_Element> SNMP_Load(const String& path, ITable_Rows& read, ITable_Rows& write, int model) {
     TXmlDocument doc;
     doc.LoadFromFile(path);
     const TXmlNode root = doc.DocumentElement();
     Load_Rows(Table_Element(root, u"SNMP_Trap_Read"), read);
+    Show_Enables(read.Shown());
     // The M-Bus master model has no write map: it writes the element empty, by design.
-    if (model != 21) Load_Rows(Table_Element(root, u"SNMP_Trap_Write"), write);
+    if (model != 21) {
+        Load_Rows(Table_Element(root, u"SNMP_Trap_Write"), write);
+        Show_Enables(write.Shown());
+    }
     return Unread_Elements(root, {u"SNMP_Trap_Read", u"SNMP_Trap_Write"});
 }
 
@@ -259,19 +274,22 @@ namespace {
 constexpr int Unshown_Write_Rows_Text = 1940;
 
 // The rows of the file's write map, which the M-Bus master's editor neither
-// shows nor writes.
+// shows nor writes: those before the first empty community, as every reader
+// of a map takes them.
 int Write_Rows_Held(const String& path) {
     TXmlDocument doc;
     doc.LoadFromFile(path);
-    return doc.DocumentElement().ChildNode(u"SNMP_Trap_Write").ChildCount();
+    const TXmlNode map = doc.DocumentElement().ChildNode(u"SNMP_Trap_Write");
+    return map ? static_cast<int>(SNMP_Map_Rows(map).size()) : 0;
 }
 
 }  // namespace
 
 void SNMP_Show_Tables(TShow_Guard& guard, ITable_Rows& read, ITable_Rows& write, int model, const String& path) {
+    guard.Read_As({&SNMP_Read_Table, &SNMP_Write_Table});
     guard.Run(path, [&] {
         SNMP_Reset(read, write);
-        if (Table_File_Present(path)) guard.Unread(SNMP_Load(path, read, write, model));
+        if (Table_File_Present(path)) guard.Unshown(SNMP_Load(path, read, write, model));
         // OK asks, naming how many rows would go, before it writes the map empty.
         if (model == 21 && Table_File_Present(path)) guard.Unread(Write_Rows_Held(path), Unshown_Write_Rows_Text);
         Index_Row_Build(read.Shown());

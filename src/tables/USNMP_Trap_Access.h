@@ -66,7 +66,7 @@ String SNMP_Header_Hint(const std::vector<int>& hints, int row, int col);
 void SNMP_Reset(ITable_Rows& read, ITable_Rows& write);
 // Reads the file into the grids (model 21 reads no write rows). Raises on a
 // malformed file or a missing table element; rows read before stay.
-int SNMP_Load(const String& path, ITable_Rows& read, ITable_Rows& write, int model);
+std::vector<TUnshown_Element> SNMP_Load(const String& path, ITable_Rows& read, ITable_Rows& write, int model);
 // Numbers the enabled rows in column 0; other rows get an empty N.
 void Index_Row_Build(IRowGrid& grid);
 

@@ -71,6 +71,7 @@ const TCANopen_Editor PDO_Editor = {
     450,
     {u"TS_Receive_PDO", u"TS_Transmit_PDO"},
     &Path_PDO_CANopen,
+    {},  // no object sizes to keep alike
 };
 
 TFSet_PDO_Access* FSet_PDO_Access = nullptr;

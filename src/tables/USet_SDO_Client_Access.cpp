@@ -72,6 +72,7 @@ const TCANopen_Editor SDO_Client_Editor = {
     501,
     {u"TS_SDO_Read", u"TS_SDO_Write"},
     &Path_SDO_Client_CANopen,
+    {},  // each request reads another device's object as that device sizes it
 };
 
 TFSet_SDO_Client_Access* FSet_SDO_Client_Access = nullptr;

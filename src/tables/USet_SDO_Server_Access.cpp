@@ -57,6 +57,7 @@ const TCANopen_Editor SDO_Server_Editor = {
     545,
     {u"TS_SDO_Read", u"TS_SDO_Write"},
     &Path_SDO_Server_CANopen,
+    {Index, SubIndex, NByte},
 };
 
 TFSet_SDO_Server_Access* FSet_SDO_Server_Access = nullptr;

@@ -49,6 +49,18 @@ inline bool Valid_Access(const std::string& a) {
     return a == "ro" || a == "wo" || a == "rw" || a == "rwr" || a == "rww" || a == "const";
 }
 
+// The list the rules keep for an object: 0x1000, 0x1001 and 0x1018 are
+// mandatory; the manufacturer's area 0x2000 to 0x5FFF is the manufacturer's;
+// the rest of the communication area 0x1000 to 0x1FFF and the device
+// profile area 0x6000 to 0x9FFF are optional; no list holds the areas above.
+inline std::string List_Of(long object) {
+    if (object == 0x1000 || object == 0x1001 || object == 0x1018) return "MandatoryObjects";
+    if (object >= 0x1000 && object <= 0x1FFF) return "OptionalObjects";
+    if (object >= 0x2000 && object <= 0x5FFF) return "ManufacturerObjects";
+    if (object >= 0x6000 && object <= 0x9FFF) return "OptionalObjects";
+    return "(none)";
+}
+
 // The breaches of the data sheet's text (lines ended by CR LF or LF).
 inline std::vector<std::string> Violations(const std::string& text) {
     std::vector<std::string> out;
@@ -113,9 +125,7 @@ inline std::vector<std::string> Violations(const std::string& text) {
                 fail(std::string("[") + list + "] entry " + std::to_string(i) + " is not an object index");
                 continue;
             }
-            const bool manufacturer = object >= 0x2000 && object <= 0x5FFF;
-            if ((std::string(list) == "ManufacturerObjects") != manufacturer)
-                fail("object " + Hex4(object) + " is in the wrong list [" + list + "]");
+            if (List_Of(object) != list) fail("object " + Hex4(object) + " is in the wrong list [" + list + "]");
             if (!listed.emplace(object, list).second) fail("object " + Hex4(object) + " is listed twice");
             if (!sections.count(Hex4(object))) fail("object " + Hex4(object) + " is listed but has no section");
         }

@@ -235,8 +235,9 @@ TEST_F(KeyRows, ARowWithoutItsKeyIsRefusedOrEndsItsTableAtEveryDoorAlike) {
             if (c.Refused.empty()) {
                 EXPECT_TRUE(dialogs.Shown.empty()) << StringToUtf8(dialogs.Shown.front().Text);
             } else {
+                // The show names the row and the attribute in the builder's words.
                 ASSERT_EQ(dialogs.Shown.size(), 1u);
-                EXPECT_EQ(dialogs.Shown[0].Text, String(Missing_Attribute_Text));
+                EXPECT_EQ(dialogs.Shown[0].Text, Lang_Message(1961, {Utf8ToString(c.Refused)}));
             }
             for (int r = 1; r < c.Row; ++r) EXPECT_FALSE(grid->GetCellEx(c.Key_Col, r).empty()) << "row " << r;
             EXPECT_TRUE(grid->GetCellEx(c.Key_Col, c.Row).empty());
@@ -369,7 +370,8 @@ TEST_F(KeyRows, AnElementItsEditorCannotShowIsRefusedAtEveryDoorAlike) {
 
         Table(c.File, c.Root, c.Shown + c.Extra);
         const std::string file = dir.read(c.File);
-        // The editor's OK asks before it drops what it did not show; No keeps the file.
+        // The editor's show names it; its OK asks before it drops what it did
+        // not show, naming it again; No keeps the file.
         std::unique_ptr<TForm> editor = c.Editor();
         dialogs.Shown.clear();
         dialogs.OnModalForm = [&](TCustomForm*) {
@@ -378,12 +380,12 @@ TEST_F(KeyRows, AnElementItsEditorCannotShowIsRefusedAtEveryDoorAlike) {
             if (editor->ModalResult() == mrNone) w->Btn_Cancel->Click();
         };
         EXPECT_EQ(editor->ShowModal(), mrCancel);
-        ASSERT_EQ(dialogs.Shown.size(), 1u);
-        // The question names the file and what would go.
-        String question = Lang_Table[1098].substr(0, Lang_Table[1098].find(u"%2"));
-        question.replace(question.find(u"%1"), 2, P(c.File));
-        EXPECT_EQ(dialogs.Shown[0].Text.substr(0, question.size()), question) << StringToUtf8(dialogs.Shown[0].Text);
-        EXPECT_EQ(dialogs.Shown[0].Answer, IDNO);
+        ASSERT_EQ(dialogs.Shown.size(), 2u);
+        EXPECT_EQ(dialogs.Shown[0].Text, Lang_Message(1960, {Utf8ToString(c.Refused)}));
+        String question = Lang_Table[1962].substr(0, Lang_Table[1962].find(u"%2"));
+        question.replace(question.find(u"%1"), 2, Utf8ToString(c.Refused));
+        EXPECT_EQ(dialogs.Shown[1].Text.substr(0, question.size()), question) << StringToUtf8(dialogs.Shown[1].Text);
+        EXPECT_EQ(dialogs.Shown[1].Answer, IDNO);
         EXPECT_EQ(dir.read(c.File), file);
         // Update Device and the writer refuse it in the same words.
         EXPECT_EQ(Builder_Words(c.Model), c.Refused);

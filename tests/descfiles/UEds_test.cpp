@@ -7,8 +7,8 @@
 #include "framework/IniFiles.h"
 #include "tables/Table_File_Rules.h"
 
+#include <algorithm>
 #include <filesystem>
-
 #include <set>
 
 namespace {
@@ -115,7 +115,7 @@ TEST_F(EDS, SdoWorkedExampleMatchesGoldenFile) {
 }
 
 TEST_F(EDS, RepeatedSubIndexMakesOneEntryReadWriteWhenEitherWrites) {
-    SDO(Sdo("8192", "10", "1") + Sdo("0x2000", "10", "1") + Sdo("0x2000", "2", "2"), Sdo("0x2000", "0xA", "4"));
+    SDO(Sdo("8192", "10", "1") + Sdo("0x2000", "10", "1") + Sdo("0x2000", "2", "2"), Sdo("0x2000", "0xA", "1"));
     const std::string actual = Generate();
     Expect_Unique_Sections(actual);
     TIniFile ini(P("out.eds"));
@@ -123,28 +123,42 @@ TEST_F(EDS, RepeatedSubIndexMakesOneEntryReadWriteWhenEitherWrites) {
     EXPECT_EQ(u"3", ini.ReadString(u"2000", u"SubNumber", u""));  // generated sub 0, sub 2, sub 10
     EXPECT_EQ(u"0x0A", ini.ReadString(u"2000sub0", u"DefaultValue", u""));
     EXPECT_EQ(u"rw", ini.ReadString(u"2000subA", u"AccessType", u""));
-    EXPECT_EQ(u"0x0005", ini.ReadString(u"2000subA", u"DataType", u""));  // the first row's size
+    EXPECT_EQ(u"0x0005", ini.ReadString(u"2000subA", u"DataType", u""));
     EXPECT_EQ(u"ro", ini.ReadString(u"2000sub2", u"AccessType", u""));
 }
 
-TEST_F(EDS, ARowAtSubIndexZeroBesideOthersIsRefusedNamingTheObject) {
-    // Sub-index 0 of a record is the count the sheet writes itself: the row
-    // there would be lost. Whichever table holds it, in whatever order.
-    const std::vector<std::pair<std::string, std::string>> tables = {
-        {Sdo("0x2003", "0", "4") + Sdo("0x2003", "1", "2"), ""},
-        {Sdo("0x2003", "1", "2"), Sdo("0x2003", "0", "1")},
-        {Sdo("0x2000", "1", "1") + Sdo("0x2003", "5", "4"), Sdo("0x2003", "0", "4") + Sdo("0x2003", "0", "4")},
+// A row at sub-index 0 beside rows at other sub-indexes of its object is
+// that object's sub-index 0: the sheet writes no count of its own there and
+// gives the object one entry per row, and Update Device builds it alike.
+TEST_F(EDS, ARowAtSubIndexZeroBesideOthersIsItsObjectsSubIndexZero) {
+    const struct {
+        std::string Read, Write;
+        int Sub_Number;                                             // the object's rows
+        std::vector<std::pair<std::string, std::string>> Entries;  // section, DataType and AccessType
+    } cases[] = {
+        {Sdo("0x2003", "0", "4") + Sdo("0x2003", "1", "2"), "", 2,
+         {{"2003sub0", "0x0007 ro"}, {"2003sub1", "0x0006 ro"}}},
+        {Sdo("0x2003", "1", "2"), Sdo("0x2003", "0", "1"), 2, {{"2003sub0", "0x0005 rw"}, {"2003sub1", "0x0006 ro"}}},
+        {Sdo("0x2000", "1", "1") + Sdo("0x2003", "5", "4"), Sdo("0x2003", "0", "4") + Sdo("0x2003", "0", "4"), 2,
+         {{"2003sub0", "0x0007 rw"}, {"2003sub5", "0x0007 ro"}}},
     };
-    for (const auto& [read, write] : tables) {
-        SDO(read, write);
-        try {
-            Generate();
-            ADD_FAILURE() << read << write;
-        } catch (const EDescFileError& e) {
-            EXPECT_EQ(Lang_Message(1262, {u"2003"}), e.Message()) << read << write;
-            EXPECT_NE(String::npos, e.Message().find(u"0x2003"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Read + c.Write);
+        SDO(c.Read, c.Write);
+        EXPECT_EQ("(built)", Builder_Words(24));
+        ASSERT_NO_THROW(Generate());
+        TIniFile ini(P("out.eds"));
+        EXPECT_EQ(IntToStr(c.Sub_Number), ini.ReadString(u"2003", u"SubNumber", u""));
+        EXPECT_EQ(u"App Vars", ini.ReadString(u"2003", u"ParameterName", u""));
+        for (const auto& [section, types] : c.Entries) {
+            const String s = Utf8ToString(section);
+            EXPECT_EQ(u"Application Variable", ini.ReadString(s, u"ParameterName", u"")) << section;
+            EXPECT_EQ(Utf8ToString(types),
+                      ini.ReadString(s, u"DataType", u"") + u" " + ini.ReadString(s, u"AccessType", u""))
+                << section;
         }
-        EXPECT_FALSE(std::filesystem::exists(dir.file("out.eds"))) << read << write;
+        // No count of the sheet's own beside the row's.
+        EXPECT_EQ(std::string::npos, dir.read("out.eds").find("[2003sub0]\r\nParameterName=Largest"));
     }
     // Sub-index 0 alone stays a plain variable, a row twice at 0 included.
     SDO(Sdo("0x2003", "0", "4"), Sdo("0x2003", "0", "4"));
@@ -153,6 +167,77 @@ TEST_F(EDS, ARowAtSubIndexZeroBesideOthersIsRefusedNamingTheObject) {
     EXPECT_EQ(u"0x7", ini.ReadString(u"2003", u"ObjectType", u""));
     EXPECT_EQ(u"rw", ini.ReadString(u"2003", u"AccessType", u""));
     EXPECT_EQ(std::vector<std::string>{}, eds_rules::Violations(actual));
+}
+
+// Two rows of one object and sub-index with different sizes are refused
+// at every door, naming both rows: the sheet would describe one size of
+// the two. Rows of one size, in one table or both, are one entry.
+TEST_F(EDS, TwoRowsOfOneSubIndexWithDifferentSizesAreRefusedAtEveryDoorNamingBoth) {
+    const std::string file = "\"SDO_Server_CANopen.xml\": ";
+    const struct {
+        std::string Read, Write;
+        std::string Refused;  // empty: taken
+    } cases[] = {
+        {Sdo("0x2000", "1", "1") + Sdo("0x2000", "1", "2"), "",
+         file + R"(row 2 of "SDO_Read" has "2" in "NByte", which its editor refuses: Error row 2!! Index 0x2000, sub-index 1 is also row 1 of "SDO_Read", with NByte 1: an object has one size)"},
+        {Sdo("0x2001", "1", "4") + Sdo("0x2000", "1", "1"), Sdo("8192", "0x1", "4"),
+         file + R"(row 1 of "SDO_Write" has "4" in "NByte", which its editor refuses: Error row 1!! Index 8192, sub-index 0x1 is also row 2 of "SDO_Read", with NByte 1: an object has one size)"},
+        {Sdo("0x2000", "0", "2"), Sdo("0x2000", "0", "2") + Sdo("0x2000", "1", "1") + Sdo("0x2000", "00", "1"),
+         file + R"(row 3 of "SDO_Write" has "1" in "NByte", which its editor refuses: Error row 3!! Index 0x2000, sub-index 00 is also row 1 of "SDO_Read", with NByte 2: an object has one size)"},
+        {Sdo("0x2000", "1", "2") + Sdo("0x2000", "2", "1"), Sdo("8192", "1", "2") + Sdo("0x2001", "1", "4"), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Read + c.Write);
+        std::filesystem::remove(dir.file("out.eds"));
+        SDO(c.Read, c.Write);
+        const TRow_Check editor = SDO_Server_Refusal(Path_SDO_Server_CANopen, Path_ParGen);
+        if (c.Refused.empty()) {
+            EXPECT_FALSE(editor) << StringToUtf8(editor->Message);
+            EXPECT_EQ("(built)", Builder_Words(24));
+            EXPECT_NO_THROW(Generate());
+            continue;
+        }
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(c.Refused, StringToUtf8(Row_Refusal_Words(Path_SDO_Server_CANopen, *editor)));
+        EXPECT_EQ(c.Refused, Builder_Words(24));
+        try {
+            Generate();
+            ADD_FAILURE() << "described";
+        } catch (const EDescFileError& e) {
+            EXPECT_EQ(c.Refused + ". The EDS file was not written.", StringToUtf8(e.Message()));
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out.eds")));
+    }
+}
+
+// The data sheet of every model that writes one lists each object where the
+// CANopen rules for data sheets keep it: the SDO objects of the
+// manufacturer's area among the manufacturer's, those of the device profile
+// area among the optional ones with the PDOs' data objects, each once, with
+// its section.
+TEST_F(EDS, EveryModelsSheetListsEachObjectWhereTheRulesKeepIt) {
+    std::string rx, tx;
+    for (int i = 0; i < 40; ++i) {
+        rx += Rx(std::to_string(0x200 + i), "1");
+        tx += Tx(std::to_string(0x300 + i), "2");
+    }
+    PDO(rx, tx);
+    SDO(Sdo("0x2000", "1", "1") + Sdo("0x5FFF", "0", "2") + Sdo("0x6000", "1", "4") + Sdo("0x6000", "2", "4"),
+        Sdo("0x7FFF", "0", "1") + Sdo("0x3000", "3", "2") + Sdo("0x6FFF", "1", "1"));
+    for (int model : {8, 24, 33}) {
+        SCOPED_TRACE(model);
+        Model_Code = model;
+        const std::string actual = Generate();
+        EXPECT_EQ(std::vector<std::string>{}, eds_rules::Violations(actual));
+        TIniFile ini(P("out.eds"));
+        // The objects themselves stay as they were: a record, or a variable for sub-index 0 alone.
+        for (const char16_t* object : {u"2000", u"6000", u"3000", u"6FFF"})
+            EXPECT_EQ(u"0x9", ini.ReadString(object, u"ObjectType", u"")) << StringToUtf8(object);
+        for (const char16_t* object : {u"5FFF", u"7FFF"})
+            EXPECT_EQ(u"0x7", ini.ReadString(object, u"ObjectType", u"")) << StringToUtf8(object);
+        EXPECT_EQ(u"3", ini.ReadString(u"ManufacturerObjects", u"SupportedObjects", u""));
+        EXPECT_EQ(IntToStr(8 + 6 * 40 + 3), ini.ReadString(u"OptionalObjects", u"SupportedObjects", u""));
+    }
 }
 
 // Every model that writes a data sheet, with full PDO tables and SDO objects
@@ -172,7 +257,7 @@ TEST_F(EDS, EveryModelsSheetWithFullTablesKeepsTheFormatsRules) {
         case 0: read += Sdo(index, "0", size); break;                               // a variable alone
         case 1: read += Sdo(index, "1", size) + Sdo(index, "3", size); break;       // entries from 1
         case 2: write += Sdo(index, "1", size) + Sdo(index, "254", "4"); break;     // a wide gap
-        default: read += Sdo(index, "5", size); write += Sdo(index, "7", size) + Sdo(index, "5", "2"); break;
+        default: read += Sdo(index, "5", size); write += Sdo(index, "7", size) + Sdo(index, "5", size); break;
         }
     }
     SDO(read, write);
@@ -213,6 +298,17 @@ TEST(EDS_Rules, TheCheckFindsTheFaultsToolsRejectSheetsFor) {
          "[OptionalObjects] lists 1 objects, SupportedObjects says 2"},
         {base + "[1005]\r\nParameterName=x\r\nObjectType=0x7\r\nDataType=0x0007\r\nAccessType=rw\r\n",
          "object section [1005] is in no object list"},
+        // The lists by index: the device profile area is optional, the communication area not the maker's.
+        {base + "[ManufacturerObjects]\r\nSupportedObjects=1\r\n1=0x6000\r\n",
+         "object 6000 is in the wrong list [ManufacturerObjects]"},
+        {base + "[OptionalObjects]\r\nSupportedObjects=1\r\n1=0x2000\r\n",
+         "object 2000 is in the wrong list [OptionalObjects]"},
+        {base + "[ManufacturerObjects]\r\nSupportedObjects=1\r\n1=0x1005\r\n",
+         "object 1005 is in the wrong list [ManufacturerObjects]"},
+        {base + "[OptionalObjects]\r\nSupportedObjects=1\r\n1=0x1018\r\n",
+         "object 1018 is in the wrong list [OptionalObjects]"},
+        {base + "[OptionalObjects]\r\nSupportedObjects=1\r\n1=0xA000\r\n",
+         "object A000 is in the wrong list [OptionalObjects]"},
     };
     for (const auto& [text, first] : faults) {
         const auto found = eds_rules::Violations(text);
@@ -340,13 +436,8 @@ TEST_F(EDS, EveryTableTheEditorsTakeHasASheetAndOnePastIsRefusedAtEveryDoor) {
         std::string actual;
         ASSERT_NO_THROW(actual = Generate());
         Expect_Unique_Sections(actual);
-        // The sheet lists every SDO object among the manufacturer's, those the SDO
-        // editor takes from 0x6000 on too, as stored projects' sheets do.
-        std::vector<std::string> violations = eds_rules::Violations(actual);
-        std::erase_if(violations, [](const std::string& v) {
-            return v.rfind("object ", 0) == 0 && v[7] >= '6' && v.ends_with(" is in the wrong list [ManufacturerObjects]");
-        });
-        EXPECT_EQ(std::vector<std::string>{}, violations);
+        // The SDO objects from 0x6000 on are listed among the optional ones, as the rules keep them.
+        EXPECT_EQ(std::vector<std::string>{}, eds_rules::Violations(actual));
         TIniFile ini(P("out.eds"));
         EXPECT_EQ(IntToStr(c.Receive), ini.ReadString(u"DeviceInfo", u"NrOfRXPDO", u""));
         EXPECT_EQ(IntToStr(c.Transmit), ini.ReadString(u"DeviceInfo", u"NrOfTXPDO", u""));
@@ -361,7 +452,9 @@ TEST_F(EDS, EveryTableTheEditorsTakeHasASheetAndOnePastIsRefusedAtEveryDoor) {
         const std::set<std::string> objects(c.Read_Objects.begin(), c.Read_Objects.end());
         std::set<std::string> all = objects;
         all.insert(c.Write_Objects.begin(), c.Write_Objects.end());
-        EXPECT_EQ(IntToStr(int(all.size())), ini.ReadString(u"ManufacturerObjects", u"SupportedObjects", u""));
+        // The manufacturer's list holds those of the manufacturer's area, below 0x6000.
+        const auto makers = std::count_if(all.begin(), all.end(), [](const std::string& index) { return index < "0x6000"; });
+        EXPECT_EQ(IntToStr(int(makers)), ini.ReadString(u"ManufacturerObjects", u"SupportedObjects", u""));
         for (const std::string& index : all)
             EXPECT_EQ(u"App Vars", ini.ReadString(Utf8ToString(index.substr(2)), u"ParameterName", u"")) << index;
     }

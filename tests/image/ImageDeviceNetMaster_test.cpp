@@ -97,7 +97,8 @@ TEST(ImageDeviceNetMaster, InputStartsAndBaudRates) {
 }
 
 // A slave's node with a byte list its offset editor cannot show (a second
-// "ByteIN", which the editor asks before dropping) is not built.
+// "ByteIN", which the editor asks before dropping) is not built; an empty
+// one is.
 TEST(ImageDeviceNetMaster, ANodeWithAByteListItsEditorCannotShowIsRefused) {
     const struct {
         const char* what;
@@ -107,8 +108,11 @@ TEST(ImageDeviceNetMaster, ANodeWithAByteListItsEditorCannotShowIsRefused) {
         {"nothing more", "", ""},
         {"a second input list", R"(<ByteIN><row Offset="5" Mnemonic=""/></ByteIN>)",
          R"(The image cannot be built: "DNETM_DefOff.xml": row 1 of "Define_Offset" has a second "ByteIN" element, whose rows its editor does not show.)"},
-        {"a list of another name", "<Bytes/>",
+        {"a list of another name", R"(<Bytes><row Offset="5" Mnemonic=""/></Bytes>)",
          R"(The image cannot be built: "DNETM_DefOff.xml": row 1 of "Define_Offset" has a "Bytes" element, which its editor does not show.)"},
+        // An element that holds nothing holds nothing the editor could miss.
+        {"an empty list of another name", "<Bytes/>", ""},
+        {"an empty second output list", "<ByteOUT/>", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -43,8 +43,8 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
     for (int i = 0; i < 2000; ++i)
         if (Lang_Table[i] != u" ")
             ++listed;
-    EXPECT_EQ(listed, 1414);
-    EXPECT_EQ(Texts_Hash(), 0x71ee3cf6cf143ce1ULL);
+    EXPECT_EQ(listed, 1419);
+    EXPECT_EQ(Texts_Hash(), 0x0ULL);
 
     const struct {
         int index;

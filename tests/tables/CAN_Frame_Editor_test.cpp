@@ -182,7 +182,8 @@ TEST_F(CanFrameWindows, EmptyTableAndBrokenFiles) {
     dir.write("CAN_Send_Frames.xml", broken);
     dialogs.OnModalForm = [&](TCustomForm*) {
         ASSERT_EQ(dialogs.Shown.size(), 1u);
-        EXPECT_EQ(dialogs.Shown[0].Text, u"Could not convert variant of type (Null) into type (OleStr)");
+        EXPECT_EQ(dialogs.Shown[0].Text,
+                  u"\"CAN_Send_Frames.xml\": row 2 of \"Send_Frames\" has no \"Send_Type\". The window shows the rows read before it.");
         EXPECT_EQ(w->sga->GetCellEx(6, 1), u"a");
         EXPECT_EQ(w->sga->GetCellEx(1, 2), u"2");
         EXPECT_EQ(w->sga->GetCellEx(4, 2), u"");

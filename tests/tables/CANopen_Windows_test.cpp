@@ -200,7 +200,8 @@ TEST_F(CanopenWindows, AFailureInTheFirstTableLeavesTheSecondEmptyAndOkAsksFirst
     auto w = Make_Window<TFSet_SDO_Client_Access>();
     dialogs.OnModalForm = [&](TCustomForm*) {
         ASSERT_EQ(dialogs.Shown.size(), 1u);
-        EXPECT_EQ(dialogs.Shown[0].Text, u"Could not convert variant of type (Null) into type (OleStr)");
+        EXPECT_EQ(dialogs.Shown[0].Text,
+                  u"\"SDO_Client_CANopen.xml\": row 2 of \"SDO_Read\" has no \"Mnemonic\". The window shows the rows read before it.");
         EXPECT_EQ(Row(w->sga, 2), "2|0x1000|0|1|10|1||||");
         EXPECT_EQ(Row(w->sgb, 1), "||||||||||");
         dialogs.AnswerBox(IDNO);

@@ -596,9 +596,13 @@ TEST_F(TableFrameEditors, ASecondTableElementIsNeverDroppedWithoutAYes) {
         dialogs.Shown.clear();
         auto w = e.make();
         EXPECT_EQ(Show_And_OK(*w), mrCancel);
-        ASSERT_EQ(dialogs.Shown.size(), 1u);
-        EXPECT_EQ(dialogs.Shown[0].Text, Lang_Message(1098, {S(dir.file("table.xml")), u"1", u"3"}));
-        EXPECT_EQ(dialogs.Shown[0].Answer, IDNO);
+        // The show names the element as Update Device does; OK names it again.
+        const String words = u"\"table.xml\" has a second \"" + String(e.table.Container) +
+                             u"\" element, whose rows its editor does not show";
+        ASSERT_EQ(dialogs.Shown.size(), 2u);
+        EXPECT_EQ(dialogs.Shown[0].Text, Lang_Message(1960, {words}));
+        EXPECT_EQ(dialogs.Shown[1].Text, Lang_Message(1962, {words, u"1", u"3"}));
+        EXPECT_EQ(dialogs.Shown[1].Answer, IDNO);
         EXPECT_EQ(dir.read("table.xml"), file);
     }
 }
@@ -880,8 +884,10 @@ TEST_F(TableFrameEditors, AChangedFileAfterAnIncompleteShowIsAskedAboutOnce) {
         if (window->ModalResult() == mrNone) window->Btn_Cancel->Click();
     };
     EXPECT_EQ(window->ShowModal(), mrCancel);
-    ASSERT_EQ(dialogs.Shown.size(), 1u);
-    EXPECT_EQ(dialogs.Shown[0].Text, Lang_Message(1366, {S(dir.file("table.xml")), u"4", u"4"}));
+    // The show's word of the second element, then the one question.
+    ASSERT_EQ(dialogs.Shown.size(), 2u);
+    EXPECT_EQ(dialogs.Shown[0].Icon, diWarning);
+    EXPECT_EQ(dialogs.Shown[1].Text, Lang_Message(1366, {S(dir.file("table.xml")), u"4", u"4"}));
     EXPECT_EQ(dir.read("table.xml"), other);
 }
 

@@ -86,7 +86,7 @@ TEST_F(DNet, LoadGivesResetDefaultsAndStopsAtAMissingCount) {
     DNet_Show_Table(guard, grid, Path_DNETM_Net);
     EXPECT_TRUE(guard.Incomplete());
     ASSERT_EQ(dialogs.Shown.size(), 1u);
-    EXPECT_EQ(dialogs.Shown[0].Text, u"Could not convert variant of type (Null) into type (OleStr)");
+    EXPECT_EQ(dialogs.Shown[0].Text, u"\"DNETM_Net.xml\": row 3 of \"DNET_Net\" has no \"NB_IN\". The window shows the rows read before it.");
     EXPECT_EQ(grid.Row(1), "1|2|3|N|N|a");
     EXPECT_EQ(grid.Row(2), "2|2|3||Y|");
     EXPECT_EQ(grid.Row(3), "3|||||");  // the row that stopped the loading: what was read

@@ -559,3 +559,40 @@ TEST_F(DefOffset, OkRefusesAnOffsetBeyondTheAreaAsTheBuilderDoes) {
     EXPECT_TRUE(focused);
     EXPECT_EQ(dir.read("DNETM_DefOff.xml"), far);
 }
+
+// A byte list of a slave's node beside its two lists: one that holds rows is
+// named by the show in the words Update Device refuses the file in, and OK
+// asks before it drops it; an empty one holds nothing to drop, and OK writes
+// the file without a word.
+TEST_F(DefOffset, AByteListTheWindowDoesNotShowIsNamedOnShowAndAnEmptyOneIsTaken) {
+    const std::string node2 = "<Nodo_DNET><ByteIN/><ByteOUT><row Offset='4' Mnemonic=''/><row Offset='5' Mnemonic=''/>"
+                              "</ByteOUT></Nodo_DNET>";
+    const std::string node3 = "<Nodo_DNET><ByteIN><row Offset='2' Mnemonic=''/></ByteIN>"
+                              "<ByteOUT><row Offset='6' Mnemonic=''/></ByteOUT></Nodo_DNET>";
+    auto offsets = [&](const std::string& extra) {
+        return "<Define_Offset><Nodo_DNET><ByteIN><row Offset='0' Mnemonic=''/><row Offset='1' Mnemonic=''/></ByteIN>"
+               "<ByteOUT><row Offset='0' Mnemonic=''/></ByteOUT>" +
+               extra + "</Nodo_DNET>" + node2 + node3 + "</Define_Offset>";
+    };
+    const String words =
+        u"\"DNETM_DefOff.xml\": row 1 of \"Define_Offset\" has a second \"ByteIN\" element, whose rows its editor does not show";
+    dir.write("DNETM_Net.xml", Network);
+
+    dir.write("DNETM_DefOff.xml", offsets("<ByteIN><row Offset='3' Mnemonic=''/></ByteIN>"));
+    const std::string file = dir.read("DNETM_DefOff.xml");
+    std::vector<String> on_show;
+    EXPECT_EQ(Show([&] {
+                  for (const auto& d : dialogs.Shown) on_show.push_back(d.Text);
+              }),
+              mrCancel);
+    EXPECT_EQ(on_show, std::vector<String>{Lang_Message(1960, {words})});
+    ASSERT_EQ(dialogs.Shown.size(), 2u);
+    EXPECT_EQ(dialogs.Shown[1].Text.substr(0, words.size()), words);
+    EXPECT_EQ(dialogs.Shown[1].Answer, IDNO);
+    EXPECT_EQ(dir.read("DNETM_DefOff.xml"), file);
+
+    dialogs.Shown.clear();
+    dir.write("DNETM_DefOff.xml", offsets("<ByteIN/>"));
+    EXPECT_EQ(Show([] {}), mrOk);
+    EXPECT_TRUE(dialogs.Shown.empty()) << StringToUtf8(dialogs.Shown.front().Text);
+}

@@ -79,7 +79,7 @@ void Fuzz_MBus_Network(const std::uint8_t* Data, std::size_t Size) {
         return;
     }
     Fuzz_Guarded([&] {
-        (void)Read_MBus_ParGen(Path_ParGen, model);
+        const TMBus_ParGen pg = Read_MBus_ParGen(Path_ParGen, model);
         TNodi_List list;
         (void)Read_MBus_Network(Path_M_Bus, model, list);
         for (const auto& n : list) {
@@ -87,7 +87,7 @@ void Fuzz_MBus_Network(const std::uint8_t* Data, std::size_t Size) {
             (void)Get_Node_Desc(*n);
             for (const auto& v : n->Var_List) (void)Get_Var_Desc(*v);
         }
-        (void)Calcola_Byte_Usati(list);
+        (void)Calcola_Byte_Usati(list, TMBus_Layout_Rules{model, pg.Map_Type_808, pg.Working_Mode});
         (void)MBus_Network_Xml(list, model);
         (void)Address_Map_Lines(list);
         if (model == 21) (void)Network_SNMP_Rows(list);

@@ -25,6 +25,8 @@
 #include <chrono>
 #include <climits>
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <string_view>
@@ -405,8 +407,12 @@ enum class TOpening {
     // connection has open (the engine's index of the log, in the memory
     // shared beside the file, is that connection's too).
     Shared,
-    // "Immutable": a file that keeps its changes in a log, without one, holds
-    // all in itself; read without making the log and the shared memory.
+    // "Immutable": the file alone, without a look at its log or journal and
+    // without making the shared memory. For a file that keeps its changes in
+    // a log, without one, which holds all in itself; an empty file, an empty
+    // database for the engine, which would remove a log beside it as a
+    // leftover; and a file beside which something other than a file stands
+    // at the name of its log or journal.
     AsItStands,
     // A log that no connection has open, with or without the shared memory
     // beside it: read with an index of the log in this connection's own
@@ -415,16 +421,33 @@ enum class TOpening {
     OwnLogIndex,
 };
 
+// What stands at the name of a file's log or journal.
+enum class TBeside { Nothing, File, Other };
+
+TBeside WhatStandsAt(const String& name) {
+    struct stat st{};
+    if (::lstat(StringToUtf8(name).c_str(), &st) != 0) return errno == ENOENT ? TBeside::Nothing : TBeside::Other;
+    return S_ISREG(st.st_mode) ? TBeside::File : TBeside::Other;
+}
+
 // The one judgement of how a file is opened, made afresh at every connect.
 TOpening HowToOpen(const String& fileName) {
     String reason;
     const int fd = files::OpenRegularFile(fileName, O_RDONLY, reason);
     if (fd < 0) return TOpening::Shared;  // the engine tells why it cannot
+    struct stat st{};
+    const bool empty = ::fstat(fd, &st) == 0 && st.st_size == 0;
     const bool logMode = LogMode(fd);
     const bool open = OpenByAConnection(fd);
     ::close(fd);
-    if (!logMode) return TOpening::Shared;
-    if (!FileExists(fileName + u"-wal")) return TOpening::AsItStands;
+    if (empty) return TOpening::AsItStands;
+    // A pipe, a device, a folder or a link where the engine looks for a log
+    // or a journal holds none it could read, and a pipe would hold the read.
+    const TBeside log = WhatStandsAt(fileName + u"-wal");
+    if (log == TBeside::Other || WhatStandsAt(fileName + u"-journal") == TBeside::Other) return TOpening::AsItStands;
+    if (log == TBeside::Nothing) return logMode ? TOpening::AsItStands : TOpening::Shared;
+    // The engine reads a file through the log at its name, whatever the
+    // file's head says.
     return open ? TOpening::Shared : TOpening::OwnLogIndex;
 }
 
@@ -479,10 +502,22 @@ QString SqliteUri(const String& fileName, TOpening Opening) {
     return QString::fromUtf8(uri.data(), qsizetype(uri.size()));
 }
 
+// The file a name leads to through links: the engine reads that one and
+// looks beside it for its log and journal.
+String FileLinkedTo(const String& fileName) {
+    char* const real = ::realpath(StringToUtf8(fileName).c_str(), nullptr);
+    if (!real) return fileName;  // the engine tells why it cannot open it
+    const String name = Utf8ToString(real);
+    std::free(real);
+    return name;
+}
+
 }  // namespace
 
 struct TDatabase::Impl {
     String fileName;
+    // What the engine reads: the file that fileName leads to.
+    String engineFile;
     bool desktop = false;
     QString connection;
     QSqlDatabase db;
@@ -501,17 +536,26 @@ struct TDatabase::Impl {
     // A read writes nothing beside the file: HowToOpen says how.
     void Connect() {
         Disconnect();
-        mark = MarkOf(fileName);
-        logMark = MarkOf(fileName + u"-wal");
-        opening = HowToOpen(fileName);
+        engineFile = FileLinkedTo(fileName);
+        mark = MarkOf(engineFile);
+        logMark = MarkOf(engineFile + u"-wal");
+        opening = HowToOpen(engineFile);
         // A name of its own for every open: connections of other databases,
         // open at the same time, are never touched.
         connection = QStringLiteral("configurator-db-%1").arg(++g_connectionNumber);
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         if (!db.isValid()) FailOpen(u"the SQLite driver is missing");
-        db.setDatabaseName(SqliteUri(fileName, opening));
+        db.setDatabaseName(SqliteUri(engineFile, opening));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
         if (!db.open()) FailOpen(S16(db.lastError().text()));
+        // The last connection to close would move the log into the file and
+        // remove it, or remove a log that holds no frame the engine can
+        // use: another program's log may be the only copy of its rows.
+        if (sqlite3* const engine = SqliteHandle(db)) {
+            sqlite3_db_config(engine, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            int keep = 1;
+            sqlite3_file_control(engine, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
+        }
         QSqlQuery probe(db);
         // Without shared memory the engine keeps the log's index to itself
         // only in this mode, set before the first read.
@@ -528,7 +572,7 @@ struct TDatabase::Impl {
     // to its log, or moved the log into it.
     bool Stale() const {
         return opening != TOpening::Shared &&
-               (!(MarkOf(fileName) == mark) || !(MarkOf(fileName + u"-wal") == logMark));
+               (!(MarkOf(engineFile) == mark) || !(MarkOf(engineFile + u"-wal") == logMark));
     }
     TDbResult Run(const String& sql, const TDbLimits& Limits);
     [[noreturn]] void FailOpen(const String& reason) const {

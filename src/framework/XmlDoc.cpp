@@ -190,6 +190,11 @@ String TXmlNode::NodeName() const {
     return n.type() == pugi::node_element ? Utf8ToString(n.name()) : String();
 }
 
+String TXmlNode::Value() const {
+    const pugi::xml_node n = Wrap(node_);
+    return n.type() == pugi::node_element ? String() : Utf8ToString(n.value());
+}
+
 int TXmlNode::ChildCount() const {
     if (!node_) return 0;
     ChildCache& cache = CacheFor(static_cast<pugi::xml_node_struct*>(node_));
@@ -368,6 +373,13 @@ void TXmlNode::RemoveChild(TXmlNode child) {
     n.remove_child(c);
 }
 
+void TXmlNode::AddComment(std::u16string_view text) {
+    pugi::xml_node n = Wrap(node_);
+    if (n.type() != pugi::node_element) return;
+    Invalidate();
+    n.append_child(pugi::node_comment).set_value(CommentText(text).c_str());
+}
+
 // ---- TXmlDocument ----
 
 TXmlDocument::TXmlDocument() : impl_(std::make_unique<Impl>()) {}
@@ -421,6 +433,14 @@ TXmlNode TXmlDocument::CreateRoot(std::u16string_view name) {
 void TXmlDocument::AddComment(std::u16string_view text) {
     Invalidate();
     impl_->doc.append_child(pugi::node_comment).set_value(CommentText(text).c_str());
+}
+
+void TXmlDocument::AddCommentBeforeRoot(std::u16string_view text) {
+    Invalidate();
+    const pugi::xml_node root = impl_->doc.document_element();
+    pugi::xml_node c = root ? impl_->doc.insert_child_before(pugi::node_comment, root)
+                            : impl_->doc.append_child(pugi::node_comment);
+    c.set_value(CommentText(text).c_str());
 }
 
 std::string TXmlDocument::SaveToUtf8() const {

@@ -36,6 +36,8 @@ public:
     explicit operator bool() const { return node_ != nullptr; }
     TXmlNodeKind Kind() const;
     String NodeName() const;  // element name, empty for other kinds
+    // The text of a comment, text or instruction node; empty for an element.
+    String Value() const;
 
     // Child elements only: text, whitespace and comment nodes never count.
     int ChildCount() const;
@@ -65,6 +67,8 @@ public:
     void SetText(std::u16string_view text);  // replaces every text part
     void SetAttribute(std::u16string_view name, std::u16string_view value);
     void RemoveChild(TXmlNode child);
+    // A comment as the element's last child.
+    void AddComment(std::u16string_view text);
 
     bool operator==(const TXmlNode& other) const { return node_ == other.node_; }
 
@@ -101,6 +105,8 @@ public:
     TXmlNode CreateRoot(std::u16string_view name);
     // A comment node at document level, after the nodes already there.
     void AddComment(std::u16string_view text);
+    // A comment at document level, before the root element (at the end when there is none).
+    void AddCommentBeforeRoot(std::u16string_view text);
 
     // The fixed output form: no declaration, no indentation, UTF-8, empty
     // elements as <Name/>, each top-level node followed by CR LF (so the

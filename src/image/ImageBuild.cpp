@@ -162,6 +162,7 @@ String Refusal_Message(const String& file, const TParGenRefusal& refusal) {
     // The sentence ends with its own full stop.
     String why = Trim(refusal.Message);
     if (!why.empty() && why.back() == u'.') why.pop_back();
+    if (refusal.Names_The_File) return why;
     if (!refusal.Worked_From.empty() && refusal.Missing)
         return Lang_Message(1380, {file, refusal.Element, refusal.Value, refusal.Worked_From, why});
     if (!refusal.Worked_From.empty())

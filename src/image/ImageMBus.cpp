@@ -6,6 +6,7 @@
 #include "image/ImageError.h"
 #include "image/SNMPAgentSettings.h"
 #include "mbus/MBusFieldRules.h"
+#include "shell/MBus_Layout.h"
 #include "shell/Globals.h"
 #include "shell/ParGenSchema.h"
 #include "shell/ParGenValues.h"
@@ -43,15 +44,10 @@ constexpr Cardinal Meter_Default_Speed = 2400;
 
 // The file's Dim to the data-field code of the M-Bus record; others 2.
 constexpr Byte Data_Field_Codes[] = {1, 2, 4, 7, 3, 6, 5, 13};
-// Process-image bytes of a value by Dim 0..6; Dim 7 takes Length, others 2.
-constexpr int Value_Sizes[] = {1, 2, 4, 8, 3, 6, 4};
-constexpr int Dim_Variable_Length = 7;
+constexpr int Type_VIF_ASCII = 21;
 
-constexpr int Type_Time_Point = 20, Type_VIF_ASCII = 21;
-
-// The fixed SNMP map places every value in a slot of its own size.
+// The fixed SNMP map places every value in a slot of its own size (MBus_Place_Values); its trap entries span them.
 constexpr int Fixed_Node_State_Size = 3, Fixed_Ident_Size = 8, Fixed_Variable_Size = 20;
-constexpr int Node_State_Size = 1, Ident_Size = 4;
 
 String Num(Int64 n) { return S(std::to_string(n)); }
 
@@ -92,6 +88,14 @@ int Meter_Key(int model, const TParGenImage& pg, const char16_t* key) {
     Refuse(Lang_Message(1143, {key, *text}));
 }
 
+TMBus_Layout_Rules MBus_Rules(const TMBus_Project& p) {
+    TMBus_Layout_Rules r;
+    r.Model = p.Model;
+    r.Map_Type = p.Map_Type;
+    r.Working_Mode = p.Working_Mode;
+    return r;
+}
+
 class TMBus_Reader {
 public:
     TMBus_Reader(TMBus_Project& project, String fileName) : p_(project), file_(std::move(fileName)) {}
@@ -100,8 +104,7 @@ public:
         int index = 0;
         for (TXmlNode element : root.Children()) {
             ++index;
-            std::optional<String> enable = element.Attribute(u"Enable_Node");
-            if (enable && Whole_Number(enable) != 1) continue;  // "2" leaves the node out too
+            if (!MBus_Node_Enabled(element)) continue;
             node_ = index;
             variable_ = 0;
             TNodo node = Read_Node(element);
@@ -136,7 +139,7 @@ private:
         n.IN_Trap = Trap_Settings(e, u"IN_");
         for (TXmlNode v : e.Children()) {
             ++variable_;
-            if (v.Attribute(u"Enable") != u"1") continue;
+            if (!MBus_Value_Enabled(v)) continue;
             if (const auto refusal = Var_Element_Refusal(v, n.Var_Type == 0)) Fail_Variable(Editor_Refuses(*refusal));
             n.Vars.push_back(Read_Variable(v));
         }
@@ -157,13 +160,15 @@ private:
         int function = Required(e, u"Fun_Field") & 0xFF;
         v.Function_Field = static_cast<Byte>(function == 1 ? 2 : function == 2 ? 1 : function);
         v.Dimension = Required(e, u"Dim");
+        // What places the value, read as the form reads it for its count.
+        v.Shape = MBus_Value_Shape_Of(e, [this](const TXmlNode& x, const char16_t* a) { return Required(x, a); });
         v.Unita = Byte_Of(e, u"Unit", 0);
-        v.Scale = p_.Model != 21 && Is_One(e, u"Scale");
+        v.Scale = MBus_Value_Scaled(v.Shape, Rules());
         v.Storage_Num = static_cast<Cardinal>(Whole_Number64(e.Attribute(u"StoNumber")).value_or(0));
         v.Tarif = static_cast<Cardinal>(Whole_Number64(e.Attribute(u"Tariff")).value_or(0));
         v.VIFE = Byte_Of(e, u"VIFE", 0);
         v.Post_Ope = Byte_Of(e, u"Post_Operation", 0);
-        v.Length = v.Dimension == Dim_Variable_Length ? Byte_Of(e, u"Length", 0) : 0;
+        v.Length = static_cast<Byte>(v.Shape.Length);
         v.Position = Byte_Of(e, u"Position", 1);
         if (v.Type_Of_Data == Type_VIF_ASCII) {
             v.VIF_ASCII = e.AttributeOr(u"VIF_ASCII", String());
@@ -173,10 +178,10 @@ private:
         if (!fixedMap) {
             if (Is_One(e, u"BCDtoINT")) v.Options |= MBus_Option_BCDtoINT;
             if (Is_One(e, u"SWAP")) v.Options |= MBus_Option_SWAP;
-            if (Is_One(e, u"TP_Mod_Regs")) v.Options |= MBus_Option_TP_Mod_Regs;
-            if (Is_One(e, u"ForceInteger32")) v.Options |= MBus_Option_ForceInteger32;
+            if (v.Shape.TP_Mod_Regs) v.Options |= MBus_Option_TP_Mod_Regs;
+            if (v.Shape.ForceInteger32) v.Options |= MBus_Option_ForceInteger32;
         }
-        if (p_.Model == 21 && p_.Map_Type == 1 && Is_One(e, u"Conv_Float")) v.Options |= MBus_Option_Conv_Float;
+        if (p_.Model == 21 && p_.Map_Type == 1 && v.Shape.Conv_Float) v.Options |= MBus_Option_Conv_Float;
         v.Trap = Trap_Settings(e, u"Var_");
         return v;
     }
@@ -200,6 +205,8 @@ private:
         return static_cast<Byte>(Number(e, attribute, defaultValue));
     }
 
+    TMBus_Layout_Rules Rules() const { return MBus_Rules(p_); }
+
     int Required(TXmlNode e, const char16_t* attribute) {
         std::optional<String> text = e.Attribute(attribute);
         if (!text) Fail_Variable(Lang_Message(1120, {attribute}));
@@ -218,42 +225,37 @@ private:
     int node_ = 0, variable_ = 0;
 };
 
-int Value_Size(const TVariabile& v, bool fixedMap) {
-    if (fixedMap) return Fixed_Variable_Size;
-    if (v.Type_Of_Data == Type_Time_Point && (v.Options & MBus_Option_TP_Mod_Regs)) return 6;
-    if (v.Options & (MBus_Option_ForceInteger32 | MBus_Option_Conv_Float)) return 4;
-    if (v.Dimension >= 0 && v.Dimension < static_cast<int>(std::size(Value_Sizes))) return Value_Sizes[v.Dimension];
-    if (v.Dimension == Dim_Variable_Length) return v.Length;
-    return 2;
-}
-
-// Gives every value its place in the converter's process image, in node order.
+// Gives every value its place in the converter's process image, in node
+// order, by the one layout the form and the network editor count by.
 void Place_Values(TMBus_Project& p, const String& fileName) {
-    const bool fixedMap = p.Model == 21 && p.Map_Type == 0;
-    int offset = 0;
+    std::vector<TMBus_Meter_Shape> meters;
+    for (const TNodo& node : p.Nodes) {
+        TMBus_Meter_Shape m;
+        m.Node_State = node.Node_State == 1;
+        m.Ident_Num = node.Ident_Num == 1;
+        for (const TVariabile& v : node.Vars) m.Values.push_back(v.Shape);
+        meters.push_back(std::move(m));
+    }
+    const std::vector<TMBus_Meter_Place> places = MBus_Place_Values(meters, MBus_Rules(p));
     auto check = [&](int value, const TNodo& node, int variable) {
         if (value <= Max_Offset) return;
         if (variable)
             Refuse(Lang_Message(1150, {fileName, Num(variable), Num(node.File_Index), Num(value), Num(Max_Offset)}));
         Refuse(Lang_Message(1149, {fileName, Num(node.File_Index), Num(value), Num(Max_Offset)}));
     };
-    for (TNodo& node : p.Nodes) {
-        if (p.Working_Mode == 1) offset = 4;  // "Single Slave Mode": every meter's values start at 4
-        node.Add.Add_NS = offset;
-        check(offset, node, 0);
-        if (node.Node_State == 1) offset += fixedMap ? Fixed_Node_State_Size : Node_State_Size;
-        node.Add.Add_IN = offset;
-        check(offset, node, 0);
-        if (node.Ident_Num == 1) offset += fixedMap ? Fixed_Ident_Size : Ident_Size;
-        node.Add.Add_Start_Var = offset;
-        int index = 0;
-        for (TVariabile& v : node.Vars) {
-            ++index;
-            v.Add = offset;
-            offset += Value_Size(v, fixedMap);
-            v.Add_End = offset;
-            check(v.Add_End, node, index);
-            if (v.Scale) ++offset;
+    // Every node of the image has a value, so each has its place.
+    for (std::size_t n = 0; n < p.Nodes.size(); ++n) {
+        TNodo& node = p.Nodes[n];
+        const TMBus_Meter_Place& place = places.at(n);
+        node.Add.Add_NS = place.Node_State;
+        check(place.Node_State, node, 0);
+        node.Add.Add_IN = place.Ident_Num;
+        check(place.Ident_Num, node, 0);
+        node.Add.Add_Start_Var = place.First_Value;
+        for (std::size_t i = 0; i < node.Vars.size(); ++i) {
+            node.Vars[i].Add = place.Values[i].Start;
+            node.Vars[i].Add_End = place.Values[i].End;
+            check(place.Values[i].End, node, static_cast<int>(i) + 1);
         }
     }
 }

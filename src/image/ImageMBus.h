@@ -25,6 +25,7 @@
 #include "image/LeWriter.h"
 #include "image/ParGenImage.h"
 #include "image/SNMPTrap.h"
+#include "shell/MBus_Layout.h"
 
 #include <array>
 #include <cstddef>
@@ -145,6 +146,7 @@ struct TVariabile {
     Byte Position = 1;
     Byte Post_Ope = 0;
     int Add = 0, Add_End = 0;  // process-image offset of the value and just behind it
+    TMBus_Value_Shape Shape;   // what places it
     TTrap_Settings Trap;
 };
 

@@ -24,41 +24,15 @@ std::optional<TParGenImage> TParGenImage::Load(const String& path) {
     }
 }
 
-namespace {
-
-// An element whose text the user types into an edit field; the others are
-// choices of a list, a check box or a radio button.
-bool Typed_As_Number(const char16_t* key) {
-    const TParGenElement* element = ParGen_Find_Element(key);
-    return !element || element->Encoding == TParGenEncoding::Text;
-}
-
-}  // namespace
-
 int TParGenImage::Number(const char16_t* key, int missingDefault, int notNumberDefault) const {
     return static_cast<int>(Number(key, missingDefault, notNumberDefault, Int32_Field));
 }
 
 Int64 TParGenImage::Number(const char16_t* key, int missingDefault, int notNumberDefault, TField_Range field) const {
-    auto refuse = [&](const String& value) {
-        throw EImageError(Lang_Message(1114, {Lang_Message(1089, {file_name_, key, value, IntToStr(field.Low),
-                                                                   IntToStr(field.High)})}));
-    };
-    std::optional<String> text = file_.Raw(key);
-    if (!text) return missingDefault;
-    // The same rule as the form that wrote it, over 32 signed bits; an
-    // unsigned 32-bit field also takes the numbers above them.
-    constexpr Int64 No_Number = INT64_MIN;
-    Int64 read = StrToInt64Def(*text, No_Number);
-    if (field.High <= INT32_MAX && (read < INT32_MIN || read > INT32_MAX)) read = No_Number;
-    // A number too large for any field is refused, not read as no number:
-    // that would put the default in its place without a word. A choice of a
-    // list or a button is not typed as a number: the form shows its default
-    // for any text that is no position, and so does the converter.
-    if (read == No_Number && Beyond_32_Bits(*text) && Typed_As_Number(key)) refuse(Trim(*text));
-    const Int64 value = read == No_Number ? notNumberDefault : read;
-    if (value < field.Low || value > field.High) refuse(read == No_Number ? IntToStr(value) : Trim(*text));
-    return value;
+    const TParGen_Field_Number n =
+        ParGen_Field_Number(file_name_, key, file_.Raw(key), missingDefault, notNumberDefault, field);
+    if (!n.Refusal.empty()) throw EImageError(Lang_Message(1114, {n.Refusal}));
+    return n.Value;
 }
 
 bool TParGenImage::Flag(const char16_t* key) const { return ParGen_Flag_On(file_.Raw(key)); }

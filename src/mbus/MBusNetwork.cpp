@@ -451,11 +451,12 @@ TMBus_ParGen Read_MBus_ParGen(const String& Path, int Model) {
         doc.LoadFromFile(Path);
         const TXmlNode root = doc.DocumentElement();
         String text;
-        p.Auto_Calc_Byte_Used = ParGen_Text(root, u"PROFINET_AUTO_CALC_BYTE", text) && text == u"1";
-        // The working mode and the byte count as the converter takes them.
+        // The counting flag, the working mode and the byte count as the
+        // form and the converter take them.
         auto stored = [&](const char16_t* key) {
             return ParGen_Text(root, key, text) ? std::optional<String>(text) : std::nullopt;
         };
+        p.Auto_Calc_Byte_Used = ParGen_Choice(Model, u"PROFINET_AUTO_CALC_BYTE", stored(u"PROFINET_AUTO_CALC_BYTE")) == 1;
         p.Working_Mode = ParGen_Choice(Model, u"Working_mode", stored(u"Working_mode"));
         const std::optional<String> count = stored(u"PROFINET_NB_OUT");
         const std::optional<TParGenValue> missing = ParGen_Value_By_Rule(Model, u"PROFINET_NB_OUT", std::nullopt);
@@ -505,12 +506,16 @@ void Write_NB_OUT(const String& Path, int Count) {
     doc.SaveToFile(Path);
 }
 
-int Var_Byte_Count(const TNodo& Node, const TVariabile& Var) {
-    if ((Node.Var_List_Type != 0 || Var.Type_Of_Data == Type_Time_Point) && Var.TP_Mod_Regs)
-        return 6;
-    if (Var.ForceInteger32 || Var.Conv_Float)
-        return 4;
-    return Dimension_Bytes(Var);
+TMBus_Value_Shape MBus_Value_Shape(const TVariabile& Var) {
+    TMBus_Value_Shape v;
+    v.Type_Of_Data = Var.Type_Of_Data;
+    v.Dimension = Var.Dimension;
+    v.Length = Var.Length;
+    v.Scale = Var.Scale;
+    v.TP_Mod_Regs = Var.TP_Mod_Regs;
+    v.ForceInteger32 = Var.ForceInteger32;
+    v.Conv_Float = Var.Conv_Float;
+    return v;
 }
 
 int Dimension_Bytes(const TVariabile& Var) {
@@ -520,18 +525,24 @@ int Dimension_Bytes(const TVariabile& Var) {
     return Var.Dimension >= 0 && Var.Dimension < 7 ? by_dimension[Var.Dimension] : 2;
 }
 
-int Calcola_Byte_Usati(const TNodi_List& List) {
-    int count = 0;
+std::vector<TMBus_Meter_Shape> MBus_Network_Shapes(const TNodi_List& List) {
+    std::vector<TMBus_Meter_Shape> meters;
     for (const auto& n : List) {
         if (!n->Enable)
             continue;
-        count += n->Node_State == 1 ? 1 : 0;
-        count += n->Ident_Num == 1 ? 4 : 0;
+        TMBus_Meter_Shape m;
+        m.Node_State = n->Node_State == 1;
+        m.Ident_Num = n->Ident_Num == 1;
         for (const auto& v : n->Var_List)
             if (v->Enable)
-                count += Var_Byte_Count(*n, *v) + (v->Scale ? 1 : 0);
+                m.Values.push_back(MBus_Value_Shape(*v));
+        meters.push_back(std::move(m));
     }
-    return count == 0 ? 1 : count;
+    return meters;
+}
+
+int Calcola_Byte_Usati(const TNodi_List& List, const TMBus_Layout_Rules& Rules) {
+    return MBus_Data_Bytes(MBus_Network_Shapes(List), Rules);
 }
 
 std::unique_ptr<TVariabile> Copy_Of_Var(const TVariabile& s) {

@@ -5,6 +5,7 @@
 // and the number of process-image bytes the network takes.
 
 #include "framework/System.h"
+#include "shell/MBus_Layout.h"
 
 #include <memory>
 #include <string>
@@ -139,13 +140,16 @@ int Read_Map_Type(const String& Path);
 // the loading error) when it cannot be done.
 void Write_NB_OUT(const String& Path, int Count);
 
-// Bytes a variable takes in the process image, and the whole network's count
-// (a count of 0 counts as 1).
-int Var_Byte_Count(const TNodo& Node, const TVariabile& Var);
 // The bytes of the value's data size alone (a variable length its Length,
 // an unknown size 2).
 int Dimension_Bytes(const TVariabile& Var);
-int Calcola_Byte_Usati(const TNodi_List& List);
+// The network as the process image places it: its enabled nodes with their
+// enabled variables.
+TMBus_Value_Shape MBus_Value_Shape(const TVariabile& Var);
+std::vector<TMBus_Meter_Shape> MBus_Network_Shapes(const TNodi_List& List);
+// The bytes of the process image the network uses: the byte after the last
+// value the image places (MBus_Data_Bytes), 1 when it places none.
+int Calcola_Byte_Usati(const TNodi_List& List, const TMBus_Layout_Rules& Rules);
 
 // Copies of the parts "Copy Variable" and "Copy Node" take: neither the post
 // operation, the float conversion nor any SNMP setting.

@@ -472,6 +472,14 @@ void TFMeter_Bus::Load_Network() {
         Error_Box(error);
 }
 
+int TFMeter_Bus::Calcola_Byte_Usati() const {
+    TMBus_Layout_Rules rules;
+    rules.Model = Model_Code;
+    rules.Map_Type = Map_Type_808;
+    rules.Working_Mode = Working_Mode;
+    return ::Calcola_Byte_Usati(Nodi_List, rules);
+}
+
 void TFMeter_Bus::Aggiorna_Label_Num_Byte() { L_MBus_NumByte->SetCaption(Lang_Table[810] + IntToStr(Calcola_Byte_Usati())); }
 
 void TFMeter_Bus::TWClick(TObject*) {

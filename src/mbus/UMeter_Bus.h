@@ -155,7 +155,8 @@ public:
     void Btn_ImportNetClick(TObject* Sender);
     void Btn_SNMPClick(TObject* Sender);
 
-    int Calcola_Byte_Usati() const { return ::Calcola_Byte_Usati(Nodi_List); }
+    // The bytes the image places the network in, by the general parameters read at the show.
+    int Calcola_Byte_Usati() const;
     void Aggiorna_Label_Num_Byte();
     void Aggiorna_Label();
     void Sposta_Oggetti_Var(int List_Type);

@@ -343,11 +343,33 @@ TPGControl Design_Check(TPGKind kind, const String& parent, const String& name, 
     return c;
 }
 
+// The labels or the check box just before an edit or list of its own: the
+// words that name it on the form (a label may run over two lines).
+std::vector<String> Preceding_Labels(const std::vector<TPGControl>& out, const String& box) {
+    std::vector<String> labels;
+    for (auto it = out.rbegin(); it != out.rend() && it->Parent == box; ++it) {
+        if (it->Kind == TPGKind::Check && labels.empty()) return {it->Name};
+        if (it->Kind != TPGKind::Label) break;
+        labels.insert(labels.begin(), it->Name);
+    }
+    return labels;
+}
+
 void Add_Line(std::vector<TPGControl>& out, const String& box, const TDesign_Line& l) {
     switch (l.Kind) {
         case TDesign_Kind::Label: out.push_back(Design_Label(box, l.Name, l.Left, l.Top, l.Width, l.Caption)); break;
-        case TDesign_Kind::Edit: out.push_back(Design_Edit(box, l.Name, l.Left, l.Top, l.Width, l.MaxLength)); break;
-        case TDesign_Kind::List: out.push_back(Design_List(box, l.Name, l.Left, l.Top, l.Width, l.List)); break;
+        case TDesign_Kind::Edit: {
+            std::vector<String> labels = Preceding_Labels(out, box);
+            out.push_back(Design_Edit(box, l.Name, l.Left, l.Top, l.Width, l.MaxLength));
+            out.back().Labels = std::move(labels);
+            break;
+        }
+        case TDesign_Kind::List: {
+            std::vector<String> labels = Preceding_Labels(out, box);
+            out.push_back(Design_List(box, l.Name, l.Left, l.Top, l.Width, l.List));
+            out.back().Labels = std::move(labels);
+            break;
+        }
         case TDesign_Kind::Check:
             out.push_back(Design_Check(TPGKind::Check, box, l.Name, l.Left, l.Top, l.Width, l.Caption));
             break;
@@ -357,10 +379,12 @@ void Add_Line(std::vector<TPGControl>& out, const String& box, const TDesign_Lin
         case TDesign_Kind::Row_Edit:
             out.push_back(Design_Label(box, l.Name, 16, l.Top, l.Left - 20, l.Caption));
             out.push_back(Design_Edit(box, l.Control, l.Left, l.Top - 3, l.Width, l.MaxLength));
+            out.back().Labels = {l.Name};
             break;
         case TDesign_Kind::Row_List:
             out.push_back(Design_Label(box, l.Name, 16, l.Top, l.Left - 20, l.Caption));
             out.push_back(Design_List(box, l.Control, l.Left, l.Top - 3, l.Width, l.List));
+            out.back().Labels = {l.Name};
             break;
         case TDesign_Kind::Group: {
             TPGControl g = Design_Control(TPGKind::GroupBox, box, l.Name, l.Left, l.Top, l.Width, l.Height);
@@ -376,11 +400,13 @@ void Add_Address(std::vector<TPGControl>& out, const String& box, const TDesign_
     out.push_back(Design_Label(box, a.SM_Label, 16, 79, 200, u"SUBNET Mask"));
     out.push_back(Design_Check(TPGKind::Check, box, a.Gat_Check, a.Gat_Left, 134, 200, u"GATEWAY"));
     const char16_t* const rows[3] = {a.IP, a.SM, a.Gat};
+    const char16_t* const labels[3] = {a.IP_Label, a.SM_Label, a.Gat_Check};
     const int tops[3] = {43, 98, 154};
     for (int r = 0; r < 3; ++r)
         for (int i = 0; i < 4; ++i) {
             const String name = rows[r] + String(1, Char(u'1' + i)) + a.Suffix;
             out.push_back(Design_Edit(box, name, 16 + 66 * i, tops[r], 60, 0));
+            out.back().Labels = {labels[r]};
             if (i < 3) out.push_back(Design_Label(box, name + u"_Dot", 78 + 66 * i, tops[r] + 4, 3, u"."));
         }
 }

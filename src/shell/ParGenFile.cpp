@@ -39,10 +39,46 @@ String Written_Form(const TResolved& r, const String& value) {
 
 }  // namespace
 
+namespace {
+
+// The comment the writer puts after the root, naming the version that wrote it.
+constexpr std::u16string_view Version_Comment = u"SW_VERSION = ";
+
+bool Is_Version_Comment(const String& text) {
+    return text.compare(0, Version_Comment.size(), Version_Comment) == 0;
+}
+
+std::vector<TParGenNote> Read_Notes(const TXmlDocument& doc) {
+    std::vector<TParGenNote> notes;
+    const TXmlNode root = doc.DocumentElement();
+    TParGenNote::TPlace outside = TParGenNote::Before_Root;
+    for (const TXmlNode& top : doc.TopLevelNodes()) {
+        if (top == root) outside = TParGenNote::After_Root;
+        else if (top.Kind() == TXmlNodeKind::Comment && !Is_Version_Comment(top.Value()))
+            notes.push_back({outside, String(), top.Value()});
+    }
+    // A note inside the root belongs to the element after it.
+    std::vector<TParGenNote> pending;
+    for (const TXmlNode& child : root.ChildNodes()) {
+        if (child.Kind() == TXmlNodeKind::Comment) {
+            pending.push_back({TParGenNote::Inside, String(), child.Value()});
+        } else if (child.Kind() == TXmlNodeKind::Element) {
+            for (TParGenNote& n : pending) n.Before = child.NodeName();
+            notes.insert(notes.end(), pending.begin(), pending.end());
+            pending.clear();
+        }
+    }
+    notes.insert(notes.end(), pending.begin(), pending.end());
+    return notes;
+}
+
+}  // namespace
+
 TParGenFile TParGenFile::Load(const String& path) {
     TXmlDocument doc;
     doc.LoadFromFile(path);
     TParGenFile file;
+    file.notes_ = Read_Notes(doc);
     TXmlNode root = doc.DocumentElement();
     for (const TXmlNode& child : root.Children()) {
         String name = child.NodeName();
@@ -123,14 +159,31 @@ TParGenFile TParGenFile::New_Project() {
 }
 
 // The document is rebuilt from nothing: the root, the model's elements in
-// order, then the version comment after the root.
+// order, then the version comment after the root; the notes where they stood.
 static void Build_Document(const TParGenFile& file, TXmlDocument& doc) {
     TXmlNode root = doc.CreateRoot(u"Par_Gen");
+    const std::vector<TParGenNote>& notes = file.Notes();
+    std::vector<bool> placed(notes.size(), false);
+    auto place_inside = [&](const String& before) {
+        for (std::size_t i = 0; i < notes.size(); ++i)
+            if (!placed[i] && notes[i].Place == TParGenNote::Inside && notes[i].Before == before) {
+                root.AddComment(notes[i].Text);
+                placed[i] = true;
+            }
+    };
     for (const auto& item : ParGen_Model_Items(Model_Code)) {
         String name(item.Element->Name);
+        place_inside(name);
         root.AddChild(name, item.Encoding == TParGenEncoding::Fixed ? item.Missing : file.Text(name));
     }
-    doc.AddComment(u"SW_VERSION = " + ParGen_Version(Model_Code));
+    // Notes before elements the model does not write, and those at the end.
+    for (std::size_t i = 0; i < notes.size(); ++i)
+        if (!placed[i] && notes[i].Place == TParGenNote::Inside) root.AddComment(notes[i].Text);
+    for (const TParGenNote& n : notes)
+        if (n.Place == TParGenNote::Before_Root) doc.AddCommentBeforeRoot(n.Text);
+    doc.AddComment(String(Version_Comment) + ParGen_Version(Model_Code));
+    for (const TParGenNote& n : notes)
+        if (n.Place == TParGenNote::After_Root) doc.AddComment(n.Text);
 }
 
 std::string TParGenFile::SaveToUtf8() const {

@@ -11,6 +11,17 @@
 #include <set>
 #include <vector>
 
+// A note of the file (an XML comment) and where it stands: before the root,
+// inside it before the first element of a name (Before empty: at its end),
+// or after the root. The form writes its own elements only, but a note the
+// user wrote into the file stays with it.
+struct TParGenNote {
+    enum TPlace { Before_Root, Inside, After_Root } Place = Inside;
+    String Before;
+    String Text;
+    bool operator==(const TParGenNote&) const = default;
+};
+
 class TParGenFile {
 public:
     // Reads the file. Raises EFOpenError when it cannot be opened and
@@ -47,6 +58,11 @@ public:
     static std::vector<String> Changed_And_Replaced(const TParGenFile& As_Read, const TParGenFile& On_Disk,
                                                     const TParGenFile& Values);
 
+    // The file's notes, in document order; the version comment after the
+    // root is the writer's own and no note.
+    const std::vector<TParGenNote>& Notes() const { return notes_; }
+    void Set_Notes(std::vector<TParGenNote> notes) { notes_ = std::move(notes); }
+
     // Writing. Set stores an element's text as it is to be written.
     void Set(const String& element, const String& text);
     // A new project's values for the current Model_Code (the form's
@@ -54,7 +70,9 @@ public:
     static TParGenFile New_Project();
     // The file for the current Model_Code: the root Par_Gen with the model's
     // elements in their order, each from Set (or its default), fixed elements
-    // with their constant, then the version comment. Save replaces the file
+    // with their constant, then the version comment; each note where it
+    // stood (inside the root before the element it stood before, or at the
+    // root's end when the model writes no such element). Save replaces the file
     // whole; a failed write raises EFCreateError and leaves the old one.
     std::string SaveToUtf8() const;
     void Save(const String& path) const;
@@ -62,4 +80,5 @@ public:
 private:
     std::map<String, String> values_;  // takeable elements only
     std::set<String> unreadable_;      // first elements of a name whose text cannot be taken
+    std::vector<TParGenNote> notes_;
 };

@@ -4,11 +4,13 @@
 #include "framework/SysUtils.h"
 #include "framework/XmlDoc.h"
 #include "shell/Globals.h"
+#include "shell/MBus_Layout.h"
 #include "shell/ULanguage.h"
 #include "shell/ParGenFile.h"
 #include "shell/ParGenSchema.h"
 #include "shell/ParGenValues.h"
 #include "shell/ProfinetName.h"
+#include "shell/UComon.h"
 #include "shell/UModel_Tables.h"
 
 #include <algorithm>
@@ -43,8 +45,6 @@ int Str_To_Int(const TXmlNode& node, const char16_t* attribute, const String& fi
             Lang_Message(1197, {file, node.NodeName(), Num(entry), Num(meter), attribute, e.Message()}));
     }
 }
-
-int Number_Or_Zero(const std::optional<String>& text) { return StrToIntDef(text.value_or(String()), 0); }
 
 // The twelve octet edits of each address block, in the order "." walks them.
 struct TAddressBlock {
@@ -158,7 +158,8 @@ bool TParGenLogic::FormShow() {
         return false;
     }
     if (!Shown_Error.empty() && Show_Error) Show_Error(Shown_Error);
-    if (!Converter_Changes.empty() && Show_Error) Show_Error(Converter_Changes_Message());
+    // It refuses nothing: the user is told what OK will write.
+    if (!Converter_Changes.empty() && Show_Info) Show_Info(Converter_Changes_Message());
     Move_GroupBoxs();
     return true;
 }
@@ -433,14 +434,26 @@ bool Read_By_Converter(int model, const TParGenItem& item, const TParGenFile& fi
 
 }  // namespace
 
-std::vector<String> TParGenLogic::Changes_For_Converter(int model, const TParGenFile& stored, const TParGenFile& written) {
+String TParGenLogic::Field_Name(const TParGenItem& item) const {
+    const String element(item.Element->Name);
+    if (!Has_Control(String(item.Control))) return element;
+    const TPGControl& c = C(String(item.Control));
+    String words;
+    for (const String& label : c.Labels) words += (words.empty() ? String() : String(u" ")) + Trim(C(label).Caption);
+    if (words.empty() && (c.Kind == TPGKind::Check || c.Kind == TPGKind::Radio)) words = Trim(c.Caption);
+    if (words.empty()) return element;
+    return u"\"" + words + u"\" (" + element + u")";
+}
+
+std::vector<String> TParGenLogic::Changes_For_Converter(int model, const TParGenFile& stored,
+                                                        const TParGenFile& written) const {
     std::vector<String> changes;
     for (const auto& item : ParGen_Model_Items(model)) {
         if (!Read_By_Converter(model, item, stored)) continue;
         const std::u16string_view name = item.Element->Name;
         const String before = ParGen_Converter_Value(model, name, stored.Raw(String(name)));
         const String after = ParGen_Converter_Value(model, name, written.Raw(String(name)));
-        if (before != after) changes.push_back(Lang_Message(1393, {String(name), before, after}));
+        if (before != after) changes.push_back(Lang_Message(1393, {Field_Name(item), before, after}));
     }
     return changes;
 }
@@ -475,10 +488,25 @@ TParGenFile TParGenLogic::To_File() const {
     return file;
 }
 
+namespace {
+
+// The notes of the file that a save replaces, which the save keeps; none
+// where nothing can be read (the questions before said what goes).
+std::vector<TParGenNote> Notes_Of(const String& path) {
+    try {
+        if (PathEntryExists(path)) return TParGenFile::Load(path).Notes();
+    } catch (const Exception&) {
+    }
+    return {};
+}
+
+}  // namespace
+
 bool TParGenLogic::Btn_OK_Click() {
     if (!Controllo_Dati()) return false;
-    const TParGenFile values = To_File();
+    TParGenFile values = To_File();
     if (!Replace_Changed_File(values) || !Confirm_Drop(values)) return false;
+    values.Set_Notes(Notes_Of(Paths().Path_ParGen));
     try {
         values.Save(Paths().Path_ParGen);
     } catch (const Exception& e) {
@@ -496,49 +524,84 @@ bool TParGenLogic::Btn_OK_Click() {
 namespace {
 
 // The first few names of a list, for a question that has to stay readable.
-String Some_Names(const std::vector<String>& names) {
+String Some_Names(const std::vector<String>& names, std::u16string_view separator = u", ") {
     constexpr std::size_t Shown = 5;
     String text;
-    for (std::size_t i = 0; i < names.size() && i < Shown; ++i) text += (i ? u", " : u"") + names[i];
-    if (names.size() > Shown) text += u", ...";
+    for (std::size_t i = 0; i < names.size() && i < Shown; ++i) text += (i ? String(separator) : String()) + names[i];
+    if (names.size() > Shown) text += String(separator) + u"...";
     return text;
 }
 
-// The elements of the file at path that the form's save drops: those of
-// names the model's form does not write, and later copies of a name (the
-// first is the one read), each name once.
-std::vector<String> Dropped_Elements(const String& path, int model) {
+// A text as a question quotes it: one line, and short enough to read.
+String Quoted_Short(const String& text) {
+    constexpr std::size_t Longest = 40;
+    String line = Trim(text);
+    for (Char& c : line)
+        if (c == u'\r' || c == u'\n' || c == u'\t') c = u' ';
+    if (line.size() > Longest) line = line.substr(0, Longest) + u"...";
+    return u"\"" + line + u"\"";
+}
+
+// What the form's save drops of the file at path: elements of names the
+// model's form does not write (Unshown), later copies of a name it writes
+// (the first is the one read) and text between the elements, each with
+// what it holds.
+struct TDropped {
+    enum TKind { Unshown, Second_Copy, Loose_Text } Kind;
+    String Name;  // the element's; empty for text
+    String Held;
+};
+
+std::vector<TDropped> Dropped_Parts(const String& path, int model) {
     TXmlDocument doc;
     doc.LoadFromFile(path);
-    std::vector<String> written, seen, dropped;
+    std::vector<String> written, seen;
     for (const auto& item : ParGen_Model_Items(model)) written.emplace_back(item.Element->Name);
     auto has = [](const std::vector<String>& names, const String& name) {
         return std::find(names.begin(), names.end(), name) != names.end();
     };
-    for (const TXmlNode& child : doc.DocumentElement().Children()) {
+    std::vector<TDropped> dropped;
+    for (const TXmlNode& child : doc.DocumentElement().ChildNodes()) {
+        if (child.Kind() == TXmlNodeKind::Text) dropped.push_back({TDropped::Loose_Text, String(), child.Value()});
+        if (child.Kind() != TXmlNodeKind::Element) continue;  // notes are kept by the save
         const String name = child.NodeName();
-        const bool kept = has(written, name) && !has(seen, name);
+        if (!has(written, name) && !has(seen, name)) dropped.push_back({TDropped::Unshown, name, String()});
+        else if (has(written, name) && has(seen, name))
+            dropped.push_back({TDropped::Second_Copy, name, child.InnerText()});
         seen.push_back(name);
-        if (!kept && !has(dropped, name)) dropped.push_back(name);
     }
     return dropped;
+}
+
+// The question's words for what goes: the names the form does not show in
+// one part, then each second copy with its text, then loose text.
+String Dropped_Words(const std::vector<TDropped>& dropped) {
+    std::vector<String> unshown, parts;
+    for (const TDropped& d : dropped) {
+        if (d.Kind == TDropped::Unshown) unshown.push_back(d.Name);
+        if (d.Kind == TDropped::Second_Copy) parts.push_back(Lang_Message(1395, {d.Name, Quoted_Short(d.Held)}));
+        if (d.Kind == TDropped::Loose_Text) parts.push_back(Lang_Message(1396, {Quoted_Short(d.Held)}));
+    }
+    if (!unshown.empty()) parts.insert(parts.begin(), Lang_Message(1394, {Some_Names(unshown)}));
+    return Some_Names(parts, u"; ");
 }
 
 }  // namespace
 
 // The form writes its model's elements only: what else the file holds (an
-// element of another model or of a later version, a hand-added note) would
-// go unseen, so the user is told which and must say Yes himself. Elements
+// element of another model or of a later version, a second copy of an
+// element, text between them) would go unseen, so the user is told which
+// and must say Yes himself. Notes (comments) are kept by the save. Elements
 // that the question about a change on disk named already are not asked
 // about again, nor is a file whose loss of everything was asked about.
 bool TParGenLogic::Confirm_Drop(const TParGenFile& values) {
     if (!Shown_Error.empty()) return true;
     const String path = Paths().Path_ParGen;
-    std::vector<String> dropped;
+    std::vector<TDropped> dropped;
     try {
-        dropped = Dropped_Elements(path, Model());
+        dropped = Dropped_Parts(path, Model());
         for (const String& named : TParGenFile::Changed_And_Replaced(Shown_Values, TParGenFile::Load(path), values))
-            dropped.erase(std::remove(dropped.begin(), dropped.end(), named), dropped.end());
+            std::erase_if(dropped, [&](const TDropped& d) { return d.Kind != TDropped::Loose_Text && d.Name == named; });
     } catch (const Exception&) {
         // Nothing stands there, or what does cannot be read: the question
         // before (if any) said that whatever it holds goes.
@@ -546,7 +609,7 @@ bool TParGenLogic::Confirm_Drop(const TParGenFile& values) {
     }
     if (dropped.empty()) return true;
     return Ask_Default_No &&
-           Ask_Default_No(Lang_Message(Dropped_Elements_Text, {path, Num(int(dropped.size())), Some_Names(dropped)}));
+           Ask_Default_No(Lang_Message(Dropped_Elements_Text, {path, Dropped_Words(dropped)}));
 }
 
 bool TParGenLogic::Replace_Changed_File(const TParGenFile& values) {
@@ -884,6 +947,32 @@ bool Family_Fields_Valid(const TFormCheck& c) {
     return true;
 }
 
+// A value the model's converter reads into a field that cannot hold it has
+// no image: refused as the image builder refuses it, whether or not the
+// model's own checks look at the field.
+bool Image_Fields_Valid(const TFormCheck& c) {
+    String file = ExtractFileName(c.Form.Paths().Path_ParGen);
+    if (file.empty()) file = u"ParGen.xml";
+    for (const TParGen_Image_Field& f : ParGen_Image_Fields()) {
+        if (std::find(f.Models.begin(), f.Models.end(), c.Model) == f.Models.end()) continue;
+        const TParGenItem* item = ParGen_Model_Item(c.Model, f.Element);
+        if (!item) continue;
+        const String control(item->Control);
+        if (c.Ruled(control)) continue;
+        if (!f.Gate.empty()) {
+            const TParGenItem* gate = ParGen_Model_Item(c.Model, f.Gate);
+            if (!gate || !c.Form.C(String(gate->Control)).Checked) continue;
+        }
+        const TParGen_Field_Number n = ParGen_Field_Number(file, f.Element, c.Form.C(control).Text, 0, 0, f.Field);
+        if (!n.Refusal.empty()) {
+            c.Fail(control, n.Refusal);
+            c.Refused->Names_The_File = true;
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 namespace {
@@ -914,7 +1003,7 @@ namespace {
 
 bool All_Valid(const TFormCheck& check) {
     return Top_Address_Valid(check) && Station_Names_Valid(check) && Top_SNMP_V3_Valid(check) &&
-           Top_Port_Valid(check) && Family_Fields_Valid(check);
+           Top_Port_Valid(check) && Family_Fields_Valid(check) && Image_Fields_Valid(check);
 }
 
 }  // namespace
@@ -1042,49 +1131,27 @@ void TParGenLogic::RB_WM_Single_Slave_MbusClick() {
 }
 
 int TParGenLogic::Calcolate_Byte_Used_in_MBus_Configuration() {
-    int total = 0;
     const String path = Paths().Path_M_Bus;
     // A folder or a link to nothing at the name is a network that cannot be
     // read, as the image builder finds it, never one without meters.
-    if (PathEntryExists(path)) {
-        TXmlDocument doc;
-        try {
-            doc.LoadFromFile(path);
-        } catch (const Exception& e) {
-            throw EReadError(Cannot_Be_Read(path, e));
-        }
-        int meter_no = 0;
-        for (const TXmlNode& meter : doc.DocumentElement().Children()) {
-            ++meter_no;
-            if (meter.Attribute(u"Enable_Node") == String(u"0")) continue;
-            if (Number_Or_Zero(meter.Attribute(u"Node_State")) == 1) total += 1;
-            if (Number_Or_Zero(meter.Attribute(u"Ident_Num")) == 1) total += 4;
-            const int list_type = Number_Or_Zero(meter.Attribute(u"Var_List_Type"));
-            int entry = 0;
-            for (const TXmlNode& var : meter.Children()) {
-                ++entry;
-                if (var.Attribute(u"Enable") != String(u"1")) continue;
-                int size;
-                switch (Str_To_Int(var, u"Dim", path, meter_no, entry)) {
-                    case 0: size = 1; break;
-                    case 1: size = 2; break;
-                    case 2: size = 4; break;
-                    case 3: size = 8; break;
-                    case 4: size = 3; break;
-                    case 5: size = 6; break;
-                    case 6: size = 4; break;
-                    case 7: size = Number_Or_Zero(var.Attribute(u"Length")); break;
-                    default: size = 2; break;
-                }
-                const bool regs = var.Attribute(u"TP_Mod_Regs") == String(u"1");
-                // Values read as Modbus registers of a transparent meter take 5 bytes.
-                if (list_type != 0) total += regs ? 5 : size;
-                else total += (Str_To_Int(var, u"Type", path, meter_no, entry) == 20 && regs) ? 5 : size;
-                if (var.Attribute(u"Scale") == String(u"1")) total += 1;
-            }
-        }
+    if (!PathEntryExists(path)) return 1;
+    TXmlDocument doc;
+    try {
+        doc.LoadFromFile(path);
+    } catch (const Exception& e) {
+        throw EReadError(Cannot_Be_Read(path, e));
     }
-    return total == 0 ? 1 : total;
+    // The count is where the image places the last value, so that the data
+    // area it writes holds every value of the network.
+    const std::vector<TMBus_Meter_Shape> meters = MBus_Network_Shapes(
+        doc.DocumentElement(), [&](const TXmlNode& value, const char16_t* attribute, int meter, int entry) {
+            return Str_To_Int(value, attribute, path, meter, entry);
+        });
+    TMBus_Layout_Rules rules;
+    rules.Model = Model();
+    if (const std::optional<String> map = To_File().Raw(u"SNMP_MAP")) rules.Map_Type = SNMP_Map_Type_Code(*map);
+    rules.Working_Mode = C(u"RB_WM_Single_Slave_Mbus").Checked ? 1 : 0;
+    return MBus_Data_Bytes(meters, rules);
 }
 
 TParGenLogic::TDotMove TParGenLogic::KeyPress_Dot(const String& sender) const {

@@ -8,6 +8,7 @@
 #include "framework/Files.h"
 #include "framework/System.h"
 #include "shell/ParGenFile.h"
+#include "shell/ParGenSchema.h"
 
 #include <functional>
 #include <map>
@@ -32,6 +33,9 @@ struct TPGControl {
     bool Checked = false;
     int ItemIndex = -1;
     std::vector<String> Items;
+    // The labels (or the check box) that name a field on the form, in
+    // reading order; empty where the control names itself or nothing does.
+    std::vector<String> Labels;
     int FontSize = 0;  // 0: the form's font
     bool Bold = false;
     int Bottom() const { return Top + Height; }
@@ -56,6 +60,10 @@ struct TParGenRefusal {
     bool Missing = false;
     String Stored;
     String Worked_From;
+    // The message names the file, the element and the value itself (a number
+    // beyond the field the converter reads it into), in the words the image
+    // builder says it in.
+    bool Names_The_File = false;
 };
 
 // The eighteen group boxes in the order the collapse buttons are created.
@@ -88,6 +96,8 @@ public:
 
     // Messages: an error box with one OK button, a question with Yes and No.
     std::function<void(const String&)> Show_Error;
+    // A notice that refuses nothing: an information box with one OK button.
+    std::function<void(const String&)> Show_Info;
     std::function<bool(const String&)> Ask_Yes_No;
     // A question whose answer may lose stored data: unset or unanswered, No.
     std::function<bool(const String&)> Ask_Default_No;
@@ -106,7 +116,10 @@ public:
     std::vector<String> Converter_Changes;
     String Converter_Changes_Message() const;
     // What the converter gets otherwise from written than from stored, element by element.
-    static std::vector<String> Changes_For_Converter(int model, const TParGenFile& stored, const TParGenFile& written);
+    std::vector<String> Changes_For_Converter(int model, const TParGenFile& stored, const TParGenFile& written) const;
+    // The field of an element as the user finds it: the form's label for its
+    // control in quotes, and the element's name beside it.
+    String Field_Name(const TParGenItem& item) const;
 
     // Life of the form.
     void FormCreate();

@@ -3,8 +3,11 @@
 #include "framework/SysUtils.h"
 #include "shell/ParGenSchema.h"
 #include "shell/ProfinetName.h"
+#include "shell/Table_Key_Rows.h"
+#include "shell/ULanguage.h"
 
 #include <algorithm>
+#include <cstdint>
 
 const int ParGen_Reserved_Ports[4] = {34962, 34963, 34964, 10000};
 
@@ -241,3 +244,53 @@ String ParGen_Converter_Value(int model, std::u16string_view element, const std:
     if (element == u"PROFINET_NAME_STA" || element == u"SNMP_Name_of_Station") return Name_Of_Station(*stored);
     return *stored;
 }
+
+TParGen_Field_Number ParGen_Field_Number(const String& file, std::u16string_view element,
+                                         const std::optional<String>& stored, Int64 missingDefault,
+                                         Int64 notNumberDefault, TField_Range field) {
+    TParGen_Field_Number n;
+    auto refuse = [&](const String& value) {
+        n.Refusal = Lang_Message(1089, {file, String(element), value, IntToStr(field.Low), IntToStr(field.High)});
+        return n;
+    };
+    if (!stored) {
+        n.Value = missingDefault;
+        return n;
+    }
+    // The same rule as the form that wrote it, over 32 signed bits; an
+    // unsigned 32-bit field also takes the numbers above them.
+    constexpr Int64 No_Number = INT64_MIN;
+    Int64 read = StrToInt64Def(*stored, No_Number);
+    if (field.High <= INT32_MAX && (read < INT32_MIN || read > INT32_MAX)) read = No_Number;
+    // A number too large for any field is refused, not read as no number:
+    // that would put the default in its place without a word. A choice of a
+    // list or a button is not typed as a number: the form shows its default
+    // for any text that is no position, and so does the converter.
+    const TParGenElement* e = ParGen_Find_Element(element);
+    const bool typed = !e || e->Encoding == TParGenEncoding::Text;
+    if (read == No_Number && Beyond_32_Bits(*stored) && typed) return refuse(Trim(*stored));
+    n.Value = read == No_Number ? notNumberDefault : read;
+    if (n.Value < field.Low || n.Value > field.High) return refuse(read == No_Number ? IntToStr(n.Value) : Trim(*stored));
+    return n;
+}
+
+namespace {
+
+// Model 2004 hides the byte counts, the master's timing and the diagnostic
+// and poll rows, and its checks have none of them; its converter reads them
+// all the same. Model 11 shows its diagnostic address but does not check it.
+const int Partner_Master[] = {2004};
+const int Modbus_TCP_Master[] = {11};
+const TParGen_Image_Field Image_Fields[] = {
+    {Modbus_TCP_Master, u"PROFINET_DIAGNOSTIC_ADDRESS", Int32_Field, u"PROFINET_ENABLE_DIAGNOSTIC"},
+    {Partner_Master, u"MODBUS_MASTER_NB_IN", U32_Field, u""},
+    {Partner_Master, u"MODBUS_MASTER_NB_OUT", U32_Field, u""},
+    {Partner_Master, u"MODBUS_MASTER_TIMEOUT", U32_Field, u""},
+    {Partner_Master, u"MODBUS_MASTER_CYCLICDELAY", U32_Field, u""},
+    {Partner_Master, u"PROFINET_DIAGNOSTIC_ADDRESS", Int32_Field, u"PROFINET_ENABLE_DIAGNOSTIC"},
+    {Partner_Master, u"PROFINET_MODBUS_POLLS_ADDRESS", Int32_Field, u"PROFINET_ENABLE_MODBUS_POLLS"},
+};
+
+}  // namespace
+
+std::span<const TParGen_Image_Field> ParGen_Image_Fields() { return Image_Fields; }

@@ -8,6 +8,7 @@
 // the program stored builds as the converter takes it.
 
 #include "framework/System.h"
+#include "shell/Field_Range.h"
 
 #include <optional>
 #include <span>
@@ -75,3 +76,31 @@ int ParGen_Choice(int model, std::u16string_view element, const std::optional<St
 // as that number, a name of station as the form shows it, any other text as
 // it stands, a missing one as the form's default (which its readers share).
 String ParGen_Converter_Value(int model, std::u16string_view element, const std::optional<String>& stored);
+
+// A number of "ParGen.xml" (file: its name) read for a field of the
+// converter's image, as every reader of the file reads it: a missing element
+// gives missingDefault, a text that is no number notNumberDefault, a whole
+// number (however large) itself. A number the field cannot hold has no
+// image: Refusal then says so, naming the file, the element and the value
+// ("the converter's field holds ..."), in the words the image builder
+// refuses it with and the form's OK too; empty otherwise.
+struct TParGen_Field_Number {
+    Int64 Value = 0;
+    String Refusal;
+};
+TParGen_Field_Number ParGen_Field_Number(const String& file, std::u16string_view element,
+                                         const std::optional<String>& stored, Int64 missingDefault,
+                                         Int64 notNumberDefault, TField_Range field);
+
+// A value the form writes that a model's image reads into a field of its own
+// width while the form's own checks leave it alone (its control hidden, the
+// model's checks not covering it): the form's OK judges it by the field, as
+// the image builder does. Gate: the flag element under which the image reads
+// it (empty: always).
+struct TParGen_Image_Field {
+    std::span<const int> Models;
+    std::u16string_view Element;
+    TField_Range Field;
+    std::u16string_view Gate;
+};
+std::span<const TParGen_Image_Field> ParGen_Image_Fields();

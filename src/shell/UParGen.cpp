@@ -39,6 +39,7 @@ TFParGen::TFParGen(TComponent* AOwner) : TForm(AOwner) {
     Font().SetName(u"Verdana");
     Font().SetHeight(-11);
     Logic.Show_Error = [](const String& text) { MessageDlg(text, mtError, TMsgDlgButtons{mbOK}); };
+    Logic.Show_Info = [](const String& text) { MessageDlg(text, mtInformation, TMsgDlgButtons{mbOK}); };
     Logic.Ask_Yes_No = [](const String& text) {
         return MessageDlg(text, mtConfirmation, TMsgDlgButtons{mbYes, mbNo}) == mrYes;
     };

@@ -9,11 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <set>
+#include <string>
 #include <mutex>
 #include <thread>
 #include <memory>
@@ -308,14 +312,45 @@ TEST(FlatButtonInput, ClearingSlowDeceaseWithAStepWaitingEndsCleanly) {
     watchdog.join();
 }
 
+namespace {
+
+// The threads of this process, by their system numbers.
+std::set<std::string> ThreadsOfThisProcess() {
+    std::set<std::string> ids;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        ids.insert(task.path().filename().string());
+    return ids;
+}
+
+}  // namespace
+
+// A button freed while it fades ends its fade's thread with it: the thread
+// is gone, no step of it is left to reach the freed button, the form holds
+// the button no more, and the dialog goes on.
 TEST(FlatButtonInput, DestroyingAButtonDuringItsFadeEndsCleanly) {
     Dialog d;
+    const std::set<std::string> before = ThreadsOfThisProcess();
     d.other->SetSlowDecease(true);
     SimulateMouseMove(d.other, 30, 5);
     SimulateMouseMove(d.ok, 30, 5);
-    CheckSynchronize(40);
+    // The fade runs: its steps come to the interface thread (a generous
+    // limit: a fade that never steps fails instead of hanging).
+    ASSERT_TRUE(CheckSynchronize(20000));
+    std::set<std::string> fade;
+    for (const std::string& id : ThreadsOfThisProcess())
+        if (!before.count(id)) fade.insert(id);
+    ASSERT_FALSE(fade.empty());
+    ASSERT_GT(d.other->HotTrackStep(), 0);
+    const TControl* const gone = d.other;
     delete d.other;
-    CheckSynchronize(100);
+    const std::set<std::string> after = ThreadsOfThisProcess();
+    EXPECT_TRUE(std::any_of(fade.begin(), fade.end(), [&](const std::string& id) { return !after.count(id); }))
+        << "the fade's thread runs on";
+    // Three ticks of a fade: a thread left running would step in them.
+    EXPECT_FALSE(CheckSynchronize(100)) << "a step was left to run";
+    for (int i = 0; i < d.form.ControlCount(); ++i) EXPECT_NE(d.form.Controls(i), gone);
+    SimulateClick(d.ok, 20, 10);
+    EXPECT_EQ(d.Clicks(d.ok), 1);
 }
 
 TEST(FlatButtonInput, DisablingReleasesThePress) {

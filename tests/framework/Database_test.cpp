@@ -4,10 +4,13 @@
 #include "framework/SysUtils.h"
 #include "support/StandInDatabaseReader.h"
 #include "support/TempDir.h"
+#include "support/UserNamespace.h"
 
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -17,6 +20,8 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <future>
+#include <iterator>
 #include <map>
 #include <set>
 #include <thread>
@@ -284,7 +289,7 @@ std::string RunOnReadOnlyFolder(const std::string& Folder, const std::function<v
     std::string why;
     std::thread worker([&] {
         if (::unshare(CLONE_NEWNS) != 0) {
-            why = std::string("cannot make a mount namespace (needs root): ") + std::strerror(errno);
+            why = std::string("cannot make a mount namespace: ") + std::strerror(errno);
             return;
         }
         if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
@@ -354,68 +359,297 @@ void MakeMeters(const TempDir& Dir, const std::string& Name, const std::string& 
 
 }  // namespace
 
+namespace {
+
+// One case of a read that writes nothing: the meters Hall and Pump, written
+// with Journal and with Beside beside the file, are read (on a read-only
+// medium when asked), and every file of the folder stays as it was, while
+// the file is open and after. Gives why the read-only medium could not be
+// made, "" when the case ran.
+std::string ReadWithoutWriting(const char* Journal, TBeside Beside, bool ReadOnlyMedium) {
+    TempDir dir;
+    MakeMeters(dir, "plant.db", Journal, Beside);
+    // The folder is what the case says.
+    const std::map<std::string, std::string> contents = ContentsOf(dir);
+    EXPECT_EQ(contents.at("plant.db")[18], std::string(Journal) == "WAL" ? 2 : 1);
+    EXPECT_EQ(contents.count("plant.db-wal"), Beside == Nothing ? 0u : 1u);
+    EXPECT_EQ(contents.count("plant.db-shm"), Beside == LogAndSharedMemory ? 1u : 0u);
+    if (Beside != Nothing) {
+        EXPECT_EQ(contents.at("plant.db").find("Pump"), std::string::npos);
+        EXPECT_NE(contents.at("plant.db-wal").find("Pump"), std::string::npos);
+    }
+    const std::set<std::string> files = FilesIn(dir.path());
+    std::vector<String> read;
+    std::set<std::string> whileOpen;
+    const auto readIt = [&] {
+        try {
+            TDatabase db(P(dir.file("plant.db")));
+            for (const auto& row : db.Query(u"SELECT id, name FROM meters ORDER BY id").Rows)
+                read.push_back(row.at(0).Text + u" " + row.at(1).Text);
+            whileOpen = FilesIn(dir.path());
+        } catch (const EDatabaseError& e) {
+            read.push_back(e.Message());
+        }
+    };
+    if (ReadOnlyMedium) {
+        const std::string why = RunOnReadOnlyFolder(dir.path(), readIt);
+        if (!why.empty()) return why;
+    } else {
+        readIt();
+    }
+    EXPECT_EQ(read, (std::vector<String>{u"1 Hall", u"2 Pump"}));
+    EXPECT_EQ(whileOpen, files);
+    EXPECT_EQ(FilesChanged(contents, ContentsOf(dir)), std::set<std::string>{});
+    return "";
+}
+
+struct TWithoutWritingCase {
+    const char* what;
+    const char* journal;
+    TBeside beside;
+};
+const TWithoutWritingCase kWithoutWritingCases[] = {
+    {"a rollback journal", "DELETE", Nothing},
+    {"a log moved into the file", "WAL", Nothing},
+    {"a log beside the file", "WAL", LogOnly},
+    {"a log and its shared memory beside the file", "WAL", LogAndSharedMemory},
+};
+
+}  // namespace
+
 // A read writes nothing: a file that keeps its changes in a log beside it
 // (WAL) is read with the rows in that log, without making the log or its
-// shared memory and without rewriting them, and reads on a read-only medium
-// as well as a file with a rollback journal does. Every file of the folder
-// stays as it was, while the file is open and after.
-TEST(Database, AReadWritesNothingBesideTheFileAndReadsFromAReadOnlyMedium) {
+// shared memory and without rewriting them, as a file with a rollback
+// journal is. Every file of the folder stays as it was, while the file is
+// open and after.
+TEST(Database, AReadWritesNothingBesideTheFile) {
+    for (const auto& c : kWithoutWritingCases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ReadWithoutWriting(c.journal, c.beside, false), "");
+    }
+}
+
+// The same files read from a read-only medium (a read-only mount, made in
+// namespaces of the test's own), where the engine could make nothing.
+TEST(Database, AFileOnAReadOnlyMediumIsReadAsAnyOther) {
+    RUN_WHERE_NAMESPACES_CAN_BE_MADE();
+    for (const auto& c : kWithoutWritingCases) {
+        SCOPED_TRACE(c.what);
+        const std::string why = ReadWithoutWriting(c.journal, c.beside, true);
+        if (!why.empty()) GTEST_SKIP() << "the read-only medium could not be made: " << why;
+    }
+}
+
+namespace {
+
+// What stands at a name, as a read could change it: its kind, its identity,
+// its size, and the bytes of a file or the target of a link. A pipe is
+// never read, which would hold the test.
+struct TStanding {
+    mode_t Kind = 0;
+    ino_t Inode = 0;
+    off_t Size = 0;
+    std::string Bytes;
+    bool operator==(const TStanding&) const = default;
+};
+
+std::map<std::string, TStanding> SnapshotOf(const std::string& Folder) {
+    std::map<std::string, TStanding> snapshot;
+    for (const std::string& name : FilesIn(Folder)) {
+        const std::string path = Folder + "/" + name;
+        struct stat st{};
+        if (::lstat(path.c_str(), &st) != 0) continue;
+        TStanding& s = snapshot[name];
+        s.Kind = st.st_mode & S_IFMT;
+        s.Inode = st.st_ino;
+        s.Size = st.st_size;
+        if (S_ISREG(st.st_mode)) {
+            std::ifstream in(path, std::ios::binary);
+            s.Bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        } else if (S_ISLNK(st.st_mode)) {
+            char target[PATH_MAX];
+            const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
+            if (n > 0) s.Bytes.assign(target, std::size_t(n));
+        }
+    }
+    return snapshot;
+}
+
+// What became of each name from Before to After that does not stand as it stood.
+std::vector<std::string> ChangesBetween(const std::map<std::string, TStanding>& Before,
+                                        const std::map<std::string, TStanding>& After) {
+    std::vector<std::string> changes;
+    for (const auto& [name, was] : Before) {
+        const auto now = After.find(name);
+        if (now == After.end()) changes.push_back(name + " removed");
+        else if (now->second.Kind != was.Kind || now->second.Inode != was.Inode) changes.push_back(name + " replaced");
+        else if (!(now->second == was)) changes.push_back(name + " changed");
+    }
+    for (const auto& [name, now] : After)
+        if (!Before.count(name)) changes.push_back(name + " made");
+    return changes;
+}
+
+// Opens every pipe of the folder for reading and writing, which never
+// waits: a reader that waits for a writer at one of them goes on.
+std::vector<int> ReleasePipesIn(const std::string& Folder) {
+    std::vector<int> held;
+    for (const std::string& name : FilesIn(Folder)) {
+        struct stat st{};
+        const std::string path = Folder + "/" + name;
+        if (::lstat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode))
+            held.push_back(::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+    }
+    return held;
+}
+
+// The log of a writer that ended without moving it into its file: the rows
+// Hall and Pump, each inserted in a transaction of its own (so in the last
+// frame of the log, alone, is Pump).
+std::string LogOfMeters() {
+    TempDir other;
+    MakeMeters(other, "plant.db", "WAL", LogOnly);
+    return other.read("plant.db-wal");
+}
+
+// Adds the row Tank to the meters of Name and leaves it in the log alone, as
+// a writer that ends without closing does.
+void AddTankInLog(const TempDir& Dir) {
+    Dir.write("add.py",
+              "import os, sqlite3, sys\n"
+              "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+              "c.execute('PRAGMA wal_autocheckpoint = 0')\n"
+              "c.execute(\"INSERT INTO meters VALUES (3, 'Tank')\")\n"
+              "os._exit(0)\n");
+    TProcess writer;
+    writer.Start(u"/usr/bin/python3", {P(Dir.file("add.py")), P(Dir.file("plant.db"))});
+    ASSERT_TRUE(writer.WaitFor(20000));
+    ASSERT_EQ(writer.ExitCode(), 0);
+    ASSERT_EQ(::unlink(Dir.file("plant.db-shm").c_str()), 0);
+}
+
+}  // namespace
+
+// Whatever stands beside a database (a log that holds no frame, or whose
+// last frame fails its checksum; a pipe or a folder at the name of a log, a
+// rollback journal or the shared memory; a log beside an empty file, or
+// beside a file whose head says it keeps a rollback journal; the same
+// beside the file that the database's name links to) is another
+// program's and may be the only copy of its rows: a read deletes, truncates,
+// replaces or makes nothing in the folder, while the file is open or after,
+// never waits on a pipe, and gives the rows the engine finds in the file and
+// its log.
+TEST(Database, AReadLeavesWhateverStandsBesideTheFileAsItWas) {
+    const String meters = u"SELECT id, name FROM meters ORDER BY id";
+    const std::vector<String> both = {u"1 Hall", u"2 Pump"};
+    const auto moved = [](const TempDir& Dir) { MakeMeters(Dir, "plant.db", "WAL", Nothing); };
+    const auto rollback = [](const TempDir& Dir) { MakeMeters(Dir, "plant.db", "DELETE", Nothing); };
+    const auto fifo = [](const TempDir& Dir, const std::string& Name) {
+        ASSERT_EQ(::mkfifo(Dir.file(Name).c_str(), 0644), 0) << std::strerror(errno);
+    };
+    const std::string log = LogOfMeters();
     const struct {
         const char* what;
-        const char* journal;
-        TBeside beside;
-        bool readOnlyMedium;
+        std::function<void(const TempDir&)> make;
+        String sql;
+        std::vector<String> rows;
     } cases[] = {
-        {"a rollback journal", "DELETE", Nothing, false},
-        {"a log moved into the file", "WAL", Nothing, false},
-        {"a log beside the file", "WAL", LogOnly, false},
-        {"a log and its shared memory beside the file", "WAL", LogAndSharedMemory, false},
-        {"a rollback journal on a read-only medium", "DELETE", Nothing, true},
-        {"a log moved into the file on a read-only medium", "WAL", Nothing, true},
-        {"a log beside the file on a read-only medium", "WAL", LogOnly, true},
-        {"a log and its shared memory beside the file on a read-only medium", "WAL", LogAndSharedMemory, true},
+        {"a log whose only frame fails its checksum",
+         [&](const TempDir& Dir) {
+             moved(Dir);
+             AddTankInLog(Dir);
+             std::string damaged = Dir.read("plant.db-wal");
+             ASSERT_EQ(damaged.size(), 32u + 24u + 4096u);  // the log's head, the frame's, its page
+             damaged[damaged.size() - 100] ^= 1;
+             Dir.write("plant.db-wal", damaged);
+         },
+         meters, both},
+        {"a log whose last frame fails its checksum",
+         [&](const TempDir& Dir) {
+             MakeMeters(Dir, "plant.db", "WAL", LogOnly);
+             std::string damaged = Dir.read("plant.db-wal");
+             damaged[damaged.size() - 100] ^= 1;  // inside the last page: the row Pump
+             Dir.write("plant.db-wal", damaged);
+         },
+         meters, {u"1 Hall"}},
+        {"an empty log", [&](const TempDir& Dir) { moved(Dir); Dir.write("plant.db-wal", ""); }, meters, both},
+        {"a log of its head alone",
+         [&](const TempDir& Dir) { moved(Dir); Dir.write("plant.db-wal", log.substr(0, 32)); }, meters, both},
+        {"a pipe at the log's name", [&](const TempDir& Dir) { moved(Dir); fifo(Dir, "plant.db-wal"); }, meters, both},
+        {"a folder at the log's name",
+         [&](const TempDir& Dir) { moved(Dir); ASSERT_EQ(::mkdir(Dir.file("plant.db-wal").c_str(), 0755), 0); },
+         meters, both},
+        {"a pipe at the rollback journal's name",
+         [&](const TempDir& Dir) { rollback(Dir); fifo(Dir, "plant.db-journal"); }, meters, both},
+        {"a pipe at the shared memory's name beside a log",
+         [&](const TempDir& Dir) { MakeMeters(Dir, "plant.db", "WAL", LogOnly); fifo(Dir, "plant.db-shm"); }, meters,
+         both},
+        // The engine takes an empty file for an empty database, and its log
+        // for a leftover of another.
+        {"an empty file with a log beside it",
+         [&](const TempDir& Dir) { Dir.write("plant.db", ""); Dir.write("plant.db-wal", log); },
+         u"SELECT count(*) FROM sqlite_master", {u"0"}},
+        // The engine reads a file through the log at its name, whatever its head says.
+        {"a file whose head says rollback journal, with a log beside it",
+         [&](const TempDir& Dir) {
+             MakeMeters(Dir, "plant.db", "WAL", LogOnly);
+             std::string head = Dir.read("plant.db");
+             head[18] = head[19] = 1;
+             Dir.write("plant.db", head);
+         },
+         meters, both},
+        // The engine reads the file a link leads to, and looks beside that
+        // file for its log and journal.
+        {"a link to a file with a pipe at its journal's name",
+         [&](const TempDir& Dir) {
+             MakeMeters(Dir, "real.db", "DELETE", Nothing);
+             ASSERT_EQ(::symlink("real.db", Dir.file("plant.db").c_str()), 0);
+             fifo(Dir, "real.db-journal");
+         },
+         meters, both},
+        {"a link to a file whose head says rollback journal, with a log beside it",
+         [&](const TempDir& Dir) {
+             MakeMeters(Dir, "real.db", "WAL", LogOnly);
+             std::string head = Dir.read("real.db");
+             head[18] = head[19] = 1;
+             Dir.write("real.db", head);
+             ASSERT_EQ(::symlink("real.db", Dir.file("plant.db").c_str()), 0);
+         },
+         meters, both},
     };
-    std::string skipped;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
-        MakeMeters(dir, "plant.db", c.journal, c.beside);
-        // The folder is what the case says.
-        const std::map<std::string, std::string> contents = ContentsOf(dir);
-        ASSERT_EQ(contents.at("plant.db")[18], std::string(c.journal) == "WAL" ? 2 : 1);
-        ASSERT_EQ(contents.count("plant.db-wal"), c.beside == Nothing ? 0u : 1u);
-        ASSERT_EQ(contents.count("plant.db-shm"), c.beside == LogAndSharedMemory ? 1u : 0u);
-        if (c.beside != Nothing) {
-            ASSERT_EQ(contents.at("plant.db").find("Pump"), std::string::npos);
-            ASSERT_NE(contents.at("plant.db-wal").find("Pump"), std::string::npos);
-        }
-        const std::set<std::string> files = FilesIn(dir.path());
+        c.make(dir);
+        if (testing::Test::HasFatalFailure()) return;
+        const std::map<std::string, TStanding> before = SnapshotOf(dir.path());
         std::vector<String> read;
-        std::set<std::string> whileOpen;
-        const auto readIt = [&] {
+        std::map<std::string, TStanding> whileOpen = before;
+        std::promise<void> done;
+        std::thread reader([&] {
             try {
                 TDatabase db(P(dir.file("plant.db")));
-                for (const auto& row : db.Query(u"SELECT id, name FROM meters ORDER BY id").Rows)
-                    read.push_back(row.at(0).Text + u" " + row.at(1).Text);
-                whileOpen = FilesIn(dir.path());
+                for (const auto& row : db.Query(c.sql).Rows) {
+                    String text;
+                    for (const TDbValue& v : row) text += (text.empty() ? u"" : u" ") + v.Text;
+                    read.push_back(text);
+                }
+                whileOpen = SnapshotOf(dir.path());
             } catch (const EDatabaseError& e) {
                 read.push_back(e.Message());
             }
-        };
-        if (c.readOnlyMedium) {
-            const std::string why = RunOnReadOnlyFolder(dir.path(), readIt);
-            if (!why.empty()) {
-                skipped = why;
-                continue;
-            }
-        } else {
-            readIt();
-        }
-        EXPECT_EQ(read, (std::vector<String>{u"1 Hall", u"2 Pump"}));
-        EXPECT_EQ(whileOpen, files);
-        EXPECT_EQ(FilesChanged(contents, ContentsOf(dir)), std::set<std::string>{});
+            done.set_value();
+        });
+        // A generous limit: a read that waits on a pipe fails instead of hanging.
+        const bool ended = done.get_future().wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+        EXPECT_TRUE(ended) << "the read waited on a pipe";
+        const std::vector<int> held = ended ? std::vector<int>{} : ReleasePipesIn(dir.path());
+        reader.join();
+        for (int fd : held) ::close(fd);
+        EXPECT_EQ(read, c.rows);
+        EXPECT_EQ(ChangesBetween(before, whileOpen), std::vector<std::string>{}) << "while open";
+        EXPECT_EQ(ChangesBetween(before, SnapshotOf(dir.path())), std::vector<std::string>{});
     }
-    if (!skipped.empty()) GTEST_SKIP() << "the read-only medium was not tried: " << skipped;
 }
 
 // A file written by another program while it is open, read without a lock

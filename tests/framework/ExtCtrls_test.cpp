@@ -6,30 +6,49 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+// Enabling a running timer again keeps its interval. The second enabling
+// comes 3/5 of an interval after the first (at a tick of another timer), and
+// starts a reference timer of 4/5 of an interval: the timer ticks first, at
+// its interval from the first enabling; a timer restarted by the second
+// enabling would tick a whole interval after it, after the reference. The
+// margins between the ticks (1/5 of an interval and more) are wider than
+// the early or late tick a timer may give (1/20 of its interval), and a
+// busy machine delays the ticks but keeps their order.
 TEST(Timer, EnablingARunningTimerAgainKeepsItsInterval) {
-    TTimer timer(nullptr);
-    Cardinal ticked = 0;
-    timer.OnTimer = [&](TObject*) {
-        if (!ticked) ticked = GetTickCount();
-    };
-    // The tick comes before a restarted timer could give it: the order of
-    // the events, with most of an interval between them, not how soon.
     constexpr Cardinal Interval = 1000;
+    std::vector<std::string> ticks;
+    TTimer timer(nullptr), again(nullptr), reference(nullptr);
+    // A timer is made enabled: each starts when the test says.
+    for (TTimer* t : {&timer, &again, &reference}) t->SetEnabled(false);
     timer.SetInterval(Interval);
+    timer.OnTimer = [&](TObject*) {
+        timer.SetEnabled(false);
+        ticks.push_back("timer");
+    };
+    reference.SetInterval(Interval * 4 / 5);
+    reference.OnTimer = [&](TObject*) {
+        reference.SetEnabled(false);
+        ticks.push_back("reference");
+    };
+    again.SetInterval(Interval * 3 / 5);
+    again.OnTimer = [&](TObject*) {
+        again.SetEnabled(false);
+        ticks.push_back("enabled again");
+        timer.SetEnabled(true);
+        reference.SetEnabled(true);
+    };
     timer.SetEnabled(true);
+    again.SetEnabled(true);
+    // A generous limit: a tick that never comes fails instead of hanging.
     const Cardinal start = GetTickCount();
-    while (Cardinal(GetTickCount() - start) < 700) {
+    while (ticks.size() < 3 && Cardinal(GetTickCount() - start) < 60000) {
         Application->ProcessMessages();
         Sleep(2);
     }
-    const Cardinal again = GetTickCount();
-    timer.SetEnabled(true);  // a restart would delay the tick to again + Interval
-    while (!ticked && Cardinal(GetTickCount() - again) < 30000) {
-        Application->ProcessMessages();
-        Sleep(2);
-    }
-    ASSERT_NE(ticked, 0u);
-    EXPECT_LT(Cardinal(ticked - start), Cardinal(again - start) + Interval);
+    EXPECT_EQ(ticks, (std::vector<std::string>{"enabled again", "timer", "reference"}));
 }
 
 TEST(Splitter, DraggingResizesTheControlBesideItWithinMinSize) {

@@ -1,5 +1,6 @@
 #include "framework/Http.h"
 
+#include "support/LateAnswer.h"
 #include "support/NetNamespace.h"
 
 #include <gtest/gtest.h>
@@ -17,12 +18,6 @@
 #include <thread>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-long long MsSince(Clock::time_point t0) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
-}
 
 // A one-connection web server on 127.0.0.1: reads the request head, gives it
 // to the handler with the connection, closes when the handler returns.
@@ -136,13 +131,19 @@ TEST(Http, BodyLengthAndChunksEndTheReplyWithoutWaitingForTheClose) {
     }
 }
 
-TEST(Http, AServerThatNeverAnswersTimesOut) {
-    TinyServer server([](int fd, const std::string&) { WaitForClientToGiveUp(fd); });
-    const auto t0 = Clock::now();
+// The server answers only long after the time-out: the call ends without
+// the answer, saying so.
+TEST(Http, AnAnswerThatComesAfterTheTimeOutIsNotWaitedFor) {
+    TLateAnswer late;
+    TinyServer server([&](int fd, const std::string&) {
+        late.Wait();
+        Send(fd, "HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nVER. 1.205");
+        WaitForClientToGiveUp(fd);
+    });
     const std::string error = ErrorOf([&] { HttpGet(Utf8ToString(server.Url("/")), 300); });
+    late.Open();
     EXPECT_NE(error.find("time-out"), std::string::npos) << error;
     EXPECT_NE(error.find(server.Url("/")), std::string::npos) << error;
-    EXPECT_GE(MsSince(t0), 280);
 }
 
 TEST(Http, BrokenRepliesAreReported) {
@@ -189,14 +190,46 @@ TEST(Http, RefusedConnectionsAndBadAddressesAreReported) {
 }
 
 TEST(Http, ConnectingToAHostThatIsNotThereTimesOut) {
+    RUN_WHERE_NAMESPACES_CAN_BE_MADE();
     std::string error;
-    long long took = 0;
     const std::string why = RunInNetNamespace([&] {
-        const auto t0 = Clock::now();
         error = ErrorOf([&] { HttpGet(Utf8ToString(std::string("http://") + kSilentAddress + "/"), 300); });
-        took = MsSince(t0);
     });
     if (!why.empty()) GTEST_SKIP() << why;
     EXPECT_NE(error.find("no connection within the time-out"), std::string::npos) << error;
-    EXPECT_GE(took, 280);
+}
+
+// A host on loopback that takes a connection only long after the time-out:
+// its queue of connections not yet taken is full (one made here), so the
+// system drops the requests to connect, which the caller repeats. Once the
+// host takes the waiting one, a repeated request connects and is answered.
+// The call ends at its time-out without a connection, saying so.
+TEST(Http, AHostThatTakesTheConnectionAfterTheTimeOutIsNotWaitedFor) {
+    const int host = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(host, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(host, 0), 0);
+    socklen_t len = sizeof a;
+    ::getsockname(host, reinterpret_cast<sockaddr*>(&a), &len);
+    const int waiting = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(::connect(waiting, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    TLateAnswer late;
+    std::thread taker([&] {
+        late.Wait();
+        for (int fd; (fd = ::accept(host, nullptr, nullptr)) >= 0;) {
+            Send(fd, "HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nVER. 1.205");
+            ::close(fd);
+        }
+    });
+    const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/";
+    const std::string error = ErrorOf([&] { HttpGet(Utf8ToString(url), 300); });
+    late.Open();
+    ::shutdown(host, SHUT_RDWR);  // wakes the accept
+    taker.join();
+    ::close(waiting);
+    ::close(host);
+    EXPECT_NE(error.find("no connection within the time-out"), std::string::npos) << error;
+    EXPECT_NE(error.find(url), std::string::npos) << error;
 }

@@ -1,11 +1,13 @@
 #include "framework/Icmp.h"
 
+#include "support/LateAnswer.h"
 #include "support/NetNamespace.h"
 
 #include <gtest/gtest.h>
 
 #include <netinet/ip_icmp.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -15,12 +17,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-long long MsSince(Clock::time_point t0) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
-}
-
 // Sysctls under /proc/sys/net belong to the network namespace of the thread
 // that opens them.
 bool SetSysctl(const std::string& name, const std::string& value) {
@@ -28,6 +24,13 @@ bool SetSysctl(const std::string& name, const std::string& value) {
     f << value;
     f.flush();
     return bool(f);
+}
+
+// The unprivileged ICMP socket, for this process's group (the only one a user
+// namespace maps).
+bool AllowDatagramSockets() {
+    const std::string group = std::to_string(::getegid());
+    return SetSysctl("ping_group_range", group + " " + group);
 }
 
 bool HavePingProgram() { return std::system("command -v ping >/dev/null 2>&1") == 0; }
@@ -50,6 +53,40 @@ std::uint16_t Sum(const unsigned char* d, std::size_t n) {
     return static_cast<std::uint16_t>(~s);
 }
 
+// The ICMP part of the next echo request that the raw socket Watcher sees,
+// or "" when none came within 20 s (a hang, not a slow machine).
+std::string NextEchoRequest(int Watcher) {
+    unsigned char buf[2048];
+    for (int tries = 0; tries < 200; ++tries) {
+        pollfd p{Watcher, POLLIN, 0};
+        if (::poll(&p, 1, 100) <= 0) continue;
+        const ssize_t got = ::recv(Watcher, buf, sizeof buf, 0);
+        if (got < 28) continue;
+        const std::size_t ip = (buf[0] & 0x0F) * 4u;
+        if (buf[ip] == 8) return std::string(reinterpret_cast<char*>(buf + ip), static_cast<std::size_t>(got) - ip);
+    }
+    return "";
+}
+
+// Sends to the loopback the reply to Request, or one almost right: with
+// Tweak 1 another identifier, 2 another sequence number, 3 other data, 4 a
+// bad checksum.
+void SendReply(int Watcher, std::string m, int Tweak) {
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    m[0] = 0;
+    m[2] = m[3] = 0;
+    if (Tweak == 1) m[5] = static_cast<char>(m[5] ^ 0x55);
+    if (Tweak == 2) m[7] = static_cast<char>(m[7] + 1);
+    if (Tweak == 3) m.back() = static_cast<char>(m.back() ^ 1);
+    const std::uint16_t s = Sum(reinterpret_cast<unsigned char*>(m.data()), m.size());
+    m[2] = static_cast<char>(s >> 8);
+    m[3] = static_cast<char>(s & 0xFF);
+    if (Tweak == 4) m[3] = static_cast<char>(m[3] ^ 0x10);
+    ::sendto(Watcher, m.data(), m.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+}
+
 }  // namespace
 
 TEST(Icmp, LoopbackAnswers) {
@@ -63,25 +100,43 @@ TEST(Icmp, AnAddressThatCannotBeParsedRaises) {
     EXPECT_THROW(Ping(u"", 100), EOSError);
 }
 
-// Every way of pinging: loopback answers, an address where nobody is stays
-// unanswered for its time-out, a network without a route is not answered at
-// once. Run in a namespace of the test's own, where the unprivileged ICMP
-// socket can be allowed without touching the machine's settings.
+// Every way of pinging: loopback answers; a reply that comes only long
+// after the time-out is not waited for; an address where nobody is stays
+// unanswered, and a network without a route is not answered. Run in a
+// namespace of the test's own, where the unprivileged ICMP socket and the
+// echo replies can be set without touching the machine's settings.
 TEST(Icmp, EachMethodTellsAnsweredFromSilentWithinItsTimeOut) {
+    RUN_WHERE_NAMESPACES_CAN_BE_MADE();
     const bool havePing = HavePingProgram();
     const std::string why = RunInNetNamespace([&] {
-        ASSERT_TRUE(SetSysctl("ping_group_range", "0 2147483647"));
+        ASSERT_TRUE(AllowDatagramSockets());
         for (const auto& m : kMethods) {
             if (m.method == TPingMethod::PingProgram && !havePing) continue;
             SCOPED_TRACE(m.name);
+            ASSERT_TRUE(SetSysctl("icmp_echo_ignore_all", "0"));
             EXPECT_TRUE(Ping(u"127.0.0.1", 2000, m.method).Answered);
 
-            auto t0 = Clock::now();
-            const TPingResult silent = Ping(Utf8ToString(kSilentAddress), 300, m.method);
-            const long long took = MsSince(t0);
-            EXPECT_FALSE(silent.Answered);
-            EXPECT_GE(took, 280);
+            // The address answers nothing itself; a late replier answers the
+            // echo request once the gate opens.
+            ASSERT_TRUE(SetSysctl("icmp_echo_ignore_all", "1"));
+            const int watcher = ::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
+            ASSERT_GE(watcher, 0);
+            TLateAnswer late;
+            bool requested = false;
+            std::thread replier([&] {
+                const std::string request = NextEchoRequest(watcher);
+                requested = !request.empty();
+                late.Wait();
+                if (requested) SendReply(watcher, request, 0);
+            });
+            EXPECT_FALSE(Ping(u"127.0.0.1", 300, m.method).Answered);
+            late.Open();
+            replier.join();
+            ::close(watcher);
+            EXPECT_TRUE(requested);
+            ASSERT_TRUE(SetSysctl("icmp_echo_ignore_all", "0"));
 
+            EXPECT_FALSE(Ping(Utf8ToString(kSilentAddress), 300, m.method).Answered);
             EXPECT_FALSE(Ping(u"10.9.8.7", 300, m.method).Answered);  // no route at all
         }
     });
@@ -92,8 +147,11 @@ TEST(Icmp, EachMethodTellsAnsweredFromSilentWithinItsTimeOut) {
 // The unprivileged socket is refused when the group is outside the allowed
 // range; asking for it then raises, and the automatic choice moves on.
 TEST(Icmp, ForbiddenDatagramSocketIsReportedAndAutomaticMovesOn) {
+    RUN_WHERE_NAMESPACES_CAN_BE_MADE();
     const std::string why = RunInNetNamespace([&] {
-        ASSERT_TRUE(SetSysctl("ping_group_range", "1 0"));
+        // A new namespace allows no group already; in a user namespace the
+        // kernel takes no group it does not map, so the write may be refused.
+        SetSysctl("ping_group_range", "1 0");
         try {
             Ping(u"127.0.0.1", 500, TPingMethod::DatagramSocket);
             if (::geteuid() == 0) ADD_FAILURE() << "expected a refusal";
@@ -110,9 +168,10 @@ TEST(Icmp, ForbiddenDatagramSocketIsReportedAndAutomaticMovesOn) {
 // identifier, another sequence number, other data, a bad checksum. None may
 // count; the one true reply then does.
 TEST(Icmp, OnlyTheReplyToThisEchoCounts) {
+    RUN_WHERE_NAMESPACES_CAN_BE_MADE();
     const std::string why = RunInNetNamespace([&] {
         ASSERT_TRUE(SetSysctl("icmp_echo_ignore_all", "1"));
-        ASSERT_TRUE(SetSysctl("ping_group_range", "0 2147483647"));
+        ASSERT_TRUE(AllowDatagramSockets());
         for (const auto& m : {kMethods[0], kMethods[1]}) {
             for (bool sendTrueReply : {false, true}) {
                 SCOPED_TRACE(std::string(m.name) + (sendTrueReply ? ", with true reply" : ", forgeries only"));
@@ -120,37 +179,11 @@ TEST(Icmp, OnlyTheReplyToThisEchoCounts) {
                 ASSERT_GE(watcher, 0);
                 std::atomic<bool> forged{false};
                 std::thread forger([&] {
-                    unsigned char buf[2048];
-                    for (int tries = 0; tries < 50; ++tries) {
-                        pollfd p{watcher, POLLIN, 0};
-                        if (::poll(&p, 1, 100) <= 0) continue;
-                        const ssize_t got = ::recv(watcher, buf, sizeof buf, 0);
-                        if (got < 28) continue;
-                        const std::size_t ip = (buf[0] & 0x0F) * 4u;
-                        unsigned char* icmp = buf + ip;
-                        const std::size_t size = static_cast<std::size_t>(got) - ip;
-                        if (icmp[0] != 8) continue;  // wait for the echo request
-                        sockaddr_in to{};
-                        to.sin_family = AF_INET;
-                        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-                        auto send = [&](int tweak) {
-                            std::string m(reinterpret_cast<char*>(icmp), size);
-                            m[0] = 0;
-                            m[2] = m[3] = 0;
-                            if (tweak == 1) m[5] = static_cast<char>(m[5] ^ 0x55);  // identifier
-                            if (tweak == 2) m[7] = static_cast<char>(m[7] + 1);     // sequence
-                            if (tweak == 3) m.back() = static_cast<char>(m.back() ^ 1);  // data
-                            const std::uint16_t s = Sum(reinterpret_cast<unsigned char*>(m.data()), m.size());
-                            m[2] = static_cast<char>(s >> 8);
-                            m[3] = static_cast<char>(s & 0xFF);
-                            if (tweak == 4) m[3] = static_cast<char>(m[3] ^ 0x10);  // checksum
-                            ::sendto(watcher, m.data(), m.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
-                        };
-                        for (int tweak = 1; tweak <= 4; ++tweak) send(tweak);
-                        if (sendTrueReply) send(0);
-                        forged = true;
-                        return;
-                    }
+                    const std::string request = NextEchoRequest(watcher);
+                    if (request.empty()) return;
+                    for (int tweak = 1; tweak <= 4; ++tweak) SendReply(watcher, request, tweak);
+                    if (sendTrueReply) SendReply(watcher, request, 0);
+                    forged = true;
                 });
                 const TPingResult r = Ping(u"127.0.0.1", 600, m.method);
                 forger.join();

@@ -1,5 +1,6 @@
 #include "framework/Udp.h"
 
+#include "support/LateAnswer.h"
 #include "support/NetNamespace.h"
 
 #include <gtest/gtest.h>
@@ -9,15 +10,10 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-long long MsSince(Clock::time_point t0) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
-}
 
 // Collects what a listener hands over, for the test thread to wait on.
 struct Inbox {
@@ -85,13 +81,23 @@ TEST(Udp, UnboundSocketBindsOnFirstSendSoAnswersReachIt) {
     EXPECT_EQ(answer.Data, "pong");
 }
 
+// A peer answers only long after the time-out: the wait ends without its
+// datagram, which a wait long enough then gets.
 TEST(Udp, ReceiveWaitsForItsTimeOutAndPollingReturnsAtOnce) {
     TUdpSocket s;
     s.Bind(u"127.0.0.1", 0);
+    TLateAnswer late;
+    std::thread peer([&] {
+        late.Wait();
+        TUdpSocket p;
+        p.SendTo(u"127.0.0.1", s.LocalPort(), "late");
+    });
     TUdpDatagram d;
-    auto t0 = Clock::now();
     EXPECT_FALSE(s.ReceiveFrom(d, 150));
-    EXPECT_GE(MsSince(t0), 140);
+    late.Open();
+    peer.join();
+    ASSERT_TRUE(s.ReceiveFrom(d, 20000));
+    EXPECT_EQ(d.Data, "late");
 
     // A poll finds nothing and returns (it would hang here otherwise).
     EXPECT_FALSE(s.ReceiveFrom(d, 0));
@@ -136,6 +142,7 @@ TEST(Udp, FailuresRaiseAMessageNamingAddressAndPort) {
 }
 
 TEST(Udp, SendingToAnUnreachableNetworkRaises) {
+    RUN_WHERE_NAMESPACES_CAN_BE_MADE();
     std::string message;
     const std::string why = RunInNetNamespace([&] {
         TUdpSocket s;

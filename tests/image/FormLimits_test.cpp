@@ -14,7 +14,6 @@
 #include "shell/ParGenFile.h"
 #include "shell/ParGenLogic.h"
 #include "shell/ParGenSchema.h"
-#include "shell/ParGenValues.h"
 #include "shell/ULanguage.h"
 
 #include <gtest/gtest.h>
@@ -195,6 +194,36 @@ void Build_And_Expect_Refusal(int model, const TFormProject& p, TParGenLogic& fo
     }
 }
 
+// Values the form refuses that the converter takes all the same, by a rule
+// of its own, so that stored projects keep building: a tunnelling port it
+// keeps for itself (the PROFINET ports 34962 to 34964 and the service port
+// 10000) becomes the family's own port; model 2004 takes the form's own
+// port in place of any it refuses, and model 33 always 10002; the SNMP
+// models exchange 1024 bytes each way and model 21 1024 bytes out in normal
+// mode, whatever the file says; the M-Bus converter reads its byte count as
+// 16 bits, 0 as 1, and at most 1439.
+struct TTakenByRule {
+    std::set<int> Models;
+    const char16_t* Element;
+    bool Reserved_Ports_Only;
+};
+const TTakenByRule Taken_By_Rule[] = {
+    {{0, 15, 27, 34, 8, 24, 4, 25}, u"PROFINET_PORT", true},
+    {{2004, 33}, u"PROFINET_PORT", false},
+    {{15, 34, 18, 30, 1018, 16, 17, 19, 20}, u"PROFINET_NB_IN", false},
+    {{15, 34, 18, 30, 1018, 16, 17, 19, 20, 21, 10}, u"PROFINET_NB_OUT", false},
+    {{21}, u"Working_mode", false},
+    {{30, 1018}, u"SNMP_MapType", false},
+};
+
+bool Taken_By_Converter_Rule(int model, const String& element, Int64 value) {
+    for (const TTakenByRule& r : Taken_By_Rule) {
+        if (!r.Models.count(model) || element != r.Element) continue;
+        return !r.Reserved_Ports_Only || value == 34962 || value == 34963 || value == 34964 || value == 10000;
+    }
+    return false;
+}
+
 // Builds the project with the form's file and checks what the image holds.
 void Build_And_Check(int model, const TFormProject& p, TParGenLogic& form, const TNumericField& field, Int64 value) {
     const TParGenFile file = Write_Form_File(p, form, field, value);
@@ -240,7 +269,7 @@ TEST(FormLimits, EveryValueTheFormAcceptsAtItsEdgesBuilds) {
                         if (edge == limit) continue;
                         const Int64 beyond = edge + (limit > edge ? 1 : -1);
                         // A value the converter takes by a rule of its own builds by it.
-                        if (ParGen_Value_By_Rule(model, field.Element, IntToStr(beyond))) {
+                        if (Taken_By_Converter_Rule(model, field.Element, beyond)) {
                             const std::string message = Message_Of([&] {
                                 Write_Form_File(p, form, field, beyond);
                                 Build_Device_Image(p.Project().Sources());

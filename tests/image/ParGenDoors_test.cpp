@@ -284,10 +284,23 @@ std::string With_Odd(std::string file, const std::string& element, const TOdd& o
     std::string text;
     if (odd.Text) text = open + *odd.Text + close;
     if (odd.Second) text += open + *odd.Second + close;
+    // An empty element is written as <Name/>.
+    const std::string empty = "<" + element + "/>";
+    if (const std::size_t at = file.find(empty); at != std::string::npos) return file.replace(at, empty.size(), text);
     const std::size_t at = file.find(open);
     if (at == std::string::npos) return file.insert(file.find("</Par_Gen>"), text);
     const std::size_t end = file.find(close, at) + close.size();
     return file.replace(at, end - at, text);
+}
+
+// The first element's text of that name in a file's bytes, as its reader takes it.
+std::optional<String> Read_Raw(const std::string& file, const std::string& element) {
+    TXmlDocument doc;
+    doc.LoadFromUtf8(file);
+    String text;
+    const TXmlNode node = doc.DocumentElement().ChildNode(Utf8ToString(element));
+    if (!node || !node.TryText(text)) return std::nullopt;
+    return text;
 }
 
 // What the doors that take the file make of it; Refusal empty when built.
@@ -351,28 +364,62 @@ TEST_P(ParGenElementDoors, EveryDoorReadsEveryElementAlike) {
                 TParGenLogic form;
                 form.Project = TParGenProject{model, s.Path_ParGen, s.Path_M_Bus, s.Path_ModbusM_SetAccess,
                                               s.Path_CAN_Rec_Frames, s.Path_CAN_Send_Frames};
-                std::vector<String> shown;
+                std::vector<String> shown, notices, questions;
                 form.Show_Error = [&shown](const String& m) { shown.push_back(m); };
-                // A second copy of an element goes on the user's Yes to the question that names it.
-                form.Ask_Default_No = [](const String&) { return true; };
+                form.Show_Info = [&notices](const String& m) { notices.push_back(m); };
+                // Only a second copy of an element is a reason to ask: it goes on the
+                // user's Yes. Any other question is answered No, and is a fault.
+                form.Ask_Default_No = [&](const String& q) {
+                    questions.push_back(q);
+                    return odd.Second.has_value();
+                };
                 form.FormCreate();
                 ASSERT_TRUE(form.FormShow());
-                const String notice = form.Converter_Changes.empty() ? String() : form.Converter_Changes_Message();
+                const String notice = notices.empty() ? String() : notices.front();
                 shown.clear();
                 const bool taken = form.Btn_OK_Click();
-                // The form's OK refuses what Update Device refuses, and nothing else.
+                // The form's checks come first: a refused value asks nothing.
+                if (odd.Second && taken) {
+                    ASSERT_EQ(questions.size(), 1u);
+                    EXPECT_NE(questions[0].find(u"a second " + String(item.Element->Name) + u" holding \"" +
+                                                Utf8ToString(*odd.Second) + u"\""),
+                              String::npos)
+                        << Utf8(questions[0]);
+                } else {
+                    EXPECT_EQ(questions, std::vector<String>{});
+                }
+                // The form's OK refuses what Update Device refuses, in the same words, and nothing else.
                 EXPECT_EQ(!taken, !stored.Refusal.empty())
                     << "form: " << (shown.empty() ? std::string("(taken)") : Utf8(shown.front()))
                     << "\nimage: " << stored.Refusal;
+                if (!taken && !shown.empty() && !stored.Refusal.empty()) {
+                    // The rule's words; a name of station is named by each door its own way.
+                    String why = Trim(shown.front());
+                    if (const std::size_t rule = why.rfind(u"\": "); rule != String::npos) why = why.substr(rule + 3);
+                    if (!why.empty() && why.back() == u'.') why.pop_back();
+                    EXPECT_NE(stored.Refusal.find(Utf8(why)), std::string::npos)
+                        << "form: " << Utf8(shown.front()) << "\nimage: " << stored.Refusal;
+                }
                 if (!taken || !stored.Refusal.empty() || p.Dir().read("proj/ParGen.xml") == before) continue;
                 // What OK wrote gives the converter what the stored file gave it,
-                // unless the showing said which values it changes.
+                // unless the showing said so of this very element.
                 const TBuilt written = Build(p, model);
                 ASSERT_EQ(written.Refusal, "");
                 const bool same = stored.Banks == written.Banks && stored.Description == written.Description &&
                                   stored.Diagnostics == written.Diagnostics;
                 if (same) continue;
-                EXPECT_NE(notice, u"") << "OK changed what the converter gets without a word\n"
+                // The notice names an element whose text OK changes (the one
+                // changed by hand, or one the form works out from it).
+                const TParGenFile stored_file = TParGenFile::Load(s.Path_ParGen);
+                std::vector<std::string> named;
+                for (const TParGenItem& other : ParGen_Model_Items(model)) {
+                    const String name(other.Element->Name);
+                    if (notice.find(u"(" + name + u")") != String::npos &&
+                        Read_Raw(before, Utf8(name)) != stored_file.Raw(name))
+                        named.push_back(Utf8(name));
+                }
+                EXPECT_FALSE(named.empty())
+                    << "OK changed what the converter gets without naming what it changes (" << element << ")\n"
                     << "description: " << stored.Description << " / " << written.Description
                     << "\ndiagnostics: " << Utf8(stored.Diagnostics) << " / " << Utf8(written.Diagnostics)
                     << "\nnotice: " << Utf8(notice);

@@ -252,9 +252,12 @@ TEST(StoredValues, ARefusalQuotesTheFilesOwnText) {
     const std::string head = "The image cannot be built: the general parameters \"ParGen.xml\" ";
     const std::string port_164 =
         "Error PROFINET!! Tunneling PORT must be different to 0 or 34962 or 34963 or 34964 or 10000 or 10001 or 5000.";
-    // 1600 bytes of one meter's value, worked out by the form from "M_Bus.xml".
-    const std::string big_network =
-        MBus_Network_Xml({{R"(Enable_Node="1")", {R"(Enable="1" Type="0" Fun_Field="0" Dim="7" Length="1600")"}}});
+    // 1600 bytes of one meter's values (8 of 191 bytes and one of 72), worked
+    // out by the form from "M_Bus.xml".
+    TMBus_Node meter{R"(Enable_Node="1")", {}};
+    for (int i = 0; i < 8; ++i) meter.Variables.push_back(R"(Enable="1" Type="0" Fun_Field="0" Dim="7" Length="191")");
+    meter.Variables.push_back(R"(Enable="1" Type="0" Fun_Field="0" Dim="7" Length="72")");
+    const std::string big_network = MBus_Network_Xml({meter});
     const TCase cases[] = {
         {4, {{"PROFINET_PORT", "5000"}}, {}, "", head + "have \"5000\" in \"PROFINET_PORT\", which the general-parameters form refuses: " + port_164},
         {0, {{"PROFINET_PORT", "70000"}}, {}, "", head + "have \"70000\" in \"PROFINET_PORT\", which the general-parameters form refuses: " + port_164},

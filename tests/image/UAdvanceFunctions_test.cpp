@@ -272,6 +272,7 @@ TEST_F(Diagnostics, SocketFailuresAreShownAndTheCommandsStayUsable) {
 }
 
 TEST(DiagnosticsPort, ThePortIsHeldOnlyWhileTheWindowListens) {
+    RUN_WHERE_NAMESPACES_CAN_BE_MADE();
     Load_Default_Texts();
     TScriptedDialogService dialogs;
     const std::string why = RunInNetNamespace([&] {

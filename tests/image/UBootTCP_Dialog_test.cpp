@@ -284,6 +284,7 @@ TEST_F(UpdateDialog, TheLoopbackIsFoundAndNextLeadsToTheOptions) {
 }
 
 TEST_F(UpdateDialog, AnAddressThatNeverAnswersIsNotFound) {
+    RUN_WHERE_NAMESPACES_CAN_BE_MADE();
     const std::string why = RunInNetNamespace([] {});
     if (!why.empty()) GTEST_SKIP() << why;
     dlg->Echo_Timeout_Ms = 400;

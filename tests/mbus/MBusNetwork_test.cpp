@@ -309,6 +309,11 @@ TEST(MBusNetwork, GeneralParametersAreReadPerModelAndOnlyTheByteCountIsWrittenBa
     EXPECT_EQ(dir.read("ParGen.xml"), "<Par_Gen><A>1</A><PROFINET_NB_OUT>5</PROFINET_NB_OUT></Par_Gen>\r\n<!--v-->\r\n");
 }
 
+// The count is where the image places the last value: by the data size,
+// except a time point read as registers (6 bytes, whatever the node's list
+// type), a value forced to 32 bits (4) and, on model 21 with the variable
+// map, one converted to a float (4); a scale byte after the value; model
+// 21's fixed map gives every value 20 bytes and no scale byte.
 TEST(MBusNetwork, ByteCountFollowsTheImageRules) {
     auto node = [](Byte listType, Byte ns, Byte in) {
         auto n = std::make_unique<TNodo>();
@@ -328,31 +333,45 @@ TEST(MBusNetwork, ByteCountFollowsTheImageRules) {
         v->Length = 9;
         return v;
     };
+    const TMBus_Layout_Rules model10{10, 1, 0};
     TNodi_List net;
-    EXPECT_EQ(Calcola_Byte_Usati(net), 1) << "an empty network";
+    EXPECT_EQ(Calcola_Byte_Usati(net, model10), 1) << "an empty network";
     net.push_back(node(0, 1, 1));
+    EXPECT_EQ(Calcola_Byte_Usati(net, model10), 1) << "a node without values is not polled";
     net[0]->Var_List.push_back(var(0, 2, false, true));
-    EXPECT_EQ(Calcola_Byte_Usati(net), 10);
+    EXPECT_EQ(Calcola_Byte_Usati(net, model10), 10);
+    EXPECT_EQ(Calcola_Byte_Usati(net, TMBus_Layout_Rules{10, 1, 1}), 14) << "single-slave mode starts at 4";
+    EXPECT_EQ(Calcola_Byte_Usati(net, TMBus_Layout_Rules{21, 0, 0}), 31) << "the fixed map: 3 + 8 + 20";
+    EXPECT_EQ(Calcola_Byte_Usati(net, TMBus_Layout_Rules{21, 1, 0}), 9) << "model 21 has no scale byte";
     net[0]->Enable = false;
-    EXPECT_EQ(Calcola_Byte_Usati(net), 1) << "a disabled node counts nothing";
+    EXPECT_EQ(Calcola_Byte_Usati(net, model10), 1) << "a disabled node counts nothing";
 
     const struct {
         Byte listType;
         int type, dim;
         bool tp, force, flt;
+        int model, map;
         int bytes;
     } cases[] = {
-        {1, 0, 0, true, false, false, 6},  {0, 0, 0, true, false, false, 1},  {0, 20, 0, true, false, false, 6},
-        {0, 0, 0, false, true, false, 4},  {0, 0, 3, false, false, true, 4},  {0, 0, 1, false, false, false, 2},
-        {0, 0, 3, false, false, false, 8}, {0, 0, 4, false, false, false, 3}, {0, 0, 5, false, false, false, 6},
-        {0, 0, 6, false, false, false, 4}, {0, 0, 7, false, false, false, 9}, {0, 0, 255, false, false, false, 2},
+        {1, 0, 0, true, false, false, 10, 1, 1},   {1, 20, 0, true, false, false, 10, 1, 6},
+        {0, 0, 0, true, false, false, 10, 1, 1},   {0, 20, 0, true, false, false, 10, 1, 6},
+        {0, 276, 0, true, false, false, 10, 1, 6}, {0, 20, 3, true, true, false, 10, 1, 6},
+        {0, 0, 0, false, true, false, 10, 1, 4},   {0, 0, 3, false, true, false, 10, 1, 4},
+        {0, 0, 3, false, false, true, 10, 1, 8},   {0, 0, 3, false, false, true, 21, 1, 4},
+        {0, 0, 3, false, false, true, 21, 0, 20},  {0, 0, 1, false, false, false, 10, 1, 2},
+        {0, 0, 3, false, false, false, 10, 1, 8},  {0, 0, 4, false, false, false, 10, 1, 3},
+        {0, 0, 5, false, false, false, 10, 1, 6},  {0, 0, 6, false, false, false, 10, 1, 4},
+        {0, 0, 7, false, false, false, 10, 1, 9},  {0, 0, 255, false, false, false, 10, 1, 2},
     };
     for (const auto& c : cases) {
-        auto n = node(c.listType, 0, 0);
+        TNodi_List one;
+        one.push_back(node(c.listType, 0, 0));
         auto v = var(c.type, c.dim, c.tp);
         v->ForceInteger32 = c.force;
         v->Conv_Float = c.flt;
-        EXPECT_EQ(Var_Byte_Count(*n, *v), c.bytes) << int(c.listType) << " " << c.type << " " << c.dim;
+        one[0]->Var_List.push_back(std::move(v));
+        EXPECT_EQ(Calcola_Byte_Usati(one, TMBus_Layout_Rules{c.model, c.map, 0}), c.bytes)
+            << int(c.listType) << " " << c.type << " " << c.dim << " model " << c.model << " map " << c.map;
     }
 }
 

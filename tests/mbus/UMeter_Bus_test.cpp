@@ -67,11 +67,12 @@ protected:
         FNewIDNode = id.get();
     }
     void TearDown() override { FNewIDNode = nullptr; }
-    // A network file of one node whose single variable takes Bytes bytes.
+    // A network file of one node whose variable-length values (of at most
+    // the 191 bytes the editor takes each) take Bytes bytes.
     void Network_Of(int bytes) {
         TNodi_List net;
         net.push_back(Node(1, u"big"));
-        net[0]->Var_List.push_back(Var(u"v", 7, bytes));
+        for (int left = bytes; left > 0; left -= 191) net[0]->Var_List.push_back(Var(u"v", 7, std::min(left, 191)));
         Write_MBus_Network(Path_M_Bus, Model_Code, net);
     }
     void Show() { ed->FormShow(nullptr); }
@@ -154,16 +155,29 @@ TEST_F(MeterBus, OkWarnsOverTheConfiguredCountOrRefusesOverTheModelsLimit) {
         EXPECT_EQ(dialogs.Shown[0].Icon, diWarning);
     }
 
+    // Model 21 holds 1024 bytes: with the variable map the values' own
+    // sizes, with the fixed map 20 bytes a value (52 one-byte values take 1040).
     Model_Code = 21;
-    Network_Of(1025);
-    const std::string before = dir.read("M_Bus.xml");
-    Show();
-    dialogs.Shown.clear();
-    ed->SetModalResult(mrNone);
-    ed->Btn_OK->Click();
-    EXPECT_EQ(ed->ModalResult(), mrNone);
-    EXPECT_EQ(Texts(), std::vector<String>{u"Error!! Bytes Used for the configuration are more of 1024"});
-    EXPECT_EQ(dir.read("M_Bus.xml"), before);
+    for (const char* map : {"VARIABLE", "FIXED"}) {
+        SCOPED_TRACE(map);
+        dir.write("ParGen.xml", std::string("<Par_Gen><SNMP_MAP>") + map + "</SNMP_MAP></Par_Gen>\r\n");
+        if (std::string(map) == "VARIABLE") {
+            Network_Of(1025);
+        } else {
+            TNodi_List net;
+            net.push_back(Node(1, u"many"));
+            for (int i = 0; i < 52; ++i) net[0]->Var_List.push_back(Var(u"v", 0));
+            Write_MBus_Network(Path_M_Bus, Model_Code, net);
+        }
+        const std::string before = dir.read("M_Bus.xml");
+        Show();
+        dialogs.Shown.clear();
+        ed->SetModalResult(mrNone);
+        ed->Btn_OK->Click();
+        EXPECT_EQ(ed->ModalResult(), mrNone);
+        EXPECT_EQ(Texts(), std::vector<String>{u"Error!! Bytes Used for the configuration are more of 1024"});
+        EXPECT_EQ(dir.read("M_Bus.xml"), before);
+    }
 }
 
 TEST_F(MeterBus, NodeAndVariablePagesValidateAddAndModify) {
@@ -424,7 +438,7 @@ TEST_F(MeterBus, TheByteCountIsWrittenOnlyWithTheNetworkThatUsesIt) {
     ed->Btn_OK->Click();
     EXPECT_EQ(ed->ModalResult(), mrOk);
     EXPECT_TRUE(dialogs.Shown.empty()) << "the network written is the one shown";
-    EXPECT_NE(dir.read("ParGen.xml").find("<PROFINET_NB_OUT>" + std::to_string(Calcola_Byte_Usati(back)) + "<"),
+    EXPECT_NE(dir.read("ParGen.xml").find("<PROFINET_NB_OUT>" + std::to_string(Calcola_Byte_Usati(back, TMBus_Layout_Rules{10, 1, 0})) + "<"),
               std::string::npos)
         << dir.read("ParGen.xml");
 }

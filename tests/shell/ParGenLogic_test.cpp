@@ -56,6 +56,7 @@ protected:
         Model_Code = model;
         auto f = std::make_unique<TParGenLogic>();
         f->Show_Error = [this](const String& s) { errors_.push_back(s); };
+        f->Show_Info = [this](const String& s) { notices_.push_back(s); };
         f->Ask_Yes_No = [this](const String& s) {
             questions_.push_back(s);
             return answer_;
@@ -75,6 +76,7 @@ protected:
 
     TempDir dir_;
     std::vector<String> errors_;
+    std::vector<String> notices_;  // information boxes: they refuse nothing
     std::vector<String> questions_;
     bool answer_ = true;
 
@@ -140,8 +142,11 @@ TEST_F(ParGenForm, LoadingTakesDefaultsForWhatCannotBeRead) {
     EXPECT_FALSE(f->Is_Change);
     // The converter has always got 10001 for the missing port, which the
     // form refuses, and other entries for the positions past the lists.
-    EXPECT_EQ(errors_, std::vector<String>{Notice("PROFINET_PORT from \"10001\" to \"2000\"; MODBUS_MASTER_PARITY "
-                                                  "from \"-1\" to \"0\"; MODBUS_MASTER_STOPBITS from \"2\" to \"0\"")});
+    EXPECT_EQ(errors_, std::vector<String>{});
+    EXPECT_EQ(notices_, std::vector<String>{Notice(
+                            "\"Tunnelling Port\" (PROFINET_PORT) from \"10001\" to \"2000\"; \"Parity\" "
+                            "(MODBUS_MASTER_PARITY) from \"-1\" to \"0\"; \"Stop Bits\" (MODBUS_MASTER_STOPBITS) from "
+                            "\"2\" to \"0\"")});
 
     // The port of a non-tunnelling model is always the PROFINET one.
     dir_.write("ParGen.xml", "<Par_Gen><PROFINET_PORT>4711</PROFINET_PORT></Par_Gen>");
@@ -486,6 +491,11 @@ TEST_F(ParGenForm, HexPrivacyPassPhrasesOfTheSNMPAgents) {
 
 // --------------------------------------------------------------- editing rules
 
+// The count is where the converter's image places the last value (the
+// image's layout): a node without enabled values is not polled and takes no
+// bytes; a time point read as registers takes 6 bytes whatever the node's
+// list type, a value forced to 32 bits 4; the float conversion is model
+// 21's; a node is left out unless "Enable_Node" is missing or the number 1.
 TEST_F(ParGenForm, MBusByteCountFromTheNetworkFile) {
     struct TCase {
         std::string xml;
@@ -496,17 +506,27 @@ TEST_F(ParGenForm, MBusByteCountFromTheNetworkFile) {
         {"<M-Bus_Network><M Enable_Node=\"1\" Node_State=\"1\" Ident_Num=\"0\" Var_List_Type=\"0\">"
          "<V Enable=\"1\" Dim=\"2\" Type=\"0\" Scale=\"1\"/><V Enable=\"1\" Dim=\"7\" Type=\"0\" Length=\"10\"/>"
          "</M></M-Bus_Network>",
-         16},
+         1 + (4 + 1) + 10},
         {"<M-Bus_Network><M Enable_Node=\"0\" Node_State=\"1\"><V Enable=\"1\" Dim=\"3\" Type=\"0\"/></M>"
          "<M Ident_Num=\"1\"><V Enable=\"1\" Dim=\"0\" Type=\"0\"/></M></M-Bus_Network>",
-         5},
-        {"<M-Bus_Network><M Var_List_Type=\"1\"><V Enable=\"1\" Dim=\"3\" TP_Mod_Regs=\"1\"/></M></M-Bus_Network>", 5},
+         4 + 1},
+        {"<M-Bus_Network><M Var_List_Type=\"1\"><V Enable=\"1\" Dim=\"3\" Type=\"0\" TP_Mod_Regs=\"1\"/>"
+         "<V Enable=\"1\" Dim=\"3\" Type=\"20\" TP_Mod_Regs=\"1\"/></M></M-Bus_Network>",
+         8 + 6},
         {"<M-Bus_Network><M Var_List_Type=\"0\"><V Enable=\"1\" Dim=\"3\" Type=\"20\" TP_Mod_Regs=\"1\"/>"
          "<V Enable=\"1\" Dim=\"3\" Type=\"0\" TP_Mod_Regs=\"1\"/></M></M-Bus_Network>",
-         13},
+         6 + 8},
+        {"<M-Bus_Network><M Ident_Num=\"1\"><V Enable=\"1\" Dim=\"5\" Type=\"20\" TP_Mod_Regs=\"1\"/>"
+         "<V Enable=\"1\" Dim=\"1\" Type=\"0\" ForceInteger32=\"1\"/><V Enable=\"1\" Dim=\"0\" Type=\"0\" "
+         "Conv_Float=\"1\"/></M></M-Bus_Network>",
+         4 + 6 + 4 + 1},
         {"<M-Bus_Network><M><V Enable=\"1\" Dim=\"9\" Type=\"0\"/><V Enable=\"0\" Dim=\"3\" Type=\"0\"/>"
          "<V Dim=\"3\" Type=\"0\"/></M></M-Bus_Network>",
          2},
+        {"<M-Bus_Network><M Node_State=\"1\" Ident_Num=\"1\"><V Enable=\"0\" Dim=\"3\" Type=\"0\"/></M>"
+         "<M Enable_Node=\"2\"><V Enable=\"1\" Dim=\"3\" Type=\"0\"/></M>"
+         "<M Enable_Node=\" 1\" Node_State=\"257\"><V Enable=\"1\" Dim=\"1\" Type=\"0\"/></M></M-Bus_Network>",
+         1 + 2},
         {"<M-Bus_Network><M><V Enable=\"1\" Dim=\"4\" Type=\"0\"/><V Enable=\"1\" Dim=\"5\" Type=\"0\"/>"
          "<V Enable=\"1\" Dim=\"6\" Type=\"x\"/></M></M-Bus_Network>",
          -1},  // a type that is no number stops the count
@@ -566,7 +586,8 @@ TEST_F(ParGenForm, TheByteCountOfANetworkThatCannotBeReadIsReported) {
     errors_.clear();
     auto f = Open(10);
     EXPECT_EQ(f->C(u"E_NB_OUT_PROFINET").Text, u"1");
-    EXPECT_EQ(errors_, std::vector<String>{Notice("PROFINET_NB_OUT from \"300\" to \"1\"")});
+    EXPECT_EQ(errors_, std::vector<String>{});
+    EXPECT_EQ(notices_, std::vector<String>{Notice("\"Number Byte Out\" (PROFINET_NB_OUT) from \"300\" to \"1\"")});
 }
 
 TEST_F(ParGenForm, SingleSlaveModeAndAutomaticByteCountNeverTogether) {
@@ -623,10 +644,11 @@ TEST_F(ParGenForm, LoadingRunsTheHandlersOfTheBytesAndTheWorkingMode) {
         {"<PROFINET_NB_OUT>300</PROFINET_NB_OUT><PROFINET_AUTO_CALC_BYTE>1</PROFINET_AUTO_CALC_BYTE>"
          "<Working_mode>1</Working_mode>",
          "9", false, true, false, {858},
-         "PROFINET_NB_OUT from \"300\" to \"9\"; Working_mode from \"1\" to \"0\""},
+         "\"Number Byte Out\" (PROFINET_NB_OUT) from \"300\" to \"9\"; \"Single Slave Mode\" (Working_mode) from "
+         "\"1\" to \"0\""},
         {"<PROFINET_NB_OUT>300</PROFINET_NB_OUT><PROFINET_AUTO_CALC_BYTE>1</PROFINET_AUTO_CALC_BYTE>"
          "<Working_mode>0</Working_mode>",
-         "9", false, true, false, {}, "PROFINET_NB_OUT from \"300\" to \"9\""},
+         "9", false, true, false, {}, "\"Number Byte Out\" (PROFINET_NB_OUT) from \"300\" to \"9\""},
         {"<PROFINET_NB_OUT>300</PROFINET_NB_OUT><PROFINET_AUTO_CALC_BYTE>0</PROFINET_AUTO_CALC_BYTE>"
          "<Working_mode>1</Working_mode>",
          "300", true, false, true, {}, nullptr},
@@ -635,13 +657,12 @@ TEST_F(ParGenForm, LoadingRunsTheHandlersOfTheBytesAndTheWorkingMode) {
         SCOPED_TRACE(c.file);
         dir_.write("ParGen.xml", std::string("<Par_Gen>") + c.file + "</Par_Gen>");
         errors_.clear();
+        notices_.clear();
         auto f = Open(10);
         std::vector<String> want;
         for (int m : c.messages) want.push_back(Lang_Table[m]);
-        if (c.changes)
-            want.push_back(u"OK will change what the converter gets from \"ParGen.xml\": " + S(c.changes) +
-                           u". The form shows the values that OK will write.");
         EXPECT_EQ(errors_, want);
+        EXPECT_EQ(notices_, c.changes ? std::vector<String>{Notice(c.changes)} : std::vector<String>{});
         EXPECT_EQ(f->C(u"E_NB_OUT_PROFINET").Text, S(c.out));
         EXPECT_EQ(f->C(u"E_NB_OUT_PROFINET").Enabled, c.enabled);
         EXPECT_EQ(f->C(u"CB_Auto_Calc_Bytes").Checked, c.automatic);
@@ -885,9 +906,10 @@ TEST_F(ParGenForm, ValuesThatLiveElsewhereOrAreFixed) {
     EXPECT_EQ(f->C(u"CB_PROFI_SNMP_Secure_Lev").ItemIndex, 1);
     EXPECT_EQ(f->C(u"CB_PROFI_SNMP_Map").ItemIndex, 1);
     // Two versions, or none at all, are what the form cannot show: it says so.
-    EXPECT_EQ(errors_, (std::vector<String>{Notice("SNMP_VERSION1 from \"1\" to \"0\""),
-                                            Notice("SNMP_VERSION3 from \"0\" to \"1\""),
-                                            Notice("SNMP_VERSION3 from \"0\" to \"1\"")}));
+    EXPECT_EQ(errors_, std::vector<String>{});
+    EXPECT_EQ(notices_, (std::vector<String>{Notice("\"Version\" (SNMP_VERSION1) from \"1\" to \"0\""),
+                                             Notice("\"Version\" (SNMP_VERSION3) from \"0\" to \"1\""),
+                                             Notice("\"Version\" (SNMP_VERSION3) from \"0\" to \"1\"")}));
 }
 
 TEST_F(ParGenForm, AFailedWriteIsReportedAndTheFormStaysOpen) {
@@ -1017,10 +1039,10 @@ TEST_F(ParGenForm, ItShowsWhatTheConverterGetsAndNamesWhatOKWillChange) {
     } cases[] = {
         {19, "<SNMP_VERSION3> 1</SNMP_VERSION3>", nullptr, u"CB_PROFI_SNMP_Version", u"#2", nullptr},
         {19, "<SNMP_VERSION3>0</SNMP_VERSION3>", nullptr, u"CB_PROFI_SNMP_Version", u"#2",
-         "SNMP_VERSION3 from \"0\" to \"1\""},
-        {35, "", "SNMP_VERSION3", u"CB_PROFI_SNMP_Version", u"#2", "SNMP_VERSION3 from \"0\" to \"1\""},
+         "\"Version\" (SNMP_VERSION3) from \"0\" to \"1\""},
+        {35, "", "SNMP_VERSION3", u"CB_PROFI_SNMP_Version", u"#2", "\"Version\" (SNMP_VERSION3) from \"0\" to \"1\""},
         {18, "<SNMP_VERSION1>1</SNMP_VERSION1>", nullptr, u"CB_PROFI_SNMP_Version", u"#2",
-         "SNMP_VERSION1 from \"1\" to \"0\""},
+         "\"Version\" (SNMP_VERSION1) from \"1\" to \"0\""},
         {4, "", "MODBUS_MASTER_SERIAL", u"CB_Serial_Modbus_Master", u"#1", nullptr},
         {4, "<MODBUS_MASTER_SERIAL> 0</MODBUS_MASTER_SERIAL>", nullptr, u"CB_Serial_Modbus_Master", u"#0", nullptr},
         {26, "", "MODBUS_SLAVE_SERIAL", u"CB_Serial_Modbus_Slave", u"#1", nullptr},
@@ -1028,17 +1050,19 @@ TEST_F(ParGenForm, ItShowsWhatTheConverterGetsAndNamesWhatOKWillChange) {
         {9, "", "SERIAL_SERIAL", u"CB_Serial_Serial", u"#1", nullptr},
         {10, "<Working_mode> 1</Working_mode>", nullptr, u"RB_WM_Single_Slave_Mbus", u"1", nullptr},
         {10, "<Working_mode>2</Working_mode>", nullptr, u"RB_WM_Single_Slave_Mbus", u"0",
-         "Working_mode from \"2\" to \"0\""},
+         "\"Single Slave Mode\" (Working_mode) from \"2\" to \"0\""},
         {22, "<DMX_TYPE> 0</DMX_TYPE>", nullptr, u"CB_DMX_DMX", u"#0", nullptr},
         {29, "<DMX_TYPE>+0</DMX_TYPE>", "PROFINET_NB_OUT", u"E_DMX_Num_Channel", u"1", nullptr},
         {10, "<PROFINET_EN_GAT> 1</PROFINET_EN_GAT>", nullptr, u"CB_EN_GAT", u"1", nullptr},
         {21, "<PROFINET_EN_GAT>01</PROFINET_EN_GAT>", nullptr, u"CB_EN_GAT", u"1", nullptr},
         {0, "<PROFINET_EN_GAT>+1</PROFINET_EN_GAT>", nullptr, u"CB_EN_GAT", u"1", nullptr},
         {8, "", "PROFINET_PORT", u"E_PORT", u"10002", nullptr},
-        {4, "", "PROFINET_PORT", u"E_PORT", u"2000", "PROFINET_PORT from \"10001\" to \"2000\""},
-        {2004, "", "PROFINET_PORT", u"E_PORT", u"2000", "PROFINET_PORT from \"10001\" to \"2000\""},
+        {4, "", "PROFINET_PORT", u"E_PORT", u"2000", "\"Tunnelling Port\" (PROFINET_PORT) from \"10001\" to \"2000\""},
+        {2004, "", "PROFINET_PORT", u"E_PORT", u"2000",
+         "\"Tunnelling Port\" (PROFINET_PORT) from \"10001\" to \"2000\""},
         {31, "", "PROFINET_NB_IN", u"E_NB_IN_PROFINET", u"1438", nullptr},
-        {0, "", "PROFINET_NB_IN", u"E_NB_IN_PROFINET", u"1439", "PROFINET_NB_IN from \"1440\" to \"1439\""},
+        {0, "", "PROFINET_NB_IN", u"E_NB_IN_PROFINET", u"1439",
+         "\"Number Byte IN\" (PROFINET_NB_IN) from \"1440\" to \"1439\""},
         {10, "<PROFINET_NB_OUT>2000</PROFINET_NB_OUT>", nullptr, u"E_NB_OUT_PROFINET", u"1439", nullptr},
         {35, "", "EtherNetIP_Num_Byte_In", u"E_EIP_Byte_IN", u"496", nullptr},
     };
@@ -1054,6 +1078,7 @@ TEST_F(ParGenForm, ItShowsWhatTheConverterGetsAndNamesWhatOKWillChange) {
         file.insert(file.find("<PROFINET_IP1>"), c.Set);  // the first element of a name is the one read
         dir_.write("ParGen.xml", file);
         errors_.clear();
+        notices_.clear();
         auto f = Open(c.Model);
         const TPGControl& control = f->C(c.Control);
         const String shown = control.Kind == TPGKind::List    ? u"#" + IntToStr(control.ItemIndex)
@@ -1061,7 +1086,8 @@ TEST_F(ParGenForm, ItShowsWhatTheConverterGetsAndNamesWhatOKWillChange) {
                              : control.Checked                ? String(u"1")
                                                               : String(u"0");
         EXPECT_EQ(shown, c.Shown);
-        EXPECT_EQ(errors_, c.Changes ? std::vector<String>{Notice(c.Changes)} : std::vector<String>{});
+        EXPECT_EQ(errors_, std::vector<String>{});
+        EXPECT_EQ(notices_, c.Changes ? std::vector<String>{Notice(c.Changes)} : std::vector<String>{});
         // OK takes what it shows; the second copy of an element goes only on the user's Yes.
         errors_.clear();
         f->Ask_Default_No = [](const String&) { return true; };

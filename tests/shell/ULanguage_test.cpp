@@ -43,8 +43,8 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
     for (int i = 0; i < 2000; ++i)
         if (Lang_Table[i] != u" ")
             ++listed;
-    EXPECT_EQ(listed, 1411);
-    EXPECT_EQ(Texts_Hash(), 0x1e433c909acf1072ULL);
+    EXPECT_EQ(listed, 1414);
+    EXPECT_EQ(Texts_Hash(), 0x71ee3cf6cf143ce1ULL);
 
     const struct {
         int index;
@@ -136,7 +136,11 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
         // What the general-parameters form says it will change for the converter.
         {1392, "OK will change what the converter gets from \"%1\": %2. The form shows the values that OK will write."},
         {1393, "%1 from \"%2\" to \"%3\""},
-        {1394, " "},
+        // What the form's question names of what a save drops.
+        {1394, "elements that this form does not show (%1)"},
+        {1395, "a second %1 holding %2 (the form shows the first)"},
+        {1396, "the text %1 between its elements"},
+        {1397, " "},
         // The questions before the byte maps and the offsets drop what the
         // frames or the network do not show of their files.
         {1367, "The file \"%1\" holds byte maps that the frames shown do not have: rows of frames that the frames "
@@ -154,8 +158,8 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
         {1938, "Error!! The Descriptions must be all differents"},
         // The questions before an OK drops what its window does not show:
         // elements of the general parameters, the M-Bus master's write map.
-        {1939, "The file \"%1\" holds %2 elements that this form does not show (%3): replacing it with the values "
-               "shown would drop them. Do you want to replace it?"},
+        {1939, "The file \"%1\" holds what this form does not write: %2. Replacing it with the values shown would "
+               "drop it. Do you want to replace it?"},
         {1940, "The file \"%1\" holds rows in its SNMP write map, which this converter does not have: replacing it "
                "with the rows shown would drop or change %2 of the %3 rows it holds. Do you want to replace it?"},
         {1941, " "},

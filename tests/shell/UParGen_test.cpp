@@ -164,6 +164,26 @@ TEST_F(UParGenTest, AFileThatCannotBeReadIsNamedAndTheDialogNotShown) {
     EXPECT_FALSE(f->Visible());
 }
 
+// What the showing says OK will change for the converter refuses nothing:
+// it comes in an information box, naming the field as the form labels it.
+TEST_F(UParGenTest, WhatOKWillChangeIsSaidInAnInformationBoxNamingTheField) {
+    std::string file = ParGen_Golden(4);
+    const auto at = file.find("<PROFINET_PORT>");
+    ASSERT_NE(at, std::string::npos);
+    file.erase(at, file.find("</PROFINET_PORT>", at) + 16 - at);
+    dir_.write("ParGen.xml", file);
+    auto f = Create(4);
+    TScriptedDialogService dialogs;
+    dialogs.OnModalForm = [&](TCustomForm*) { SimulateClick(f->Control(u"Btn_Cancel"), 10, 10); };
+    f->ShowModal();
+    ASSERT_EQ(dialogs.Shown.size(), 1u);
+    EXPECT_EQ(dialogs.Shown[0].Icon, diInformation);
+    EXPECT_NE(dialogs.Shown[0].Caption, u"Error");
+    EXPECT_EQ(dialogs.Shown[0].Text, u"OK will change what the converter gets from \"ParGen.xml\": \"Tunnelling Port\" "
+                                     u"(PROFINET_PORT) from \"10001\" to \"2000\". The form shows the values that OK "
+                                     u"will write.");
+}
+
 TEST_F(UParGenTest, TypingAnAddressAndConfirmingWritesTheFile) {
     auto f = Create(4);
     TScriptedDialogService dialogs;
@@ -322,24 +342,52 @@ TEST_F(UParGenTest, AFileChangedOnDiskSinceShownIsReplacedOnlyWhenConfirmed) {
 }
 
 // The form writes its model's elements only. OK over a file that holds
-// others (of another model, a second copy of one, a hand-added note however
-// large) asks first, No by default, naming them; No keeps the form open and
-// the file as it was, Yes writes the form's values.
+// others (of another model, a second copy of one, a hand-added element
+// however large, text between them) asks first, No by default, naming them
+// and what a second copy holds; No keeps the form open and the file as it
+// was, Yes writes the form's values. A note (a comment) is no value: the
+// save keeps it where it stood, without a question.
 TEST_F(UParGenTest, OkAsksBeforeItDropsElementsTheFormDoesNotShow) {
     const String name = Path_ParGen;
-    const std::string note = "<Note>" + std::string(2 * 1024 * 1024, 'x') + "<a/></Note>";
+    const std::string big = "<Note>" + std::string(2 * 1024 * 1024, 'x') + "<a/></Note>";
+    const std::string ip4 = "<PROFINET_IP4>7<";
+    auto asks = [&](const char* what) {
+        return u"The file \"" + name + u"\" holds what this form does not write: " + Utf8ToString(what) +
+               u". Replacing it with the values shown would drop it. Do you want to replace it?";
+    };
     const struct {
         const char* name;
         std::string stored;
         String dropped;  // empty: no question
+        std::string written;
     } cases[] = {
         {"an element of another model", Golden_4_With({{"</Par_Gen>", "<CAN_BAUDRATE>3</CAN_BAUDRATE></Par_Gen>"}}),
-         Lang_Message(1939, {name, u"1", u"CAN_BAUDRATE"})},
+         asks("elements that this form does not show (CAN_BAUDRATE)"), Golden_4_With({{"<PROFINET_IP4>5<", ip4}})},
         {"a second copy of an element", Golden_4_With({{"</Par_Gen>", "<PROFINET_IP1>10</PROFINET_IP1></Par_Gen>"}}),
-         Lang_Message(1939, {name, u"1", u"PROFINET_IP1"})},
-        {"a large note and more", Golden_4_With({{"<Par_Gen>", "<Par_Gen>" + note + "<A/><B/><C/><D/><E/>"}}),
-         Lang_Message(1939, {name, u"6", u"Note, A, B, C, D, ..."})},
-        {"the model's elements only", ParGen_Golden(4), String()},
+         asks("a second PROFINET_IP1 holding \"10\" (the form shows the first)"),
+         Golden_4_With({{"<PROFINET_IP4>5<", ip4}})},
+        {"a large element and more", Golden_4_With({{"<Par_Gen>", "<Par_Gen>" + big + "<A/><B/><C/><D/><E/>"}}),
+         asks("elements that this form does not show (Note, A, B, C, D, ...)"),
+         Golden_4_With({{"<PROFINET_IP4>5<", ip4}})},
+        {"all kinds at once",
+         Golden_4_With({{"<PROFINET_SM1>", "<X>1</X><PROFINET_IP2>1\n2  3</PROFINET_IP2>stray<PROFINET_SM1>"}}),
+         asks("elements that this form does not show (X); a second PROFINET_IP2 holding \"1 2  3\" (the form shows "
+              "the first); the text \"stray\" between its elements"),
+         Golden_4_With({{"<PROFINET_IP4>5<", ip4}})},
+        {"notes inside, before and after the root",
+         "<!--plant 3-->\r\n" +
+             Golden_4_With({{"<PROFINET_IP2>", "<!-- before IP2 --><PROFINET_IP2>"},
+                            {"</Par_Gen>", "<!--last--></Par_Gen><!--after-->"}}),
+         String(),
+         "<!--plant 3-->\r\n" + Golden_4_With({{"<PROFINET_IP2>", "<!-- before IP2 --><PROFINET_IP2>"},
+                                                {"<PROFINET_IP4>5<", ip4},
+                                                {"</Par_Gen>", "<!--last--></Par_Gen>"}}) +
+             "<!--after-->\r\n"},
+        {"a note before an element the form drops",
+         Golden_4_With({{"</Par_Gen>", "<!--old--><CAN_BAUDRATE>3</CAN_BAUDRATE></Par_Gen>"}}),
+         asks("elements that this form does not show (CAN_BAUDRATE)"),
+         Golden_4_With({{"<PROFINET_IP4>5<", ip4}, {"</Par_Gen>", "<!--old--></Par_Gen>"}})},
+        {"the model's elements only", ParGen_Golden(4), String(), Golden_4_With({{"<PROFINET_IP4>5<", ip4}})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -361,7 +409,7 @@ TEST_F(UParGenTest, OkAsksBeforeItDropsElementsTheFormDoesNotShow) {
         };
         EXPECT_EQ(f->ShowModal(), mrOk);
         EXPECT_EQ(dialogs.Shown.size(), c.dropped.empty() ? 0u : 2u);
-        EXPECT_EQ(dir_.read("ParGen.xml"), Golden_4_With({{"<PROFINET_IP4>5<", "<PROFINET_IP4>7<"}}));
+        EXPECT_EQ(dir_.read("ParGen.xml"), c.written);
     }
 }
 

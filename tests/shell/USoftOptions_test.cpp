@@ -74,18 +74,22 @@ TEST(VersionCheck, AsksTheServiceForTheModelsCodeAndCompares) {
     }
 }
 
+// The service tells of a newer version only long after the time-out: the
+// check ends without it, as without an answer.
 TEST(VersionCheck, NoAnswerWithinTheTimeOutIsNoNewerVersion) {
     HostGuard guard;
     Model_Code = 0;
     {
-        LoopbackHttpServer silent("", true);
-        Version_Service_Host = silent.Host();
+        TLateAnswer late;
+        LoopbackHttpServer slow("VER. 9.999", false, &late);
+        Version_Service_Host = slow.Host();
         Version_Query_Timeout_Ms = 300;
         EXPECT_FALSE(Check_Version());
+        late.Open();
         // The query went out and its answer was waited for, not refused.
-        ASSERT_EQ(silent.requests.load(), 1);
-        EXPECT_NE(silent.request.find("GET /home/download/GetversionSW.asp?nomesw="), std::string::npos)
-            << silent.request;
+        ASSERT_EQ(slow.requests.load(), 1);
+        EXPECT_NE(slow.request.find("GET /home/download/GetversionSW.asp?nomesw="), std::string::npos)
+            << slow.request;
     }
     Version_Service_Host = u"127.0.0.1:1";  // refused
     EXPECT_FALSE(Check_Version());

@@ -1,9 +1,11 @@
 #pragma once
 // A one-connection-at-a-time HTTP server on 127.0.0.1 for tests: answers
 // every request with "200 OK" and the given body, or, when silent, holds the
-// connection open without a word. Host() is "127.0.0.1:<port>".
+// connection open without a word; given a late answer, answers only once it
+// opens. Host() is "127.0.0.1:<port>".
 
 #include "framework/System.h"
+#include "support/LateAnswer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -16,7 +18,8 @@
 
 class LoopbackHttpServer {
 public:
-    explicit LoopbackHttpServer(std::string body, bool silent = false) : body_(std::move(body)), silent_(silent) {
+    explicit LoopbackHttpServer(std::string body, bool silent = false, TLateAnswer* late = nullptr)
+        : body_(std::move(body)), silent_(silent), late_(late) {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -55,6 +58,7 @@ private:
                 while (!stop_)
                     usleep(10000);
             } else {
+                if (late_) late_->Wait();
                 const std::string reply = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
                                           std::to_string(body_.size()) + "\r\n\r\n" + body_;
                 send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
@@ -64,6 +68,7 @@ private:
     }
     std::string body_;
     bool silent_;
+    TLateAnswer* late_;
     int fd_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};

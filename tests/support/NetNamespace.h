@@ -3,7 +3,11 @@
 // meet an unreachable network or an address that never answers without
 // touching the machine's network. The namespace belongs to one thread (and to
 // the processes that thread starts): the rest of the test process keeps the
-// machine's network.
+// machine's network. A test that calls it starts with
+// RUN_WHERE_NAMESPACES_CAN_BE_MADE(), so that it runs for a user other than
+// root too.
+
+#include "support/UserNamespace.h"
 
 #include <arpa/inet.h>
 #include <net/if.h>
@@ -33,7 +37,7 @@ inline std::string RunInNetNamespace(const std::function<void()>& body) {
     std::string why;
     std::thread worker([&] {
         if (::unshare(CLONE_NEWNET) != 0) {
-            why = std::string("cannot make a network namespace (needs root): ") + std::strerror(errno);
+            why = std::string("cannot make a network namespace: ") + std::strerror(errno);
             return;
         }
         const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);

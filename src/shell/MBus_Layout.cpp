@@ -1,0 +1,132 @@
+#include "shell/MBus_Layout.h"
+
+#include "framework/SysUtils.h"
+
+#include <algorithm>
+#include <climits>
+#include <iterator>
+
+namespace {
+
+constexpr int Type_Time_Point = 20;
+constexpr int Dim_Variable_Length = 7;
+// Bytes of a value by its data size code 0..6 (8, 16, 32, 64, 24, 48 bits and
+// a 32-bit real); a variable length takes its Length, an unknown size 2.
+constexpr int Value_Sizes[] = {1, 2, 4, 8, 3, 6, 4};
+constexpr int Unknown_Size = 2;
+// A time point read as Modbus registers takes six bytes; a value forced to
+// 32 bits or converted to a float four.
+constexpr int Time_Point_Registers = 6, Whole_32_Bits = 4;
+constexpr int Node_State_Bytes = 1, Ident_Bytes = 4;
+// The fixed SNMP map (model 21) gives every value a slot of its own size.
+constexpr int Fixed_Node_State_Bytes = 3, Fixed_Ident_Bytes = 8, Fixed_Value_Bytes = 20;
+// In single-slave mode the converter keeps the first four bytes for itself.
+constexpr int Single_Slave_Start = 4;
+
+bool Fixed_Map(const TMBus_Layout_Rules& r) { return r.Model == 21 && r.Map_Type == 0; }
+
+}  // namespace
+
+int MBus_Value_Bytes(const TMBus_Value_Shape& v, const TMBus_Layout_Rules& rules) {
+    if (Fixed_Map(rules)) return Fixed_Value_Bytes;
+    if ((v.Type_Of_Data & 0xFF) == Type_Time_Point && v.TP_Mod_Regs) return Time_Point_Registers;
+    // Only model 21 with the variable map converts to a float.
+    const bool toFloat = v.Conv_Float && rules.Model == 21 && rules.Map_Type == 1;
+    if (v.ForceInteger32 || toFloat) return Whole_32_Bits;
+    if (v.Dimension >= 0 && v.Dimension < static_cast<int>(std::size(Value_Sizes))) return Value_Sizes[v.Dimension];
+    if (v.Dimension == Dim_Variable_Length) return v.Length & 0xFF;
+    return Unknown_Size;
+}
+
+bool MBus_Value_Scaled(const TMBus_Value_Shape& v, const TMBus_Layout_Rules& rules) {
+    return v.Scale && rules.Model != 21;
+}
+
+std::vector<TMBus_Meter_Place> MBus_Place_Values(const std::vector<TMBus_Meter_Shape>& meters,
+                                                 const TMBus_Layout_Rules& rules) {
+    const bool fixed = Fixed_Map(rules);
+    std::vector<TMBus_Meter_Place> places;
+    int offset = 0;
+    for (const TMBus_Meter_Shape& m : meters) {
+        if (m.Values.empty()) continue;
+        if (rules.Working_Mode == 1) offset = Single_Slave_Start;
+        TMBus_Meter_Place p;
+        p.Node_State = offset;
+        if (m.Node_State) offset += fixed ? Fixed_Node_State_Bytes : Node_State_Bytes;
+        p.Ident_Num = offset;
+        if (m.Ident_Num) offset += fixed ? Fixed_Ident_Bytes : Ident_Bytes;
+        p.First_Value = offset;
+        for (const TMBus_Value_Shape& v : m.Values) {
+            TMBus_Value_Place place;
+            place.Start = offset;
+            place.End = offset + MBus_Value_Bytes(v, rules);
+            place.Scaled = MBus_Value_Scaled(v, rules);
+            offset = place.End + (place.Scaled ? 1 : 0);
+            p.Values.push_back(place);
+        }
+        p.End = offset;
+        places.push_back(std::move(p));
+    }
+    return places;
+}
+
+int MBus_Data_Bytes(const std::vector<TMBus_Meter_Shape>& meters, const TMBus_Layout_Rules& rules) {
+    int end = 0;
+    for (const TMBus_Meter_Place& p : MBus_Place_Values(meters, rules)) end = std::max(end, p.End);
+    return std::max(end, 1);
+}
+
+int MBus_Number(const TXmlNode& element, const char16_t* attribute, int missing) {
+    const std::optional<String> text = element.Attribute(attribute);
+    if (!text) return missing;
+    constexpr Int64 No_Number = INT64_MIN;
+    const Int64 value = StrToInt64Def(*text, No_Number);
+    if (value < INT_MIN || value > INT_MAX) return missing;
+    return static_cast<int>(value);
+}
+
+bool MBus_Node_Enabled(const TXmlNode& node) {
+    // "2" leaves the meter out too.
+    return !node.Attribute(u"Enable_Node") || MBus_Number(node, u"Enable_Node", 0) == 1;
+}
+
+bool MBus_Value_Enabled(const TXmlNode& value) { return value.Attribute(u"Enable") == u"1"; }
+
+bool MBus_Node_Flag(const TXmlNode& node, const char16_t* attribute) {
+    return (MBus_Number(node, attribute, 0) & 0xFF) == 1;
+}
+
+TMBus_Value_Shape MBus_Value_Shape_Of(const TXmlNode& value, const TMBus_Required& required) {
+    auto on = [&](const char16_t* attribute) { return value.Attribute(attribute) == u"1"; };
+    TMBus_Value_Shape v;
+    v.Type_Of_Data = required(value, u"Type");
+    v.Dimension = required(value, u"Dim");
+    v.Length = v.Dimension == Dim_Variable_Length ? MBus_Number(value, u"Length", 0) : 0;
+    v.Scale = on(u"Scale");
+    v.TP_Mod_Regs = on(u"TP_Mod_Regs");
+    v.ForceInteger32 = on(u"ForceInteger32");
+    v.Conv_Float = on(u"Conv_Float");
+    return v;
+}
+
+std::vector<TMBus_Meter_Shape> MBus_Network_Shapes(const TXmlNode& root, const TMBus_Required_At& required) {
+    std::vector<TMBus_Meter_Shape> meters;
+    int meter = 0;
+    for (const TXmlNode& node : root.Children()) {
+        ++meter;
+        if (!MBus_Node_Enabled(node)) continue;
+        TMBus_Meter_Shape m;
+        m.Node_State = MBus_Node_Flag(node, u"Node_State");
+        m.Ident_Num = MBus_Node_Flag(node, u"Ident_Num");
+        int entry = 0;
+        for (const TXmlNode& value : node.Children()) {
+            ++entry;
+            if (!MBus_Value_Enabled(value)) continue;
+            m.Values.push_back(MBus_Value_Shape_Of(value, [&](const TXmlNode& v, const char16_t* attribute) {
+                return required(v, attribute, meter, entry);
+            }));
+        }
+        meters.push_back(std::move(m));
+    }
+    return meters;
+}

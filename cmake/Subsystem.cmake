@@ -22,8 +22,9 @@ function(configurator_tests name)
     TEST_FILTER "-*RealDisplay*"
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     # One variable only: the discovery script splits a list of them apart.
-    # The test main makes the offscreen platform the default.
-    PROPERTIES ENVIRONMENT "CONFIGURATOR_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data"
+    # The test main makes the offscreen platform the default. The label
+    # names the executable, for a run of some of them (ctest -L).
+    PROPERTIES ENVIRONMENT "CONFIGURATOR_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data" LABELS ${name}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

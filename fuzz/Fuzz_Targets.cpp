@@ -44,6 +44,7 @@ const TFuzzTarget Targets[] = {
     {"mbus_conf_append", Fuzz_MBus_Conf_Append},
     // A few hundred operations at most: each one compares the two grids whole.
     {"grid_twins", Fuzz_Grid_Twins, 1024},
+    {"number_text", Fuzz_Number_Text},
 };
 
 }  // namespace

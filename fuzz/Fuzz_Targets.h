@@ -66,3 +66,4 @@ void Fuzz_Database(const std::uint8_t* Data, std::size_t Size);
 void Fuzz_Desktop_Database(const std::uint8_t* Data, std::size_t Size);
 void Fuzz_MBus_Conf_Append(const std::uint8_t* Data, std::size_t Size);
 void Fuzz_Grid_Twins(const std::uint8_t* Data, std::size_t Size);
+void Fuzz_Number_Text(const std::uint8_t* Data, std::size_t Size);

@@ -484,7 +484,9 @@ QString SqliteUri(const String& fileName, TOpening Opening) {
     std::string uri = path.starts_with('/') ? "file://" : "file:";
     static const char Hex[] = "0123456789ABCDEF";
     for (unsigned char c : path) {
-        if (std::isalnum(c) || std::strchr("/-._~", c)) {
+        // The unreserved characters of a URI: ASCII ones, whatever the desktop's locale calls a letter.
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (letter || (c >= '0' && c <= '9') || std::strchr("/-._~", c)) {
             uri += char(c);
         } else {
             uri += '%';

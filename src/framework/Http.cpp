@@ -23,8 +23,10 @@ struct Url {
     std::string hostHeader;
 };
 
+// ASCII letters only: the desktop's locale may lower "I" otherwise (Turkish).
 std::string Lower(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (auto& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return s;
 }
 

@@ -158,6 +158,10 @@ ByteString WriteRTF(const TRichDocument& Document) {
 namespace {
 enum class Dest { Text, Skip, FontTable, ColorTable };
 
+// Control words are ASCII letters; a desktop's single-byte locale would take
+// accented bytes for letters too.
+bool IsWordLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
 struct ReadState {
     TRichFormat Format;
     TAlignment Alignment = taLeftJustify;
@@ -282,7 +286,7 @@ private:
         ++i_;  // the backslash
         if (i_ >= s_.size()) return;
         const char c = s_[i_];
-        if (!std::isalpha(static_cast<unsigned char>(c))) {
+        if (!IsWordLetter(c)) {
             ++i_;
             switch (c) {
             case '\\': case '{': case '}': Character(Char(c)); break;
@@ -309,7 +313,7 @@ private:
             return;
         }
         size_t start = i_;
-        while (i_ < s_.size() && std::isalpha(static_cast<unsigned char>(s_[i_]))) ++i_;
+        while (i_ < s_.size() && IsWordLetter(s_[i_])) ++i_;
         const std::string word = s_.substr(start, i_ - start);
         bool hasParam = false;
         long param = 0;

@@ -173,6 +173,49 @@ int StrToIntDef(const String& text, int defaultValue) {
 // Floating point
 // ---------------------------------------------------------------------------
 
+namespace {
+// Whether digits with at most one '.', times ten to the exponent written
+// after them, lie above 1: the direction a number out of double's range
+// (above 1e308 or below 1e-324) ran out in.
+bool AboveOne(std::string_view mantissa, std::string_view exponent) {
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const std::size_t first = mantissa.find_first_of("123456789");
+    if (first == std::string_view::npos) return false;
+    // The power of ten of the first significant digit, plus one.
+    long order = first < point ? static_cast<long>(point - first) : -static_cast<long>(first - point - 1);
+    // Past this the exponent decides alone, whatever the digits.
+    constexpr long ExponentLimit = 100000000;
+    const bool negative = !exponent.empty() && exponent[0] == '-';
+    std::size_t k = !exponent.empty() && (exponent[0] == '+' || negative) ? 1 : 0;
+    long e = 0;
+    for (; k < exponent.size() && e < ExponentLimit; ++k) e = e * 10 + (exponent[k] - '0');
+    return order + (negative ? -e : e) > 0;
+}
+}  // namespace
+
+bool ReadPlainFloat(std::string_view text, double& value) {
+    bool negative = false;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    // from_chars also reads "inf" and "nan"; plain text starts with a digit or the point.
+    if (text.empty() || !(text[0] == '.' || (text[0] >= '0' && text[0] <= '9'))) return false;
+    double v = 0;
+    const std::from_chars_result r = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (r.ptr != text.data() + text.size()) return false;
+    if (r.ec == std::errc::result_out_of_range) {
+        const std::size_t e = std::min(text.find_first_of("eE"), text.size());
+        v = AboveOne(text.substr(0, e), text.substr(std::min(e + 1, text.size())))
+                ? std::numeric_limits<double>::infinity()
+                : 0.0;
+    } else if (r.ec != std::errc()) {
+        return false;
+    }
+    value = negative ? -v : v;
+    return true;
+}
+
 bool TryStrToFloat(const String& text, double& value, const TFormatSettings& settings) {
     size_t i = 0, n = text.size();
     while (i < n && text[i] <= u' ') ++i;
@@ -206,9 +249,8 @@ bool TryStrToFloat(const String& text, double& value, const TFormatSettings& set
         if (!expDigits) return false;
     }
     if (i != n) return false;
-    char* end = nullptr;
-    double v = std::strtod(ascii.c_str(), &end);
-    if (end != ascii.c_str() + ascii.size() || !std::isfinite(v)) return false;
+    double v;
+    if (!ReadPlainFloat(ascii, v) || !std::isfinite(v)) return false;
     value = v;
     return true;
 }
@@ -257,7 +299,9 @@ TDecimal ExactDecimal(double value) {
     const char* p = buf;
     for (; *p && *p != 'e'; ++p)
         if (*p >= '0' && *p <= '9' && n < sizeof digits) digits[n++] = *p;
-    d.exponent = std::atoi(p + 1) + 1;
+    int exponent = 0;
+    std::from_chars(p + (p[1] == '+' ? 2 : 1), end.ptr, exponent);
+    d.exponent = exponent + 1;
     while (n > 0 && digits[n - 1] == '0') --n;
     d.digits.assign(digits, n);
     return d;

@@ -145,6 +145,12 @@ double StrToFloat(const String& text, const TFormatSettings& settings);
 bool TryStrToFloat(const String& text, double& value);
 bool TryStrToFloat(const String& text, double& value, const TFormatSettings& settings);
 double StrToFloatDef(const String& text, double defaultValue);
+// Reads plain number text ("-12.5e-3": an optional sign, digits with at most
+// one ".", an optional exponent) the same on every desktop: the C library's
+// locale, which the desktop sets, plays no part. False unless the whole text
+// is such a number. A value beyond the range of double reads as an infinity
+// of its sign, one too small for it as a zero of its sign.
+bool ReadPlainFloat(std::string_view text, double& value);
 
 // General form with 15 significant digits ("0.1", "1E20", "-1.5E-7").
 String FloatToStr(double value);

@@ -289,7 +289,7 @@ bool CellRef(String Ref, int& Col, int& Row) {
     std::size_t i = 0;
     int c = 0;
     while (i < Ref.size() && ((Ref[i] >= u'A' && Ref[i] <= u'Z') || (Ref[i] >= u'a' && Ref[i] <= u'z'))) {
-        c = c * 26 + (std::toupper(int(Ref[i])) - 'A' + 1);
+        c = c * 26 + (Ref[i] >= u'a' ? Ref[i] - u'a' : Ref[i] - u'A') + 1;
         if (c > 16384) return false;
         ++i;
     }

@@ -64,7 +64,7 @@ TEST(WizardActions, SnmpButtonsFollowTheMapOfTheGeneralParameters) {
                 (void)(model == 21 ? Read_SNMP_Map() : Read_SNMP_Map_Type());
                 ADD_FAILURE() << "read as no file";
             } catch (const Exception& e) {
-                EXPECT_NE(StringToUtf8(e.Message()).find(n.Why), std::string::npos) << StringToUtf8(e.Message());
+                EXPECT_NE(StringToUtf8(e.Message()).find(n.Why()), std::string::npos) << StringToUtf8(e.Message());
             }
         }
     }

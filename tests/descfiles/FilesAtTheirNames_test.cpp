@@ -48,7 +48,7 @@ TEST_F(FilesAtTheirNames, WhatStandsThereAndCannotBeReadIsRefusedByEveryWriter) 
             } catch (const Exception& e) {
                 const std::string said = StringToUtf8(e.Message());
                 EXPECT_NE(said.find(dir.file(c.File)), std::string::npos) << said;
-                EXPECT_NE(said.find(n.Why), std::string::npos) << said;
+                EXPECT_NE(said.find(n.Why()), std::string::npos) << said;
             }
             EXPECT_FALSE(std::filesystem::exists(dir.file("out"))) << "nothing written";
             Clear_Name(dir.file(c.File));

@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -111,7 +113,8 @@ TEST(Files, ReadingAMissingFileSaysWhichAndWhy) {
         ReadFileBytes(P(tmp.file("none.bin")));
         FAIL();
     } catch (const EFOpenError& e) {
-        EXPECT_EQ(StringToUtf8(e.Message()), "Cannot open file \"" + tmp.file("none.bin") + "\". No such file or directory");
+        // The system's reason, in the desktop's language.
+        EXPECT_EQ(StringToUtf8(e.Message()), "Cannot open file \"" + tmp.file("none.bin") + "\". " + std::strerror(ENOENT));
     }
     EXPECT_THROW(ReadFileBytes(P(tmp.path())), EFOpenError);
 }

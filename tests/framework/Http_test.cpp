@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -179,7 +181,7 @@ TEST(Http, RefusedConnectionsAndBadAddressesAreReported) {
         ::close(fd);
     }
     const std::string refused = "http://127.0.0.1:" + std::to_string(port) + "/";
-    EXPECT_NE(ErrorOf([&] { HttpGet(Utf8ToString(refused), 2000); }).find("refused"), std::string::npos);
+    EXPECT_NE(ErrorOf([&] { HttpGet(Utf8ToString(refused), 2000); }).find(std::strerror(ECONNREFUSED)), std::string::npos);
 
     for (const char* url : {"ftp://127.0.0.1/", "https://127.0.0.1/", "http://", "http://127.0.0.1:99999/",
                             "http://127.0.0.1:8x/", "http://127.0.0.1/a b", "http://user@127.0.0.1/"}) {

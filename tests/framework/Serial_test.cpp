@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -230,7 +232,7 @@ TEST(Serial, DevicesThatAreNoSerialPortsAreRefused) {
         std::string path;
         std::string says;
     } cases[] = {
-        {"/dev/ttyUSB-no-such", "No such file"},
+        {"/dev/ttyUSB-no-such", std::strerror(ENOENT)},  // in the desktop's language
         {dir.file("file"), "not a character device"},
         {"/dev/null", "not a serial port"},
     };

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -152,7 +154,7 @@ TEST(Udp, SendingToAnUnreachableNetworkRaises) {
     });
     if (!why.empty()) GTEST_SKIP() << why;
     EXPECT_NE(message.find("10.20.30.40:10000"), std::string::npos) << message;
-    EXPECT_NE(message.find("unreachable"), std::string::npos) << message;
+    EXPECT_NE(message.find(std::strerror(ENETUNREACH)), std::string::npos) << message;
 }
 
 TEST(Udp, ListenerHandsOverEveryDatagramAndStopsCleanly) {

@@ -404,7 +404,7 @@ TEST(ImageMBus, TheFormAndTheBuilderSayTheSameOfANetworkThatCannotBeRead) {
         form.FormCreate();
         ASSERT_TRUE(form.FormShow());
         ASSERT_EQ(said.size(), 1u);
-        EXPECT_NE(StringToUtf8(said[0]).find(c.Why), std::string::npos) << StringToUtf8(said[0]);
+        EXPECT_NE(StringToUtf8(said[0]).find(c.Why()), std::string::npos) << StringToUtf8(said[0]);
         EXPECT_EQ(Refusal(p), "The image cannot be built: " + StringToUtf8(said[0]) + ".");
     }
 }

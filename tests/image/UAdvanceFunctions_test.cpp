@@ -349,7 +349,7 @@ TEST(DiagnosticsFiles, WhatStandsAtAFilesNameAndCannotBeReadIsSaid) {
             EXPECT_EQ(dialogs.Shown[0].Icon, diError);
             const std::string said = StringToUtf8(dialogs.Shown[0].Text);
             EXPECT_NE(said.find(dir.file(file)), std::string::npos) << said;
-            EXPECT_NE(said.find(n.Why), std::string::npos) << said;
+            EXPECT_NE(said.find(n.Why()), std::string::npos) << said;
         }
         Clear_Name(dir.file(file));
     }

@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -880,15 +882,15 @@ TEST_F(MeterBus, WhatStandsAtTheNetworksNameIsReportedAndReplacedOnlyWhenConfirm
     const struct {
         const char* name;
         std::function<void()> make;
-        const char* why;
+        int error;          // the system's error quoted, in the desktop's language; 0: the words
+        const char* words;
         bool replaced;  // Yes writes the network in its place
     } cases[] = {
-        {"a folder", [&] { std::filesystem::create_directory(path); }, "Is a directory", false},
+        {"a folder", [&] { std::filesystem::create_directory(path); }, EISDIR, nullptr, false},
         {"a link to an unmounted share", [&] { std::filesystem::create_symlink(dir.file("share/M_Bus.xml"), path); },
-         "No such file or directory", true},
-        {"a link to itself", [&] { std::filesystem::create_symlink(path, path); }, "Too many levels of symbolic links",
-         true},
-        {"a pipe", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "It is a pipe, not a file", true},
+         ENOENT, nullptr, true},
+        {"a link to itself", [&] { std::filesystem::create_symlink(path, path); }, ELOOP, nullptr, true},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, 0, "It is a pipe, not a file", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -904,7 +906,8 @@ TEST_F(MeterBus, WhatStandsAtTheNetworksNameIsReportedAndReplacedOnlyWhenConfirm
         const String said = dialogs.Shown[0].Text;
         EXPECT_EQ(said.rfind(u"\"M_Bus.xml\" cannot be read: ", 0), 0u) << StringToUtf8(said);
         EXPECT_NE(said.find(Path_M_Bus), String::npos) << StringToUtf8(said);
-        EXPECT_NE(StringToUtf8(said).find(c.why), std::string::npos) << StringToUtf8(said);
+        const std::string why = c.error ? std::strerror(c.error) : c.words;
+        EXPECT_NE(StringToUtf8(said).find(why), std::string::npos) << StringToUtf8(said);
         EXPECT_TRUE(ed->Load_Incomplete);
         EXPECT_EQ(ed->TW->Items().Count(), 1);
 

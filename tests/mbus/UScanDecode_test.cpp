@@ -221,7 +221,7 @@ TEST_F(ScanWindow, WhatStandsAtTheFilesNamesIsJudgedAsAFile) {
             const std::vector<String> said = Boxes(diError);
             ASSERT_EQ(said.size(), 1u);
             EXPECT_NE(StringToUtf8(said[0]).find(par_gen), std::string::npos) << StringToUtf8(said[0]);
-            EXPECT_NE(StringToUtf8(said[0]).find(n.Why), std::string::npos) << StringToUtf8(said[0]);
+            EXPECT_NE(StringToUtf8(said[0]).find(n.Why()), std::string::npos) << StringToUtf8(said[0]);
         });
     }
     Clear_Name(par_gen);
@@ -246,7 +246,7 @@ TEST_F(ScanWindow, WhatStandsAtTheFilesNamesIsJudgedAsAFile) {
             win->Btn_SaveConf->Click();
             ASSERT_EQ(dialogs.Shown.size(), 3u);
             EXPECT_EQ(dialogs.Shown[2].Icon, diError);
-            EXPECT_NE(StringToUtf8(dialogs.Shown[2].Text).find(n.Why), std::string::npos)
+            EXPECT_NE(StringToUtf8(dialogs.Shown[2].Text).find(n.Why()), std::string::npos)
                 << StringToUtf8(dialogs.Shown[2].Text);
             EXPECT_FALSE(Plain_File_At(network)) << "nothing added to what cannot be read";
             EXPECT_FALSE(std::filesystem::exists(dir.file("share"))) << "nothing written through a link";

@@ -213,7 +213,7 @@ TEST_F(ParGenForm, TableFilesThatCannotBeReadAreNamedAndTheFormNotShown) {
             Open(t.Model, false);
             ASSERT_EQ(errors_.size(), 1u);
             EXPECT_NE(errors_[0].find(P(t.File)), String::npos) << StringToUtf8(errors_[0]);
-            EXPECT_NE(StringToUtf8(errors_[0]).find(c.Why), std::string::npos) << StringToUtf8(errors_[0]);
+            EXPECT_NE(StringToUtf8(errors_[0]).find(c.Why()), std::string::npos) << StringToUtf8(errors_[0]);
         }
         Clear_Name(dir_.file(t.File));
     }
@@ -566,7 +566,7 @@ TEST_F(ParGenForm, TheByteCountOfANetworkThatCannotBeReadIsReported) {
         }
         EXPECT_EQ(said.rfind(u"\"M_Bus.xml\" cannot be read: ", 0), 0u) << StringToUtf8(said);
         EXPECT_NE(said.find(P("M_Bus.xml")), String::npos) << StringToUtf8(said);
-        EXPECT_NE(StringToUtf8(said).find(c.Why), std::string::npos) << StringToUtf8(said);
+        EXPECT_NE(StringToUtf8(said).find(c.Why()), std::string::npos) << StringToUtf8(said);
 
         f->User_Click(u"CB_Auto_Calc_Bytes");
         EXPECT_EQ(errors_, std::vector<String>{said});

@@ -434,7 +434,7 @@ TEST_F(UParGenTest, WhatStandsAtTheParametersNameIsReportedAndReplacedOnlyWhenCo
             const String said = dialogs.Shown[0].Text;
             EXPECT_EQ(said.rfind(u"\"ParGen.xml\" cannot be read: ", 0), 0u) << StringToUtf8(said);
             EXPECT_NE(said.find(Path_ParGen), String::npos) << StringToUtf8(said);
-            EXPECT_NE(StringToUtf8(said).find(c.Why), std::string::npos) << StringToUtf8(said);
+            EXPECT_NE(StringToUtf8(said).find(c.Why()), std::string::npos) << StringToUtf8(said);
             EXPECT_EQ(static_cast<TEdit*>(f->Control(u"E_Profinet_Name_Station"))->Text(), u"devicename1");
             EXPECT_FALSE(f->Is_Change);
 

@@ -4,6 +4,8 @@
 // name at which nothing stands is a project without that file; every door
 // that reads one is tested over these.
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -14,27 +16,32 @@
 struct TNotAFile {
     const char* Name;
     std::function<bool(const std::string& path)> Make;  // false: it could not be made
-    const char* Why;   // the reader's words for it
+    int Error;          // the system's error the reader quotes for it; 0: the reader's own Words
+    const char* Words;
     bool Replaceable;  // a file written at the name takes its place
+    // The reader's words for it. The system's text for an error is in the
+    // desktop's language, as the reader quotes it.
+    std::string Why() const { return Error ? std::strerror(Error) : Words; }
 };
 
 inline const std::vector<TNotAFile>& Not_A_File_Cases() {
     namespace fs = std::filesystem;
     static const std::vector<TNotAFile> cases = {
-        {"a folder", [](const std::string& p) { return fs::create_directory(p); }, "Is a directory", false},
+        {"a folder", [](const std::string& p) { return fs::create_directory(p); }, EISDIR, nullptr, false},
         {"a link to an unmounted share",
          [](const std::string& p) {
              fs::create_symlink(fs::path(p).parent_path() / "share" / fs::path(p).filename(), p);
              return true;
          },
-         "No such file or directory", true},
+         ENOENT, nullptr, true},
         {"a link to itself",
          [](const std::string& p) {
              fs::create_symlink(p, p);
              return true;
          },
-         "Too many levels of symbolic links", true},
-        {"a pipe", [](const std::string& p) { return ::mkfifo(p.c_str(), 0600) == 0; }, "It is a pipe, not a file", true},
+         ELOOP, nullptr, true},
+        {"a pipe", [](const std::string& p) { return ::mkfifo(p.c_str(), 0600) == 0; }, 0, "It is a pipe, not a file",
+         true},
     };
     return cases;
 }

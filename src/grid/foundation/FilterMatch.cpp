@@ -44,8 +44,7 @@ bool ReadNumber(const String& S, double& Value) {
         if (Exp == 0) return false;
     }
     if (i != S.size()) return false;
-    Value = std::strtod(A.c_str(), nullptr);
-    return true;
+    return ReadPlainFloat(A, Value);
 }
 
 bool ReadInt(const String& S, int& Value) {

@@ -1,0 +1,104 @@
+#include "controls/ExCalculatorDropdown.h"
+#include "controls/ExDropDown.h"
+
+#include "framework/Clipboard.h"
+#include "framework/Forms.h"
+#include "framework/Simulate.h"
+#include "framework/StdCtrls.h"
+
+#include "support/DecimalCommaDesktop.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FloatEdit : public TExCustomDropDown {
+public:
+    using TExCustomDropDown::SetEditType;
+    using TExCustomDropDown::TExCustomDropDown;
+};
+
+// A float edit and a calculator on a form, on a desktop that writes numbers
+// with a decimal comma; the program's own separator stays ".".
+struct DecimalCommaEdits : DecimalCommaDesktop {
+    TForm form{nullptr};
+    FloatEdit* edit = nullptr;
+    TExCalculatorDropdown* calc = nullptr;
+    TEdit* next = nullptr;
+    void SetUp() override {
+        DecimalCommaDesktop::SetUp();
+        if (IsSkipped()) return;
+        form.SetBounds(100, 100, 300, 140);
+        edit = new FloatEdit(&form);
+        edit->SetParent(&form);
+        edit->SetBounds(10, 10, 200, 21);
+        edit->SetEditType(etFloat);
+        edit->SetPrecision(2);
+        calc = new TExCalculatorDropdown(&form);
+        calc->SetParent(&form);
+        calc->SetBounds(10, 40, 200, 21);
+        next = new TEdit(&form);
+        next->SetParent(&form);
+        next->SetBounds(10, 70, 100, 21);
+        form.Show();
+    }
+    void Press(const String& Keys) {
+        TButtonItems& keys = calc->ButtonPanel()->Buttons();
+        size_t start = 0;
+        while (start < Keys.size()) {
+            size_t end = Keys.find(u' ', start);
+            if (end == String::npos) end = Keys.size();
+            const String key = Keys.substr(start, end - start);
+            int index = -1;
+            for (int i = 0; i < keys.Count(); ++i)
+                if (keys.Items(i)->Caption == key) index = i;
+            ASSERT_GE(index, 0) << StringToUtf8(key);
+            calc->CalcButtonClick(index);
+            start = end + 1;
+        }
+    }
+};
+
+TEST_F(DecimalCommaEdits, AFloatEditKeepsWhatIsTypedSetAndPasted) {
+    edit->SetFocus();
+    edit->SetText(u"");
+    SimulateText(u"1234.50");
+    next->SetFocus();
+    EXPECT_EQ(edit->GetText(), u"1234.50") << Name;
+    EXPECT_DOUBLE_EQ(edit->GetFloatValue(), 1234.5);
+
+    edit->SetTextValue(u"12.5");
+    EXPECT_EQ(edit->GetText(), u"12.50");
+    edit->SetFloatValue(-0.25);
+    EXPECT_EQ(edit->GetText(), u"-0.25");
+    EXPECT_DOUBLE_EQ(edit->GetFloatValue(), -0.25);
+
+    edit->SetFocus();
+    edit->SetText(u"");
+    Clipboard().SetAsText(u"7.5");
+    edit->Perform(WM_PASTE);
+    next->SetFocus();
+    EXPECT_EQ(edit->GetText(), u"7.50");
+}
+
+TEST_F(DecimalCommaEdits, TheCalculatorFiguresAsOnAnyDesktop) {
+    struct Case {
+        const char16_t* keys;
+        const char16_t* display;
+    };
+    const Case cases[] = {
+        {u"1 2 + 3 =", u"15.00"},   {u"4 1/x", u"0.25"},     {u"1 2 . 4 5 6", u"12.46"},
+        {u"9 sqrt", u"3.00"},       {u"8 - 3 * 2 =", u"10.00"}, {u"2 0 0 + 1 0 % =", u"220.00"},
+        {u"7 MS C 2 M+ C MR", u"9.00"},
+    };
+    for (const Case& c : cases) {
+        Press(u"C");
+        Press(u"MC");
+        Press(c.keys);
+        EXPECT_EQ(calc->GetText(), String(c.display)) << StringToUtf8(c.keys) << " on " << Name;
+    }
+    calc->SetValue(2.5);
+    EXPECT_DOUBLE_EQ(calc->Value(), 2.5);
+}
+
+}  // namespace

@@ -85,8 +85,9 @@ TEST(ExGridRowRemoval, HiddenRowsAmongTheRemovedOnesComeBackWhereTheyStood) {
 
         EXPECT_EQ(Names(g), c.Shown);
         EXPECT_EQ(g.NumHiddenRows(), int(c.Hidden.size()));
-        ASSERT_NO_THROW(g.UnHideRowsAll());
-        ASSERT_EQ(Names(g), c.All);
+        EXPECT_NO_THROW(g.UnHideRowsAll());
+        EXPECT_EQ(Names(g), c.All);
+        if (Names(g) != c.All) continue;
         EXPECT_EQ(g.FixedFooters(), c.Footers);
         EXPECT_EQ(g.CellSpan(1, 1), (TPoint{1, 0}));
         std::vector<std::string> marked, wantMarked;
@@ -135,7 +136,8 @@ TEST(ExGridRowRemoval, RemoveDuplicatesLeavesTheFooterRows) {
 
         g.RemoveDuplicates(1, false);
 
-        ASSERT_EQ(g.RowCount(), 1 + int(c.Left.size()));
+        EXPECT_EQ(g.RowCount(), 1 + int(c.Left.size()));
+        if (g.RowCount() != 1 + int(c.Left.size())) continue;
         for (int i = 0; i < int(c.Left.size()); ++i) EXPECT_EQ(g.Cells(1, 1 + i), c.Left[size_t(i)]) << i;
         // The footers are the same rows, still last.
         for (int i = 0; i < footers; ++i)

@@ -1,11 +1,13 @@
-// The grid with hidden columns beside the grid of its shown columns: the
-// input's bytes choose the grids' shape and the operations applied to both,
-// and any disagreement between them is a finding.
+// The grid with hidden columns beside the grid of its shown columns, and
+// rows removed in one step beside the same rows removed one at a time: the
+// input's bytes choose the grids' shape and the operations applied to both
+// of each pair, and any disagreement between them is a finding.
 
 #include "Fuzz_Grids.h"
 #include "Fuzz_Support.h"
 #include "Fuzz_Targets.h"
 #include "HiddenColumnsTwins.h"
+#include "RowRemovalTwins.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -21,10 +23,19 @@ void Fuzz_Grid_Twins(const std::uint8_t* Data, std::size_t Size) {
     // operations ran for seconds under the sanitizers, which the fuzzer takes
     // for a hang, so past 160 the rest is left unread.
     const std::size_t read = std::min<std::size_t>(Size, 160);
-    const std::string failure =
-        RunHiddenColumnsTwins(a, b, std::string_view(reinterpret_cast<const char*>(Data), read), Fuzz_Folder());
-    if (failure.empty()) return;
-    std::fprintf(stderr, "the grid with hidden columns and the grid of its shown columns disagree:\n%s",
-                 failure.c_str());
+    const std::string_view choices(reinterpret_cast<const char*>(Data), read);
+    const std::string failure = RunHiddenColumnsTwins(a, b, choices, Fuzz_Folder());
+    if (!failure.empty()) {
+        std::fprintf(stderr, "the grid with hidden columns and the grid of its shown columns disagree:\n%s",
+                     failure.c_str());
+        std::abort();
+    }
+    // The same bytes lay out the removal twins anew: new grids, as their
+    // set-up takes a new grid's state (no hidden rows, merges or marks).
+    TExStringGrid once(nullptr);
+    TOneRowAtATimeGrid oneByOne(nullptr);
+    const std::string removal = RunRowRemovalTwins(once, oneByOne, choices);
+    if (removal.empty()) return;
+    std::fprintf(stderr, "rows removed in one step and one at a time differ:\n%s", removal.c_str());
     std::abort();
 }

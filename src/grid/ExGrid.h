@@ -1589,6 +1589,12 @@ protected:
     // Removes displayed rows with their texts, objects and heights; hidden
     // rows keep their indexes unless UpdateHidden.
     void DoRemoveRows(int RowIndex, int RCount, bool UpdateHidden);
+    // The real rows that displayed rows RowIndex .. RowIndex + RCount - 1
+    // stand for go for good: they leave the lists by real row, and each
+    // hidden row moves up by those of them before it.
+    void RealRowsRemoved(int RowIndex, int RCount);
+    // RemoveRows of rows that are there, as one removal.
+    void RemoveRowsAtOnce(int RowIndex, int RCount);
     // Displayed rows, ascending and unique, without touching hidden-row indexes.
     void DoRemoveRowList(const std::vector<int>& Rows);
     void DoInsertRows(int RowIndex, int RCount);
@@ -2188,6 +2194,13 @@ protected:
     // shown or hidden (the lists by displayed row).
     void RowListsInserted(int RowIndex, int RCount, bool Real);
     void RowListsRemoved(int RowIndex, int RCount, bool Real);
+    // Rows From .. From + Count - 1 of the list's own numbering; runs ascending and apart.
+    struct TRowRun {
+        int From;
+        int Count;
+    };
+    // The runs' rows go from the lists at once (rows between them stay).
+    void RowRunsRemoved(const std::vector<TRowRun>& Runs, bool Real);
     void RowListsMoved(int FromIndex, int ToIndex);
     void RowListsSwapped(int Index, int Index2, bool Selection = true, bool Modified = true);
     void ColListsMoved(int FromIndex, int ToIndex);

@@ -341,17 +341,39 @@ void TExStringGrid::RowListsInserted(int RowIndex, int RCount, bool Real) {
 }
 
 void TExStringGrid::RowListsRemoved(int RowIndex, int RCount, bool Real) {
-    const bool persistent = FMouseActions.RowSelectPersistent();
-    const int at = Real ? RealRowIndex(RowIndex) : RowIndex;
+    RowRunsRemoved({{Real ? RealRowIndex(RowIndex) : RowIndex, RCount}}, Real);
+}
+
+// One pass over each list, however many runs go.
+void TExStringGrid::RowRunsRemoved(const std::vector<TRowRun>& Runs, bool Real) {
+    if (Runs.empty() || Runs.front().From < 0) return;
+    // The rows gone before each run's end, to move a row after it up by.
+    std::vector<int> gone(Runs.size());
+    for (size_t k = 0; k < Runs.size(); ++k) gone[k] = (k ? gone[k - 1] : 0) + Runs[k].Count;
     auto remove = [&](std::vector<char>& list) {
-        if (at < 0 || at >= int(list.size())) return;
-        list.erase(list.begin() + at, list.begin() + std::min(at + RCount, int(list.size())));
+        const int n = int(list.size());
+        int w = Runs.front().From;
+        if (w >= n) return;
+        for (size_t k = 0; k < Runs.size(); ++k) {
+            const int keepTo = std::min(k + 1 < Runs.size() ? Runs[k + 1].From : n, n);
+            for (int i = Runs[k].From + Runs[k].Count; i < keepTo; ++i) list[size_t(w++)] = list[size_t(i)];
+        }
+        list.resize(size_t(w));
     };
+    const bool persistent = FMouseActions.RowSelectPersistent();
     if (persistent == Real) {
         remove(FRowSelect);
-        std::erase_if(FSelectedRows, [&](int r) { return r >= at && r < at + RCount; });
+        // The run at or before r: r goes with it, or moves up by the rows gone up to its end.
+        auto runOf = [&](int r) {
+            return std::upper_bound(Runs.begin(), Runs.end(), r, [](int x, const TRowRun& u) { return x < u.From; }) -
+                   Runs.begin() - 1;
+        };
+        std::erase_if(FSelectedRows, [&](int r) {
+            const auto k = runOf(r);
+            return k >= 0 && r < Runs[size_t(k)].From + Runs[size_t(k)].Count;
+        });
         for (int& r : FSelectedRows)
-            if (r >= at + RCount) r -= RCount;
+            if (const auto k = runOf(r); k >= 0) r -= gone[size_t(k)];
     }
     if (Real) remove(FModifiedRows);
     if (Real && FUseEnabledRows) remove(FEnabledRows);

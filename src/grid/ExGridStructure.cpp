@@ -5,6 +5,7 @@
 #include "framework/SysUtils.h"
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -468,14 +469,8 @@ void TExStringGrid::DoInsertRows(int RowIndex, int RCount) {
 void TExStringGrid::DoRemoveRows(int RowIndex, int RCount, bool UpdateHidden) {
     if (RowIndex >= RowCount() || RCount <= 0) return;
     RCount = std::min(RCount, RowCount() - RowIndex);
-    // Before the hidden rows' places move: the real rows are those of now.
-    if (UpdateHidden) RowListsRemoved(RowIndex, RCount, true);
+    if (UpdateHidden) RealRowsRemoved(RowIndex, RCount);
     RowListsRemoved(RowIndex, RCount, false);
-    if (UpdateHidden && !FGridItems.Empty()) {
-        int real = RealRowIndex(RowIndex);
-        for (TGridItem& i : FGridItems)
-            if (i.Idx > real) i.Idx -= RCount;
-    }
     // At once: the rows after them move up once, however many go (a grid
     // sized to millions of empty rows loses them in one step). The framework
     // keeps one row; a last row left over is emptied instead.
@@ -487,6 +482,47 @@ void TExStringGrid::DoRemoveRows(int RowIndex, int RCount, bool UpdateHidden) {
         Data().SetRowKey(RowIndex, 0);
     }
     FNormalRowCount = RowCount();
+}
+
+// The same as removing the rows one at a time, where each hidden row after
+// the one removed moves up by one: a hidden row between the removed ones
+// moves up by those before it only.
+void TExStringGrid::RealRowsRemoved(int RowIndex, int RCount) {
+    if (FGridItems.Empty()) {
+        RowRunsRemoved({{RowIndex, RCount}}, true);
+        return;
+    }
+    std::vector<TGridItem*> items;
+    items.reserve(size_t(FGridItems.Count()));
+    for (TGridItem& i : FGridItems) items.push_back(&i);
+    std::stable_sort(items.begin(), items.end(), [](const TGridItem* x, const TGridItem* y) { return x->Idx < y->Idx; });
+    // The real row each hidden row stands at, as RealRowIndex counts them: a
+    // filter stacked on another may name an index twice, and the second
+    // stands one row after the first.
+    std::vector<int> at(items.size());
+    for (size_t k = 0; k < items.size(); ++k) at[k] = k ? std::max(items[k]->Idx, at[k - 1] + 1) : items[k]->Idx;
+    // The first removed row's real index, past the hidden rows before it.
+    size_t below = 0;
+    int first = RowIndex;
+    while (below < at.size() && at[below] <= first) {
+        ++first;
+        ++below;
+    }
+    // The removed rows in runs between the hidden rows among them.
+    std::vector<TRowRun> runs;
+    int from = first, left = RCount;
+    for (size_t k = below; left > 0; ++k) {
+        const int stop = k < at.size() ? at[k] : INT_MAX;
+        const int n = std::min(left, stop - from);
+        if (n > 0) runs.push_back({from, n});
+        left -= n;
+        from = k < at.size() ? stop + 1 : from;
+    }
+    RowRunsRemoved(runs, true);
+    // The shown rows from the first removed one up to a hidden row are
+    // those removed before it, all of them past the last.
+    for (size_t k = below; k < items.size(); ++k)
+        items[k]->Idx -= std::min(RCount, at[k] - first - int(k - below));
 }
 
 void TExStringGrid::InsertRows(int RowIndex, int RCount, bool) {
@@ -505,9 +541,57 @@ void TExStringGrid::AddRow() {
     ClearRows(RowCount() - 1, 1);
 }
 
+namespace {
+
+// Rows removed one at a time keep the current row's index while it is a
+// data row (each step puts it back, the anchor with it, when the rows
+// moved it), then put it on the last data row at each step while one is
+// left, and then hide the selection as the first step without one leaves
+// it. One step comes to the same up to that step; that step goes alone,
+// so that the selection it hides is theirs, and the rest at once. Steps
+// that take the fixed rows, or leave no more rows than them (the framework
+// lowers the fixed rows then and moves the current cell out of them), go
+// one at a time: there are at most a few of those. Returns the counts to
+// remove at once, in turn, of RCount rows at RowIndex.
+std::vector<int> RemovalStretches(int Rows, int Fixed, int Footers, int Current, int RowIndex, int RCount) {
+    // Whether the selection is hidden after K rows have gone (the framework keeps one row).
+    const auto hides = [&](int K) {
+        const int left = std::max(1, Rows - K);
+        return Current >= left - Footers && !(left - Footers - 1 >= Fixed && left > Fixed);
+    };
+    int lo = 1, hi = RCount + 1;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (hides(mid)) hi = mid;
+        else lo = mid + 1;
+    }
+    // The removals after which a stretch ends.
+    std::vector<int> ends = {lo - 1, lo, RCount};
+    for (int k = std::max(1, Rows - Fixed - 1); k <= RCount; ++k) ends.push_back(k);
+    for (int k = 1; k <= std::min(Fixed - RowIndex, RCount); ++k) ends.push_back(k);
+    std::sort(ends.begin(), ends.end());
+    std::vector<int> parts;
+    int done = 0;
+    for (int k : ends)
+        if (k > done && k <= RCount) {
+            parts.push_back(k - done);
+            done = k;
+        }
+    return parts;
+}
+
+}  // namespace
+
 void TExStringGrid::RemoveRows(int RowIndex, int RCount) {
     if (RowIndex >= RowCount() || RCount <= 0 || RowIndex < 0) return;
     RCount = std::min(RCount, RowCount() - RowIndex);
+    for (int n : RemovalStretches(RowCount(), TCustomGrid::FixedRows(), FFixedFooters, Row(), RowIndex, RCount))
+        RemoveRowsAtOnce(RowIndex, n);
+    CellControlsMoved();
+    DoCellsChanged(Rect(0, RowIndex, ColCount() - 1, RowIndex + RCount));
+}
+
+void TExStringGrid::RemoveRowsAtOnce(int RowIndex, int RCount) {
     FreeCellPropsRect(0, RowIndex, TotalColCount() - 1, RowIndex + RCount - 1);
     bool entered = FEntered;
     FEntered = false;
@@ -531,8 +615,6 @@ void TExStringGrid::RemoveRows(int RowIndex, int RCount) {
     }
     EndUpdate();
     FEntered = entered;
-    CellControlsMoved();
-    DoCellsChanged(Rect(0, RowIndex, ColCount() - 1, RowIndex + RCount));
 }
 
 void TExStringGrid::InsertCols(int ColIndex, int CCount) {
@@ -677,16 +759,18 @@ void TExStringGrid::RemoveDuplicates(int ACol, bool DoCase) {
         }
         return false;
     };
+    // The footer rows are no data: they stay, whatever they hold.
+    const auto dataEnd = [&] { return std::max(RowCount() - FFixedFooters, 0); };
     int r = FixedRows();
-    while (r < std::min(RowCount(), TextRowExtent())) {
+    while (r < TextRowExtent(dataEnd())) {
         if (duplicate(GetCellEx(ACol, r), r)) RemoveRows(r, 1);
         else ++r;
     }
-    // The rows left show empty, each the same as the first of them, which
-    // stays unless an empty row stands before it: they go in one step.
-    if (r < RowCount()) {
+    // The data rows left show empty, each the same as the first of them,
+    // which stays unless an empty row stands before it: they go in one step.
+    if (r < dataEnd()) {
         const int from = duplicate(String(), r) ? r : r + 1;
-        if (from < RowCount()) RemoveRows(from, RowCount() - from);
+        if (from < dataEnd()) RemoveRows(from, dataEnd() - from);
     }
     EndUpdate();
 }

@@ -44,7 +44,7 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
         if (Lang_Table[i] != u" ")
             ++listed;
     EXPECT_EQ(listed, 1419);
-    EXPECT_EQ(Texts_Hash(), 0x0ULL);
+    EXPECT_EQ(Texts_Hash(), 0x1a5bba0a6c667df8ULL);
 
     const struct {
         int index;

@@ -10,6 +10,7 @@
 
 #include "support/TempDir.h"
 
+#include "ExGridLoadDoors.h"
 #include "GridOnForm.h"
 
 #include <gtest/gtest.h>
@@ -26,24 +27,6 @@ TMemoryStream& Put(TMemoryStream& s, const String& Text) {
     s.WriteBytes(StringToUtf16LE(Text));
     s.SetPosition(0);
     return s;
-}
-
-// A grid of Cols x Rows with FixedCols and FixedRows and no cell.
-void Shape(TExStringGrid& g, int Cols, int Rows, int FixedCols, int FixedRows) {
-    g.SetFixedCols(0);
-    g.SetFixedRows(0);
-    g.SetColCount(Cols);
-    g.SetRowCount(Rows);
-    g.SetFixedCols(FixedCols);
-    g.SetFixedRows(FixedRows);
-}
-
-// Every stored text of the grid's first Cols x Rows cells, row by row.
-std::vector<String> Texts(TExStringGrid& g, int Cols, int Rows) {
-    std::vector<String> t;
-    for (int r = 0; r < Rows; ++r)
-        for (int c = 0; c < Cols; ++c) t.push_back(g.GetGridCell(c, r));
-    return t;
 }
 
 }  // namespace

@@ -23,28 +23,6 @@ namespace {
 
 String P(const TempDir& t, const std::string& name) { return Utf8ToString(t.file(name)); }
 
-// A grid of Cols x Rows with the fixed rows and columns and footers given, and no cell.
-void Shape(TExStringGrid& g, int Cols, int Rows, int FixedCols, int FixedRows, int Footers = 0, int RightCols = 0) {
-    g.SetFixedFooters(0);
-    g.SetFixedRightCols(0);
-    g.SetFixedCols(0);
-    g.SetFixedRows(0);
-    g.SetColCount(Cols);
-    g.SetRowCount(Rows);
-    g.SetFixedCols(FixedCols);
-    g.SetFixedRows(FixedRows);
-    g.SetFixedFooters(Footers);
-    g.SetFixedRightCols(RightCols);
-}
-
-// Every stored text of the grid's first Cols x Rows cells, row by row.
-std::vector<String> Texts(TExStringGrid& g, int Cols, int Rows) {
-    std::vector<String> t;
-    for (int r = 0; r < Rows; ++r)
-        for (int c = 0; c < Cols; ++c) t.push_back(g.GetGridCell(c, r));
-    return t;
-}
-
 // A writer of the grid's own and the reader of what it wrote.
 struct TOwnFormat {
     const char* Name;

@@ -17,6 +17,29 @@
 #include <string>
 #include <vector>
 
+// A grid of Cols x Rows with the fixed rows and columns and footers given, and no cell.
+inline void Shape(TExStringGrid& g, int Cols, int Rows, int FixedCols, int FixedRows, int Footers = 0,
+                  int RightCols = 0) {
+    g.SetFixedFooters(0);
+    g.SetFixedRightCols(0);
+    g.SetFixedCols(0);
+    g.SetFixedRows(0);
+    g.SetColCount(Cols);
+    g.SetRowCount(Rows);
+    g.SetFixedCols(FixedCols);
+    g.SetFixedRows(FixedRows);
+    g.SetFixedFooters(Footers);
+    g.SetFixedRightCols(RightCols);
+}
+
+// Every stored text of the grid's first Cols x Rows cells, row by row.
+inline std::vector<String> Texts(TExStringGrid& g, int Cols, int Rows) {
+    std::vector<String> t;
+    for (int r = 0; r < Rows; ++r)
+        for (int c = 0; c < Cols; ++c) t.push_back(g.GetGridCell(c, r));
+    return t;
+}
+
 inline String LoadDoorFile(const TempDir& T, const std::string& Name) { return Utf8ToString(T.file(Name)); }
 
 // The grid's shown cells as the table t of a database, made by another

@@ -17,6 +17,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
@@ -384,11 +385,44 @@ TDbResult ReadDesktopDatabaseAnswer(const String& FileName, std::string_view Ans
 namespace {
 
 // Whether the SQLite file keeps its changes in a log beside it: the
-// header's read and write versions are 2.
+// engine goes to its log by the header's read version (its 20th byte)
+// alone, whatever the write version before it says.
 bool LogMode(int Fd) {
     unsigned char head[20] = {};
     const bool read = ::pread(Fd, head, sizeof head, 0) == ssize_t(sizeof head);
-    return read && std::memcmp(head, "SQLite format 3", 16) == 0 && head[18] == 2 && head[19] == 2;
+    return read && std::memcmp(head, "SQLite format 3", 16) == 0 && head[19] == 2;
+}
+
+// The engine's locks on a file kept in a rollback journal, as every
+// program that reads or writes it takes them: a writer takes the pending
+// byte and then the whole shared range before it changes the file.
+constexpr off_t kPendingByte = 0x40000000;
+constexpr off_t kReservedByte = kPendingByte + 1;
+constexpr off_t kSharedFirst = kPendingByte + 2;
+constexpr off_t kSharedSize = 510;
+
+bool LockBytes(int Fd, short Type, off_t Start, off_t Length) {
+    struct flock lock{};
+    lock.l_type = Type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = Start;
+    lock.l_len = Length;
+    return ::fcntl(Fd, F_OFD_SETLK, &lock) == 0;
+}
+
+// Takes a reader's lock on the file as the engine does, so that no writer
+// changes it until the lock goes with the descriptor; false once Until has
+// passed with a writer still at it.
+bool TakeReadersLock(int Fd, std::chrono::steady_clock::time_point Until) {
+    for (;;) {
+        if (LockBytes(Fd, F_RDLCK, kPendingByte, 1)) {
+            const bool shared = LockBytes(Fd, F_RDLCK, kSharedFirst, kSharedSize);
+            LockBytes(Fd, F_UNLCK, kPendingByte, 1);
+            if (shared) return true;
+        }
+        if (std::chrono::steady_clock::now() >= Until) return false;
+        ::usleep(1000);
+    }
 }
 
 // Whether a connection, of another program or of this one, has the file
@@ -403,49 +437,88 @@ bool OpenByAConnection(int Fd) {
 
 // How a SQLite file is read so that the read writes nothing beside it.
 enum class TOpening {
-    // As any reader does: a file with a rollback journal, or one whose log a
-    // connection has open (the engine's index of the log, in the memory
-    // shared beside the file, is that connection's too).
+    // As any reader does: a file kept in a rollback journal without one
+    // beside it, or one whose log a connection has open (the engine's index
+    // of the log, in the memory shared beside the file, is that
+    // connection's too).
     Shared,
     // "Immutable": the file alone, without a look at its log or journal and
     // without making the shared memory. For a file that keeps its changes in
-    // a log, without one, which holds all in itself; an empty file, an empty
-    // database for the engine, which would remove a log beside it as a
-    // leftover; and a file beside which something other than a file stands
-    // at the name of its log or journal.
+    // a log, without one, which holds all in itself; and an empty file (the
+    // engine's file layer takes one of a single byte for empty too), an
+    // empty database for the engine, which would remove a log beside it as
+    // a leftover.
     AsItStands,
     // A log that no connection has open, with or without the shared memory
     // beside it: read with an index of the log in this connection's own
     // memory, which needs no lock, so the shared memory is neither made (a
     // read-only medium would not take it) nor rewritten.
     OwnLogIndex,
+    // A rollback journal beside the file, which the engine would roll back
+    // into it first (a writer ended in the middle of its changes), or a log
+    // or journal at the end of a link, which the engine does not follow:
+    // the file and what stands beside it are copied, under a reader's lock,
+    // into a folder of the connection's own, where the engine rolls the
+    // copy back and reads the log.
+    PrivateCopy,
 };
 
-// What stands at the name of a file's log or journal.
-enum class TBeside { Nothing, File, Other };
+// What stands at the name of a file's log or journal, through a link; a
+// link that leads nowhere is nothing, as it is to the engine.
+struct TBeside {
+    enum { Nothing, File, Other } Kind = Nothing;
+    String Reason;        // for Other: why the engine could read nothing there
+    bool Holds = false;   // for File: it has bytes and its first is not 0, as a journal to roll back has
+    bool Linked = false;  // for File: the name is a link to it
+};
+
+// What a name holds that is no file, as the refusal says it.
+String NoFileThere(const struct stat& St) {
+    if (S_ISDIR(St.st_mode)) return u"is a folder, not a file";
+    if (S_ISFIFO(St.st_mode)) return u"is a pipe, not a file";
+    if (S_ISCHR(St.st_mode) || S_ISBLK(St.st_mode)) return u"is a device, not a file";
+    if (S_ISSOCK(St.st_mode)) return u"is a socket, not a file";
+    return u"is not a file";
+}
 
 TBeside WhatStandsAt(const String& name) {
+    TBeside beside;
     struct stat st{};
-    if (::lstat(StringToUtf8(name).c_str(), &st) != 0) return errno == ENOENT ? TBeside::Nothing : TBeside::Other;
-    return S_ISREG(st.st_mode) ? TBeside::File : TBeside::Other;
+    if (::stat(StringToUtf8(name).c_str(), &st) != 0) {
+        if (errno != ENOENT) beside = {TBeside::Other, u"cannot be looked at: " + Utf8ToString(std::strerror(errno))};
+        return beside;
+    }
+    if (!S_ISREG(st.st_mode)) return {TBeside::Other, NoFileThere(st)};
+    String reason;
+    const int fd = files::OpenRegularFile(name, O_RDONLY, reason);
+    if (fd < 0) return {TBeside::Other, u"cannot be read: " + reason};
+    unsigned char first = 0;
+    beside.Kind = TBeside::File;
+    beside.Holds = ::pread(fd, &first, 1, 0) == 1 && first != 0;
+    ::close(fd);
+    beside.Linked = ::lstat(StringToUtf8(name).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    return beside;
 }
 
 // The one judgement of how a file is opened, made afresh at every connect.
-TOpening HowToOpen(const String& fileName) {
+// Something other than a file at the name of the log or the journal holds
+// rows the engine could not read: Refusal then says what stands there.
+TOpening HowToOpen(const String& fileName, String& Refusal) {
     String reason;
     const int fd = files::OpenRegularFile(fileName, O_RDONLY, reason);
     if (fd < 0) return TOpening::Shared;  // the engine tells why it cannot
     struct stat st{};
-    const bool empty = ::fstat(fd, &st) == 0 && st.st_size == 0;
+    const bool empty = ::fstat(fd, &st) == 0 && st.st_size <= 1;
     const bool logMode = LogMode(fd);
     const bool open = OpenByAConnection(fd);
     ::close(fd);
     if (empty) return TOpening::AsItStands;
-    // A pipe, a device, a folder or a link where the engine looks for a log
-    // or a journal holds none it could read, and a pipe would hold the read.
-    const TBeside log = WhatStandsAt(fileName + u"-wal");
-    if (log == TBeside::Other || WhatStandsAt(fileName + u"-journal") == TBeside::Other) return TOpening::AsItStands;
-    if (log == TBeside::Nothing) return logMode ? TOpening::AsItStands : TOpening::Shared;
+    const TBeside log = WhatStandsAt(fileName + u"-wal"), journal = WhatStandsAt(fileName + u"-journal");
+    if (log.Kind == TBeside::Other) Refusal = u"its log \"" + fileName + u"-wal\" " + log.Reason;
+    else if (journal.Kind == TBeside::Other) Refusal = u"its rollback journal \"" + fileName + u"-journal\" " + journal.Reason;
+    if (!Refusal.empty()) return TOpening::Shared;
+    if (journal.Holds || log.Linked || journal.Linked) return TOpening::PrivateCopy;
+    if (log.Kind == TBeside::Nothing) return logMode ? TOpening::AsItStands : TOpening::Shared;
     // The engine reads a file through the log at its name, whatever the
     // file's head says.
     return open ? TOpening::Shared : TOpening::OwnLogIndex;
@@ -476,7 +549,7 @@ TFileMark MarkOf(const String& fileName) {
     return m;
 }
 
-// The file as the engine's URI, read-only, opened as Opening says. The
+// The file as the engine's URI, read-only but for a private copy, opened as Opening says. The
 // engine's own index of a log is kept without shared memory only by the
 // system's file layer that takes no locks.
 QString SqliteUri(const String& fileName, TOpening Opening) {
@@ -498,6 +571,7 @@ QString SqliteUri(const String& fileName, TOpening Opening) {
     case TOpening::Shared: uri += "?mode=ro"; break;
     case TOpening::AsItStands: uri += "?mode=ro&immutable=1"; break;
     case TOpening::OwnLogIndex: uri += "?mode=ro&vfs=unix-none"; break;
+    case TOpening::PrivateCopy: uri += "?mode=rw"; break;  // the engine rolls the copy back
     }
     return QString::fromUtf8(uri.data(), qsizetype(uri.size()));
 }
@@ -512,6 +586,53 @@ String FileLinkedTo(const String& fileName) {
     return name;
 }
 
+// How long one read waits in all for a writer of the file to let it be.
+constexpr int kLongestWaitForAWriter = 5000;  // milliseconds
+
+// Copies what the descriptor From reads into a new file To; empty when
+// done, else why not.
+String CopyInto(int From, const String& To) {
+    const int to = ::open(StringToUtf8(To).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (to < 0) return Utf8ToString(std::strerror(errno));
+    std::vector<char> buffer(std::size_t(1) << 18);
+    String failure;
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(From, buffer.data(), buffer.size(), at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n < 0) failure = Utf8ToString(std::strerror(errno));
+            break;
+        }
+        for (ssize_t done = 0; done < n && failure.empty();) {
+            const ssize_t w = ::write(to, buffer.data() + done, std::size_t(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w < 0) failure = Utf8ToString(std::strerror(errno));
+            else done += w;
+        }
+        if (!failure.empty()) break;
+        at += n;
+    }
+    if (::close(to) != 0 && failure.empty()) failure = Utf8ToString(std::strerror(errno));
+    return failure;
+}
+
+// Copies the file that File reads as "db", with its rollback journal and
+// its log where they are files, into Folder. The caller holds a reader's
+// lock on the file, so that no writer changes them meanwhile. Empty when
+// done, else why not.
+String CopyWithJournal(int File, const String& FileName, const String& Folder) {
+    String reason = CopyInto(File, PathJoin(Folder, u"db"));
+    for (const char16_t* beside : {u"-journal", u"-wal"}) {
+        if (!reason.empty()) break;
+        String notFile;
+        const int fd = files::OpenRegularFile(FileName + beside, O_RDONLY, notFile);
+        if (fd < 0) continue;  // judged before: nothing stands there now
+        reason = CopyInto(fd, PathJoin(Folder, String(u"db") + beside));
+        ::close(fd);
+    }
+    return reason;
+}
+
 }  // namespace
 
 struct TDatabase::Impl {
@@ -522,9 +643,14 @@ struct TDatabase::Impl {
     QString connection;
     QSqlDatabase db;
     TOpening opening = TOpening::Shared;
-    // The file and its log as they were when the connection was made: what
-    // a read that takes no lock is only as good as.
-    TFileMark mark, logMark;
+    // The folder of a private copy, for as long as the connection reads it.
+    std::unique_ptr<QTemporaryDir> copyFolder;
+    // The file, its log and its journal as they were when the connection
+    // was made: what a read that takes no lock, or reads a copy, is only as
+    // good as.
+    TFileMark mark, logMark, journalMark;
+    // Until when the read under way waits for a writer of the file, in all.
+    std::chrono::steady_clock::time_point waitUntil;
 
     ~Impl() { Disconnect(); }
     void Disconnect() {
@@ -532,6 +658,39 @@ struct TDatabase::Impl {
         db = QSqlDatabase();  // the last handle must be gone before the name is released
         if (!connection.isEmpty()) QSqlDatabase::removeDatabase(connection);
         connection.clear();
+        copyFolder.reset();
+    }
+    // One read (an open, a query, the query again after a change) waits
+    // for writers no longer than kLongestWaitForAWriter in all.
+    void StartWaiting() {
+        waitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLongestWaitForAWriter);
+    }
+    static int WaitForWriter(void* Self, int) {
+        if (std::chrono::steady_clock::now() >= static_cast<Impl*>(Self)->waitUntil) return 0;
+        // Short naps: a writer that opens, writes and closes in a loop
+        // leaves the file free only for moments.
+        ::usleep(1000);
+        return 1;
+    }
+    // What the engine opens: the file itself, or a private copy of it with
+    // the journal it is to be rolled back from.
+    String FileToOpen() {
+        if (opening != TOpening::PrivateCopy) return engineFile;
+        String reason;
+        const int fd = files::OpenRegularFile(engineFile, O_RDONLY, reason);
+        if (fd < 0) FailOpen(reason);
+        const bool locked = TakeReadersLock(fd, waitUntil);
+        copyFolder = std::make_unique<QTemporaryDir>();
+        if (!locked) reason = u"database is locked";
+        else if (!copyFolder->isValid())
+            reason = u"its rollback journal is rolled back in a copy, for which no temporary folder could be made: " +
+                     S16(copyFolder->errorString());
+        else if (const String failure = CopyWithJournal(fd, engineFile, S16(copyFolder->path())); !failure.empty())
+            reason = u"its rollback journal is rolled back in a copy, which could not be made in \"" +
+                     S16(copyFolder->path()) + u"\": " + failure;
+        ::close(fd);  // and the lock with it
+        if (!reason.empty()) FailOpen(reason);
+        return PathJoin(S16(copyFolder->path()), u"db");
     }
     // A read writes nothing beside the file: HowToOpen says how.
     void Connect() {
@@ -539,22 +698,28 @@ struct TDatabase::Impl {
         engineFile = FileLinkedTo(fileName);
         mark = MarkOf(engineFile);
         logMark = MarkOf(engineFile + u"-wal");
-        opening = HowToOpen(engineFile);
+        journalMark = MarkOf(engineFile + u"-journal");
+        String refusal;
+        opening = HowToOpen(engineFile, refusal);
+        if (!refusal.empty()) FailOpen(refusal);
+        const String opened = FileToOpen();
         // A name of its own for every open: connections of other databases,
         // open at the same time, are never touched.
         connection = QStringLiteral("configurator-db-%1").arg(++g_connectionNumber);
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         if (!db.isValid()) FailOpen(u"the SQLite driver is missing");
-        db.setDatabaseName(SqliteUri(engineFile, opening));
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+        db.setDatabaseName(SqliteUri(opened, opening));
+        db.setConnectOptions(opening == TOpening::PrivateCopy ? QStringLiteral("QSQLITE_OPEN_URI")
+                                                              : QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
         if (!db.open()) FailOpen(S16(db.lastError().text()));
-        // The last connection to close would move the log into the file and
-        // remove it, or remove a log that holds no frame the engine can
-        // use: another program's log may be the only copy of its rows.
         if (sqlite3* const engine = SqliteHandle(db)) {
+            // The last connection to close would move the log into the file and
+            // remove it, or remove a log that holds no frame the engine can
+            // use: another program's log may be the only copy of its rows.
             sqlite3_db_config(engine, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
             int keep = 1;
             sqlite3_file_control(engine, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
+            sqlite3_busy_handler(engine, &Impl::WaitForWriter, this);
         }
         QSqlQuery probe(db);
         // Without shared memory the engine keeps the log's index to itself
@@ -567,12 +732,13 @@ struct TDatabase::Impl {
         // than fill the disk with temporary files.
         probe.exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
     }
-    // A read without locks is only as good as the file and its log staying
-    // as they were: a program that opened the file since may have written
-    // to its log, or moved the log into it.
+    // A read without locks, or of a copy, is only as good as the file, its
+    // log and its journal staying as they were: a program that opened the
+    // file since may have written to its log, or moved the log into it.
     bool Stale() const {
         return opening != TOpening::Shared &&
-               (!(MarkOf(engineFile) == mark) || !(MarkOf(engineFile + u"-wal") == logMark));
+               (!(MarkOf(engineFile) == mark) || !(MarkOf(engineFile + u"-wal") == logMark) ||
+                !(MarkOf(engineFile + u"-journal") == journalMark));
     }
     TDbResult Run(const String& sql, const TDbLimits& Limits);
     [[noreturn]] void FailOpen(const String& reason) const {
@@ -583,6 +749,7 @@ struct TDatabase::Impl {
 TDatabase::TDatabase(const String& fileName) : impl_(std::make_unique<Impl>()) {
     EnsureQtApplication();
     impl_->fileName = fileName;
+    impl_->StartWaiting();
     if (!FileExists(fileName)) impl_->FailOpen(u"the file does not exist");
     // The drivers open the file themselves, blocking: a pipe or a device at
     // the name would hold the program.
@@ -606,6 +773,7 @@ const String& TDatabase::FileName() const { return impl_->fileName; }
 
 TDbResult TDatabase::Query(const String& sql, const TDbLimits& Limits) {
     if (impl_->desktop) return TDesktopReading(impl_->fileName, Limits).Query(sql);
+    impl_->StartWaiting();
     if (impl_->Stale()) impl_->Connect();
     TDbResult result = impl_->Run(sql, Limits);
     // Written under the read: read again, through the writer's log.

@@ -528,17 +528,84 @@ void AddTankInLog(const TempDir& Dir) {
     ASSERT_EQ(::unlink(Dir.file("plant.db-shm").c_str()), 0);
 }
 
+// Ten meters committed, then a transaction that renames them, adds many
+// more and a table beside them, cut off once its cache of one page has
+// spilled the changes into the file, its head too: the file alone no longer
+// reads, and the journal is the only copy of the ten as they were.
+void LeaveHotJournal(const TempDir& Dir) {
+    Dir.write("hot.py",
+              "import os, sqlite3, sys\n"
+              "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+              "c.execute('PRAGMA cache_size = 1')\n"
+              "c.execute('CREATE TABLE meters (id INTEGER, name TEXT)')\n"
+              "for i in range(10): c.execute('INSERT INTO meters VALUES (?, ?)', (i, 'm%d' % i))\n"
+              "c.execute('BEGIN')\n"
+              "c.execute(\"UPDATE meters SET name = 'changed'\")\n"
+              "for i in range(10, 2000): c.execute('INSERT INTO meters VALUES (?, ?)', (i, 'x' * 200))\n"
+              "c.execute('CREATE TABLE later (x)')\n"
+              "for i in range(2000): c.execute('INSERT INTO later VALUES (?)', ('y' * 200,))\n"
+              "os._exit(0)\n");
+    TProcess writer;
+    writer.Start(u"/usr/bin/python3", {P(Dir.file("hot.py")), P(Dir.file("plant.db"))});
+    ASSERT_TRUE(writer.WaitFor(20000));
+    ASSERT_EQ(writer.ExitCode(), 0);
+    // The file holds the changes, the journal the rows as they were.
+    ASSERT_GT(Dir.read("plant.db-journal").size(), 512u);
+    ASSERT_NE(Dir.read("plant.db").find("changed"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// What the engine's own reader gives for Sql on a private copy of Folder
+// (links kept as links), opened as any program opens a file, which rolls a
+// journal back and takes a log in: a row a line, its values by blanks, or
+// "ERROR: " and the engine's message.
+std::vector<String> EngineReadsACopy(const TempDir& Folder, const std::string& Name, const String& Sql) {
+    const TempDir script;
+    script.write("read.py",
+                 "import os, shutil, sqlite3, sys, tempfile\n"
+                 "with tempfile.TemporaryDirectory() as d:\n"
+                 "    copy = os.path.join(d, 'copy')\n"
+                 "    shutil.copytree(sys.argv[1], copy, symlinks=True)\n"
+                 "    try:\n"
+                 "        for row in sqlite3.connect(os.path.join(copy, sys.argv[2])).execute(sys.argv[3]):\n"
+                 "            print(' '.join('' if v is None else str(v) for v in row))\n"
+                 "    except sqlite3.Error as e:\n"
+                 "        print('ERROR: ' + str(e))\n");
+    const TProgramOutput run =
+        RunForOutput(u"/usr/bin/python3", {P(script.file("read.py")), P(Folder.path()), P(Name), Sql}, 20000, 1 << 20);
+    EXPECT_EQ(run.ExitCode, 0) << "the engine's own reader failed";
+    std::vector<String> rows;
+    for (const String& line : SplitString(Utf8ToString(run.Output), u'\n'))
+        if (!line.empty()) rows.push_back(line);
+    return rows;
+}
+
+// Whether what the read gave is what the engine's own reader gave: the
+// same rows, or a refusal that carries the engine's message.
+bool ReadAsTheEngine(const std::vector<String>& Read, const std::vector<String>& Engine) {
+    if (Engine.size() == 1 && Engine[0].starts_with(u"ERROR: "))
+        return Read.size() == 1 && Read[0].find(Engine[0].substr(7)) != String::npos;
+    return Read == Engine;
+}
+
 }  // namespace
 
 // Whatever stands beside a database (a log that holds no frame, or whose
-// last frame fails its checksum; a pipe or a folder at the name of a log, a
-// rollback journal or the shared memory; a log beside an empty file, or
-// beside a file whose head says it keeps a rollback journal; the same
-// beside the file that the database's name links to) is another
-// program's and may be the only copy of its rows: a read deletes, truncates,
-// replaces or makes nothing in the folder, while the file is open or after,
-// never waits on a pipe, and gives the rows the engine finds in the file and
-// its log.
+// last frame fails its checksum; a log beside an empty file or one of a
+// single byte, which the engine takes for empty, or beside a file whose head
+// says it keeps a rollback journal; a head whose read version alone says
+// log; a rollback journal that a writer ended in the middle of its changes
+// left; a link at the log's name; the same beside the file that the
+// database's name links to) is another program's and may be the only copy
+// of its rows: a read deletes, truncates, replaces or makes nothing in the
+// folder, while the file is open or after, and gives what the engine's own
+// reader gives on a private copy of the folder. Something other than a file
+// at the name of a log or a rollback journal (a pipe, a folder) is named in
+// a refusal, never waited on; a pipe at the shared memory's name is no
+// matter to a read that makes none.
 TEST(Database, AReadLeavesWhateverStandsBesideTheFileAsItWas) {
     const String meters = u"SELECT id, name FROM meters ORDER BY id";
     const std::vector<String> both = {u"1 Hall", u"2 Pump"};
@@ -547,12 +614,28 @@ TEST(Database, AReadLeavesWhateverStandsBesideTheFileAsItWas) {
     const auto fifo = [](const TempDir& Dir, const std::string& Name) {
         ASSERT_EQ(::mkfifo(Dir.file(Name).c_str(), 0644), 0) << std::strerror(errno);
     };
+    const auto versions = [&](int Read, int Write) {
+        return [=](const TempDir& Dir) {
+            moved(Dir);
+            std::string head = Dir.read("plant.db");
+            head[18] = char(Write);
+            head[19] = char(Read);
+            Dir.write("plant.db", head);
+        };
+    };
+    const auto refused = [](const TempDir& Dir, const std::string& Name, const char16_t* What, const char16_t* Kind) {
+        return u"Cannot open database \"" + P(Dir.file("plant.db")) + u"\": its " + What + u" \"" +
+               P(Dir.file(Name)) + u"\" is a " + Kind + u", not a file";
+    };
     const std::string log = LogOfMeters();
     const struct {
         const char* what;
         std::function<void(const TempDir&)> make;
         String sql;
-        std::vector<String> rows;
+        // The rows read, or the one message; a case that the engine can read
+        // is also read by the engine's own reader on a private copy.
+        std::function<std::vector<String>(const TempDir&)> rows;
+        bool engineReadsIt = true;
     } cases[] = {
         {"a log whose only frame fails its checksum",
          [&](const TempDir& Dir) {
@@ -563,7 +646,7 @@ TEST(Database, AReadLeavesWhateverStandsBesideTheFileAsItWas) {
              damaged[damaged.size() - 100] ^= 1;
              Dir.write("plant.db-wal", damaged);
          },
-         meters, both},
+         meters, [&](const TempDir&) { return both; }},
         {"a log whose last frame fails its checksum",
          [&](const TempDir& Dir) {
              MakeMeters(Dir, "plant.db", "WAL", LogOnly);
@@ -571,24 +654,61 @@ TEST(Database, AReadLeavesWhateverStandsBesideTheFileAsItWas) {
              damaged[damaged.size() - 100] ^= 1;  // inside the last page: the row Pump
              Dir.write("plant.db-wal", damaged);
          },
-         meters, {u"1 Hall"}},
-        {"an empty log", [&](const TempDir& Dir) { moved(Dir); Dir.write("plant.db-wal", ""); }, meters, both},
+         meters, [](const TempDir&) { return std::vector<String>{u"1 Hall"}; }},
+        {"an empty log", [&](const TempDir& Dir) { moved(Dir); Dir.write("plant.db-wal", ""); }, meters,
+         [&](const TempDir&) { return both; }},
         {"a log of its head alone",
-         [&](const TempDir& Dir) { moved(Dir); Dir.write("plant.db-wal", log.substr(0, 32)); }, meters, both},
-        {"a pipe at the log's name", [&](const TempDir& Dir) { moved(Dir); fifo(Dir, "plant.db-wal"); }, meters, both},
+         [&](const TempDir& Dir) { moved(Dir); Dir.write("plant.db-wal", log.substr(0, 32)); }, meters,
+         [&](const TempDir&) { return both; }},
+        {"a pipe at the log's name", [&](const TempDir& Dir) { moved(Dir); fifo(Dir, "plant.db-wal"); }, meters,
+         [&](const TempDir& Dir) { return std::vector<String>{refused(Dir, "plant.db-wal", u"log", u"pipe")}; },
+         false},
         {"a folder at the log's name",
          [&](const TempDir& Dir) { moved(Dir); ASSERT_EQ(::mkdir(Dir.file("plant.db-wal").c_str(), 0755), 0); },
-         meters, both},
+         meters,
+         [&](const TempDir& Dir) { return std::vector<String>{refused(Dir, "plant.db-wal", u"log", u"folder")}; },
+         false},
         {"a pipe at the rollback journal's name",
-         [&](const TempDir& Dir) { rollback(Dir); fifo(Dir, "plant.db-journal"); }, meters, both},
+         [&](const TempDir& Dir) { rollback(Dir); fifo(Dir, "plant.db-journal"); }, meters,
+         [&](const TempDir& Dir) {
+             return std::vector<String>{refused(Dir, "plant.db-journal", u"rollback journal", u"pipe")};
+         },
+         false},
+        {"a folder at the rollback journal's name",
+         [&](const TempDir& Dir) {
+             rollback(Dir);
+             ASSERT_EQ(::mkdir(Dir.file("plant.db-journal").c_str(), 0755), 0);
+         },
+         meters,
+         [&](const TempDir& Dir) {
+             return std::vector<String>{refused(Dir, "plant.db-journal", u"rollback journal", u"folder")};
+         },
+         false},
         {"a pipe at the shared memory's name beside a log",
          [&](const TempDir& Dir) { MakeMeters(Dir, "plant.db", "WAL", LogOnly); fifo(Dir, "plant.db-shm"); }, meters,
-         both},
+         [&](const TempDir&) { return both; }, false},
         // The engine takes an empty file for an empty database, and its log
-        // for a leftover of another.
+        // for a leftover of another; its file layer takes a file of one byte
+        // for an empty one.
         {"an empty file with a log beside it",
          [&](const TempDir& Dir) { Dir.write("plant.db", ""); Dir.write("plant.db-wal", log); },
-         u"SELECT count(*) FROM sqlite_master", {u"0"}},
+         u"SELECT count(*) FROM sqlite_master", [](const TempDir&) { return std::vector<String>{u"0"}; }},
+        {"a file of one byte with a log beside it",
+         [&](const TempDir& Dir) { Dir.write("plant.db", "S"); Dir.write("plant.db-wal", log); },
+         u"SELECT count(*) FROM sqlite_master", [](const TempDir&) { return std::vector<String>{u"0"}; }},
+        {"a file of one byte with a log beside it, asked for a table",
+         [&](const TempDir& Dir) { Dir.write("plant.db", "S"); Dir.write("plant.db-wal", log); }, meters,
+         [](const TempDir&) {
+             return std::vector<String>{u"no such table: meters Unable to execute statement"};
+         }},
+        // Shorter than the engine's header, and longer than one byte: the
+        // pages are the log's.
+        {"a file of 50 bytes with a log beside it",
+         [&](const TempDir& Dir) {
+             MakeMeters(Dir, "plant.db", "WAL", LogOnly);
+             Dir.write("plant.db", Dir.read("plant.db").substr(0, 50));
+         },
+         meters, [&](const TempDir&) { return both; }},
         // The engine reads a file through the log at its name, whatever its head says.
         {"a file whose head says rollback journal, with a log beside it",
          [&](const TempDir& Dir) {
@@ -597,7 +717,36 @@ TEST(Database, AReadLeavesWhateverStandsBesideTheFileAsItWas) {
              head[18] = head[19] = 1;
              Dir.write("plant.db", head);
          },
-         meters, both},
+         meters, [&](const TempDir&) { return both; }},
+        // The engine goes to a log by the head's read version alone.
+        {"read version 2, write version 0", versions(2, 0), meters, [&](const TempDir&) { return both; }},
+        {"read version 2, write version 1", versions(2, 1), meters, [&](const TempDir&) { return both; }},
+        {"read version 2, write version 3", versions(2, 3), meters, [&](const TempDir&) { return both; }},
+        {"read version 2, write version 0x82", versions(2, 0x82), meters, [&](const TempDir&) { return both; }},
+        {"read version 1, write version 2", versions(1, 2), meters, [&](const TempDir&) { return both; }},
+        // A writer ended in the middle of its changes: ten rows committed,
+        // then a transaction that changed them and added many, cut off after
+        // it wrote into the file; the engine rolls the journal back.
+        {"a rollback journal left by a writer that ended mid-transaction",
+         [&](const TempDir& Dir) { LeaveHotJournal(Dir); }, u"SELECT count(*), min(name), max(name) FROM meters",
+         [](const TempDir&) { return std::vector<String>{u"10 m0 m9"}; }},
+        // The engine opens no log or journal through a link ("unable to
+        // open database file"); the read follows it, as the user would.
+        {"a link to a log at the log's name",
+         [&](const TempDir& Dir) {
+             MakeMeters(Dir, "plant.db", "WAL", LogOnly);
+             ASSERT_EQ(::rename(Dir.file("plant.db-wal").c_str(), Dir.file("saved.log").c_str()), 0);
+             ASSERT_EQ(::symlink("saved.log", Dir.file("plant.db-wal").c_str()), 0);
+         },
+         meters, [&](const TempDir&) { return both; }, false},
+        {"a link to a journal left by a writer that ended mid-transaction",
+         [&](const TempDir& Dir) {
+             LeaveHotJournal(Dir);
+             ASSERT_EQ(::rename(Dir.file("plant.db-journal").c_str(), Dir.file("saved.journal").c_str()), 0);
+             ASSERT_EQ(::symlink("saved.journal", Dir.file("plant.db-journal").c_str()), 0);
+         },
+         u"SELECT count(*), min(name), max(name) FROM meters",
+         [](const TempDir&) { return std::vector<String>{u"10 m0 m9"}; }, false},
         // The engine reads the file a link leads to, and looks beside that
         // file for its log and journal.
         {"a link to a file with a pipe at its journal's name",
@@ -606,7 +755,13 @@ TEST(Database, AReadLeavesWhateverStandsBesideTheFileAsItWas) {
              ASSERT_EQ(::symlink("real.db", Dir.file("plant.db").c_str()), 0);
              fifo(Dir, "real.db-journal");
          },
-         meters, both},
+         meters,
+         [&](const TempDir& Dir) {
+             return std::vector<String>{u"Cannot open database \"" + P(Dir.file("plant.db")) +
+                                        u"\": its rollback journal \"" + P(Dir.file("real.db-journal")) +
+                                        u"\" is a pipe, not a file"};
+         },
+         false},
         {"a link to a file whose head says rollback journal, with a log beside it",
          [&](const TempDir& Dir) {
              MakeMeters(Dir, "real.db", "WAL", LogOnly);
@@ -615,7 +770,7 @@ TEST(Database, AReadLeavesWhateverStandsBesideTheFileAsItWas) {
              Dir.write("real.db", head);
              ASSERT_EQ(::symlink("real.db", Dir.file("plant.db").c_str()), 0);
          },
-         meters, both},
+         meters, [&](const TempDir&) { return both; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -646,9 +801,13 @@ TEST(Database, AReadLeavesWhateverStandsBesideTheFileAsItWas) {
         const std::vector<int> held = ended ? std::vector<int>{} : ReleasePipesIn(dir.path());
         reader.join();
         for (int fd : held) ::close(fd);
-        EXPECT_EQ(read, c.rows);
+        EXPECT_EQ(read, c.rows(dir));
         EXPECT_EQ(ChangesBetween(before, whileOpen), std::vector<std::string>{}) << "while open";
         EXPECT_EQ(ChangesBetween(before, SnapshotOf(dir.path())), std::vector<std::string>{});
+        if (c.engineReadsIt) {
+            const std::vector<String> engine = EngineReadsACopy(dir, "plant.db", c.sql);
+            EXPECT_TRUE(ReadAsTheEngine(read, engine)) << "the engine's own reader gave " << StringToUtf8(engine.empty() ? u"nothing" : engine[0]);
+        }
     }
 }
 
@@ -890,4 +1049,44 @@ TEST(Database, TheHelperRefusesAPathThatWouldEndTheDriversConnectionString) {
             << name;
         EXPECT_EQ(dir.read(name), std::string(4096, 'x'));
     }
+}
+
+// A writer that opens a file kept in a rollback journal, adds a row and
+// closes it, over and over, leaves the file free only for moments: each
+// read waits for one, within its time, and gives the rows committed so far
+// rather than "database is locked" (of 30 reads beside such a writer, 2 or
+// 3 gave that message, after waiting up to 12 s, when every wait of the
+// engine took its own 5 s with ever longer naps).
+TEST(Database, AReadBesideAWriterThatWritesInALoopGivesTheRowsCommitted) {
+    TempDir dir;
+    MakeDatabase(dir, "plant.db", "CREATE TABLE meters (id INTEGER); INSERT INTO meters VALUES (1);");
+    dir.write("loop.py",
+              "import os, sqlite3, sys, time\n"
+              "open(sys.argv[2], 'w').close()\n"
+              "end = time.time() + 120\n"
+              "while time.time() < end and not os.path.exists(sys.argv[3]):\n"
+              "    c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+              "    c.execute('INSERT INTO meters VALUES (2)')\n"
+              "    c.close()\n");
+    const TempDir signals;  // apart, so that the file's folder is the writer's alone
+    const std::string started = signals.file("started"), stop = signals.file("stop");
+    TProcess writer;
+    writer.Start(u"/usr/bin/python3", {P(dir.file("loop.py")), P(dir.file("plant.db")), P(started), P(stop)});
+    for (int i = 0; i < 3000 && ::access(started.c_str(), F_OK) != 0; ++i) ::usleep(20000);
+    ASSERT_EQ(::access(started.c_str(), F_OK), 0) << "the writer did not start";
+    std::vector<String> refusals;
+    long long last = 0;
+    for (int i = 0; i < 30; ++i) {
+        try {
+            TDatabase db(P(dir.file("plant.db")));
+            const long long count = StrToInt64(db.Query(u"SELECT count(*) FROM meters").Rows.at(0).at(0).Text);
+            EXPECT_GE(count, std::max(1LL, last));  // committed rows never go
+            last = count;
+        } catch (const EDatabaseError& e) {
+            refusals.push_back(e.Message());
+        }
+    }
+    WriteFixtureFile(stop, "x");
+    EXPECT_TRUE(writer.WaitFor(60000));
+    EXPECT_EQ(refusals, std::vector<String>{});
 }

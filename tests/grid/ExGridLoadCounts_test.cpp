@@ -314,3 +314,38 @@ TEST(ExGridReplacingLoads, NoOldTextStaysWhereTheFileHasNoCell) {
         EXPECT_EQ(OldTexts(g, 6, 6), std::vector<String>{});
     }
 }
+
+// A query's answer replaces the rows under its field names whatever it
+// holds: no record, or records of null values, leave none of the grid's old
+// texts (the rows the grid had stay, empty, when no record comes, as the
+// count is set only for records). The other loads' table fills every cell
+// of its file, which passes a loader that leaves the old texts.
+TEST(ExGridReplacingLoads, ADatabaseAnswerLeavesNoOldRowUnderItsFieldNames) {
+    const struct {
+        const char* what;
+        std::string sql;
+        String query;
+        int rows;  // the grid's rows after the load
+    } cases[] = {
+        {"no record", "CREATE TABLE t (h0 TEXT, h1 TEXT, h2 TEXT);", u"SELECT * FROM t", 6},
+        {"a record of nulls", "CREATE TABLE t (h0 TEXT, h1 TEXT, h2 TEXT); INSERT INTO t VALUES (NULL, NULL, NULL);",
+         u"SELECT * FROM t", 2},
+        {"a query that picks no record",
+         "CREATE TABLE t (h0 TEXT, h1 TEXT, h2 TEXT); INSERT INTO t VALUES ('a', 'b', 'c');",
+         u"SELECT * FROM t WHERE h0 = 'none'", 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir t;
+        ASSERT_TRUE(MakeDatabase(Utf8ToString(t.path()), u"grid.db", c.sql));
+        TExStringGrid g(nullptr);
+        FillOld(g, 6, 6);
+
+        g.Tools().LoadFromMDBSQL(LoadDoorFile(t, "grid.db"), c.query);
+
+        EXPECT_EQ(g.ColCount(), 3);
+        EXPECT_EQ(g.RowCount(), c.rows);
+        EXPECT_EQ(Texts(g, 3, 1), (std::vector<String>{u"h0", u"h1", u"h2"}));
+        EXPECT_EQ(OldTexts(g, 6, 6), std::vector<String>{});
+    }
+}

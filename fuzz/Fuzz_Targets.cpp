@@ -40,6 +40,7 @@ const TFuzzTarget Targets[] = {
     {"grid_cell_ops", Fuzz_Grid_Cell_Ops, 256 * 1024},
     {"grid_round_trip", Fuzz_Grid_Round_Trip, 64 * 1024},
     {"database", Fuzz_Database},
+    {"database_beside", Fuzz_Database_Beside},
     {"desktop_database", Fuzz_Desktop_Database},
     {"mbus_conf_append", Fuzz_MBus_Conf_Append},
     // A few hundred operations at most: each one compares the two grids whole.

@@ -63,6 +63,7 @@ void Fuzz_Sort_Settings(const std::uint8_t* Data, std::size_t Size);
 void Fuzz_Grid_Cell_Ops(const std::uint8_t* Data, std::size_t Size);
 void Fuzz_Grid_Round_Trip(const std::uint8_t* Data, std::size_t Size);
 void Fuzz_Database(const std::uint8_t* Data, std::size_t Size);
+void Fuzz_Database_Beside(const std::uint8_t* Data, std::size_t Size);
 void Fuzz_Desktop_Database(const std::uint8_t* Data, std::size_t Size);
 void Fuzz_MBus_Conf_Append(const std::uint8_t* Data, std::size_t Size);
 void Fuzz_Grid_Twins(const std::uint8_t* Data, std::size_t Size);

@@ -381,10 +381,11 @@ TEST(ExGridReplacingLoads, FootersAndFixedCellsSurviveEveryOwnFormat) {
 
                         f.RoundTrip(a, target, d);
 
-                        ASSERT_EQ(target.ColCount(), from.Cols());
-                        ASSERT_EQ(target.RowCount(), from.Rows());
+                        EXPECT_EQ(target.ColCount(), from.Cols());
+                        EXPECT_EQ(target.RowCount(), from.Rows());
                         EXPECT_EQ(target.FixedFooters(), footers);
                         EXPECT_EQ(target.FixedRightCols(), right);
+                        if (target.ColCount() != from.Cols() || target.RowCount() != from.Rows()) continue;
                         const String own = itself ? u"a" : u"b";
                         for (int r = 0; r < from.Rows(); ++r)
                             for (int c = 0; c < from.Cols(); ++c) {

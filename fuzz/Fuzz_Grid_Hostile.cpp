@@ -164,6 +164,9 @@ struct TRoundTrip {
     // The format's head gives the grid its counts: read into a larger grid,
     // the grid comes back at the writer's.
     bool KeepsCounts = false;
+    // Saved without the fixed cells, a grid's footer row and right fixed
+    // column are no part of the file: the grid read into keeps its own.
+    bool KeepsEnds = false;
 };
 
 String As_Is(const String& Text) { return Text; }
@@ -207,7 +210,7 @@ const TRoundTrip RoundTrips[] = {
     {"text file",
      [](TExStringGrid& g, const String& f) { g.SaveToFile(f, true); },
      [](TExStringGrid& g, const String& f) { g.LoadFromFile(f); },
-     As_Is, nullptr, true},
+     As_Is, nullptr, true, true},
     {"text stream",
      [](TExStringGrid& g, const String& f) {
          TMemoryStream s;
@@ -220,15 +223,15 @@ const TRoundTrip RoundTrips[] = {
          s.SetPosition(0);
          g.LoadFromStream(s);
      },
-     As_Is, nullptr, true},
+     As_Is, nullptr, true, true},
     {"XML",
      [](TExStringGrid& g, const String& f) { g.SaveToXML(f, u"list", u"record", nullptr, true); },
      [](TExStringGrid& g, const String& f) { g.LoadFromXML(f, false, false); },
-     As_Is},
+     As_Is, nullptr, false, true},
     {"binary stream",
      [](TExStringGrid& g, const String& f) { g.SaveToBinFile(f); },
      [](TExStringGrid& g, const String& f) { g.LoadFromBinFile(f); },
-     As_Is, nullptr, true},
+     As_Is, nullptr, true, true},
     {"workbook",
      [](TExStringGrid& g, const String& f) { g.SaveToXLS(f); },
      [](TExStringGrid& g, const String& f) { g.LoadFromXLS(f); },
@@ -244,7 +247,7 @@ const TRoundTrip RoundTrips[] = {
          g.Tools().Delimiter = u',';
          g.LoadFromCSV(f);
      },
-     CSV_Read_Back<u','>},
+     CSV_Read_Back<u','>, nullptr, false, true},
     {"CSV stream",
      [](TExStringGrid& g, const String& f) {
          g.Tools().Delimiter = u';';
@@ -257,7 +260,7 @@ const TRoundTrip RoundTrips[] = {
          g.Tools().Delimiter = u';';
          g.LoadFromCSVStream(s);
      },
-     CSV_Read_Back<u';'>},
+     CSV_Read_Back<u';'>, nullptr, false, true},
     {"fixed width",
      [](TExStringGrid& g, const String& f) {
          Fixed_Widths().Clear();
@@ -279,8 +282,10 @@ const TRoundTrip RoundTrips[] = {
 }  // namespace
 
 // A byte for the format (modulo their count), the number of columns (1 +
-// the byte / 8 modulo 4) and whether the grids show multi-line cells (its
-// bit 0x20), then the cells row by row, each a piece of UTF-16
+// the byte / 8 modulo 4), whether the grids show multi-line cells (its
+// bit 0x20) and whether they have a footer row and a right fixed column
+// that the file leaves out (bit 0x40, for the formats that keep them),
+// then the cells row by row, each a piece of UTF-16
 // code units. The grid is written in that format and read into a new grid of
 // the same size (larger for a format that keeps its counts), filled with
 // old texts; every text must come back, or as its format documents, and
@@ -298,11 +303,20 @@ void Fuzz_Grid_Round_Trip(const std::uint8_t* Data, std::size_t Size) {
         for (const String& t : texts)
             if (!format.Carries(t)) return;
     const int rows = int((texts.size() + size_t(cols) - 1) / size_t(cols));
+    const int ends = format.KeepsEnds && (choice & 0x40) ? 1 : 0;
     auto prepare = [&](TExStringGrid& g, int More) {
+        g.SetFixedFooters(0);
+        g.SetFixedRightCols(0);
         g.SetFixedCols(0);
         g.SetFixedRows(0);
-        g.SetColCount(cols + More);
-        g.SetRowCount(rows + More);
+        g.SetColCount(cols + More + ends);
+        g.SetRowCount(rows + More + ends);
+        g.SetFixedFooters(ends);
+        g.SetFixedRightCols(ends);
+        g.Tools().SaveFixedCells = !ends;
+        // The ends hold their own texts, which no file of the grid carries.
+        for (int c = 0; ends && c < g.ColCount(); ++c) g.SetCells(c, g.RowCount() - 1, u"end");
+        for (int r = 0; ends && r < g.RowCount(); ++r) g.SetCells(g.ColCount() - 1, r, u"end");
         // Whether the grid shows a cell's lines changes nothing of what it reads.
         g.SetMultilinecells(choice & 0x20);
     };
@@ -310,8 +324,8 @@ void Fuzz_Grid_Round_Trip(const std::uint8_t* Data, std::size_t Size) {
     TExStringGrid& target = Fuzz_Grid_As_New<struct Round_Trip_Target>();
     prepare(source, 0);
     prepare(target, format.KeepsCounts ? 2 : 0);
-    for (int r = 0; r < target.RowCount(); ++r)
-        for (int c = 0; c < target.ColCount(); ++c) target.SetCells(c, r, u"old");
+    for (int r = 0; r < target.RowCount() - ends; ++r)
+        for (int c = 0; c < target.ColCount() - ends; ++c) target.SetCells(c, r, u"old");
     for (size_t i = 0; i < texts.size(); ++i) source.SetCells(int(i) % cols, int(i) / cols, texts[i]);
     const String file = PathJoin(Fuzz_Folder(), u"round-trip");
     format.Write(source, file);
@@ -320,9 +334,15 @@ void Fuzz_Grid_Round_Trip(const std::uint8_t* Data, std::size_t Size) {
     } catch (const Exception& e) {
         Disagree(format.Name, u"(the grid)", u"refused: " + e.Message());
     }
-    if (format.KeepsCounts && (target.ColCount() != cols || target.RowCount() != rows))
-        Disagree(format.Name, IntToStr(cols) + u" x " + IntToStr(rows),
+    if ((format.KeepsCounts || ends) && (target.ColCount() != cols + ends || target.RowCount() != rows + ends))
+        Disagree(format.Name, IntToStr(cols + ends) + u" x " + IntToStr(rows + ends),
                  IntToStr(target.ColCount()) + u" x " + IntToStr(target.RowCount()));
+    else if (ends) {
+        for (int c = 0; c <= cols; ++c)
+            if (target.Cells(c, rows) != u"end") Disagree(format.Name, u"the footer's end", target.Cells(c, rows));
+        for (int r = 0; r < rows; ++r)
+            if (target.Cells(cols, r) != u"end") Disagree(format.Name, u"the right column's end", target.Cells(cols, r));
+    }
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) {
             const String wrote = source.Cells(c, r), read = target.Cells(c, r);

@@ -479,10 +479,13 @@ long long ImageBytes(TComponent& Image) {
 void BinHead(TExStringGrid& G, bool SaveFixedCells, const TGridRect& R, TGridPropIO& Head) {
     Head.RowCount = R.Bottom - R.Top + 1;
     Head.ColCount = R.Right - R.Left + 1;
+    // Without the fixed cells the whole grid is its normal cells, which the
+    // footer rows and right fixed columns do not belong to either.
     if (SaveFixedCells)
         Head.FullGrid = Head.RowCount == G.RowCount() && Head.ColCount == G.ColCount();
     else
-        Head.FullGrid = Head.RowCount == G.RowCount() - G.FixedRows() && Head.ColCount == G.ColCount() - G.FixedCols();
+        Head.FullGrid = Head.RowCount == G.RowCount() - G.FixedRows() - G.FixedFooters() &&
+                        Head.ColCount == G.ColCount() - G.FixedCols() - G.FixedRightCols();
     Head.ID = int(std::uint32_t(G.Handle()));
 }
 
@@ -785,13 +788,16 @@ void PlaceCellProperties(TExStringGrid& G, TStream& S, const TTarget& T, TUndoCe
 // A whole grid's stream sets the grid's size first. The counts cover the
 // saved area from its first saved cell (C0, R0) on, so that a save without
 // the fixed cells keeps every cell it had.
-void SizeGridForStream(TExStringGrid& G, const TGridPropIO& Head, int C0, int R0) {
+// The fixed cells before (C0, R0) and the ends the stream leaves out (Right
+// columns, Footers rows, kept by the caller) are no part of it and stay.
+void SizeGridForStream(TExStringGrid& G, const TGridPropIO& Head, int C0, int R0, int Right, int Footers) {
     const std::vector<int> widths = ParseSizes(Head.ColWidths, Head.ColCount, u"Column width");
     const std::vector<int> heights = ParseSizes(Head.RowHeights, Head.RowCount, u"Row height");
-    CheckGridExtent((long long)Head.ColCount + C0, (long long)Head.RowCount + R0);
-    G.Clear();
-    G.SetRowCount(Head.RowCount + R0);
-    G.SetColCount(Head.ColCount + C0);
+    CheckGridExtent((long long)Head.ColCount + C0 + Right, (long long)Head.RowCount + R0 + Footers);
+    if (C0 == 0 && R0 == 0) G.Clear();
+    else if (G.RowCount() > R0 && G.TotalColCount() > C0) G.ClearRect(C0, R0, G.TotalColCount() - 1, G.RowCount() - 1);
+    G.SetRowCount(Head.RowCount + R0 + Footers);
+    G.SetColCount(Head.ColCount + C0 + Right);
     for (int i = 0; i < Head.ColCount; ++i) G.SetColWidths(C0 + i, widths[std::size_t(i)]);
     for (int i = 0; i < Head.RowCount; ++i) G.SetRowHeights(R0 + i, heights[std::size_t(i)]);
 }
@@ -955,17 +961,24 @@ void TExGridTools::LoadFromBinStream(TStream& Stream) {
     // A whole grid's stream clears the grid and gives it the stream's size,
     // charged with its cells (a size past the grid's extent is refused as
     // such when the grid is sized).
-    const Int64 cols = head.FullGrid ? Int64(head.ColCount) + (cells ? first.Col : 0) : FGrid.ColCount();
-    const Int64 rows = head.FullGrid ? Int64(head.RowCount) + (cells ? first.Row : 0) : FGrid.RowCount();
+    const int right = head.FullGrid ? LeftOutRightCols() : 0, footers = head.FullGrid ? LeftOutFooters() : 0;
+    const Int64 cols = head.FullGrid ? Int64(head.ColCount) + (cells ? first.Col : 0) + right : FGrid.ColCount();
+    const Int64 rows = head.FullGrid ? Int64(head.RowCount) + (cells ? first.Row : 0) + footers : FGrid.RowCount();
     const bool sized = head.FullGrid && cols <= GridExtentLimit && rows <= GridExtentLimit;
     const TLoadRows places = cells ? CellImagePlaces(FGrid, Stream, p, first, cols, rows) : TLoadRows{};
     if (sized) CheckLoadSize(places, false, TDeclaredGrid{cols, rows});
     else if (cells) CheckLoadSize(places, !head.FullGrid);
+    struct TPutBack {
+        TExGridTools& T;
+        ~TPutBack() { T.PutBackFixedEnds(); }
+    } putBack{*this};
     if (head.FullGrid) {
         ReleaseHiddenRows();
-        SizeGridForStream(FGrid, head, cells ? first.Col : 0, cells ? first.Row : 0);
+        const int c0 = cells ? first.Col : 0, r0 = cells ? first.Row : 0;
+        KeepFixedEnds();
+        SizeGridForStream(FGrid, head, c0, r0, right, footers);
         // Cleared within the counts it had; texts past them would come back with a larger count.
-        ClearReplacedTexts(0, 0, TLoadedColumns::Every);
+        ClearReplacedTexts(c0, r0, TLoadedColumns::Every);
     }
     // A whole grid's stream replaces every row, a rectangle's the rows from the top.
     const int replaced = head.FullGrid ? FGrid.RowCount() : std::min(FGrid.RowCount(), head.RowCount);
@@ -973,6 +986,7 @@ void TExGridTools::LoadFromBinStream(TStream& Stream) {
     if (cells) {
         PlaceCellImages(FGrid, Stream, p, first, nullptr, [this](int v, int& l) { FileProgress(v, l); });
     }
+    PutBackFixedEnds();
     RowsReplaced(0, replaced);
     int nodes = 0;
     for (int r = FGrid.FixedRows(); r < FGrid.RowCount(); ++r)

@@ -170,6 +170,7 @@ void TExGridTools::ExpandSelectionToMerged() {
 }
 
 String TExGridTools::GetRectAsText(TGridRect R, bool Disjunct) {
+    const TCopying copying(*this);
     // A cell takes a TAB, or the line end, at least.
     CheckSaveSize((long long)R.Right - R.Left + 1, (long long)R.Bottom - R.Top + 1, int(sizeof(Char)));
     FPaste->ClipTopLeft = TPoint{R.Left, R.Top};
@@ -206,6 +207,7 @@ String TExGridTools::GetRectAsText(TGridRect R, bool Disjunct) {
 }
 
 void TExGridTools::CopyRectToClipboard(TGridRect R, bool Disjunct) {
+    const TCopying copying(*this);
     auto data = std::make_shared<TDataObject>();
     data->SetText(GetRectAsText(R, Disjunct));
     if (FGrid.Navigation().AllowRTFClipboard()) {
@@ -316,6 +318,7 @@ void TExGridTools::CutSelectionToClipboard() {
 }
 
 void TExGridTools::CopyToClipBoardAsHTML() {
+    const TCopying copying(*this);
     String html = SaveToHTMLString(String());
     MakeCFHTML(html);
     auto data = std::make_shared<TDataObject>();

@@ -392,9 +392,12 @@ void TExGridTools::LoadFromXML(const String& FileName, bool LevelToRow, bool Loa
     TLoadRows places;
     TXMLWalk count{FGrid, *this, LoadFieldDescr, true, start, &places};
     count.Document(top);
-    CheckGridExtent(LoadedColCount(count.Layout.ColCount()), count.Layout.RowCount());
+    // The footers and right fixed columns a save left out follow the records' counts.
+    const int footers = LeftOutFooters(), right = LeftOutRightCols();
+    CheckGridExtent(LoadedColCount(count.Layout.ColCount()) + right, count.Layout.RowCount() + footers);
     CheckLoadSize(places, true);
     ReleaseHiddenRows();
+    KeepFixedEnds();
     ClearReplacedTexts(int(c0), int(r0));
     TXMLWalk w{FGrid, *this, LoadFieldDescr, false, start};
     try {
@@ -402,13 +405,15 @@ void TExGridTools::LoadFromXML(const String& FileName, bool LevelToRow, bool Loa
         if (FGrid.ColCount() < cols) FGrid.SetColCount(int(cols));
         if (FGrid.RowCount() < rows) FGrid.SetRowCount(int(rows));
         w.Document(top);
-        FGrid.SetColCount(int(LoadedColCount(w.Layout.ColCount())));
-        FGrid.SetRowCount(int(w.Layout.RowCount()));
+        FGrid.SetColCount(int(LoadedColCount(w.Layout.ColCount()) + right));
+        FGrid.SetRowCount(int(w.Layout.RowCount() + footers));
     } catch (...) {
+        PutBackFixedEnds();
         RowsReplaced(int(r0), FGrid.RowCount());
         FGrid.RecalcFooter(-1);
         throw;
     }
+    PutBackFixedEnds();
     RowsReplaced(int(r0), FGrid.RowCount());
     FGrid.RecalcFooter(-1);
 }
@@ -568,7 +573,7 @@ void PutHTMLDocument(const THTMLPut& Put, const THTMLSettings& Settings, const s
 
 String TExGridTools::SaveToHTMLString(const String& Dir) {
     String out;
-    PutHTML(Dir, [&out](std::u16string_view Piece) { out += Piece; });
+    PutHTML(Dir, [&out](std::u16string_view Piece) { out += Piece; }, int(sizeof(Char)));
     CheckSaveBytes(FGrid.ColCount(), FGrid.RowCount(), (long long)(out.size() * sizeof(Char)));
     return out;
 }
@@ -576,7 +581,7 @@ String TExGridTools::SaveToHTMLString(const String& Dir) {
 // PutHTML's table while it is built: its rows, and the style classes its
 // cells name, each look once in the order the cells first show it.
 struct TExGridTools::THTMLTable {
-    THTMLTable(TExGridTools& Tools, const String& Dir);
+    THTMLTable(TExGridTools& Tools, const String& Dir, int UnitBytes);
     void AddHeaderRow();
     void AddBodyRows();
 
@@ -584,6 +589,7 @@ struct TExGridTools::THTMLTable {
     TExStringGrid& g;
     const THTMLSettings& hs;
     const String dir;       // the pictures go into its folder "images"
+    const int unitBytes;    // what a code unit of the rows takes where they go
     const int firstCol;     // the fixed columns stay out unless they are saved
     int firstRow;
     bool header = false;    // row 0 went first as the header row: it has the widths
@@ -599,8 +605,8 @@ private:
     String Picture(int Index);
 };
 
-TExGridTools::THTMLTable::THTMLTable(TExGridTools& Tools, const String& Dir)
-    : tools(Tools), g(Tools.FGrid), hs(Tools.FHTMLSettings), dir(Dir),
+TExGridTools::THTMLTable::THTMLTable(TExGridTools& Tools, const String& Dir, int UnitBytes)
+    : tools(Tools), g(Tools.FGrid), hs(Tools.FHTMLSettings), dir(Dir), unitBytes(UnitBytes),
       firstCol(Tools.SaveFixedCells || Tools.SaveFixedCols ? 0 : g.FixedCols()),
       firstRow(Tools.SaveFixedCells || Tools.SaveFixedRows ? 0 : g.FixedRows()) {}
 
@@ -641,7 +647,7 @@ void TExGridTools::THTMLTable::AddBodyRows() {
         }
         rows += u"</TR>\r\n";
         // The rows are held whole before they go out: their texts count.
-        tools.CheckSaveBytes(g.ColCount() - firstCol, g.RowCount() - firstRow, (long long)(rows.size() * sizeof(Char)));
+        tools.CheckSaveBytes(g.ColCount() - firstCol, g.RowCount() - firstRow, (long long)rows.size() * unitBytes);
     }
     g.ExportNotification(2);
 }
@@ -721,11 +727,11 @@ String TExGridTools::THTMLTable::Picture(int Index) {
     return u"<img src= \"file://" + file + u"\">";
 }
 
-void TExGridTools::PutHTML(const String& Dir, const std::function<void(std::u16string_view)>& Put) {
-    THTMLTable table(*this, Dir);
+void TExGridTools::PutHTML(const String& Dir, const std::function<void(std::u16string_view)>& Put, int UnitBytes) {
+    THTMLTable table(*this, Dir, UnitBytes);
     // The rows are built whole, before the styles they name: an empty cell
     // takes "<TD class="c0">&nbsp;</td>" and a line end in that text.
-    CheckSaveSize(FGrid.ColCount() - table.firstCol, FGrid.RowCount() - table.firstRow, 28 * int(sizeof(Char)));
+    CheckSaveSize(FGrid.ColCount() - table.firstCol, FGrid.RowCount() - table.firstRow, 28 * UnitBytes);
     table.AddHeaderRow();
     table.AddBodyRows();
     PutHTMLDocument(Put, FHTMLSettings, table.styles, table.rows);
@@ -770,7 +776,7 @@ void TExGridTools::WriteHTML(const String& FileName, bool Show, bool Unicode, bo
         for (const String& l : ReadTextLines(Name)) put(l + u"\r\n");
     };
     if (!FHTMLSettings.HeaderFile.empty()) addFile(FHTMLSettings.HeaderFile);
-    PutHTML(StringReplace(ExtractFilePath(FileName), u"\\", u"/", rfReplaceAll), put);
+    PutHTML(StringReplace(ExtractFilePath(FileName), u"\\", u"/", rfReplaceAll), put, Unicode ? int(sizeof(Char)) : 1);
     put(u"\r\n");
     if (!FHTMLSettings.FooterFile.empty()) addFile(FHTMLSettings.FooterFile);
     out.Commit();

@@ -778,10 +778,12 @@ void TExStringGrid::RemoveDuplicates(int ACol, bool DoCase) {
 void TExStringGrid::RemoveCheckedRows(int CheckBoxColumn, bool RemoveChecked) {
     BeginUpdate();
     // The rows without a box after the last the store holds are unchecked
-    // alike: they stay, or go in one step.
-    const int end = BoxRowsEnd(*this, CheckBoxColumn);
-    if (!RemoveChecked && end < RowCount()) RemoveRows(end, RowCount() - end);
-    for (int r = std::min(end, RowCount()) - 1; r >= FixedRows(); --r)
+    // alike: they stay, or go in one step. The footer rows are no data:
+    // they stay, whatever their boxes say.
+    const int dataEnd = std::max(RowCount() - FFixedFooters, 0);
+    const int end = std::min(BoxRowsEnd(*this, CheckBoxColumn), dataEnd);
+    if (!RemoveChecked && end < dataEnd) RemoveRows(end, dataEnd - end);
+    for (int r = end - 1; r >= FixedRows(); --r)
         if (IsChecked(CheckBoxColumn, RealRowIndex(r)) == RemoveChecked) RemoveRows(r, 1);
     EndUpdate();
 }

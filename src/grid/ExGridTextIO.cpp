@@ -244,8 +244,9 @@ void TExGridTools::CheckSaveSize(long long Cols, long long Rows, int CellBytes) 
 void TExGridTools::CheckSaveBytes(long long Cols, long long Rows, long long Bytes) {
     const long long limit = SaveSizeForTest > 0 ? SaveSizeForTest : SaveSizeLimit;
     if (Bytes <= limit) return;
-    throw EExGridError(u"Grid too large for operation: saving " + IntToStr(Cols) + u" columns by " + IntToStr(Rows) +
-                       u" rows takes more than the " + IntToStr(limit) + u" bytes a save may write");
+    throw EExGridError(u"Grid too large for operation: " + String(FCopying ? u"copying " : u"saving ") + IntToStr(Cols) +
+                       u" columns by " + IntToStr(Rows) + u" rows takes more than the " + IntToStr(limit) +
+                       (FCopying ? u" bytes a copy may hold" : u" bytes a save may write"));
 }
 
 void TExGridTools::LimitSave(TTextFileWriter& Out, long long Cols, long long Rows) {
@@ -428,6 +429,7 @@ void TExGridTools::FileProgress(int Value, int& Last) {
 }
 
 void TExGridTools::CellsLoaded(int FirstRow) {
+    PutBackFixedEnds();
     RowsReplaced(FirstRow, FGrid.RowCount());
     FGrid.DoCellsChanged(Rect(0, 0, FGrid.ColCount(), FGrid.RowCount()));
     FGrid.RecalcFooter(-1);
@@ -445,6 +447,61 @@ void TExGridTools::ClearReplacedTexts(int FirstCol, int FirstRow, TLoadedColumns
     }
 }
 
+int TExGridTools::LeftOutFooters() {
+    return SaveFixedCells || SaveFixedRows ? 0 : std::clamp(FGrid.FixedFooters(), 0, FGrid.RowCount());
+}
+
+int TExGridTools::LeftOutRightCols() {
+    return SaveFixedCells || SaveFixedCols ? 0 : std::clamp(FGrid.FixedRightCols(), 0, FGrid.TotalColCount());
+}
+
+// Taken out of the store, so that neither the clear nor a count that moves
+// the ends leaves a copy at the old place. Only what the store holds is walked.
+void TExGridTools::KeepFixedEnds() {
+    FKeptEnds = TFixedEnds{};
+    const int footers = LeftOutFooters(), right = LeftOutRightCols();
+    if (footers == 0 && right == 0) return;
+    TGridCells& store = FGrid.Data();
+    const int rows = FGrid.RowCount(), cols = FGrid.TotalColCount();
+    FKeptEnds = TFixedEnds{true, rows, cols, footers, right, {}};
+    const int upto = std::min(rows, store.RowExtent());
+    for (int r = right > 0 ? 0 : rows - footers; r < upto; ++r) {
+        const bool footer = r >= rows - footers;
+        const int width = std::min(store.TextExtent(r), cols);
+        for (int c = footer ? 0 : cols - right; c < width; ++c) {
+            if (store.TextView(c, r).empty()) continue;
+            FKeptEnds.Texts.push_back({c, r, String(store.TextView(c, r))});
+            store.SetText(c, r, String());
+        }
+    }
+}
+
+// Each end keeps its place from the grid's end; a text of a data row's
+// right fixed cell whose row is now a footer (or the like) has no place.
+void TExGridTools::PutBackFixedEnds() {
+    if (!FKeptEnds.Pending) return;
+    const TFixedEnds kept = std::move(FKeptEnds);
+    FKeptEnds = TFixedEnds{};
+    const int rows = FGrid.RowCount(), cols = FGrid.TotalColCount();
+    const int dataRows = kept.Rows - kept.Footers, dataCols = kept.Cols - kept.RightCols;
+    // The new ends hold the old ends alone: a data row that is a footer now
+    // keeps no label of its own.
+    TGridCells& store = FGrid.Data();
+    for (int r = kept.RightCols > 0 ? 0 : std::max(rows - kept.Footers, 0); r < std::min(rows, store.RowExtent()); ++r) {
+        const bool footer = r >= rows - kept.Footers;
+        for (int c = footer ? 0 : std::max(cols - kept.RightCols, 0); c < std::min(store.TextExtent(r), cols); ++c)
+            if (!store.TextView(c, r).empty()) store.SetText(c, r, String());
+    }
+    for (const TKeptText& t : kept.Texts) {
+        const bool footer = t.Row >= dataRows, right = t.Col >= dataCols;
+        const int r = footer ? t.Row - kept.Rows + rows : t.Row;
+        const int c = right ? t.Col - kept.Cols + cols : t.Col;
+        if (r < 0 || c < 0 || r >= rows || c >= cols) continue;
+        if ((!footer && r >= rows - kept.Footers) || (!right && c >= cols - kept.RightCols)) continue;
+        store.SetText(c, r, t.Text);
+    }
+}
+
 // The rows take new keys: a change that undo recorded before names a row
 // that is gone, so neither undo nor redo writes an earlier text into a
 // loaded cell. A row without a key has no history to end.
@@ -454,6 +511,7 @@ void TExGridTools::RowsReplaced(int From, int Upto) {
 }
 
 TExGridTools::TReplacingRows::~TReplacingRows() {
+    FTools.PutBackFixedEnds();
     if (std::uncaught_exceptions() > FFailures)
         FTools.RowsReplaced(FFirst, FUpto < 0 ? FTools.FGrid.RowCount() : FUpto);
 }
@@ -606,12 +664,14 @@ void TExGridTools::LoadFromFile(const String& FileName) {
     if (head) CheckLoadSize(places, true, TDeclaredGrid{cols, rows});
     else CheckLoadSize(places, true);
     ReleaseHiddenRows();
+    const TReplacingRows replacing(*this, SaveStartRow());
+    // Taken at the counts the grid had: the ends move with the new ones.
+    KeepFixedEnds();
+    ClearReplacedTexts(SaveStartCol(), SaveStartRow());
     if (head) {
         FGrid.SetColCount(int(cols));
         FGrid.SetRowCount(int(rows));
     }
-    ClearReplacedTexts(SaveStartCol(), SaveStartRow());
-    const TReplacingRows replacing(*this, SaveStartRow());
     int last = -1;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         String s = lines[i];
@@ -797,12 +857,14 @@ void TExGridTools::ReadTextStream(TStream& Stream) {
     if (head) CheckLoadSize(places, true, TDeclaredGrid{cols, rows});
     else CheckLoadSize(places, true);
     ReleaseHiddenRows();
+    const TReplacingRows replacing(*this, SaveStartRow());
+    // Taken at the counts the grid had: the ends move with the new ones.
+    KeepFixedEnds();
+    ClearReplacedTexts(SaveStartCol(), SaveStartRow());
     if (head) {
         FGrid.SetColCount(int(cols));
         FGrid.SetRowCount(int(rows));
     }
-    ClearReplacedTexts(SaveStartCol(), SaveStartRow());
-    const TReplacingRows replacing(*this, SaveStartRow());
     String cf, rf;
     for (;;) {
         const Int64 at = Stream.Position();
@@ -1009,7 +1071,11 @@ long long CSVFieldCount(std::u16string_view Line, Char D) {
 
 void TExGridTools::ReadCSVText(const String& Text, int MaxRows, bool Insert) {
     const bool footer = FGrid.FloatingFooter().Visible();
-    const int footers = FGrid.FixedFooters();
+    // A file saved with its footers holds them as records; one saved
+    // without them leaves room for the grid's own below the records, and
+    // for its right fixed columns after the fields.
+    const int footers = Insert ? FGrid.FixedFooters() : LeftOutFooters();
+    const int right = Insert ? 0 : LeftOutRightCols();
     // The row the first record goes to: on a visible floating footer's row when inserting.
     const int firstRow = Insert ? FGrid.RowCount() - (footer ? 1 : 0) : SaveStartRow();
     const std::size_t first = LoadFirstRow ? 0 : 1;
@@ -1042,7 +1108,7 @@ void TExGridTools::ReadCSVText(const String& Text, int MaxRows, bool Insert) {
         if (index >= first) {
             String converted;
             const long long fields = CSVFieldCount(oemLine(std::u16string_view(Text).substr(Start, End - Start), converted), d);
-            cols = std::max(cols, LoadedColCount(startCol + fields));
+            cols = std::max(cols, LoadedColCount(startCol + fields) + right);
             const long long last = std::min<long long>(startCol + fields - 1, INT_MAX - 1);
             if (fields > 0) places.Cell(LoadColumn(int(last)), firstRow + (long long)(index - first));
         }
@@ -1057,6 +1123,7 @@ void TExGridTools::ReadCSVText(const String& Text, int MaxRows, bool Insert) {
     TUpdateLock lock(FGrid);
     if (!Insert) {
         ReleaseHiddenRows();
+        KeepFixedEnds();
         ClearReplacedTexts(startCol, firstRow);
     }
     const TReplacingRows replacing(*this, firstRow);
@@ -1089,7 +1156,7 @@ void TExGridTools::ReadCSVText(const String& Text, int MaxRows, bool Insert) {
         SplitCSVRecord(line, d, [&](String& field) {
             if (lineBreaks) convert(field);
             FGrid.LoadCell(LoadColumn(c), R, field);
-            if (LoadedColCount(c + 1) > FGrid.ColCount()) FGrid.SetColCount(int(LoadedColCount(c + 1)));
+            if (LoadedColCount(c + 1) + right > FGrid.ColCount()) FGrid.SetColCount(int(LoadedColCount(c + 1) + right));
             ++c;
         });
         ++R;

@@ -565,6 +565,20 @@ public:
     // any: a text file's writer as its pieces go out, the others as they
     // build their bytes in memory (CheckSaveBytes on what they hold).
     void LimitSave(TTextFileWriter& Out, long long Cols, long long Rows);
+    // Held while the grid builds a copy for the clipboard: a refusal then
+    // speaks of the copy, which is what the user asked for.
+    class TCopying {
+    public:
+        explicit TCopying(TExGridTools& Tools) : FTools(Tools), FWas(Tools.FCopying) { Tools.FCopying = true; }
+        TCopying(const TCopying&) = delete;
+        TCopying& operator=(const TCopying&) = delete;
+        ~TCopying() { FTools.FCopying = FWas; }
+
+    private:
+        TExGridTools& FTools;
+        const bool FWas;
+    };
+    bool FCopying = false;
 
     // The most a load may make the cell store hold. The store keeps each
     // row as wide as its last cell, so a few bytes naming a far cell cost a
@@ -905,6 +919,25 @@ private:
         Shown,  // the shown columns, whatever SaveHiddenCells says
     };
     void ClearReplacedTexts(int FirstCol, int FirstRow, TLoadedColumns Columns = TLoadedColumns::File);
+    // The footer rows and right fixed columns a save range leaves out: no
+    // file of it holds them, so a load keeps them at the grid's ends.
+    int LeftOutFooters();
+    int LeftOutRightCols();
+    // A load of the grid's own formats takes those texts out before the
+    // counts change (and before ClearReplacedTexts) and puts them back at
+    // the new ends once the counts are the file's, however the load ends.
+    void KeepFixedEnds();
+    void PutBackFixedEnds();
+    struct TKeptText {
+        int Col, Row;
+        String Text;
+    };
+    struct TFixedEnds {
+        bool Pending = false;
+        int Rows = 0, Cols = 0;  // the counts (real columns) they were taken at
+        int Footers = 0, RightCols = 0;
+        std::vector<TKeptText> Texts;
+    } FKeptEnds;
     // Held while a load writes the rows from First on (up to Upto, -1: the
     // grid's last): a load that stops part way, at a bad line or a refusing
     // OnLoadCell, has replaced the cells it wrote as much as one that ends.
@@ -929,7 +962,9 @@ private:
     void WriteHTML(const String& FileName, bool Show, bool Unicode, bool Append);
     // SaveToHTMLString's text, given to Put piece by piece (its table is
     // whole only once, as the styles it collects go before it).
-    void PutHTML(const String& Dir, const std::function<void(std::u16string_view)>& Put);
+    // UnitBytes: the bytes each code unit takes where the text goes (1 in
+    // an 8-bit file, 2 in a UTF-16 one or a String), as the limit counts them.
+    void PutHTML(const String& Dir, const std::function<void(std::u16string_view)>& Put, int UnitBytes);
     struct THTMLTable;  // its rows and style classes while they are built
     void LoadXLS(const String& FileName, const String* SheetName);
     // NewBook: a new workbook replaces the file whatever it held.

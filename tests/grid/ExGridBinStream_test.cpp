@@ -118,9 +118,12 @@ TEST(ExGridBinStream, WholeGridRoundTripsWithAndWithoutFixedCells) {
         EXPECT_EQ(h.ColCount(), 5);
         EXPECT_EQ(h.RowCount(), 6);
         std::vector<std::vector<String>> want = CellsOf(g);
+        // The stream of the normal cells covers none of the fixed ones:
+        // the grid loaded into keeps its own.
         if (!fixed) {
             for (auto& c : want[0]) c.clear();
             for (auto& row : want) row[0].clear();
+            want[0][0] = u"stale";
         }
         EXPECT_EQ(CellsOf(h), want);
         EXPECT_EQ(h.ColWidths(2), 81);
@@ -453,7 +456,9 @@ TEST(ExGridBinStream, AWholeGridsCellsPasteAtThePointAndLoadAsAGrid) {
     h.Tools().LoadFromBinStream(s);
     EXPECT_EQ(h.ColCount(), 3);
     EXPECT_EQ(h.RowCount(), 3);
-    EXPECT_EQ(CellsOf(h), (std::vector<std::vector<String>>{{u"", u"", u""}, {u"", u"a", u"b"}, {u"", u"c", u"d"}}));
+    // The stream covers the normal cells alone: the grid's fixed ones stay.
+    EXPECT_EQ(CellsOf(h),
+              (std::vector<std::vector<String>>{{u"0.0", u"1.0", u"2.0"}, {u"0.1", u"a", u"b"}, {u"0.2", u"c", u"d"}}));
 }
 
 // Rows and columns past 65535 keep their places through a stream, whole or

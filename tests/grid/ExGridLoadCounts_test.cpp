@@ -27,9 +27,6 @@ String P(const TempDir& t, const std::string& name) { return Utf8ToString(t.file
 struct TOwnFormat {
     const char* Name;
     std::function<void(TExStringGrid& From, TExStringGrid& To, const TempDir&)> RoundTrip;
-    // Without the fixed cells a grid with footers is no whole grid to this
-    // format (it goes back as a rectangle at the top left).
-    bool FixedCellsLeftOut;
 };
 
 std::vector<TOwnFormat> OwnFormats() {
@@ -38,36 +35,31 @@ std::vector<TOwnFormat> OwnFormats() {
          [](TExStringGrid& f, TExStringGrid& t, const TempDir& d) {
              f.Tools().SaveToFile(P(d, "g.txt"));
              t.Tools().LoadFromFile(P(d, "g.txt"));
-         },
-         true},
+         }},
         {"own text file, Unicode",
          [](TExStringGrid& f, TExStringGrid& t, const TempDir& d) {
              f.Tools().SaveToFile(P(d, "g.txt"), true);
              t.Tools().LoadFromFile(P(d, "g.txt"));
-         },
-         true},
+         }},
         {"own text stream",
          [](TExStringGrid& f, TExStringGrid& t, const TempDir&) {
              TMemoryStream s;
              f.Tools().SaveToStream(s);
              s.SetPosition(0);
              t.Tools().LoadFromStream(s);
-         },
-         true},
+         }},
         {"binary cell file",
          [](TExStringGrid& f, TExStringGrid& t, const TempDir& d) {
              f.Tools().SaveToBinFile(P(d, "g.bin"));
              t.Tools().LoadFromBinFile(P(d, "g.bin"));
-         },
-         false},
+         }},
         {"binary cell stream",
          [](TExStringGrid& f, TExStringGrid& t, const TempDir&) {
              TMemoryStream s;
              f.Tools().SaveToBinStream(s);
              s.SetPosition(0);
              t.Tools().LoadFromBinStream(s);
-         },
-         false},
+         }},
     };
 }
 
@@ -110,7 +102,6 @@ TEST(ExGridLoadCounts, AGridSavedInItsOwnFormatsComesBackAtItsCounts) {
     TempDir d;
     for (const TOwnFormat& f : OwnFormats())
         for (const TShapeCase& c : cases) {
-            if (!c.SaveFixedCells && c.Footers + c.RightCols > 0 && !f.FixedCellsLeftOut) continue;
             SCOPED_TRACE(std::string(f.Name) + ": " + c.Name);
             TExStringGrid from(nullptr), to(nullptr);
             Shape(from, c.Cols, c.Rows, c.FixedCols, c.FixedRows, c.Footers, c.RightCols);
@@ -348,4 +339,117 @@ TEST(ExGridReplacingLoads, ADatabaseAnswerLeavesNoOldRowUnderItsFieldNames) {
         EXPECT_EQ(Texts(g, 3, 1), (std::vector<String>{u"h0", u"h1", u"h2"}));
         EXPECT_EQ(OldTexts(g, 6, 6), std::vector<String>{});
     }
+}
+
+namespace {
+
+// Every format of the grid's own that saves a whole grid, written from one
+// grid and read into another (or the same).
+std::vector<TOwnFormat> EveryOwnFormat() {
+    std::vector<TOwnFormat> formats = OwnFormats();
+    formats.push_back({"CSV",
+                       [](TExStringGrid& f, TExStringGrid& t, const TempDir& d) {
+                           f.Tools().SaveToCSV(P(d, "g.csv"));
+                           t.Tools().LoadFromCSV(P(d, "g.csv"));
+                       }});
+    formats.push_back({"CSV stream",
+                       [](TExStringGrid& f, TExStringGrid& t, const TempDir& d) {
+                           f.Tools().SaveToCSV(P(d, "g.csv"));
+                           TMemoryStream s;
+                           s.LoadFromFile(P(d, "g.csv"));
+                           s.SetPosition(0);
+                           t.Tools().LoadFromCSVStream(s);
+                       }});
+    formats.push_back({"XML",
+                       [](TExStringGrid& f, TExStringGrid& t, const TempDir& d) {
+                           f.Tools().SaveToXML(P(d, "g.xml"), u"LIST", u"REC", nullptr, true);
+                           t.Tools().LoadFromXML(P(d, "g.xml"), false, false);
+                       }});
+    return formats;
+}
+
+// A grid of one fixed column and row, DataRows rows of data, Footers footer
+// rows and RightCols right fixed columns after 3 data columns; every cell,
+// the fixed ones too, holds Name and its place ("a2,5").
+struct TEndsShape {
+    int DataRows, Footers, RightCols;
+    int Cols() const { return 4 + RightCols; }
+    int Rows() const { return 1 + DataRows + Footers; }
+};
+
+void FillEnds(TExStringGrid& g, const TEndsShape& s, const String& Name) {
+    Shape(g, s.Cols(), s.Rows(), 1, 1, s.Footers, s.RightCols);
+    for (int r = 0; r < s.Rows(); ++r)
+        for (int c = 0; c < s.Cols(); ++c) g.SetCells(c, r, Name + IntToStr(c) + u"," + IntToStr(r));
+}
+
+String Place(const String& Name, int Col, int Row) { return Name + IntToStr(Col) + u"," + IntToStr(Row); }
+
+}  // namespace
+
+// Every own format loads back what it saved, with the fixed cells saved or
+// not: the same counts, footers stay footers and data stays data. A file
+// without the fixed cells holds none of them, and the grid loaded into
+// keeps its own: its header row and left column where they are, its footer
+// rows at its end (they follow the row count) and its right fixed columns.
+// Before, such a load emptied the footer rows and right fixed columns
+// ("Total" and "R3" gone) in the own text file and stream, CSV and XML; XML
+// made the last data row the footer; the binary cells without the fixed
+// cells loaded as a rectangle over the header; and CSV with its defaults
+// wrote the footers as records and added the footers again below them.
+TEST(ExGridReplacingLoads, FootersAndFixedCellsSurviveEveryOwnFormat) {
+    TempDir d;
+    for (const TOwnFormat& f : EveryOwnFormat())
+        for (const bool fixedSaved : {true, false})
+            for (const int footers : {0, 1, 2})
+                for (const int right : {0, 1})
+                    for (const bool itself : {true, false}) {
+                        SCOPED_TRACE(std::string(f.Name) + (fixedSaved ? ", fixed cells saved" : ", fixed cells left out") +
+                                     ", " + std::to_string(footers) + " footers, " + std::to_string(right) +
+                                     " right columns" + (itself ? ", into itself" : ", into a longer grid"));
+                        const TEndsShape from{3, footers, right}, into{itself ? 3 : 5, footers, right};
+                        TExStringGrid a(nullptr), b(nullptr);
+                        FillEnds(a, from, u"a");
+                        FillEnds(b, into, u"b");
+                        TExStringGrid& target = itself ? a : b;
+                        for (TExStringGrid* g : {&a, &b}) g->Tools().SaveFixedCells = fixedSaved;
+
+                        f.RoundTrip(a, target, d);
+
+                        EXPECT_EQ(target.ColCount(), from.Cols());
+                        EXPECT_EQ(target.RowCount(), from.Rows());
+                        EXPECT_EQ(target.FixedFooters(), footers);
+                        EXPECT_EQ(target.FixedRightCols(), right);
+                        if (target.ColCount() != from.Cols() || target.RowCount() != from.Rows()) continue;
+                        const String own = itself ? u"a" : u"b";
+                        for (int r = 0; r < from.Rows(); ++r)
+                            for (int c = 0; c < from.Cols(); ++c) {
+                                const bool footer = r >= from.Rows() - footers, data = !footer && r >= 1 &&
+                                                                                      c >= 1 && c < from.Cols() - right;
+                                // The grid's own footer rows stand at its end: row r is its row
+                                // as far from the last one.
+                                const int ownRow = footer ? r - from.Rows() + into.Rows() : r;
+                                const String expected =
+                                    fixedSaved || data ? Place(u"a", c, r) : Place(own, c, itself ? r : ownRow);
+                                EXPECT_EQ(target.GetGridCell(c, r), expected) << "at " << c << "," << r;
+                            }
+                    }
+}
+
+// Two saves and loads of CSV with its defaults keep a grid of 7 rows with
+// a footer at 7 rows, its footer text in the footer (each cycle added a row
+// and made "Total" data).
+TEST(ExGridReplacingLoads, CSVCyclesKeepTheFooterRow) {
+    TempDir d;
+    TExStringGrid g(nullptr);
+    Shape(g, 3, 7, 1, 1, 1);
+    g.SetCells(0, 6, u"Total");
+    g.SetCells(1, 5, u"last");
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        g.Tools().SaveToCSV(P(d, "g.csv"));
+        g.Tools().LoadFromCSV(P(d, "g.csv"));
+    }
+    EXPECT_EQ(g.RowCount(), 7);
+    EXPECT_EQ(g.GetGridCell(0, 6), u"Total");
+    EXPECT_EQ(g.GetGridCell(1, 5), u"last");
 }

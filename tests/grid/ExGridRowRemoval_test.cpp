@@ -146,6 +146,59 @@ TEST(ExGridRowRemoval, RemoveDuplicatesLeavesTheFooterRows) {
     }
 }
 
+// Nor does RemoveCheckedRows: the footer rows stay, boxes or none, checked
+// or not, and the last data row stays a data row. RemoveCheckedRows(col,
+// false) took the footers without boxes and made the last data row the
+// footer.
+TEST(ExGridRowRemoval, RemoveCheckedRowsLeavesTheFooterRows) {
+    enum TBox { None, Unchecked, Checked };
+    struct TCase {
+        const char* Name;
+        bool RemoveChecked;
+        std::vector<TBox> Data, Footers;
+        std::vector<int> Left;  // the data rows left, by their number
+    };
+    const TCase cases[] = {
+        {"unchecked taken, footer without a box", false, {Checked, Unchecked, Checked}, {None}, {1, 3}},
+        {"unchecked taken, two footers without boxes", false, {Checked, None, Checked}, {None, None}, {1, 3}},
+        {"unchecked taken, an unchecked footer", false, {Unchecked, Checked}, {Unchecked}, {2}},
+        {"checked taken, a checked footer", true, {Checked, Unchecked, Checked}, {Checked}, {2}},
+        {"checked taken, every data row checked", true, {Checked, Checked}, {Checked, None}, {}},
+        {"unchecked taken, no box at all", false, {None, None}, {None}, {}},
+        {"unchecked taken, every data row checked", false, {Checked, Checked}, {None}, {1, 2}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TExStringGrid g(nullptr);
+        const int data = int(c.Data.size()), footers = int(c.Footers.size());
+        g.SetColCount(3);
+        g.SetRowCount(1 + data + footers);
+        g.SetFixedRows(1);
+        g.SetFixedCols(1);
+        g.SetFixedFooters(footers);
+        const auto box = [&](int r, TBox b) {
+            if (b != None) g.AddCheckBox(2, r, b == Checked);
+        };
+        for (int i = 0; i < data; ++i) {
+            g.SetCells(1, 1 + i, u"d" + IntToStr(1 + i));
+            box(1 + i, c.Data[size_t(i)]);
+        }
+        for (int i = 0; i < footers; ++i) {
+            g.SetCells(1, 1 + data + i, u"footer " + IntToStr(i));
+            box(1 + data + i, c.Footers[size_t(i)]);
+        }
+
+        g.RemoveCheckedRows(2, c.RemoveChecked);
+
+        const int left = int(c.Left.size());
+        EXPECT_EQ(g.RowCount(), 1 + left + footers);
+        if (g.RowCount() != 1 + left + footers) continue;
+        for (int i = 0; i < left; ++i) EXPECT_EQ(g.Cells(1, 1 + i), u"d" + IntToStr(c.Left[size_t(i)])) << i;
+        for (int i = 0; i < footers; ++i) EXPECT_EQ(g.Cells(1, 1 + left + i), u"footer " + IntToStr(i)) << i;
+        EXPECT_EQ(g.FixedFooters(), footers);
+    }
+}
+
 // Generated layouts, each with its own operations: rows hidden before,
 // among and after the removed ones, a filter, footers, merged cells,
 // heights, marks, chosen rows, boxes and undo. A removal in one step must

@@ -34,9 +34,11 @@ String SaveMessage(const std::function<void()>& F) {
     return u"saved";
 }
 
-String Refusal(int Cols, int Rows, long long Limit) {
-    return u"Grid too large for operation: saving " + IntToStr(Cols) + u" columns by " + IntToStr(Rows) +
-           u" rows takes more than the " + IntToStr(Limit) + u" bytes a save may write";
+// A copy for the clipboard is refused as a copy, not as a save.
+String Refusal(int Cols, int Rows, long long Limit, bool Copy = false) {
+    return u"Grid too large for operation: " + String(Copy ? u"copying " : u"saving ") + IntToStr(Cols) +
+           u" columns by " + IntToStr(Rows) + u" rows takes more than the " + IntToStr(Limit) +
+           (Copy ? u" bytes a copy may hold" : u" bytes a save may write");
 }
 
 // The sample: 3 columns by 4 rows without fixed cells, set sizes, short
@@ -165,6 +167,7 @@ struct TDoor {
     const char* File;
     std::function<long long(TExStringGrid&)> Expected;
     std::function<long long(TExStringGrid&, const String&)> Save;
+    bool Copy = false;  // a copy for the clipboard
 };
 
 std::vector<TDoor> Doors() {
@@ -225,7 +228,8 @@ std::vector<TDoor> Doors() {
         {"clipboard text", nullptr, [](TExStringGrid&) { return ClipboardTextBytes(); },
          [](TExStringGrid& g, const String&) {
              return 2 * (long long)g.Tools().GetRectAsText(TGridRect{0, 0, kCols - 1, kRows - 1}, false).size();
-         }},
+         },
+         true},
     };
 }
 
@@ -254,7 +258,7 @@ TEST(ExGridSaveLimit, EveryWriterIsHeldToItsBytesTextsIncludedToTheByte) {
             const TSaveLimit limit(expected - 1);
             if (d.File) t.write(d.File, "old");
             EXPECT_EQ(SaveMessage([&] { d.Save(g, d.File ? P(t, d.File) : String()); }),
-                      Refusal(kCols, kRows, expected - 1));
+                      Refusal(kCols, kRows, expected - 1, d.Copy));
             if (d.File) {
                 EXPECT_EQ(t.read(d.File), "old");
             }
@@ -316,6 +320,13 @@ TEST(ExGridSaveLimit, TwentyCellsOf500CharactersPassALimitOf8000BytesInEveryForm
          [](TExStringGrid& g, const String&) {
              g.Tools().GetRectAsText(TGridRect{0, 0, g.ColCount() - 1, g.RowCount() - 1}, false);
          }},
+        {"clipboard copy", nullptr, [](TExStringGrid& g, const String&) { g.Tools().CopyToClipBoard(); }},
+        {"clipboard copy of the grid's cells", nullptr,
+         [](TExStringGrid& g, const String&) {
+             g.Navigation().SetAllowFmtClipboard(true);
+             g.Tools().CopyToClipBoard();
+         }},
+        {"clipboard copy as HTML", nullptr, [](TExStringGrid& g, const String&) { g.Tools().CopyToClipBoardAsHTML(); }},
     };
     TempDir t;
     const TSaveLimit limit(8000);
@@ -331,8 +342,10 @@ TEST(ExGridSaveLimit, TwentyCellsOf500CharactersPassALimitOf8000BytesInEveryForm
         for (int r = 0; r < 5; ++r)
             for (int c = 0; c < 4; ++c) g.SetCells(c, r, String(500, Char(u'a' + c + r)));
         if (d.File) t.write(d.File, "old");
-        EXPECT_EQ(SaveMessage([&] { d.Save(g, d.File ? P(t, d.File) : String()); }).substr(0, 67),
-                  String(u"Grid too large for operation: saving 4 columns by 5 rows takes more"));
+        const bool copy = std::string(d.Name).starts_with("clipboard");
+        EXPECT_EQ(SaveMessage([&] { d.Save(g, d.File ? P(t, d.File) : String()); }).substr(0, copy ? 68 : 67),
+                  String(copy ? u"Grid too large for operation: copying 4 columns by 5 rows takes more"
+                              : u"Grid too large for operation: saving 4 columns by 5 rows takes more"));
         if (d.File) {
             EXPECT_EQ(t.read(d.File), "old");
         }
@@ -435,4 +448,49 @@ TEST(ExGridSaveLimit, EmptyGridsAreWrittenAtTheirSizeToTheByte) {
             EXPECT_EQ(SaveMessage([&] { d.Save(g, P(t, d.File)); }), Refusal(s.Cols, s.Rows, expected - 1));
             EXPECT_EQ(t.read(d.File), "old");
         }
+}
+
+// The HTML writer is held to the bytes it writes: 1 a character in an
+// 8-bit file, 2 in a UTF-16 one (after its 2-byte mark), 2 a code unit in
+// the HTML text. Each is written with the limit at its own size and refused
+// a byte under it. The writer counted each character of its rows as 2
+// bytes in an 8-bit file (and an empty cell as 56), and refused such a
+// save at its exact size.
+TEST(ExGridSaveLimit, HTMLIsWrittenAtItsOwnSize) {
+    struct THtml {
+        const char* Name;
+        std::function<long long(TExStringGrid&, const TempDir&)> Save;  // the bytes written
+    };
+    const THtml doors[] = {
+        {"8-bit file",
+         [](TExStringGrid& g, const TempDir& t) {
+             g.Tools().SaveToHTML(P(t, "g.html"), false, false);
+             return (long long)t.read("g.html").size();
+         }},
+        {"UTF-16 file",
+         [](TExStringGrid& g, const TempDir& t) {
+             g.Tools().SaveToHTML(P(t, "g.html"), false, true);
+             return (long long)t.read("g.html").size();
+         }},
+        {"text", [](TExStringGrid& g, const TempDir&) { return 2 * (long long)g.Tools().SaveToHTMLString(String()).size(); }},
+    };
+    for (const THtml& d : doors) {
+        SCOPED_TRACE(d.Name);
+        TempDir t;
+        TExStringGrid g(nullptr);
+        FillSample(g);
+        g.SetCells(1, 1, u"\u00e9t\u00e9");  // one byte each in the 8-bit file ("?"), as an ASCII letter
+        const long long size = d.Save(g, t);
+        {
+            const TSaveLimit limit(size);
+            t.write("g.html", "old");
+            long long written = 0;
+            EXPECT_EQ(SaveMessage([&] { written = d.Save(g, t); }), u"saved");
+            EXPECT_EQ(written, size);
+        }
+        const TSaveLimit limit(size - 1);
+        t.write("g.html", "old");
+        EXPECT_EQ(SaveMessage([&] { d.Save(g, t); }), Refusal(kCols, kRows, size - 1));
+        EXPECT_EQ(t.read("g.html"), "old");
+    }
 }

@@ -1268,8 +1268,12 @@ TEST(ExGridSaveSize, AGridTooLargeToWriteIsRefusedByEveryWriterBeforeItWrites) {
         if (d.File) t.write(d.File, "old");
         const PeakMemory peak;
         const String m = SaveMessage([&] { d.Save(g, d.File ? P(t, d.File) : String()); });
-        EXPECT_EQ(m, u"Grid too large for operation: saving 16384 columns by 1048576 rows takes more than the "
-                     u"2147483648 bytes a save may write");
+        // A copy for the clipboard is refused as a copy.
+        const bool copy = std::string(d.Name).starts_with("clipboard");
+        EXPECT_EQ(m, copy ? u"Grid too large for operation: copying 16384 columns by 1048576 rows takes more than the "
+                            u"2147483648 bytes a copy may hold"
+                          : u"Grid too large for operation: saving 16384 columns by 1048576 rows takes more than the "
+                            u"2147483648 bytes a save may write");
         if (d.File) {
             EXPECT_EQ(t.read(d.File), "old");
         }

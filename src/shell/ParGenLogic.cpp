@@ -35,15 +35,14 @@ String Cannot_Be_Read(const String& path, const Exception& e) {
     return Lang_Message(1117, {ExtractFileName(path), e.Message()});
 }
 
-// The strict conversion of the M-Bus count: text that is not a whole number
-// is an error the user is told of, naming the file, the entry and the attribute.
+// A number the M-Bus count cannot do without, read as the image reads it
+// (the number rule, " 20" is 20): text that is no whole number is an error
+// the user is told of, naming the file, the entry and the attribute.
 int Str_To_Int(const TXmlNode& node, const char16_t* attribute, const String& file, int meter, int entry) {
-    try {
-        return StrToInt(node.Attribute(attribute).value_or(String()));
-    } catch (const EConvertError& e) {
-        throw EConvertError(
-            Lang_Message(1197, {file, node.NodeName(), Num(entry), Num(meter), attribute, e.Message()}));
-    }
+    if (const std::optional<int> value = MBus_Whole(node, attribute)) return *value;
+    const String text = node.Attribute(attribute).value_or(String());
+    const String why = u"'" + text + u"' is not a valid integer value";
+    throw EConvertError(Lang_Message(1197, {file, node.NodeName(), Num(entry), Num(meter), attribute, why}));
 }
 
 // The twelve octet edits of each address block, in the order "." walks them.

@@ -192,6 +192,40 @@ TEST(MBusDoors, UpdateDeviceAndTheEditorRefuseAlikeBeyondTheLimits) {
     }
 }
 
+// With automatic counting on, the form counts the network too: it shows
+// 1439 and the image builds a data area of 1439 bytes; at 1440 the form
+// refuses the count, the editor's OK refuses the network and Update Device
+// refuses the project.
+TEST(MBusDoors, WithCountingOnTheFormTheEditorAndTheImageStopAtTheSameByte) {
+    Load_Default_Texts();
+    for (const int bytes : {1439, 1440}) {
+        SCOPED_TRACE(bytes);
+        TProjectFixture p(10);
+        MBus_Network(p, {{"", Values_Of(bytes)}});
+        p.ParGen(MBus_ParGen({{"PROFINET_NB_OUT", "7"}, {"PROFINET_AUTO_CALC_BYTE", "1"}}));
+        const TImageSources s = p.Sources();
+        TParGenLogic form;
+        form.Project = TParGenProject{10, s.Path_ParGen, s.Path_M_Bus, s.Path_ModbusM_SetAccess,
+                                      s.Path_CAN_Rec_Frames, s.Path_CAN_Send_Frames};
+        form.Show_Error = [](const String&) {};
+        form.FormCreate();
+        ASSERT_TRUE(form.FormShow());
+        EXPECT_EQ(form.C(u"E_NB_OUT_PROFINET").Text, IntToStr(bytes));
+        EXPECT_EQ(form.First_Refusal().has_value(), bytes > 1439);
+        const std::string built = Build(p);
+        if (bytes > 1439) {
+            EXPECT_EQ(built.rfind("The image cannot be built: ", 0), 0u) << built;
+        } else {
+            EXPECT_EQ(built, "(no error)");
+            EXPECT_EQ(U32_At(p.Read_Bin("bank.bin"), 120), 1439u);
+        }
+        const TEditor_Verdict editor = Editor(p, true);
+        EXPECT_EQ(editor.Closed, bytes <= 1439);
+        EXPECT_EQ(editor.At_OK, bytes <= 1439 ? std::vector<std::string>{}
+                                              : std::vector<std::string>{"Error!! Bytes Used for the configuration are more of 1440"});
+    }
+}
+
 // The editor reads "M_Bus.xml" as the image does: a hand-written spelling
 // shows what the converter gets, and OK writes it so.
 TEST(MBusDoors, TheEditorReadsEveryAttributeAsTheImageDoes) {

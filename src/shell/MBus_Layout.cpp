@@ -1,5 +1,6 @@
 #include "shell/MBus_Layout.h"
 
+#include "framework/Files.h"
 #include "framework/SysUtils.h"
 #include "shell/Globals.h"
 #include "shell/ULanguage.h"
@@ -150,4 +151,24 @@ std::vector<TMBus_Meter_Shape> MBus_Network_Shapes(const TXmlNode& root, const T
         if (enabled) meters.push_back(std::move(m));
     }
     return meters;
+}
+
+int MBus_File_Data_Bytes(const String& path, const TMBus_Layout_Rules& rules) {
+    // A folder or a link to nothing at the name is a network that cannot be
+    // read, as the image builder finds it, never one without meters.
+    if (!PathEntryExists(path)) return 1;
+    constexpr int Cannot_Be_Read_Text = 1117, Not_A_Number_Text = 1197;
+    TXmlDocument doc;
+    try {
+        doc.LoadFromFile(path);
+    } catch (const Exception& e) {
+        throw EReadError(Lang_Message(Cannot_Be_Read_Text, {ExtractFileName(path), e.Message()}));
+    }
+    auto required = [&](const TXmlNode& value, const char16_t* attribute, int meter, int entry) {
+        if (const std::optional<int> number = MBus_Whole(value, attribute)) return *number;
+        const String why = u"'" + value.Attribute(attribute).value_or(String()) + u"' is not a valid integer value";
+        throw EConvertError(Lang_Message(Not_A_Number_Text, {path, value.NodeName(), IntToStr(entry), IntToStr(meter),
+                                                             attribute, why}));
+    };
+    return MBus_Data_Bytes(MBus_Network_Shapes(doc.DocumentElement(), required), rules);
 }

@@ -115,3 +115,11 @@ TMBus_Value_Shape MBus_Value_Shape_Of(const TXmlNode& value, const TMBus_Require
 // attributes of every value, disabled ones and those of disabled meters too.
 using TMBus_Required_At = std::function<int(const TXmlNode& value, const char16_t* attribute, int meter, int entry)>;
 std::vector<TMBus_Meter_Shape> MBus_Network_Shapes(const TXmlNode& root, const TMBus_Required_At& required);
+
+// The data area the network of "M_Bus.xml" at path needs (MBus_Data_Bytes),
+// as the general-parameters form counts it with automatic counting on and
+// every door that takes that count: 1 when nothing stands at the name.
+// Something that stands there and cannot be read raises EReadError in the
+// reader's words; a required attribute that is no number EConvertError,
+// naming the file, the element and the attribute.
+int MBus_File_Data_Bytes(const String& path, const TMBus_Layout_Rules& rules);

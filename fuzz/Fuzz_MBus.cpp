@@ -87,9 +87,11 @@ void Fuzz_MBus_Network(const std::uint8_t* Data, std::size_t Size) {
             (void)Get_Node_Desc(*n);
             for (const auto& v : n->Var_List) (void)Get_Var_Desc(*v);
         }
-        (void)Calcola_Byte_Usati(list, TMBus_Layout_Rules{model, pg.Map_Type_808, pg.Working_Mode});
+        const TMBus_Layout_Rules rules{model, pg.Map_Type_808, pg.Working_Mode};
+        (void)Calcola_Byte_Usati(list, rules);
+        (void)MBus_Network_Refusal(MBus_Network_Shapes(list), rules, u"M_Bus.xml");
         (void)MBus_Network_Xml(list, model);
-        (void)Address_Map_Lines(list);
+        (void)Address_Map_Lines(list, rules);
         if (model == 21) (void)Network_SNMP_Rows(list);
     });
 }

@@ -8,6 +8,7 @@
 #include "framework/SysUtils.h"
 #include "framework/XmlDoc.h"
 #include "shell/Globals.h"
+#include "shell/MBus_Layout.h"
 #include "shell/ParGenFile.h"
 #include "shell/ParGenValues.h"
 #include "shell/ProfinetName.h"
@@ -177,6 +178,18 @@ void Read_GSDML_Sizes_MBus() {
     // converter's process image holds.
     constexpr int MBus_Max_Data_Size = 1439;
     if (par) GSDML_Input_Len = Length_As_Image(*par, u"PROFINET_NB_OUT", MBus_Max_Data_Size);
+    // With automatic counting on the image's data area is the network's, a
+    // stored count gone stale or not (a copied network, a hand edit).
+    if (par && ParGen_Choice(Model_Code, u"PROFINET_AUTO_CALC_BYTE", par->Raw(u"PROFINET_AUTO_CALC_BYTE")) == 1) {
+        TMBus_Layout_Rules rules;
+        rules.Model = Model_Code;
+        rules.Working_Mode = ParGen_Choice(Model_Code, u"Working_mode", par->Raw(u"Working_mode"));
+        try {
+            GSDML_Input_Len = MBus_File_Data_Bytes(Path_M_Bus, rules);
+        } catch (const Exception& e) {
+            throw EDescFileError(e.Message());
+        }
+    }
     if (GSDML_Input_Len == 0) GSDML_Input_Len = 1;
     Read_Station_Name(par, u"devicefl");
 }

@@ -26,7 +26,6 @@ constexpr Byte Network_Mark = 0xC0;  // the byte in front of every network image
 constexpr std::size_t Bank_Base = 2049, Bank2_Base = 1;
 constexpr std::size_t Node_Entry_Size = 23;
 constexpr std::size_t Variable_Entry_Size = 26;  // model 21 adds the post-operation byte
-constexpr std::size_t Max_Nodes = 255;           // the stream counts them in one byte
 constexpr int Max_Offset = 0xFFFF;               // offsets are 16-bit fields
 constexpr std::size_t Max_VIF_Text = 255;        // its length is one byte
 
@@ -101,6 +100,13 @@ public:
     TMBus_Reader(TMBus_Project& project, String fileName) : p_(project), file_(std::move(fileName)) {}
 
     void Read(TXmlNode root) {
+        // Every value holds its required numbers, the disabled ones too, as
+        // the network editor must to show them.
+        MBus_Network_Shapes(root, [this](const TXmlNode& x, const char16_t* a, int meter, int entry) {
+            node_ = meter;
+            variable_ = entry;
+            return Required(x, a);
+        });
         int index = 0;
         for (TXmlNode element : root.Children()) {
             ++index;
@@ -111,8 +117,6 @@ public:
             if (node.Vars.empty()) continue;  // a node enters the image with its first enabled variable
             if (const auto refusal = Node_Element_Refusal(element))
                 Refuse(Lang_Message(1093, {file_, Num(node_), Editor_Refuses(*refusal)}));
-            if (p_.Nodes.size() >= Max_Nodes)
-                Fail(Lang_Message(1122, {Num(Max_Nodes), Lang_Table[1145]}));
             p_.Nodes.push_back(std::move(node));
         }
     }
@@ -218,16 +222,14 @@ private:
     [[noreturn]] void Fail_Variable(const String& what) {
         Refuse(Lang_Message(1146, {file_, Num(variable_), Num(node_), what}));
     }
-    [[noreturn]] void Fail(const String& what) { Refuse(Lang_Message(1115, {file_, what})); }
 
     TMBus_Project& p_;
     String file_;
     int node_ = 0, variable_ = 0;
 };
 
-// Gives every value its place in the converter's process image, in node
-// order, by the one layout the form and the network editor count by.
-void Place_Values(TMBus_Project& p, const String& fileName) {
+// What places the values of the nodes read.
+std::vector<TMBus_Meter_Shape> Meter_Shapes(const TMBus_Project& p) {
     std::vector<TMBus_Meter_Shape> meters;
     for (const TNodo& node : p.Nodes) {
         TMBus_Meter_Shape m;
@@ -236,6 +238,15 @@ void Place_Values(TMBus_Project& p, const String& fileName) {
         for (const TVariabile& v : node.Vars) m.Values.push_back(v.Shape);
         meters.push_back(std::move(m));
     }
+    return meters;
+}
+
+// Gives every value its place in the converter's process image, in node
+// order, by the one layout the form and the network editor count by.
+void Place_Values(TMBus_Project& p, const String& fileName) {
+    const std::vector<TMBus_Meter_Shape> meters = Meter_Shapes(p);
+    // What the network editor refuses at OK: values it would never exchange.
+    if (const String refusal = MBus_Network_Refusal(meters, MBus_Rules(p), fileName); !refusal.empty()) Refuse(refusal);
     const std::vector<TMBus_Meter_Place> places = MBus_Place_Values(meters, MBus_Rules(p));
     auto check = [&](int value, const TNodo& node, int variable) {
         if (value <= Max_Offset) return;
@@ -287,11 +298,17 @@ std::vector<Byte> Parameter_Stream(const TMBus_Project& p, const TParGenImage& p
     return s;
 }
 
-// The process image's size: model 21's fixed one, or model 10's byte count
-// as the converter holds it (ParGen_Value_By_Rule: its low 16 bits, 0 as
-// 1, at most 1439); a count that is no number gives the largest.
-int Data_Size(int model, const TParGenImage& pg) {
-    return static_cast<int>(Read_Number_By_Rule(pg, model, u"PROFINET_NB_OUT", Int32_Field));
+// The process image's size: model 21's fixed one; with automatic counting
+// on, the bytes the network uses, as the form shows and the editor writes
+// them, whatever the stored count (it goes stale when "M_Bus.xml" changes
+// without the editor's OK); otherwise the stored count as the converter
+// holds it (ParGen_Value_By_Rule: its low 16 bits, 0 as 1, at most 1439), a
+// count that is no number giving the largest.
+int Data_Size(const TMBus_Project& p, const TParGenImage& pg) {
+    const bool counting =
+        p.Model != 21 && ParGen_Choice(p.Model, u"PROFINET_AUTO_CALC_BYTE", pg.Raw(u"PROFINET_AUTO_CALC_BYTE")) == 1;
+    if (counting) return MBus_Data_Bytes(Meter_Shapes(p), MBus_Rules(p));
+    return static_cast<int>(Read_Number_By_Rule(pg, p.Model, u"PROFINET_NB_OUT", Int32_Field));
 }
 
 std::size_t Variable_Entry(int model) { return Variable_Entry_Size + (model == 21 ? 1 : 0); }
@@ -378,7 +395,7 @@ TMBus_Project Read_MBus_Project(int model, const TParGenImage* pg, const String&
         TMBus_Reader(p, fileName).Read(doc.DocumentElement());
         Place_Values(p, fileName);
     }
-    if (pg) p.Stream = Parameter_Stream(p, *pg, Data_Size(model, *pg));
+    if (pg) p.Stream = Parameter_Stream(p, *pg, Data_Size(p, *pg));
     return p;
 }
 
@@ -399,7 +416,7 @@ void Fill_MBus_Blocks(const TMBus_Project& project, const TParGenImage* pg, TMBu
     h.PutU16(MH_Aux_Port_2, Profinet_Port);
     b1.PutU16(M1_Aux_Port_1, Modbus_Port);
     b1.PutU16(M1_Aux_Port_2, Modbus_Port);
-    const Cardinal dataSize = static_cast<Cardinal>(Data_Size(project.Model, *pg));
+    const Cardinal dataSize = static_cast<Cardinal>(Data_Size(project, *pg));
     h.PutU32(MH_NB_In, Process_Data_In);
     h.PutU32(MH_NB_Out, dataSize);
     b1.PutU32(M1_NB_In, Process_Data_In);

@@ -16,10 +16,13 @@
 // The builder reads "ParGen.xml" and "M_Bus.xml" once and refuses (raising
 // EImageError, naming the key, or the node and variable) a "ParGen.xml"
 // without a whole number in "Meter_Baud", "Meter_Par" or "Meter_Req_Delay",
-// a variable without a whole number in "Type", "Fun_Field" or "Dim", a
-// malformed "M_Bus.xml", and a network that outgrows the converter: its
-// image beyond the buffer, more than 255 meters, more than 2048 fixed-map
-// trap entries or a process-image offset beyond 65535.
+// a variable (enabled or not) without a whole number in "Type", "Fun_Field"
+// or "Dim", a malformed "M_Bus.xml", and a network that outgrows the
+// converter: its image beyond the buffer, more than 255 meters or values
+// beyond the data area (MBus_Network_Refusal, as the network editor's OK),
+// more than 2048 fixed-map trap entries or a process-image offset beyond
+// 65535. With automatic counting on, the data area is the bytes the network
+// uses, not the stored count.
 
 #include "image/DeviceImage.h"
 #include "image/LeWriter.h"

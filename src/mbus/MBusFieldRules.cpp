@@ -5,6 +5,8 @@
 #include "mbus/MBusNetwork.h"
 #include "shell/Globals.h"
 
+#include <climits>
+
 namespace {
 
 // One number of the variable page: its attribute, what the page takes, its
@@ -28,11 +30,13 @@ const TVar_Rule Var_Rules[] = {
     {u"Position", &TMBus_Var_Fields::Position, 1, 100, 786, By_Position},
 };
 
-// The attribute's number; nothing when it is missing or no number.
+// The attribute's number by the number rule the image and the editor read
+// it by; nothing when it is missing or no number.
 std::optional<Int64> File_Number(const TXmlNode& e, const char16_t* name) {
     const std::optional<String> text = e.Attribute(name);
-    Int64 value = 0;
-    if (!text || !TryStrToInt64(*text, value)) return std::nullopt;
+    constexpr Int64 No_Number = INT64_MIN;
+    const Int64 value = text ? StrToInt64Def(*text, No_Number) : No_Number;
+    if (value == No_Number) return std::nullopt;
     return value;
 }
 

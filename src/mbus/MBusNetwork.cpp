@@ -162,13 +162,18 @@ const std::vector<String> Post_Operation_Texts = {u"None",       u" : 10",      
 namespace {
 
 constexpr int SNMP_Model = 21;
+constexpr int Last_Cut_After = 249;
 
 // ---------------------------------------------------------------------------
-// Reading: every attribute by its own rule.
+// Reading: every attribute as the image builder and the general-parameters
+// form read it (MBus_Layout), so that what the editor shows and writes back
+// is what the converter gets: numbers by the number rule, a meter in use
+// when "Enable_Node" is missing or the number 1.
 
 bool Whole(const TXmlNode& e, std::u16string_view name, int& value) {
-    const auto text = e.Attribute(name);
-    return text && TryStrToInt(*text, value);
+    const std::optional<int> v = MBus_Whole(e, String(name).c_str());
+    if (v) value = *v;
+    return v.has_value();
 }
 
 int Whole_Or(const TXmlNode& e, std::u16string_view name, int fallback) {
@@ -189,20 +194,18 @@ bool Not_Zero(const TXmlNode& e, std::u16string_view name, bool missing) {
     return text ? *text != u"0" : missing;
 }
 
-String Required_Text(const TXmlNode& e, std::u16string_view name) {
+int Required_Whole(const TXmlNode& e, std::u16string_view name) {
     const auto text = e.Attribute(name);
     if (!text)
         throw EConvertError(Lang_Message(1196, {String(name), e.NodeName()}));
-    return *text;
-}
-
-int Required_Whole(const TXmlNode& e, std::u16string_view name) {
-    const String text = Required_Text(e, name);
     int v;
-    if (!TryStrToInt(text, v))
-        throw EConvertError(u"'" + text + u"' is not a valid integer value (attribute \"" + String(name) + u"\")");
+    if (!Whole(e, name, v))
+        throw EConvertError(u"'" + *text + u"' is not a valid integer value (attribute \"" + String(name) + u"\")");
     return v;
 }
+
+// The converter's timer flag of a value is set by "1" alone.
+bool Timer_Flag(const TXmlNode& e, std::u16string_view name) { return Only_One(e, name); }
 
 // The three SNMP groups share one set of attributes.
 struct TSNMP_Ref {
@@ -218,7 +221,7 @@ struct TSNMP_Ref {
 void Read_SNMP(const TXmlNode& e, const String& prefix, const TSNMP_Ref& s) {
     s.CommName = e.AttributeOr(prefix + u"Community_Name", String());
     s.OnChange = Not_Zero(e, prefix + u"OnChange", false);
-    s.OnTimer = Not_Zero(e, prefix + u"OnTimer", false);
+    s.OnTimer = Timer_Flag(e, prefix + u"OnTimer");
     s.Timer = Whole_Or(e, prefix + u"Timer", 0);
     s.Desc = e.AttributeOr(prefix + u"Desc", String());
     s.IP_Add = e.AttributeOr(prefix + u"IP_Add", String());
@@ -238,7 +241,8 @@ TSNMP_Ref VarS(TVariabile& v) {
 std::unique_ptr<TVariabile> Read_Var(const TXmlNode& e, int model) {
     auto v = std::make_unique<TVariabile>();
     v->Enable = Only_One(e, u"Enable");
-    v->Description = Required_Text(e, u"Desc");
+    // A description only informs: a missing one is shown and written empty.
+    v->Description = e.AttributeOr(u"Desc", String());
     v->Type_Of_Data = Required_Whole(e, u"Type");
     v->Function_Field = Required_Whole(e, u"Fun_Field");
     v->Dimension = Required_Whole(e, u"Dim");
@@ -246,13 +250,15 @@ std::unique_ptr<TVariabile> Read_Var(const TXmlNode& e, int model) {
     v->Scale = Only_One(e, u"Scale");
     Int64 sto = 0;
     const auto stoText = e.Attribute(u"StoNumber");
-    if (!stoText || !TryStrToInt64(*stoText, sto) || sto < 0 || sto > 0xFFFFFFFFLL)
+    constexpr Int64 No_Number = -1;
+    if (stoText) sto = StrToInt64Def(*stoText, No_Number);
+    if (sto < 0 || sto > 0xFFFFFFFFLL)
         sto = 0;
     v->Storage_Number = static_cast<Cardinal>(sto);
     v->Tariff = Whole_Or(e, u"Tariff", 0);
     v->VIFE = Byte_Or(e, u"VIFE", 0);
     v->BCDtoINT = Only_One(e, u"BCDtoINT");
-    v->SWAP = Byte_Or(e, u"SWAP", 0);
+    v->SWAP = Only_One(e, u"SWAP") ? 1 : 0;  // the converter swaps on "1" alone
     v->VIF_ASCII = e.AttributeOr(u"VIF_ASCII", String());
     v->Length = Whole_Or(e, u"Length", 0);
     v->TP_Mod_Regs = Only_One(e, u"TP_Mod_Regs");
@@ -267,8 +273,8 @@ std::unique_ptr<TVariabile> Read_Var(const TXmlNode& e, int model) {
 }
 
 void Read_Node(const TXmlNode& e, int model, TNodo& n) {
-    n.Enable = Not_Zero(e, u"Enable_Node", true);
-    n.Description = Required_Text(e, u"Descrizione");
+    n.Enable = MBus_Node_Enabled(e);
+    n.Description = e.AttributeOr(u"Descrizione", String());
     n.Node_ID_Type = Byte_Or(e, u"Node_ID_Type", 0);
     // An ID attribute names the address in use; the other one becomes 1.
     int id;
@@ -286,7 +292,8 @@ void Read_Node(const TXmlNode& e, int model, TNodo& n) {
     n.BCDtoINT_IN = Byte_Or(e, u"BCDtoINT_IN", 0);
     n.Swap_Ident = Whole_Or(e, u"Swap_IN", 0);
     n.Var_List_Type = Byte_Or(e, u"Var_List_Type", 0);
-    n.Cut_After = Byte_Or(e, u"Cut_After", 0);
+    // Without a number the converter reads every frame: the last choice, 250.
+    n.Cut_After = Byte_Or(e, u"Cut_After", Last_Cut_After);
     if (model == SNMP_Model) {
         Read_SNMP(e, u"NS_", NS(n));
         Read_SNMP(e, u"IN_", IN(n));
@@ -516,13 +523,6 @@ TMBus_Value_Shape MBus_Value_Shape(const TVariabile& Var) {
     v.ForceInteger32 = Var.ForceInteger32;
     v.Conv_Float = Var.Conv_Float;
     return v;
-}
-
-int Dimension_Bytes(const TVariabile& Var) {
-    static constexpr int by_dimension[] = {1, 2, 4, 8, 3, 6, 4};
-    if (Var.Dimension == Dim_Variable_Length)
-        return Var.Length;
-    return Var.Dimension >= 0 && Var.Dimension < 7 ? by_dimension[Var.Dimension] : 2;
 }
 
 std::vector<TMBus_Meter_Shape> MBus_Network_Shapes(const TNodi_List& List) {

@@ -140,9 +140,6 @@ int Read_Map_Type(const String& Path);
 // the loading error) when it cannot be done.
 void Write_NB_OUT(const String& Path, int Count);
 
-// The bytes of the value's data size alone (a variable length its Length,
-// an unknown size 2).
-int Dimension_Bytes(const TVariabile& Var);
 // The network as the process image places it: its enabled nodes with their
 // enabled variables.
 TMBus_Value_Shape MBus_Value_Shape(const TVariabile& Var);

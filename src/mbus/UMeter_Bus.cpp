@@ -472,13 +472,15 @@ void TFMeter_Bus::Load_Network() {
         Error_Box(error);
 }
 
-int TFMeter_Bus::Calcola_Byte_Usati() const {
+TMBus_Layout_Rules TFMeter_Bus::Layout_Rules() const {
     TMBus_Layout_Rules rules;
     rules.Model = Model_Code;
     rules.Map_Type = Map_Type_808;
     rules.Working_Mode = Working_Mode;
-    return ::Calcola_Byte_Usati(Nodi_List, rules);
+    return rules;
 }
+
+int TFMeter_Bus::Calcola_Byte_Usati() const { return ::Calcola_Byte_Usati(Nodi_List, Layout_Rules()); }
 
 void TFMeter_Bus::Aggiorna_Label_Num_Byte() { L_MBus_NumByte->SetCaption(Lang_Table[810] + IntToStr(Calcola_Byte_Usati())); }
 
@@ -867,18 +869,15 @@ void TFMeter_Bus::PasteNode1Click(TObject*) {
 
 void TFMeter_Bus::LbButton2Click(TObject*) {
     const int count = Calcola_Byte_Usati();
-    if (Model_Code == 21) {
-        if (count > 1024) {
-            Error_Box(Lang_Table[936] + u"1024");
-            return;
-        }
-    } else if (Working_Mode != 0 || Auto_Calc_Byte_Used) {
-        // 1439 is the most the image holds, though the message says 1440.
-        if (Auto_Calc_Byte_Used && count > 1439) {
-            Error_Box(Lang_Table[809]);
-            return;
-        }
-    } else if (count > Num_Byte_Par_Gen) {
+    // What Update Device refuses, in every mode: more meters than the
+    // converter polls, values beyond its data area.
+    const String refusal =
+        MBus_Network_Refusal(MBus_Network_Shapes(Nodi_List), Layout_Rules(), ExtractFileName(Path_M_Bus));
+    if (!refusal.empty()) {
+        Error_Box(refusal);
+        return;
+    }
+    if (Model_Code != 21 && Working_Mode == 0 && !Auto_Calc_Byte_Used && count > Num_Byte_Par_Gen) {
         MessageDlg(Lang_Table[860] + u" (" + IntToStr(Num_Byte_Par_Gen) + u")", mtWarning, TMsgDlgButtons{mbOK});
     }
     if (!Confirm_Replace())

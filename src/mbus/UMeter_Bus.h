@@ -13,11 +13,10 @@
 #include <functional>
 
 // The address map of the process image: the header line and one line per
-// value of the enabled nodes and variables, each without its line break.
-std::vector<String> Address_Map_Lines(const TNodi_List& List);
-// A variable's length in the address map (its own rule: the time point only
-// for type 20, no float conversion).
-int Address_Map_Length(const TVariabile& Var);
+// value the image places (meters with enabled values, their enabled values),
+// each without its line break, at the position and with the length the
+// image gives it (MBus_Place_Values).
+std::vector<String> Address_Map_Lines(const TNodi_List& List, const TMBus_Layout_Rules& Rules);
 // The name the map is written under: ".csv" appended unless the name holds
 // ".CSV" in any case.
 String Address_Map_File_Name(const String& Chosen);
@@ -157,6 +156,8 @@ public:
 
     // The bytes the image places the network in, by the general parameters read at the show.
     int Calcola_Byte_Usati() const;
+    // The rules the image places the network's values by in this project.
+    TMBus_Layout_Rules Layout_Rules() const;
     void Aggiorna_Label_Num_Byte();
     void Aggiorna_Label();
     void Sposta_Oggetti_Var(int List_Type);

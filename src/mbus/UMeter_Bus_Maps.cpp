@@ -8,6 +8,7 @@
 #include "shell/Globals.h"
 #include "shell/ULanguage.h"
 
+#include <algorithm>
 #include <filesystem>
 
 String Get_Node_Desc(const TNodo& Node) {
@@ -26,6 +27,13 @@ bool Same_File(const String& a, const String& b) {
 }
 
 String YN(bool b) { return b ? u"Y" : u"N"; }
+
+// A meter the image places: in use, with an enabled value. One without any
+// is not polled, so neither its node state nor its identification number
+// has a place.
+bool Placed(const TNodo& n) {
+    return n.Enable && std::any_of(n.Var_List.begin(), n.Var_List.end(), [](const auto& v) { return v->Enable; });
+}
 
 // A description the map fills in must pass the map's own rule for object
 // names: letters and digits only, beginning with a lower-case letter.
@@ -62,7 +70,7 @@ std::vector<TSNMP_Row> Network_SNMP_Rows(const TNodi_List& List) {
     std::vector<TSNMP_Row> rows;
     for (std::size_t i = 0; i < List.size(); ++i) {
         const TNodo& n = *List[i];
-        if (!n.Enable)
+        if (!Placed(n))
             continue;
         const String nd = Get_Node_Desc(n);
         // An object without a description of its own takes the node's followed by its name.
@@ -115,33 +123,32 @@ void Copy_SNMP_Values(TNodi_List& List, const std::vector<TSNMP_Row>& Rows) {
     }
 }
 
-int Address_Map_Length(const TVariabile& Var) {
-    if (Var.Type_Of_Data == Type_Time_Point && Var.TP_Mod_Regs)
-        return 6;
-    return Var.ForceInteger32 ? 4 : Dimension_Bytes(Var);
-}
-
-std::vector<String> Address_Map_Lines(const TNodi_List& List) {
+std::vector<String> Address_Map_Lines(const TNodi_List& List, const TMBus_Layout_Rules& Rules) {
     std::vector<String> lines{u"ID Node; Node Description; Variable Description; Position; Length;"};
-    int pos = 0;
-    auto line = [&](const String& head, const String& what, int length) {
-        lines.push_back(head + what + u"; " + IntToStr(pos) + u"; " + IntToStr(length) + u";");
-        pos += length;
+    auto line = [&](const String& head, const String& what, int start, int end) {
+        lines.push_back(head + what + u"; " + IntToStr(start) + u"; " + IntToStr(end - start) + u";");
     };
+    // Every position is where the image puts the value, so that a PLC wired
+    // by the map reads what the converter writes there.
+    const std::vector<TMBus_Meter_Place> places = MBus_Place_Values(MBus_Network_Shapes(List), Rules);
+    std::size_t next = 0;
     for (const auto& n : List) {
-        if (!n->Enable)
+        if (!Placed(*n))
             continue;
+        const TMBus_Meter_Place& place = places.at(next++);
         const String head = IntToStr(Active_ID(*n)) + u"; " + n->Description + u"; ";
         if (n->Node_State == 1)
-            line(head, u"Node State", 1);
+            line(head, u"Node State", place.Node_State, place.Ident_Num);
         if (n->Ident_Num == 1)
-            line(head, u"Identification Number", 4);
+            line(head, u"Identification Number", place.Ident_Num, place.First_Value);
+        std::size_t value = 0;
         for (const auto& v : n->Var_List) {
             if (!v->Enable)
                 continue;
-            line(head, v->Description, Address_Map_Length(*v));
-            if (v->Scale)
-                line(head, u"Scale - " + v->Description, 1);
+            const TMBus_Value_Place& at = place.Values.at(value++);
+            line(head, v->Description, at.Start, at.End);
+            if (at.Scaled)
+                line(head, u"Scale - " + v->Description, at.End, at.End + 1);
         }
     }
     return lines;
@@ -159,7 +166,7 @@ void TFMeter_Bus::Btn_Export_MapClick(TObject*) {
         return;
     // Single-byte text with CR LF, like the system's other text files.
     String text;
-    for (const String& l : Address_Map_Lines(Nodi_List)) text += l + u"\r\n";
+    for (const String& l : Address_Map_Lines(Nodi_List, Layout_Rules())) text += l + u"\r\n";
     try {
         WriteFileAtomic(Address_Map_File_Name(dlg.FileName), StringToWindows1252(text));
     } catch (const Exception& e) {

@@ -1,6 +1,9 @@
 #include "shell/MBus_Layout.h"
 
+#include "framework/Files.h"
 #include "framework/SysUtils.h"
+#include "shell/Globals.h"
+#include "shell/ULanguage.h"
 
 #include <algorithm>
 #include <climits>
@@ -76,13 +79,31 @@ int MBus_Data_Bytes(const std::vector<TMBus_Meter_Shape>& meters, const TMBus_La
     return std::max(end, 1);
 }
 
-int MBus_Number(const TXmlNode& element, const char16_t* attribute, int missing) {
+int MBus_Data_Limit(const TMBus_Layout_Rules& rules) { return rules.Model == 21 ? 1024 : 1439; }
+
+String MBus_Network_Refusal(const std::vector<TMBus_Meter_Shape>& meters, const TMBus_Layout_Rules& rules,
+                            const String& fileName) {
+    constexpr int Meters_Text = 1122, Meters_Name = 1145, Limit_1024_Text = 936, Limit_1439_Text = 809;
+    const auto polled = std::count_if(meters.begin(), meters.end(), [](const TMBus_Meter_Shape& m) { return !m.Values.empty(); });
+    if (polled > MBus_Max_Meters)
+        return Lang_Message(1115, {fileName, Lang_Message(Meters_Text, {IntToStr(MBus_Max_Meters), Lang_Table[Meters_Name]})});
+    if (MBus_Data_Bytes(meters, rules) <= MBus_Data_Limit(rules)) return String();
+    // The editor's own words: model 21's names its limit, the other's says 1440.
+    if (rules.Model == 21) return Lang_Table[Limit_1024_Text] + IntToStr(MBus_Data_Limit(rules));
+    return Lang_Table[Limit_1439_Text];
+}
+
+std::optional<int> MBus_Whole(const TXmlNode& element, const char16_t* attribute) {
     const std::optional<String> text = element.Attribute(attribute);
-    if (!text) return missing;
+    if (!text) return std::nullopt;
     constexpr Int64 No_Number = INT64_MIN;
     const Int64 value = StrToInt64Def(*text, No_Number);
-    if (value < INT_MIN || value > INT_MAX) return missing;
+    if (value < INT_MIN || value > INT_MAX) return std::nullopt;
     return static_cast<int>(value);
+}
+
+int MBus_Number(const TXmlNode& element, const char16_t* attribute, int missing) {
+    return MBus_Whole(element, attribute).value_or(missing);
 }
 
 bool MBus_Node_Enabled(const TXmlNode& node) {
@@ -114,19 +135,40 @@ std::vector<TMBus_Meter_Shape> MBus_Network_Shapes(const TXmlNode& root, const T
     int meter = 0;
     for (const TXmlNode& node : root.Children()) {
         ++meter;
-        if (!MBus_Node_Enabled(node)) continue;
+        const bool enabled = MBus_Node_Enabled(node);
         TMBus_Meter_Shape m;
         m.Node_State = MBus_Node_Flag(node, u"Node_State");
         m.Ident_Num = MBus_Node_Flag(node, u"Ident_Num");
         int entry = 0;
         for (const TXmlNode& value : node.Children()) {
             ++entry;
-            if (!MBus_Value_Enabled(value)) continue;
+            for (const char16_t* attribute : MBus_Required_Attributes) required(value, attribute, meter, entry);
+            if (!enabled || !MBus_Value_Enabled(value)) continue;
             m.Values.push_back(MBus_Value_Shape_Of(value, [&](const TXmlNode& v, const char16_t* attribute) {
                 return required(v, attribute, meter, entry);
             }));
         }
-        meters.push_back(std::move(m));
+        if (enabled) meters.push_back(std::move(m));
     }
     return meters;
+}
+
+int MBus_File_Data_Bytes(const String& path, const TMBus_Layout_Rules& rules) {
+    // A folder or a link to nothing at the name is a network that cannot be
+    // read, as the image builder finds it, never one without meters.
+    if (!PathEntryExists(path)) return 1;
+    constexpr int Cannot_Be_Read_Text = 1117, Not_A_Number_Text = 1197;
+    TXmlDocument doc;
+    try {
+        doc.LoadFromFile(path);
+    } catch (const Exception& e) {
+        throw EReadError(Lang_Message(Cannot_Be_Read_Text, {ExtractFileName(path), e.Message()}));
+    }
+    auto required = [&](const TXmlNode& value, const char16_t* attribute, int meter, int entry) {
+        if (const std::optional<int> number = MBus_Whole(value, attribute)) return *number;
+        const String why = u"'" + value.Attribute(attribute).value_or(String()) + u"' is not a valid integer value";
+        throw EConvertError(Lang_Message(Not_A_Number_Text, {path, value.NodeName(), IntToStr(entry), IntToStr(meter),
+                                                             attribute, why}));
+    };
+    return MBus_Data_Bytes(MBus_Network_Shapes(doc.DocumentElement(), required), rules);
 }

@@ -14,6 +14,7 @@
 #include "framework/XmlDoc.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 // What of a value decides its place: its codes as "M_Bus.xml" holds them and
@@ -70,6 +71,17 @@ std::vector<TMBus_Meter_Place> MBus_Place_Values(const std::vector<TMBus_Meter_S
 // 1 for a network that places nothing.
 int MBus_Data_Bytes(const std::vector<TMBus_Meter_Shape>& meters, const TMBus_Layout_Rules& rules);
 
+// The most the converter takes: meters it polls (those with values), and
+// bytes of its data area (1024 on model 21, 1439 on the others).
+constexpr int MBus_Max_Meters = 255;
+int MBus_Data_Limit(const TMBus_Layout_Rules& rules);
+// Why the converter cannot take the network, in the network editor's words
+// (the file named by fileName); empty when it can. The editor refuses it at
+// OK and the image builder at Update Device, so neither takes what the
+// other refuses.
+String MBus_Network_Refusal(const std::vector<TMBus_Meter_Shape>& meters, const TMBus_Layout_Rules& rules,
+                            const String& fileName);
+
 // ---------------------------------------------------------------------------
 // "M_Bus.xml" as the converter's image takes it.
 // ---------------------------------------------------------------------------
@@ -77,6 +89,7 @@ int MBus_Data_Bytes(const std::vector<TMBus_Meter_Shape>& meters, const TMBus_La
 // A whole number by the framework's rule over 32 signed bits; missing for a
 // missing attribute and for a text that is no such number.
 int MBus_Number(const TXmlNode& element, const char16_t* attribute, int missing);
+std::optional<int> MBus_Whole(const TXmlNode& element, const char16_t* attribute);
 // A meter is in use when "Enable_Node" is missing or the number 1; a value
 // when "Enable" is exactly "1".
 bool MBus_Node_Enabled(const TXmlNode& node);
@@ -84,8 +97,13 @@ bool MBus_Value_Enabled(const TXmlNode& value);
 // A flag of a meter ("Node_State", "Ident_Num"): on when its number's low byte is 1.
 bool MBus_Node_Flag(const TXmlNode& node, const char16_t* attribute);
 
-// The number of an attribute a value cannot do without ("Type", "Dim"), or
-// the reader's refusal in its own words.
+// The attributes every value must hold as numbers, enabled or not: the
+// network editor cannot show a value without them, so every door refuses
+// such a file alike.
+inline constexpr const char16_t* MBus_Required_Attributes[] = {u"Type", u"Fun_Field", u"Dim"};
+
+// The number of an attribute a value cannot do without, or the reader's
+// refusal in its own words.
 using TMBus_Required = std::function<int(const TXmlNode& value, const char16_t* attribute)>;
 
 // A value's shape; the options as the file holds them ("1" sets them).
@@ -93,6 +111,15 @@ TMBus_Value_Shape MBus_Value_Shape_Of(const TXmlNode& value, const TMBus_Require
 
 // The enabled meters of the network under root with their enabled values,
 // in file order; required is told the place of the value too (meter and
-// value counted from 1 among all children).
+// value counted from 1 among all children), and is asked for the required
+// attributes of every value, disabled ones and those of disabled meters too.
 using TMBus_Required_At = std::function<int(const TXmlNode& value, const char16_t* attribute, int meter, int entry)>;
 std::vector<TMBus_Meter_Shape> MBus_Network_Shapes(const TXmlNode& root, const TMBus_Required_At& required);
+
+// The data area the network of "M_Bus.xml" at path needs (MBus_Data_Bytes),
+// as the general-parameters form counts it with automatic counting on and
+// every door that takes that count: 1 when nothing stands at the name.
+// Something that stands there and cannot be read raises EReadError in the
+// reader's words; a required attribute that is no number EConvertError,
+// naming the file, the element and the attribute.
+int MBus_File_Data_Bytes(const String& path, const TMBus_Layout_Rules& rules);

@@ -35,17 +35,6 @@ String Cannot_Be_Read(const String& path, const Exception& e) {
     return Lang_Message(1117, {ExtractFileName(path), e.Message()});
 }
 
-// The strict conversion of the M-Bus count: text that is not a whole number
-// is an error the user is told of, naming the file, the entry and the attribute.
-int Str_To_Int(const TXmlNode& node, const char16_t* attribute, const String& file, int meter, int entry) {
-    try {
-        return StrToInt(node.Attribute(attribute).value_or(String()));
-    } catch (const EConvertError& e) {
-        throw EConvertError(
-            Lang_Message(1197, {file, node.NodeName(), Num(entry), Num(meter), attribute, e.Message()}));
-    }
-}
-
 // The twelve octet edits of each address block, in the order "." walks them.
 struct TAddressBlock {
     std::initializer_list<int> Models;  // where "." moves on; elsewhere it is only discarded
@@ -1131,27 +1120,13 @@ void TParGenLogic::RB_WM_Single_Slave_MbusClick() {
 }
 
 int TParGenLogic::Calcolate_Byte_Used_in_MBus_Configuration() {
-    const String path = Paths().Path_M_Bus;
-    // A folder or a link to nothing at the name is a network that cannot be
-    // read, as the image builder finds it, never one without meters.
-    if (!PathEntryExists(path)) return 1;
-    TXmlDocument doc;
-    try {
-        doc.LoadFromFile(path);
-    } catch (const Exception& e) {
-        throw EReadError(Cannot_Be_Read(path, e));
-    }
     // The count is where the image places the last value, so that the data
     // area it writes holds every value of the network.
-    const std::vector<TMBus_Meter_Shape> meters = MBus_Network_Shapes(
-        doc.DocumentElement(), [&](const TXmlNode& value, const char16_t* attribute, int meter, int entry) {
-            return Str_To_Int(value, attribute, path, meter, entry);
-        });
     TMBus_Layout_Rules rules;
     rules.Model = Model();
     if (const std::optional<String> map = To_File().Raw(u"SNMP_MAP")) rules.Map_Type = SNMP_Map_Type_Code(*map);
     rules.Working_Mode = C(u"RB_WM_Single_Slave_Mbus").Checked ? 1 : 0;
-    return MBus_Data_Bytes(meters, rules);
+    return MBus_File_Data_Bytes(Paths().Path_M_Bus, rules);
 }
 
 TParGenLogic::TDotMove TParGenLogic::KeyPress_Dot(const String& sender) const {

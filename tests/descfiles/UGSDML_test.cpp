@@ -561,6 +561,33 @@ TEST_F(GSDML, VariantsAndFamilies) {
     EXPECT_EQ(1u, Containing(m10, "Length=\"4\" TextId=\"IDT_Output_1\"").size());
 }
 
+// With automatic counting on, the data length is the network's, as the
+// image's data area is: one meter whose values end at byte 11 (node state,
+// identification number, a 32-bit and a 16-bit value), whatever the stored
+// count; with counting off the stored count holds.
+TEST_F(GSDML, MBusCountingGivesTheNetworksLength) {
+    Model_Code = 10;
+    Path_M_Bus = P("M_Bus.xml");
+    dir.write("M_Bus.xml",
+              "<M-Bus_Network><Nodo Descrizione=\"m\" Node_State=\"1\" Ident_Num=\" 1\">"
+              "<Variabile Enable=\"1\" Type=\"0\" Fun_Field=\"0\" Dim=\"2\"/>"
+              "<Variabile Enable=\"1\" Type=\" 0\" Fun_Field=\"0\" Dim=\"1\"/></Nodo></M-Bus_Network>");
+    const struct {
+        const char *counting, *stored;
+        int length;
+    } cases[] = {{"1", "2", 11}, {"1", "abc", 11}, {"1", "1439", 11}, {" 1", "10", 11}, {"0", "10", 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.counting) + " / " + c.stored);
+        ParGen({{"PROFINET_AUTO_CALC_BYTE", c.counting}, {"PROFINET_NB_OUT", c.stored}});
+        Read_GSDML_Sizes_MBus();
+        EXPECT_EQ(GSDML_Input_Len, c.length);
+    }
+    // A network that cannot be counted is said, not taken for a count.
+    dir.write("M_Bus.xml", "<M-Bus_Network><Nodo><Variabile Enable=\"1\" Type=\"x\" Fun_Field=\"0\" Dim=\"1\"/></Nodo></M-Bus_Network>");
+    ParGen({{"PROFINET_AUTO_CALC_BYTE", "1"}, {"PROFINET_NB_OUT", "7"}});
+    EXPECT_THROW(Read_GSDML_Sizes_MBus(), EDescFileError);
+}
+
 TEST(GSDML_Path, TheComposedNameGoesIntoThePickedFolder) {
     EXPECT_EQ(u"/p/q/GSDML-V2.31-Korvia-GX52817-20130109.xml",
               GSDML_Target_Path(u"/p/q/other.xml", u"GSDML-V2.31-Korvia-GX52817-20130109.xml"));

@@ -359,7 +359,7 @@ TEST(ImageMBus, ProjectsTheConverterCannotTakeAreRefused) {
     const TCase cases[] = {
         {10, MBus_ParGen(), "<M-Bus_Network><Nodo>", "\"M_Bus.xml\" cannot be read"},
         {10, MBus_ParGen(), MBus_Network_Xml({{"", {R"(Enable="1" Type="0" Fun_Field="0")"}}}), "variable 1 of node 1 has no \"Dim\""},
-        {10, MBus_ParGen(), MBus_Network_Xml({{"", {R"(Enable="0")", R"(Enable="1" Type="0" Fun_Field="one" Dim="0")"}}}),
+        {10, MBus_ParGen(), MBus_Network_Xml({{"", {R"(Enable="0" Type="0" Fun_Field="0" Dim="0")", R"(Enable="1" Type="0" Fun_Field="one" Dim="0")"}}}),
          "variable 2 of node 1 has no whole number in \"Fun_Field\" (\"one\")"},
         {10, {{"Meter_Baud", "0"}, {"Meter_Par", "0"}, {"Meter_Req_Delay", "99999999999"}}, "",
          "have \"99999999999\" in \"Meter_Req_Delay\", which the general-parameters form refuses"},
@@ -367,9 +367,11 @@ TEST(ImageMBus, ProjectsTheConverterCannotTakeAreRefused) {
          "have \"1.5\" in \"Meter_Req_Delay\", which the general-parameters form refuses"},
         {10, MBus_ParGen(), many(1, "", 720, R"(Enable="1" Type="21" Fun_Field="0" Dim="0" VIF_ASCII=")" + vif + "\""),
          "more than the 197955 bytes"},
-        {21, MBus_ParGen(), many(205, "", 10, R"(Enable="1" Type="0" Fun_Field="0" Dim="0")"), "more than 2048 SNMP map entries"},
+        // Beyond the data area before the SNMP map entries or the offsets run out.
+        {21, MBus_ParGen(), many(205, "", 10, R"(Enable="1" Type="0" Fun_Field="0" Dim="0")"),
+         "Error!! Bytes Used for the configuration are more of 1024"},
         {10, MBus_ParGen(), many(1, "", 344, R"(Enable="1" Type="0" Fun_Field="0" Dim="7" Length="191")"),
-         "variable 344 of node 1 reach the process-image offset 65704"},
+         "Error!! Bytes Used for the configuration are more of 1440"},
         {10, MBus_ParGen(), many(256, "", 1, R"(Enable="1" Type="0" Fun_Field="0" Dim="0")"), "more than 255 meters"},
     };
     for (const TCase& c : cases) {

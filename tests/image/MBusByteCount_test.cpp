@@ -3,8 +3,9 @@
 // when automatic counting is on), the general-parameters form (its count of
 // "M_Bus.xml" with automatic counting on) and "Update Device" (the image
 // places every value). Each door's count must be where the image actually
-// places the last value: read back from the network image in "bank2.bin",
-// never from the code's own count.
+// places the last value, and the image must place each value where the
+// Parts' tables of value kinds put it: the expected places are worked out
+// here from those tables, never from the code's own layout.
 #include "MBusImageFixture.h"
 #include "framework/Dialogs.h"
 #include "framework/SysUtils.h"
@@ -152,88 +153,332 @@ std::unique_ptr<TVariabile> Value(int type, int dim) {
     return v;
 }
 
-// A network of every value kind: the data sizes of the editor and of a scan
-// (255, and one no list offers), the time point and other types, every
-// option, disabled meters and values, meters without values.
-TNodi_List Generated_Network(std::mt19937& rng) {
-    auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-    static const int types[] = {0, 5, 12, 20, 20, 21, 65535};
-    static const int dims[] = {0, 1, 2, 3, 4, 5, 6, 7, 7, 255, 9};
-    TNodi_List net;
-    const int meters = 1 + pick(5);
-    for (int m = 0; m < meters; ++m) {
-        auto n = Meter(m + 1, static_cast<Byte>(pick(2)), static_cast<Byte>(pick(2)), static_cast<Byte>(pick(2)));
-        n->Enable = pick(8) != 0;
-        const int values = pick(7);
-        for (int i = 0; i < values; ++i) {
-            auto v = Value(types[pick(static_cast<int>(std::size(types)))], dims[pick(static_cast<int>(std::size(dims)))]);
-            v->Enable = pick(6) != 0;
-            v->Length = pick(31);
-            v->Scale = pick(2);
-            v->TP_Mod_Regs = pick(2);
-            v->ForceInteger32 = pick(3) == 0;
-            v->Conv_Float = pick(3) == 0;
-            v->Function_Field = pick(4);
-            if (v->Type_Of_Data == 21) v->VIF_ASCII = u"kWh";
-            n->Var_List.push_back(std::move(v));
-        }
-        net.push_back(std::move(n));
-    }
-    return net;
-}
+// ---------------------------------------------------------------------------
+// The process image as the Parts lay it out, written here from their tables
+// of value kinds (never from the code that places the values).
+
+// Bytes of a value by its data size code "Dim" 0..6; 7 takes its Length,
+// any other code 2.
+constexpr int Part_Dim_Bytes[] = {1, 2, 4, 8, 3, 6, 4};
+constexpr int Part_Unknown_Dim_Bytes = 2;
+constexpr int Part_Time_Point = 20, Part_Time_Point_Registers = 6, Part_Whole_32 = 4;
+constexpr int Part_Node_State = 1, Part_Ident = 4;
+// Model 21's fixed SNMP map: fixed slots, no scale byte.
+constexpr int Part_Fixed_Node_State = 3, Part_Fixed_Ident = 8, Part_Fixed_Value = 20;
+// "Single Slave Mode": every meter starts at 4.
+constexpr int Part_Single_Slave_Start = 4;
+
+// A hand-written attribute: its text as "M_Bus.xml" holds it (nullptr: the
+// attribute is missing) and what it means to the converter.
+struct TSpelling {
+    const char* Text;
+    int Meaning;
+};
+// "Enable_Node": a meter is in use when the attribute is missing or reads
+// as the number 1 (leading blanks, a sign and leading zeros allowed).
+const TSpelling Node_Enables[] = {{nullptr, 1}, {"1", 1}, {" 1", 1}, {"01", 1}, {"+1", 1}, {"1", 1},
+                                  {"0", 0},     {"2", 0}, {"", 0},   {"Y", 0},  {"1 ", 0}};
+// "Node_State", "Ident_Num": placed when the number's low byte is 1.
+const TSpelling Node_Flags[] = {{nullptr, 0}, {"1", 1}, {" 1", 1}, {"257", 1}, {"1", 1},
+                                {"0", 0},     {"2", 0}, {"", 0},   {"Y", 0}};
+// A value's "Enable" and its options: on for "1" alone.
+const TSpelling Value_Flags[] = {{"1", 1}, {"1", 1}, {"1", 1}, {nullptr, 0}, {"0", 0},
+                                 {" 1", 0}, {"Y", 0}, {"2", 0}, {"", 0}};
+const TSpelling Options[] = {{nullptr, 0}, {"0", 0}, {"1", 1}, {"1", 1}, {" 1", 0}, {"Y", 0}};
+// "Type", "Dim", "Length": numbers by the number rule.
+const TSpelling Types[] = {{"20", 20}, {" 20", 20}, {"020", 20}, {"0", 0}, {"5", 5}, {"21", 21}, {"65535", 65535}};
+const TSpelling Dims[] = {{"0", 0}, {"1", 1},  {"2", 2}, {"3", 3},   {"4", 4},     {"5", 5},
+                          {"6", 6}, {" 2", 2}, {"7", 7}, {" 7", 7}, {"255", 255}, {"9", 9}};
+const TSpelling Lengths[] = {{nullptr, 0}, {"0", 0}, {"5", 5}, {" 5", 5}, {"17", 17}, {"30", 30}};
+
+struct TGen_Value {
+    TSpelling Enable, Type, Dim, Length, Scale, TP_Mod_Regs, ForceInteger32, Conv_Float;
+    bool Has_Desc = true;
+};
+struct TGen_Meter {
+    int ID = 1;
+    bool Has_Desc = true;
+    TSpelling Enable, Node_State, Ident_Num;
+    std::vector<TGen_Value> Values;
+};
 
 struct TSetting {
     int Model;
     const char* Working_Mode;  // model 10
+    const char* Counting;      // model 10: PROFINET_AUTO_CALC_BYTE
     const char* Map;           // model 21: SNMP_MAP
 };
+bool Fixed_Map(const TSetting& s) { return s.Model == 21 && std::string(s.Map) == "FIXED"; }
+bool Variable_Map(const TSetting& s) { return s.Model == 21 && std::string(s.Map) == "VARIABLE"; }
+bool Single_Slave(const TSetting& s) { return s.Model == 10 && std::string(s.Working_Mode) == "1"; }
+bool Counting(const TSetting& s) { return s.Model == 10 && std::string(s.Counting) == "1"; }
 
-TKeys Settings_Keys(const TSetting& s) {
+std::string Attribute(const char* name, const TSpelling& s) {
+    return s.Text ? std::string(" ") + name + "=\"" + s.Text + "\"" : std::string();
+}
+std::string Desc(const char* name, bool has, const std::string& text) {
+    return has ? std::string(" ") + name + "=\"" + text + "\"" : std::string();
+}
+std::string Meter_Desc(const TGen_Meter& m) { return "meter" + std::to_string(m.ID); }
+std::string Value_Desc(const TGen_Meter& m, std::size_t v) { return "v" + std::to_string(m.ID) + "_" + std::to_string(v); }
+
+std::string Network_Xml(const std::vector<TGen_Meter>& meters) {
+    std::string xml = "<M-Bus_Network>";
+    for (const TGen_Meter& m : meters) {
+        xml += "<Nodo ID_Primary=\"" + std::to_string(m.ID) + "\"" + Desc("Descrizione", m.Has_Desc, Meter_Desc(m)) +
+               Attribute("Enable_Node", m.Enable) + Attribute("Node_State", m.Node_State) +
+               Attribute("Ident_Num", m.Ident_Num) + ">";
+        for (std::size_t i = 0; i < m.Values.size(); ++i) {
+            const TGen_Value& v = m.Values[i];
+            xml += "<Variabile Fun_Field=\"0\"" + Desc("Desc", v.Has_Desc, Value_Desc(m, i)) +
+                   Attribute("Enable", v.Enable) + Attribute("Type", v.Type) + Attribute("Dim", v.Dim) +
+                   Attribute("Length", v.Length) + Attribute("Scale", v.Scale) +
+                   Attribute("TP_Mod_Regs", v.TP_Mod_Regs) + Attribute("ForceInteger32", v.ForceInteger32) +
+                   Attribute("Conv_Float", v.Conv_Float) + "/>";
+        }
+        xml += "</Nodo>";
+    }
+    return xml + "</M-Bus_Network>\r\n<!--SW_VERSION = 1.308-->\r\n";
+}
+
+// Where the Parts place one meter's values.
+struct TExpected_Value {
+    std::string Desc;
+    int Start, End;
+    bool Scaled;
+};
+struct TExpected_Meter {
+    int ID = 0;
+    std::string Desc;
+    int Node_State = -1, Ident_Num = -1;  // -1: not placed
+    int Node_State_End = 0, Ident_End = 0;
+    std::vector<TExpected_Value> Values;
+};
+
+int Part_Value_Bytes(const TGen_Value& v, const TSetting& s) {
+    if (Fixed_Map(s)) return Part_Fixed_Value;
+    if (v.Type.Meaning == Part_Time_Point && v.TP_Mod_Regs.Meaning) return Part_Time_Point_Registers;
+    // The float conversion is read on model 21's variable map alone.
+    if (v.ForceInteger32.Meaning || (v.Conv_Float.Meaning && Variable_Map(s))) return Part_Whole_32;
+    const int dim = v.Dim.Meaning;
+    if (dim >= 0 && dim < 7) return Part_Dim_Bytes[dim];
+    if (dim == 7) return v.Length.Meaning;
+    return Part_Unknown_Dim_Bytes;
+}
+
+// The meters the image places, in file order: in use, with an enabled value.
+std::vector<TExpected_Meter> Part_Places(const std::vector<TGen_Meter>& meters, const TSetting& s) {
+    const bool fixed = Fixed_Map(s);
+    std::vector<TExpected_Meter> placed;
+    int offset = 0;
+    for (const TGen_Meter& m : meters) {
+        const bool any =
+            std::any_of(m.Values.begin(), m.Values.end(), [](const TGen_Value& v) { return v.Enable.Meaning != 0; });
+        if (!m.Enable.Meaning || !any) continue;
+        if (Single_Slave(s)) offset = Part_Single_Slave_Start;
+        TExpected_Meter e;
+        e.ID = m.ID;
+        e.Desc = m.Has_Desc ? Meter_Desc(m) : std::string();
+        if (m.Node_State.Meaning) {
+            e.Node_State = offset;
+            offset += fixed ? Part_Fixed_Node_State : Part_Node_State;
+            e.Node_State_End = offset;
+        }
+        if (m.Ident_Num.Meaning) {
+            e.Ident_Num = offset;
+            offset += fixed ? Part_Fixed_Ident : Part_Ident;
+            e.Ident_End = offset;
+        }
+        for (std::size_t i = 0; i < m.Values.size(); ++i) {
+            const TGen_Value& v = m.Values[i];
+            if (!v.Enable.Meaning) continue;
+            // The scale byte is never read on model 21.
+            const bool scaled = v.Scale.Meaning && s.Model != 21;
+            const int end = offset + Part_Value_Bytes(v, s);
+            e.Values.push_back({v.Has_Desc ? Value_Desc(m, i) : std::string(), offset, end, scaled});
+            offset = end + (scaled ? 1 : 0);
+        }
+        placed.push_back(std::move(e));
+    }
+    return placed;
+}
+
+// The data area: the byte after the last one placed; 1 when nothing is.
+int Part_Data_Bytes(const std::vector<TExpected_Meter>& placed) {
+    int end = 1;
+    for (const TExpected_Meter& m : placed) {
+        end = std::max({end, m.Node_State_End, m.Ident_End});
+        for (const TExpected_Value& v : m.Values) end = std::max(end, v.End + (v.Scaled ? 1 : 0));
+    }
+    return end;
+}
+
+std::vector<std::string> Part_Address_Map(const std::vector<TExpected_Meter>& placed) {
+    std::vector<std::string> lines{"ID Node; Node Description; Variable Description; Position; Length;"};
+    auto line = [&](const TExpected_Meter& m, const std::string& what, int start, int end) {
+        lines.push_back(std::to_string(m.ID) + "; " + m.Desc + "; " + what + "; " + std::to_string(start) + "; " +
+                        std::to_string(end - start) + ";");
+    };
+    for (const TExpected_Meter& m : placed) {
+        if (m.Node_State >= 0) line(m, "Node State", m.Node_State, m.Node_State_End);
+        if (m.Ident_Num >= 0) line(m, "Identification Number", m.Ident_Num, m.Ident_End);
+        for (const TExpected_Value& v : m.Values) {
+            line(m, v.Desc, v.Start, v.End);
+            if (v.Scaled) line(m, "Scale - " + v.Desc, v.End, v.End + 1);
+        }
+    }
+    return lines;
+}
+
+// The places the image gave, read from the node and variable entries of
+// "bank2.bin" (network image from position 1; node entries of 23 bytes,
+// variable entries of 26, 27 for model 21), as one line to compare.
+std::string Image_Places(const std::string& bank2, int model) {
+    std::string t;
+    const std::size_t first_node = U32_At(bank2, 1);
+    if (U32_At(bank2, 5) == first_node) return t;  // no node entry
+    const std::size_t first_var = U32_At(bank2, first_node + 7);
+    const std::size_t nodes = (first_var - first_node) / 23;
+    const std::size_t var_size = model == 21 ? 27 : 26;
+    for (std::size_t n = 0; n < nodes; ++n) {
+        const std::size_t at = first_node + 23 * n;
+        t += "[" + std::to_string(U8_At(bank2, at + 4));  // the address's low byte
+        t += " ns " + (U8_At(bank2, at + 13) == 1 ? std::to_string(U16_At(bank2, at + 14)) : std::string("-"));
+        t += " in " + (U8_At(bank2, at + 16) == 1 ? std::to_string(U16_At(bank2, at + 17)) : std::string("-"));
+        const std::size_t vars = U16_At(bank2, at + 5), vpos = U32_At(bank2, at + 7);
+        for (std::size_t v = 0; v < vars; ++v) {
+            const std::size_t e = vpos + var_size * v;
+            t += " " + std::to_string(U16_At(bank2, e + 3)) + "-" + std::to_string(U16_At(bank2, e + 6)) +
+                 (U8_At(bank2, e + 5) == 1 ? "s" : "");
+        }
+        t += "]";
+    }
+    return t;
+}
+
+std::string Places_Text(const std::vector<TExpected_Meter>& meters) {
+    std::string t;
+    for (const TExpected_Meter& m : meters) {
+        t += "[" + std::to_string(m.ID);
+        t += " ns " + (m.Node_State >= 0 ? std::to_string(m.Node_State) : std::string("-"));
+        t += " in " + (m.Ident_Num >= 0 ? std::to_string(m.Ident_Num) : std::string("-"));
+        for (const TExpected_Value& v : m.Values)
+            t += " " + std::to_string(v.Start) + "-" + std::to_string(v.End) + (v.Scaled ? "s" : "");
+        t += "]";
+    }
+    return t;
+}
+
+std::vector<TGen_Meter> Generated_Meters(std::mt19937& rng) {
+    auto pick = [&rng](const auto& table) { return table[rng() % std::size(table)]; };
+    std::vector<TGen_Meter> meters;
+    const int count = 1 + static_cast<int>(rng() % 5);
+    for (int i = 0; i < count; ++i) {
+        TGen_Meter m;
+        m.ID = i + 1;
+        m.Has_Desc = rng() % 6 != 0;
+        m.Enable = pick(Node_Enables);
+        m.Node_State = pick(Node_Flags);
+        m.Ident_Num = pick(Node_Flags);
+        const int values = static_cast<int>(rng() % 7);
+        for (int j = 0; j < values; ++j) {
+            TGen_Value v{pick(Value_Flags), pick(Types),   pick(Dims),    pick(Lengths),
+                         pick(Options),     pick(Options), pick(Options), pick(Options)};
+            v.Has_Desc = rng() % 6 != 0;
+            m.Values.push_back(v);
+        }
+        meters.push_back(std::move(m));
+    }
+    return meters;
+}
+
+// A count the network has outgrown or never had, as a copied project or an
+// import followed by Cancel leaves it.
+const char* const Stale_Counts[] = {"2", "10", "1439", "abc", " 7", "99999999999"};
+
+TKeys Settings_Keys(const TSetting& s, const char* stored) {
     if (s.Model == 21) return MBus_ParGen({{"SNMP_MAP", s.Map}});
-    return MBus_ParGen({{"PROFINET_NB_OUT", "1439"},
-                        {"PROFINET_AUTO_CALC_BYTE", std::string(s.Working_Mode) == "0" ? "1" : "0"},
-                        {"Working_mode", s.Working_Mode}});
+    return MBus_ParGen(
+        {{"PROFINET_NB_OUT", stored}, {"PROFINET_AUTO_CALC_BYTE", s.Counting}, {"Working_mode", s.Working_Mode}});
+}
+
+// The bank files of "Update Device", or its message.
+std::string Banks(const TProjectFixture& p) {
+    try {
+        Build_And_Write(p);
+    } catch (const Exception& e) {
+        return "refused: " + StringToUtf8(e.Message());
+    }
+    std::string all;
+    for (const char* name : {"bank.bin", "bank1.bin", "bank2.bin", "bank3.bin"}) all += p.Read_Bin(name) + "|";
+    return all;
 }
 
 }  // namespace
 
-// Every door counts where the image places the last value, over generated
-// networks of every value kind, for both M-Bus models and their settings.
-TEST(MBusByteCount, EveryDoorCountsWhereTheImagePlacesTheLastValue) {
+// Every door places and counts the network where the Parts' tables of value
+// kinds put it, over generated hand-written networks (spellings of the flags
+// and numbers, missing attributes and descriptions, disabled meters and
+// values, meters without enabled values) for both models and their settings,
+// stale stored counts included: the image's placement and data area, the
+// editor's count and address map, the form's count; and the editor's OK
+// without a change leaves the image byte for byte as it was.
+TEST(MBusByteCount, EveryDoorPlacesAndCountsWhereThePartsTablesPutTheValues) {
     Load_Default_Texts();
     const TSetting settings[] = {
-        {10, "0", ""}, {10, "1", ""}, {21, "", "FIXED"}, {21, "", "VARIABLE"},
+        {10, "0", "1", ""}, {10, "0", "0", ""}, {10, "1", "0", ""}, {21, "", "", "FIXED"}, {21, "", "", "VARIABLE"},
     };
     std::mt19937 rng(20261213);
     for (const TSetting& s : settings) {
-        const bool fixedMap = s.Model == 21 && std::string(s.Map) == "FIXED";
-        const bool counting = s.Model == 10 && std::string(s.Working_Mode) == "0";
-        for (int round = 0; round < 40; ++round) {
-            SCOPED_TRACE("model " + std::to_string(s.Model) + " mode " + s.Working_Mode + " map " + s.Map +
-                         " round " + std::to_string(round));
-            TProjectFixture p(s.Model);
-            const TNodi_List net = Generated_Network(rng);
-            Write_MBus_Network(p.Sources().Path_M_Bus, s.Model, net);
-            p.ParGen(Settings_Keys(s));
+        for (int round = 0; round < 36; ++round) {
+            const std::vector<TGen_Meter> meters = Generated_Meters(rng);
+            const char* stored = Counting(s) ? Stale_Counts[rng() % std::size(Stale_Counts)] : "1439";
+            const std::string xml = Network_Xml(meters);
+            SCOPED_TRACE("model " + std::to_string(s.Model) + " mode " + s.Working_Mode + " counting " + s.Counting +
+                         " map " + s.Map + " stored " + stored + " round " + std::to_string(round) + "\n" + xml);
+            const std::vector<TExpected_Meter> expected = Part_Places(meters, s);
+            const int bytes = Part_Data_Bytes(expected);
 
-            // The editor, then (with automatic counting) its OK writing the count.
-            const TEditorDoor editor = Editor(p, counting);
+            TProjectFixture p(s.Model);
+            p.Raw_File("M_Bus.xml", xml);
+            p.ParGen(Settings_Keys(s, stored));
+
+            // "Update Device" on the files as they stand.
+            const std::string before = Banks(p);
+            ASSERT_EQ(before.rfind("refused", 0), std::string::npos) << before;
+            EXPECT_EQ(Image_Places(p.Read_Bin("bank2.bin"), s.Model), Places_Text(expected));
+            const int dataArea = s.Model == 21 ? 1024 : Counting(s) ? bytes : 1439;
+            EXPECT_EQ(U32_At(p.Read_Bin("bank.bin"), 120), static_cast<std::uint32_t>(dataArea));
+
             // The form: with automatic counting the count it shows and writes.
             auto form = Form(p);
-            const int formCount = form->Calcolate_Byte_Used_in_MBus_Configuration();
-            // "Update Device" on the files as the editor left them.
-            const TImageDoor image = Image(p, s.Model, fixedMap);
-
-            const int expected = std::max(image.Placed_End, 1);
-            EXPECT_EQ(editor.Count, expected);
-            EXPECT_EQ(formCount, expected);
-            if (counting) {
-                ASSERT_TRUE(editor.Closed);
-                EXPECT_NE(p.Dir().read("proj/ParGen.xml").find("<PROFINET_NB_OUT>" + std::to_string(expected) + "<"),
-                          std::string::npos);
-                EXPECT_EQ(form->C(u"E_NB_OUT_PROFINET").Text, IntToStr(expected));
-                EXPECT_EQ(image.Data_Size, static_cast<std::uint32_t>(expected)) << "the data area holds every value";
+            EXPECT_EQ(form->Calcolate_Byte_Used_in_MBus_Configuration(), bytes);
+            if (Counting(s)) {
+                EXPECT_EQ(form->C(u"E_NB_OUT_PROFINET").Text, IntToStr(bytes));
             }
+
+            // The editor: its count, its address map, and OK without a change.
+            {
+                TOpenProject open(p);
+                TScriptedDialogService dialogs;
+                TFMeter_Bus ed(nullptr);
+                ed.AfterConstruction();
+                ed.FormShow(nullptr);
+                EXPECT_EQ(ed.Calcola_Byte_Usati(), bytes);
+                std::vector<std::string> lines;
+                for (const String& l : Address_Map_Lines(ed.Nodi_List, ed.Layout_Rules()))
+                    lines.push_back(StringToUtf8(l));
+                EXPECT_EQ(lines, Part_Address_Map(expected));
+                ed.Btn_OK->Click();
+                EXPECT_EQ(ed.ModalResult(), mrOk);
+                EXPECT_TRUE(dialogs.Shown.empty())
+                    << StringToUtf8(dialogs.Shown.empty() ? String() : dialogs.Shown[0].Text);
+            }
+            if (Counting(s)) {
+                EXPECT_NE(p.Dir().read("proj/ParGen.xml").find("<PROFINET_NB_OUT>" + std::to_string(bytes) + "<"),
+                          std::string::npos);
+            }
+            EXPECT_TRUE(Banks(p) == before) << "the editor's OK changed the image";
         }
     }
 }
@@ -276,9 +521,10 @@ TEST(MBusByteCount, AForcedValueAndATimePointReadAsRegistersKeepTheirBytes) {
 }
 
 // The counting flag is read by the number rule at every door: the form
-// ticks its box, the editor counts (and checks the count against 1439), and
-// "Update Device" takes the count the form works out from the network (here
-// 1528 bytes, which the form refuses) in place of the stored 100.
+// ticks its box and shows the network's count, "Update Device" builds the
+// data area of the network's 1337 bytes in place of the stored 100, and the
+// editor's OK writes the count without a word; with counting off the
+// stored 100 holds, and the editor warns that the network uses more.
 TEST(MBusByteCount, EveryDoorReadsTheCountingFlagByTheNumberRule) {
     Load_Default_Texts();
     const struct {
@@ -293,7 +539,7 @@ TEST(MBusByteCount, EveryDoorReadsTheCountingFlagByTheNumberRule) {
         TProjectFixture p(10);
         TNodi_List net;
         net.push_back(Meter(1, 0, 0));
-        for (int i = 0; i < 8; ++i) {
+        for (int i = 0; i < 7; ++i) {
             auto v = Value(0, 7);
             v->Length = 191;
             net[0]->Var_List.push_back(std::move(v));
@@ -303,36 +549,26 @@ TEST(MBusByteCount, EveryDoorReadsTheCountingFlagByTheNumberRule) {
 
         auto form = Form(p);
         EXPECT_EQ(form->C(u"CB_Auto_Calc_Bytes").Checked, c.on);
-        EXPECT_EQ(form->C(u"E_NB_OUT_PROFINET").Text, c.on ? u"1528" : u"100");
+        EXPECT_EQ(form->C(u"E_NB_OUT_PROFINET").Text, c.on ? u"1337" : u"100");
 
-        {
-            TOpenProject open(p);
-            EXPECT_EQ(Read_MBus_ParGen(Path_ParGen, 10).Auto_Calc_Byte_Used, c.on);
-            TScriptedDialogService dialogs;
-            TFMeter_Bus ed(nullptr);
-            ed.AfterConstruction();
-            ed.FormShow(nullptr);
-            ed.Btn_OK->Click();
-            // Counting: 1528 is more than the image holds; otherwise a warning, and saved.
+        const TImageDoor image = Image(p, 10, false);
+        EXPECT_EQ(image.Placed_End, 1337);
+        EXPECT_EQ(image.Data_Size, c.on ? 1337u : 100u);
+
+        TOpenProject open(p);
+        EXPECT_EQ(Read_MBus_ParGen(Path_ParGen, 10).Auto_Calc_Byte_Used, c.on);
+        TScriptedDialogService dialogs;
+        TFMeter_Bus ed(nullptr);
+        ed.AfterConstruction();
+        ed.FormShow(nullptr);
+        ed.Btn_OK->Click();
+        EXPECT_EQ(ed.ModalResult(), mrOk);
+        if (c.on) {
+            EXPECT_TRUE(dialogs.Shown.empty());
+            EXPECT_EQ(TParGenFile::Load(Path_ParGen).Raw(u"PROFINET_NB_OUT"), std::optional<String>(u"1337"));
+        } else {
             ASSERT_EQ(dialogs.Shown.size(), 1u);
-            EXPECT_EQ(dialogs.Shown[0].Text, c.on ? Lang_Table[809] : Lang_Table[860] + u" (100)");
-            EXPECT_EQ(ed.ModalResult() == mrOk, !c.on);
+            EXPECT_EQ(dialogs.Shown[0].Text, Lang_Table[860] + u" (100)");
         }
-
-        std::string message = "(no error)";
-        try {
-            Build_Device_Image(p.Sources());
-        } catch (const Exception& e) {
-            message = StringToUtf8(e.Message());
-        }
-        if (c.on)
-            EXPECT_EQ(message.rfind("The image cannot be built: the general parameters \"ParGen.xml\" have \"100\" in "
-                                    "\"PROFINET_NB_OUT\", but the general-parameters form works out \"1528\" from "
-                                    "\"M_Bus.xml\"",
-                                    0),
-                      0u)
-                << message;
-        else
-            EXPECT_EQ(message, "(no error)");
     }
 }

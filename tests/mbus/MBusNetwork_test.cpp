@@ -183,7 +183,7 @@ TEST(MBusNetwork, ReaderTakesEachAttributesOwnDefault) {
              EXPECT_EQ(n.Node_ID_Secondary, 1);
              EXPECT_EQ(n.Node_ID_Type, 0);
              EXPECT_EQ(n.Var_List_Type, 0);
-             EXPECT_EQ(n.Cut_After, 0);
+             EXPECT_EQ(n.Cut_After, 249) << "without a number the converter reads all 250 frames";
              EXPECT_EQ(n.Send_SNK + n.Reset_App + n.Node_State + n.Ident_Num + n.BCDtoINT_IN + n.Swap_Ident, 0);
              EXPECT_TRUE(n.Var_List.empty());
          }},
@@ -202,7 +202,7 @@ TEST(MBusNetwork, ReaderTakesEachAttributesOwnDefault) {
          "<Nodo Descrizione=\"d\" Enable_Node=\"2\"><Variabile Enable=\"2\" Desc=\"v\" Type=\"0\" Fun_Field=\"0\" "
          "Dim=\"2\"/></Nodo>",
          [](const TNodo& n) {
-             EXPECT_TRUE(n.Enable);
+             EXPECT_FALSE(n.Enable) << "as the image: the number 1 alone, or no attribute";
              ASSERT_EQ(n.Var_List.size(), 1u);
              EXPECT_FALSE(n.Var_List[0]->Enable);
              EXPECT_EQ(n.Var_List[0]->Position, 1) << "missing position";
@@ -253,9 +253,11 @@ TEST(MBusNetwork, AnUnreadableFileStopsWithAMessageKeepingWhatWasRead) {
         const char* xml;
         std::size_t nodes, vars_of_last;
     } cases[] = {
-        {"<M-Bus_Network><Nodo Descrizione=\"a\"/><Nodo ID=\"2\"/><Nodo Descrizione=\"c\"/></M-Bus_Network>", 1, 0},
+        {"<M-Bus_Network><Nodo Descrizione=\"a\"/><Nodo ID=\"2\"><Variabile Desc=\"v\" Fun_Field=\"0\" Dim=\"2\"/>"
+         "</Nodo><Nodo Descrizione=\"c\"/></M-Bus_Network>",
+         2, 0},
         {"<M-Bus_Network><Nodo Descrizione=\"a\"><Variabile Desc=\"v\" Type=\"0\" Fun_Field=\"0\" Dim=\"2\"/>"
-         "<Variabile Type=\"0\" Fun_Field=\"0\" Dim=\"2\"/></Nodo></M-Bus_Network>",
+         "<Variabile Enable=\"0\" Type=\"0\" Fun_Field=\"0\"/></Nodo></M-Bus_Network>",
          1, 1},
         {"<M-Bus_Network><Nodo Descrizione=\"a\"><Variabile Desc=\"v\" Type=\"x\" Fun_Field=\"0\" Dim=\"2\"/>"
          "</Nodo></M-Bus_Network>",

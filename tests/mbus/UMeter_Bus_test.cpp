@@ -133,13 +133,13 @@ TEST_F(MeterBus, OkInModel10WithAutomaticCalculationWritesTheCountUpTo1439) {
 }
 
 TEST_F(MeterBus, OkWarnsOverTheConfiguredCountOrRefusesOverTheModelsLimit) {
-    // The count the converter holds, as the image builder reads it: one
-    // beyond its 1439 bytes is 1439, a number with a leading blank is that number.
+    // The count the converter holds, as the image builder reads it: a
+    // number with a leading blank is that number.
     const struct {
         const char* Stored;
         int Network;
         const char16_t* Held;
-    } counts[] = {{"100", 150, u"100"}, {" 100", 150, u"100"}, {"2000", 1528, u"1439"}, {"+700", 701, u"700"}};
+    } counts[] = {{"100", 150, u"100"}, {" 100", 150, u"100"}, {"1000", 1439, u"1000"}, {"+700", 701, u"700"}};
     for (const auto& c : counts) {
         SCOPED_TRACE(c.Stored);
         dir.write("ParGen.xml", std::string("<Par_Gen><Working_mode>0</Working_mode><PROFINET_NB_OUT>") + c.Stored +
@@ -153,6 +153,22 @@ TEST_F(MeterBus, OkWarnsOverTheConfiguredCountOrRefusesOverTheModelsLimit) {
         ASSERT_EQ(dialogs.Shown.size(), 1u);
         EXPECT_EQ(dialogs.Shown[0].Text, Lang_Table[860] + u" (" + c.Held + u")");
         EXPECT_EQ(dialogs.Shown[0].Icon, diWarning);
+    }
+    // Beyond the 1439 bytes the image holds OK refuses in every mode, as
+    // Update Device does, with counting off too.
+    for (const char* mode : {"0", "1"}) {
+        SCOPED_TRACE(mode);
+        dir.write("ParGen.xml", std::string("<Par_Gen><Working_mode>") + mode +
+                                    "</Working_mode><PROFINET_NB_OUT>2000</PROFINET_NB_OUT></Par_Gen>\r\n");
+        Network_Of(1440);
+        const std::string before = dir.read("M_Bus.xml");
+        Show();
+        dialogs.Shown.clear();
+        ed->SetModalResult(mrNone);
+        ed->Btn_OK->Click();
+        EXPECT_EQ(ed->ModalResult(), mrNone);
+        EXPECT_EQ(Texts(), std::vector<String>{Lang_Table[809]});
+        EXPECT_EQ(dir.read("M_Bus.xml"), before);
     }
 
     // Model 21 holds 1024 bytes: with the variable map the values' own
@@ -444,11 +460,11 @@ TEST_F(MeterBus, TheByteCountIsWrittenOnlyWithTheNetworkThatUsesIt) {
 }
 
 TEST_F(MeterBus, AnIncompleteFileIsShownAndReplacedOnlyWhenConfirmed) {
-    dir.write("M_Bus.xml", "<M-Bus_Network><Nodo Descrizione=\"a\"/><Nodo/></M-Bus_Network>");
+    dir.write("M_Bus.xml", "<M-Bus_Network><Nodo Descrizione=\"a\"/><Nodo Descrizione=\"b\"><Variabile Desc=\"v\"/></Nodo></M-Bus_Network>");
     Show();
     ASSERT_EQ(dialogs.Shown.size(), 1u);
     EXPECT_EQ(dialogs.Shown[0].Icon, diError);
-    EXPECT_EQ(ed->Nodi_List.size(), 1u);
+    EXPECT_EQ(ed->Nodi_List.size(), 2u);
     // The question names the file, and its default keeps it: an answer not
     // given is No.
     const int unanswered = dialogs.Unanswered;
@@ -456,17 +472,17 @@ TEST_F(MeterBus, AnIncompleteFileIsShownAndReplacedOnlyWhenConfirmed) {
     EXPECT_EQ(ed->ModalResult(), mrNone);
     EXPECT_EQ(dialogs.Unanswered, unanswered + 1);
     EXPECT_NE(dialogs.Shown.back().Text.find(Path_M_Bus), String::npos);
-    EXPECT_EQ(dir.read("M_Bus.xml"), "<M-Bus_Network><Nodo Descrizione=\"a\"/><Nodo/></M-Bus_Network>");
+    EXPECT_EQ(dir.read("M_Bus.xml"), "<M-Bus_Network><Nodo Descrizione=\"a\"/><Nodo Descrizione=\"b\"><Variabile Desc=\"v\"/></Nodo></M-Bus_Network>");
     dialogs.AnswerBox(IDNO);
     ed->Btn_OK->Click();
     EXPECT_EQ(ed->ModalResult(), mrNone);
-    EXPECT_EQ(dir.read("M_Bus.xml"), "<M-Bus_Network><Nodo Descrizione=\"a\"/><Nodo/></M-Bus_Network>");
+    EXPECT_EQ(dir.read("M_Bus.xml"), "<M-Bus_Network><Nodo Descrizione=\"a\"/><Nodo Descrizione=\"b\"><Variabile Desc=\"v\"/></Nodo></M-Bus_Network>");
     dialogs.AnswerBox(IDYES);
     ed->Btn_OK->Click();
     EXPECT_EQ(ed->ModalResult(), mrOk);
     TNodi_List back;
     EXPECT_EQ(Read_MBus_Network(Path_M_Bus, 10, back), u"");
-    EXPECT_EQ(back.size(), 1u);
+    EXPECT_EQ(back.size(), 2u);
 }
 
 TEST_F(MeterBus, TheAddressMapIsExportedAsCsv) {
@@ -488,15 +504,57 @@ TEST_F(MeterBus, TheAddressMapIsExportedAsCsv) {
               "3; A; Scale - T; 7; 1;\r\n");
     EXPECT_EQ(Address_Map_File_Name(u"a.CsV.txt"), u"a.CsV.txt");
     EXPECT_EQ(Address_Map_File_Name(u"a.txt"), u"a.txt.csv");
-    // The time point's six bytes only for type 20; no float conversion.
-    TVariabile v;
-    v.Dimension = 2;
-    v.TP_Mod_Regs = true;
-    v.Conv_Float = true;
-    v.Dimension = 0;
-    EXPECT_EQ(Address_Map_Length(v), 1);
-    v.Type_Of_Data = 20;
-    EXPECT_EQ(Address_Map_Length(v), 6);
+}
+
+// Each line of the address map stands where the image places its value, on
+// every model and mode, and a meter without an enabled value (which the
+// converter does not poll) has no line, its node state and identification
+// number included.
+TEST_F(MeterBus, TheAddressMapPutsEachValueWhereTheImagePlacesIt) {
+    auto net = [](bool conv, bool scale) {
+        TNodi_List n;
+        n.push_back(Node(1, u"A", 1, 0));  // its only value disabled: not polled
+        n[0]->Var_List.push_back(Var(u"off", 1));
+        n[0]->Var_List[0]->Enable = false;
+        n.push_back(Node(2, u"B", 0, 1));
+        n[1]->Var_List.push_back(Var(u"W", 1, 0, scale));  // 16 bits
+        n[1]->Var_List[0]->Conv_Float = conv;
+        n[1]->Var_List.push_back(Var(u"T", 5));  // 48 bits
+        n[1]->Var_List[1]->Type_Of_Data = 20;
+        n[1]->Var_List[1]->TP_Mod_Regs = true;
+        return n;
+    };
+    const struct {
+        const char* what;
+        TMBus_Layout_Rules rules;
+        bool conv, scale;
+        std::vector<String> lines;
+    } cases[] = {
+        {"model 10", {10, 0, 0}, false, false, {u"2; B; Identification Number; 0; 4;", u"2; B; W; 4; 2;", u"2; B; T; 6; 6;"}},
+        {"model 10, scaled", {10, 0, 0}, false, true,
+         {u"2; B; Identification Number; 0; 4;", u"2; B; W; 4; 2;", u"2; B; Scale - W; 6; 1;", u"2; B; T; 7; 6;"}},
+        {"model 10, single slave", {10, 0, 1}, false, false,
+         {u"2; B; Identification Number; 4; 4;", u"2; B; W; 8; 2;", u"2; B; T; 10; 6;"}},
+        {"model 10 converts no float", {10, 0, 0}, true, false,
+         {u"2; B; Identification Number; 0; 4;", u"2; B; W; 4; 2;", u"2; B; T; 6; 6;"}},
+        {"model 21, variable map, float, no scale byte", {21, 1, 0}, true, true,
+         {u"2; B; Identification Number; 0; 4;", u"2; B; W; 4; 4;", u"2; B; T; 8; 6;"}},
+        {"model 21, fixed map", {21, 0, 0}, true, true,
+         {u"2; B; Identification Number; 0; 8;", u"2; B; W; 8; 20;", u"2; B; T; 28; 20;"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<String> want{u"ID Node; Node Description; Variable Description; Position; Length;"};
+        want.insert(want.end(), c.lines.begin(), c.lines.end());
+        const TNodi_List n = net(c.conv, c.scale);
+        EXPECT_EQ(Address_Map_Lines(n, c.rules), want);
+    }
+    // The same meter gives no row in the SNMP map either.
+    Model_Code = 21;
+    const auto rows = Network_SNMP_Rows(net(false, false));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0][4], u"Identification Number");
+    EXPECT_EQ(rows[0][1], u"1");
 }
 
 TEST_F(MeterBus, SnmpRowsListTheValuesAndCopyBack) {
@@ -568,6 +626,7 @@ TEST_F(MeterBus, TheSnmpMapsSettingsCopiedBackAreNoChange) {
     Model_Code = 21;
     TNodi_List net;
     net.push_back(Node(3, u"A", 1, 0));
+    net[0]->Var_List.push_back(Var(u"v", 1));  // polled, so its node state has a row
     Write_MBus_Network(Path_M_Bus, 21, net);
     Show();
     ed->Edit_SNMP_Map = [](std::vector<TSNMP_Row>& rows) {
@@ -585,7 +644,7 @@ TEST_F(MeterBus, TheSnmpMapsSettingsCopiedBackAreNoChange) {
 TEST_F(MeterBus, ImportReplacesTheNetworkOnlyWithAReadableFile) {
     Network_Of(4);
     const std::string own = dir.read("M_Bus.xml");
-    dir.write("bad.xml", "<M-Bus_Network><Nodo/></M-Bus_Network>");
+    dir.write("bad.xml", "<M-Bus_Network><Nodo><Variabile Desc=\"v\"/></Nodo></M-Bus_Network>");
     dir.write("good.xml", "<M-Bus_Network><Nodo Descrizione=\"g\"/><Nodo Descrizione=\"h\"/></M-Bus_Network>");
     Show();
     dialogs.AnswerFile(Utf8ToString(dir.file("bad.xml")));

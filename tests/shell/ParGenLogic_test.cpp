@@ -504,31 +504,31 @@ TEST_F(ParGenForm, MBusByteCountFromTheNetworkFile) {
         {"", 1},  // no file
         {"<M-Bus_Network/>", 1},
         {"<M-Bus_Network><M Enable_Node=\"1\" Node_State=\"1\" Ident_Num=\"0\" Var_List_Type=\"0\">"
-         "<V Enable=\"1\" Dim=\"2\" Type=\"0\" Scale=\"1\"/><V Enable=\"1\" Dim=\"7\" Type=\"0\" Length=\"10\"/>"
+         "<V Fun_Field=\"0\" Enable=\"1\" Dim=\"2\" Type=\"0\" Scale=\"1\"/><V Fun_Field=\"0\" Enable=\"1\" Dim=\"7\" Type=\"0\" Length=\"10\"/>"
          "</M></M-Bus_Network>",
          1 + (4 + 1) + 10},
-        {"<M-Bus_Network><M Enable_Node=\"0\" Node_State=\"1\"><V Enable=\"1\" Dim=\"3\" Type=\"0\"/></M>"
-         "<M Ident_Num=\"1\"><V Enable=\"1\" Dim=\"0\" Type=\"0\"/></M></M-Bus_Network>",
+        {"<M-Bus_Network><M Enable_Node=\"0\" Node_State=\"1\"><V Fun_Field=\"0\" Enable=\"1\" Dim=\"3\" Type=\"0\"/></M>"
+         "<M Ident_Num=\"1\"><V Fun_Field=\"0\" Enable=\"1\" Dim=\"0\" Type=\"0\"/></M></M-Bus_Network>",
          4 + 1},
-        {"<M-Bus_Network><M Var_List_Type=\"1\"><V Enable=\"1\" Dim=\"3\" Type=\"0\" TP_Mod_Regs=\"1\"/>"
-         "<V Enable=\"1\" Dim=\"3\" Type=\"20\" TP_Mod_Regs=\"1\"/></M></M-Bus_Network>",
+        {"<M-Bus_Network><M Var_List_Type=\"1\"><V Fun_Field=\"0\" Enable=\"1\" Dim=\"3\" Type=\"0\" TP_Mod_Regs=\"1\"/>"
+         "<V Fun_Field=\"0\" Enable=\"1\" Dim=\"3\" Type=\"20\" TP_Mod_Regs=\"1\"/></M></M-Bus_Network>",
          8 + 6},
-        {"<M-Bus_Network><M Var_List_Type=\"0\"><V Enable=\"1\" Dim=\"3\" Type=\"20\" TP_Mod_Regs=\"1\"/>"
-         "<V Enable=\"1\" Dim=\"3\" Type=\"0\" TP_Mod_Regs=\"1\"/></M></M-Bus_Network>",
+        {"<M-Bus_Network><M Var_List_Type=\"0\"><V Fun_Field=\"0\" Enable=\"1\" Dim=\"3\" Type=\"20\" TP_Mod_Regs=\"1\"/>"
+         "<V Fun_Field=\"0\" Enable=\"1\" Dim=\"3\" Type=\"0\" TP_Mod_Regs=\"1\"/></M></M-Bus_Network>",
          6 + 8},
-        {"<M-Bus_Network><M Ident_Num=\"1\"><V Enable=\"1\" Dim=\"5\" Type=\"20\" TP_Mod_Regs=\"1\"/>"
-         "<V Enable=\"1\" Dim=\"1\" Type=\"0\" ForceInteger32=\"1\"/><V Enable=\"1\" Dim=\"0\" Type=\"0\" "
+        {"<M-Bus_Network><M Ident_Num=\"1\"><V Fun_Field=\"0\" Enable=\"1\" Dim=\"5\" Type=\"20\" TP_Mod_Regs=\"1\"/>"
+         "<V Fun_Field=\"0\" Enable=\"1\" Dim=\"1\" Type=\"0\" ForceInteger32=\"1\"/><V Fun_Field=\"0\" Enable=\"1\" Dim=\"0\" Type=\"0\" "
          "Conv_Float=\"1\"/></M></M-Bus_Network>",
          4 + 6 + 4 + 1},
-        {"<M-Bus_Network><M><V Enable=\"1\" Dim=\"9\" Type=\"0\"/><V Enable=\"0\" Dim=\"3\" Type=\"0\"/>"
-         "<V Dim=\"3\" Type=\"0\"/></M></M-Bus_Network>",
+        {"<M-Bus_Network><M><V Fun_Field=\"0\" Enable=\"1\" Dim=\"9\" Type=\"0\"/><V Fun_Field=\"0\" Enable=\"0\" Dim=\"3\" Type=\"0\"/>"
+         "<V Fun_Field=\"0\" Dim=\"3\" Type=\"0\"/></M></M-Bus_Network>",
          2},
-        {"<M-Bus_Network><M Node_State=\"1\" Ident_Num=\"1\"><V Enable=\"0\" Dim=\"3\" Type=\"0\"/></M>"
-         "<M Enable_Node=\"2\"><V Enable=\"1\" Dim=\"3\" Type=\"0\"/></M>"
-         "<M Enable_Node=\" 1\" Node_State=\"257\"><V Enable=\"1\" Dim=\"1\" Type=\"0\"/></M></M-Bus_Network>",
+        {"<M-Bus_Network><M Node_State=\"1\" Ident_Num=\"1\"><V Fun_Field=\"0\" Enable=\"0\" Dim=\"3\" Type=\"0\"/></M>"
+         "<M Enable_Node=\"2\"><V Fun_Field=\"0\" Enable=\"1\" Dim=\"3\" Type=\"0\"/></M>"
+         "<M Enable_Node=\" 1\" Node_State=\"257\"><V Fun_Field=\"0\" Enable=\"1\" Dim=\"1\" Type=\"0\"/></M></M-Bus_Network>",
          1 + 2},
-        {"<M-Bus_Network><M><V Enable=\"1\" Dim=\"4\" Type=\"0\"/><V Enable=\"1\" Dim=\"5\" Type=\"0\"/>"
-         "<V Enable=\"1\" Dim=\"6\" Type=\"x\"/></M></M-Bus_Network>",
+        {"<M-Bus_Network><M><V Fun_Field=\"0\" Enable=\"1\" Dim=\"4\" Type=\"0\"/><V Fun_Field=\"0\" Enable=\"1\" Dim=\"5\" Type=\"0\"/>"
+         "<V Fun_Field=\"0\" Enable=\"1\" Dim=\"6\" Type=\"x\"/></M></M-Bus_Network>",
          -1},  // a type that is no number stops the count
     };
     for (const auto& c : cases) {
@@ -591,7 +591,7 @@ TEST_F(ParGenForm, TheByteCountOfANetworkThatCannotBeReadIsReported) {
 }
 
 TEST_F(ParGenForm, SingleSlaveModeAndAutomaticByteCountNeverTogether) {
-    dir_.write("M_Bus.xml", "<M-Bus_Network><M Node_State=\"1\"><V Enable=\"1\" Dim=\"3\" Type=\"0\"/></M></M-Bus_Network>");
+    dir_.write("M_Bus.xml", "<M-Bus_Network><M Node_State=\"1\"><V Fun_Field=\"0\" Enable=\"1\" Dim=\"3\" Type=\"0\"/></M></M-Bus_Network>");
     auto f = Open(10);
     f->User_Click(u"CB_Auto_Calc_Bytes");
     EXPECT_TRUE(f->C(u"CB_Auto_Calc_Bytes").Checked);
@@ -616,7 +616,7 @@ TEST_F(ParGenForm, SingleSlaveModeAndAutomaticByteCountNeverTogether) {
     EXPECT_TRUE(f->C(u"RB_WM_Single_Slave_Mbus").Checked);
 
     // A network the count cannot read: reported, the box stays checked.
-    dir_.write("M_Bus.xml", "<M-Bus_Network><M><V Enable=\"1\" Type=\"0\"/></M></M-Bus_Network>");
+    dir_.write("M_Bus.xml", "<M-Bus_Network><M><V Fun_Field=\"0\" Enable=\"1\" Type=\"0\"/></M></M-Bus_Network>");
     f->User_Radio(u"RB_WM_Normal_Mbus");
     f->User_Click(u"CB_Auto_Calc_Bytes");
     ASSERT_EQ(errors_.size(), 3u);
@@ -632,7 +632,7 @@ TEST_F(ParGenForm, SingleSlaveModeAndAutomaticByteCountNeverTogether) {
 // the handler's message. The form still counts as unchanged, and says which
 // values its OK will change for the converter.
 TEST_F(ParGenForm, LoadingRunsTheHandlersOfTheBytesAndTheWorkingMode) {
-    dir_.write("M_Bus.xml", "<M-Bus_Network><M Node_State=\"1\" Ident_Num=\"1\"><V Enable=\"1\" Dim=\"2\" Type=\"0\"/>"
+    dir_.write("M_Bus.xml", "<M-Bus_Network><M Node_State=\"1\" Ident_Num=\"1\"><V Fun_Field=\"0\" Enable=\"1\" Dim=\"2\" Type=\"0\"/>"
                             "</M></M-Bus_Network>");
     const struct {
         const char* file;

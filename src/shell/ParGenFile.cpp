@@ -6,6 +6,8 @@
 #include "shell/ULanguage.h"
 #include "shell/ParGenSchema.h"
 
+#include <algorithm>
+
 namespace {
 
 struct TResolved {

@@ -158,6 +158,21 @@ void ParGen_Seeds() {
             if (t.Model == m.Code && (t.File == "ModbusM_SetAccess.xml" || t.File.starts_with("CAN_")))
                 input += Project_File(t.File, t.Bytes);
         Seed("pargen", "model_" + std::to_string(m.Code), input);
+        // Notes of every kind and a document type whose entity a value uses.
+        if (m.Code == 4) {
+            std::string noted = ParGen_Of(m.Code);
+            noted.insert(noted.find("<Par_Gen>") + 9, "<?tool keep?><!--plant 3-->");
+            noted.insert(noted.find("</PROFINET_IP1>"), "<!--site-->");
+            Seed("pargen", "notes_model_4",
+                 B(Model_Selector(m.Code)) +
+                     Project_File("ParGen.xml", "<!DOCTYPE Par_Gen [<!ENTITY ip \"5\"><!ENTITY % p \"q\">]>\r\n"
+                                                "<!--SW_VERSION = 0.1-->" + noted));
+            const std::size_t ip4 = noted.find("<PROFINET_IP4>") + 14;
+            noted.replace(ip4, noted.find("</PROFINET_IP4>") - ip4, "&ip;");
+            Seed("pargen", "entity_model_4",
+                 B(Model_Selector(m.Code)) +
+                     Project_File("ParGen.xml", "<!DOCTYPE Par_Gen [<!ENTITY ip \"5\">]>" + noted));
+        }
         // The form itself for the first models (a selector past the models' full rounds).
         if (Model_Selector(m.Code) < 2)
             Seed("pargen", "form_model_" + std::to_string(m.Code),

@@ -460,18 +460,15 @@ void Add_Application_Object(std::vector<String>& l, const SDO_Index& sdo) {
         Add_Application_Variable(l, subs.front());
         return;
     }
-    // Otherwise a record. Its sub-index 0 is the count a CANopen master
-    // reads, which the sheet writes itself unless a row of the tables holds
-    // it: then that row is its sub-index 0, as the converter answers it.
-    const bool row_at_zero = subs.front().Sub == 0;  // sorted
+    // Otherwise a record: its sub-index 0 is the count a CANopen master
+    // reads, which no row may be (the tables' checks refuse such a row).
     const String B;
     l.push_back(u"[" + H4(sdo.Index) + u"]");
-    l.push_back(u"SubNumber=" + IntToStr(subs.size() + (row_at_zero ? 0 : 1)));
+    l.push_back(u"SubNumber=" + IntToStr(subs.size() + 1));
     Add_Lines(l, {u"ParameterName=App Vars", u"ObjectType=0x9", B});
-    if (!row_at_zero)
-        Add_Lines(l, {u"[" + Sub_Section(sdo.Index, 0) + u"]", u"ParameterName=Largest Sub-Index supported",
-                      u"ObjectType=0x7", u"DataType=0x0005", u"AccessType=ro",
-                      u"DefaultValue=0x" + H2(subs.back().Sub), u"PDOMapping=0", B});
+    Add_Lines(l, {u"[" + Sub_Section(sdo.Index, 0) + u"]", u"ParameterName=Largest Sub-Index supported",
+                  u"ObjectType=0x7", u"DataType=0x0005", u"AccessType=ro",
+                  u"DefaultValue=0x" + H2(subs.back().Sub), u"PDOMapping=0", B});
     for (const SDO_Sub_Type& s : subs) {
         Add_Lines(l, {u"[" + Sub_Section(sdo.Index, s.Sub) + u"]", u"ParameterName=Application Variable"});
         Add_Application_Variable(l, s);

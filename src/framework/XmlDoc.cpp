@@ -154,13 +154,24 @@ std::string CommentText(std::u16string_view text) {
 
 struct TXmlDocument::Impl {
     pugi::xml_document doc;
+    std::string doctype;  // kept apart: the document's nodes stay as they were without it
     void Parse(std::string_view utf8, const String& source);
 };
 
 void TXmlDocument::Impl::Parse(std::string_view utf8, const String& source) {
     Invalidate();
-    const pugi::xml_parse_result result = doc.load_buffer(utf8.data(), utf8.size(), kParseOptions, pugi::encoding_utf8);
-    if (result) return;
+    doctype.clear();
+    const pugi::xml_parse_result result =
+        doc.load_buffer(utf8.data(), utf8.size(), kParseOptions | pugi::parse_doctype, pugi::encoding_utf8);
+    if (result) {
+        for (pugi::xml_node c = doc.first_child(); c; c = c.next_sibling())
+            if (c.type() == pugi::node_doctype) {
+                doctype = c.value();
+                doc.remove_child(c);
+                break;
+            }
+        return;
+    }
     doc.reset();
     String message = u"Error in XML document";
     if (!source.empty()) message += u" \"" + source + u"\"";
@@ -380,6 +391,27 @@ void TXmlNode::AddComment(std::u16string_view text) {
     n.append_child(pugi::node_comment).set_value(CommentText(text).c_str());
 }
 
+void TXmlNode::AddInstruction(std::u16string_view target, std::u16string_view text) {
+    pugi::xml_node n = Wrap(node_);
+    if (n.type() != pugi::node_element) return;
+    Invalidate();
+    pugi::xml_node pi = n.append_child(pugi::node_pi);
+    pi.set_name(Utf8(target).c_str());
+    pi.set_value(Utf8(text).c_str());
+}
+
+String TXmlNode::Target() const {
+    const pugi::xml_node n = Wrap(node_);
+    return n.type() == pugi::node_pi ? Utf8ToString(n.name()) : String();
+}
+
+void TXmlNode::AddText(std::u16string_view text) {
+    pugi::xml_node n = Wrap(node_);
+    if (n.type() != pugi::node_element || text.empty()) return;
+    Invalidate();
+    n.append_child(pugi::node_pcdata).set_value(Utf8(text).c_str());
+}
+
 // ---- TXmlDocument ----
 
 TXmlDocument::TXmlDocument() : impl_(std::make_unique<Impl>()) {}
@@ -410,6 +442,7 @@ void TXmlDocument::LoadFromString(std::u16string_view xml) {
 void TXmlDocument::Clear() {
     Invalidate();
     impl_->doc.reset();
+    impl_->doctype.clear();
 }
 
 std::vector<TXmlNode> TXmlDocument::TopLevelNodes() const {
@@ -441,6 +474,32 @@ void TXmlDocument::AddCommentBeforeRoot(std::u16string_view text) {
     pugi::xml_node c = root ? impl_->doc.insert_child_before(pugi::node_comment, root)
                             : impl_->doc.append_child(pugi::node_comment);
     c.set_value(CommentText(text).c_str());
+}
+
+void TXmlDocument::AddInstruction(std::u16string_view target, std::u16string_view text, bool beforeRoot) {
+    Invalidate();
+    const pugi::xml_node root = impl_->doc.document_element();
+    pugi::xml_node pi = beforeRoot && root ? impl_->doc.insert_child_before(pugi::node_pi, root)
+                                           : impl_->doc.append_child(pugi::node_pi);
+    pi.set_name(Utf8(target).c_str());
+    pi.set_value(Utf8(text).c_str());
+}
+
+String TXmlDocument::DocumentType() const { return Utf8ToString(impl_->doctype); }
+
+std::vector<String> TXmlDocument::DeclaredEntities() const {
+    std::vector<String> names;
+    const std::string& d = impl_->doctype;
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    for (std::size_t at = d.find("<!ENTITY"); at != std::string::npos; at = d.find("<!ENTITY", at)) {
+        at += 8;
+        while (at < d.size() && blank(d[at])) ++at;
+        if (at < d.size() && d[at] == '%') continue;  // a parameter entity serves the declarations only
+        const std::size_t start = at;
+        while (at < d.size() && !blank(d[at]) && d[at] != '>') ++at;
+        if (at > start) names.push_back(Utf8ToString(d.substr(start, at - start)));
+    }
+    return names;
 }
 
 std::string TXmlDocument::SaveToUtf8() const {

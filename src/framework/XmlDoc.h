@@ -69,6 +69,12 @@ public:
     void RemoveChild(TXmlNode child);
     // A comment as the element's last child.
     void AddComment(std::u16string_view text);
+    // A processing instruction as the element's last child; Target() reads
+    // an instruction's target back (empty for other kinds).
+    void AddInstruction(std::u16string_view target, std::u16string_view text);
+    String Target() const;
+    // A text part as the element's last child, after what it holds already.
+    void AddText(std::u16string_view text);
 
     bool operator==(const TXmlNode& other) const { return node_ == other.node_; }
 
@@ -107,6 +113,16 @@ public:
     void AddComment(std::u16string_view text);
     // A comment at document level, before the root element (at the end when there is none).
     void AddCommentBeforeRoot(std::u16string_view text);
+    // A processing instruction at document level, after the nodes already
+    // there or before the root element.
+    void AddInstruction(std::u16string_view target, std::u16string_view text, bool beforeRoot = false);
+
+    // The document type declaration as it was read, between "<!DOCTYPE " and
+    // its ">"; empty when there is none. The writer never writes one.
+    String DocumentType() const;
+    // The general entities the document type declares, by name. The reader
+    // does not expand them: a reference to one stays in the text as written.
+    std::vector<String> DeclaredEntities() const;
 
     // The fixed output form: no declaration, no indentation, UTF-8, empty
     // elements as <Name/>, each top-level node followed by CR LF (so the

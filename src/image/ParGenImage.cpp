@@ -28,7 +28,7 @@ int TParGenImage::Number(const char16_t* key, int missingDefault, int notNumberD
     return static_cast<int>(Number(key, missingDefault, notNumberDefault, Int32_Field));
 }
 
-Int64 TParGenImage::Number(const char16_t* key, int missingDefault, int notNumberDefault, TField_Range field) const {
+Int64 TParGenImage::Number(const char16_t* key, int missingDefault, Int64 notNumberDefault, TField_Range field) const {
     const TParGen_Field_Number n =
         ParGen_Field_Number(file_name_, key, file_.Raw(key), missingDefault, notNumberDefault, field);
     if (!n.Refusal.empty()) throw EImageError(Lang_Message(1114, {n.Refusal}));
@@ -105,8 +105,9 @@ Int64 Read_Number_By_Rule(const TParGenImage& pg, int model, const char16_t* key
 std::optional<Cardinal> Read_Enabled_Address(const TParGenImage& pg, const char16_t* enableKey,
                                              const char16_t* addressKey) {
     if (!pg.Flag(enableKey)) return std::nullopt;
-    // Missing: -1 + 1 = 0; no number: 0 + 1 = 1.
-    return static_cast<Cardinal>(pg.Number(addressKey, -1, 0) + 1);
+    // Missing: -1 + 1 = 0. A text that is no number is refused quoting it,
+    // as the form refuses it: the converter would get 1 for it.
+    return static_cast<Cardinal>(pg.Number(addressKey, -1, ParGen_No_Number_Refused, Int32_Field) + 1);
 }
 
 void Put_Station_Name(const TParGenImage& pg, TLeBytes dst, std::size_t offset, const char16_t* key,

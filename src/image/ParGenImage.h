@@ -37,7 +37,9 @@ public:
     Int64 Number(const char16_t* key, int defaultValue, TField_Range field) const {
         return Number(key, defaultValue, defaultValue, field);
     }
-    Int64 Number(const char16_t* key, int missingDefault, int notNumberDefault, TField_Range field) const;
+    // notNumberDefault ParGen_No_Number_Refused: a text that is no number
+    // raises EImageError quoting it.
+    Int64 Number(const char16_t* key, int missingDefault, Int64 notNumberDefault, TField_Range field) const;
     bool Flag(const char16_t* key) const;
 
     // The key's text into a field of fieldSize bytes, cut to maxChars; a
@@ -132,7 +134,7 @@ Int64 Read_Number_By_Rule(const TParGenImage& pg, int model, const char16_t* key
 
 // An "enable flag, then address" pair such as "PROFINET_ENABLE_DIAGNOSTIC" /
 // "PROFINET_DIAGNOSTIC_ADDRESS": nullopt when enableKey is not "1" (the field
-// keeps what it holds); otherwise the address + 1, where a text that is no
-// number counts as 0 (giving 1) and a missing address element gives 0.
+// keeps what it holds); otherwise the address + 1, where a missing address
+// element gives 0 and a text that is no number raises EImageError quoting it.
 std::optional<Cardinal> Read_Enabled_Address(const TParGenImage& pg, const char16_t* enableKey,
                                              const char16_t* addressKey);

@@ -3,7 +3,10 @@
 #include "framework/SysUtils.h"
 #include "framework/XmlDoc.h"
 #include "shell/Globals.h"
+#include "shell/ULanguage.h"
 #include "shell/ParGenSchema.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -48,20 +51,56 @@ bool Is_Version_Comment(const String& text) {
     return text.compare(0, Version_Comment.size(), Version_Comment) == 0;
 }
 
+bool Is_Note(const TXmlNode& node) {
+    return node.Kind() == TXmlNodeKind::Comment || node.Kind() == TXmlNodeKind::ProcessingInstruction;
+}
+
+TParGenNote Note(const TXmlNode& node, TParGenNote::TPlace place, const String& before = String()) {
+    return {place, before, node.Value(), node.Target()};
+}
+
+// The notes within the first element of each name the file holds, before
+// or after its text.
+void Read_Notes_Within(const TXmlNode& root, std::vector<TParGenNote>& notes) {
+    std::vector<String> seen;
+    for (const TXmlNode& element : root.Children()) {
+        const String name = element.NodeName();
+        if (std::find(seen.begin(), seen.end(), name) != seen.end()) continue;  // a later copy goes whole
+        seen.push_back(name);
+        bool after_text = false;
+        for (const TXmlNode& part : element.ChildNodes()) {
+            if (part.Kind() == TXmlNodeKind::Text) after_text = true;
+            if (!Is_Note(part)) continue;
+            notes.push_back(Note(part, TParGenNote::Within, name));
+            notes.back().After_Text = after_text;
+        }
+    }
+}
+
 std::vector<TParGenNote> Read_Notes(const TXmlDocument& doc) {
     std::vector<TParGenNote> notes;
     const TXmlNode root = doc.DocumentElement();
     TParGenNote::TPlace outside = TParGenNote::Before_Root;
+    bool version_seen = false;
     for (const TXmlNode& top : doc.TopLevelNodes()) {
-        if (top == root) outside = TParGenNote::After_Root;
-        else if (top.Kind() == TXmlNodeKind::Comment && !Is_Version_Comment(top.Value()))
-            notes.push_back({outside, String(), top.Value()});
+        if (top == root) {
+            outside = TParGenNote::After_Root;
+            continue;
+        }
+        if (!Is_Note(top)) continue;
+        // Only the first comment after the root that names a version is the writer's own.
+        if (outside == TParGenNote::After_Root && !version_seen && top.Kind() == TXmlNodeKind::Comment &&
+            Is_Version_Comment(top.Value())) {
+            version_seen = true;
+            continue;
+        }
+        notes.push_back(Note(top, outside));
     }
     // A note inside the root belongs to the element after it.
     std::vector<TParGenNote> pending;
     for (const TXmlNode& child : root.ChildNodes()) {
-        if (child.Kind() == TXmlNodeKind::Comment) {
-            pending.push_back({TParGenNote::Inside, String(), child.Value()});
+        if (Is_Note(child)) {
+            pending.push_back(Note(child, TParGenNote::Inside));
         } else if (child.Kind() == TXmlNodeKind::Element) {
             for (TParGenNote& n : pending) n.Before = child.NodeName();
             notes.insert(notes.end(), pending.begin(), pending.end());
@@ -69,7 +108,18 @@ std::vector<TParGenNote> Read_Notes(const TXmlDocument& doc) {
         }
     }
     notes.insert(notes.end(), pending.begin(), pending.end());
+    Read_Notes_Within(root, notes);
     return notes;
+}
+
+// A value that refers to an entity of the document type would reach the
+// converter as the reference itself: the file is refused, naming both.
+void Refuse_Entity_Values(const TXmlDocument& doc, const std::map<String, String>& values) {
+    for (const String& entity : doc.DeclaredEntities()) {
+        const String reference = u"&" + entity + u";";
+        for (const auto& [name, text] : values)
+            if (text.find(reference) != String::npos) throw EXmlError(Lang_Message(1992, {name, entity}));
+    }
 }
 
 }  // namespace
@@ -89,6 +139,7 @@ TParGenFile TParGenFile::Load(const String& path) {
         if (child.TryText(text)) file.values_.emplace(name, text);
         else file.unreadable_.insert(name);
     }
+    Refuse_Entity_Values(doc, file.values_);
     return file;
 }
 
@@ -158,33 +209,60 @@ TParGenFile TParGenFile::New_Project() {
     return file;
 }
 
+namespace {
+
+void Add_Note(TXmlNode& element, const TParGenNote& n) {
+    if (n.Target.empty()) element.AddComment(n.Text);
+    else element.AddInstruction(n.Target, n.Text);
+}
+
+void Add_Top_Note(TXmlDocument& doc, const TParGenNote& n) {
+    const bool before = n.Place == TParGenNote::Before_Root;
+    if (!n.Target.empty()) doc.AddInstruction(n.Target, n.Text, before);
+    else if (before) doc.AddCommentBeforeRoot(n.Text);
+    else doc.AddComment(n.Text);
+}
+
+// An element with the notes that stood within it, before and after its text.
+void Add_Element(TXmlNode& root, const String& name, const String& text, const std::vector<TParGenNote>& notes) {
+    TXmlNode element = root.AddChild(name);
+    for (const TParGenNote& n : notes)
+        if (n.Place == TParGenNote::Within && n.Before == name && !n.After_Text) Add_Note(element, n);
+    element.AddText(text);
+    for (const TParGenNote& n : notes)
+        if (n.Place == TParGenNote::Within && n.Before == name && n.After_Text) Add_Note(element, n);
+}
+
 // The document is rebuilt from nothing: the root, the model's elements in
 // order, then the version comment after the root; the notes where they stood.
-static void Build_Document(const TParGenFile& file, TXmlDocument& doc) {
+void Build_Document(const TParGenFile& file, TXmlDocument& doc) {
     TXmlNode root = doc.CreateRoot(u"Par_Gen");
     const std::vector<TParGenNote>& notes = file.Notes();
     std::vector<bool> placed(notes.size(), false);
     auto place_inside = [&](const String& before) {
         for (std::size_t i = 0; i < notes.size(); ++i)
             if (!placed[i] && notes[i].Place == TParGenNote::Inside && notes[i].Before == before) {
-                root.AddComment(notes[i].Text);
+                Add_Note(root, notes[i]);
                 placed[i] = true;
             }
     };
     for (const auto& item : ParGen_Model_Items(Model_Code)) {
         String name(item.Element->Name);
         place_inside(name);
-        root.AddChild(name, item.Encoding == TParGenEncoding::Fixed ? item.Missing : file.Text(name));
+        Add_Element(root, name, item.Encoding == TParGenEncoding::Fixed ? item.Missing : file.Text(name), notes);
     }
     // Notes before elements the model does not write, and those at the end.
+    // (Those within such an element go with it, which the form's question names.)
     for (std::size_t i = 0; i < notes.size(); ++i)
-        if (!placed[i] && notes[i].Place == TParGenNote::Inside) root.AddComment(notes[i].Text);
+        if (!placed[i] && notes[i].Place == TParGenNote::Inside) Add_Note(root, notes[i]);
     for (const TParGenNote& n : notes)
-        if (n.Place == TParGenNote::Before_Root) doc.AddCommentBeforeRoot(n.Text);
+        if (n.Place == TParGenNote::Before_Root) Add_Top_Note(doc, n);
     doc.AddComment(String(Version_Comment) + ParGen_Version(Model_Code));
     for (const TParGenNote& n : notes)
-        if (n.Place == TParGenNote::After_Root) doc.AddComment(n.Text);
+        if (n.Place == TParGenNote::After_Root) Add_Top_Note(doc, n);
 }
+
+}  // namespace
 
 std::string TParGenFile::SaveToUtf8() const {
     TXmlDocument doc;

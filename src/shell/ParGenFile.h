@@ -11,22 +11,26 @@
 #include <set>
 #include <vector>
 
-// A note of the file (an XML comment) and where it stands: before the root,
-// inside it before the first element of a name (Before empty: at its end),
-// or after the root. The form writes its own elements only, but a note the
-// user wrote into the file stays with it.
+// A note of the file (an XML comment or processing instruction) and where
+// it stands: before the root, inside it before the first element of a name
+// (Before empty: at its end), within the first element of a name (Before)
+// before or after its text, or after the root. The form writes its own
+// elements only, but a note the user wrote into the file stays with it.
 struct TParGenNote {
-    enum TPlace { Before_Root, Inside, After_Root } Place = Inside;
+    enum TPlace { Before_Root, Inside, Within, After_Root } Place = Inside;
     String Before;
     String Text;
+    String Target;  // a processing instruction's; empty for a comment
+    bool After_Text = false;  // Within: after the element's text
     bool operator==(const TParGenNote&) const = default;
 };
 
 class TParGenFile {
 public:
     // Reads the file. Raises EFOpenError when it cannot be opened and
-    // EXmlError when it is not a well-formed document; readers decide what
-    // to tell the user.
+    // EXmlError when it is not a well-formed document or a value refers to
+    // an entity of its document type, which the converter does not read;
+    // readers decide what to tell the user.
     static TParGenFile Load(const String& path);
     // An empty set: every element reads as missing.
     TParGenFile() = default;
@@ -58,8 +62,8 @@ public:
     static std::vector<String> Changed_And_Replaced(const TParGenFile& As_Read, const TParGenFile& On_Disk,
                                                     const TParGenFile& Values);
 
-    // The file's notes, in document order; the version comment after the
-    // root is the writer's own and no note.
+    // The file's notes, in document order; the version comment right after
+    // the root is the writer's own and no note.
     const std::vector<TParGenNote>& Notes() const { return notes_; }
     void Set_Notes(std::vector<TParGenNote> notes) { notes_ = std::move(notes); }
 

@@ -107,6 +107,40 @@ void TParGenLogic::Hide_Byte_Rows() {
     for (const char16_t* n : Byte_Rows) Hide(n);
 }
 
+TParGenLogic TParGenLogic::Laid_Out() const {
+    // Collapsing hides rows the user can bring back, and so does a choice
+    // (the dynamic map, version 3, privacy with AES).
+    TParGenLogic probe = *this;
+    probe.Show_Error = nullptr;
+    probe.Show_Info = nullptr;
+    for (const char16_t* b : ParGen_Boxes) probe.Hide(b);  // as the form's creation leaves them
+    for (const auto& f : First_Rows)
+        for (const char16_t* n : f.Controls) probe.Show(n);
+    for (const char16_t* b : ParGen_Boxes) probe.Expanded[b] = true;
+    const std::pair<const char16_t*, int> most_rows[] = {
+        {u"CB_SNMP_PROFINET_Map_Type", 1}, {u"CB_PROFI_SNMP_Version", 2}, {u"CB_PROFI_SNMP_Secure_Lev", 2},
+        {u"CB_PROFI_SNMP_Priv_Mode", 1},   {u"CB_SNMP_Version", 2},       {u"CB_SNMP_Secure_Lev", 2},
+        {u"CB_SNMP_Priv_Mode", 1},
+    };
+    for (const auto& [list, index] : most_rows) probe.C(list).ItemIndex = index;
+    probe.Move_GroupBoxs();
+    return probe;
+}
+
+bool TParGenLogic::Shown(String name) const {
+    for (; !name.empty(); name = C(name).Parent)
+        if (!C(name).Visible) return false;
+    return true;
+}
+
+std::set<String> TParGenLogic::Fields_Not_Shown() const {
+    const TParGenLogic probe = Laid_Out();
+    std::set<String> hidden;
+    for (const auto& item : ParGen_Model_Items(Model()))
+        if (!probe.Shown(String(item.Control))) hidden.insert(String(item.Control));
+    return hidden;
+}
+
 void TParGenLogic::Collapse_Expand_Creation() {
     for (const char16_t* b : ParGen_Boxes) {
         String name = String(b).substr(3);

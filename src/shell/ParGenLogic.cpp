@@ -132,6 +132,7 @@ bool TParGenLogic::FormShow() {
         Shown_Values = TParGenFile();
         Shown_Error.clear();
         Converter_Changes.clear();
+        Converter_Changes_Hidden = false;
         // A link to parameters on a share that is not mounted is no new project.
         if (PathEntryExists(p.Path_ParGen)) mended = Load_Shown_File(p.Path_ParGen);
         else Set_New_Project_Defaults();
@@ -156,7 +157,8 @@ bool TParGenLogic::FormShow() {
 String TParGenLogic::Converter_Changes_Message() const {
     String list;
     for (const String& c : Converter_Changes) list += (list.empty() ? String() : String(u"; ")) + c;
-    return Lang_Message(1392, {ExtractFileName(Paths().Path_ParGen), list});
+    const String message = Lang_Message(1392, {ExtractFileName(Paths().Path_ParGen), list});
+    return Converter_Changes_Hidden ? message + u" " + Lang_Table[1988] : message;
 }
 
 bool TParGenLogic::Load_Shown_File(const String& path) {
@@ -370,7 +372,31 @@ bool TParGenLogic::Load(const TParGenFile& file) {
         mended = true;
     }
     Keep_Values_OK_Takes(fromRule);
-    Converter_Changes = Changes_For_Converter(model, file, To_File());
+    mended = Mend_Hidden_Image_Fields() || mended;
+    Converter_Changes = Changes_For_Converter(model, file, To_File(), &Converter_Changes_Hidden);
+    return mended;
+}
+
+bool TParGenLogic::Mend_Hidden_Image_Fields() {
+    const int model = Model();
+    if (model != 2004) return false;
+    const std::set<String> hidden = Fields_Not_Shown();
+    String file = ExtractFileName(Paths().Path_ParGen);
+    if (file.empty()) file = u"ParGen.xml";
+    bool mended = false;
+    for (const TParGen_Image_Field& f : ParGen_Image_Fields()) {
+        if (std::find(f.Models.begin(), f.Models.end(), model) == f.Models.end()) continue;
+        const TParGenItem* item = ParGen_Model_Item(model, f.Element);
+        if (!item || !hidden.count(String(item->Control))) continue;
+        if (!f.Gate.empty()) {
+            const TParGenItem* gate = ParGen_Model_Item(model, f.Gate);
+            if (!gate || !C(String(gate->Control)).Checked) continue;
+        }
+        TPGControl& c = C(String(item->Control));
+        if (ParGen_Image_Field_Refusal(file, f, c.Text).empty()) continue;
+        c.Text = item->Missing;
+        mended = true;
+    }
     return mended;
 }
 
@@ -423,26 +449,73 @@ bool Read_By_Converter(int model, const TParGenItem& item, const TParGenFile& fi
 
 }  // namespace
 
-String TParGenLogic::Field_Name(const TParGenItem& item) const {
-    const String element(item.Element->Name);
-    if (!Has_Control(String(item.Control))) return element;
-    const TPGControl& c = C(String(item.Control));
+namespace {
+
+// The words that name a control on the form: its labels, or its own caption.
+String Field_Words(const TParGenLogic& form, const TPGControl& c) {
     String words;
-    for (const String& label : c.Labels) words += (words.empty() ? String() : String(u" ")) + Trim(C(label).Caption);
+    for (const String& label : c.Labels)
+        words += (words.empty() ? String() : String(u" ")) + Trim(form.C(label).Caption);
     if (words.empty() && (c.Kind == TPGKind::Check || c.Kind == TPGKind::Radio)) words = Trim(c.Caption);
+    return words;
+}
+
+bool Named_By_Check_Box(const TParGenLogic& form, const TPGControl& c) {
+    return c.Labels.size() == 1 && form.C(c.Labels.front()).Kind == TPGKind::Check;
+}
+
+}  // namespace
+
+String TParGenLogic::Field_Name(const TParGenItem& item) const { return Laid_Out().Name_In_Layout(item); }
+
+String TParGenLogic::Name_In_Layout(const TParGenItem& item) const {
+    const String element(item.Element->Name);
+    const String control(item.Control);
+    if (!Has_Control(control)) return element;
+    const TPGControl& c = C(control);
+    const String words = Field_Words(*this, c);
     if (words.empty()) return element;
-    return u"\"" + words + u"\" (" + element + u")";
+    // Other fields of the model named by the same words: a check box and the
+    // fields it switches, the octets of an address, fields of other boxes.
+    bool check_box_too = false, other_box = false;
+    std::set<size_t> siblings;  // the fields of the words in its box, in the form's order
+    for (const TParGenItem& other : ParGen_Model_Items(Model())) {
+        const String o(other.Control);
+        if (!Has_Control(o) || Field_Words(*this, C(o)) != words) continue;
+        const TPGControl& oc = C(o);
+        if (oc.Parent != c.Parent) other_box = true;
+        else if (oc.Kind == TPGKind::Check) check_box_too = check_box_too || o != control;
+        else siblings.insert(index_.at(o));
+    }
+    String named = u"\"" + words + u"\"";
+    const String position = IntToStr(int(std::distance(siblings.begin(), siblings.find(index_.at(control)))) + 1);
+    if (c.Kind == TPGKind::Check) {
+        if (!siblings.empty()) named = Lang_Message(1996, {words});
+    } else if (Named_By_Check_Box(*this, c)) {
+        named = siblings.size() > 1 ? Lang_Message(1989, {words, position}) : Lang_Message(1997, {words});
+    } else if (siblings.size() > 1) {
+        named = Lang_Message(1990, {words, position});
+    } else if (check_box_too) {
+        named = Lang_Message(1997, {words});
+    }
+    if (other_box && Has_Control(c.Parent)) named = Lang_Message(1998, {named, Trim(C(c.Parent).Caption)});
+    if (!Shown(control)) return Lang_Message(1995, {named, element});
+    return named + u" (" + element + u")";
 }
 
 std::vector<String> TParGenLogic::Changes_For_Converter(int model, const TParGenFile& stored,
-                                                        const TParGenFile& written) const {
+                                                        const TParGenFile& written, bool* hidden) const {
     std::vector<String> changes;
+    const TParGenLogic laid_out = Laid_Out();
+    if (hidden) *hidden = false;
     for (const auto& item : ParGen_Model_Items(model)) {
         if (!Read_By_Converter(model, item, stored)) continue;
         const std::u16string_view name = item.Element->Name;
         const String before = ParGen_Converter_Value(model, name, stored.Raw(String(name)));
         const String after = ParGen_Converter_Value(model, name, written.Raw(String(name)));
-        if (before != after) changes.push_back(Lang_Message(1393, {Field_Name(item), before, after}));
+        if (before == after) continue;
+        changes.push_back(Lang_Message(1393, {laid_out.Name_In_Layout(item), before, after}));
+        if (hidden && !laid_out.Shown(String(item.Control))) *hidden = true;
     }
     return changes;
 }
@@ -536,7 +609,7 @@ String Quoted_Short(const String& text) {
 // (the first is the one read) and text between the elements, each with
 // what it holds.
 struct TDropped {
-    enum TKind { Unshown, Second_Copy, Loose_Text } Kind;
+    enum TKind { Unshown, Second_Copy, Loose_Text, Document_Type } Kind;
     String Name;  // the element's; empty for text
     String Held;
 };
@@ -550,6 +623,9 @@ std::vector<TDropped> Dropped_Parts(const String& path, int model) {
         return std::find(names.begin(), names.end(), name) != names.end();
     };
     std::vector<TDropped> dropped;
+    // The writer writes no document type.
+    if (const String type = doc.DocumentType(); !type.empty())
+        dropped.push_back({TDropped::Document_Type, String(), type});
     for (const TXmlNode& child : doc.DocumentElement().ChildNodes()) {
         if (child.Kind() == TXmlNodeKind::Text) dropped.push_back({TDropped::Loose_Text, String(), child.Value()});
         if (child.Kind() != TXmlNodeKind::Element) continue;  // notes are kept by the save
@@ -570,6 +646,7 @@ String Dropped_Words(const std::vector<TDropped>& dropped) {
         if (d.Kind == TDropped::Unshown) unshown.push_back(d.Name);
         if (d.Kind == TDropped::Second_Copy) parts.push_back(Lang_Message(1395, {d.Name, Quoted_Short(d.Held)}));
         if (d.Kind == TDropped::Loose_Text) parts.push_back(Lang_Message(1396, {Quoted_Short(d.Held)}));
+        if (d.Kind == TDropped::Document_Type) parts.push_back(Lang_Message(1993, {Quoted_Short(d.Held)}));
     }
     if (!unshown.empty()) parts.insert(parts.begin(), Lang_Message(1394, {Some_Names(unshown)}));
     return Some_Names(parts, u"; ");
@@ -579,8 +656,9 @@ String Dropped_Words(const std::vector<TDropped>& dropped) {
 
 // The form writes its model's elements only: what else the file holds (an
 // element of another model or of a later version, a second copy of an
-// element, text between them) would go unseen, so the user is told which
-// and must say Yes himself. Notes (comments) are kept by the save. Elements
+// element, text between them, a document type) would go unseen, so the user
+// is told which and must say Yes himself. Notes (comments and processing
+// instructions) are kept by the save. Elements
 // that the question about a change on disk named already are not asked
 // about again, nor is a file whose loss of everything was asked about.
 bool TParGenLogic::Confirm_Drop(const TParGenFile& values) {
@@ -952,9 +1030,9 @@ bool Image_Fields_Valid(const TFormCheck& c) {
             const TParGenItem* gate = ParGen_Model_Item(c.Model, f.Gate);
             if (!gate || !c.Form.C(String(gate->Control)).Checked) continue;
         }
-        const TParGen_Field_Number n = ParGen_Field_Number(file, f.Element, c.Form.C(control).Text, 0, 0, f.Field);
-        if (!n.Refusal.empty()) {
-            c.Fail(control, n.Refusal);
+        const String refusal = ParGen_Image_Field_Refusal(file, f, c.Form.C(control).Text);
+        if (!refusal.empty()) {
+            c.Fail(control, refusal);
             c.Refused->Names_The_File = true;
             return false;
         }

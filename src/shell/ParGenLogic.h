@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -114,12 +115,25 @@ public:
     // form's checks refuse, two version flags, ...), one text each; the
     // showing names them all in one message.
     std::vector<String> Converter_Changes;
+    // Whether one of them is of a field the window does not show: the
+    // message then says that only a hand edit of the file changes it.
+    bool Converter_Changes_Hidden = false;
     String Converter_Changes_Message() const;
-    // What the converter gets otherwise from written than from stored, element by element.
-    std::vector<String> Changes_For_Converter(int model, const TParGenFile& stored, const TParGenFile& written) const;
+    // What the converter gets otherwise from written than from stored,
+    // element by element; hidden (if given) tells whether one of them is of
+    // a field the window does not show.
+    std::vector<String> Changes_For_Converter(int model, const TParGenFile& stored, const TParGenFile& written,
+                                              bool* hidden = nullptr) const;
     // The field of an element as the user finds it: the form's label for its
-    // control in quotes, and the element's name beside it.
+    // control in quotes, told apart from another field of the same words
+    // (the box or the field of a check box, or the group box it stands in),
+    // and the element's name beside it; a field the window does not show is
+    // named as one.
     String Field_Name(const TParGenItem& item) const;
+    // The controls of the model's fields that its layout does not show with
+    // every box expanded and whatever the user chooses: fields the user can
+    // neither see nor change here.
+    std::set<String> Fields_Not_Shown() const;
 
     // Life of the form.
     void FormCreate();
@@ -215,6 +229,17 @@ private:
     // The control of the checks' first refusal, where those of passed pass.
     std::optional<String> Refused_Control(const std::map<String, Int64>& passed) const;
     void Build_Design();
+    // A copy of the form laid out with every box expanded and each choice
+    // that shows rows at the one that shows the most; and whether a control
+    // and the boxes it stands in are visible there.
+    TParGenLogic Laid_Out() const;
+    bool Shown(String name) const;
+    // Field_Name, asked of the laid-out copy: the words the user sees.
+    String Name_In_Layout(const TParGenItem& item) const;
+    // Model 2004's fields that its window does not show, whose stored value
+    // the converter's field refuses: each takes the form's default, which
+    // the showing's notice names. True when one did.
+    bool Mend_Hidden_Image_Fields();
     void Reset_Values();
     void Error(int text);
     void Error(int text, int number);

@@ -21,7 +21,7 @@ enum class TReading {
     Forced,        // any text, a missing element included: Value
     Data_Size,     // missing: Value; a number: its low 16 bits, 0 as 1, above Value as Value
     Missing,       // missing: Value
-    Address_Plus,  // an enabled address stored + 1: missing gives -1, a text that is no number 0
+    Address_Plus,  // an enabled address stored + 1: missing gives -1 (a text that is no number is refused)
 };
 
 struct TRow {
@@ -109,8 +109,6 @@ std::optional<Int64> Whole(const String& text) {
     return n;
 }
 
-// Any whole number, however large: one beyond the field is judged by its reader.
-bool Any_Number(const String& text) { return StrToInt64Def(text, 0) == StrToInt64Def(text, 1); }
 
 constexpr int Form_Default_Tunnel_Port = 2000;  // what the form puts into a port it mends
 
@@ -147,9 +145,9 @@ std::optional<TParGenValue> Read(const TRow& row, int model, const std::optional
             if (!stored) return TParGenValue{R::Defaulted, row.Value};
             return std::nullopt;
         case TReading::Address_Plus:
-            // The converter gets the address + 1: a missing element gives 0 there, a text that is no number 1.
+            // The converter gets the address + 1: a missing element gives 0
+            // there. A text that is no number is judged as it stands: refused.
             if (!stored) return TParGenValue{R::Defaulted, -1};
-            if (!Any_Number(*stored)) return TParGenValue{R::Defaulted, row.Value};
             return std::nullopt;
     }
     return std::nullopt;
@@ -269,6 +267,10 @@ TParGen_Field_Number ParGen_Field_Number(const String& file, std::u16string_view
     const TParGenElement* e = ParGen_Find_Element(element);
     const bool typed = !e || e->Encoding == TParGenEncoding::Text;
     if (read == No_Number && Beyond_32_Bits(*stored) && typed) return refuse(Trim(*stored));
+    if (read == No_Number && notNumberDefault == ParGen_No_Number_Refused) {
+        n.Refusal = Lang_Message(1994, {file, String(element), *stored});
+        return n;
+    }
     n.Value = read == No_Number ? notNumberDefault : read;
     if (n.Value < field.Low || n.Value > field.High) return refuse(read == No_Number ? IntToStr(n.Value) : Trim(*stored));
     return n;
@@ -294,3 +296,10 @@ const TParGen_Image_Field Image_Fields[] = {
 }  // namespace
 
 std::span<const TParGen_Image_Field> ParGen_Image_Fields() { return Image_Fields; }
+
+String ParGen_Image_Field_Refusal(const String& file, const TParGen_Image_Field& f, const String& text) {
+    // The image reads an enabled address and refuses one that is no number;
+    // the other fields take such a text as 0.
+    const Int64 not_number = f.Gate.empty() ? 0 : ParGen_No_Number_Refused;
+    return ParGen_Field_Number(file, f.Element, text, 0, not_number, f.Field).Refusal;
+}

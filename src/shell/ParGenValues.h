@@ -79,11 +79,13 @@ String ParGen_Converter_Value(int model, std::u16string_view element, const std:
 
 // A number of "ParGen.xml" (file: its name) read for a field of the
 // converter's image, as every reader of the file reads it: a missing element
-// gives missingDefault, a text that is no number notNumberDefault, a whole
+// gives missingDefault, a text that is no number notNumberDefault (or, where
+// that is ParGen_No_Number_Refused, a refusal quoting the text), a whole
 // number (however large) itself. A number the field cannot hold has no
 // image: Refusal then says so, naming the file, the element and the value
 // ("the converter's field holds ..."), in the words the image builder
 // refuses it with and the form's OK too; empty otherwise.
+constexpr Int64 ParGen_No_Number_Refused = INT64_MIN;
 struct TParGen_Field_Number {
     Int64 Value = 0;
     String Refusal;
@@ -96,7 +98,8 @@ TParGen_Field_Number ParGen_Field_Number(const String& file, std::u16string_view
 // width while the form's own checks leave it alone (its control hidden, the
 // model's checks not covering it): the form's OK judges it by the field, as
 // the image builder does. Gate: the flag element under which the image reads
-// it (empty: always).
+// it (empty: always). An enabled address that is no number has no image
+// either: it is refused quoting it.
 struct TParGen_Image_Field {
     std::span<const int> Models;
     std::u16string_view Element;
@@ -104,3 +107,6 @@ struct TParGen_Image_Field {
     std::u16string_view Gate;
 };
 std::span<const TParGen_Image_Field> ParGen_Image_Fields();
+// The refusal of text in the field's element by the field (empty: taken),
+// as the image builder reads it; file names the file in its words.
+String ParGen_Image_Field_Refusal(const String& file, const TParGen_Image_Field& f, const String& text);

@@ -9,6 +9,7 @@
 #include "tables/PDO_Objects.h"
 
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -116,13 +117,53 @@ TRow_Check Size_Clash_Refusal(const TCANopen_Editor& editor, const IRowGrid& fir
     return std::nullopt;
 }
 
+constexpr int Sub_Zero_Text = 1991;
+
+// The first row, in table order, that puts a sub-index 0 and another
+// sub-index into one object; refused on its sub-index, naming the earlier
+// row of the other kind. Sub-index 0 of an object of several entries is the
+// UNSIGNED8 count of them, which no row may describe; an object of sub-index
+// 0 alone is a plain variable.
+TRow_Check Sub_Zero_Refusal(const TCANopen_Editor& editor, const IRowGrid& first, const IRowGrid& second) {
+    const auto& cols = editor.One_Size;
+    if (!cols.Sub_Col) return std::nullopt;
+    struct TEarlier {
+        const TCANopen_Table* Table;
+        int Row;
+        String Sub_Text;
+    };
+    // Per object: its first row at sub-index 0 and its first at another.
+    std::map<int, std::pair<std::optional<TEarlier>, std::optional<TEarlier>>> objects;
+    const std::pair<const IRowGrid*, const TCANopen_Table*> tables[] = {{&first, &editor.First}, {&second, &editor.Second}};
+    for (const auto& [grid, table] : tables) {
+        const IRowGrid& g = *grid;
+        for (int r = 1; r < g.GetRowCount() && !Is_End_Row(g, table->Table, r); ++r) {
+            const String sub_text = g.GetCellEx(cols.Sub_Col, r);
+            const bool zero = StrToIntDef(sub_text, -1) == 0;
+            auto& [at_zero, at_other] = objects[StrToIntDef(g.GetCellEx(cols.Index_Col, r), -1)];
+            std::optional<TEarlier>& own = zero ? at_zero : at_other;
+            const std::optional<TEarlier>& other = zero ? at_other : at_zero;
+            if (!other) {
+                if (!own) own = TEarlier{table, r, sub_text};
+                continue;
+            }
+            const String detail = Lang_Message(Sub_Zero_Text, {g.GetCellEx(cols.Index_Col, r), sub_text,
+                                                               IntToStr(other->Row), other->Table->Table.Container,
+                                                               other->Sub_Text});
+            return Cell_Refusal(table->Table, g, r, cols.Sub_Col, Row_Message(Lang_Table[editor.Lead], r, detail));
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 TRow_Check CANopen_Refusal(const TCANopen_Editor& editor, const IRowGrid& first, const IRowGrid& second,
                            const TCANopen_Limits& limits) {
     if (TRow_Check r = CANopen_Table_Refusal(first, editor.First, editor.Lead, limits.First)) return r;
     if (TRow_Check r = CANopen_Table_Refusal(second, editor.Second, editor.Lead, limits.Second)) return r;
-    return Size_Clash_Refusal(editor, first, second);
+    if (TRow_Check r = Size_Clash_Refusal(editor, first, second)) return r;
+    return Sub_Zero_Refusal(editor, first, second);
 }
 
 bool CANopen_Controllo_dati(const TCANopen_Editor& editor, const IRowGrid& first, const IRowGrid& second,

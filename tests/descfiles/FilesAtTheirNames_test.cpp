@@ -3,6 +3,7 @@
 // name of a file that a description writer reads is refused, naming the file
 // and why, as the image builder refuses it; the writer never describes the
 // project as if the file were missing.
+#include "CheckedEds.h"
 #include "DescFixture.h"
 #include "descfiles/UEds.h"
 #include "descfiles/UGSDML.h"
@@ -28,8 +29,8 @@ class FilesAtTheirNames : public DescProject {};
 
 TEST_F(FilesAtTheirNames, WhatStandsThereAndCannotBeReadIsRefusedByEveryWriter) {
     const TReadCase cases[] = {
-        {"the EDS of the PDOs", 24, "PDO_CANopen.xml", [](const String& out) { Write_EDS_File(out); }},
-        {"the EDS of the SDO objects", 24, "SDO_Server_CANopen.xml", [](const String& out) { Write_EDS_File(out); }},
+        {"the EDS of the PDOs", 24, "PDO_CANopen.xml", [](const String& out) { Write_Checked_EDS(out); }},
+        {"the EDS of the SDO objects", 24, "SDO_Server_CANopen.xml", [](const String& out) { Write_Checked_EDS(out); }},
         {"the GSDML's lengths", 24, "ParGen.xml", [](const String&) { Read_GSDML_Sizes_CANopen(); }},
         {"the GSDML's frame sums", 6, "J1939_Rec_Frames.xml", [](const String&) { Read_GSDML_Sizes_J1939(); }},
         {"the GSD's lengths", 3, "ParGen.xml", [](const String&) { Read_GSD_Lengths(); }},

@@ -5,6 +5,7 @@
 // that row mended is described and built. The writers reach the editors'
 // checks themselves: this program is the libraries alone, started by nothing.
 #include "BuilderWords.h"
+#include "CheckedEds.h"
 #include "DescFixture.h"
 #include "descfiles/DescFile_Text.h"
 #include "descfiles/UEds.h"
@@ -48,7 +49,7 @@ protected:
 
     void Describe(TWriter w) {
         switch (w) {
-            case TWriter::EDS: Write_EDS_File(P("out.eds")); break;
+            case TWriter::EDS: Write_Checked_EDS(P("out.eds")); break;
             case TWriter::GSDML: Read_GSDML_Sizes_J1939(); break;
             case TWriter::MIB: Read_SNMP_Trap_For_MIB(); break;
         }

@@ -7,6 +7,7 @@
 // ends the table at every door alike. A row beyond the editor's grid is
 // judged so too: the editor's OK refuses it, naming its place.
 #include "BuilderWords.h"
+#include "CheckedEds.h"
 #include "DescFixture.h"
 #include "descfiles/DescFile_Text.h"
 #include "descfiles/UEds.h"
@@ -106,7 +107,7 @@ protected:
         const std::string pdo = CANopen_Root;
         auto eds = [this](int& count) {
             return [this, &count] {
-                Write_EDS_File(P("out.eds"));
+                Write_Checked_EDS(P("out.eds"));
                 return count;
             };
         };
@@ -126,7 +127,7 @@ protected:
                  "<row Index=\"0x2002\"" + SDO_Tail + "</SDO_Read><SDO_Write/>",
              Editor_Of<TFSet_SDO_Server_Access>(), First_Grid, 1, 3,
              R"("SDO_Server_CANopen.xml": row 3 of "SDO_Read" has no "Index")", [this] {
-                 Write_EDS_File(P("out.eds"));
+                 Write_Checked_EDS(P("out.eds"));
                  return static_cast<int>(EDS_SDO_List.size());
              },
              nullptr},
@@ -260,7 +261,7 @@ TEST_F(KeyRows, ARowWithoutItsKeyIsRefusedOrEndsItsTableAtEveryDoorAlike) {
             if (c.Writer == TWriter::None) continue;
             try {
                 if (c.Described) c.Described();
-                else Write_EDS_File(P("out.eds"));
+                else Write_Checked_EDS(P("out.eds"));
                 ADD_FAILURE() << "described";
             } catch (const EDescFileError& e) {
                 EXPECT_EQ(e.Message(), Lang_Message(Sentence(c.Writer), {Utf8ToString(c.Refused)}));
@@ -352,7 +353,7 @@ TEST_F(KeyRows, AnElementItsEditorCannotShowIsRefusedAtEveryDoorAlike) {
          R"("SNMP_Trap.xml" has a "Notes" element, which its editor does not show)"},
     };
     auto describe = [this](TWriter w) {
-        if (w == TWriter::EDS) Write_EDS_File(P("out.eds"));
+        if (w == TWriter::EDS) Write_Checked_EDS(P("out.eds"));
         if (w == TWriter::MIB) Read_SNMP_Trap_For_MIB();
     };
     for (const TUnshownCase& c : cases) {

@@ -7,6 +7,7 @@
 // with which Update Device and the writer refuse the file, and the editor's
 // OK asks, naming it again, before it writes the file without it.
 #include "BuilderWords.h"
+#include "CheckedEds.h"
 #include "DescFixture.h"
 #include "descfiles/DescFile_Text.h"
 #include "descfiles/UEds.h"
@@ -193,7 +194,7 @@ protected:
     // What the writer that reads the file says: empty when it describes it.
     std::string Writer_Words(TWriter w) {
         try {
-            if (w == TWriter::EDS) Write_EDS_File(P("out.eds"));
+            if (w == TWriter::EDS) Write_Checked_EDS(P("out.eds"));
             if (w == TWriter::MIB) Read_SNMP_Trap_For_MIB();
         } catch (const EDescFileError& e) {
             return StringToUtf8(e.Message());

@@ -1,6 +1,7 @@
 #include "descfiles/UEds.h"
 
 #include "BuilderWords.h"
+#include "CheckedEds.h"
 #include "DescFixture.h"
 #include "EdsRules.h"
 #include "descfiles/DescFile_Text.h"
@@ -45,7 +46,7 @@ protected:
     }
     std::string Generate() {
         TClockGuard clock(EncodeDateTime(2026, 12, 9, 15, 7, 42, 0));
-        Write_EDS_File(P("out.eds"));
+        Write_Checked_EDS(P("out.eds"));
         return dir.read("out.eds");
     }
     // The section names in file order, as they stand in the file.
@@ -127,46 +128,54 @@ TEST_F(EDS, RepeatedSubIndexMakesOneEntryReadWriteWhenEitherWrites) {
     EXPECT_EQ(u"ro", ini.ReadString(u"2000sub2", u"AccessType", u""));
 }
 
-// A row at sub-index 0 beside rows at other sub-indexes of its object is
-// that object's sub-index 0: the sheet writes no count of its own there and
-// gives the object one entry per row, and Update Device builds it alike.
-TEST_F(EDS, ARowAtSubIndexZeroBesideOthersIsItsObjectsSubIndexZero) {
+// Sub-index 0 of an object of several sub-indexes is the UNSIGNED8 count of
+// its entries: a row there beside rows at other sub-indexes of its object,
+// in one table or both, is refused at every door, naming both rows. An
+// object of sub-index 0 alone stays a plain variable.
+TEST_F(EDS, ARowAtSubIndexZeroBesideOthersIsRefusedAtEveryDoorNamingBoth) {
+    const std::string file = "\"SDO_Server_CANopen.xml\": ";
+    const std::string count = ": sub-index 0 of an object of several sub-indexes is the count of its entries";
     const struct {
         std::string Read, Write;
-        int Sub_Number;                                             // the object's rows
-        std::vector<std::pair<std::string, std::string>> Entries;  // section, DataType and AccessType
+        std::string Refused;  // empty: taken
     } cases[] = {
-        {Sdo("0x2003", "0", "4") + Sdo("0x2003", "1", "2"), "", 2,
-         {{"2003sub0", "0x0007 ro"}, {"2003sub1", "0x0006 ro"}}},
-        {Sdo("0x2003", "1", "2"), Sdo("0x2003", "0", "1"), 2, {{"2003sub0", "0x0005 rw"}, {"2003sub1", "0x0006 ro"}}},
-        {Sdo("0x2000", "1", "1") + Sdo("0x2003", "5", "4"), Sdo("0x2003", "0", "4") + Sdo("0x2003", "0", "4"), 2,
-         {{"2003sub0", "0x0007 rw"}, {"2003sub5", "0x0007 ro"}}},
+        {Sdo("0x2003", "0", "4") + Sdo("0x2003", "1", "4"), "",
+         file + R"(row 2 of "SDO_Read" has "1" in "SubIndex", which its editor refuses: Error row 2!! Index 0x2003, sub-index 1 stands beside row 1 of "SDO_Read", sub-index 0)" + count},
+        {Sdo("0x2003", "1", "2"), Sdo("0x2003", "0", "2"),
+         file + R"(row 1 of "SDO_Write" has "0" in "SubIndex", which its editor refuses: Error row 1!! Index 0x2003, sub-index 0 stands beside row 1 of "SDO_Read", sub-index 1)" + count},
+        {Sdo("0x2000", "1", "1") + Sdo("0x2003", "5", "4"), Sdo("0x2003", "0", "4") + Sdo("0x2003", "0", "4"),
+         file + R"(row 1 of "SDO_Write" has "0" in "SubIndex", which its editor refuses: Error row 1!! Index 0x2003, sub-index 0 stands beside row 2 of "SDO_Read", sub-index 5)" + count},
+        {Sdo("0x2003", "0x1", "4") + Sdo("0x2003", "2", "4"), Sdo("8195", "00", "4"),
+         file + R"(row 1 of "SDO_Write" has "00" in "SubIndex", which its editor refuses: Error row 1!! Index 8195, sub-index 00 stands beside row 1 of "SDO_Read", sub-index 0x1)" + count},
+        // Sub-index 0 alone, in one table or both, or beside rows of other objects.
+        {Sdo("0x2003", "0", "4"), Sdo("0x2003", "00", "4"), ""},
+        {Sdo("0x2003", "0", "4") + Sdo("0x2004", "1", "4"), Sdo("0x2002", "1", "1"), ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Read + c.Write);
+        std::filesystem::remove(dir.file("out.eds"));
         SDO(c.Read, c.Write);
-        EXPECT_EQ("(built)", Builder_Words(24));
-        ASSERT_NO_THROW(Generate());
-        TIniFile ini(P("out.eds"));
-        EXPECT_EQ(IntToStr(c.Sub_Number), ini.ReadString(u"2003", u"SubNumber", u""));
-        EXPECT_EQ(u"App Vars", ini.ReadString(u"2003", u"ParameterName", u""));
-        for (const auto& [section, types] : c.Entries) {
-            const String s = Utf8ToString(section);
-            EXPECT_EQ(u"Application Variable", ini.ReadString(s, u"ParameterName", u"")) << section;
-            EXPECT_EQ(Utf8ToString(types),
-                      ini.ReadString(s, u"DataType", u"") + u" " + ini.ReadString(s, u"AccessType", u""))
-                << section;
+        const TRow_Check editor = SDO_Server_Refusal(Path_SDO_Server_CANopen, Path_ParGen);
+        if (c.Refused.empty()) {
+            EXPECT_FALSE(editor) << StringToUtf8(editor->Message);
+            EXPECT_EQ("(built)", Builder_Words(24));
+            ASSERT_NO_THROW(Generate());
+            TIniFile ini(P("out.eds"));
+            EXPECT_EQ(u"0x7", ini.ReadString(u"2003", u"ObjectType", u""));
+            EXPECT_FALSE(ini.SectionExists(u"2003sub0"));
+            continue;
         }
-        // No count of the sheet's own beside the row's.
-        EXPECT_EQ(std::string::npos, dir.read("out.eds").find("[2003sub0]\r\nParameterName=Largest"));
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(c.Refused, StringToUtf8(Row_Refusal_Words(Path_SDO_Server_CANopen, *editor)));
+        EXPECT_EQ(c.Refused, Builder_Words(24));
+        try {
+            Generate();
+            ADD_FAILURE() << "described";
+        } catch (const EDescFileError& e) {
+            EXPECT_EQ(c.Refused + ". The EDS file was not written.", StringToUtf8(e.Message()));
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out.eds")));
     }
-    // Sub-index 0 alone stays a plain variable, a row twice at 0 included.
-    SDO(Sdo("0x2003", "0", "4"), Sdo("0x2003", "0", "4"));
-    const std::string actual = Generate();
-    TIniFile ini(P("out.eds"));
-    EXPECT_EQ(u"0x7", ini.ReadString(u"2003", u"ObjectType", u""));
-    EXPECT_EQ(u"rw", ini.ReadString(u"2003", u"AccessType", u""));
-    EXPECT_EQ(std::vector<std::string>{}, eds_rules::Violations(actual));
 }
 
 // Two rows of one object and sub-index with different sizes are refused

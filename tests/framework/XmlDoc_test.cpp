@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace {
 String P(const std::string& utf8) { return Utf8ToString(utf8); }
@@ -287,4 +288,45 @@ TEST(XmlDoc, FailedSaveKeepsTheOldFile) {
     std::filesystem::create_directory(dir.file("folder.xml"));
     EXPECT_THROW(doc.SaveToFile(P(dir.file("folder.xml"))), EFCreateError);
     EXPECT_EQ(dir.read("ParGen.xml"), "<old/>\r\n");
+}
+
+// A document type is kept apart from the nodes, which read as they read
+// without it; its general entities are named, a parameter entity is not, and
+// the writer writes no document type. Processing instructions are written
+// where they are added, with their targets.
+TEST(XmlDoc, ADocumentTypeIsReadApartAndNamesItsEntities) {
+    const struct {
+        const char* Name;
+        std::string Xml;
+        std::string Type;
+        std::vector<String> Entities;
+    } cases[] = {
+        {"none", "<R><A>1</A></R>", "", {}},
+        {"a bare type", "<!DOCTYPE R>\n<R><A>1</A></R>", "R", {}},
+        {"entities", "<!DOCTYPE R [<!ENTITY a \"1\">\n<!ENTITY  b_2 SYSTEM \"x\"><!ENTITY % p \"q\">]><R><A>&a;</A></R>",
+         "R [<!ENTITY a \"1\">\n<!ENTITY  b_2 SYSTEM \"x\"><!ENTITY % p \"q\">]", {u"a", u"b_2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TXmlDocument doc;
+        doc.LoadFromUtf8(c.Xml);
+        EXPECT_EQ(StringToUtf8(doc.DocumentType()), c.Type);
+        EXPECT_EQ(doc.DeclaredEntities(), c.Entities);
+        ASSERT_EQ(doc.TopLevelNodes().size(), 1u);
+        EXPECT_EQ(doc.DocumentElement().NodeName(), u"R");
+        EXPECT_EQ(doc.SaveToUtf8().find("DOCTYPE"), std::string::npos);
+    }
+    // Read again, a document without a type has none left from before.
+    TXmlDocument doc;
+    doc.LoadFromUtf8(cases[2].Xml);
+    doc.LoadFromUtf8("<R/>");
+    EXPECT_EQ(doc.DocumentType(), u"");
+
+    TXmlNode root = doc.CreateRoot(u"R");
+    root.AddInstruction(u"tool", u"inside");
+    root.AddChild(u"A").AddText(u"1");
+    doc.AddInstruction(u"before", u"root", true);
+    doc.AddInstruction(u"after", u"root");
+    EXPECT_EQ(doc.SaveToUtf8(), "<?before root?>\r\n<R><?tool inside?><A>1</A></R>\r\n<?after root?>\r\n");
+    EXPECT_EQ(doc.DocumentElement().ChildNodes().front().Target(), u"tool");
 }

@@ -735,7 +735,9 @@ std::vector<TCapacityCase> Capacity_Cases() {
          [=](int x) {
              return one("SDO_Server_CANopen.xml",
                         Two_Tables(sdo, "SDO_Read", Rows_Of_Count(512 + x, [](int i) {
-                                       return Set(Set(SDO_Object, "Index", N(0x3000 + i / 256)), "SubIndex", N(i % 256));
+                                       // Sub-indexes 1 to 255: sub-index 0 of a record is its count.
+                                       return Set(Set(SDO_Object, "Index", N(0x3000 + i / 255)), "SubIndex",
+                                                  N(1 + i % 255));
                                    }), "SDO_Write", ""));
          },
          513, "512 SDO server read objects", "SDO_Server_CANopen.xml"},

@@ -431,4 +431,120 @@ TEST_P(ParGenElementDoors, EveryDoorReadsEveryElementAlike) {
 INSTANTIATE_TEST_SUITE_P(EveryModel, ParGenElementDoors, ::testing::ValuesIn(ParGen_Model_Codes),
                          [](const ::testing::TestParamInfo<int>& info) { return "Model_" + std::to_string(info.param); });
 
+// The model's new-project file with the elements' texts set.
+std::string With_Texts(int model, std::initializer_list<std::pair<std::string, std::string>> texts) {
+    std::string file = New_Project_File(model);
+    for (const auto& [element, text] : texts) file = With_Odd(file, element, TOdd{"", text, std::nullopt});
+    return file;
+}
+
+// A value that refers to an entity of the file's document type would reach
+// the converter as the reference itself: the form's showing, Update Device
+// and the PROFINET XML file refuse the file, naming the element and the entity.
+TEST_F(ParGenDoors, AValueFromADocumentTypesEntityIsRefusedAtEveryDoor) {
+    const struct {
+        std::string Element, Text, Entity;
+    } cases[] = {
+        {"PROFINET_IP4", "&ip4;", "ip4"},
+        {"PROFINET_NAME_STA", "plant&n;", "n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        TProjectFixture p(4);
+        const std::string doctype = "<!DOCTYPE Par_Gen [<!ENTITY other \"9\"><!ENTITY " + c.Entity + " \"5\">]>\r\n";
+        p.Raw_File("ParGen.xml", doctype + With_Texts(4, {{c.Element, c.Text}}));
+        const std::string words = "the value of " + c.Element + " refers to the entity \"" + c.Entity +
+                                  "\" of the file's document type, which the converter does not read";
+        const TImageSources s = p.Sources();
+        TParGenLogic form;
+        form.Project = TParGenProject{4, s.Path_ParGen, s.Path_M_Bus, s.Path_ModbusM_SetAccess,
+                                      s.Path_CAN_Rec_Frames, s.Path_CAN_Send_Frames};
+        std::vector<String> shown;
+        form.Show_Error = [&shown](const String& m) { shown.push_back(m); };
+        form.FormCreate();
+        EXPECT_FALSE(form.FormShow());
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_NE(Utf8(shown[0]).find(words), std::string::npos) << Utf8(shown[0]);
+        EXPECT_NE(Utf8(shown[0]).find("ParGen.xml"), std::string::npos) << Utf8(shown[0]);
+        const std::string image = Message_Of([&] { Build_Device_Image(s); });
+        EXPECT_NE(image.find(words), std::string::npos) << image;
+        Model_Code = 4;
+        Path_ParGen = s.Path_ParGen;
+        std::string description = "(written)";
+        try {
+            Write_GSDML_For_Model(Utf8ToString(p.Dir().file("out.xml")));
+        } catch (const Exception& e) {
+            description = Utf8(e.Message());
+        }
+        EXPECT_NE(description.find(words), std::string::npos) << description;
+        EXPECT_FALSE(std::filesystem::exists(p.Dir().file("out.xml")));
+    }
+}
+
+// An enabled diagnostic or poll address that is no number has no image (the
+// converter would get 1 for it): the form's OK and Update Device refuse it,
+// Update Device quoting it. Model 2004 hides the field: its showing names it
+// as a field the window does not show, with what OK writes in its place and
+// that only a hand edit of the file changes it; Update Device refuses the
+// stored text all the same.
+TEST_F(ParGenDoors, AnEnabledAddressThatIsNoNumberIsRefusedQuotingIt) {
+    const struct {
+        int Model;
+        std::string Gate, Element, Text;
+        const char* Hidden_Field;  // model 2004: how the notice names the field; null: shown
+    } cases[] = {
+        {4, "PROFINET_ENABLE_DIAGNOSTIC", "PROFINET_DIAGNOSTIC_ADDRESS", "abc", nullptr},
+        {4, "PROFINET_ENABLE_MODBUS_POLLS", "PROFINET_MODBUS_POLLS_ADDRESS", "abc", nullptr},
+        {11, "PROFINET_ENABLE_DIAGNOSTIC", "PROFINET_DIAGNOSTIC_ADDRESS", "abc", nullptr},
+        {0, "PROFINET_ENABLE_DIAGNOSTIC", "PROFINET_DIAGNOSTIC_ADDRESS", "", nullptr},
+        {8, "PROFINET_ENABLE_DIAGNOSTIC", "PROFINET_DIAGNOSTIC_ADDRESS", "1.5", nullptr},
+        {2004, "PROFINET_ENABLE_DIAGNOSTIC", "PROFINET_DIAGNOSTIC_ADDRESS", "abc",
+         "the field of the check box \"Diagnostic\" (PROFINET_DIAGNOSTIC_ADDRESS)"},
+        {2004, "PROFINET_ENABLE_MODBUS_POLLS", "PROFINET_MODBUS_POLLS_ADDRESS", "x",
+         "the field of the check box \"En. Modbus Polls\" (PROFINET_MODBUS_POLLS_ADDRESS)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Model) + " " + c.Element + " \"" + c.Text + "\"");
+        TProjectFixture p(c.Model);
+        const std::string stored = With_Texts(c.Model, {{c.Gate, "1"}, {c.Element, c.Text}});
+        p.Raw_File("ParGen.xml", stored);
+        const std::string image = Message_Of([&] { Build_Device_Image(p.Sources()); });
+        EXPECT_NE(image.find("have \"" + c.Text + "\" in \"" + c.Element + "\""), std::string::npos) << image;
+
+        const TImageSources s = p.Sources();
+        TParGenLogic form;
+        form.Project = TParGenProject{c.Model, s.Path_ParGen, s.Path_M_Bus, s.Path_ModbusM_SetAccess,
+                                      s.Path_CAN_Rec_Frames, s.Path_CAN_Send_Frames};
+        std::vector<String> shown, notices;
+        form.Show_Error = [&shown](const String& m) { shown.push_back(m); };
+        form.Show_Info = [&notices](const String& m) { notices.push_back(m); };
+        form.FormCreate();
+        ASSERT_TRUE(form.FormShow());
+        EXPECT_EQ(shown, std::vector<String>{});
+        if (!c.Hidden_Field) {
+            EXPECT_EQ(notices, std::vector<String>{});
+            EXPECT_FALSE(form.Btn_OK_Click());
+            ASSERT_EQ(shown.size(), 1u);
+            // The form's rule, in the words Update Device gives it.
+            String why = Trim(shown[0]);
+            if (const std::size_t rule = why.rfind(u"\": "); rule != String::npos) why = why.substr(rule + 3);
+            EXPECT_NE(image.find(Utf8(why)), std::string::npos) << Utf8(shown[0]) << "\n" << image;
+            EXPECT_EQ(p.Dir().read("proj/ParGen.xml"), stored);
+            continue;
+        }
+        ASSERT_EQ(notices.size(), 1u);
+        const std::string said = Utf8(notices[0]);
+        EXPECT_NE(said.find(std::string(c.Hidden_Field) + ", which this window does not show, from \"" + c.Text +
+                            "\" to \"0\""),
+                  std::string::npos)
+            << said;
+        EXPECT_NE(said.find("A field this window does not show can be changed only by editing the file by hand."),
+                  std::string::npos)
+            << said;
+        EXPECT_TRUE(form.Is_Change);
+        EXPECT_TRUE(form.Btn_OK_Click());
+        EXPECT_NE(p.Dir().read("proj/ParGen.xml").find("<" + c.Element + ">0</" + c.Element + ">"), std::string::npos);
+    }
+}
+
 }  // namespace

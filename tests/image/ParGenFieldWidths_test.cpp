@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,12 +35,14 @@ private:
     int saved_;
 };
 
-std::unique_ptr<TParGenLogic> Form(const TProjectFixture& p, std::vector<String>& shown) {
+std::unique_ptr<TParGenLogic> Form(const TProjectFixture& p, std::vector<String>& shown,
+                                   std::vector<String>* notices = nullptr) {
     const TImageSources s = p.Sources();
     auto form = std::make_unique<TParGenLogic>();
     form->Project = TParGenProject{s.Model_Code, s.Path_ParGen, s.Path_M_Bus, s.Path_ModbusM_SetAccess,
                                    s.Path_CAN_Rec_Frames, s.Path_CAN_Send_Frames};
     form->Show_Error = [&shown](const String& m) { shown.push_back(m); };
+    if (notices) form->Show_Info = [notices](const String& m) { notices->push_back(m); };
     form->FormCreate();
     EXPECT_TRUE(form->FormShow());
     return form;
@@ -81,8 +85,9 @@ void Write_With(const TProjectFixture& p, std::string xml, const TKeys& set) {
 // Model 2004's converter reads its byte counts and the master's timing into
 // unsigned 32-bit fields, and its diagnostic and poll addresses (while their
 // boxes are on) as signed 32-bit numbers: the largest and smallest values
-// each holds are taken by the form's OK and built; one past them the form's
-// OK refuses in the words of "Update Device".
+// each holds are taken by the form's OK and built; one past them "Update
+// Device" refuses, and the form, whose window does not show these fields,
+// says on showing what its OK writes in their place (the reader's default).
 TEST(ParGenFieldWidths, Model2004TakesWhatItsConverterHoldsAndRefusesOnePastIt) {
     Load_Default_Texts();
     const char* const unsigned_fields[] = {"MODBUS_MASTER_NB_IN", "MODBUS_MASTER_NB_OUT", "MODBUS_MASTER_TIMEOUT",
@@ -93,6 +98,11 @@ TEST(ParGenFieldWidths, Model2004TakesWhatItsConverterHoldsAndRefusesOnePastIt) 
         const char* refused_as;  // the value the refusal quotes; null: taken
         const char* low;
         const char* high;
+    };
+    // What the form writes in place of a refused value: the reader's default.
+    const std::map<std::string, std::string> written = {
+        {"MODBUS_MASTER_NB_IN", "512"},   {"MODBUS_MASTER_NB_OUT", "512"},        {"MODBUS_MASTER_TIMEOUT", "1000"},
+        {"MODBUS_MASTER_CYCLICDELAY", "100"}, {"PROFINET_DIAGNOSTIC_ADDRESS", "0"}, {"PROFINET_MODBUS_POLLS_ADDRESS", "0"},
     };
     std::vector<TCase> cases;
     for (const char* f : unsigned_fields) {
@@ -122,23 +132,30 @@ TEST(ParGenFieldWidths, Model2004TakesWhatItsConverterHoldsAndRefusesOnePastIt) 
         set.push_back({c.element, c.text});
         Write_With(p, New_Project_Xml(p, 2004), set);
 
-        std::vector<String> shown;
-        auto form = Form(p, shown);
-        shown.clear();
+        const std::string built = Update_Device(p);
+        std::vector<String> shown, notices;
+        auto form = Form(p, shown, &notices);
         const bool ok = form->Btn_OK_Click();
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(shown, std::vector<String>{});
         if (!c.refused_as) {
-            EXPECT_TRUE(ok);
-            EXPECT_EQ(shown, std::vector<String>{});
-            EXPECT_EQ(Update_Device(p), "(no error)");
+            EXPECT_EQ(notices, std::vector<String>{});
+            EXPECT_EQ(built, "(no error)");
             continue;
         }
         const std::string words = "the general parameters \"ParGen.xml\" have " + std::string(c.refused_as) +
                                   " in \"" + c.element + "\", but the converter's field holds " + c.low + " to " +
                                   c.high;
-        EXPECT_FALSE(ok);
-        ASSERT_EQ(shown.size(), 1u);
-        EXPECT_EQ(StringToUtf8(shown[0]), words);
-        EXPECT_EQ(Update_Device(p), "The image cannot be built: " + words + ".");
+        EXPECT_EQ(built, "The image cannot be built: " + words + ".");
+        ASSERT_EQ(notices.size(), 1u);
+        const std::string said = StringToUtf8(notices[0]);
+        EXPECT_NE(said.find("(" + c.element + "), which this window does not show, from \"" + c.text + "\" to \"" +
+                            written.at(c.element) + "\""),
+                  std::string::npos)
+            << said;
+        EXPECT_NE(said.find("can be changed only by editing the file by hand."), std::string::npos) << said;
+        EXPECT_NE(p.Dir().read("proj/ParGen.xml").find("<" + c.element + ">" + written.at(c.element) + "</"),
+                  std::string::npos);
     }
 }
 

@@ -147,15 +147,16 @@ const TRuleCase Rule_Cases[] = {
     // DMX: the channel count of the chosen direction; the other side keeps one byte.
     {{22, 29}, "PROFINET_NB_IN", {{"DMX_TYPE", "1"}}, {{nullptr, 512}, {"300", 300}}, TPlace::Block, {116}, 4},
     {{22, 29}, "PROFINET_NB_OUT", {{"DMX_TYPE", " 0"}}, {{nullptr, 1}, {"24", 24}}, TPlace::Block, {120}, 4},
-    // An enabled address goes to the converter + 1: missing gives 0, a text that is no number 1.
+    // An enabled address goes to the converter + 1: missing gives 0 (a text
+    // that is no number is refused, see AnEnabledAddressThatIsNoNumberIsRefusedQuotingIt).
     {{0, 1, 4, 8, 11, 25, 27, 2004}, "PROFINET_DIAGNOSTIC_ADDRESS", {{"PROFINET_ENABLE_DIAGNOSTIC", "1"}},
-     {{nullptr, 0}, {"abc", 1}, {"7", 8}}, TPlace::Block, {300}, 4},
+     {{nullptr, 0}, {"7", 8}}, TPlace::Block, {300}, 4},
     {{0}, "PROFINET_MODBUS_POLLS_ADDRESS", {{"PROFINET_ENABLE_MODBUS_POLLS", "1"}},
-     {{nullptr, 0}, {"abc", 1}, {"7", 8}}, TPlace::Block, {672}, 4},
+     {{nullptr, 0}, {"7", 8}}, TPlace::Block, {672}, 4},
     {{4, 25, 2004}, "PROFINET_MODBUS_POLLS_ADDRESS", {{"PROFINET_ENABLE_MODBUS_POLLS", "1"}},
-     {{nullptr, 0}, {"abc", 1}, {"7", 8}}, TPlace::Block, {436}, 4},
+     {{nullptr, 0}, {"7", 8}}, TPlace::Block, {436}, 4},
     {{8}, "PROFINET_CANOPEN_CMD_INDEX", {{"PROFINET_ENABLE_CANOPEN_CMD", "1"}},
-     {{nullptr, 0}, {"abc", 1}, {"7", 8}}, TPlace::Block, {436}, 4},
+     {{nullptr, 0}, {"7", 8}}, TPlace::Block, {436}, 4},
 };
 
 Int64 Image_Value(const TDeviceImage& image, const TRuleCase& c, std::size_t offset) {

@@ -177,7 +177,7 @@ TEST(ParGenSharedRules, ProfinetPortAndEnabledAddresses) {
         std::optional<Cardinal> Expected;
     };
     const TEnableCase enables[] = {
-        {"1", "0", 1u},        {"1", "41", 42u},       {"1", "x", 1u},   {"1", nullptr, 0u},
+        {"1", "0", 1u},        {"1", "41", 42u},       {"1", nullptr, 0u},
         {"0", "41", std::nullopt}, {nullptr, "41", std::nullopt}, {" 1", "41", 42u}, {"+1", "41", 42u}, {"2", "41", std::nullopt},
     };
     for (const TEnableCase& c : enables) {
@@ -187,6 +187,17 @@ TEST(ParGenSharedRules, ProfinetPortAndEnabledAddresses) {
         EXPECT_EQ(Read_Enabled_Address(TParGenImage(file), u"PROFINET_ENABLE_DIAGNOSTIC", u"PROFINET_DIAGNOSTIC_ADDRESS"),
                   c.Expected)
             << (c.Enable ? c.Enable : "-") << " " << (c.Address ? c.Address : "-");
+    }
+    // An enabled address that is no number has no image: refused, quoting it.
+    TParGenFile no_number;
+    no_number.Set(u"PROFINET_ENABLE_DIAGNOSTIC", u"1");
+    no_number.Set(u"PROFINET_DIAGNOSTIC_ADDRESS", u"x");
+    try {
+        Read_Enabled_Address(TParGenImage(no_number), u"PROFINET_ENABLE_DIAGNOSTIC", u"PROFINET_DIAGNOSTIC_ADDRESS");
+        ADD_FAILURE() << "taken";
+    } catch (const EImageError& e) {
+        EXPECT_NE(e.Message().find(u"have \"x\" in \"PROFINET_DIAGNOSTIC_ADDRESS\", which is no number"),
+                  String::npos);
     }
 }
 

@@ -22,10 +22,13 @@ namespace {
 
 std::string Golden(int model) { return ParGen_Golden(model); }
 
-// What the showing says its OK will change for the converter.
+// What the showing says its OK will change for the converter; where that is
+// a field the window does not show, also that only a hand edit changes it.
 String Notice(const char* changes) {
-    return u"OK will change what the converter gets from \"ParGen.xml\": " + Utf8ToString(changes) +
-           u". The form shows the values that OK will write.";
+    const String notice = u"OK will change what the converter gets from \"ParGen.xml\": " + Utf8ToString(changes) +
+                          u". The form shows the values that OK will write.";
+    if (std::string(changes).find(", which this window does not show,") == std::string::npos) return notice;
+    return notice + u" A field this window does not show can be changed only by editing the file by hand.";
 }
 
 // A project folder with the form's file paths pointing into it.
@@ -144,7 +147,7 @@ TEST_F(ParGenForm, LoadingTakesDefaultsForWhatCannotBeRead) {
     // form refuses, and other entries for the positions past the lists.
     EXPECT_EQ(errors_, std::vector<String>{});
     EXPECT_EQ(notices_, std::vector<String>{Notice(
-                            "\"Tunnelling Port\" (PROFINET_PORT) from \"10001\" to \"2000\"; \"Parity\" "
+                            "\"Tunneling Port\" (PROFINET_PORT) from \"10001\" to \"2000\"; \"Parity\" "
                             "(MODBUS_MASTER_PARITY) from \"-1\" to \"0\"; \"Stop Bits\" (MODBUS_MASTER_STOPBITS) from "
                             "\"2\" to \"0\"")});
 
@@ -981,6 +984,40 @@ TEST_F(ParGenForm, LayoutArithmeticOfFurtherModels) {
     }
 }
 
+// The notice names each field by words that tell it apart from the model's
+// other fields (a check box and the field it switches, two fields of one
+// caption in different boxes), and says of a field the window does not show
+// that it is one.
+TEST_F(ParGenForm, TheNoticeNamesEachFieldApartAndSaysWhichTheWindowHides) {
+    const struct {
+        int Model;
+        const char16_t* Element;
+        const char* Named;
+    } cases[] = {
+        {12, u"PROFINET_PORT", "\"Port\" in \"PROFINET\" (PROFINET_PORT)"},
+        {12, u"Modbus_TCP_Slave_Port", "\"Port\" in \"Modbus TCP Slave\" (Modbus_TCP_Slave_Port)"},
+        {13, u"PROFINET_PORT", "\"Port\" in \"PROFINET\" (PROFINET_PORT)"},
+        {13, u"EtherNetIP_PORT", "\"Port\" in \"EtherNet/IP\" (EtherNetIP_PORT)"},
+        {4, u"PROFINET_ENABLE_DIAGNOSTIC", "the check box \"Diagnostic\" (PROFINET_ENABLE_DIAGNOSTIC)"},
+        {4, u"PROFINET_DIAGNOSTIC_ADDRESS", "the field of the check box \"Diagnostic\" (PROFINET_DIAGNOSTIC_ADDRESS)"},
+        {4, u"PROFINET_PORT", "\"Tunneling Port\" (PROFINET_PORT)"},
+        {4, u"MODBUS_MASTER_TIMEOUT", "\"TimeOut (ms)\" (MODBUS_MASTER_TIMEOUT)"},
+        {2004, u"PROFINET_PORT", "\"Tunnelling Port\" (PROFINET_PORT), which this window does not show,"},
+        {2004, u"MODBUS_MASTER_TIMEOUT", "\"TimeOut (ms)\" (MODBUS_MASTER_TIMEOUT), which this window does not show,"},
+        {2004, u"PROFINET_ENABLE_DIAGNOSTIC",
+         "the check box \"Diagnostic\" (PROFINET_ENABLE_DIAGNOSTIC), which this window does not show,"},
+        {2004, u"PROFINET_IP1", "field 1 of \"IP ADDRESS\" (PROFINET_IP1)"},
+        {2004, u"PROFINET_GAT3", "field 3 of the check box \"GATEWAY\" (PROFINET_GAT3)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(StringToUtf8(c.Element) + " model " + std::to_string(c.Model));
+        auto f = Open(c.Model);
+        const TParGenItem* item = ParGen_Model_Item(c.Model, c.Element);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(StringToUtf8(f->Field_Name(*item)), c.Named);
+    }
+}
+
 // Model 2004's layout hides the port but OK checks it: a stored port that OK
 // would refuse takes its default on loading, and the form counts as changed
 // so that the mended file is saved (Cancel asks first).
@@ -1057,9 +1094,9 @@ TEST_F(ParGenForm, ItShowsWhatTheConverterGetsAndNamesWhatOKWillChange) {
         {21, "<PROFINET_EN_GAT>01</PROFINET_EN_GAT>", nullptr, u"CB_EN_GAT", u"1", nullptr},
         {0, "<PROFINET_EN_GAT>+1</PROFINET_EN_GAT>", nullptr, u"CB_EN_GAT", u"1", nullptr},
         {8, "", "PROFINET_PORT", u"E_PORT", u"10002", nullptr},
-        {4, "", "PROFINET_PORT", u"E_PORT", u"2000", "\"Tunnelling Port\" (PROFINET_PORT) from \"10001\" to \"2000\""},
+        {4, "", "PROFINET_PORT", u"E_PORT", u"2000", "\"Tunneling Port\" (PROFINET_PORT) from \"10001\" to \"2000\""},
         {2004, "", "PROFINET_PORT", u"E_PORT", u"2000",
-         "\"Tunnelling Port\" (PROFINET_PORT) from \"10001\" to \"2000\""},
+         "\"Tunnelling Port\" (PROFINET_PORT), which this window does not show, from \"10001\" to \"2000\""},
         {31, "", "PROFINET_NB_IN", u"E_NB_IN_PROFINET", u"1438", nullptr},
         {0, "", "PROFINET_NB_IN", u"E_NB_IN_PROFINET", u"1439",
          "\"Number Byte IN\" (PROFINET_NB_IN) from \"1440\" to \"1439\""},

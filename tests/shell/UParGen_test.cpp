@@ -179,7 +179,7 @@ TEST_F(UParGenTest, WhatOKWillChangeIsSaidInAnInformationBoxNamingTheField) {
     ASSERT_EQ(dialogs.Shown.size(), 1u);
     EXPECT_EQ(dialogs.Shown[0].Icon, diInformation);
     EXPECT_NE(dialogs.Shown[0].Caption, u"Error");
-    EXPECT_EQ(dialogs.Shown[0].Text, u"OK will change what the converter gets from \"ParGen.xml\": \"Tunnelling Port\" "
+    EXPECT_EQ(dialogs.Shown[0].Text, u"OK will change what the converter gets from \"ParGen.xml\": \"Tunneling Port\" "
                                      u"(PROFINET_PORT) from \"10001\" to \"2000\". The form shows the values that OK "
                                      u"will write.");
 }
@@ -345,8 +345,10 @@ TEST_F(UParGenTest, AFileChangedOnDiskSinceShownIsReplacedOnlyWhenConfirmed) {
 // others (of another model, a second copy of one, a hand-added element
 // however large, text between them) asks first, No by default, naming them
 // and what a second copy holds; No keeps the form open and the file as it
-// was, Yes writes the form's values. A note (a comment) is no value: the
-// save keeps it where it stood, without a question.
+// was, Yes writes the form's values. A note (a comment or a processing
+// instruction, also one that begins like the writer's version comment) is no
+// value: the save keeps it where it stood, within an element included,
+// without a question. A document type the writer does not write is named.
 TEST_F(UParGenTest, OkAsksBeforeItDropsElementsTheFormDoesNotShow) {
     const String name = Path_ParGen;
     const std::string big = "<Note>" + std::string(2 * 1024 * 1024, 'x') + "<a/></Note>";
@@ -387,6 +389,29 @@ TEST_F(UParGenTest, OkAsksBeforeItDropsElementsTheFormDoesNotShow) {
          Golden_4_With({{"</Par_Gen>", "<!--old--><CAN_BAUDRATE>3</CAN_BAUDRATE></Par_Gen>"}}),
          asks("elements that this form does not show (CAN_BAUDRATE)"),
          Golden_4_With({{"<PROFINET_IP4>5<", ip4}, {"</Par_Gen>", "<!--old--></Par_Gen>"}})},
+        {"notes within value elements, after and before their text",
+         Golden_4_With({{"<PROFINET_PORT>2000<", "<PROFINET_PORT>2000<!--site port--><"},
+                        {"<PROFINET_IP1>192<", "<PROFINET_IP1><?tool first?>192<"}}),
+         String(),
+         Golden_4_With({{"<PROFINET_PORT>2000<", "<PROFINET_PORT>2000<!--site port--><"},
+                        {"<PROFINET_IP1>192<", "<PROFINET_IP1><?tool first?>192<"},
+                        {"<PROFINET_IP4>5<", ip4}})},
+        {"processing instructions before, inside and after the root",
+         "<?style sheet?>\r\n" + Golden_4_With({{"<PROFINET_IP2>", "<?tool keep?><PROFINET_IP2>"},
+                                                 {"</Par_Gen>", "<?end here?></Par_Gen><?after root?>"}}),
+         String(),
+         "<?style sheet?>\r\n" + Golden_4_With({{"<PROFINET_IP2>", "<?tool keep?><PROFINET_IP2>"},
+                                                 {"<PROFINET_IP4>5<", ip4},
+                                                 {"</Par_Gen>", "<?end here?></Par_Gen>"}}) +
+             "<?after root?>\r\n"},
+        {"a note before the root that begins like the version comment",
+         "<!--SW_VERSION = 0.1 by hand-->\r\n" + ParGen_Golden(4), String(),
+         "<!--SW_VERSION = 0.1 by hand-->\r\n" + Golden_4_With({{"<PROFINET_IP4>5<", ip4}})},
+        {"a document type", "<!DOCTYPE Par_Gen>\r\n" + ParGen_Golden(4), asks("the document type \"Par_Gen\""),
+         Golden_4_With({{"<PROFINET_IP4>5<", ip4}})},
+        {"a document type whose entity no value uses",
+         "<!DOCTYPE Par_Gen [<!ENTITY site \"3\">]>\r\n" + ParGen_Golden(4),
+         asks("the document type \"Par_Gen [<!ENTITY site \"3\">]\""), Golden_4_With({{"<PROFINET_IP4>5<", ip4}})},
         {"the model's elements only", ParGen_Golden(4), String(), Golden_4_With({{"<PROFINET_IP4>5<", ip4}})},
     };
     for (const auto& c : cases) {

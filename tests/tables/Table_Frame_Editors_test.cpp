@@ -127,7 +127,8 @@ const std::vector<TEditor>& Editors() {
          NMEA_Transmit_Table, Grid<TPGN_Frames_Form, &TPGN_Frames_Form::sga>()},
         {"SDO server", 8, &Path_SDO_Server_CANopen, Window<TFSet_SDO_Server_Access>(),
          "<EtherNetIP_to_SDO_CANopen><SDO_Read>", "</SDO_Read><SDO_Write/></EtherNetIP_to_SDO_CANopen>",
-         [](int i) { return "<row Index='" + N(0x3000 + i / 256) + "' SubIndex='" + N(i % 256) + "' NByte='1' Address_B1='0' Address_B2='' Address_B3='' Address_B4='' Mnemonic='m" + N(i) + "'/>"; },
+         // Sub-indexes 1 to 255: sub-index 0 of a record is its count.
+         [](int i) { return "<row Index='" + N(0x3000 + i / 255) + "' SubIndex='" + N(1 + i % 255) + "' NByte='1' Address_B1='0' Address_B2='' Address_B3='' Address_B4='' Mnemonic='m" + N(i) + "'/>"; },
          SDO_Server_Row_Count, true,
          SDO_Server_Read_Table, Grid<TCANopen_Access_Form, &TCANopen_Access_Form::sga>()},
         {"SDO client", 8, &Path_SDO_Client_CANopen, Window<TFSet_SDO_Client_Access>(),

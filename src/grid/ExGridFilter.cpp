@@ -14,6 +14,7 @@
 #include "framework/SysUtils.h"
 #include "framework/Windows.h"
 
+#include <algorithm>
 #include <cmath>
 
 bool TExStringGrid::MatchFilter(int ARow) { return FTools->MatchFilter(ARow); }
@@ -147,7 +148,9 @@ void TExGridTools::ApplyFilter() {
 void TExGridTools::RemoveFilter() {
     if (FGrid.FFilterLevel <= 0) return;
     FGrid.UnHideRowList();
-    FGrid.SetFixedRows(FFilter->FixedRows);
+    // Rows removed while the filter stood may leave fewer rows than the
+    // fixed ones it found; the grid keeps one row it can scroll to.
+    FGrid.SetFixedRows(std::min(FFilter->FixedRows, std::max(FGrid.RowCount() - 1, 0)));
 }
 
 // A filter is released, its rows coming back to be replaced with the

@@ -310,7 +310,10 @@ void TExStringGrid::UnHideRows(int FromRow, int ToRow) {
     if (!IsHiddenRow(FromRow)) return;
     int from2 = DisplRowIndex(FromRow);
     for (const auto& item : TakeGridItems([&](const TGridItem& i) { return i.Idx >= FromRow && i.Idx <= ToRow; })) {
-        int pos = from2 + (item->Idx - FromRow);
+        // Under a filter, whose rows count the rows shown in its own time,
+        // the place may lie past the rows left: the row comes back last
+        // then, never past the end.
+        const int pos = std::clamp(from2 + (item->Idx - FromRow), 0, RowCount());
         DoInsertRows(pos, 1);
         CopyRowIn(*item, pos);
     }

@@ -70,14 +70,18 @@ void TBaseGrid::SplitCells(int c, int r) {
 TPoint TBaseGrid::AreaBase(int ACol, int ARow, const TCellProperties& P) {
     const TPoint at = P.GetBaseCell(ACol, ARow);
     if (at == TPoint{ACol, ARow}) return at;
+    // A cell of unknown area (its place set from a stream or by hand) has
+    // its base where the offset says, when a base stands there.
+    if (P.FArea == 0) {
+        const TCellProperties* b = PropsOf(at.X, at.Y);
+        return b && b->FIsBaseCell ? at : TPoint{ACol, ARow};
+    }
     const auto isBase = [&](int Row) {
         const TCellProperties* b = PropsOf(at.X, Row);
         return b && b->FIsBaseCell && b->FArea == P.FArea && b->FCellSpanX >= P.FCellSpanX &&
                b->FCellSpanY >= P.FCellSpanY;
     };
-    // An area of unknown number (read from a stream) has its base where the offset says.
-    const int last = P.FArea == 0 ? at.Y : ARow;
-    for (int r = std::max(at.Y, 0); r <= last; ++r)
+    for (int r = std::max(at.Y, 0); r <= ARow; ++r)
         if (isBase(r)) return {at.X, r};
     return {ACol, ARow};
 }

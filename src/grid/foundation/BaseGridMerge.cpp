@@ -73,7 +73,7 @@ TPoint TBaseGrid::AreaBase(int ACol, int ARow, const TCellProperties& P) {
     // A cell of unknown area (its place set from a stream or by hand) has
     // its base where the offset says, when a base stands there.
     if (P.FArea == 0) {
-        const TCellProperties* b = PropsOf(at.X, at.Y);
+        const TCellProperties* b = at.X >= 0 && at.Y >= 0 ? PropsOf(at.X, at.Y) : nullptr;
         return b && b->FIsBaseCell ? at : TPoint{ACol, ARow};
     }
     const auto isBase = [&](int Row) {

@@ -159,6 +159,9 @@ void TExGridTools::RemoveFilter() {
 // and be written out with them. A refused load never gets here, so it
 // leaves them hidden.
 void TExGridTools::ReleaseHiddenRows() {
+    // Every replacing load comes here first: an open editor writes its text
+    // before the rows are replaced, not into a loaded row after.
+    FGrid.CloseEditorBeforeRowsMove();
     while (FGrid.FFilterLevel > 0) RemoveFilter();
     FGrid.SetFilterActive(false);
     FGrid.FGridItems.Clear();

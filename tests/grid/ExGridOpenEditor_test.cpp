@@ -9,6 +9,8 @@
 
 #include "GridOnForm.h"
 
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -120,6 +122,42 @@ TEST(ExGridOpenEditor, TheTypedTextGoesOnceIntoItsOwnRowWhateverMovesUnderTheEdi
             const String name = g.Cells(0, r);
             const String want = name.empty() ? String() : name == u"r6" ? String(u"TYPED") : u"t" + name.substr(1);
             EXPECT_EQ(StringToUtf8(g.Cells(1, r)), StringToUtf8(want)) << "row " << StringToUtf8(name);
+        }
+    }
+}
+
+// A load replaces the cells, the typed one too: the editor closed after it
+// writes nothing into a loaded row.
+TEST(ExGridOpenEditor, ALoadUnderTheOpenEditorKeepsTheLoadedTexts) {
+    using TFile = std::function<void(TExStringGrid&, const String&)>;
+    struct TCase {
+        const char* Name;
+        TFile Save, Load;
+    };
+    const TCase cases[] = {
+        {"CSV", [](TExStringGrid& g, const String& f) { g.SaveToCSV(f); },
+         [](TExStringGrid& g, const String& f) { g.LoadFromCSV(f); }},
+        {"the own text file", [](TExStringGrid& g, const String& f) { g.SaveToFile(f); },
+         [](TExStringGrid& g, const String& f) { g.LoadFromFile(f); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempDir t;
+        const String file = Utf8ToString(t.file("grid"));
+        GridOnForm<> f;
+        TExStringGrid& g = *f.g;
+        Lay(g, {});
+        c.Save(g, file);
+        TypeInto(f, 1, u"r6", u"TYPED");
+        ASSERT_TRUE(g.EditorMode());
+
+        c.Load(g, file);
+        g.HideInplaceEdit();
+
+        ASSERT_EQ(g.RowCount(), 11);
+        for (int r = 1; r <= 10; ++r) {
+            EXPECT_EQ(StringToUtf8(g.Cells(0, r)), "r" + std::to_string(r));
+            EXPECT_EQ(StringToUtf8(g.Cells(1, r)), "t" + std::to_string(r));
         }
     }
 }

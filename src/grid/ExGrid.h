@@ -523,6 +523,10 @@ public:
     bool IsFixed(int ACol, int ARow) override;
     void ShowInplaceEdit();
     void HideInplaceEdit();
+    // Before rows move, go or come: an open editor writes its text into its
+    // own row and closes, as it does before columns hide, so that it never
+    // stays on the row that moves into its place.
+    void CloseEditorBeforeRowsMove() { HideInplaceEdit(); }
     void Select() { SelectCell(Col(), Row()); }
     // The end of an edit (real column): OnEditingDone now, OnEditCellDone through the message queue.
     void EditingDone(int ACol, int ARow);

@@ -14,6 +14,7 @@
 #include "framework/SysUtils.h"
 #include "framework/Windows.h"
 
+#include <algorithm>
 #include <cmath>
 
 bool TExStringGrid::MatchFilter(int ARow) { return FTools->MatchFilter(ARow); }
@@ -147,7 +148,9 @@ void TExGridTools::ApplyFilter() {
 void TExGridTools::RemoveFilter() {
     if (FGrid.FFilterLevel <= 0) return;
     FGrid.UnHideRowList();
-    FGrid.SetFixedRows(FFilter->FixedRows);
+    // Rows removed while the filter stood may leave fewer rows than the
+    // fixed ones it found; the grid keeps one row it can scroll to.
+    FGrid.SetFixedRows(std::min(FFilter->FixedRows, std::max(FGrid.RowCount() - 1, 0)));
 }
 
 // A filter is released, its rows coming back to be replaced with the
@@ -156,6 +159,9 @@ void TExGridTools::RemoveFilter() {
 // and be written out with them. A refused load never gets here, so it
 // leaves them hidden.
 void TExGridTools::ReleaseHiddenRows() {
+    // Every replacing load comes here first: an open editor writes its text
+    // before the rows are replaced, not into a loaded row after.
+    FGrid.CloseEditorBeforeRowsMove();
     while (FGrid.FFilterLevel > 0) RemoveFilter();
     FGrid.SetFilterActive(false);
     FGrid.FGridItems.Clear();

@@ -377,6 +377,7 @@ void TExGridTools::SortRows(int FromRow, int ToRow, bool Indexed) {
 
 // Moves the rows so that row FromRow + k holds what row Order[k] held.
 void TExGridTools::ApplyOrder(int FromRow, const std::vector<int>& Order) {
+    FGrid.CloseEditorBeforeRowsMove();
     int n = int(Order.size());
     // where: the position of each original row; at: the original row at each position.
     std::vector<int> where(static_cast<size_t>(n)), at(static_cast<size_t>(n));

@@ -254,6 +254,7 @@ std::vector<std::unique_ptr<TGridItem>> TExStringGrid::TakeGridItems(const std::
 
 void TExStringGrid::HideRows(int FromRow, int ToRow) {
     if (ToRow < FromRow) return;
+    CloseEditorBeforeRowsMove();
     int p = 0;
     std::vector<int> hidden;  // the rows of the range hidden already
     for (const TGridItem& i : FGridItems) {
@@ -287,6 +288,7 @@ void TExStringGrid::HideRows(int FromRow, int ToRow) {
 
 void TExStringGrid::HideRowsEx(int FromRow, int ToRow) {
     if (ToRow < FromRow || FromRow < 0) return;
+    CloseEditorBeforeRowsMove();
     int from2 = FromRow;
     for (const TGridItem& i : FGridItems) {
         if (i.Idx == FromRow) return;
@@ -308,7 +310,10 @@ void TExStringGrid::UnHideRows(int FromRow, int ToRow) {
     if (!IsHiddenRow(FromRow)) return;
     int from2 = DisplRowIndex(FromRow);
     for (const auto& item : TakeGridItems([&](const TGridItem& i) { return i.Idx >= FromRow && i.Idx <= ToRow; })) {
-        int pos = from2 + (item->Idx - FromRow);
+        // Under a filter, whose rows count the rows shown in its own time,
+        // the place may lie past the rows left: the row comes back last
+        // then, never past the end.
+        const int pos = std::clamp(from2 + (item->Idx - FromRow), 0, RowCount());
         DoInsertRows(pos, 1);
         CopyRowIn(*item, pos);
     }
@@ -334,6 +339,7 @@ void TExStringGrid::UnHideRowsAll() {
 // A hide level records displayed indexes of its own time, so the levels
 // come back strictly last first.
 void TExStringGrid::HideRowList(const std::vector<int>& RowList) {
+    CloseEditorBeforeRowsMove();
     std::vector<int> rows = RowList;
     // A filter lists its rows in order already.
     if (!std::is_sorted(rows.begin(), rows.end())) std::sort(rows.begin(), rows.end());
@@ -362,6 +368,7 @@ void TExStringGrid::HideRowList(const std::vector<int>& RowList) {
 // their rows (a removed one goes to the next row kept).
 void TExStringGrid::DoRemoveRowList(const std::vector<int>& Rows) {
     if (Rows.empty()) return;
+    CloseEditorBeforeRowsMove();
     for (auto it = Rows.rbegin(); it != Rows.rend(); ++it) RowListsRemoved(*it, 1, false);
     int n = RowCount();
     int w = Rows.front();
@@ -459,6 +466,7 @@ void TExStringGrid::UnHideSelection() {
 void TExStringGrid::DoInsertRows(int RowIndex, int RCount) {
     if (RCount <= 0) return;
     CheckGridExtent(ColCount(), (long long)RowCount() + RCount);
+    CloseEditorBeforeRowsMove();
     RowIndex = std::clamp(RowIndex, 0, RowCount());
     RowListsInserted(RowIndex, RCount, false);
     TStringGrid::InsertRow(RowIndex, RCount);
@@ -468,6 +476,7 @@ void TExStringGrid::DoInsertRows(int RowIndex, int RCount) {
 
 void TExStringGrid::DoRemoveRows(int RowIndex, int RCount, bool UpdateHidden) {
     if (RowIndex >= RowCount() || RCount <= 0) return;
+    CloseEditorBeforeRowsMove();
     RCount = std::min(RCount, RowCount() - RowIndex);
     if (UpdateHidden) RealRowsRemoved(RowIndex, RCount);
     RowListsRemoved(RowIndex, RCount, false);
@@ -584,6 +593,7 @@ std::vector<int> RemovalStretches(int Rows, int Fixed, int Footers, int Current,
 
 void TExStringGrid::RemoveRows(int RowIndex, int RCount) {
     if (RowIndex >= RowCount() || RCount <= 0 || RowIndex < 0) return;
+    CloseEditorBeforeRowsMove();
     RCount = std::min(RCount, RowCount() - RowIndex);
     for (int n : RemovalStretches(RowCount(), TCustomGrid::FixedRows(), FFixedFooters, Row(), RowIndex, RCount))
         RemoveRowsAtOnce(RowIndex, n);
@@ -650,6 +660,7 @@ void TExStringGrid::RemoveCols(int ColIndex, int CCount) {
 
 void TExStringGrid::MoveRows(int FromIndex, int ToIndex, int Count) {
     if (Count <= 0 || FromIndex == ToIndex) return;
+    CloseEditorBeforeRowsMove();
     if (FromIndex < ToIndex)
         for (int i = Count - 1; i >= 0; --i) Data().MoveRow(FromIndex + i, ToIndex + i);
     else

@@ -2,10 +2,12 @@
 
 #include "grid/foundation/GridUndoRedo.h"
 
+#include "framework/Forms.h"
 #include "framework/SysUtils.h"
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <sstream>
 
 void TOneRowAtATimeGrid::RemoveRows(int RowIndex, int RCount) {
@@ -70,13 +72,16 @@ private:
     void Select(TChoices& C);
     void Insert(TChoices& C);
     void Footers(TChoices& C);
+    void OpenEditor(TChoices& C);
+    void CloseEditor(TChoices& C);
+    // Where the text typed last stands, on each grid, against the model.
+    bool Typed(const std::string& After);
+    bool TypedIn(TExStringGrid& G, const char* Which, const std::string& After);
 
-    // What one raises the other must raise too (a grid left with too few
-    // rows for its fixed ones refuses a filter's release alike).
+    // Every operation here is an ordinary step: neither grid raises.
     void Both(const std::function<void(TExStringGrid&)>& Act) {
         const std::string a = Raised(A, Act), b = Raised(B, Act);
-        if (a != b) Differ("raised \"" + a + "\" in one step, \"" + b + "\" one at a time");
-        else if (!a.empty()) Note("both raised \"" + a + "\"");
+        if (!a.empty() || !b.empty()) Differ("raised \"" + a + "\" in one step, \"" + b + "\" one at a time");
     }
     // Undo or redo on both, the same way.
     void BothUndo(bool Undoing) {
@@ -90,9 +95,8 @@ private:
             }
             ++i;
         }
-        if (raised[0] != raised[1])
+        if (!raised[0].empty() || !raised[1].empty())
             Differ("raised \"" + raised[0] + "\" in one step, \"" + raised[1] + "\" one at a time");
-        else if (!raised[0].empty()) Note("both raised \"" + raised[0] + "\"");
     }
     static std::string Raised(TExStringGrid& G, const std::function<void(TExStringGrid&)>& Act) {
         try {
@@ -116,6 +120,17 @@ private:
     bool FFiltered = false;
     std::ostringstream FLog;
     std::string FFailure;
+    // The model of the merged areas: each cell merged at the set-up, by its
+    // row's key in the cell store (which goes wherever the row goes) and
+    // its column, names its area, a later merge over an earlier one winning.
+    // One model for each grid, A first: each store keys its rows itself.
+    std::map<std::pair<std::int64_t, int>, int> FAreas[2];
+    // The text typed last into an open editor, and on each grid the cell
+    // the editor was opened on: it may stand there or elsewhere in its area.
+    String FTyped;
+    std::pair<std::int64_t, int> FTypedCell[2];
+    int FTypings = 0;
+    int Of(TExStringGrid& G) const { return &G == &A ? 0 : 1; }
 };
 
 void TTwins::SetUp(TChoices& C) {
@@ -162,11 +177,15 @@ void TTwins::SetUp(TChoices& C) {
         if (c <= FBoxCol && FBoxCol < c + sx) continue;
         FLog << "  merge " << sx << "x" << sy << " at " << c << "," << r << "\n";
         Both([&](TExStringGrid& g) { g.MergeCells(c, r, sx, sy); });
+        for (TExStringGrid* g : {static_cast<TExStringGrid*>(&A), static_cast<TExStringGrid*>(&B)})
+            for (int i = c; i < c + sx; ++i)
+                for (int j = r; j < r + sy; ++j) FAreas[Of(*g)][{g->Data().RowKey(j), i}] = m;
     }
     for (int r = 0; r < rows; ++r) {
         if (C.Pick(3) == 0) Both([&](TExStringGrid& g) { g.SetRowModified(r, true); });
         if (disjunct && C.Pick(3) == 0) Both([&](TExStringGrid& g) { g.SetRowSelect(r, true); });
     }
+    Both([](TExStringGrid& g) { g.SetOptions(g.Options() + TGridOptions{goEditing}); });
     FUndoA.Reset();
     FUndoB.Reset();
     A.SetUndoRedo(&FUndoA);
@@ -282,6 +301,32 @@ void TTwins::Insert(TChoices& C) {
     }
 }
 
+// A user's edit: the editor opened on a cell and a text typed, left open
+// while the operations after it run.
+void TTwins::OpenEditor(TChoices& C) {
+    if (DataRows() == 0 || B.ColCount() < 2) return;
+    const int col = 1 + C.Pick(B.ColCount() - 1), row = B.FixedRows() + C.Pick(DataRows());
+    if (col == FBoxCol) return;
+    FTyped = u"T" + IntToStr(++FTypings);
+    Note("type \"" + Utf8(FTyped) + "\" into the editor opened on " + std::to_string(col) + "," +
+         std::to_string(row));
+    Both([&](TExStringGrid& g) {
+        g.HideInplaceEdit();
+        g.MoveColRow(col, row, true, false);
+        FTypedCell[Of(g)] = {g.Data().RowKey(row), col};
+        g.ShowInplaceEdit();
+        if (TInplaceEdit* e = g.InplaceEditor(); e && g.EditorMode() && e->Visible()) {
+            e->SelectAll();
+            e->SetSelText(FTyped);
+        }
+    });
+}
+
+void TTwins::CloseEditor(TChoices&) {
+    Note("close the editor");
+    Both([](TExStringGrid& g) { g.HideInplaceEdit(); });
+}
+
 void TTwins::Footers(TChoices& C) {
     const int n = C.Pick(3);
     Note(std::to_string(n) + " footer rows");
@@ -365,37 +410,104 @@ bool TTwins::Same(const std::string& After) {
     return true;
 }
 
+// The typed text stands in one cell at most, shown or hidden: the one the
+// editor was opened on or another of its merged area; operations after the
+// typing may have removed or overwritten it, never copied it.
+bool TTwins::TypedIn(TExStringGrid& G, const char* Which, const std::string& After) {
+    const auto [key, col] = FTypedCell[Of(G)];
+    const auto& areas = FAreas[Of(G)];
+    const auto area = areas.find({key, col});
+    const auto allowed = [&](std::int64_t Key, int Col) {
+        if (Key == key && Col == col) return true;
+        const auto a = areas.find({Key, Col});
+        return area != areas.end() && a != areas.end() && a->second == area->second;
+    };
+    int found = 0;
+    std::string where;
+    const auto look = [&](const String& Text, std::int64_t Key, int Col, const std::string& Place) {
+        if (Text != FTyped) return;
+        ++found;
+        if (!allowed(Key, Col)) where = Place;
+    };
+    for (int r = 0; r < G.RowCount(); ++r)
+        for (int c = 0; c < G.TotalColCount(); ++c)
+            look(G.Cells(c, r), G.Data().PeekRowKey(r), c, "cell " + std::to_string(c) + "," + std::to_string(r));
+    for (const TGridItem& item : G.GridItems())
+        for (int c = 0; c < item.Items().Count(); ++c)
+            look(item.Items()[c], item.RowKey, c, "the hidden row " + std::to_string(item.Idx) + ", column " +
+                                                       std::to_string(c));
+    if (!where.empty())
+        return Differ(After + ": " + Which + " \"" + Utf8(FTyped) + "\" stands in " + where +
+                      ", outside the cell it was typed into and its area");
+    if (found > 1)
+        return Differ(After + ": " + Which + " \"" + Utf8(FTyped) + "\" stands in " + std::to_string(found) +
+                      " cells");
+    return true;
+}
+
+bool TTwins::Typed(const std::string& After) {
+    if (FTyped.empty()) return true;
+    return TypedIn(A, "in one step", After) && TypedIn(B, "one at a time", After);
+}
+
 bool TTwins::Step(TChoices& C) {
     using TOperation = void (TTwins::*)(TChoices&);
     static const TOperation operations[] = {
         &TTwins::RemoveRange, &TTwins::RemoveRange, &TTwins::RemoveRange, &TTwins::RemoveDuplicates,
         &TTwins::RemoveChecked, &TTwins::Hide,      &TTwins::Hide,        &TTwins::UnHide,
         &TTwins::Filter,      &TTwins::Undo,        &TTwins::Redo,        &TTwins::Edit,
-        &TTwins::Select,      &TTwins::Insert,      &TTwins::Footers,
+        &TTwins::Select,      &TTwins::Insert,      &TTwins::Footers,     &TTwins::OpenEditor,
+        &TTwins::CloseEditor,
     };
     (this->*operations[std::size_t(C.Pick(int(std::size(operations))))])(C);
-    return Same("after it");
+    return Same("after it") && Typed("after it");
 }
 
 bool TTwins::Release() {
-    Note("filter off and every hidden row shown");
+    Note("the editor closed, filter off and every hidden row shown");
     Both([](TExStringGrid& g) {
+        g.HideInplaceEdit();
         g.SetFilterActive(false);
         g.Filter().Clear();
         g.UnHideRowsAll();
     });
     FFiltered = false;
-    if (!Same("after it")) return false;
+    if (!Same("after it") || !Typed("after it")) return false;
     // Undone back to the start, each change finds its cell where its row went.
     Note("undo everything");
     for (int i = 0; i < 64 && FFailure.empty() && (FUndoA.CanUndo() || FUndoB.CanUndo()); ++i) BothUndo(true);
     return Same("after it");
 }
 
+// Each grid on a form of its own, shown, so that its editor opens as a
+// user's does; the grids leave the forms before these go.
+class TOnForms {
+public:
+    TOnForms(TExStringGrid& A, TExStringGrid& B) : FGrids{&A, &B} {
+        TForm* forms[2] = {&FFormA, &FFormB};
+        for (int i = 0; i < 2; ++i) {
+            forms[i]->SetBounds(0, 0, 600, 500);
+            FGrids[i]->SetParent(forms[i]);
+            FGrids[i]->SetBounds(0, 0, 500, 400);
+            forms[i]->Show();
+            FGrids[i]->SetFocus();
+        }
+    }
+    ~TOnForms() {
+        for (TExStringGrid* g : FGrids) g->SetParent(nullptr);
+    }
+
+private:
+    TExStringGrid* FGrids[2];
+    TForm FFormA{nullptr};
+    TForm FFormB{nullptr};
+};
+
 }  // namespace
 
 std::string RunRowRemovalTwins(TExStringGrid& A, TOneRowAtATimeGrid& B, std::string_view Choices) {
     TChoices choices(Choices);
+    TOnForms forms(A, B);
     TTwins twins(A, B);
     try {
         twins.SetUp(choices);

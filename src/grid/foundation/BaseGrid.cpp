@@ -33,6 +33,7 @@ void TCellProperties::Assign(const TPersistent* Source) {
     FIsBaseCell = s->FIsBaseCell;
     FCellSpanX = s->FCellSpanX;
     FCellSpanY = s->FCellSpanY;
+    FArea = s->FArea;
     FOwnerRow = s->FOwnerRow;
     FOwnerCol = s->FOwnerCol;
     FObject = s->FObject;
@@ -163,7 +164,7 @@ bool TBaseGrid::CellPropsAssigned(int ACol, int ARow) { return PropsOf(ACol, ARo
 
 String TBaseGrid::GetCellEx(int ACol, int ARow) {
     if (const TCellProperties* p = PropsOf(ACol, ARow)) {
-        const TPoint b = p->GetBaseCell(ACol, ARow);
+        const TPoint b = AreaBase(ACol, ARow, *p);
         ACol = b.X;
         ARow = b.Y;
     }
@@ -181,7 +182,7 @@ String TBaseGrid::GetCellEx(int ACol, int ARow) {
 
 void TBaseGrid::SetCellEx(int ACol, int ARow, const String& Value) {
     if (const TCellProperties* p = PropsOf(ACol, ARow)) {
-        const TPoint b = p->GetBaseCell(ACol, ARow);
+        const TPoint b = AreaBase(ACol, ARow, *p);
         Data().SetText(b.X, b.Y, Value);
         CellTextChanged(b.X, b.Y);
         if (Parent()) RepaintCell(ACol, ARow);

@@ -143,6 +143,11 @@ private:
     TFontStyles FFontStyle;
     int FCellSpanY = -1;
     int FCellSpanX = -1;
+    // The merged area the cell was last merged into, one number per
+    // MergeCells call (0: not known, as read from a stream): rows hidden,
+    // removed or inserted may bring another area's base to where a cell's
+    // offset points, and the number tells it apart.
+    int FArea = 0;
     int FBorderWidth = 0;
     TColor FBorderColor = clBlack;
     TAlignment FAlignment = taLeftJustify;
@@ -375,6 +380,9 @@ private:
     friend class TCellProperties;
     // The properties of a cell that has them, else nil.
     TCellProperties* PropsOf(int ACol, int ARow);
+    // The base cell of the area the cell (with properties P) belongs to; the
+    // cell itself when that base is not shown where the offset leads.
+    TPoint AreaBase(int ACol, int ARow, const TCellProperties& P);
     static void FreeProps(TCellProperties* Props, bool WithGraphic);
     // Steps of PaintCellCore.
     struct TCellLook;

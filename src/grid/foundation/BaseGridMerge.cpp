@@ -7,12 +7,20 @@
 
 #include <algorithm>
 
+namespace {
+// Numbers the areas of every grid apart, so that cells copied between grids
+// never meet a base of another area under the same number.
+int NextArea = 0;
+}  // namespace
+
 void TBaseGrid::MergeCells(int c, int r, int spanx, int spany) {
     ++FMergeCount;
+    const int area = ++NextArea;
     for (int i = c; i < c + spanx; ++i) {
         for (int j = r; j < r + spany; ++j) {
             TCellProperties* p = GetCellProperties(i, j);
             if (!p) continue;
+            p->FArea = area;
             if (i == c && j == r) {
                 p->FIsBaseCell = true;
                 p->FCellSpanX = spanx - 1;
@@ -30,9 +38,11 @@ void TBaseGrid::MergeCells(int c, int r, int spanx, int spany) {
 
 void TBaseGrid::SplitCells(int c, int r) {
     if (TCellProperties* p = GetCellProperties(c, r)) {
-        const TPoint b = p->GetBaseCell(c, r);
-        const TCellProperties* bp = PropsOf(b.X, b.Y);
-        const int sx = bp ? bp->FCellSpanX : -1, sy = bp ? bp->FCellSpanY : -1;
+        const TPoint b = AreaBase(c, r, *p);
+        // A cell whose base is gone is split alone.
+        const bool alone = b == TPoint{c, r} && !p->FIsBaseCell;
+        const TCellProperties* bp = alone ? nullptr : PropsOf(b.X, b.Y);
+        const int sx = bp ? bp->FCellSpanX : 0, sy = bp ? bp->FCellSpanY : 0;
         for (int i = b.X; i <= b.X + sx; ++i) {
             for (int j = b.Y; j <= b.Y + sy; ++j) {
                 if (TCellProperties* q = GetCellProperties(i, j)) {
@@ -51,9 +61,34 @@ void TBaseGrid::SplitCells(int c, int r) {
 // ---------------------------------------------------------------------------
 // Mapping
 
+// The offset was taken when the area was merged. Rows hidden or removed
+// between the base and the cell since bring the base nearer; a hidden or
+// removed base, or rows inserted inside the area, leave at the offset a row
+// of another area or none. So the base is looked for from the offset down to
+// the cell, and only the area's own base counts: without it the cell stands
+// for itself, never for a cell of another row.
+TPoint TBaseGrid::AreaBase(int ACol, int ARow, const TCellProperties& P) {
+    const TPoint at = P.GetBaseCell(ACol, ARow);
+    if (at == TPoint{ACol, ARow}) return at;
+    // A cell of unknown area (its place set from a stream or by hand) has
+    // its base where the offset says, when a base stands there.
+    if (P.FArea == 0) {
+        const TCellProperties* b = at.X >= 0 && at.Y >= 0 ? PropsOf(at.X, at.Y) : nullptr;
+        return b && b->FIsBaseCell ? at : TPoint{ACol, ARow};
+    }
+    const auto isBase = [&](int Row) {
+        const TCellProperties* b = PropsOf(at.X, Row);
+        return b && b->FIsBaseCell && b->FArea == P.FArea && b->FCellSpanX >= P.FCellSpanX &&
+               b->FCellSpanY >= P.FCellSpanY;
+    };
+    for (int r = std::max(at.Y, 0); r <= ARow; ++r)
+        if (isBase(r)) return {at.X, r};
+    return {ACol, ARow};
+}
+
 TPoint TBaseGrid::BaseCell(int ACol, int ARow) {
     const TCellProperties* p = PropsOf(ACol, ARow);
-    return p ? p->GetBaseCell(ACol, ARow) : TPoint{ACol, ARow};
+    return p ? AreaBase(ACol, ARow, *p) : TPoint{ACol, ARow};
 }
 
 bool TBaseGrid::ResolveBaseCell(int ACol, int ARow, int& BaseCol, int& BaseRow) {
@@ -93,7 +128,9 @@ bool TBaseGrid::IsYMergedCell(int ACol, int ARow) {
 TPoint TBaseGrid::CellSpan(int ACol, int ARow) {
     const TCellProperties* p = PropsOf(ACol, ARow);
     if (!p || p->FCellSpanX == -1 || p->FCellSpanY == -1) return {0, 0};
-    const TPoint b = p->GetBaseCell(ACol, ARow);
+    const TPoint b = AreaBase(ACol, ARow, *p);
+    // A cell whose base is gone stands alone.
+    if (b == TPoint{ACol, ARow} && !p->FIsBaseCell) return {0, 0};
     const TCellProperties* bp = PropsOf(b.X, b.Y);
     return bp ? TPoint{bp->FCellSpanX, bp->FCellSpanY} : TPoint{0, 0};
 }
@@ -101,7 +138,7 @@ TPoint TBaseGrid::CellSpan(int ACol, int ARow) {
 TPoint TBaseGrid::CellExt(int ACol, int ARow) {
     const TCellProperties* p = PropsOf(ACol, ARow);
     if (!p || p->FCellSpanX == -1 || p->FCellSpanY == -1) return {0, 0};
-    const TPoint b = p->GetBaseCell(ACol, ARow);
+    const TPoint b = AreaBase(ACol, ARow, *p);
     const TPoint s = CellSpan(ACol, ARow);
     return {b.X + s.X - ACol, b.Y + s.Y - ARow};
 }
@@ -184,9 +221,9 @@ int TBaseGrid::CellOffsetX(int c, int r, int X) { return LogicalX(X) - CellLayou
 TRect TBaseGrid::CellLayoutRect(int c, int r) {
     if (const TCellProperties* p = PropsOf(c, r)) {
         if (p->FCellSpanX != -1 || p->FCellSpanY != -1) {
-            const TPoint b = p->GetBaseCell(c, r);
-            const TCellProperties* bp = PropsOf(b.X, b.Y);
-            const int sx = bp ? std::max(bp->FCellSpanX, 0) : 0, sy = bp ? std::max(bp->FCellSpanY, 0) : 0;
+            const TPoint b = AreaBase(c, r, *p);
+            const TPoint s = CellSpan(c, r);
+            const int sx = s.X, sy = s.Y;
             TRect r1 = VirtualCellRect(b.X, b.Y);
             if (r1.Width() == 0) r1.Right += 1;
             TRect r2 = VirtualCellRect(b.X + sx, b.Y + sy);
@@ -208,7 +245,7 @@ TPoint TBaseGrid::CellSize(int c, int r) {
         const TRect v = VirtualCellRect(c, r);
         return {v.Width(), v.Height()};
     }
-    const TPoint b = p->GetBaseCell(c, r);
+    const TPoint b = AreaBase(c, r, *p);
     const TPoint s = CellSpan(c, r);
     const TRect r1 = VirtualCellRect(b.X, b.Y), r2 = VirtualCellRect(b.X + s.X, b.Y + s.Y);
     return {std::max(r1.Right, r2.Right) - std::min(r1.Left, r2.Left),
@@ -230,8 +267,9 @@ void TBaseGrid::KeyDown(Word& Key, TShiftState Shift) {
     TPoint b{Col(), Row()};
     int sx = -1, sy = -1;
     if (p) {
-        b = p->GetBaseCell(Col(), Row());
-        if (const TCellProperties* bp = PropsOf(b.X, b.Y)) {
+        b = AreaBase(Col(), Row(), *p);
+        const bool alone = b == TPoint{Col(), Row()} && !p->FIsBaseCell;
+        if (const TCellProperties* bp = alone ? nullptr : PropsOf(b.X, b.Y)) {
             sx = bp->FCellSpanX;
             sy = bp->FCellSpanY;
         }

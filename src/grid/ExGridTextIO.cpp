@@ -2,6 +2,7 @@
 // and fixed-width text.
 
 #include "grid/ExGrid.h"
+#include "grid/ExGridCSVFields_p.h"
 #include "grid/ExGridTools.h"
 #include "grid/foundation/CellCodecs.h"
 #include "grid/foundation/GridText.h"
@@ -202,14 +203,6 @@ std::vector<String> FirstLines(std::u16string_view Text, std::size_t Max) {
         return lines.size() < Max;
     });
     return lines;
-}
-
-// Leading blanks go, but never the last character; true when any went.
-bool StripLeadingBlanks(std::u16string_view& S) {
-    std::size_t n = 0;
-    while (S.size() - n >= 2 && S[n] == u' ') ++n;
-    S.remove_prefix(n);
-    return n > 0;
 }
 
 }  // namespace
@@ -953,49 +946,13 @@ void TExGridTools::LoadFromCSVStream(TStream& AStream, int MaxRows) {
 
 namespace {
 
-// The fields of one record in order, as the reader takes them: leading
-// blanks stripped, a quoted field without its quotes and with doubled
-// quotes made single. Field gets each (and may change it).
-template <class TField>
-void SplitCSVRecord(std::u16string_view Line, Char D, TField&& Field) {
-    std::size_t p;
-    String field;
-    while (D && (p = Line.find(D)) != String::npos) {
-        if (StripLeadingBlanks(Line)) p = Line.find(D);
-        field.clear();
-        if (!Line.empty() && Line[0] == u'"') {
-            Line.remove_prefix(1);
-            int q = 0;
-            const String rest(Line);
-            if (FindQuoteEnd(u'"', rest, q) > 0) {
-                field = CollapseDoubledChar(u'"', rest.substr(0, size_t(q - 1)));
-                Line.remove_prefix(size_t(q));
-            }
-            p = Line.find(D);
-        } else {
-            field.assign(Line.substr(0, p));
-        }
-        Field(field);
-        Line.remove_prefix(p == String::npos ? 0 : p + 1);
-    }
-    if (Line.empty()) return;
-    StripLeadingBlanks(Line);
-    if (Line[0] == u'"') {
-        Line.remove_prefix(1);
-        if (!Line.empty() && Line.back() == u'"') Line.remove_suffix(1);
-        field = CollapseDoubledChar(u'"', String(Line));
-    } else {
-        field.assign(Line);
-    }
-    Field(field);
-}
-
-// The fields SplitCSVRecord gives Line: counted without splitting it where
-// no quote can join fields, as in most lines.
+// The fields CSVFields::Split gives Line: counted without splitting it
+// where no quote can join fields, as in most lines.
 long long CSVFieldCount(std::u16string_view Line, Char D) {
     if (Line.find(u'"') != std::u16string_view::npos) {
         long long n = 0;
-        SplitCSVRecord(Line, D, [&](String&) { ++n; });
+        String buffer;
+        CSVFields::Split(Line, D, buffer, [&](std::u16string_view) { ++n; });
         return n;
     }
     if (!D) return Line.empty() ? 0 : 1;
@@ -1078,6 +1035,7 @@ void TExGridTools::ReadCSVText(const String& Text, int MaxRows, bool Insert) {
         else LTToCRLF(f);
     };
     int last = -1;
+    String buffer;  // a quoted field's doubled quotes made single
     for (std::size_t i = first; i < first + count; ++i) {
         String converted;
         const std::u16string_view line = oemLine(Lines[i], converted);
@@ -1086,9 +1044,14 @@ void TExGridTools::ReadCSVText(const String& Text, int MaxRows, bool Insert) {
         int c = startCol;
         // A vertical tab stands for a line break in a cell; most lines have none.
         const bool lineBreaks = JavaCSV || line.find(Char(11)) != String::npos;
-        SplitCSVRecord(line, d, [&](String& field) {
-            if (lineBreaks) convert(field);
-            FGrid.LoadCell(LoadColumn(c), R, field);
+        CSVFields::Split(line, d, buffer, [&](std::u16string_view field) {
+            if (lineBreaks) {
+                String text(field);
+                convert(text);
+                FGrid.LoadCell(LoadColumn(c), R, text);
+            } else {
+                FGrid.LoadCell(LoadColumn(c), R, field);
+            }
             if (LoadedColCount(c + 1) > FGrid.ColCount()) FGrid.SetColCount(int(LoadedColCount(c + 1)));
             ++c;
         });

@@ -74,6 +74,25 @@ struct TCSVRecords {
     std::deque<String> Joined;
 };
 
+// A record scan passes over the text in blocks of this many characters
+// where a block holds no CR, LF or quote, as most blocks of a file do.
+constexpr std::size_t kPlainBlock = 16;
+
+// The start of the first block from I on that holds a CR, LF or quote, or
+// of the text's last piece shorter than a block. Each block is looked at
+// whole, without a branch per character.
+std::size_t SkipPlainBlocks(std::u16string_view Text, std::size_t I) {
+    for (; I + kPlainBlock <= Text.size(); I += kPlainBlock) {
+        bool special = false;
+        for (std::size_t k = 0; k < kPlainBlock; ++k) {
+            const Char c = Text[I + k];
+            special |= (c == CR) | (c == LF) | (c == u'"');
+        }
+        if (special) break;
+    }
+    return I;
+}
+
 // Gives Record the extent of each record of Text in turn (its start, its
 // end, whether a line break in it is a LF alone) while Record says to go on.
 template <class TRecord>
@@ -82,7 +101,13 @@ void ScanRecords(std::u16string_view Text, TRecord&& Record) {
     bool open = false;                        // its quotes so far are odd in number
     bool loneLF = false;                      // a line break in it is a LF alone
     std::size_t breakAt = 0, afterBreak = 0;  // its last line break
+    std::size_t looked = 0;                   // the blocks before this have been skipped
     for (std::size_t i = 0; i < Text.size(); ++i) {
+        if (i >= looked) {
+            i = SkipPlainBlocks(Text, i);
+            if (i >= Text.size()) break;
+            looked = i + kPlainBlock;
+        }
         const Char c = Text[i];
         // CR, LF and the quote lie below every letter and digit.
         if (c > u'"') continue;
@@ -949,17 +974,23 @@ namespace {
 // The fields CSVFields::Split gives Line: counted without splitting it
 // where no quote can join fields, as in most lines.
 long long CSVFieldCount(std::u16string_view Line, Char D) {
-    if (Line.find(u'"') != std::u16string_view::npos) {
+    // One look at each character, without a branch per character.
+    bool quote = false;
+    long long delimiters = 0;
+    for (Char c : Line) {
+        quote |= c == u'"';
+        delimiters += c == D;
+    }
+    if (quote) {
         long long n = 0;
         String buffer;
         CSVFields::Split(Line, D, buffer, [&](std::u16string_view) { ++n; });
         return n;
     }
     if (!D) return Line.empty() ? 0 : 1;
-    const auto last = Line.rfind(D);
-    const long long delimiters = last == std::u16string_view::npos ? 0 : (long long)std::count(Line.begin(), Line.end(), D);
+    if (delimiters == 0) return !Line.empty();
     // The text after the last delimiter is a field of its own unless it is empty.
-    return delimiters + (last == std::u16string_view::npos ? !Line.empty() : last + 1 < Line.size());
+    return delimiters + (Line.back() != D);
 }
 
 }  // namespace

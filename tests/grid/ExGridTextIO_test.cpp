@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 
 #include <fstream>
 #include <functional>
@@ -735,6 +736,38 @@ TEST(ExGridCSV, FieldsUpToTheGridsLimitLoadAndOneMoreIsRefusedFirst) {
     g.Tools().LoadFromCSV(P(t, "fits.csv"));
     EXPECT_EQ(g.ColCount(), GridExtentLimit);
     EXPECT_EQ(g.GetGridCell(GridExtentLimit - 3, 1), u"a");
+}
+
+// A record without a quote is counted without being split: its fields at
+// the last columns the grid may have load, one more is refused, and a
+// delimiter that ends the record opens no field, as the split gives.
+TEST(ExGridCSV, UnquotedRecordsCountTheFieldsTheSplitGives) {
+    TempDir t;
+    const struct {
+        const char* Bytes;
+        bool Fits;
+    } cases[] = {
+        {"a,b,c\r\n", true}, {"a,b,c,\r\n", true}, {"a,b,c,d\r\n", false}, {",,,\r\n", true},
+        {",,,,\r\n", false}, {"a;b;c;d\r\n", true}, {"  a,  ,c,\r\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Bytes);
+        t.write("in.csv", c.Bytes);
+        TExStringGrid g(nullptr);
+        g.Tools().SaveFixedCells = false;
+        g.Tools().Delimiter = u',';
+        g.SetColCount(GridExtentLimit - 2);
+        g.SetFixedCols(GridExtentLimit - 3);
+        try {
+            g.Tools().LoadFromCSV(P(t, "in.csv"));
+            EXPECT_TRUE(c.Fits);
+            EXPECT_EQ(g.ColCount(), std::max(GridExtentLimit - 2, GridExtentLimit - 3 + CountChar(u',', Utf8ToString(c.Bytes)) +
+                                                                         (c.Bytes[std::strlen(c.Bytes) - 3] != ',')));
+        } catch (const EInvalidGridOperation& e) {
+            EXPECT_FALSE(c.Fits);
+            EXPECT_EQ(e.Message(), u"Grid too large for operation");
+        }
+    }
 }
 
 // Fixed-width lines likewise: a file of one line more than the rows left up

@@ -1073,8 +1073,10 @@ void TExGridTools::ReadCSVText(const String& Text, int MaxRows, bool Insert) {
         // Room is made a thousand rows at a time, never past the rows the records fill.
         if (R >= FGrid.RowCount() - footers) FGrid.SetRowCount(std::min(R + 1000, lastRow + footers));
         int c = startCol;
-        // A vertical tab stands for a line break in a cell; most lines have none.
-        const bool lineBreaks = JavaCSV || line.find(Char(11)) != String::npos;
+        // A vertical tab stands for a line break in a cell; most lines have
+        // none, and a line is looked at whole, without a branch per character.
+        bool lineBreaks = JavaCSV;
+        for (Char ch : line) lineBreaks |= ch == Char(11);
         CSVFields::Split(line, d, buffer, [&](std::u16string_view field) {
             if (lineBreaks) {
                 String text(field);

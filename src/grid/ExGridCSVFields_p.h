@@ -47,9 +47,9 @@ inline std::u16string_view Collapsed(std::u16string_view S, String& Buffer) {
 // Gives Field the fields of Line in order: leading blanks stripped, a
 // quoted field without its quotes and with doubled quotes made single. A
 // text after a field's closing quote and before the next delimiter is
-// dropped, except after the record's last delimiter, where it is a field of
-// its own; an empty text after the last delimiter is no field. A view given
-// to Field lives until Field returns.
+// dropped; where no delimiter follows, it is a field of its own. An empty
+// text after the last delimiter is no field. A view given to Field lives
+// until Field returns.
 template <class TField>
 void Split(std::u16string_view Line, Char D, String& Buffer, TField&& Field) {
     constexpr auto npos = std::u16string_view::npos;

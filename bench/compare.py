@@ -97,7 +97,7 @@ def run_csv_peer():
                          capture_output=True, text=True, check=True).stdout
     f = json.loads(out)
     return {work: {"first": v["first_ms"], "loop": v["mean_ms"], "first_faults": v["first_faults"],
-                   "faults": v["faults"]} for work, v in f.items()}
+                   "faults": v["faults"], "first_cpu": v.get("first_cpu_ms")} for work, v in f.items()}
 
 
 def faults(f):

@@ -25,15 +25,15 @@ def faults():
 
 
 def timed(work):
-    """Milliseconds and minor page faults of one run of work."""
-    f, t = faults(), time.perf_counter()
+    """Milliseconds, minor page faults and processor milliseconds of one run of work."""
+    f, t, c = faults(), time.perf_counter(), time.process_time()
     result = work()
-    return (time.perf_counter() - t) * 1e3, faults() - f, result
+    return (time.perf_counter() - t) * 1e3, faults() - f, result, (time.process_time() - c) * 1e3
 
 
 def figures(runs):
     later = runs[1:] or runs
-    return {"first_ms": runs[0][0], "first_faults": runs[0][1],
+    return {"first_ms": runs[0][0], "first_faults": runs[0][1], "first_cpu_ms": runs[0][3],
             "mean_ms": sum(r[0] for r in later) / len(later), "best_ms": min(r[0] for r in runs),
             "faults": sum(r[1] for r in later) / len(later)}
 
@@ -62,7 +62,7 @@ def main():
             saves.append(timed(save))
             loads.append(timed(load))
             assert len(loads[-1][2]) == ROWS
-            loads[-1] = loads[-1][:2]
+            loads[-1] = loads[-1][:2] + (None,) + loads[-1][3:]  # the rows go, the figures stay
     finally:
         if os.path.exists(path):
             os.remove(path)

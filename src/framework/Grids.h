@@ -105,8 +105,10 @@ public:
         const Row* r = RowAt(ARow);
         return !r || ACol < 0 || ACol >= static_cast<int>(r->objects.size()) ? nullptr : r->objects[size_t(ACol)];
     }
-    // A negative index raises EInvalidGridOperation.
-    void SetText(int ACol, int ARow, const String& Value);
+    // A negative index raises EInvalidGridOperation. A view, so that a load
+    // copies a text from its file's text straight into the row; it must not
+    // view a text of this store, which the write may move.
+    void SetText(int ACol, int ARow, std::u16string_view Value);
     void SetObject(int ACol, int ARow, TObject* Value);
 
     // Count empty rows (columns) at ARow (ACol) in one step.
@@ -226,7 +228,7 @@ private:
         // The ones below may move the row to another block: R follows it.
         // Room for at least Ends cells and Chars characters.
         static void Reserve(TRowArena& A, Row*& R, int Ends, int Chars);
-        static void AppendPacked(TRowArena& A, Row*& R, const String& Text);
+        static void AppendPacked(TRowArena& A, Row*& R, std::u16string_view Text);
         static void Unpack(TRowArena& A, Row*& R);
     };
     Row* RowAt(int ARow) const {
@@ -234,7 +236,7 @@ private:
     }
     Row*& RowFor(int ARow);
     // SetText for what is not the next cell of a row filled from left to right.
-    void SetTextElsewhere(int ACol, int ARow, const String& Value);
+    void SetTextElsewhere(int ACol, int ARow, std::u16string_view Value);
     Row*& NewRow(int ARow);
     void Trim();
     void FreeRow(int ARow);

@@ -348,7 +348,7 @@ void TGridCells::Row::Reserve(TRowArena& A, Row*& R, int Ends, int Chars) {
 // library's block copy: on processors with wide vector registers that copy
 // slows down the plain code run after it, which a fill does for every cell
 // (filling 100,000 x 20 cells took twice the time).
-inline void TGridCells::Row::AppendPacked(TRowArena& A, Row*& R, const String& Text) {
+inline void TGridCells::Row::AppendPacked(TRowArena& A, Row*& R, std::u16string_view Text) {
     const int n = static_cast<int>(Text.size());
     if (R->endCount == R->endCap || R->packedLen + n > R->packedCap) Reserve(A, R, R->endCount + 1, R->packedLen + n);
     Row& r = *R;
@@ -473,7 +473,7 @@ TGridCells::TTakenRow TGridCells::TakeRow(int ARow) {
     return TTakenRow(r, arena_);
 }
 
-void TGridCells::SetText(int ACol, int ARow, const String& Value) {
+void TGridCells::SetText(int ACol, int ARow, std::u16string_view Value) {
     // The next cell of a row filled from left to right, with room left in
     // its block: nearly every cell of a fill, so this way makes no call.
     // Negative indexes never come this way (no row, no such next cell).
@@ -488,7 +488,7 @@ void TGridCells::SetText(int ACol, int ARow, const String& Value) {
 
 // Also the next cell of a row filled from left to right when its block is
 // full or the row is new.
-void TGridCells::SetTextElsewhere(int ACol, int ARow, const String& Value) {
+void TGridCells::SetTextElsewhere(int ACol, int ARow, std::u16string_view Value) {
     if (Value.empty()) {
         if (!RowAt(ARow) || ACol >= RowAt(ARow)->TextCount()) return;
         Row*& r = rows_[size_t(ARow)];
@@ -513,7 +513,7 @@ void TGridCells::SetTextElsewhere(int ACol, int ARow, const String& Value) {
     }
     Row::Unpack(*arena_, r);
     if (ACol >= static_cast<int>(r->texts.size())) r->texts.resize(ACol + 1);
-    r->texts[ACol] = Value;
+    r->texts[ACol].assign(Value);
 }
 
 void TGridCells::SetObject(int ACol, int ARow, TObject* Value) {

@@ -1337,7 +1337,7 @@ protected:
     // lives until the cell's row next changes.
     virtual bool SaveCellView(int ACol, int ARow, std::u16string_view& Text);
     // OnLoadCell may change the text; it is stored at exactly that cell.
-    virtual void LoadCell(int ACol, int ARow, const String& Value);
+    virtual void LoadCell(int ACol, int ARow, std::u16string_view Value);
     virtual void RecalcFooterColumn(int ACol) { CalcFooter(ACol); }
     // Tells OnSearchFooterAction what the search panel found (-1, -1: nothing).
     virtual void DoSearchFooterAction(const String& Value, int ACol, int ARow, TSearchAction SearchAction);

@@ -141,12 +141,12 @@ bool TExStringGrid::SaveCellView(int ACol, int ARow, std::u16string_view& Text) 
     return kind != RichTextKind && (kind != MarkupTextKind || FSaveWithHTML);
 }
 
-void TExStringGrid::LoadCell(int ACol, int ARow, const String& Value) {
+void TExStringGrid::LoadCell(int ACol, int ARow, std::u16string_view Value) {
     if (!OnLoadCell) {
         SetGridCell(ACol, ARow, Value);
         return;
     }
-    String s = Value;
+    String s(Value);
     OnLoadCell(this, ACol, ARow, s);
     SetGridCell(ACol, ARow, s);
 }

@@ -2,6 +2,7 @@
 // and fixed-width text.
 
 #include "grid/ExGrid.h"
+#include "grid/ExGridCSVFields_p.h"
 #include "grid/ExGridTools.h"
 #include "grid/foundation/CellCodecs.h"
 #include "grid/foundation/GridText.h"
@@ -73,6 +74,25 @@ struct TCSVRecords {
     std::deque<String> Joined;
 };
 
+// A record scan passes over the text in blocks of this many characters
+// where a block holds no CR, LF or quote, as most blocks of a file do.
+constexpr std::size_t kPlainBlock = 16;
+
+// The start of the first block from I on that holds a CR, LF or quote, or
+// of the text's last piece shorter than a block. Each block is looked at
+// whole, without a branch per character.
+std::size_t SkipPlainBlocks(std::u16string_view Text, std::size_t I) {
+    for (; I + kPlainBlock <= Text.size(); I += kPlainBlock) {
+        bool special = false;
+        for (std::size_t k = 0; k < kPlainBlock; ++k) {
+            const Char c = Text[I + k];
+            special |= (c == CR) | (c == LF) | (c == u'"');
+        }
+        if (special) break;
+    }
+    return I;
+}
+
 // Gives Record the extent of each record of Text in turn (its start, its
 // end, whether a line break in it is a LF alone) while Record says to go on.
 template <class TRecord>
@@ -81,7 +101,13 @@ void ScanRecords(std::u16string_view Text, TRecord&& Record) {
     bool open = false;                        // its quotes so far are odd in number
     bool loneLF = false;                      // a line break in it is a LF alone
     std::size_t breakAt = 0, afterBreak = 0;  // its last line break
+    std::size_t looked = 0;                   // the blocks before this have been skipped
     for (std::size_t i = 0; i < Text.size(); ++i) {
+        if (i >= looked) {
+            i = SkipPlainBlocks(Text, i);
+            if (i >= Text.size()) break;
+            looked = i + kPlainBlock;
+        }
         const Char c = Text[i];
         // CR, LF and the quote lie below every letter and digit.
         if (c > u'"') continue;
@@ -202,14 +228,6 @@ std::vector<String> FirstLines(std::u16string_view Text, std::size_t Max) {
         return lines.size() < Max;
     });
     return lines;
-}
-
-// Leading blanks go, but never the last character; true when any went.
-bool StripLeadingBlanks(std::u16string_view& S) {
-    std::size_t n = 0;
-    while (S.size() - n >= 2 && S[n] == u' ') ++n;
-    S.remove_prefix(n);
-    return n > 0;
 }
 
 }  // namespace
@@ -1015,56 +1033,26 @@ void TExGridTools::LoadFromCSVStream(TStream& AStream, int MaxRows) {
 
 namespace {
 
-// The fields of one record in order, as the reader takes them: leading
-// blanks stripped, a quoted field without its quotes and with doubled
-// quotes made single. Field gets each (and may change it).
-template <class TField>
-void SplitCSVRecord(std::u16string_view Line, Char D, TField&& Field) {
-    std::size_t p;
-    String field;
-    while (D && (p = Line.find(D)) != String::npos) {
-        if (StripLeadingBlanks(Line)) p = Line.find(D);
-        field.clear();
-        if (!Line.empty() && Line[0] == u'"') {
-            Line.remove_prefix(1);
-            int q = 0;
-            const String rest(Line);
-            if (FindQuoteEnd(u'"', rest, q) > 0) {
-                field = CollapseDoubledChar(u'"', rest.substr(0, size_t(q - 1)));
-                Line.remove_prefix(size_t(q));
-            }
-            p = Line.find(D);
-        } else {
-            field.assign(Line.substr(0, p));
-        }
-        Field(field);
-        Line.remove_prefix(p == String::npos ? 0 : p + 1);
-    }
-    if (Line.empty()) return;
-    StripLeadingBlanks(Line);
-    if (Line[0] == u'"') {
-        Line.remove_prefix(1);
-        if (!Line.empty() && Line.back() == u'"') Line.remove_suffix(1);
-        field = CollapseDoubledChar(u'"', String(Line));
-    } else {
-        field.assign(Line);
-    }
-    Field(field);
-}
-
-// The fields SplitCSVRecord gives Line: counted without splitting it where
-// no quote can join fields, as in most lines.
+// The fields CSVFields::Split gives Line: counted without splitting it
+// where no quote can join fields, as in most lines.
 long long CSVFieldCount(std::u16string_view Line, Char D) {
-    if (Line.find(u'"') != std::u16string_view::npos) {
+    // One look at each character, without a branch per character.
+    bool quote = false;
+    long long delimiters = 0;
+    for (Char c : Line) {
+        quote |= c == u'"';
+        delimiters += c == D;
+    }
+    if (quote) {
         long long n = 0;
-        SplitCSVRecord(Line, D, [&](String&) { ++n; });
+        String buffer;
+        CSVFields::Split(Line, D, buffer, [&](std::u16string_view) { ++n; });
         return n;
     }
     if (!D) return Line.empty() ? 0 : 1;
-    const auto last = Line.rfind(D);
-    const long long delimiters = last == std::u16string_view::npos ? 0 : (long long)std::count(Line.begin(), Line.end(), D);
+    if (delimiters == 0) return !Line.empty();
     // The text after the last delimiter is a field of its own unless it is empty.
-    return delimiters + (last == std::u16string_view::npos ? !Line.empty() : last + 1 < Line.size());
+    return delimiters + (Line.back() != D);
 }
 
 }  // namespace
@@ -1145,17 +1133,25 @@ void TExGridTools::ReadCSVText(const String& Text, int MaxRows, bool Insert) {
         else LTToCRLF(f);
     };
     int last = -1;
+    String buffer;  // a quoted field's doubled quotes made single
     for (std::size_t i = first; i < first + count; ++i) {
         String converted;
         const std::u16string_view line = oemLine(Lines[i], converted);
         // Room is made a thousand rows at a time, never past the rows the records fill.
         if (R >= FGrid.RowCount() - footers) FGrid.SetRowCount(std::min(R + 1000, lastRow + footers));
         int c = startCol;
-        // A vertical tab stands for a line break in a cell; most lines have none.
-        const bool lineBreaks = JavaCSV || line.find(Char(11)) != String::npos;
-        SplitCSVRecord(line, d, [&](String& field) {
-            if (lineBreaks) convert(field);
-            FGrid.LoadCell(LoadColumn(c), R, field);
+        // A vertical tab stands for a line break in a cell; most lines have
+        // none, and a line is looked at whole, without a branch per character.
+        bool lineBreaks = JavaCSV;
+        for (Char ch : line) lineBreaks |= ch == Char(11);
+        CSVFields::Split(line, d, buffer, [&](std::u16string_view field) {
+            if (lineBreaks) {
+                String text(field);
+                convert(text);
+                FGrid.LoadCell(LoadColumn(c), R, text);
+            } else {
+                FGrid.LoadCell(LoadColumn(c), R, field);
+            }
             if (LoadedColCount(c + 1) + right > FGrid.ColCount()) FGrid.SetColCount(int(LoadedColCount(c + 1) + right));
             ++c;
         });

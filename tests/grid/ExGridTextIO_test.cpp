@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 
 #include <fstream>
 #include <functional>
@@ -737,6 +738,38 @@ TEST(ExGridCSV, FieldsUpToTheGridsLimitLoadAndOneMoreIsRefusedFirst) {
     EXPECT_EQ(g.GetGridCell(GridExtentLimit - 3, 1), u"a");
 }
 
+// A record without a quote is counted without being split: its fields at
+// the last columns the grid may have load, one more is refused, and a
+// delimiter that ends the record opens no field, as the split gives.
+TEST(ExGridCSV, UnquotedRecordsCountTheFieldsTheSplitGives) {
+    TempDir t;
+    const struct {
+        const char* Bytes;
+        bool Fits;
+    } cases[] = {
+        {"a,b,c\r\n", true}, {"a,b,c,\r\n", true}, {"a,b,c,d\r\n", false}, {",,,\r\n", true},
+        {",,,,\r\n", false}, {"a;b;c;d\r\n", true}, {"  a,  ,c,\r\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Bytes);
+        t.write("in.csv", c.Bytes);
+        TExStringGrid g(nullptr);
+        g.Tools().SaveFixedCells = false;
+        g.Tools().Delimiter = u',';
+        g.SetColCount(GridExtentLimit - 2);
+        g.SetFixedCols(GridExtentLimit - 3);
+        try {
+            g.Tools().LoadFromCSV(P(t, "in.csv"));
+            EXPECT_TRUE(c.Fits);
+            EXPECT_EQ(g.ColCount(), std::max(GridExtentLimit - 2, GridExtentLimit - 3 + CountChar(u',', Utf8ToString(c.Bytes)) +
+                                                                         (c.Bytes[std::strlen(c.Bytes) - 3] != ',')));
+        } catch (const EInvalidGridOperation& e) {
+            EXPECT_FALSE(c.Fits);
+            EXPECT_EQ(e.Message(), u"Grid too large for operation");
+        }
+    }
+}
+
 // Fixed-width lines likewise: a file of one line more than the rows left up
 // to 2^24 is refused before the grid changes, one that fills them loads, and
 // so does the longer file when MaxRows reads no more than fit. The rows are
@@ -1107,6 +1140,67 @@ TEST(ExGridCSV, RandomFilesLoadIntoTheFieldsOfTheRecordRules) {
         for (size_t r = 0; r < rows.size(); ++r)
             for (size_t c = 0; c < rows[r].size(); ++c)
                 EXPECT_EQ(g.GetGridCell(int(c), int(r)), rows[r][c]) << r << "," << c;
+    }
+}
+
+// Generated files in each encoding the reader tells (a UTF-8 mark before
+// bytes that are no UTF-8, UTF-16 with either mark, the code page), with
+// fields far longer than a row's first block and records far wider than the
+// grid, load into the fields of the record rules, cell for cell, the grid
+// widened to the widest record and every other cell empty.
+TEST(ExGridCSV, HostileFilesLoadIntoTheFieldsOfTheRecordRules) {
+    TempDir t;
+    std::mt19937 gen(102);
+    const std::vector<String> pieces = {u"a",  u"cell 12", u" ",      u"\"",     u"\"\"", u",",         u";",
+                                        u"\r\n", u"\n",       u"\r",     u"\v",     u"~",    u"\u00e9",    u"\u4e2d",
+                                        u"\U0001F600",          u",,,,,,,,,,,,,,,,,,,,", u"\"\",\"", u"\r\r\n\n"};
+    const char* notUtf8[] = {"\xff", "\xc0\x80", "\xe2\x82", "\xed\xa0\x80", "\x80\x80\x80"};
+    for (int round = 0; round < 90; ++round) {
+        SCOPED_TRACE(::testing::Message() << "round " << round);
+        String text;
+        for (int n = 1 + int(gen() % 80); n > 0; --n) {
+            text += pieces[gen() % pieces.size()];
+            if (gen() % 40 == 0) text += String(70000 + gen() % 1000, u'x');
+        }
+        if (gen() % 2) text += u"\r\n";
+        std::string bytes;
+        switch (round % 4) {
+        case 0:
+            bytes = EncodeText(text, TTextEncoding::Utf8Bom);
+            for (int n = int(gen() % 4); n > 0; --n)
+                bytes.insert(3 + gen() % (bytes.size() - 2), notUtf8[gen() % std::size(notUtf8)]);
+            break;
+        case 1: bytes = EncodeText(text, TTextEncoding::Utf16LE); break;
+        case 2: {
+            // The big-endian order: each unit's bytes swapped after the mark.
+            bytes = EncodeText(text, TTextEncoding::Utf16LE);
+            for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) std::swap(bytes[i], bytes[i + 1]);
+            break;
+        }
+        default: bytes = EncodeText(text, TTextEncoding::Windows1252); break;
+        }
+        t.write("in.csv", bytes);
+        TExStringGrid g(nullptr);
+        g.SetColCount(4);
+        TExGridTools& tools = g.Tools();
+        tools.Delimiter = gen() % 3 == 0 ? u';' : Char(0);
+        tools.JavaCSV = gen() % 5 == 0;
+        const String decoded = DecodeText(bytes);
+        try {
+            tools.LoadFromCSV(P(t, "in.csv"));
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), u"File is empty");
+            EXPECT_TRUE(SplitLines(decoded).empty());
+            continue;
+        }
+        const std::vector<std::vector<String>> rows = ReferenceFields(decoded, tools.Delimiter, tools.JavaCSV);
+        ASSERT_EQ(g.RowCount(), std::max<int>(1, int(rows.size())));
+        std::size_t widest = 4;
+        for (const auto& row : rows) widest = std::max(widest, row.size());
+        ASSERT_EQ(g.ColCount(), int(widest));
+        for (size_t r = 0; r < rows.size(); ++r)
+            for (size_t c = 0; c < widest; ++c)
+                ASSERT_EQ(g.GetGridCell(int(c), int(r)), c < rows[r].size() ? rows[r][c] : String()) << r << "," << c;
     }
 }
 

@@ -218,7 +218,7 @@ public:
     const String& GetGridCell(int ACol, int ARow) const { return Cells(ACol, ARow); }
     // The same as a view that lives until the cell's row next changes (no copy).
     std::u16string_view GridCellView(int ACol, int ARow) { return Data().TextView(ACol, ARow); }
-    void SetGridCell(int ACol, int ARow, const String& Value) { Data().SetText(ACol, ARow, Value); }
+    void SetGridCell(int ACol, int ARow, std::u16string_view Value) { Data().SetText(ACol, ARow, Value); }
     TObject* GetGridObject(int ACol, int ARow) const { return Objects(ACol, ARow); }
     void SetGridObject(int ACol, int ARow, TObject* Value) { Data().SetObject(ACol, ARow, Value); }
     // The application object of a cell (nil without properties; none are created).

@@ -89,6 +89,32 @@ TEST_P(GridOnDesktop, NumbersInCellsAreTheDesktops) {
             << StringToUtf8(Num(f.condition)) << " " << StringToUtf8(Num(f.value));
 }
 
+// A sort by number reads the cells as the desktop writes them: "10,5"
+// after "9,75" on a German desktop, where the text order says otherwise.
+TEST_P(GridOnDesktop, NumbersSortByTheirValue) {
+    const struct {
+        TSortStyle style;
+        const char16_t* a;
+        const char16_t* b;
+        int expected;
+    } cases[] = {
+        {ssAutomatic, u"10{D}5", u"9{D}75", 1},
+        {ssNumeric, u"10{D}5", u"10{D}25", 1},
+        {ssNumeric, u"-1{D}5", u"-1{D}25", -1},
+        {ssFinancial, u"1{T}200{D}5", u"900{D}75", 1},
+        {ssFinancial, u"1{T}200{D}5", u"1{T}200{D}75", -1},
+    };
+    TExColumnGrid g(nullptr);
+    g.SetRowCount(3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(StringToUtf8(Num(c.a)) + " against " + StringToUtf8(Num(c.b)));
+        g.Columns().Items(2)->SetSortStyle(c.style);
+        g.SetCellEx(2, 1, Num(c.a));
+        g.SetCellEx(2, 2, Num(c.b));
+        EXPECT_EQ(g.CompareCells(2, 1, 2, sdAscending), c.expected);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Desktops, GridOnDesktop, ::testing::ValuesIn(Desktops), DesktopName);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "controls/ExCalculatorDropdown.h"
 
 #include "framework/ImgList.h"
+#include "framework/DesktopNumbers.h"
 #include "framework/SysUtils.h"
 
 #include "grid/foundation/DropDownUtil.h"
@@ -43,8 +44,8 @@ const TCell KeyCells[] = {
     {7, 0, 4},  {8, 1, 4},  {15, 2, 4}, {16, 3, 4}, {23, 4, 4}, {24, 5, 4},
 };
 
-Char Dec() { return FormatSettings().DecimalSeparator; }
-Char Thou() { return FormatSettings().ThousandSeparator; }
+Char Dec() { return DesktopNumbers().DecimalSeparator; }
+Char Thou() { return DesktopNumbers().ThousandSeparator; }
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -412,7 +413,7 @@ bool TExCalculatorDropdown::DisplayIsBlankOrError() const {
 
 double TExCalculatorDropdown::DisplayValue() const {
     double v = 0;
-    return TryStrToFloat(StripThousandSeparators(GetText()), v, FormatSettings()) ? v : 0;
+    return TryStrToFloat(StripThousandSeparators(GetText()), v, DesktopFormatSettings()) ? v : 0;
 }
 
 double TExCalculatorDropdown::Value() {
@@ -420,7 +421,7 @@ double TExCalculatorDropdown::Value() {
     return DisplayValue();
 }
 
-void TExCalculatorDropdown::SetValue(double Value) { SetTextValue(FloatToStr(Value, FormatSettings())); }
+void TExCalculatorDropdown::SetValue(double Value) { SetTextValue(FloatToStr(Value, DesktopFormatSettings())); }
 
 void TExCalculatorDropdown::SetShowThousandSeparator(bool Value) {
     if (FShowThousandSeparator == Value) return;
@@ -460,7 +461,7 @@ void TExCalculatorDropdown::DoEquals() {
 
 void TExCalculatorDropdown::DoPercent() {
     if (DisplayIsBlankOrError()) SetTextValue(u"0");
-    SetTextValue(FloatToStr(FPrevval * DisplayValue() / 100, FormatSettings()));
+    SetTextValue(FloatToStr(FPrevval * DisplayValue() / 100, DesktopFormatSettings()));
 }
 
 void TExCalculatorDropdown::DoOperator(int Op) {
@@ -506,7 +507,7 @@ void TExCalculatorDropdown::CalcButtonClick(int Index) {
     case 18: DoPercent(); break;
     case 31:
         if (FPrevop == -1) {
-            String t = FloatToStr(v, FormatSettings());
+            String t = FloatToStr(v, DesktopFormatSettings());
             if (!t.empty()) t.pop_back();
             SetTextValue(t);
         }

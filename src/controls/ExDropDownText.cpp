@@ -6,6 +6,7 @@
 
 #include "framework/Clipboard.h"
 #include "framework/Forms.h"
+#include "framework/DesktopNumbers.h"
 #include "framework/SysUtils.h"
 
 #include "grid/foundation/DropDownUtil.h"
@@ -15,14 +16,14 @@
 #include <cmath>
 
 namespace {
-Char Dec() { return FormatSettings().DecimalSeparator; }
-Char Thou() { return FormatSettings().ThousandSeparator; }
+Char Dec() { return DesktopNumbers().DecimalSeparator; }
+Char Thou() { return DesktopNumbers().ThousandSeparator; }
 
 bool IsDigit(Char c) { return c >= u'0' && c <= u'9'; }
 
-String Fixed(double V, int Decimals) { return FloatToStrF(V, ffFixed, 18, Decimals, FormatSettings()); }
-String Grouped(double V, int Decimals) { return FloatToStrF(V, ffNumber, 18, Decimals, FormatSettings()); }
-String General(double V) { return FloatToStr(V, FormatSettings()); }
+String Fixed(double V, int Decimals) { return FloatToStrF(V, ffFixed, 18, Decimals, DesktopFormatSettings()); }
+String Grouped(double V, int Decimals) { return FloatToStrF(V, ffNumber, 18, Decimals, DesktopFormatSettings()); }
+String General(double V) { return FloatToStr(V, DesktopFormatSettings()); }
 
 // The part of the value that the selection covers: what the clipboard
 // events are told, the prefix and the suffix left out.
@@ -95,7 +96,7 @@ void TExCustomDropDown::SetPrecision(int Value) {
 // ---------------------------------------------------------------------------
 double TExCustomDropDown::TextToFloat(const String& S) const {
     double v = 0;
-    if (TryStrToFloat(StripThousandSeparators(S), v, FormatSettings())) return v;
+    if (TryStrToFloat(StripThousandSeparators(S), v, DesktopFormatSettings())) return v;
     return 0;
 }
 

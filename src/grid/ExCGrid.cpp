@@ -5,6 +5,7 @@
 #include "grid/ExGridEditors.h"
 #include "grid/foundation/GridText.h"
 
+#include "framework/DesktopNumbers.h"
 #include "framework/IniFiles.h"
 #include "framework/SysUtils.h"
 
@@ -457,7 +458,7 @@ String TExColumnGrid::GetFormattedCell(int ACol, int ARow) {
     int kind = ClassifyNumberText(text);
     bool isNumber = kind == 0 || kind == 1;
     if (it->FloatFormat().empty() || !isNumber) return text;
-    return Format(it->FloatFormat(), {Floats(ACol, ARow)});
+    return Format(it->FloatFormat(), {Floats(ACol, ARow)}, DesktopFormatSettings());
 }
 
 bool TExColumnGrid::SaveCellView(int ACol, int ARow, std::u16string_view& Text) {

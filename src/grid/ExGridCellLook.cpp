@@ -4,6 +4,7 @@
 
 #include "grid/foundation/GridText.h"
 
+#include "framework/DesktopNumbers.h"
 #include "framework/SysUtils.h"
 
 TAlignment TExStringGrid::CellAlignment(int ACol, int ARow, TVAlignment* VA) {
@@ -37,8 +38,9 @@ String TExStringGrid::GetFormattedCell(int ACol, int ARow) {
     if (!isFloat || format.empty()) return text;
     // A format that does not fit the value shows the plain text.
     try {
-        if (format.find(u'd') != String::npos) return Format(format, {Ints(ACol, ARow)});
-        return Format(format, {Floats(ACol, ARow)});
+        const TFormatSettings desktop = DesktopFormatSettings();
+        if (format.find(u'd') != String::npos) return Format(format, {Ints(ACol, ARow)}, desktop);
+        return Format(format, {Floats(ACol, ARow)}, desktop);
     } catch (const Exception&) {
         return text;
     }

@@ -5,6 +5,7 @@
 #include "grid/foundation/GridText.h"
 #include "grid/foundation/GridUndoRedo.h"
 
+#include "framework/DesktopNumbers.h"
 #include "framework/SysUtils.h"
 
 #include <cmath>
@@ -71,7 +72,8 @@ void TExStringGrid::SetInts(int ACol, int ARow, long long Value) {
 double TExStringGrid::Floats(int ACol, int ARow) { return ParseFloats(StrippedCells(ACol, ARow)); }
 
 void TExStringGrid::SetFloats(int ACol, int ARow, double Value) {
-    SetCellEx(ACol, ARow, Format(GetFloatFormat(ACol, ARow), {Value}));
+    // Written as Floats reads it back: with the desktop's separators.
+    SetCellEx(ACol, ARow, Format(GetFloatFormat(ACol, ARow), {Value}, DesktopFormatSettings()));
 }
 
 long long TExStringGrid::AllInts(int ACol, int ARow) { return ParseInts(StripTags(AllCells(ACol, ARow))); }

@@ -14,6 +14,7 @@
 #include "framework/Encoding.h"
 #include "framework/RichEdit.h"
 #include "framework/Streams.h"
+#include "framework/DesktopNumbers.h"
 #include "framework/SysUtils.h"
 
 #include <algorithm>
@@ -615,11 +616,13 @@ void TExGridTools::SmartSeries(const TGridRect& S, int N) {
             v = asDate ? DateToStr(cur) : TimeToStr(cur);
             return true;
         });
-    } else if (P.find(fs.DecimalSeparator) != String::npos || Q.find(fs.DecimalSeparator) != String::npos) {
+    } else if (const TFormatSettings desktop = DesktopFormatSettings();
+               P.find(desktop.DecimalSeparator) != String::npos || Q.find(desktop.DecimalSeparator) != String::npos) {
+        // Numbers in cells are the desktop's, as the float columns write them.
         double f1 = 0, f2 = 0;
-        if (!TryStrToFloat(P, f1) || !TryStrToFloat(Q, f2)) return;
+        if (!TryStrToFloat(P, f1, desktop) || !TryStrToFloat(Q, f2, desktop)) return;
         fill([&](int i, String& v) {
-            v = Format(FGrid.FloatFormat(), {f1 + i * (f2 - f1)});
+            v = Format(FGrid.FloatFormat(), {f1 + i * (f2 - f1)}, desktop);
             return true;
         });
     } else {

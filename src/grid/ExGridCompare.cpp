@@ -4,6 +4,7 @@
 #include "grid/foundation/GridText.h"
 
 #include "framework/DateUtils.h"
+#include "framework/DesktopNumbers.h"
 #include "framework/SysUtils.h"
 
 #include <charconv>
@@ -113,8 +114,9 @@ TSortFormat TExStringGrid::SortFormat(int ACol) {
     const TFormatSettings& fs = FormatSettings();
     f.DateSeparator = fs.DateSeparator;
     f.TimeSeparator = fs.TimeSeparator;
-    f.DecimalSeparator = fs.DecimalSeparator;
-    f.ThousandSeparator = fs.ThousandSeparator;
+    // Numbers are compared as the desktop writes them, as the cells show them.
+    f.DecimalSeparator = DesktopNumbers().DecimalSeparator;
+    f.ThousandSeparator = DesktopNumbers().ThousandSeparator;
     return f;
 }
 

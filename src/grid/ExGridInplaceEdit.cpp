@@ -345,7 +345,7 @@ bool TExInplaceEdit::FilterChar(Char& Ch) {
     case edFloat:
     case edPositiveFloat: {
         if (IsControlKey(Ch) || IsDigit(Ch)) return true;
-        const Char dec = FormatSettings().DecimalSeparator;
+        const Char dec = GetDecimalSeparatorChar();
         if (Ch == dec) return !Holds(text, dec) || Holds(sel, dec) || refuse(false);
         if (Ch == u'-' && FExGrid->FEditControl == edFloat)
             return (caret == 0 && !Holds(text, u'-')) || Holds(sel, u'-') || refuse(true);

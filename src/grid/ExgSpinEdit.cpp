@@ -2,6 +2,7 @@
 
 #include "framework/Forms.h"
 #include "framework/Messages.h"
+#include "framework/DesktopNumbers.h"
 #include "framework/SysUtils.h"
 #include "framework/Themes.h"
 #include "framework/Windows.h"
@@ -436,12 +437,13 @@ void TExgSpinEdit::SetValue(int V) {
 double TExgSpinEdit::FloatValue() const {
     double v = 0;
     // Unreadable text falls back to the float limit, not the integer one.
-    return TryStrToFloat(Trim(Text()), v) ? v : FMinFloatValue;
+    return TryStrToFloat(Trim(Text()), v, DesktopFormatSettings()) ? v : FMinFloatValue;
 }
 
 void TExgSpinEdit::SetFloatValue(double V) {
     V = CheckFloatValue(V);
-    SetText(FPrecision != 0 ? FloatToStrF(V, ffFixed, 15, FPrecision) : FloatToStr(V));
+    const TFormatSettings desktop = DesktopFormatSettings();
+    SetText(FPrecision != 0 ? FloatToStrF(V, ffFixed, 15, FPrecision, desktop) : FloatToStr(V, desktop));
 }
 
 TDateTime TExgSpinEdit::DateValue() const {

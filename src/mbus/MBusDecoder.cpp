@@ -1,6 +1,7 @@
 #include "mbus/MBusDecoder.h"
 
 #include "framework/DateUtils.h"
+#include "framework/DesktopNumbers.h"
 #include "framework/SysUtils.h"
 #include "mbus/MBusTables.h"
 #include "shell/Globals.h"
@@ -412,7 +413,8 @@ void Set_Value_Text(TVariable_MBus& record, const TRaw_Value& raw, int exponent,
     else if (raw.Text) record.ValueStr = *raw.Text;
     // Whole numbers that no power of ten scales keep every digit.
     else if (raw.Exact && exponent == 0) record.ValueStr = IntToStr(raw.Integer);
-    else record.ValueStr = FloatToStr(static_cast<double>(Scaled(raw.Number, exponent)));
+    // Shown to the user: the desktop's decimal separator.
+    else record.ValueStr = FloatToStr(static_cast<double>(Scaled(raw.Number, exponent)), DesktopFormatSettings());
 }
 
 // The bytes of a fixed-structure field in least-significant-first order.

@@ -7,6 +7,7 @@
 #include "framework/StdCtrls.h"
 
 #include "support/DecimalCommaDesktop.h"
+#include "support/Desktops.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +19,17 @@ public:
     using TExCustomDropDown::TExCustomDropDown;
 };
 
-// A float edit and a calculator on a form, on a desktop that writes numbers
-// with a decimal comma; the program's own separator stays ".".
-struct DecimalCommaEdits : DecimalCommaDesktop {
+// A float edit and a calculator on a form, on a desktop; the fixture of
+// each desktop names its separators.
+template <class Desktop>
+struct EditsOn : Desktop {
     TForm form{nullptr};
     FloatEdit* edit = nullptr;
     TExCalculatorDropdown* calc = nullptr;
     TEdit* next = nullptr;
     void SetUp() override {
-        DecimalCommaDesktop::SetUp();
-        if (IsSkipped()) return;
+        Desktop::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure()) return;
         form.SetBounds(100, 100, 300, 140);
         edit = new FloatEdit(&form);
         edit->SetParent(&form);
@@ -59,26 +61,30 @@ struct DecimalCommaEdits : DecimalCommaDesktop {
     }
 };
 
+using DecimalCommaEdits = EditsOn<DecimalCommaDesktop>;
+
+// What is typed, set and pasted with the desktop's comma is the number it
+// reads as there.
 TEST_F(DecimalCommaEdits, AFloatEditKeepsWhatIsTypedSetAndPasted) {
     edit->SetFocus();
     edit->SetText(u"");
-    SimulateText(u"1234.50");
+    SimulateText(u"1234,50");
     next->SetFocus();
-    EXPECT_EQ(edit->GetText(), u"1234.50") << Name;
+    EXPECT_EQ(edit->GetText(), u"1234,50") << Name;
     EXPECT_DOUBLE_EQ(edit->GetFloatValue(), 1234.5);
 
-    edit->SetTextValue(u"12.5");
-    EXPECT_EQ(edit->GetText(), u"12.50");
+    edit->SetTextValue(u"12,5");
+    EXPECT_EQ(edit->GetText(), u"12,50");
     edit->SetFloatValue(-0.25);
-    EXPECT_EQ(edit->GetText(), u"-0.25");
+    EXPECT_EQ(edit->GetText(), u"-0,25");
     EXPECT_DOUBLE_EQ(edit->GetFloatValue(), -0.25);
 
     edit->SetFocus();
     edit->SetText(u"");
-    Clipboard().SetAsText(u"7.5");
+    Clipboard().SetAsText(u"7,5");
     edit->Perform(WM_PASTE);
     next->SetFocus();
-    EXPECT_EQ(edit->GetText(), u"7.50");
+    EXPECT_EQ(edit->GetText(), u"7,50");
 }
 
 TEST_F(DecimalCommaEdits, TheCalculatorFiguresAsOnAnyDesktop) {
@@ -87,9 +93,9 @@ TEST_F(DecimalCommaEdits, TheCalculatorFiguresAsOnAnyDesktop) {
         const char16_t* display;
     };
     const Case cases[] = {
-        {u"1 2 + 3 =", u"15.00"},   {u"4 1/x", u"0.25"},     {u"1 2 . 4 5 6", u"12.46"},
-        {u"9 sqrt", u"3.00"},       {u"8 - 3 * 2 =", u"10.00"}, {u"2 0 0 + 1 0 % =", u"220.00"},
-        {u"7 MS C 2 M+ C MR", u"9.00"},
+        {u"1 2 + 3 =", u"15,00"},   {u"4 1/x", u"0,25"},     {u"1 2 . 4 5 6", u"12,46"},
+        {u"9 sqrt", u"3,00"},       {u"8 - 3 * 2 =", u"10,00"}, {u"2 0 0 + 1 0 % =", u"220,00"},
+        {u"7 MS C 2 M+ C MR", u"9,00"},
     };
     for (const Case& c : cases) {
         Press(u"C");
@@ -100,5 +106,51 @@ TEST_F(DecimalCommaEdits, TheCalculatorFiguresAsOnAnyDesktop) {
     calc->SetValue(2.5);
     EXPECT_DOUBLE_EQ(calc->Value(), 2.5);
 }
+
+// On each desktop, a number typed with its separators is the number the
+// desktop means: "2,5" is two and a half on a German one, 25 nowhere.
+using EditsOnDesktop = EditsOn<OnDesktop>;
+
+TEST_P(EditsOnDesktop, NumbersAreTypedAndShownWithTheDesktopsSeparators) {
+    struct Case {
+        const char16_t* typed;  // {D} decimal, {T} thousands separator
+        double value;
+        const char16_t* shown;  // after leaving the field: two decimals, no grouping
+    };
+    const Case cases[] = {
+        {u"2{D}5", 2.5, u"2{D}50"},
+        {u"1{T}234{D}5", 1234.5, u"1234{D}50"},
+        {u"0{D}25", 0.25, u"0{D}25"},
+        {u"1234", 1234, u"1234{D}00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(StringToUtf8(Num(c.typed)));
+        edit->SetFocus();
+        edit->SetText(u"");
+        SimulateText(Num(c.typed));
+        next->SetFocus();
+        EXPECT_DOUBLE_EQ(edit->GetFloatValue(), c.value);
+        EXPECT_EQ(edit->GetText(), Num(c.shown));
+        edit->SetFloatValue(c.value);
+        EXPECT_DOUBLE_EQ(edit->GetFloatValue(), c.value);
+
+        calc->SetValue(0);
+        calc->SetFocus();
+        calc->SetText(u"");
+        SimulateText(Num(c.typed));
+        next->SetFocus();
+        EXPECT_DOUBLE_EQ(calc->Value(), c.value);
+    }
+    edit->SetFloatValue(-0.25);
+    EXPECT_EQ(edit->GetText(), Num(u"-0{D}25"));
+    Press(u"C");
+    Press(u"1 2 . 4 5 6");
+    EXPECT_EQ(calc->GetText(), Num(u"12{D}46"));
+    calc->SetValue(2.5);
+    EXPECT_EQ(calc->GetText(), Num(u"2{D}50"));
+    EXPECT_DOUBLE_EQ(calc->Value(), 2.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, EditsOnDesktop, ::testing::ValuesIn(Desktops), DesktopName);
 
 }  // namespace

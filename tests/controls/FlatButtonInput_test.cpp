@@ -11,14 +11,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <string>
-#include <mutex>
 #include <thread>
 #include <memory>
 #include <vector>
@@ -283,18 +280,9 @@ TEST(FlatButtonInput, SlowDeceaseFadesInEightTicksOnTheInterfaceThread) {
     EXPECT_EQ(d.ok->FadeThread(), nullptr);
 }
 
+// A hang here fails this case alone: CTest runs every case in a process of
+// its own, under its limit.
 TEST(FlatButtonInput, ClearingSlowDeceaseWithAStepWaitingEndsCleanly) {
-    // A hang here must fail the test, not the whole run.
-    std::mutex m;
-    std::condition_variable cv;
-    bool finished = false;
-    std::thread watchdog([&] {
-        std::unique_lock lock(m);
-        if (!cv.wait_for(lock, std::chrono::seconds(5), [&] { return finished; })) {
-            std::fprintf(stderr, "clearing SlowDecease hangs\n");
-            std::abort();
-        }
-    });
     Dialog d;
     d.ok->SetSlowDecease(true);
     SimulateMouseMove(d.ok, 30, 5);
@@ -304,12 +292,6 @@ TEST(FlatButtonInput, ClearingSlowDeceaseWithAStepWaitingEndsCleanly) {
     d.ok->SetSlowDecease(false);
     EXPECT_EQ(d.ok->HotTrackStep(), 0);
     EXPECT_EQ(d.ok->FadeThread(), nullptr);
-    {
-        std::lock_guard lock(m);
-        finished = true;
-    }
-    cv.notify_all();
-    watchdog.join();
 }
 
 namespace {

@@ -70,9 +70,12 @@ inline void Expect_Same_Lines(const std::string& expected, const std::string& ac
 }
 
 // What a command prints, its errors included: the field tools' verdicts.
+// The tools run in the C locale whatever the desktop's: their words are read
+// here, and under a Turkish one snmptranslate finds no module (its names
+// fold their "i" to a dotless one).
 inline std::string Shell_Output(const std::string& command) {
     std::string out;
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    FILE* p = popen(("LC_ALL=C; export LC_ALL; " + command + " 2>&1").c_str(), "r");
     if (!p) return out;
     std::array<char, 4096> buf;
     while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -103,11 +104,16 @@ TEST(Process, StartsAProgramWithQuotedArgumentsAndReportsItsExitCode) {
     EXPECT_EQ(RecordedArgs(out), expected);
 }
 
+// The program runs until the test lets it end, after the wait and the
+// caller have let go: however slow the machine, it is still running then.
 TEST(Process, AProgramLongerThanTheWaitRunsOnAndIsReapedAfterTheCallerLetsGo) {
+    TempDir dir;
+    const std::string gate = dir.file("gate");
+    ASSERT_EQ(::mkfifo(gate.c_str(), 0600), 0);
     int pid = -1;
     {
         TProcess p;
-        p.Start(U(Helper("proc_helper_sleep")), {u"400"});
+        p.Start(U(Helper("proc_helper_gate")), {U(gate)});
         pid = p.Pid();
         const auto t0 = Clock::now();
         EXPECT_FALSE(p.WaitFor(100));
@@ -116,6 +122,10 @@ TEST(Process, AProgramLongerThanTheWaitRunsOnAndIsReapedAfterTheCallerLetsGo) {
         EXPECT_EQ(p.ExitCode(), -1);
     }  // the caller stops waiting; the program is not stopped
     EXPECT_EQ(::kill(pid, 0), 0) << "the program must keep running";
+    // Opening the pipe waits for the program to open its end; closing it ends the program.
+    const int fd = ::open(gate.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
     EXPECT_TRUE(Reaped(pid, 60000)) << "left as a zombie";  // 60 s: a hang
 }
 

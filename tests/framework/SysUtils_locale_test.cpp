@@ -1,6 +1,8 @@
+#include "framework/DesktopNumbers.h"
 #include "framework/SysUtils.h"
 
 #include "support/DecimalCommaDesktop.h"
+#include "support/Desktops.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +47,44 @@ TEST_F(DecimalCommaNumbers, ReadBackAsTheProgramWritesThem) {
     comma.ThousandSeparator = u'.';
     EXPECT_DOUBLE_EQ(StrToFloat(u"1234,50", comma), 1234.5);
     EXPECT_EQ(FloatToStrF(1234.5, ffNumber, 15, 2, comma), u"1.234,50");
+}
+
+// Each desktop's locale gives the separators it writes numbers with, and the
+// number fields' settings take them while the files' stay fixed.
+TEST(DesktopNumbers, ComeFromTheLocaleAndLeaveTheFixedSettingsAlone) {
+    for (const TDesktopCase& d : Desktops) {
+        SCOPED_TRACE(d.Locale);
+        const TDesktopNumbers n = DesktopNumbersOf(Utf8ToString(d.Locale));
+        EXPECT_EQ(n.DecimalSeparator, d.Decimal);
+        EXPECT_EQ(n.ThousandSeparator, d.Thousand);
+        TDesktopNumbersGuard guard(n);
+        const TFormatSettings desktop = DesktopFormatSettings();
+        EXPECT_EQ(desktop.DecimalSeparator, d.Decimal);
+        EXPECT_EQ(desktop.ThousandSeparator, d.Thousand);
+        EXPECT_EQ(FormatSettings().DecimalSeparator, u'.');
+        EXPECT_EQ(FormatSettings().ThousandSeparator, u',');
+        EXPECT_EQ(FloatToStrF(1234.5, ffNumber, 15, 2), u"1,234.50");
+        String grouped = u"1";
+        grouped += d.Thousand;
+        grouped += u"234";
+        grouped += d.Decimal;
+        grouped += u"50";
+        EXPECT_EQ(FloatToStrF(1234.5, ffNumber, 15, 2, desktop), grouped);
+        double v = 0;
+        ASSERT_TRUE(TryStrToFloat(String(u"2") + d.Decimal + u"5", v, desktop));
+        EXPECT_DOUBLE_EQ(v, 2.5);
+    }
+    // Names the environment may hold besides: modifiers, no codeset, none known.
+    const struct {
+        const char* name;
+        Char decimal, thousand;
+    } more[] = {{"de_DE@euro", u',', u'.'}, {"de_DE", u',', u'.'}, {"C", u'.', u','}, {"POSIX", u'.', u','},
+                {"xx_YY.UTF-8", u'.', u','}};
+    for (const auto& m : more) {
+        const TDesktopNumbers n = DesktopNumbersOf(Utf8ToString(m.name));
+        EXPECT_EQ(n.DecimalSeparator, m.decimal) << m.name;
+        EXPECT_EQ(n.ThousandSeparator, m.thousand) << m.name;
+    }
 }
 
 // The plain reader against the C library's reader under the C locale, its

@@ -10,6 +10,7 @@
 #include "framework/Clipboard.h"
 #include "framework/DataTransfer.h"
 #include "framework/DateUtils.h"
+#include "framework/DesktopNumbers.h"
 #include "framework/Forms.h"
 #include "framework/Simulate.h"
 #include "framework/Streaming.h"
@@ -367,6 +368,19 @@ TEST_F(ExGridClipboard, SmartPasteFillsTheSelection) {
         Clipboard().SetAsText(c.Clip);
         g.Tools().PasteSelectionFromClipboard();
         EXPECT_EQ(c.ByRow ? Row(g, 1, 1, 4) : Column(g, 1, 1, int(c.Want.size())), c.Want);
+    }
+
+    // On a desktop of decimal commas a float series reads and writes them.
+    {
+        TDesktopNumbersGuard german({u',', u'.'});
+        TExStringGrid g(nullptr);
+        g.SetRowCount(7);
+        Editable(g);
+        g.Navigation().SetAllowSmartClipboard(true);
+        g.SetSelection(R(1, 1, 1, 4));
+        Clipboard().SetAsText(u"1,5\r\n2");
+        g.Tools().PasteSelectionFromClipboard();
+        EXPECT_EQ(Column(g, 1, 1, 4), (std::vector<String>{u"1,50", u"2,00", u"2,50", u"3,00"}));
     }
 
     // One value into a 3 x 3 selection fills all nine cells.

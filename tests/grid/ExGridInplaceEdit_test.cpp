@@ -3,6 +3,7 @@
 #include "framework/Clipboard.h"
 #include "framework/Forms.h"
 #include "framework/Simulate.h"
+#include "framework/DesktopNumbers.h"
 #include "framework/SysUtils.h"
 #include "framework/Windows.h"
 
@@ -932,9 +933,7 @@ TEST(ExInplaceEdit, TypingToTheMaximumLengthAdvancesAutomatically) {
 // The keypad's decimal key types the locale's separator into the open
 // editor where the grid asks for it; the main full stop key stays a full stop.
 TEST(ExInplaceEdit, TheKeypadDecimalKeyTypesTheLocalesSeparator) {
-    TFormatSettings fs = FormatSettings();
-    fs.DecimalSeparator = u',';
-    const TFormatSettings old = SetFormatSettings(fs);
+    TDesktopNumbersGuard desktop({u',', u'.'});
     struct Case {
         bool excel;
         Word key;
@@ -948,7 +947,6 @@ TEST(ExInplaceEdit, TheKeypadDecimalKeyTypesTheLocalesSeparator) {
         SimulateKey(k.key, {}, u'.');
         EXPECT_EQ(f.g->InplaceEditor()->Text(), String(k.typed));
     }
-    SetFormatSettings(old);
 }
 
 }  // namespace

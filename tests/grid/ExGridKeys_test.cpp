@@ -4,6 +4,7 @@
 #include "framework/Clipboard.h"
 #include "framework/Forms.h"
 #include "framework/Simulate.h"
+#include "framework/DesktopNumbers.h"
 #include "framework/SysUtils.h"
 
 #include <gtest/gtest.h>
@@ -812,9 +813,7 @@ TEST(ExGridKeys, SearchFooterKeysAndTheKeypadDecimalKey) {
     g->SearchFooter().SetVisible(false);
 
     // A keypad full stop opens the editor with the locale's separator; the main key types a full stop.
-    TFormatSettings fs = FormatSettings();
-    fs.DecimalSeparator = u',';
-    const TFormatSettings old = SetFormatSettings(fs);
+    TDesktopNumbersGuard desktop({u',', u'.'});
     struct Case {
         bool excel;
         Word key;
@@ -832,7 +831,6 @@ TEST(ExGridKeys, SearchFooterKeysAndTheKeypadDecimalKey) {
         SimulateKey(VK_RETURN);
         EXPECT_EQ(g->GetCellEx(2, 3), k.typed);
     }
-    SetFormatSettings(old);
 }
 
 TEST(ExGridKeys, KeysOnTheLastRowKeepItClearOfTheSearchFooter) {

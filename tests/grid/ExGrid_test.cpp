@@ -5,6 +5,7 @@
 #include "GridOnForm.h"
 
 #include "framework/Forms.h"
+#include "framework/DesktopNumbers.h"
 #include "framework/SysUtils.h"
 #include "framework/Windows.h"
 
@@ -89,10 +90,7 @@ TEST(ExGrid, FixedRowAlwaysKeepsTheHeaderAndComesBack) {
 }
 
 TEST(ExGrid, TypedViewsReadTheLocaleAndWriteTheFormat) {
-    TFormatSettings comma;
-    comma.DecimalSeparator = u',';
-    comma.ThousandSeparator = u'.';
-    TFormatSettingsGuard guard(comma);
+    TDesktopNumbersGuard comma({u',', u'.'});
     TExStringGrid g(nullptr);
     struct Case {
         const char* text;

@@ -6,6 +6,8 @@
 #include "framework/SysUtils.h"
 #include "framework/Windows.h"
 
+#include "support/Desktops.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -235,5 +237,37 @@ TEST(ExgSpinEdit, PosFromCountsFromTheStartOfTheText) {
     EXPECT_EQ(PosFrom(u"/", u"01/02/2024", 3), 6);
     EXPECT_EQ(PosFrom(u"/", u"01/02/2024", 6), 0);
 }
+
+// The float spin edit takes and shows the desktop's decimal separator: "2,5"
+// on a German desktop is two and a half, without a beep; the thousands
+// separator has no place in it.
+using SpinOnDesktop = OnDesktop;
+
+TEST_P(SpinOnDesktop, AFloatIsTypedAndSteppedWithTheDesktopsSeparator) {
+    SpinForm f;
+    f.spin->SetSpinType(sptFloat);
+    f.spin->SetMaxFloatValue(10000);
+    f.spin->SetText(u"");
+    const int beeps = MessageBeepCount();
+    SimulateText(Num(u"2{D}5"));
+    EXPECT_EQ(MessageBeepCount(), beeps);
+    EXPECT_EQ(f.spin->Text(), Num(u"2{D}5"));
+    EXPECT_DOUBLE_EQ(f.spin->FloatValue(), 2.5);
+    SimulateText(String(1, Thou()));
+    EXPECT_EQ(MessageBeepCount(), beeps + 1);
+    EXPECT_EQ(f.spin->Text(), Num(u"2{D}5"));
+
+    f.spin->SetPrecision(2);
+    f.spin->SetFloatValue(3.14);
+    EXPECT_EQ(f.spin->Text(), Num(u"3{D}14"));
+    SimulateKey(VK_PRIOR);
+    EXPECT_EQ(f.spin->Text(), Num(u"4{D}14"));
+    EXPECT_DOUBLE_EQ(f.spin->FloatValue(), 4.14);
+    f.spin->SetPrecision(0);
+    f.spin->SetFloatValue(1234.5);
+    EXPECT_EQ(f.spin->Text(), Num(u"1234{D}5"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, SpinOnDesktop, ::testing::ValuesIn(Desktops), DesktopName);
 
 }  // namespace

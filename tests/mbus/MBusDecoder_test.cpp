@@ -3,6 +3,8 @@
 // slips in the data.
 #include "MBusFixture.h"
 
+#include "framework/DesktopNumbers.h"
+
 #include <cstring>
 
 namespace {
@@ -996,11 +998,11 @@ TEST_F(MBusDecoder, SmallRoutinesNameAndConvert) {
 
 TEST_F(MBusDecoder, RecordsOfOneFrameShareOneStampInTheUsersFormats) {
     TFormatSettings s;
-    s.DecimalSeparator = u',';
     s.ShortDateFormat = u"yyyy-mm-dd";
     s.DateSeparator = u'-';
     s.LongTimeFormat = u"hh.nn.ss";
     TFormatSettingsGuard settings(s);
+    TDesktopNumbersGuard desktop({u',', u'.'});
     // A clock that moves a second at every look.
     TDateTime now = EncodeDateTime(2026, 12, 31, 23, 59, 58, 0);
     TClockGuard clock([&] {

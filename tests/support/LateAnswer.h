@@ -1,28 +1,23 @@
 #pragma once
 // What a peer that answers late waits at before it answers: a gate that the
-// test opens, or that opens by itself once a long delay has passed.
+// test opens once the call it tests has returned.
 //
-// A call given a time-out far below the delay must end without the answer
-// ("timed out"); one that ignored its time-out would wait on and get the
-// answer, however slow or fast the machine. The test opens the gate once the
-// call has ended, so that it waits only as long as the call it tests, and a
-// call that waits past its time-out costs the delay and fails.
+// A call given a time-out must end without the answer ("timed out"), on a
+// fast machine or a loaded one alike: the answer is there only after the
+// call has given up. A call that ignored its time-out would wait for the
+// answer for ever, and CTest's limit for the case fails it; no fixed delay
+// lets a call that waits past its own limit, but less than the delay, pass,
+// or a slow but sound one fail.
 
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
 class TLateAnswer {
 public:
-    // Far beyond the time-outs the tests give (a few hundred milliseconds),
-    // and short of the ten seconds a call that ignored its own would take.
-    static constexpr std::chrono::milliseconds kDelay{5000};
-
-    // Returns once the gate is open or the delay has passed since the gate
-    // was made.
+    // Returns once the gate is open.
     void Wait() {
         std::unique_lock lock(mutex_);
-        opened_.wait_until(lock, made_ + kDelay, [this] { return open_; });
+        opened_.wait(lock, [this] { return open_; });
     }
     void Open() {
         {
@@ -31,10 +26,10 @@ public:
         }
         opened_.notify_all();
     }
+    // A case that ends early (a failed assertion) still lets its peer go.
     ~TLateAnswer() { Open(); }
 
 private:
-    const std::chrono::steady_clock::time_point made_ = std::chrono::steady_clock::now();
     std::mutex mutex_;
     std::condition_variable opened_;
     bool open_ = false;

@@ -1,5 +1,7 @@
 #include "framework/Forms.h"
 #include "framework/Simulate.h"
+#include "framework/DesktopNumbers.h"
+#include "framework/SysUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,10 @@ class TInputLetGo : public testing::EmptyTestEventListener {
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     testing::InitGoogleTest(&argc, argv);
+    // The cases are written for a desktop that writes numbers as "1,234.5";
+    // those of other desktops set theirs (support/Desktops.h), so that the
+    // suite means the same on any desktop it runs on.
+    SetDesktopNumbers(TDesktopNumbers{u'.', u','});
     testing::UnitTest::GetInstance()->listeners().Append(new TFreedWindowsGo);
     testing::UnitTest::GetInstance()->listeners().Append(new TInputLetGo);
     return RUN_ALL_TESTS();

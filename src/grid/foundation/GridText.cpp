@@ -1,5 +1,6 @@
 #include "grid/foundation/GridText.h"
 
+#include "framework/DesktopNumbers.h"
 #include "framework/Encoding.h"
 #include "framework/SysUtils.h"
 
@@ -8,8 +9,8 @@
 
 Char GetTimeSeparatorChar() { return FormatSettings().TimeSeparator; }
 Char GetDateSeparatorChar() { return FormatSettings().DateSeparator; }
-Char GetThousandSeparatorChar() { return FormatSettings().ThousandSeparator; }
-Char GetDecimalSeparatorChar() { return FormatSettings().DecimalSeparator; }
+Char GetThousandSeparatorChar() { return DesktopNumbers().ThousandSeparator; }
+Char GetDecimalSeparatorChar() { return DesktopNumbers().DecimalSeparator; }
 String GetShortDateFormat() { return FormatSettings().ShortDateFormat; }
 
 bool IsDigitChar(Char Ch) {

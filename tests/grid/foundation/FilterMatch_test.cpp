@@ -1,5 +1,6 @@
 #include "grid/foundation/FilterMatch.h"
 
+#include "framework/DesktopNumbers.h"
 #include "framework/SysUtils.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,7 @@ TEST(FilterMatch, ExpressionsWithCommaDecimalsAndDottedDates) {
     S.DateSeparator = u'-';
     S.ShortDateFormat = u"mm-dd-yyyy";
     TFormatSettingsGuard Guard(S);
+    TDesktopNumbersGuard Desktop({S.DecimalSeparator, S.ThousandSeparator});
     const TCase Cases[] = {
         {u">=5", u"5,0", true},       {u">1.000", u"999", false},  {u"<2,5", u"2,25", true},
         {u">2-1-2020", u"1-10-2020", false},  {u">1-2-2020", u"1-10-2020", true},

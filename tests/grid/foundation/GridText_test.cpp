@@ -1,5 +1,6 @@
 #include "grid/foundation/GridText.h"
 
+#include "framework/DesktopNumbers.h"
 #include "framework/SysUtils.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +87,7 @@ TEST(GridText, NumberAndTextKindsFollowTheirRulesOnRandomTexts) {
         fs.ThousandSeparator = thousand;
         fs.DecimalSeparator = thousand == u'.' ? u',' : u'.';
         TFormatSettingsGuard guard(fs);
+        TDesktopNumbersGuard desktop({fs.DecimalSeparator, fs.ThousandSeparator});
         for (int i = 0; i < 30000; ++i) {
             String s;
             for (int n = int(gen() % 9); n > 0; --n) s += chars[gen() % chars.size()];
@@ -246,12 +248,12 @@ TEST(GridText, OemRoundTrip) {
     EXPECT_EQ(o, s);
 }
 
-TEST(GridText, SeparatorsFollowTheCurrentSettings) {
+// The date's separator is the settings', the number's the desktop's.
+TEST(GridText, SeparatorsFollowTheCurrentSettingsAndTheDesktop) {
     TFormatSettings fs;
-    fs.DecimalSeparator = u',';
-    fs.ThousandSeparator = u'.';
     fs.DateSeparator = u'.';
     TFormatSettingsGuard guard(fs);
+    TDesktopNumbersGuard desktop({u',', u'.'});
     EXPECT_EQ(GetDecimalSeparatorChar(), u',');
     EXPECT_EQ(GetThousandSeparatorChar(), u'.');
     EXPECT_TRUE(LooksLikeDate(u"1.2.2003"));
@@ -295,10 +297,7 @@ TEST(GridTextNumbers, ClassifyAndConvertUnderTwoSeparatorSettings) {
         EXPECT_EQ(ClassifyNumberText(c.text), c.kind) << U8(c.text);
         EXPECT_EQ(DisplayToFloatText(c.text), c.parsable) << U8(c.text);
     }
-    TFormatSettings fs;
-    fs.DecimalSeparator = u',';
-    fs.ThousandSeparator = u'.';
-    TFormatSettingsGuard guard(fs);
+    TDesktopNumbersGuard desktop({u',', u'.'});
     for (const Case& c : german) {
         EXPECT_EQ(ClassifyNumberText(c.text), c.kind) << U8(c.text);
         EXPECT_EQ(DisplayToFloatText(c.text), c.parsable) << U8(c.text);

@@ -150,6 +150,61 @@ std::string CommentText(std::u16string_view text) {
     return out;
 }
 
+// The general entities a document type declares ("<!ENTITY name ..."), each
+// with the byte offset of its declaration. Parameter entities ("<!ENTITY %")
+// never stand in a value.
+struct DeclaredEntity {
+    std::string Name;
+    std::size_t Offset;
+};
+
+bool IsXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Those the file refers to: a value that reads "&name;" may else have
+// been written "&amp;name;", which is no reference.
+std::vector<DeclaredEntity> DeclaredEntities(std::string_view utf8) {
+    std::vector<DeclaredEntity> entities;
+    constexpr std::string_view Declaration = "<!ENTITY";
+    for (std::size_t at = utf8.find(Declaration); at != std::string_view::npos; at = utf8.find(Declaration, at + 1)) {
+        std::size_t i = at + Declaration.size();
+        while (i < utf8.size() && IsXmlBlank(utf8[i])) ++i;
+        if (i >= utf8.size() || utf8[i] == '%') continue;
+        const std::size_t start = i;
+        while (i < utf8.size() && !IsXmlBlank(utf8[i]) && utf8[i] != '>') ++i;
+        const std::string name(utf8.substr(start, i - start));
+        if (!name.empty() && utf8.find("&" + name + ";") != std::string_view::npos) entities.push_back({name, at});
+    }
+    return entities;
+}
+
+// The first entity of entities that a value under the document refers to.
+// The reader expands none but the five of XML itself and character
+// references, so a reference to one stays in the value as "&name;".
+// Walked without recursion, as CollectText.
+const DeclaredEntity* EntityInValues(const pugi::xml_document& doc, const std::vector<DeclaredEntity>& entities) {
+    auto refers = [&](const char* value) -> const DeclaredEntity* {
+        const std::string_view v(value);
+        if (v.find('&') == std::string_view::npos) return nullptr;
+        for (const DeclaredEntity& e : entities)
+            if (v.find("&" + e.Name + ";") != std::string_view::npos) return &e;
+        return nullptr;
+    };
+    pugi::xml_node n = doc.first_child();
+    while (n) {
+        if (n.type() == pugi::node_pcdata)
+            if (const DeclaredEntity* e = refers(n.value())) return e;
+        for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
+            if (const DeclaredEntity* e = refers(a.value())) return e;
+        if (n.first_child()) {
+            n = n.first_child();
+            continue;
+        }
+        while (n && !n.next_sibling()) n = n.parent();
+        if (n) n = n.next_sibling();
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 struct TXmlDocument::Impl {
@@ -160,10 +215,21 @@ struct TXmlDocument::Impl {
 void TXmlDocument::Impl::Parse(std::string_view utf8, const String& source) {
     Invalidate();
     const pugi::xml_parse_result result = doc.load_buffer(utf8.data(), utf8.size(), kParseOptions, pugi::encoding_utf8);
-    if (result) return;
-    doc.reset();
     String message = u"Error in XML document";
     if (!source.empty()) message += u" \"" + source + u"\"";
+    if (result) {
+        // A value taken from an entity of the document type would read as
+        // the reference, not as what the file means: the document is refused.
+        const std::vector<DeclaredEntity> entities = DeclaredEntities(utf8);
+        const DeclaredEntity* used = entities.empty() ? nullptr : EntityInValues(doc, entities);
+        if (!used) return;
+        doc.reset();
+        const int line = LineAt(utf8, static_cast<std::ptrdiff_t>(used->Offset));
+        message += u": a value comes from the entity \"" + Utf8ToString(used->Name) +
+                   u"\" of the document type, which is not read, declared at line " + Utf8ToString(std::to_string(line));
+        throw EXmlError(message, line, XmlEntityInValue);
+    }
+    doc.reset();
     message += u": " + Utf8ToString(result.description());
     const int line = static_cast<int>(LineAt(utf8, result.offset));
     message += u" at line " + Utf8ToString(std::to_string(line));
@@ -193,6 +259,11 @@ String TXmlNode::NodeName() const {
 String TXmlNode::Value() const {
     const pugi::xml_node n = Wrap(node_);
     return n.type() == pugi::node_element ? String() : Utf8ToString(n.value());
+}
+
+String TXmlNode::Target() const {
+    const pugi::xml_node n = Wrap(node_);
+    return n.type() == pugi::node_pi ? Utf8ToString(n.name()) : String();
 }
 
 int TXmlNode::ChildCount() const {

@@ -38,6 +38,8 @@ public:
     String NodeName() const;  // element name, empty for other kinds
     // The text of a comment, text or instruction node; empty for an element.
     String Value() const;
+    // The target of a processing instruction (<?target value?>); empty for other kinds.
+    String Target() const;
 
     // Child elements only: text, whitespace and comment nodes never count.
     int ChildCount() const;
@@ -79,6 +81,10 @@ private:
     void* node_ = nullptr;
 };
 
+// EXmlError::Code of a document refused for a value taken from an entity of
+// its document type.
+inline constexpr int XmlEntityInValue = 1000;
+
 class TXmlDocument {
 public:
     TXmlDocument();
@@ -89,7 +95,10 @@ public:
     // Loading replaces the content. A file that cannot be read (also one
     // that is no regular file or is larger than maxSize, see ReadFileBytes)
     // raises EFOpenError; a malformed document raises EXmlError whose message
-    // names the problem and the line, also given as its Line and Code.
+    // names the problem and the line, also given as its Line and Code. So
+    // does a document with a value taken from an entity its document type
+    // declares, which the reader does not expand: the message names the
+    // entity and the line of its declaration, the Code is XmlEntityInValue.
     void LoadFromFile(const String& path, Int64 maxSize = MaxReadFileSize);
     // A file's bytes read already, taken as LoadFromFile takes them; source
     // names the file in the message of a malformed document.

@@ -196,6 +196,45 @@ TEST(XmlDoc, MalformedDocumentNamesProblemAndLine) {
     }
 }
 
+// The reader expands no entity a document type declares: a document with a
+// value taken from one is refused, naming the entity and its declaration's
+// line; a declared entity no value takes, a reference in a comment or a
+// section of character data, and the entities of XML itself read as ever.
+TEST(XmlDoc, AValueTakenFromAnEntityOfTheDocumentTypeIsRefusedNamingIt) {
+    const std::string type = "<!DOCTYPE R [\n<!ENTITY % p \"x\">\n<!ENTITY port \"10001\">\n]>\n";
+    const struct {
+        const char* what;
+        std::string xml;
+        const char* refused;  // the entity named; nullptr: read
+    } cases[] = {
+        {"an attribute", type + "<R><row Port=\"&port;\"/></R>", "port"},
+        {"a text", type + "<R><Port>&port;</Port></R>", "port"},
+        {"a text among others", type + "<R><Port>1&port;2</Port></R>", "port"},
+        {"declared, taken by no value", type + "<R><Port>1</Port></R>", nullptr},
+        {"a reference in a comment", type + "<R><!-- &port; --></R>", nullptr},
+        {"a reference in character data", type + "<R><![CDATA[&port;]]></R>", nullptr},
+        {"the entities of XML and a character reference", type + "<R a=\"&amp;port;&#65;\">&lt;&gt;</R>", nullptr},
+        {"no document type", "<R><Port>&amp;port;</Port></R>", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TXmlDocument doc;
+        try {
+            doc.LoadFromUtf8(c.xml);
+            EXPECT_EQ(c.refused, nullptr);
+            EXPECT_FALSE(doc.DocumentElement().IsNull());
+        } catch (const EXmlError& e) {
+            ASSERT_NE(c.refused, nullptr) << StringToUtf8(e.Message());
+            EXPECT_EQ(StringToUtf8(e.Message()),
+                      std::string("Error in XML document: a value comes from the entity \"") + c.refused +
+                          "\" of the document type, which is not read, declared at line 3");
+            EXPECT_EQ(e.Line(), 3);
+            EXPECT_EQ(e.Code(), XmlEntityInValue);
+            EXPECT_TRUE(doc.DocumentElement().IsNull());  // nothing half-loaded
+        }
+    }
+}
+
 TEST(XmlDoc, ChildNodesTextAndAttributesComeInDocumentOrder) {
     TXmlDocument doc;
     doc.LoadFromUtf8("<list>\r\n"

@@ -43,8 +43,8 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
     for (int i = 0; i < 2000; ++i)
         if (Lang_Table[i] != u" ")
             ++listed;
-    EXPECT_EQ(listed, 1419);
-    EXPECT_EQ(Texts_Hash(), 0x1a5bba0a6c667df8ULL);
+    EXPECT_EQ(listed, 1426);
+    EXPECT_EQ(Texts_Hash(), 0x4239d2fa3b228da4ULL);
 
     const struct {
         int index;
@@ -63,6 +63,8 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
         {88, " PROFINET "},
         {203, "N\u00B0"},
         {244, "!! Transmition Type must be \"On Data Change\" or \"On Timer\""},
+        // The write table's exclusion names the write table.
+        {538, "!! [SDO in Write] Index must be different from 0x7000 to 0x701D and from 0x7050 to 0x706D"},
         {642, " "},
         {973, "M-Bus network configuration already exists for this configuration. Do you want to continue?"},
         {1100, "Row Already used. Do you want to overwrite the values?"},

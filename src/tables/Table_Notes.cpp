@@ -74,7 +74,7 @@ TPlace Place_Below(const TStep& step, const TXmlNode& root, std::span<const TTab
 }
 
 // The note that node is, where it stands; nothing for a node that is none
-// (an element is judged by Element_Note).
+// (an element is judged by Element_Is_Note).
 std::optional<TTable_Note> Node_Note(const TXmlNode& node, const TXmlNode& parent) {
     const String where = parent.NodeName();
     switch (node.Kind()) {

@@ -209,6 +209,7 @@ const DeclaredEntity* EntityInValues(const pugi::xml_document& doc, const std::v
 
 struct TXmlDocument::Impl {
     pugi::xml_document doc;
+    bool keepEntityReferences = false;
     void Parse(std::string_view utf8, const String& source);
 };
 
@@ -220,6 +221,7 @@ void TXmlDocument::Impl::Parse(std::string_view utf8, const String& source) {
     if (result) {
         // A value taken from an entity of the document type would read as
         // the reference, not as what the file means: the document is refused.
+        if (keepEntityReferences) return;
         const std::vector<DeclaredEntity> entities = DeclaredEntities(utf8);
         const DeclaredEntity* used = entities.empty() ? nullptr : EntityInValues(doc, entities);
         if (!used) return;
@@ -462,6 +464,7 @@ void TXmlDocument::LoadFromFile(const String& path, Int64 maxSize) {
 }
 
 void TXmlDocument::LoadFromFileBytes(ByteString bytes, const String& source) {
+    impl_->keepEntityReferences = keepEntityReferences_;
     const std::string utf8 = ToUtf8(bytes);
     // Released before the parser makes its own copy and its nodes.
     ByteString().swap(bytes);
@@ -469,11 +472,13 @@ void TXmlDocument::LoadFromFileBytes(ByteString bytes, const String& source) {
 }
 
 void TXmlDocument::LoadFromUtf8(std::string_view bytes) {
+    impl_->keepEntityReferences = keepEntityReferences_;
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
     impl_->Parse(bytes, String());
 }
 
 void TXmlDocument::LoadFromString(std::u16string_view xml) {
+    impl_->keepEntityReferences = keepEntityReferences_;
     if (!xml.empty() && xml.front() == u'\uFEFF') xml.remove_prefix(1);
     impl_->Parse(StringToUtf8(xml), String());
 }

@@ -105,6 +105,10 @@ public:
     void LoadFromFileBytes(ByteString bytes, const String& source);
     void LoadFromUtf8(std::string_view bytes);
     void LoadFromString(std::u16string_view xml);
+    // For a reader of any XML rather than of the project's files (the grid's
+    // import): a value taken from an entity of the document type is read as
+    // its reference ("&name;") instead of refusing the document.
+    void KeepEntityReferences(bool keep) { keepEntityReferences_ = keep; }
 
     void Clear();
     std::vector<TXmlNode> TopLevelNodes() const;
@@ -128,4 +132,5 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    bool keepEntityReferences_ = false;
 };

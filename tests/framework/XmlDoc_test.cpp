@@ -233,6 +233,11 @@ TEST(XmlDoc, AValueTakenFromAnEntityOfTheDocumentTypeIsRefusedNamingIt) {
             EXPECT_TRUE(doc.DocumentElement().IsNull());  // nothing half-loaded
         }
     }
+    // A reader of any XML (the grid's import) reads the reference as it stands.
+    TXmlDocument any;
+    any.KeepEntityReferences(true);
+    any.LoadFromUtf8(type + "<R><Port>&port;</Port></R>");
+    EXPECT_EQ(any.DocumentElement().ChildNode(u"Port").Text(), u"&port;");
 }
 
 TEST(XmlDoc, ChildNodesTextAndAttributesComeInDocumentOrder) {

@@ -199,6 +199,31 @@ void Table_Seeds() {
             Seed("table_loaders", t.File.substr(0, t.File.size() - 4) + "_" + std::to_string(model), input);
         }
     }
+    // What a hand edit puts beside the rows: notes of every kind, an empty
+    // table of blanks and a comment, a value from a document type's entity.
+    const struct {
+        const char* Name;
+        std::string File;
+        int Model;
+        std::string Bytes;
+    } hand_made[] = {
+        {"J1939_Rec_Frames_notes", "J1939_Rec_Frames.xml", 6,
+         "<?site port?><!--site--><Receive_J1939><row DP='0' PGN='1' SA='0' TP='N' TP_Start='' TP_NByte='' "
+         "Delete='N' Mnemonic='m'><!--in row--></row>spare<Notes>pump 3</Notes></Receive_J1939>"},
+        {"ModbusM_SetAccess_entity", "ModbusM_SetAccess.xml", 4,
+         "<!DOCTYPE EtherNetIP_to_Modbus [<!ENTITY s \"1\">]><EtherNetIP_to_Modbus><Modbus_Read><row Slave_ID='&s;' "
+         "Type='Holding Register' Address='0' NPoint='1' PollTime='100' MaxError='3' Position='0' Bit='0' Swap='N' "
+         "Swap_Word='N' Mnemonic=''/></Modbus_Read><Modbus_Write>\r\n    </Modbus_Write><Modbus_Write><!-- spare "
+         "--></Modbus_Write></EtherNetIP_to_Modbus>"},
+    };
+    for (const auto& h : hand_made) {
+        Model_Code = h.Model;
+        Set_Files();
+        const int c = Fuzz_Table_Case(Project_Files()[std::size_t(File_Index(h.File))].Path, h.Model);
+        if (c < 0) continue;
+        Seed("table_loaders", h.Name,
+             B(c) + Project_File("ParGen.xml", ParGen_Of(h.Model)) + Project_File(h.File, h.Bytes));
+    }
 }
 
 void Image_Seeds() {

@@ -150,11 +150,67 @@ std::string CommentText(std::u16string_view text) {
     return out;
 }
 
+// The general entities a document type declares ("<!ENTITY name ..."), each
+// with the byte offset of its declaration. Parameter entities ("<!ENTITY %")
+// never stand in a value.
+struct DeclaredEntity {
+    std::string Name;
+    std::size_t Offset;
+};
+
+bool IsXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Those the file refers to: a value that reads "&name;" may else have
+// been written "&amp;name;", which is no reference.
+std::vector<DeclaredEntity> EntitiesDeclaredIn(std::string_view utf8) {
+    std::vector<DeclaredEntity> entities;
+    constexpr std::string_view Declaration = "<!ENTITY";
+    for (std::size_t at = utf8.find(Declaration); at != std::string_view::npos; at = utf8.find(Declaration, at + 1)) {
+        std::size_t i = at + Declaration.size();
+        while (i < utf8.size() && IsXmlBlank(utf8[i])) ++i;
+        if (i >= utf8.size() || utf8[i] == '%') continue;
+        const std::size_t start = i;
+        while (i < utf8.size() && !IsXmlBlank(utf8[i]) && utf8[i] != '>') ++i;
+        const std::string name(utf8.substr(start, i - start));
+        if (!name.empty() && utf8.find("&" + name + ";") != std::string_view::npos) entities.push_back({name, at});
+    }
+    return entities;
+}
+
+// The first entity of entities that a value under the document refers to.
+// The reader expands none but the five of XML itself and character
+// references, so a reference to one stays in the value as "&name;".
+// Walked without recursion, as CollectText.
+const DeclaredEntity* EntityInValues(const pugi::xml_document& doc, const std::vector<DeclaredEntity>& entities) {
+    auto refers = [&](const char* value) -> const DeclaredEntity* {
+        const std::string_view v(value);
+        if (v.find('&') == std::string_view::npos) return nullptr;
+        for (const DeclaredEntity& e : entities)
+            if (v.find("&" + e.Name + ";") != std::string_view::npos) return &e;
+        return nullptr;
+    };
+    pugi::xml_node n = doc.first_child();
+    while (n) {
+        if (n.type() == pugi::node_pcdata)
+            if (const DeclaredEntity* e = refers(n.value())) return e;
+        for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
+            if (const DeclaredEntity* e = refers(a.value())) return e;
+        if (n.first_child()) {
+            n = n.first_child();
+            continue;
+        }
+        while (n && !n.next_sibling()) n = n.parent();
+        if (n) n = n.next_sibling();
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 struct TXmlDocument::Impl {
     pugi::xml_document doc;
     std::string doctype;  // kept apart: the document's nodes stay as they were without it
+    bool keepEntityReferences = false;
     void Parse(std::string_view utf8, const String& source);
 };
 
@@ -163,18 +219,29 @@ void TXmlDocument::Impl::Parse(std::string_view utf8, const String& source) {
     doctype.clear();
     const pugi::xml_parse_result result =
         doc.load_buffer(utf8.data(), utf8.size(), kParseOptions | pugi::parse_doctype, pugi::encoding_utf8);
-    if (result) {
+    if (result)
         for (pugi::xml_node c = doc.first_child(); c; c = c.next_sibling())
             if (c.type() == pugi::node_doctype) {
                 doctype = c.value();
                 doc.remove_child(c);
                 break;
             }
-        return;
-    }
-    doc.reset();
     String message = u"Error in XML document";
     if (!source.empty()) message += u" \"" + source + u"\"";
+    if (result) {
+        // A value taken from an entity of the document type would read as
+        // the reference, not as what the file means: the document is refused.
+        if (keepEntityReferences) return;
+        const std::vector<DeclaredEntity> entities = EntitiesDeclaredIn(utf8);
+        const DeclaredEntity* used = entities.empty() ? nullptr : EntityInValues(doc, entities);
+        if (!used) return;
+        doc.reset();
+        const int line = LineAt(utf8, static_cast<std::ptrdiff_t>(used->Offset));
+        message += u": a value comes from the entity \"" + Utf8ToString(used->Name) +
+                   u"\" of the document type, which is not read, declared at line " + Utf8ToString(std::to_string(line));
+        throw EXmlError(message, line, XmlEntityInValue);
+    }
+    doc.reset();
     message += u": " + Utf8ToString(result.description());
     const int line = static_cast<int>(LineAt(utf8, result.offset));
     message += u" at line " + Utf8ToString(std::to_string(line));
@@ -204,6 +271,11 @@ String TXmlNode::NodeName() const {
 String TXmlNode::Value() const {
     const pugi::xml_node n = Wrap(node_);
     return n.type() == pugi::node_element ? String() : Utf8ToString(n.value());
+}
+
+String TXmlNode::Target() const {
+    const pugi::xml_node n = Wrap(node_);
+    return n.type() == pugi::node_pi ? Utf8ToString(n.name()) : String();
 }
 
 int TXmlNode::ChildCount() const {
@@ -400,10 +472,6 @@ void TXmlNode::AddInstruction(std::u16string_view target, std::u16string_view te
     pi.set_value(Utf8(text).c_str());
 }
 
-String TXmlNode::Target() const {
-    const pugi::xml_node n = Wrap(node_);
-    return n.type() == pugi::node_pi ? Utf8ToString(n.name()) : String();
-}
 
 void TXmlNode::AddText(std::u16string_view text) {
     pugi::xml_node n = Wrap(node_);
@@ -423,6 +491,7 @@ void TXmlDocument::LoadFromFile(const String& path, Int64 maxSize) {
 }
 
 void TXmlDocument::LoadFromFileBytes(ByteString bytes, const String& source) {
+    impl_->keepEntityReferences = keepEntityReferences_;
     const std::string utf8 = ToUtf8(bytes);
     // Released before the parser makes its own copy and its nodes.
     ByteString().swap(bytes);
@@ -430,11 +499,13 @@ void TXmlDocument::LoadFromFileBytes(ByteString bytes, const String& source) {
 }
 
 void TXmlDocument::LoadFromUtf8(std::string_view bytes) {
+    impl_->keepEntityReferences = keepEntityReferences_;
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
     impl_->Parse(bytes, String());
 }
 
 void TXmlDocument::LoadFromString(std::u16string_view xml) {
+    impl_->keepEntityReferences = keepEntityReferences_;
     if (!xml.empty() && xml.front() == u'\uFEFF') xml.remove_prefix(1);
     impl_->Parse(StringToUtf8(xml), String());
 }

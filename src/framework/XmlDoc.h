@@ -38,6 +38,8 @@ public:
     String NodeName() const;  // element name, empty for other kinds
     // The text of a comment, text or instruction node; empty for an element.
     String Value() const;
+    // The target of a processing instruction (<?target value?>); empty for other kinds.
+    String Target() const;
 
     // Child elements only: text, whitespace and comment nodes never count.
     int ChildCount() const;
@@ -69,10 +71,8 @@ public:
     void RemoveChild(TXmlNode child);
     // A comment as the element's last child.
     void AddComment(std::u16string_view text);
-    // A processing instruction as the element's last child; Target() reads
-    // an instruction's target back (empty for other kinds).
+    // A processing instruction as the element's last child.
     void AddInstruction(std::u16string_view target, std::u16string_view text);
-    String Target() const;
     // A text part as the element's last child, after what it holds already.
     void AddText(std::u16string_view text);
 
@@ -85,6 +85,10 @@ private:
     void* node_ = nullptr;
 };
 
+// EXmlError::Code of a document refused for a value taken from an entity of
+// its document type.
+inline constexpr int XmlEntityInValue = 1000;
+
 class TXmlDocument {
 public:
     TXmlDocument();
@@ -95,13 +99,20 @@ public:
     // Loading replaces the content. A file that cannot be read (also one
     // that is no regular file or is larger than maxSize, see ReadFileBytes)
     // raises EFOpenError; a malformed document raises EXmlError whose message
-    // names the problem and the line, also given as its Line and Code.
+    // names the problem and the line, also given as its Line and Code. So
+    // does a document with a value taken from an entity its document type
+    // declares, which the reader does not expand: the message names the
+    // entity and the line of its declaration, the Code is XmlEntityInValue.
     void LoadFromFile(const String& path, Int64 maxSize = MaxReadFileSize);
     // A file's bytes read already, taken as LoadFromFile takes them; source
     // names the file in the message of a malformed document.
     void LoadFromFileBytes(ByteString bytes, const String& source);
     void LoadFromUtf8(std::string_view bytes);
     void LoadFromString(std::u16string_view xml);
+    // For a reader of any XML rather than of the project's files (the grid's
+    // import): a value taken from an entity of the document type is read as
+    // its reference ("&name;") instead of refusing the document.
+    void KeepEntityReferences(bool keep) { keepEntityReferences_ = keep; }
 
     void Clear();
     std::vector<TXmlNode> TopLevelNodes() const;
@@ -135,4 +146,5 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    bool keepEntityReferences_ = false;
 };

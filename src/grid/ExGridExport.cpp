@@ -381,6 +381,8 @@ void TExGridTools::LoadFromXML(const String& FileName, bool LevelToRow, bool Loa
     // given to the parser, which would copy all of it first.
     bytes.resize(XMLDocumentBytes(bytes));
     TXmlDocument doc;
+    // Any XML is imported: a reference to an entity of its document type shows as it stands.
+    doc.KeepEntityReferences(true);
     try {
         doc.LoadFromFileBytes(std::move(bytes), FileName);
     } catch (const EXmlError& e) {

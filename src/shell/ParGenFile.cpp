@@ -112,16 +112,6 @@ std::vector<TParGenNote> Read_Notes(const TXmlDocument& doc) {
     return notes;
 }
 
-// A value that refers to an entity of the document type would reach the
-// converter as the reference itself: the file is refused, naming both.
-void Refuse_Entity_Values(const TXmlDocument& doc, const std::map<String, String>& values) {
-    for (const String& entity : doc.DeclaredEntities()) {
-        const String reference = u"&" + entity + u";";
-        for (const auto& [name, text] : values)
-            if (text.find(reference) != String::npos) throw EXmlError(Lang_Message(1992, {name, entity}));
-    }
-}
-
 }  // namespace
 
 TParGenFile TParGenFile::Load(const String& path) {
@@ -139,7 +129,6 @@ TParGenFile TParGenFile::Load(const String& path) {
         if (child.TryText(text)) file.values_.emplace(name, text);
         else file.unreadable_.insert(name);
     }
-    Refuse_Entity_Values(doc, file.values_);
     return file;
 }
 

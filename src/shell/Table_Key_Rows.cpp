@@ -282,8 +282,17 @@ bool SNMP_Row_Enabled(const std::optional<String>& enable) {
     return UpperCase(enable.value_or(missing)) == u"Y";
 }
 
-bool Holds_Nothing(const TXmlNode& element) {
-    return element.Attributes().empty() && element.ChildNodes().empty();
+bool Holds_No_Row(const TXmlNode& element) {
+    if (!element.Attributes().empty()) return false;
+    // The editors write an empty table with the line break and indentation
+    // a hand edit leaves in it; a comment or an instruction is a note.
+    for (const TXmlNode& node : element.ChildNodes()) {
+        const TXmlNodeKind kind = node.Kind();
+        if (kind == TXmlNodeKind::Comment || kind == TXmlNodeKind::ProcessingInstruction) continue;
+        if (kind == TXmlNodeKind::Text && Trim(node.Value()).empty()) continue;
+        return false;
+    }
+    return true;
 }
 
 std::vector<TUnshown_Element> Unshown_Elements(const TXmlNode& root, std::initializer_list<const char16_t*> tables) {
@@ -297,8 +306,8 @@ std::vector<TUnshown_Element> Unshown_Elements(const TXmlNode& root, std::initia
             shown.push_back(name);
             continue;
         }
-        // An element that holds nothing holds nothing its editor could miss.
-        if (Holds_Nothing(child)) continue;
+        // An element that holds no row holds no row its editor could miss.
+        if (Holds_No_Row(child)) continue;
         unshown.push_back({name, named});
     }
     return unshown;

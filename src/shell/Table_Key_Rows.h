@@ -195,13 +195,14 @@ struct TUnshown_Element {
     String Name;
     bool Repeated = false;  // a later element of a table's name, beside the first, which the editor shows
 };
-// True for an element without attributes and without any node inside (no
-// row, no text, no comment): dropping it loses nothing.
-bool Holds_Nothing(const TXmlNode& element);
+// True for an element without attributes that holds no element and no text
+// but blanks: only blanks, comments and instructions, which are no rows.
+// Dropping it drops no row (its notes are named by the editor's OK).
+bool Holds_No_Row(const TXmlNode& element);
 // The root's child elements that the editor of the tables named cannot
 // show, in file order: those of other names, and every one after the first
-// of a name, apart from those that hold nothing (Holds_Nothing), which every
-// door takes. The editor's show is then incomplete, and its OK asks before
+// of a name, apart from those that hold no row (Holds_No_Row), which every
+// door takes as an empty table. The editor's show is then incomplete, and its OK asks before
 // dropping them; the image builder and the description writers refuse the
 // file, naming the first (Unshown_Element_Words).
 std::vector<TUnshown_Element> Unshown_Elements(const TXmlNode& root, std::initializer_list<const char16_t*> tables);

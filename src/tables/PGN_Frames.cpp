@@ -9,6 +9,7 @@
 const char16_t* const Data_Page_Choices[2] = {u"0", u"1"};
 
 void PGN_Show_Table(TShow_Guard& guard, ITable_Rows& grid, const TPGN_Editor& editor, const String& path) {
+    guard.Read_As({&editor.Table});
     guard.Run(path, [&] {
         Reset_Rows(grid, editor.Table);
         if (!Table_File_Present(path)) return;

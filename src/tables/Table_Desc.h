@@ -28,6 +28,10 @@ struct TColumnDesc {
     // The text a missing attribute loads as; nullptr: the attribute must be
     // present and a missing one ends the loading.
     const char16_t* Missing_Default;
+    // How every door reads the text, where two spellings read alike (a box
+    // that reads "y" as ticked, which the show then writes "Y"); nullptr:
+    // as it stands. What OK counts as a row it changes follows it.
+    String (*Door_Reading)(const String& text) = nullptr;
 };
 
 constexpr std::uint32_t Window_Colour = 0xFF000000u;

@@ -6,8 +6,10 @@
 #include "framework/XmlDoc.h"
 #include "shell/Globals.h"
 #include "shell/ULanguage.h"
+#include "tables/Table_Notes.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -59,6 +61,8 @@ constexpr int Unreadable_Replace_Text = 1097, Partial_Replace_Text = 1098, Sizes
 constexpr int Unshown_Shown_Text = 1960, Missing_Shown_Text = 1961, Unshown_Replace_Text = 1962;
 // The questions before replacing a file changed on disk since the show.
 constexpr int Changed_Text = 1351, Changed_Unreadable_Text = 1352, Changed_Rows_Text = 1366;
+// The question before OK drops the notes of a file its show read whole.
+constexpr int Note_Replace_Text = 1980;
 
 bool Ask_Default_No(const String& question) {
     return MessageBox(0, question, u"Confirm", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
@@ -80,6 +84,23 @@ String Replace_Question(const String& path, const TXmlDocument& replacement, boo
         return changed ? Lang_Message(Changed_Text, {path}) : String();
     } catch (const Exception& e) {
         return Lang_Message(changed ? Changed_Unreadable_Text : Unreadable_Replace_Text, {path, e.Message()});
+    }
+}
+
+// The question before replacing the file at path, which the show read whole
+// and which did not change since, when it holds a note that the
+// replacement, written from the tables, drops: the first note is named.
+// Empty when it holds none.
+String Note_Question(const String& path, const TXmlDocument& replacement, std::span<const TTableDesc* const> tables) {
+    try {
+        TXmlDocument old;
+        old.LoadFromFile(path);
+        const std::optional<TTable_Note> note = First_Note(old, tables);
+        if (!note) return String();
+        const TRows_Lost r = Rows_Lost(old, replacement, tables);
+        return Lang_Message(Note_Replace_Text, {Note_Words(path, *note), IntToStr(r.Lost), IntToStr(r.Held)});
+    } catch (const Exception& e) {
+        return Lang_Message(Unreadable_Replace_Text, {path, e.Message()});
     }
 }
 
@@ -179,7 +200,11 @@ bool TShow_Guard::Confirm_Replace(const String& path, const TXmlDocument& replac
     // Nothing at the name: nothing to lose, also when it was deleted since the show.
     if (now.Standing == TFileIdentity::Nothing) return true;
     const bool changed = Changed_Since_Shown(path, now);
-    if (!changed && !incomplete_) return true;
+    if (!changed && !incomplete_) {
+        // The notes a hand edit put beside the rows go only on a Yes.
+        const String question = Note_Question(path, replacement, tables_);
+        return question.empty() || Ask_Default_No(question);
+    }
     // Writing would drop rows the user has not seen: those another
     // configurator on the project or a hand edit wrote since the show, or
     // those a failed show did not read. He is told which file and how much of

@@ -107,9 +107,11 @@ public:
     // stands at path is not what the show found there (another configurator
     // on the project, a hand edit), how many of the rows it holds now the
     // replacement drops or changes, or that it changed; else, after a failed
-    // show, how many of its rows the replacement drops or changes. A file
-    // deleted meanwhile, or a replacement that holds every row of a file the
-    // show could not read whole, needs no question.
+    // show, how many of its rows the replacement drops or changes; else,
+    // naming the first note the file holds (First_Note), which the
+    // replacement drops. A file deleted meanwhile, or a replacement that
+    // holds every row of a file the show could not read whole, needs no
+    // question.
     bool Confirm_Replace(const String& path, const TXmlDocument& replacement) const;
     // The replacement now stands at path: a later OK compares with it.
     void Written(const String& path);

@@ -1,6 +1,7 @@
 #include "tables/Table_Write.h"
 
 #include "framework/Dialogs.h"
+#include "framework/SysUtils.h"
 #include "framework/XmlDoc.h"
 #include "tables/Table_Frame.h"
 #include "tables/Table_Read.h"
@@ -33,24 +34,33 @@ void Collect_Rows(const TXmlNode& node, std::map<String, int>& rows, int& count)
     }
 }
 
-void Count_Rows(const std::vector<TXmlNode>& held, std::map<String, int>& rows, int& count) {
-    for (const TXmlNode& row : held) {
-        ++rows[Row_Key(row)];
-        ++count;
+// A row of a table as the doors read it: each column's text as its
+// reading takes it (a missing attribute as the column's default), whatever
+// the order of the attributes and whatever else the element carries, in
+// the table it stands in.
+String Row_Key(const TXmlNode& row, const TTableDesc& table, std::size_t tableIndex) {
+    String key = IntToStr(static_cast<int>(tableIndex)) + u'\x1D';
+    for (const TColumnDesc& c : table.Columns) {
+        std::optional<String> text = row.Attribute(c.Attribute);
+        if (!text && c.Missing_Default) text = String(c.Missing_Default);
+        // A missing attribute without a default: no door reads the row alike.
+        if (!text) key += u'\x1F';
+        else key += (c.Door_Reading ? c.Door_Reading(*text) : *text);
+        key += u'\x1E';
     }
+    return key;
 }
 
-void Collect_Rows(const TXmlNode& root, std::span<const TTableDesc* const> tables, std::map<String, int>& rows,
-                  int& count) {
-    if (tables.empty()) return Collect_Rows(root, rows, count);
-    Count_Rows(Held_Rows(root, tables), rows, count);
-}
+struct THeld_Row {
+    TXmlNode Row;
+    std::size_t Table;  // its index among the tables
+};
 
-}  // namespace
-
-std::vector<TXmlNode> Held_Rows(const TXmlNode& root, std::span<const TTableDesc* const> tables) {
-    std::vector<TXmlNode> held;
-    auto take = [&held](const TXmlNode& container, const TTableDesc& table) {
+// The rows of the tables under root as the doors read them, each with its table.
+std::vector<THeld_Row> Held_Table_Rows(const TXmlNode& root, std::span<const TTableDesc* const> tables) {
+    std::vector<THeld_Row> held;
+    auto take = [&held, tables](const TXmlNode& container, std::size_t t) {
+        const TTableDesc& table = *tables[t];
         const TColumnDesc* key = Column_At(table, table.Key_Col);
         for (const TXmlNode& row : container.Children()) {
             // A row without a key its table gives no default for ends
@@ -58,17 +68,34 @@ std::vector<TXmlNode> Held_Rows(const TXmlNode& root, std::span<const TTableDesc
             const std::optional<String> k = key ? Read_Key(row.Attribute(key->Attribute), key->Missing_Default)
                                                 : std::nullopt;
             if (k && Is_End_Key(table, *k)) break;
-            held.push_back(row);
+            held.push_back({row, t});
         }
     };
-    for (const TTableDesc* t : tables)
-        if (!t->Container) take(root, *t);
+    for (std::size_t t = 0; t < tables.size(); ++t)
+        if (!tables[t]->Container) take(root, t);
     for (const TXmlNode& element : root.Children())
-        for (const TTableDesc* t : tables)
-            if (t->Container && element.NodeName() == t->Container) {
-                take(element, *t);
+        for (std::size_t t = 0; t < tables.size(); ++t)
+            if (tables[t]->Container && element.NodeName() == tables[t]->Container) {
+                take(element, t);
                 break;
             }
+    return held;
+}
+
+void Collect_Rows(const TXmlNode& root, std::span<const TTableDesc* const> tables, std::map<String, int>& rows,
+                  int& count) {
+    if (tables.empty()) return Collect_Rows(root, rows, count);
+    for (const THeld_Row& h : Held_Table_Rows(root, tables)) {
+        ++rows[Row_Key(h.Row, *tables[h.Table], h.Table)];
+        ++count;
+    }
+}
+
+}  // namespace
+
+std::vector<TXmlNode> Held_Rows(const TXmlNode& root, std::span<const TTableDesc* const> tables) {
+    std::vector<TXmlNode> held;
+    for (const THeld_Row& h : Held_Table_Rows(root, tables)) held.push_back(h.Row);
     return held;
 }
 
@@ -100,6 +127,10 @@ void Build_Table_Document(TXmlDocument& doc, const char16_t* root, const String&
 TRows_Lost Rows_Lost(const String& path, const TXmlDocument& replacement, std::span<const TTableDesc* const> tables) {
     TXmlDocument old;
     old.LoadFromFile(path);
+    return Rows_Lost(old, replacement, tables);
+}
+
+TRows_Lost Rows_Lost(const TXmlDocument& old, const TXmlDocument& replacement, std::span<const TTableDesc* const> tables) {
     TRows_Lost r;
     std::map<String, int> held;
     Collect_Rows(old.DocumentElement(), tables, held, r.Held);

@@ -39,15 +39,19 @@ void Build_Table_Document(TXmlDocument& doc, const char16_t* root, const String&
 // holds no row that any of them reads.
 std::vector<TXmlNode> Held_Rows(const TXmlNode& root, std::span<const TTableDesc* const> tables);
 
-// The rows of the file at path that the replacement does not hold as they
-// are (compared by their attributes), and how many rows the file holds:
-// the rows of the tables as Held_Rows takes them; without tables, every
-// element with attributes. Raises when the file cannot be read.
+// The rows of the file at path that the replacement does not hold as the
+// doors read them (compared by their tables' columns, each by its reading),
+// and how many rows the file holds: the rows of the tables as Held_Rows
+// takes them; without tables, every element with attributes, compared by
+// their attributes. Raises when the file cannot be read.
 struct TRows_Lost {
     int Lost = 0;
     int Held = 0;
 };
 TRows_Lost Rows_Lost(const String& path, const TXmlDocument& replacement,
+                     std::span<const TTableDesc* const> tables = {});
+// The same of a file read already.
+TRows_Lost Rows_Lost(const TXmlDocument& old, const TXmlDocument& replacement,
                      std::span<const TTableDesc* const> tables = {});
 
 // Where every table editor replaces its file: after the guard's question

@@ -81,6 +81,7 @@ void TFDMXDefVal::FormCreate(TObject*) {
 }
 
 void TFDMXDefVal::FormShow(TObject*) {
+    show_.Read_As({&DMX_Table});
     show_.Run(Path_DMX_Default_Values, [&] {
         int channels = DMX_Max_Channels;
         show_.Sizes([&] { channels = DMX_Channel_Count(Path_ParGen); });

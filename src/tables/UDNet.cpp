@@ -27,6 +27,7 @@ constexpr int Max_MAC_ID = 63, Max_Byte_Count = 65535;
 const TTableDesc DNet_Table = {nullptr, u"row", dnet_col::ID, false, DNet_Row_Count, DNet_Columns};
 
 void DNet_Show_Table(TShow_Guard& guard, ITable_Rows& grid, const String& path) {
+    guard.Read_As({&DNet_Table});
     guard.Run(path, [&] {
         Reset_Rows(grid, DNet_Table);
         if (!Table_File_Present(path)) return;

@@ -72,6 +72,7 @@ void TFNodeGuard::Set_Lang() {
 }
 
 void TFNodeGuard::FormShow(TObject*) {
+    show_.Read_As({&NodeGuard_Table});
     show_.Run(Path_NodeGuard, [&] {
         Reset_Rows(*rows_, NodeGuard_Table);
         Show_Kept_Rows(String());

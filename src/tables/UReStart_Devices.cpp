@@ -71,6 +71,7 @@ void TFReStart_Devices::Set_Lang() {
 }
 
 void TFReStart_Devices::FormShow(TObject*) {
+    show_.Read_As({&ReStart_Table});
     show_.Run(Path_ReStart_CANopen, [&] {
         ReStart_Reset(*rows_);
         Show_Kept_Rows(String());

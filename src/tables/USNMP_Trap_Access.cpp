@@ -24,10 +24,13 @@ const char16_t* const Conversion_Choices[] = {u"None",       u"Float",      u"Fl
 // The Position choices are filled on show from the map's size.
 constexpr std::span<const char16_t* const> No_Choices;
 
+// A row's box as every door reads it (SNMP_Row_Enabled): "y" is ticked too.
+String Enable_Reading(const String& text) { return SNMP_Row_Enabled(text) ? u"Y" : u"N"; }
+
 using K = TColKind;
 // Widths of Mnemonic are set by the column set-up.
 const TColumnDesc Read_Columns[] = {
-    {1, 1017, K::CheckBox, No_Choices, 0, 50, 0xFFD8B0, u"Enable", u"Y"},
+    {1, 1017, K::CheckBox, No_Choices, 0, 50, 0xFFD8B0, u"Enable", u"Y", Enable_Reading},
     {2, 1018, K::ComboEdit, Community_Choices, 15, 130, 0xE0FAFE, SNMP_Map_Key, u""},
     {3, 1019, K::ComboList, Type_Choices, 0, 60, 0xE0FAFE, u"Type", u""},
     {4, 1020, K::CheckBox, No_Choices, 0, 75, 0xA8FFA8, u"On_Change", u"N"},
@@ -43,7 +46,7 @@ const TColumnDesc Read_Columns[] = {
     {14, 1029, K::Normal, No_Choices, 0, 230, 0xFFFFFF, u"Mnemonic", u""},
 };
 const TColumnDesc Write_Columns[] = {
-    {1, 1031, K::CheckBox, No_Choices, 0, 50, 0xFFD8B0, u"Enable", u"Y"},
+    {1, 1031, K::CheckBox, No_Choices, 0, 50, 0xFFD8B0, u"Enable", u"Y", Enable_Reading},
     {2, 1032, K::ComboEdit, Community_Choices, 15, 130, 0xE0FAFE, SNMP_Map_Key, u""},
     {3, 1033, K::ComboList, Type_Choices, 0, 60, 0xE0FAFE, u"Type", u""},
     {4, 1034, K::ComboList, No_Choices, 0, 60, 0xFCD6F4, u"Position", u""},

@@ -1,11 +1,13 @@
 // The elements of a table file beside the tables its editor shows, judged
 // alike at every door: the editor's show and OK, Update Device and the
-// description writer that reads the file. An element that holds nothing is
-// taken by every door (the editor's OK writes the file as from the tables
-// alone); one that holds anything (a second table element with rows, a
-// note with text or attributes) is named by the editor's show in the words
-// with which Update Device and the writer refuse the file, and the editor's
-// OK asks, naming it again, before it writes the file without it.
+// description writer that reads the file. An element that holds no row
+// (nothing, blanks or a comment) is taken by every door as an empty table
+// (the editor's OK writes the file as from the tables alone, asking first
+// when that drops a comment); one that holds anything (a second table
+// element with rows, a note with text or attributes) is named by the
+// editor's show in the words with which Update Device and the writer refuse
+// the file, and the editor's OK asks, naming it again, before it writes the
+// file without it.
 #include "BuilderWords.h"
 #include "CheckedEds.h"
 #include "DescFixture.h"
@@ -111,6 +113,7 @@ struct TElement_Case {
     std::string Words;  // the words every door names the element in; empty: every door takes the file
     int Lost = 0;       // the rows of the element, which OK would drop
     int Held = 0;       // the rows of the file as the doors read them
+    std::string Note = {};  // where every door takes the file: the note OK names before it drops it
 };
 
 // The rows of table t as the model's editor writes them: the M-Bus master
@@ -154,10 +157,19 @@ std::vector<TElement_Case> Element_Cases(const TFile_Kind& kind, const std::vect
         return file + " has a second \"" + name + "\" element, whose rows its editor does not show";
     };
     const std::string note = file + " has a \"Notes\" element, which its editor does not show";
+    auto comment_in = [&](const std::string& text, const std::string& where) {
+        return file + " holds the comment \"" + text + "\" in \"" + where + "\", which its editor does not keep";
+    };
     std::vector<TElement_Case> cases;
     for (std::size_t i = 0; i < kind.Tables.size(); ++i) {
         const std::string& name = kind.Tables[i].Name;
         cases.push_back({"an empty second " + name, shown + "<" + name + "/>", "", 0, rows});
+        // Blanks and comments are no rows: the element is an empty table to every door.
+        cases.push_back({"a second " + name + " of a line break and indentation",
+                         shown + "<" + name + ">\r\n    </" + name + ">", "", 0, rows});
+        cases.push_back({"a second " + name + " of one blank", shown + "<" + name + "> </" + name + ">", "", 0, rows});
+        cases.push_back({"a second " + name + " holding a comment", shown + "<" + name + "><!-- spare --></" + name + ">",
+                         "", 0, rows, comment_in("spare", name)});
         cases.push_back({"a second " + name + " with a row", shown + "<" + name + ">" + row_of(i) + "</" + name + ">",
                          second(name), 1, rows + 1});
         // An empty element first: the editor shows it, and the one with the row is the second.
@@ -175,7 +187,8 @@ std::vector<TElement_Case> Element_Cases(const TFile_Kind& kind, const std::vect
     cases.push_back({"an empty note with its end tag", "<Notes></Notes>" + shown, "", 0, rows});
     cases.push_back({"a note of text", shown + "<Notes>checked by hand</Notes>", note, 0, rows});
     cases.push_back({"a note with an attribute", shown + R"(<Notes by="me"/>)", note, 0, rows});
-    cases.push_back({"a note with a comment", shown + "<Notes><!-- checked --></Notes>", note, 0, rows});
+    cases.push_back({"a note with a comment", shown + "<Notes><!-- checked --></Notes>", "", 0, rows,
+                     comment_in("checked", "Notes")});
     cases.push_back({"a note holding a row", shown + "<Notes>" + row_of(0) + "</Notes>", note, 0, rows});
     return cases;
 }
@@ -252,6 +265,18 @@ TEST_F(TableElements, EveryDoorTakesAnEmptyElementAndNamesOneThatHoldsAnythingIn
                 Table(kind.File, kind.Root, c.Body);
                 const std::string file = dir.read(kind.File);
                 const String words = Utf8ToString(c.Words);
+                if (c.Words.empty() && !c.Note.empty()) {
+                    EXPECT_EQ(Builder_Words(model), "(built)");
+                    EXPECT_EQ(Writer_Words(kind.Writer), "");
+                    // The show has nothing to say; OK names the note, and No keeps the file.
+                    EXPECT_EQ(Show_And_OK(kind, onShow), mrCancel);
+                    EXPECT_TRUE(onShow.empty());
+                    ASSERT_EQ(dialogs.Shown.size(), 1u);
+                    EXPECT_EQ(dialogs.Shown[0].Text, Lang_Message(1980, {Utf8ToString(c.Note), u"0", IntToStr(c.Held)}));
+                    EXPECT_EQ(dialogs.Shown[0].Answer, IDNO);
+                    EXPECT_EQ(dir.read(kind.File), file);
+                    continue;
+                }
                 if (c.Words.empty()) {
                     EXPECT_EQ(Builder_Words(model), "(built)");
                     EXPECT_EQ(Writer_Words(kind.Writer), "");
@@ -318,6 +343,9 @@ TEST_F(TableElements, TheEditorsCountNameAndShowTheRowsAsTheOtherDoorsReadThem) 
     const std::string snmp_write_blank = R"(<row Enable="Y" Community_Name="" Type="Int" Position="3" Bit="0" NumBits="8" Description="c" Conversion="None" Mnemonic=""/>)";
     const std::string second_read = R"(<row Slave_ID="2")" + Modbus_Tail + R"( Mnemonic=""/>)";
     const std::string snmp_file = "\"" + StringToUtf8(P("SNMP_Trap.xml")) + "\"";
+    const std::string y_read = R"(<row Enable="y" Community_Name="public" Description="y")" + SNMP_Tail;
+    const std::string second_snmp =
+        R"("SNMP_Trap.xml" has a second "SNMP_Trap_Read" element, whose rows its editor does not show)";
     auto ticked = [](bool read, int row) {
         return [read, row](TForm& f) {
             auto& w = static_cast<TFSNMP_Trap_Access&>(f);
@@ -364,6 +392,15 @@ TEST_F(TableElements, TheEditorsCountNameAndShowTheRowsAsTheOtherDoorsReadThem) 
              std::string(R"(<row Enable="y" Community_Name="public" Type="Int" Position="2" Bit="0" NumBits="8" Description="b" Conversion="None" Mnemonic=""/>)") +
              "</SNMP_Trap_Write>",
          {}, {}, "(built)", ticked(false, 1)},
+        // The show ticks a row of "y", which OK writes "Y": the doors read it alike, and no question counts it.
+        {"model 21 with a read row of \"y\" and a write row, which OK drops", 21, Kind_Of("SNMP_Trap.xml"),
+         "<SNMP_Trap_Read>" + y_read + "</SNMP_Trap_Read><SNMP_Trap_Write>" + SNMP_Write + "</SNMP_Trap_Write>",
+         {}, {StringToUtf8(Lang_Message(1940, {P("SNMP_Trap.xml"), u"1", u"2"}))}},
+        {"a read row of \"y\" and a second read table with a row", 15, Kind_Of("SNMP_Trap.xml"),
+         "<SNMP_Trap_Read>" + y_read + "</SNMP_Trap_Read><SNMP_Trap_Write/><SNMP_Trap_Read>" + SNMP_Read +
+             "</SNMP_Trap_Read>",
+         {StringToUtf8(Lang_Message(1960, {Utf8ToString(second_snmp)}))},
+         {StringToUtf8(Lang_Message(1962, {Utf8ToString(second_snmp), u"1", u"2"}))}, second_snmp},
         {"129 receive PDOs", 24, Kind_Of("PDO_CANopen.xml"),
          "<Receive_PDO>" + Rows(129, [](int i) { return R"(<row COB-ID=")" + std::to_string(0x181 + i) + "\"" + PDO_Tail + R"( TimeOut="0" Mnemonic=""/>)"; }) +
              "</Receive_PDO><Transmit_PDO/>",
@@ -403,5 +440,49 @@ TEST_F(TableElements, TheEditorsCountNameAndShowTheRowsAsTheOtherDoorsReadThem) 
         if (!c.At_OK.empty()) {
             EXPECT_EQ(dir.read(c.Kind.File), file);
         }
+    }
+}
+
+// A table file whose value comes from an entity of its document type, which
+// no door expands: Update Device, the description writer and the editor's
+// show refuse it naming the entity, and the editor's OK keeps it on No.
+TEST_F(TableElements, EveryDoorRefusesAValueFromAnEntityOfTheDocumentTypeNamingIt) {
+    const std::string named = "a value comes from the entity \"site\" of the document type, which is not read";
+    for (const TFile_Kind& kind : File_Kinds()) {
+        const int model = kind.Models.front();
+        SCOPED_TRACE(kind.File + ", model " + std::to_string(model));
+        Model_Code = model;
+        for (const TFile_Kind& k : File_Kinds()) std::filesystem::remove(dir.file(k.File));
+        std::filesystem::remove(dir.file("out.eds"));
+        std::string body;
+        for (const TTable_Element& t : kind.Tables) body += "<" + t.Name + ">" + Shown_Row(kind, t, model) + "</" + t.Name + ">";
+        // The first row's mnemonic from the entity.
+        body.replace(body.find(R"(Mnemonic="")"), 11, R"(Mnemonic="&site;")");
+        dir.write(kind.File, "<!DOCTYPE " + kind.Root + " [<!ENTITY site \"pump 3\">]>\r\n<" + kind.Root + ">" + body +
+                                 "</" + kind.Root + ">\r\n");
+        const std::string file = dir.read(kind.File);
+        // Update Device reads the file unless the model's map type leaves the SNMP map unread.
+        const std::string built = Builder_Words(model);
+        if (built != "(built)") {
+            EXPECT_NE(built.find(named), std::string::npos) << built;
+        }
+        if (kind.Writer != TWriter::None) {
+            // The writer's own failure or the reader's, whichever the writer lets through.
+            std::string words;
+            try {
+                words = Writer_Words(kind.Writer);
+            } catch (const Exception& e) {
+                words = StringToUtf8(e.Message());
+            }
+            EXPECT_NE(words.find(named), std::string::npos) << words;
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out.eds")));
+        std::vector<TScriptedDialogService::Record> onShow;
+        EXPECT_EQ(Show_And_OK(kind, onShow), mrCancel);
+        ASSERT_EQ(onShow.size(), 1u);
+        EXPECT_NE(StringToUtf8(onShow[0].Text).find(named), std::string::npos) << StringToUtf8(onShow[0].Text);
+        ASSERT_EQ(dialogs.Shown.size(), 2u);
+        EXPECT_EQ(dialogs.Shown[1].Answer, IDNO);
+        EXPECT_EQ(dir.read(kind.File), file);
     }
 }

@@ -197,6 +197,50 @@ TEST(XmlDoc, MalformedDocumentNamesProblemAndLine) {
     }
 }
 
+// The reader expands no entity a document type declares: a document with a
+// value taken from one is refused, naming the entity and its declaration's
+// line; a declared entity no value takes, a reference in a comment or a
+// section of character data, and the entities of XML itself read as ever.
+TEST(XmlDoc, AValueTakenFromAnEntityOfTheDocumentTypeIsRefusedNamingIt) {
+    const std::string type = "<!DOCTYPE R [\n<!ENTITY % p \"x\">\n<!ENTITY port \"10001\">\n]>\n";
+    const struct {
+        const char* what;
+        std::string xml;
+        const char* refused;  // the entity named; nullptr: read
+    } cases[] = {
+        {"an attribute", type + "<R><row Port=\"&port;\"/></R>", "port"},
+        {"a text", type + "<R><Port>&port;</Port></R>", "port"},
+        {"a text among others", type + "<R><Port>1&port;2</Port></R>", "port"},
+        {"declared, taken by no value", type + "<R><Port>1</Port></R>", nullptr},
+        {"a reference in a comment", type + "<R><!-- &port; --></R>", nullptr},
+        {"a reference in character data", type + "<R><![CDATA[&port;]]></R>", nullptr},
+        {"the entities of XML and a character reference", type + "<R a=\"&amp;port;&#65;\">&lt;&gt;</R>", nullptr},
+        {"no document type", "<R><Port>&amp;port;</Port></R>", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TXmlDocument doc;
+        try {
+            doc.LoadFromUtf8(c.xml);
+            EXPECT_EQ(c.refused, nullptr);
+            EXPECT_FALSE(doc.DocumentElement().IsNull());
+        } catch (const EXmlError& e) {
+            ASSERT_NE(c.refused, nullptr) << StringToUtf8(e.Message());
+            EXPECT_EQ(StringToUtf8(e.Message()),
+                      std::string("Error in XML document: a value comes from the entity \"") + c.refused +
+                          "\" of the document type, which is not read, declared at line 3");
+            EXPECT_EQ(e.Line(), 3);
+            EXPECT_EQ(e.Code(), XmlEntityInValue);
+            EXPECT_TRUE(doc.DocumentElement().IsNull());  // nothing half-loaded
+        }
+    }
+    // A reader of any XML (the grid's import) reads the reference as it stands.
+    TXmlDocument any;
+    any.KeepEntityReferences(true);
+    any.LoadFromUtf8(type + "<R><Port>&port;</Port></R>");
+    EXPECT_EQ(any.DocumentElement().ChildNode(u"Port").Text(), u"&port;");
+}
+
 TEST(XmlDoc, ChildNodesTextAndAttributesComeInDocumentOrder) {
     TXmlDocument doc;
     doc.LoadFromUtf8("<list>\r\n"
@@ -309,6 +353,7 @@ TEST(XmlDoc, ADocumentTypeIsReadApartAndNamesItsEntities) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         TXmlDocument doc;
+        doc.KeepEntityReferences(true);  // a value from an entity is else refused
         doc.LoadFromUtf8(c.Xml);
         EXPECT_EQ(StringToUtf8(doc.DocumentType()), c.Type);
         EXPECT_EQ(doc.DeclaredEntities(), c.Entities);
@@ -318,6 +363,7 @@ TEST(XmlDoc, ADocumentTypeIsReadApartAndNamesItsEntities) {
     }
     // Read again, a document without a type has none left from before.
     TXmlDocument doc;
+    doc.KeepEntityReferences(true);
     doc.LoadFromUtf8(cases[2].Xml);
     doc.LoadFromUtf8("<R/>");
     EXPECT_EQ(doc.DocumentType(), u"");

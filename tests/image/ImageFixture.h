@@ -47,7 +47,7 @@ public:
             for (const std::string& r : writeRows) xml += row(r);
             xml += "</SNMP_Trap_Write>";
         }
-        dir_.write("proj/SNMP_Trap.xml", xml + "</SNMP_Trap>\r\n<!--Version 1.000-->\r\n");
+        dir_.write("proj/SNMP_Trap.xml", xml + "</SNMP_Trap>\r\n" + Version_Comment);
     }
     void Raw_File(const std::string& name, const std::string& bytes) const { dir_.write("proj/" + name, bytes); }
 
@@ -114,7 +114,8 @@ public:
     }
 
 private:
-    static constexpr const char* Version_Comment = "<!--Version 1.000-->\r\n";
+    // The comment the editors write after the root.
+    static constexpr const char* Version_Comment = "<!--SW_VERSION = 1.000-->\r\n";
     void Requests(const std::string& file, const std::string& root, const std::vector<std::string>& readRows,
                   const std::vector<std::string>& writeRows) const {
         std::string xml = "<" + root + ">\r\n";

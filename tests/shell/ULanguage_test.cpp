@@ -43,8 +43,8 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
     for (int i = 0; i < 2000; ++i)
         if (Lang_Table[i] != u" ")
             ++listed;
-    EXPECT_EQ(listed, 1430);
-    EXPECT_EQ(Texts_Hash(), 0x2b9a5dff314483c5ULL);
+    EXPECT_EQ(listed, 1437);
+    EXPECT_EQ(Texts_Hash(), 0xb875910c5ea72ac9ULL);
 
     const struct {
         int index;
@@ -63,6 +63,8 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
         {88, " PROFINET "},
         {203, "N\u00B0"},
         {244, "!! Transmition Type must be \"On Data Change\" or \"On Timer\""},
+        // The write table's exclusion names the write table.
+        {538, "!! [SDO in Write] Index must be different from 0x7000 to 0x701D and from 0x7050 to 0x706D"},
         {642, " "},
         {973, "M-Bus network configuration already exists for this configuration. Do you want to continue?"},
         {1100, "Row Already used. Do you want to overwrite the values?"},

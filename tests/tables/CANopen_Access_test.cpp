@@ -81,9 +81,8 @@ TEST(CANopenAccess, EachTableChecksItsRowsInOrderWithItsTexts) {
          "Error row 2!! [SDO in Read] Index must be between 0x2000 and 0x7FFF"},
         {"server write 0x8000", Server_Write, {{sv::Index, "0x8000"}}, 1440,
          "Error row 2!! [SDO in Write] Index must be between 0x2000 and 0x7FFF"},
-        // The text table names the read table in the write table's exclusion text too.
         {"server write 0x7010", Server_Write, {{sv::Index, "0x7010"}}, 1440,
-         "Error row 2" + StringToUtf8(Lang_Table[538])},
+         "Error row 2!! [SDO in Write] Index must be different from 0x7000 to 0x701D and from 0x7050 to 0x706D"},
         {"server subindex 256", Server_Read, {{sv::SubIndex, "256"}}, 1440,
          "Error row 2!! [SDO in Read] SubIndex must be between 0x00 and 0xFF"},
         {"server N Byte 3", Server_Read, {{sv::NByte, "3"}}, 1440, "Error row 2!! [SDO in Read] N Byte must be 1 or 2 or 4"},

@@ -140,15 +140,17 @@ TEST_F(SnmpWindows, Model21IgnoresAndEmptiesTheWriteMapOnlyWhenConfirmed) {
     EXPECT_EQ(dir.read("SNMP_Trap.xml"), Golden("SNMP_Trap_21.xml"));
 }
 
+// The show stops at the missing read map, before the write map's row: OK
+// would drop that row, and asks.
 TEST_F(SnmpWindows, AFailedShowAsksBeforeOkAndCancelLeavesTheFile) {
     Model_Code = 17;
-    const std::string original = "<SNMP_Trap><SNMP_Trap_Read><row Community_Name='a' Type='Int' Position='0' Bit='0' "
-                                 "NumBits='8' IP_Address='1.2.3.4'/></SNMP_Trap_Read></SNMP_Trap>";
+    const std::string original = "<SNMP_Trap><SNMP_Trap_Write><row Community_Name='a' Type='Int' Position='0' Bit='0' "
+                                 "NumBits='8'/></SNMP_Trap_Write></SNMP_Trap>";
     dir.write("SNMP_Trap.xml", original);
     auto w = Make_Window<TFSNMP_Trap_Access>();
     dialogs.OnModalForm = [&](TCustomForm*) {
-        ASSERT_EQ(dialogs.Shown.size(), 1u);  // the missing write map
-        EXPECT_EQ(w->ACG_SNMP_Read->GetCellEx(Community, 1), u"a");
+        ASSERT_EQ(dialogs.Shown.size(), 1u);  // the missing read map
+        EXPECT_EQ(w->ACG_SNMP_Write->GetCellEx(Community, 1), u"");
         dialogs.AnswerBox(IDNO);
         w->Btn_OK->Click();
         EXPECT_EQ(w->ModalResult(), mrNone);

@@ -943,3 +943,159 @@ TEST_F(TableFrameEditors, ARowBeyondWhatTheMapsAndOffsetsFollowGoesOnlyOnAYes) {
         }
     }
 }
+
+namespace {
+
+// The root element's name, from an editor's file head ("<Root><Table>").
+std::string Root_Of(const TEditor& e) {
+    const std::string head = e.head;
+    return head.substr(1, head.find('>') - 1);
+}
+
+// The element the rows stand in.
+std::string Rows_Element(const TEditor& e) {
+    return e.table.Container ? StringToUtf8(e.table.Container) : Root_Of(e);
+}
+
+// Row i of an editor with one more attribute, which no door reads.
+std::string With_Unread_Attribute(const TEditor& e, int i) {
+    std::string row = e.row(i);
+    return row.insert(row.find(' '), " Seen_By='me'");
+}
+
+// Row i of an editor with its key emptied: the row that ends the table.
+std::string End_Row(const TEditor& e, int i) {
+    const std::string key = StringToUtf8(Column_At(e.table, e.table.Key_Col)->Attribute) + "='";
+    std::string row = e.row(i);
+    const std::size_t at = row.find(" " + key) + 1 + key.size();
+    return row.erase(at, row.find('\'', at) - at);
+}
+
+}  // namespace
+
+// A file changed behind the window, its rows as the doors read them: OK's
+// question counts neither a row whose only change is one no door reads nor
+// the rows after the one that ends the table.
+TEST_F(TableFrameEditors, TheQuestionOfAChangedFileCountsTheRowsAsTheDoorsReadThem) {
+    for (const TEditor& e : Editors()) {
+        Model_Code = e.model;
+        std::filesystem::remove(dir.file("ParGen.xml"));
+        const String path = S(dir.file("table.xml"));
+        struct TCase {
+            std::string what, file;
+            String question;
+        };
+        std::vector<TCase> cases = {
+            {"a row given an attribute no door reads", e.head + e.row(1) + With_Unread_Attribute(e, 2) + e.row(3) + e.tail,
+             Lang_Message(1351, {path})},
+        };
+        // Three rows the doors read, the row that ends them, and one after it.
+        if (e.table.Key_Col != No_Key_Col)
+            cases.push_back({"five rows, the fourth ending the table",
+                             e.head + e.row(101) + e.row(102) + e.row(103) + End_Row(e, 104) + e.row(105) + e.tail,
+                             Lang_Message(1366, {path, u"3", u"3"})});
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(e.name) + ": " + c.what);
+            dir.write("table.xml", e.file(3));
+            dialogs.Shown.clear();
+            auto w = e.make();
+            dialogs.OnModalForm = [&](TCustomForm*) {
+                dir.write("table.xml", c.file);
+                w->Btn_OK->Click();
+                if (w->ModalResult() == mrNone) w->Btn_Cancel->Click();
+            };
+            EXPECT_EQ(w->ShowModal(), mrCancel);
+            ASSERT_EQ(dialogs.Shown.size(), 1u);
+            EXPECT_EQ(dialogs.Shown[0].Text, c.question);
+            EXPECT_EQ(dialogs.Shown[0].Answer, IDNO);
+            EXPECT_EQ(dir.read("table.xml"), c.file);
+        }
+    }
+}
+
+// Notes a hand edit put into a table file, which the editor's OK, writing
+// the file from its tables, cannot keep: OK names the first in a question
+// whose default is No, and No keeps the file; Yes writes the rows shown.
+TEST_F(TableFrameEditors, ANoteOfTheFileGoesOnlyOnAYesToAQuestionThatNamesIt) {
+    for (const TEditor& e : Editors()) {
+        Model_Code = e.model;
+        std::filesystem::remove(dir.file("ParGen.xml"));
+        const String path = S(dir.file("table.xml"));
+        const std::string rows = Rows_Element(e), root = Root_Of(e), head = e.head, tail = e.tail;
+        const std::string row_element = StringToUtf8(e.table.Row_Element);
+        // What OK writes of the file's two rows without a note.
+        dir.write("table.xml", e.file(2));
+        dialogs.Shown.clear();
+        ASSERT_EQ(Show_And_OK(*e.make()), mrOk) << e.name;
+        const std::string written = dir.read("table.xml");
+        // The file's two rows with a note; nothing when the note is none.
+        auto words = [](const std::string& what) {
+            return "\"table.xml\" holds " + what + ", which its editor does not keep";
+        };
+        std::string in_row = e.row(1);
+        in_row.replace(in_row.rfind("/>"), 2, "><!--in row--></" + row_element + ">");
+        // A table without a key reads every element as a row, a note element too.
+        const bool keyless = e.table.Key_Col == No_Key_Col;
+        const struct {
+            std::string what, file, note;
+            int held = 2;
+        } cases[] = {
+            {"a comment before the root", "<!--site-->" + e.file(2), words("the comment \"site\"")},
+            {"an instruction before the root", "<?site port 3?>" + e.file(2),
+             words("the processing instruction \"site port 3\"")},
+            {"a comment directly under the root", "<" + root + "><!--r-->" + head.substr(root.size() + 2) + e.row(1) +
+                                                      e.row(2) + tail,
+             words("the comment \"r\" in \"" + root + "\"")},
+            {"a comment among the rows", head + e.row(1) + "<!--between-->" + e.row(2) + tail,
+             words("the comment \"between\" in \"" + rows + "\"")},
+            {"an instruction among the rows", head + e.row(1) + "<?pi x?>" + e.row(2) + tail,
+             words("the processing instruction \"pi x\" in \"" + rows + "\"")},
+            {"a text among the rows", head + e.row(1) + "spare" + e.row(2) + tail,
+             words("the text \"spare\" in \"" + rows + "\"")},
+            {"a comment inside a row", head + in_row + e.row(2) + tail,
+             words("the comment \"in row\" in \"" + row_element + "\"")},
+            {"a comment after the version comment", e.file(2) + "<!--SW_VERSION = 1.000--><!--kept-->",
+             words("the comment \"kept\"")},
+            {"a Notes element after the rows", head + e.row(1) + e.row(2) + "<Notes>pump 3</Notes>" + tail,
+             keyless ? words("the text \"pump 3\" in \"Notes\"") : words("the element \"Notes\" in \"" + rows + "\""),
+             keyless ? 3 : 2},
+            {"the version comment alone", e.file(2) + "<!--SW_VERSION = 9.999-->", ""},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(e.name) + ": " + c.what);
+            dir.write("table.xml", c.file);
+            dialogs.Shown.clear();
+            auto w = e.make();
+            const int result = Show_And_OK(*w);
+            if (c.note.empty()) {
+                EXPECT_EQ(result, mrOk);
+                EXPECT_TRUE(dialogs.Shown.empty());
+                EXPECT_EQ(dir.read("table.xml"), written);
+                continue;
+            }
+            EXPECT_EQ(result, mrCancel);
+            ASSERT_FALSE(dialogs.Shown.empty());
+            EXPECT_EQ(dialogs.Shown.back().Answer, IDNO);
+            EXPECT_EQ(dir.read("table.xml"), c.file);
+            // A show that read the file whole says nothing; a note element
+            // read as a row that lacks a key its table requires stops the
+            // show, which says so, and OK asks about the file read in part.
+            const bool whole = dialogs.Shown.size() == 1u;
+            if (whole) {
+                EXPECT_EQ(dialogs.Shown[0].Text, Lang_Message(1980, {Utf8ToString(c.note), u"0", IntToStr(c.held)}));
+            }
+            // Yes writes what the window shows, and the next OK asks nothing.
+            dialogs.Shown.clear();
+            if (!whole) dialogs.AnswerBox(IDOK);
+            dialogs.AnswerBox(IDYES);
+            EXPECT_EQ(Show_And_OK(*w), mrOk);
+            // A note element a keyless table reads as a row is written as one.
+            if (c.held == 2) {
+                EXPECT_EQ(dir.read("table.xml"), written);
+            }
+            dialogs.Shown.clear();
+            EXPECT_EQ(Show_And_OK(*e.make()), mrOk);
+            EXPECT_TRUE(dialogs.Shown.empty());
+        }
+    }
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The notes of a table file: what a hand edit put beside its rows (a
+// comment, a processing instruction, a text, an element that is no row),
+// which no door reads as a row. An editor's OK writes the file anew from its
+// tables and so cannot keep them: it names the first in its question before
+// it drops them (TShow_Guard::Confirm_Replace).
+
+#include "framework/System.h"
+#include "tables/Table_Desc.h"
+
+#include <optional>
+#include <span>
+
+class TXmlDocument;
+
+enum class TNote_Kind { Comment, Instruction, Text, Element };
+
+struct TTable_Note {
+    TNote_Kind Kind = TNote_Kind::Comment;
+    String Text;   // the comment's or the text's words, the instruction, or the element's name
+    String Where;  // the element it stands in; empty: beside the root
+};
+
+// The first note of the document in file order; nothing when it holds none.
+// The version comment after the root is the editors' own, which they write
+// anew. The rows of the tables named (Read_As) stand in their containers;
+// an element there that is no row and holds something is a note, and so is
+// an element inside a row. Without tables only comments, instructions and
+// texts are told.
+std::optional<TTable_Note> First_Note(const TXmlDocument& doc, std::span<const TTableDesc* const> tables);
+
+// The words that name a note of the file at path, without a final full
+// stop: "<file>" holds the comment "<text>" ..., which its editor does not keep.
+String Note_Words(const String& path, const TTable_Note& note);

@@ -1,0 +1,111 @@
+#include "tables/Table_Notes.h"
+
+#include "framework/SysUtils.h"
+#include "framework/XmlDoc.h"
+#include "shell/ULanguage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr std::span<const char16_t* const> None;
+const TColumnDesc Columns[] = {
+    {1, 0, TColKind::Normal, None, 0, 50, Window_Colour, u"Key", u""},
+    {2, 0, TColKind::Normal, None, 0, 50, Window_Colour, u"Note", u""},
+};
+// Rows in a table element, rows under the root, rows without a key.
+const TTableDesc In_Table = {u"Rows", u"row", 1, false, 3, Columns};
+const TTableDesc Under_Root = {nullptr, u"row", 1, false, 3, Columns};
+const TTableDesc Keyless = {nullptr, u"row", No_Key_Col, false, 3, Columns};
+
+// The note as "kind:text@where", or "none".
+std::string Note_Of(const std::string& xml, std::initializer_list<const TTableDesc*> tables) {
+    TXmlDocument doc;
+    doc.LoadFromUtf8(xml);
+    const std::vector<const TTableDesc*> t(tables);
+    const std::optional<TTable_Note> note = First_Note(doc, t);
+    if (!note) return "none";
+    const char* kinds[] = {"comment", "instruction", "text", "element"};
+    return std::string(kinds[static_cast<int>(note->Kind)]) + ":" + StringToUtf8(note->Text) + "@" +
+           StringToUtf8(note->Where);
+}
+
+}  // namespace
+
+TEST(TableNotes, EveryKindOfNoteIsFoundWhereItStandsAndRowsAndTheirTablesAreNone) {
+    const std::string row = R"(<row Key="1" Note="a"/>)";
+    const struct {
+        const char* what;
+        std::string xml;
+        std::initializer_list<const TTableDesc*> tables;
+        const char* note;
+    } cases[] = {
+        {"rows in a table and the version comment", "<R><Rows>" + row + row + "</Rows><Rows2/></R><!--SW_VERSION = 1.000-->",
+         {&In_Table}, "none"},
+        {"an empty table written with a line break and indentation", "<R><Rows>\n    </Rows></R>", {&In_Table}, "none"},
+        {"a comment before the root", "<!--site--><R><Rows>" + row + "</Rows></R>", {&In_Table}, "comment:site@"},
+        {"a version comment before the root", "<!--SW_VERSION = 1.000--><R><Rows/></R>", {&In_Table},
+         "comment:SW_VERSION = 1.000@"},
+        {"a second version comment", "<R><Rows/></R><!--SW_VERSION = 1.000--><!--SW_VERSION = 1.001-->", {&In_Table},
+         "comment:SW_VERSION = 1.001@"},
+        {"an instruction before the root", "<?site port 3?><R><Rows/></R>", {&In_Table}, "instruction:site port 3@"},
+        {"an instruction without data", "<R><?site?><Rows/></R>", {&In_Table}, "instruction:site@R"},
+        {"a comment beside the table", "<R><!--r--><Rows>" + row + "</Rows></R>", {&In_Table}, "comment:r@R"},
+        {"a comment among the rows", "<R><Rows>" + row + "<!--t-->" + row + "</Rows></R>", {&In_Table}, "comment:t@Rows"},
+        {"a comment inside a row", R"(<R><Rows><row Key="1"><!--in--></row></Rows></R>)", {&In_Table}, "comment:in@row"},
+        {"a text among the rows", "<R><Rows>" + row + "spare</Rows></R>", {&In_Table}, "text:spare@Rows"},
+        {"an element inside a row", R"(<R><Rows><row Key="1"><x/></row></Rows></R>)", {&In_Table}, "element:x@row"},
+        {"a Notes element after rows under the root", "<R>" + row + "<Notes>pump 3</Notes></R>", {&Under_Root},
+         "element:Notes@R"},
+        {"a Notes element with an attribute", "<R>" + row + R"(<Notes by="me"/></R>)", {&Under_Root},
+         "element:Notes@R"},
+        {"an empty Notes element", "<R>" + row + "<Notes/></R>", {&Under_Root}, "none"},
+        {"a Notes element holding a comment", "<R>" + row + "<Notes><!--c--></Notes></R>", {&Under_Root},
+         "comment:c@Notes"},
+        {"a row of another name that carries a column", "<R>" + row + R"(<Row Key="2"/></R>)", {&Under_Root}, "none"},
+        // Every element of a table without a key is read as a row by position.
+        {"a Notes element among keyless rows", "<R>" + row + "<Notes>pump 3</Notes></R>", {&Keyless},
+         "text:pump 3@Notes"},
+        {"a second table element holding a comment", "<R><Rows/><Rows><!-- spare --></Rows></R>", {&In_Table},
+         "comment: spare @Rows"},
+        // A reader without its tables tells no element, only what holds no row.
+        {"no tables: rows, and a comment deep inside", "<R><A><B><row Key='1'/></B><!--deep--></A></R>", {},
+         "comment:deep@A"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Note_Of(c.xml, c.tables), c.note) << c.what;
+}
+
+TEST(TableNotes, ADocumentNestedDeeperThanAnyStackIsWalkedToItsNote) {
+    constexpr int Depth = 100000;
+    std::string xml = "<R>";
+    for (int i = 0; i < Depth; ++i) xml += "<a>";
+    xml += "<!--bottom-->";
+    for (int i = 0; i < Depth; ++i) xml += "</a>";
+    xml += "</R>";
+    EXPECT_EQ(Note_Of(xml, {}), "comment:bottom@a");
+    EXPECT_EQ(Note_Of(xml, {&Under_Root}), "element:a@R");
+}
+
+TEST(TableNotes, TheWordsNameTheFileTheNoteAndWhereItStands) {
+    Load_Default_Texts();
+    const String long_text(70, u'x');
+    const struct {
+        TTable_Note note;
+        String words;
+    } cases[] = {
+        {{TNote_Kind::Comment, u" site port ", u""},
+         u"\"J1939_Rec_Frames.xml\" holds the comment \"site port\", which its editor does not keep"},
+        {{TNote_Kind::Instruction, u"pi x", u"Rows"},
+         u"\"J1939_Rec_Frames.xml\" holds the processing instruction \"pi x\" in \"Rows\", which its editor does not keep"},
+        {{TNote_Kind::Text, u"pump 3", u"Notes"},
+         u"\"J1939_Rec_Frames.xml\" holds the text \"pump 3\" in \"Notes\", which its editor does not keep"},
+        {{TNote_Kind::Element, u"Notes", u"Receive_J1939"},
+         u"\"J1939_Rec_Frames.xml\" holds the element \"Notes\" in \"Receive_J1939\", which its editor does not keep"},
+        // A long note is cut to its first 60 characters.
+        {{TNote_Kind::Comment, long_text, u""},
+         u"\"J1939_Rec_Frames.xml\" holds the comment \"" + String(60, u'x') + u"...\", which its editor does not keep"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Note_Words(u"/p/J1939_Rec_Frames.xml", c.note), c.words);
+}

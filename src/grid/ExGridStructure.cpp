@@ -452,6 +452,10 @@ void TExStringGrid::HideSelection() {
 
 void TExStringGrid::UnHideSelection() {
     if (!FSelHidden) return;
+    // The selection put back moves the current cell: an open editor writes
+    // its text into its own cell first, or its validation would take the
+    // text of the cell the current one moved to.
+    CloseEditorBeforeRowsMove();
     FSelHidden = false;
     FShowSel = FShowSelection;
     TGridRect s = FOldSelection;

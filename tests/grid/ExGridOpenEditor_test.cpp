@@ -102,6 +102,13 @@ TEST(ExGridOpenEditor, TheTypedTextGoesOnceIntoItsOwnRowWhateverMovesUnderTheEdi
         {"a hidden row above shown again", none, [](TExStringGrid& g) { g.HideRows(2, 3); },
          [](TExStringGrid& g) { g.UnHideRowsAll(); }},
         {"rows moved from above to below", none, nothing, [](TExStringGrid& g) { g.MoveRows(2, 9, 2); }},
+        // As a filter released does: the current cell goes back to another cell.
+        {"a hidden selection put back elsewhere", none,
+         [](TExStringGrid& g) {
+             g.MoveColRow(2, 3, true, false);
+             g.HideSelection();
+         },
+         [](TExStringGrid& g) { g.UnHideSelection(); }},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

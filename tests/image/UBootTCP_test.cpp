@@ -7,7 +7,6 @@
 #include "framework/XmlDoc.h"
 #include "image/ImageBuild.h"
 #include "image/UBootTCP.h"
-#include "shell/UModel_Tables.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +176,19 @@ TEST(UpdateJob, OperationsOfOtherModels) {
 // number of processor codes; the title ends with the model's software code
 // (the partner product code for 1018 and 2004). The Operations element is
 // there even when neither firmware nor project is chosen.
+namespace {
+
+// The software code of every model that writes a job.
+const std::map<int, std::string> Software_Codes = {
+    {0, "CV52829"},     {4, "CV52825"},     {6, "CV52833"},     {8, "CV52830"},     {9, "CV52824"},
+    {10, "CV52802"},    {11, "CV52834"},    {12, "CV52835"},    {13, "CV52839"},    {15, "CV52804"},
+    {16, "CV52810"},    {17, "CV52812"},    {18, "CV52809"},    {19, "CV52811"},    {20, "CV52836"},
+    {21, "CV52808"},    {25, "CV529-K311"}, {26, "CV529-K312"}, {27, "CV52814"},    {28, "CV52820"},
+    {29, "CV529-K314"}, {30, "CV529-K313"}, {31, "CV52838"},    {32, "CV52807"},    {33, "CV52805"},
+    {34, "CV52815"},    {35, "CV52806"},    {1018, "RVX-TRP Desktop"}, {2004, "ZK-RS485QWT-091144"}};
+
+}  // namespace
+
 TEST(UpdateJob, HeadersOfEveryJobModel) {
     const std::vector<int> port5000 = {0, 4, 6, 11, 12, 13, 20, 25, 26, 27, 2004, 29, 31};
     const std::vector<int> secondProcessor = {0, 4, 6, 8, 9, 11, 12, 13, 18, 35, 1018, 2004};
@@ -198,10 +210,12 @@ TEST(UpdateJob, HeadersOfEveryJobModel) {
         EXPECT_EQ(names, expected) << model;
 
         EXPECT_EQ(root.ChildNode(u"Version").Text(), u"1000") << model;
-        const std::string code = model == 1018 ? "RVX-TRP Desktop" : model == 2004 ? "ZK-RS485QWT-091144"
-                                                                                   : StringToUtf8(Model_SW_Code(model));
-        const std::string title = StringToUtf8(root.ChildNode(u"Title").Text());
-        EXPECT_NE(title.find(" - " + code + " Ethernet Update"), std::string::npos) << model << ": " << title;
+        // The seller's name, then the model's software code as the model table lists it.
+        const std::string seller = model == 1018   ? "PA Partner Systems"
+                                   : model == 2004 ? "PBX Partner Automation"
+                                                   : "www.bridgeform.example";
+        EXPECT_EQ(StringToUtf8(root.ChildNode(u"Title").Text()), seller + " - " + Software_Codes.at(model) + " Ethernet Update")
+            << model;
         EXPECT_EQ(root.ChildNode(u"Application_Port").Text(), in(port5000, model) ? u"5000" : u"10000") << model;
         EXPECT_EQ(root.ChildNode(u"Boot_Port").Text(), u"2008") << model;
         EXPECT_EQ(root.ChildNode(u"Boot_Port_Sec").Text(), u"2007") << model;

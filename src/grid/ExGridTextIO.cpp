@@ -355,7 +355,21 @@ void TExGridTools::CheckLoadSize(const TLoadRows& Rows, bool KeepsRows, TDeclare
     CheckLoadRoom(Rows, KeepsRows, {0, 0}, Grid);
 }
 
-void TExGridTools::CheckLoadRoom(const TLoadRows& Rows, bool KeepsRows, TInsertedRows Inserted, TDeclaredGrid Grid) {
+// Charged as the grid's load would be, with every cell the store holds.
+void TExGridTools::CheckSavedGridLoads() {
+    const TGridCells& store = FGrid.Data();
+    long long held = 0, slots = 0, widest = 0;
+    for (int r = 0; r < std::min(store.RowExtent(), FGrid.RowCount()); ++r) {
+        const long long extent = store.CellExtent(r);
+        held += extent > 0;
+        slots += extent;
+        widest = std::max(widest, extent);
+    }
+    CheckLoadSlots(held, held, slots, widest, TDeclaredGrid{FGrid.TotalColCount(), FGrid.RowCount()}, u"saving");
+}
+
+void TExGridTools::CheckLoadRoom(const TLoadRows& Rows, bool KeepsRows, TInsertedRows Inserted, TDeclaredGrid Grid,
+                                 const char16_t* Doing) {
     const TGridCells& store = FGrid.Data();
     // What the store holds at row r after the rows were inserted.
     const long long belowInserted = Inserted.First + Inserted.Count;
@@ -388,17 +402,21 @@ void TExGridTools::CheckLoadRoom(const TLoadRows& Rows, bool KeepsRows, TInserte
             held += end - split;
         }
     }
-    CheckLoadSlots(Rows.RowCount(), held, slots, widest, Grid);
+    CheckLoadSlots(Rows.RowCount(), held, slots, widest, Grid, Doing);
 }
 
 void TExGridTools::CheckLoadSlots(long long Rows, long long HeldRows, long long Slots, long long Widest,
-                                  TDeclaredGrid Grid) {
+                                  TDeclaredGrid Grid, const char16_t* Doing) {
     long long bytes = LoadBytes(HeldRows, Slots);
     // A row that holds a cell has its height in LoadRowBytes; the others
     // and the columns cost the grid their own.
     if (Grid.Rows > 0 || Grid.Cols > 0) {
-        const long long grid = std::max(0LL, Grid.Rows - HeldRows) * LoadGridRowBytes +
-                               std::max(0LL, Grid.Cols) * LoadGridColBytes;
+        const long long cols = std::max(0LL, Grid.Cols), rows = std::max(0LL, Grid.Rows);
+        // Past the limit in any case: the product would not fit.
+        const long long cells = cols > 0 && rows > LLONG_MAX / 4 / LoadGridCellBytes / cols
+                                    ? LLONG_MAX / 4
+                                    : cols * rows * LoadGridCellBytes;
+        const long long grid = std::max(0LL, rows - HeldRows) * LoadGridRowBytes + cols * LoadGridColBytes + cells;
         bytes = bytes > LLONG_MAX - grid ? LLONG_MAX : bytes + grid;
     }
     if (bytes <= LoadSizeLimit) return;
@@ -408,7 +426,7 @@ void TExGridTools::CheckLoadSlots(long long Rows, long long HeldRows, long long 
                             ? u"a grid of " + IntToStr(Grid.Cols) + u" columns by " + IntToStr(Grid.Rows) +
                                   u" rows with " + cells
                             : cells;
-    throw EExGridError(u"Grid too large for operation: loading " + grid + u" takes more than the " +
+    throw EExGridError(u"Grid too large for operation: " + String(Doing) + u" " + grid + u" takes more than the " +
                        IntToStr(LoadSizeLimit) + u" bytes a load may hold");
 }
 
@@ -489,11 +507,30 @@ struct TStringOut {
 
 }  // namespace
 
+// One past the last saved column from C0 to C1 that row ARow may save a
+// text for: where empty cells save nothing, the last its store holds, so
+// that a grid of millions of empty columns saves what it holds.
+int TExGridTools::SavedColumnsEnd(int C0, int C1, int ARow, bool StoredOnly) {
+    if (!StoredOnly) return C1 + 1;
+    const int extent = FGrid.Data().CellExtent(ARow);
+    if (extent == 0) return C0;
+    // Saved columns map to real ones in order: the first past the extent ends the row.
+    int lo = C0, hi = C1 + 1;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (SaveColumn(mid) < extent) lo = mid + 1;
+        else hi = mid;
+    }
+    return lo;
+}
+
 void TExGridTools::SaveToFile(const String& FileName, bool Unicode) {
     const int h = SaveHiddenCells ? FGrid.NumHiddenColumns() : 0;
     const int c0 = SaveStartCol(), c1 = SaveEndCol() + h, r0 = SaveStartRow(), r1 = SaveEndRow();
-    // An empty cell writes nothing, but is looked at.
-    CheckSaveSize(c1 - c0 + 1, r1 - r0 + 1, 1);
+    // An empty cell writes nothing, but is looked at unless the store's cells alone save.
+    const bool storedOnly = FGrid.EmptyCellsSaveNothing();
+    if (!storedOnly) CheckSaveSize(c1 - c0 + 1, r1 - r0 + 1, 1);
+    CheckSavedGridLoads();
     TTextFileWriter out(FileName, Unicode ? TTextEncoding::Utf16LE : TTextEncoding::Windows1252);
     LimitSave(out, c1 - c0 + 1, r1 - r0 + 1);
     out.Write(IntToStr(SaveColCount() + h) + u"," + IntToStr(SaveRowCount()) + CRLF);
@@ -512,7 +549,8 @@ void TExGridTools::SaveToFile(const String& FileName, bool Unicode) {
     String kept;
     for (int r = r0; r <= r1; ++r) {
         FGrid.ExportNotification(5, r);
-        for (int c = c0; c <= c1; ++c) {
+        const int end = SavedColumnsEnd(c0, c1, r, storedOnly);
+        for (int c = c0; c < end; ++c) {
             const std::u16string_view s = SavedText(SaveColumn(c), r, kept);
             if (!s.empty()) PutCellLine(out, c, r, s);
         }
@@ -641,7 +679,9 @@ void TExGridTools::LoadFromFile(const String& FileName) {
 void TExGridTools::SaveToStream(TStream& Stream) {
     const int h = SaveHiddenCells ? FGrid.NumHiddenColumns() : 0;
     const int c0 = SaveStartCol(), c1 = SaveEndCol() + h, r0 = SaveStartRow(), r1 = SaveEndRow();
-    CheckSaveSize(c1 - c0 + 1, r1 - r0 + 1, 1);
+    const bool storedOnly = FGrid.EmptyCellsSaveNothing();
+    if (!storedOnly) CheckSaveSize(c1 - c0 + 1, r1 - r0 + 1, 1);
+    CheckSavedGridLoads();
     // Two bytes a code unit; the whole is built before the stream takes any.
     const auto check = [&](const String& Text) { CheckSaveBytes(c1 - c0 + 1, r1 - r0 + 1, 2 * (long long)Text.size()); };
     String text = IntToStr(SaveColCount()) + u"," + IntToStr(SaveRowCount()) + CRLF;
@@ -660,7 +700,8 @@ void TExGridTools::SaveToStream(TStream& Stream) {
     String kept;
     for (int r = r0; r <= r1; ++r) {
         FGrid.ExportNotification(5, r);
-        for (int c = c0; c <= c1; ++c) {
+        const int end = SavedColumnsEnd(c0, c1, r, storedOnly);
+        for (int c = c0; c < end; ++c) {
             const std::u16string_view s = SavedText(SaveColumn(c), r, kept);
             if (!s.empty()) PutCellLine(out, c - c0, r - r0, s);
         }

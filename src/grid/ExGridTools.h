@@ -557,6 +557,9 @@ public:
     // Every cell's image written through its class table, as the images with
     // properties are: the model the put-together images are checked against.
     static void SetCellImagesByTableForTest(bool ByTable);
+    // -1: a search reads every cell of its area, as the model the search
+    // by the cells held is checked against; 0: back to the search by them.
+    static void SetFindByHeldCellsForTest(int Mode);
     static long long SumOfSteps(long long Lo, long long Hi, const std::function<long long(long long)>& Size);
     // Lowers the limit (0: back to SaveSizeLimit), so that a test can write at it.
     static void SetSaveSizeLimitForTest(long long Bytes);
@@ -585,6 +588,15 @@ public:
     // budget as the cells.
     static constexpr int LoadGridRowBytes = 4;
     static constexpr int LoadGridColBytes = 4 + 1;
+    // What a walk over every row and column of the grid costs each cell
+    // it declares, held or not: a sort compares rows that tie on their key
+    // column by the next columns, and rows without cells tie on every one,
+    // each cell taking a sort key (measured by bench/ExGridHeldCells_bench.cpp:
+    // about 140 bytes and 130 ns a cell). Charged so that the largest grid a
+    // head declares sorts in about a second; the walks that can follow the
+    // cells held (clearing, searching, removing duplicates, sizing a column,
+    // the own format's saves) do, whatever the counts.
+    static constexpr int LoadGridCellBytes = 256;
     // What a row that holds a cell costs the store and the grid, its slots
     // aside: the row's block in the store's arena (its header of 72 bytes
     // in the size class of 80, once its texts are Strings of their own),
@@ -828,6 +840,9 @@ public:
     TClipboardAfterPasteCellEvent OnClipboardAfterPasteWideCell;
 
 private:
+    // One past the last of the saved columns C0 to C1 that row ARow may
+    // save a text for (with StoredOnly, the last its store holds).
+    int SavedColumnsEnd(int C0, int C1, int ARow, bool StoredOnly);
     // What a paste at a point needs: Fields columns and Lines rows from the
     // point, the counts grown to them where it grows them, and the rows it
     // inserts, made before the growth is counted (a row per full line with
@@ -848,13 +863,17 @@ private:
     // it writes within what a load may hold.
     TPasteCounts TextPasteRoom(int ACol, int ARow, std::u16string_view Text, long long InsertedRows, bool ByOptions);
     // Both CheckLoadSize: a Grid of counts above 0 is a head's.
-    void CheckLoadRoom(const TLoadRows& Rows, bool KeepsRows, TInsertedRows Inserted, TDeclaredGrid Grid);
+    void CheckLoadRoom(const TLoadRows& Rows, bool KeepsRows, TInsertedRows Inserted, TDeclaredGrid Grid,
+                       const char16_t* Doing = u"loading");
     // The refusal of a load of Rows rows whose store would hold Slots cells
     // (Widest in its widest row) in HeldRows rows that hold a cell, past
     // LoadSizeLimit (LoadBytes): every load's, and a paste's. A Grid of
     // counts above 0 is a head's, charged as CheckLoadSize says.
     void CheckLoadSlots(long long Rows, long long HeldRows, long long Slots, long long Widest,
-                        TDeclaredGrid Grid = {0, 0});
+                        TDeclaredGrid Grid = {0, 0}, const char16_t* Doing = u"loading");
+    // A save of the grid's own formats writes its counts: it is refused
+    // where the load of what it writes would be, so that it loads back.
+    void CheckSavedGridLoads();
     void FileProgress(int Value, int& Last);
     // Characters of the longest line (split at CR) of any cell of the real column.
     int LongestLine(int ACol);

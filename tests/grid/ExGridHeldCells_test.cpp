@@ -1,0 +1,398 @@
+// A grid declared far larger than the cells it holds: the walks that can
+// follow its cells do, and give what the cell-by-cell walks give; the load
+// charges each declared row what the walks over every row cost, and a save
+// of the own formats writes only what loads back.
+#include "grid/ExGrid.h"
+
+#include "framework/Encoding.h"
+#include "framework/Files.h"
+#include "framework/Streams.h"
+#include "framework/SysUtils.h"
+
+#include "ExGridLoadDoors.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+void LoadOwnText(TExStringGrid& G, const String& Text) {
+    TMemoryStream s;
+    s.WriteBytes(StringToUtf16LE(Text));
+    s.SetPosition(0);
+    G.Tools().LoadFromStream(s);
+}
+
+String SavedOwnText(TExStringGrid& G) {
+    TMemoryStream s;
+    G.Tools().SaveToStream(s);
+    return Utf16LEToString(s.Bytes());
+}
+
+// The own text stream of a grid of Cols x Rows at width 64 holding Cells.
+struct TCell {
+    int Col, Row;
+    const char16_t* Text;
+};
+String OwnText(int Cols, int Rows, const std::vector<TCell>& Cells) {
+    String t = IntToStr(Cols) + u"," + IntToStr(Rows) + u"\r\n";
+    for (int c = 0; c < Cols; ++c) t += u"cw " + IntToStr(c) + u",64\r\n";
+    for (const TCell& c : Cells) t += IntToStr(c.Col) + u"," + IntToStr(c.Row) + u"," + c.Text + u"\r\n";
+    return t;
+}
+
+// What a load of a head's grid of Cols x Rows charges, Held rows holding
+// Slots cells: each held row and slot, each other row, each column, and each
+// cell the head declares.
+long long Charge(long long Cols, long long Rows, long long Held, long long Slots) {
+    using T = TExGridTools;
+    return Held * T::LoadRowBytes + Slots * T::LoadSlotBytes + (Rows - Held) * T::LoadGridRowBytes +
+           Cols * T::LoadGridColBytes + Cols * Rows * T::LoadGridCellBytes;
+}
+
+// The most rows a load takes for Cols columns with a cell in each corner.
+long long MostRows(long long Cols) {
+    using T = TExGridTools;
+    const long long rows =
+        (T::LoadSizeLimit - Charge(Cols, 0, 2, 2 * Cols)) / (T::LoadGridRowBytes + Cols * T::LoadGridCellBytes);
+    EXPECT_LE(Charge(Cols, rows, 2, 2 * Cols), T::LoadSizeLimit);
+    EXPECT_GT(Charge(Cols, rows + 1, 2, 2 * Cols), T::LoadSizeLimit);
+    return rows;
+}
+
+// A grid that counts the cells a search looks at (one notice each).
+class TCountingGrid : public TExStringGrid {
+public:
+    TCountingGrid() : TExStringGrid(nullptr) {}
+    long long Looked = 0;
+    void ExportNotification(int AState, int ARow) override {
+        if (AState == 1) ++Looked;
+        TExStringGrid::ExportNotification(AState, ARow);
+    }
+};
+
+}  // namespace
+
+// A head of the largest grid the load takes, with a cell in each corner, and
+// one row more. Taken, its own formats save it back at its counts with its
+// four cells; the walks over it give what they give over the four cells.
+TEST(ExGridHeldCells, TheLargestGridTheLoadTakesSavesBackAndItsWalksFollowItsCells) {
+    constexpr int Cols = 8;
+    const long long rows = MostRows(Cols);
+    ASSERT_LT(rows, GridExtentLimit);
+    const int last = int(rows) - 1;
+    const std::vector<TCell> corners = {{0, 0, u"b"}, {Cols - 1, 0, u"a"}, {0, last, u"a"}, {Cols - 1, last, u"c"}};
+    TExStringGrid g(nullptr);
+    Shape(g, 2, 2, 0, 0);
+    LoadOwnText(g, OwnText(Cols, int(rows), corners));
+    ASSERT_EQ(g.RowCount(), rows);
+    EXPECT_EQ(SavedOwnText(g), OwnText(Cols, int(rows), corners));
+
+    // One more row is refused, the counts named, and the grid stays.
+    TExStringGrid h(nullptr);
+    Shape(h, 2, 2, 0, 0);
+    try {
+        LoadOwnText(h, OwnText(Cols, int(rows) + 1, corners));
+        ADD_FAILURE() << "taken";
+    } catch (const EExGridError& e) {
+        EXPECT_NE(e.Message().find(u"a grid of 8 columns by " + IntToStr(rows + 1) + u" rows"), String::npos)
+            << StringToUtf8(e.Message());
+    }
+    EXPECT_EQ(h.RowCount(), 2);
+
+    // A search looks at the cells held, not at every row.
+    {
+        TCountingGrid c;
+        Shape(c, 2, 2, 0, 0);
+        LoadOwnText(c, OwnText(Cols, int(rows), corners));
+        const TPoint p = c.Tools().FindFirst(u"C", {});
+        EXPECT_EQ(p.X, Cols - 1);
+        EXPECT_EQ(p.Y, last);
+        EXPECT_LE(c.Looked, 4);
+        const TPoint q = c.Tools().FindFirst(u"A", {fnDirectionLeftRight, fnBackward});
+        EXPECT_EQ(q.X, 0);
+        EXPECT_EQ(q.Y, last);
+    }
+    // The column's width is the one its cells give in a grid of their rows alone.
+    {
+        TExStringGrid s(nullptr);
+        Shape(s, Cols, 3, 0, 0);
+        s.SetCells(Cols - 1, 0, u"a");
+        s.SetCells(Cols - 1, 2, u"c");
+        g.SetCells(Cols - 1, last, u"a far longer text than the others");
+        s.SetCells(Cols - 1, 2, u"a far longer text than the others");
+        g.AutoSizeCol(Cols - 1, 0);
+        s.AutoSizeCol(Cols - 1, 0);
+        EXPECT_EQ(g.ColWidths(Cols - 1), s.ColWidths(Cols - 1));
+        g.SetCells(Cols - 1, last, u"c");
+    }
+    // Column 0 holds "b", "a" and empty rows: the first empty row stays, the rest go.
+    g.RemoveDuplicates(0, true);
+    ASSERT_EQ(g.RowCount(), 3);
+    EXPECT_EQ(g.GetGridCell(0, 0), u"b");
+    EXPECT_EQ(g.GetGridCell(Cols - 1, 0), u"a");
+    EXPECT_EQ(g.GetGridCell(0, 1), u"");
+    EXPECT_EQ(g.GetGridCell(0, 2), u"a");
+    EXPECT_EQ(g.GetGridCell(Cols - 1, 2), u"c");
+    g.Clear();
+    EXPECT_EQ(g.Data().RowExtent(), 0);
+}
+
+// A grid the program made larger than a load takes is not saved in its own
+// formats: what they write must load back. The refusal names the counts.
+TEST(ExGridHeldCells, AnOwnSaveOfAGridNoLoadTakesIsRefusedBeforeItWrites) {
+    const long long rows = MostRows(4);
+    TExStringGrid g(nullptr);
+    Shape(g, 4, int(rows) + 1, 0, 0);
+    for (const auto& [c, r] : {std::pair{0, 0}, {3, 0}, {0, int(rows)}, {3, int(rows)}}) g.SetCells(c, r, u"x");
+    TMemoryStream s;
+    try {
+        g.Tools().SaveToStream(s);
+        ADD_FAILURE() << "saved";
+    } catch (const EExGridError& e) {
+        EXPECT_NE(e.Message().find(u"saving a grid of 4 columns by " + IntToStr(rows + 1) + u" rows"), String::npos)
+            << StringToUtf8(e.Message());
+    }
+    EXPECT_EQ(s.Size(), 0);
+    // One row fewer, its last row's cells moved up, saves and loads back.
+    g.SetCells(0, int(rows), u"");
+    g.SetCells(3, int(rows), u"");
+    g.SetCells(0, int(rows) - 1, u"x");
+    g.SetCells(3, int(rows) - 1, u"x");
+    g.SetRowCount(int(rows));
+    g.Tools().SaveToStream(s);
+    TExStringGrid h(nullptr);
+    s.SetPosition(0);
+    h.Tools().LoadFromStream(s);
+    EXPECT_EQ(h.RowCount(), rows);
+    EXPECT_EQ(h.GetGridCell(3, int(rows) - 1), u"x");
+}
+
+// A grid of many columns and few rows: the save writes a width line for each
+// column and a line for each cell held, where it looked at every cell.
+TEST(ExGridHeldCells, AWideGridsOwnSaveWritesItsCellsWithoutLookingAtEveryCell) {
+    struct TCase {
+        const char* Name;
+        int Cols, Rows;
+    };
+    const TCase cases[] = {
+        {"2^21 x 2", 1 << 21, 2},
+        {"2^18 x 8", 1 << 18, 8},
+        {"2 x 2", 2, 2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::vector<TCell> cells = {{0, 0, u"first"}, {c.Cols - 1, 0, u"right"}, {c.Cols / 2, c.Rows - 1, u"low"}};
+        TCountingGrid g;
+        Shape(g, 2, 2, 0, 0);
+        LoadOwnText(g, OwnText(c.Cols, c.Rows, cells));
+        EXPECT_EQ(SavedOwnText(g), OwnText(c.Cols, c.Rows, cells));
+        // A search that finds nothing looks at no more than the cells held.
+        EXPECT_EQ(g.Tools().FindFirst(u"none", {fnDirectionLeftRight}).X, -1);
+        EXPECT_EQ(g.Tools().FindFirst(u"none", {fnBackward}).X, -1);
+        EXPECT_LE(g.Looked, 6);
+    }
+}
+
+// Rows and columns inserted past what a grid holds are refused with the counts named.
+TEST(ExGridHeldCells, GrowingPastTheGridsExtentNamesTheCounts) {
+    TExStringGrid g(nullptr);
+    Shape(g, 3, GridExtentLimit, 0, 0);
+    try {
+        g.InsertRows(5, 2);
+        ADD_FAILURE() << "inserted";
+    } catch (const EInvalidGridOperation& e) {
+        EXPECT_EQ(e.Message(), u"Grid too large for operation: 3 columns by 16777218 rows, where a grid holds at most "
+                               u"16777216 of each");
+    }
+    EXPECT_EQ(g.RowCount(), GridExtentLimit);
+}
+
+// The cell store: a row emptied cell by cell, far end first or last, is
+// emptied as the model of its cells says, and gives its place back.
+TEST(ExGridHeldCells, AStoreRowClearedCellByCellHoldsWhatTheModelHolds) {
+    std::mt19937 rnd(102);
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        TGridCells store;
+        std::vector<std::vector<String>> model(4, std::vector<String>(40));
+        const auto check = [&] {
+            int rows = 0;
+            for (int r = 0; r < 4; ++r) {
+                int extent = 0;
+                for (int c = 0; c < 40; ++c) {
+                    ASSERT_EQ(String(store.TextView(c, r)), model[size_t(r)][size_t(c)]) << c << "," << r;
+                    if (!model[size_t(r)][size_t(c)].empty()) extent = c + 1;
+                }
+                ASSERT_EQ(store.TextExtent(r), extent) << r;
+                if (extent) rows = r + 1;
+            }
+            ASSERT_EQ(store.RowExtent(), rows);
+        };
+        for (int step = 0; step < 60; ++step) {
+            const int r = int(rnd() % 4), c = int(rnd() % 40);
+            const String v = rnd() % 3 == 0 ? String() : u"t" + IntToStr(int(rnd() % 5));
+            if (rnd() % 4 == 0) (void)store.Text(c, r);  // a read unpacks the row
+            store.SetText(c, r, v);
+            model[size_t(r)][size_t(c)] = v;
+            check();
+        }
+        for (int r = 0; r < 4; ++r)
+            for (int k = 0; k < 40; ++k) {
+                const int c = round % 2 ? k : 39 - k;
+                store.SetText(c, r, String());
+                model[size_t(r)][size_t(c)].clear();
+            }
+        check();
+    }
+}
+
+namespace {
+
+// A small grid of random counts, fixed cells, hidden columns, texts (some
+// with markup), check boxes on empty cells and a merged area.
+void RandomGrid(TExStringGrid& G, std::mt19937& Rnd) {
+    const auto pick = [&](int N) { return int(Rnd() % unsigned(N)); };
+    const int cols = 2 + pick(9), rows = 2 + pick(20);
+    Shape(G, cols, rows, pick(2), pick(2), pick(2), pick(2));
+    const char16_t* texts[] = {u"a", u"A", u"ab", u"b", u"<b>a</b>", u"x y", u"Ba", u"1.5"};
+    for (int k = pick(12); k > 0; --k) G.SetCells(pick(cols), pick(rows), texts[pick(8)]);
+    for (int k = pick(3); k > 0; --k) {
+        const int c = pick(cols), r = pick(rows);
+        if (G.GetGridCell(c, r).empty()) G.AddCheckBox(c, r, pick(2) == 0);
+    }
+    if (pick(3) == 0 && cols > 3 && rows > 3) G.MergeCells(1, 1, 2, 2);
+    if (pick(2) == 0) G.HideColumn(pick(cols - 1));
+    G.Tools().SaveFixedCells = pick(2) == 0;
+    G.Tools().SaveHiddenCells = pick(2) == 0;
+}
+
+}  // namespace
+
+// The own save by the cells held against the save that looks at every cell
+// (an OnSaveCell that changes nothing makes it look), over generated grids.
+TEST(ExGridHeldCells, TheOwnSaveByTheCellsHeldWritesWhatTheCellByCellSaveWrites) {
+    std::mt19937 rnd(4);
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE(round);
+        TExStringGrid g(nullptr);
+        RandomGrid(g, rnd);
+        const String held = SavedOwnText(g);
+        TempDir t;
+        g.Tools().SaveToFile(LoadDoorFile(t, "held.txt"));
+        g.OnSaveCell = [](TObject*, int, int, String&) {};
+        EXPECT_EQ(held, SavedOwnText(g));
+        g.Tools().SaveToFile(LoadDoorFile(t, "each.txt"));
+        EXPECT_EQ(ReadFileBytes(LoadDoorFile(t, "held.txt")), ReadFileBytes(LoadDoorFile(t, "each.txt")));
+    }
+}
+
+// The search by the cells held against the search cell by cell, over
+// generated grids, texts and options, from the first find through the next ones.
+TEST(ExGridHeldCells, TheSearchByTheCellsHeldFindsWhatTheCellByCellSearchFinds) {
+    std::mt19937 rnd(9);
+    const TFindParameters options[] = {fnMatchCase,   fnMatchFull, fnDirectionLeftRight, fnMatchStart,
+                                       fnIncludeFixed, fnBackward,  fnIncludeHiddenColumns};
+    const char16_t* searched[] = {u"A", u"a", u"B", u"AB", u"X", u"1", u"<B>", u"Z"};
+    for (int round = 0; round < 600; ++round) {
+        SCOPED_TRACE(round);
+        TExStringGrid g(nullptr);
+        RandomGrid(g, rnd);
+        TFindParams p;
+        for (TFindParameters o : options)
+            if (rnd() % 3 == 0) p.Include(o);
+        const String s = searched[rnd() % 8];
+        const auto run = [&](int Mode) {
+            TExGridTools::SetFindByHeldCellsForTest(Mode);
+            std::vector<TPoint> found{g.Tools().FindFirst(s, p)};
+            while (found.back().X >= 0 && found.size() < 12) found.push_back(g.Tools().FindNext());
+            TExGridTools::SetFindByHeldCellsForTest(0);
+            return found;
+        };
+        const std::vector<TPoint> held = run(0), each = run(-1);
+        ASSERT_EQ(held.size(), each.size());
+        for (std::size_t i = 0; i < held.size(); ++i) {
+            EXPECT_EQ(held[i].X, each[i].X) << i;
+            EXPECT_EQ(held[i].Y, each[i].Y) << i;
+        }
+    }
+}
+
+namespace {
+
+// RemoveDuplicates as the Part walks it: from the first data row down, a row
+// whose text a row kept above it has goes, one at a time.
+std::vector<String> DuplicatesModel(TExStringGrid& G, int ACol, bool DoCase) {
+    std::vector<String> kept;
+    std::vector<String> rows;
+    for (int r = G.FixedRows(); r < G.RowCount() - G.FixedFooters(); ++r) {
+        const String s = G.GetCellEx(ACol, r);
+        bool dup = false;
+        for (const String& k : kept) dup = dup || (DoCase ? k == s : AnsiCompareText(k, s) == 0);
+        if (dup) continue;
+        kept.push_back(s);
+        rows.push_back(G.GetGridCell(0, r));
+    }
+    return rows;
+}
+
+}  // namespace
+
+// Duplicates removed in runs against the model, over generated columns of
+// few texts; each row carries its label in column 0.
+TEST(ExGridHeldCells, RemoveDuplicatesInRunsKeepsWhatTheModelKeeps) {
+    std::mt19937 rnd(33);
+    const char16_t* texts[] = {u"", u"a", u"A", u"b"};
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        TExStringGrid g(nullptr);
+        const int rows = 2 + int(rnd() % 30), held = int(rnd() % unsigned(rows));
+        Shape(g, 3, rows, 1, int(rnd() % 2), int(rnd() % 2));
+        for (int r = 0; r < rows; ++r) g.SetCells(0, r, u"L" + IntToStr(r));
+        for (int r = 0; r < held; ++r) g.SetCells(1, r, texts[rnd() % 4]);
+        g.SetRow(std::min(rows - 1, std::max(g.FixedRows(), int(rnd() % unsigned(rows)))));
+        const bool doCase = rnd() % 2 == 0;
+        const std::vector<String> want = DuplicatesModel(g, 1, doCase);
+        g.RemoveDuplicates(1, doCase);
+        std::vector<String> got;
+        for (int r = g.FixedRows(); r < g.RowCount() - g.FixedFooters(); ++r) got.push_back(g.GetGridCell(0, r));
+        EXPECT_EQ(got, want);
+    }
+}
+
+// Checked rows removed in runs against one at a time, from the last row up.
+TEST(ExGridHeldCells, RemoveCheckedRowsInRunsRemovesWhatOneAtATimeRemoves) {
+    std::mt19937 rnd(71);
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        const int rows = 2 + int(rnd() % 30);
+        std::vector<bool> boxed(static_cast<std::size_t>(rows), false), checked(static_cast<std::size_t>(rows), false);
+        for (int r = 0; r < rows; ++r) {
+            boxed[size_t(r)] = rnd() % 3 != 0;
+            checked[size_t(r)] = rnd() % 2 == 0;
+        }
+        const bool removeChecked = rnd() % 2 == 0;
+        const int fixed = int(rnd() % 2);
+        TExStringGrid g(nullptr);
+        Shape(g, 3, rows, 1, fixed);
+        for (int r = 0; r < rows; ++r) {
+            g.SetCells(0, r, u"L" + IntToStr(r));
+            if (boxed[size_t(r)]) g.AddCheckBox(1, r, checked[size_t(r)]);
+        }
+        std::vector<String> want;
+        for (int r = 0; r < rows; ++r) {
+            const bool isChecked = boxed[size_t(r)] && checked[size_t(r)];
+            if (r < fixed || isChecked != removeChecked) want.push_back(u"L" + IntToStr(r));
+        }
+        // A grid keeps a data row: one that would lose them all is another case.
+        if (int(want.size()) <= fixed) continue;
+        g.RemoveCheckedRows(1, removeChecked);
+        std::vector<String> got;
+        for (int r = 0; r < g.RowCount(); ++r) got.push_back(g.GetGridCell(0, r));
+        EXPECT_EQ(got, want);
+    }
+}

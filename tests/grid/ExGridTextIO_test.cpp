@@ -1268,8 +1268,14 @@ TEST(ExGridSaveSize, AGridTooLargeToWriteIsRefusedByEveryWriterBeforeItWrites) {
         if (d.File) t.write(d.File, "old");
         const PeakMemory peak;
         const String m = SaveMessage([&] { d.Save(g, d.File ? P(t, d.File) : String()); });
-        EXPECT_EQ(m, u"Grid too large for operation: saving 16384 columns by 1048576 rows takes more than the "
-                     u"2147483648 bytes a save may write");
+        // The own text format writes the counts: refused where its load would be.
+        if (std::string(d.Name).starts_with("own text"))
+            EXPECT_EQ(m, u"Grid too large for operation: saving a grid of 16384 columns by 1048576 rows with 1 rows as "
+                         u"wide as their last cells (16384 cells, 16384 in the widest row) takes more than the "
+                         u"2147483648 bytes a load may hold");
+        else
+            EXPECT_EQ(m, u"Grid too large for operation: saving 16384 columns by 1048576 rows takes more than the "
+                         u"2147483648 bytes a save may write");
         if (d.File) {
             EXPECT_EQ(t.read(d.File), "old");
         }
@@ -1393,18 +1399,10 @@ std::vector<TLoadCase> LoadCases() {
              g.Tools().LoadAtPointFromBinStream(TPoint{GridExtentLimit - 1, 0}, s);
          },
          u"", nullptr},
-        // Short rows under a far one take their own cells, not its width.
+        // A head of 2^24 columns by 8 rows declares more cells than a sort
+        // of them could take: refused, whatever the lines hold.
         {"own text file of short lines under ones at column 16777215", false,
-         file("far.txt", UnderFarRows(3)), nullptr,
-         [](TExStringGrid& g) {
-             // The far rows' blocks of 16777216 ends and little more (looked
-             // at before a cell is read, which gives each slot its text).
-             EXPECT_LT(g.Data().ArenaBytes(), 3 * (64LL << 20) + (16LL << 20));
-             EXPECT_EQ(g.Data().TextExtent(7), 1);
-             EXPECT_EQ(g.Cells(16777215, 6), u"x");
-             EXPECT_EQ(g.Cells(0, 7), u"x");
-         },
-         0},
+         file("far.txt", UnderFarRows(3)), u"", nullptr},
         // The rows of 16384 slots the budget takes, a text a slot and each
         // row's own cost: the largest block the workbook writer writes.
         {"workbook with a cell at XFD in each row up to the budget", false, book(XFDRowsInBudget), nullptr,
@@ -1417,14 +1415,11 @@ std::vector<TLoadCase> LoadCases() {
          0},
         {"workbook with a cell at XFD in each row and one past the budget", false, book(XFDRowsInBudget + 1), u"",
          nullptr},
+        // The workbook's rows under an own text head: its 16384 x 4095
+        // declared cells pass what the head's cells may cost.
         {"own text file of lines at column 16383 up to the budget", false,
-         file("far.txt", FarColumnText("16384," + std::to_string(XFDRowsInBudget), 16383, XFDRowsInBudget)), nullptr,
-         [](TExStringGrid& g) {
-             EXPECT_EQ(g.Cells(16383, XFDRowsInBudget - 1), u"x");
-             // The file has no text there: the load leaves none.
-             EXPECT_EQ(g.Cells(1, 1), u"");
-         },
-         0},
+         file("far.txt", FarColumnText("16384," + std::to_string(XFDRowsInBudget), 16383, XFDRowsInBudget)), u"",
+         nullptr},
         {"own text file of lines at column 16383 and one past the budget", false,
          file("far.txt", FarColumnText("16384," + std::to_string(XFDRowsInBudget + 1), 16383, XFDRowsInBudget + 1)),
          u"", nullptr},

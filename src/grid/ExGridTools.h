@@ -591,12 +591,13 @@ public:
     // What a walk over every row and column of the grid costs each cell
     // it declares, held or not: a sort compares rows that tie on their key
     // column by the next columns, and rows without cells tie on every one,
-    // each cell taking a sort key (measured by bench/ExGridHeldCells_bench.cpp:
-    // about 140 bytes and 130 ns a cell). Charged so that the largest grid a
-    // head declares sorts in about a second; the walks that can follow the
+    // each cell taking a sort key of its own. A sort of 8 columns by about
+    // a million rows without cells took 18 s (bench/ExGridHeldCells_bench.cpp,
+    // about 2 us a cell); charged so that the largest grid a head declares
+    // (2^19 cells) sorts in about a second. The walks that can follow the
     // cells held (clearing, searching, removing duplicates, sizing a column,
     // the own format's saves) do, whatever the counts.
-    static constexpr int LoadGridCellBytes = 256;
+    static constexpr int LoadGridCellBytes = 4096;
     // What a row that holds a cell costs the store and the grid, its slots
     // aside: the row's block in the store's arena (its header of 72 bytes
     // in the size class of 80, once its texts are Strings of their own),

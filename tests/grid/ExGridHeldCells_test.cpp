@@ -180,8 +180,8 @@ TEST(ExGridHeldCells, AWideGridsOwnSaveWritesItsCellsWithoutLookingAtEveryCell) 
         int Cols, Rows;
     };
     const TCase cases[] = {
-        {"2^21 x 2", 1 << 21, 2},
-        {"2^18 x 8", 1 << 18, 8},
+        {"2^17 x 2", 1 << 17, 2},
+        {"2^15 x 8", 1 << 15, 8},
         {"2 x 2", 2, 2},
     };
     for (const TCase& c : cases) {

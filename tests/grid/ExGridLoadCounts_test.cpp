@@ -158,9 +158,9 @@ std::vector<TTextDoor> TextDoors() {
 
 // The budget as the README gives it: 2 GiB; 32 bytes a slot and 108 a row
 // that holds a cell; 4 bytes each other row of a head's grid, 5 a column,
-// 256 each cell it declares.
+// 4096 each cell it declares.
 constexpr long long Budget = 2147483648LL, SlotBytes = 32, RowBytes = 108, GridRowBytes = 4, GridColBytes = 5,
-                    GridCellBytes = 256;
+                    GridCellBytes = 4096;
 
 // The most rows a head of Cols columns may declare beside the grid's row
 // holding "old" in its column 1 (2 slots), which the load keeps.
@@ -221,9 +221,9 @@ TEST(ExGridLoadCounts, TheHeadsCountsAreTakenWithinTheLoadBudget) {
         {"the most a grid may have", "16777216,16777216\r\n", 0, 0, true, -1, -1,
          u"Grid too large for operation: loading a grid of 16777216 columns by 16777216 rows with 0 rows as wide "
          u"as their last cells (2 cells, 0 in the widest row) takes more than the 2147483648 bytes a load may hold"},
-        {"a head beyond a cell outside it", "2048,2048\r\n5000,5000,far\r\n", 0, 0, true, 2048, 2048, u""},
-        {"rows far past the last cell", "3,2000000\r\n0,0,a\r\n2,4,b\r\n", 0, 0, true, 3, 2000000, u""},
-        {"fixed cells left out of the file", "4096,1000\r\n", 2, 3, false, 4098, 1003, u""},
+        {"a head beyond a cell outside it", "512,512\r\n5000,5000,far\r\n", 0, 0, true, 512, 512, u""},
+        {"rows far past the last cell", "3,150000\r\n0,0,a\r\n2,4,b\r\n", 0, 0, true, 3, 150000, u""},
+        {"fixed cells left out of the file", "256,1000\r\n", 2, 3, false, 258, 1003, u""},
         {"a cell outside a small head", "2,2\r\n0,0,a\r\n7,9,far\r\n", 0, 0, true, 2, 2, u""},
         {"width lines for fewer columns", "6,6\r\ncw 0,64\r\ncw 1,64\r\n1,1,x\r\n", 0, 0, true, 6, 6, u""},
         {"cells within the budget beside a head's grid past it", FarRowsPastTheHead(), 0, 0, true, -1, -1,

@@ -179,10 +179,11 @@ TEST(ExGridOwnText, FixedCellsLeftOutAndCorruptHeaders) {
     EXPECT_EQ(z.GetGridCell(1, 1), u"kept");
     EXPECT_EQ(z.ColCount(), cols);
     EXPECT_EQ(z.RowCount(), rows);
-    t.write("long.txt", "3,2000000\r\n2,1999999,last\r\n");
+    // A long grid within what a head's cells may cost (4096 bytes each).
+    t.write("long.txt", "3,150000\r\n2,149999,last\r\n");
     z.Tools().LoadFromFile(P(t, "long.txt"));
-    EXPECT_EQ(z.RowCount(), 2000000);
-    EXPECT_EQ(z.GetGridCell(2, 1999999), u"last");
+    EXPECT_EQ(z.RowCount(), 150000);
+    EXPECT_EQ(z.GetGridCell(2, 149999), u"last");
 }
 
 TEST(ExGridOwnText, ProgressOfAOneRowFile) {

@@ -1,12 +1,12 @@
-// The largest grids the own text load takes, holding four cells (in the
+// Grids declared far larger than they hold, holding four cells (in the
 // corners, or in the first rows and columns), against the same four cells in
 // a grid of 2 x 2 that declares only what they need: each ordinary
 // operation, run on both in the same round, best of three rounds. Reports
 // the large grid's time (ms), the small one's (small_ms) and their ratio.
 //
-// - "tall": 8 columns and as many rows as the load's budget leaves;
-// - "wide": 2 rows and as many columns as the budget leaves (the far
-//   cells make both rows as wide as the grid).
+// - "tall": 8 columns by 2^20 rows;
+// - "wide": 2 rows by 2^20 columns (the far cells make both rows as wide
+//   as the grid).
 #include "grid/ExGrid.h"
 
 #include "framework/Encoding.h"
@@ -32,30 +32,17 @@ const bool kOffscreen = [] {
     return true;
 }();
 
-using T = TExGridTools;
-
-// What a load of a head's grid of Cols x Rows charges, two rows holding a
-// cell at each end (the corners).
-long long Charge(long long Cols, long long Rows) {
-    return 2 * T::LoadRowBytes + 4 * Cols * T::LoadSlotBytes + (Rows - 2) * T::LoadGridRowBytes +
-           Cols * T::LoadGridColBytes + Cols * Rows * T::LoadGridCellBytes;
-}
 
 struct TShape {
     int Cols, Rows;
     bool Corners;  // the cells in the corners, else in the first rows and columns
 };
 
-// 8 columns and the most rows the budget leaves.
-TShape Tall(bool Corners) {
-    long long rows = (T::LoadSizeLimit - Charge(8, 0)) / (T::LoadGridRowBytes + 8 * T::LoadGridCellBytes);
-    return {8, int(std::min<long long>(rows, GridExtentLimit)), Corners};
-}
-// 2 rows and the most columns the budget leaves.
-TShape Wide(bool Corners) {
-    long long cols = (T::LoadSizeLimit - Charge(0, 2)) / (4 * T::LoadSlotBytes + T::LoadGridColBytes + 2 * T::LoadGridCellBytes);
-    return {int(std::min<long long>(cols, GridExtentLimit)), 2, Corners};
-}
+// 8 columns by 2^20 rows, and 2 rows by 2^20 columns: a sort of the tall
+// one's rows compares every row without cells with the next (the largest
+// head, 2^24 x 2^24, is taken, but its sort would hold a key per row).
+TShape Tall(bool Corners) { return {8, 1 << 20, Corners}; }
+TShape Wide(bool Corners) { return {1 << 20, 2, Corners}; }
 
 // The grid's own text stream for the shape, its four cells "b", "a", "a", "c".
 std::string OwnText(const TShape& S) {

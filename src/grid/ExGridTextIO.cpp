@@ -355,21 +355,7 @@ void TExGridTools::CheckLoadSize(const TLoadRows& Rows, bool KeepsRows, TDeclare
     CheckLoadRoom(Rows, KeepsRows, {0, 0}, Grid);
 }
 
-// Charged as the grid's load would be, with every cell the store holds.
-void TExGridTools::CheckSavedGridLoads() {
-    const TGridCells& store = FGrid.Data();
-    long long held = 0, slots = 0, widest = 0;
-    for (int r = 0; r < std::min(store.RowExtent(), FGrid.RowCount()); ++r) {
-        const long long extent = store.CellExtent(r);
-        held += extent > 0;
-        slots += extent;
-        widest = std::max(widest, extent);
-    }
-    CheckLoadSlots(held, held, slots, widest, TDeclaredGrid{FGrid.TotalColCount(), FGrid.RowCount()}, u"saving");
-}
-
-void TExGridTools::CheckLoadRoom(const TLoadRows& Rows, bool KeepsRows, TInsertedRows Inserted, TDeclaredGrid Grid,
-                                 const char16_t* Doing) {
+void TExGridTools::CheckLoadRoom(const TLoadRows& Rows, bool KeepsRows, TInsertedRows Inserted, TDeclaredGrid Grid) {
     const TGridCells& store = FGrid.Data();
     // What the store holds at row r after the rows were inserted.
     const long long belowInserted = Inserted.First + Inserted.Count;
@@ -402,21 +388,17 @@ void TExGridTools::CheckLoadRoom(const TLoadRows& Rows, bool KeepsRows, TInserte
             held += end - split;
         }
     }
-    CheckLoadSlots(Rows.RowCount(), held, slots, widest, Grid, Doing);
+    CheckLoadSlots(Rows.RowCount(), held, slots, widest, Grid);
 }
 
 void TExGridTools::CheckLoadSlots(long long Rows, long long HeldRows, long long Slots, long long Widest,
-                                  TDeclaredGrid Grid, const char16_t* Doing) {
+                                  TDeclaredGrid Grid) {
     long long bytes = LoadBytes(HeldRows, Slots);
     // A row that holds a cell has its height in LoadRowBytes; the others
     // and the columns cost the grid their own.
     if (Grid.Rows > 0 || Grid.Cols > 0) {
-        const long long cols = std::max(0LL, Grid.Cols), rows = std::max(0LL, Grid.Rows);
-        // Past the limit in any case: the product would not fit.
-        const long long cells = cols > 0 && rows > LLONG_MAX / 4 / LoadGridCellBytes / cols
-                                    ? LLONG_MAX / 4
-                                    : cols * rows * LoadGridCellBytes;
-        const long long grid = std::max(0LL, rows - HeldRows) * LoadGridRowBytes + cols * LoadGridColBytes + cells;
+        const long long grid = std::max(0LL, Grid.Rows - HeldRows) * LoadGridRowBytes +
+                               std::max(0LL, Grid.Cols) * LoadGridColBytes;
         bytes = bytes > LLONG_MAX - grid ? LLONG_MAX : bytes + grid;
     }
     if (bytes <= LoadSizeLimit) return;
@@ -426,7 +408,7 @@ void TExGridTools::CheckLoadSlots(long long Rows, long long HeldRows, long long 
                             ? u"a grid of " + IntToStr(Grid.Cols) + u" columns by " + IntToStr(Grid.Rows) +
                                   u" rows with " + cells
                             : cells;
-    throw EExGridError(u"Grid too large for operation: " + String(Doing) + u" " + grid + u" takes more than the " +
+    throw EExGridError(u"Grid too large for operation: loading " + grid + u" takes more than the " +
                        IntToStr(LoadSizeLimit) + u" bytes a load may hold");
 }
 
@@ -530,7 +512,6 @@ void TExGridTools::SaveToFile(const String& FileName, bool Unicode) {
     // An empty cell writes nothing, but is looked at unless the store's cells alone save.
     const bool storedOnly = FGrid.EmptyCellsSaveNothing();
     if (!storedOnly) CheckSaveSize(c1 - c0 + 1, r1 - r0 + 1, 1);
-    CheckSavedGridLoads();
     TTextFileWriter out(FileName, Unicode ? TTextEncoding::Utf16LE : TTextEncoding::Windows1252);
     LimitSave(out, c1 - c0 + 1, r1 - r0 + 1);
     out.Write(IntToStr(SaveColCount() + h) + u"," + IntToStr(SaveRowCount()) + CRLF);
@@ -681,7 +662,6 @@ void TExGridTools::SaveToStream(TStream& Stream) {
     const int c0 = SaveStartCol(), c1 = SaveEndCol() + h, r0 = SaveStartRow(), r1 = SaveEndRow();
     const bool storedOnly = FGrid.EmptyCellsSaveNothing();
     if (!storedOnly) CheckSaveSize(c1 - c0 + 1, r1 - r0 + 1, 1);
-    CheckSavedGridLoads();
     // Two bytes a code unit; the whole is built before the stream takes any.
     const auto check = [&](const String& Text) { CheckSaveBytes(c1 - c0 + 1, r1 - r0 + 1, 2 * (long long)Text.size()); };
     String text = IntToStr(SaveColCount()) + u"," + IntToStr(SaveRowCount()) + CRLF;

@@ -588,16 +588,6 @@ public:
     // budget as the cells.
     static constexpr int LoadGridRowBytes = 4;
     static constexpr int LoadGridColBytes = 4 + 1;
-    // What a walk over every row and column of the grid costs each cell
-    // it declares, held or not: a sort compares rows that tie on their key
-    // column by the next columns, and rows without cells tie on every one,
-    // each cell taking a sort key of its own. A sort of 8 columns by about
-    // a million rows without cells took 18 s (bench/ExGridHeldCells_bench.cpp,
-    // about 2 us a cell); charged so that the largest grid a head declares
-    // (2^19 cells) sorts in about a second. The walks that can follow the
-    // cells held (clearing, searching, removing duplicates, sizing a column,
-    // the own format's saves) do, whatever the counts.
-    static constexpr int LoadGridCellBytes = 4096;
     // What a row that holds a cell costs the store and the grid, its slots
     // aside: the row's block in the store's arena (its header of 72 bytes
     // in the size class of 80, once its texts are Strings of their own),
@@ -864,17 +854,13 @@ private:
     // it writes within what a load may hold.
     TPasteCounts TextPasteRoom(int ACol, int ARow, std::u16string_view Text, long long InsertedRows, bool ByOptions);
     // Both CheckLoadSize: a Grid of counts above 0 is a head's.
-    void CheckLoadRoom(const TLoadRows& Rows, bool KeepsRows, TInsertedRows Inserted, TDeclaredGrid Grid,
-                       const char16_t* Doing = u"loading");
+    void CheckLoadRoom(const TLoadRows& Rows, bool KeepsRows, TInsertedRows Inserted, TDeclaredGrid Grid);
     // The refusal of a load of Rows rows whose store would hold Slots cells
     // (Widest in its widest row) in HeldRows rows that hold a cell, past
     // LoadSizeLimit (LoadBytes): every load's, and a paste's. A Grid of
     // counts above 0 is a head's, charged as CheckLoadSize says.
     void CheckLoadSlots(long long Rows, long long HeldRows, long long Slots, long long Widest,
-                        TDeclaredGrid Grid = {0, 0}, const char16_t* Doing = u"loading");
-    // A save of the grid's own formats writes its counts: it is refused
-    // where the load of what it writes would be, so that it loads back.
-    void CheckSavedGridLoads();
+                        TDeclaredGrid Grid = {0, 0});
     void FileProgress(int Value, int& Last);
     // Characters of the longest line (split at CR) of any cell of the real column.
     int LongestLine(int ACol);

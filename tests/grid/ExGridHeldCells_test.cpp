@@ -1,7 +1,6 @@
 // A grid declared far larger than the cells it holds: the walks that can
-// follow its cells do, and give what the cell-by-cell walks give; the load
-// charges each declared row what the walks over every row cost, and a save
-// of the own formats writes only what loads back.
+// follow its cells do, and give what the cell-by-cell walks give; a save of
+// the own formats writes its counts and the cells it holds, and loads back.
 #include "grid/ExGrid.h"
 
 #include "framework/Encoding.h"
@@ -45,25 +44,6 @@ String OwnText(int Cols, int Rows, const std::vector<TCell>& Cells) {
     return t;
 }
 
-// What a load of a head's grid of Cols x Rows charges, Held rows holding
-// Slots cells: each held row and slot, each other row, each column, and each
-// cell the head declares.
-long long Charge(long long Cols, long long Rows, long long Held, long long Slots) {
-    using T = TExGridTools;
-    return Held * T::LoadRowBytes + Slots * T::LoadSlotBytes + (Rows - Held) * T::LoadGridRowBytes +
-           Cols * T::LoadGridColBytes + Cols * Rows * T::LoadGridCellBytes;
-}
-
-// The most rows a load takes for Cols columns with a cell in each corner.
-long long MostRows(long long Cols) {
-    using T = TExGridTools;
-    const long long rows =
-        (T::LoadSizeLimit - Charge(Cols, 0, 2, 2 * Cols)) / (T::LoadGridRowBytes + Cols * T::LoadGridCellBytes);
-    EXPECT_LE(Charge(Cols, rows, 2, 2 * Cols), T::LoadSizeLimit);
-    EXPECT_GT(Charge(Cols, rows + 1, 2, 2 * Cols), T::LoadSizeLimit);
-    return rows;
-}
-
 // A grid that counts the cells a search looks at (one notice each).
 class TCountingGrid : public TExStringGrid {
 public:
@@ -77,38 +57,58 @@ public:
 
 }  // namespace
 
-// A head of the largest grid the load takes, with a cell in each corner, and
-// one row more. Taken, its own formats save it back at its counts with its
-// four cells; the walks over it give what they give over the four cells.
-TEST(ExGridHeldCells, TheLargestGridTheLoadTakesSavesBackAndItsWalksFollowItsCells) {
+// The largest head a grid takes, 2^24 x 2^24 (its rows' heights and its
+// columns' widths, about 150 MB), with a cell in each corner: taken, the
+// walks over it give what they give over the four cells. The tallest of
+// them, 8 columns by 2^24 rows, saves back at its counts with its cells.
+// (A save writes a width line for each column: 2^24 of them would write
+// about 270 MB, so the wide saves are those of the test below.)
+TEST(ExGridHeldCells, TheLargestHeadIsTakenSavesBackAndItsWalksFollowItsCells) {
+    constexpr int last = GridExtentLimit - 1;
+    {
+        const std::vector<TCell> corners = {{0, 0, u"b"}, {last, 0, u"a"}, {0, last, u"a"}, {last, last, u"c"}};
+        TCountingGrid g;
+        Shape(g, 2, 2, 0, 0);
+        LoadOwnText(g, String(u"16777216,16777216\r\n") + u"0,0,b\r\n" + IntToStr(last) + u",0,a\r\n0," +
+                           IntToStr(last) + u",a\r\n" + IntToStr(last) + u"," + IntToStr(last) + u",c\r\n");
+        ASSERT_EQ(g.ColCount(), GridExtentLimit);
+        ASSERT_EQ(g.RowCount(), GridExtentLimit);
+        for (const TCell& c : corners) EXPECT_EQ(g.GetGridCell(c.Col, c.Row), c.Text);
+        // A search by rows looks at the cells held, not at every cell.
+        const TPoint p = g.Tools().FindFirst(u"C", {fnDirectionLeftRight});
+        EXPECT_EQ(p.X, last);
+        EXPECT_EQ(p.Y, last);
+        EXPECT_LE(g.Looked, 4);
+        // Column 0 holds "b", "a" and empty rows: the first empty row stays, the rest go.
+        g.RemoveDuplicates(0, true);
+        ASSERT_EQ(g.RowCount(), 3);
+        EXPECT_EQ(g.GetGridCell(0, 0), u"b");
+        EXPECT_EQ(g.GetGridCell(last, 0), u"a");
+        EXPECT_EQ(g.GetGridCell(0, 1), u"");
+        EXPECT_EQ(g.GetGridCell(0, 2), u"a");
+        EXPECT_EQ(g.GetGridCell(last, 2), u"c");
+        g.Clear();
+        EXPECT_EQ(g.Data().RowExtent(), 0);
+    }
     constexpr int Cols = 8;
-    const long long rows = MostRows(Cols);
-    ASSERT_LT(rows, GridExtentLimit);
-    const int last = int(rows) - 1;
     const std::vector<TCell> corners = {{0, 0, u"b"}, {Cols - 1, 0, u"a"}, {0, last, u"a"}, {Cols - 1, last, u"c"}};
     TExStringGrid g(nullptr);
     Shape(g, 2, 2, 0, 0);
-    LoadOwnText(g, OwnText(Cols, int(rows), corners));
-    ASSERT_EQ(g.RowCount(), rows);
-    EXPECT_EQ(SavedOwnText(g), OwnText(Cols, int(rows), corners));
-
-    // One more row is refused, the counts named, and the grid stays.
-    TExStringGrid h(nullptr);
-    Shape(h, 2, 2, 0, 0);
-    try {
-        LoadOwnText(h, OwnText(Cols, int(rows) + 1, corners));
-        ADD_FAILURE() << "taken";
-    } catch (const EExGridError& e) {
-        EXPECT_NE(e.Message().find(u"a grid of 8 columns by " + IntToStr(rows + 1) + u" rows"), String::npos)
-            << StringToUtf8(e.Message());
+    LoadOwnText(g, OwnText(Cols, GridExtentLimit, corners));
+    ASSERT_EQ(g.RowCount(), GridExtentLimit);
+    EXPECT_EQ(SavedOwnText(g), OwnText(Cols, GridExtentLimit, corners));
+    {
+        TempDir t;
+        g.Tools().SaveToFile(LoadDoorFile(t, "tall.txt"));
+        TExStringGrid back(nullptr);
+        back.Tools().LoadFromFile(LoadDoorFile(t, "tall.txt"));
+        EXPECT_EQ(SavedOwnText(back), OwnText(Cols, GridExtentLimit, corners));
     }
-    EXPECT_EQ(h.RowCount(), 2);
-
     // A search looks at the cells held, not at every row.
     {
         TCountingGrid c;
         Shape(c, 2, 2, 0, 0);
-        LoadOwnText(c, OwnText(Cols, int(rows), corners));
+        LoadOwnText(c, OwnText(Cols, GridExtentLimit, corners));
         const TPoint p = c.Tools().FindFirst(u"C", {});
         EXPECT_EQ(p.X, Cols - 1);
         EXPECT_EQ(p.Y, last);
@@ -122,54 +122,12 @@ TEST(ExGridHeldCells, TheLargestGridTheLoadTakesSavesBackAndItsWalksFollowItsCel
         TExStringGrid s(nullptr);
         Shape(s, Cols, 3, 0, 0);
         s.SetCells(Cols - 1, 0, u"a");
-        s.SetCells(Cols - 1, 2, u"c");
-        g.SetCells(Cols - 1, last, u"a far longer text than the others");
         s.SetCells(Cols - 1, 2, u"a far longer text than the others");
+        g.SetCells(Cols - 1, last, u"a far longer text than the others");
         g.AutoSizeCol(Cols - 1, 0);
         s.AutoSizeCol(Cols - 1, 0);
         EXPECT_EQ(g.ColWidths(Cols - 1), s.ColWidths(Cols - 1));
-        g.SetCells(Cols - 1, last, u"c");
     }
-    // Column 0 holds "b", "a" and empty rows: the first empty row stays, the rest go.
-    g.RemoveDuplicates(0, true);
-    ASSERT_EQ(g.RowCount(), 3);
-    EXPECT_EQ(g.GetGridCell(0, 0), u"b");
-    EXPECT_EQ(g.GetGridCell(Cols - 1, 0), u"a");
-    EXPECT_EQ(g.GetGridCell(0, 1), u"");
-    EXPECT_EQ(g.GetGridCell(0, 2), u"a");
-    EXPECT_EQ(g.GetGridCell(Cols - 1, 2), u"c");
-    g.Clear();
-    EXPECT_EQ(g.Data().RowExtent(), 0);
-}
-
-// A grid the program made larger than a load takes is not saved in its own
-// formats: what they write must load back. The refusal names the counts.
-TEST(ExGridHeldCells, AnOwnSaveOfAGridNoLoadTakesIsRefusedBeforeItWrites) {
-    const long long rows = MostRows(4);
-    TExStringGrid g(nullptr);
-    Shape(g, 4, int(rows) + 1, 0, 0);
-    for (const auto& [c, r] : {std::pair{0, 0}, {3, 0}, {0, int(rows)}, {3, int(rows)}}) g.SetCells(c, r, u"x");
-    TMemoryStream s;
-    try {
-        g.Tools().SaveToStream(s);
-        ADD_FAILURE() << "saved";
-    } catch (const EExGridError& e) {
-        EXPECT_NE(e.Message().find(u"saving a grid of 4 columns by " + IntToStr(rows + 1) + u" rows"), String::npos)
-            << StringToUtf8(e.Message());
-    }
-    EXPECT_EQ(s.Size(), 0);
-    // One row fewer, its last row's cells moved up, saves and loads back.
-    g.SetCells(0, int(rows), u"");
-    g.SetCells(3, int(rows), u"");
-    g.SetCells(0, int(rows) - 1, u"x");
-    g.SetCells(3, int(rows) - 1, u"x");
-    g.SetRowCount(int(rows));
-    g.Tools().SaveToStream(s);
-    TExStringGrid h(nullptr);
-    s.SetPosition(0);
-    h.Tools().LoadFromStream(s);
-    EXPECT_EQ(h.RowCount(), rows);
-    EXPECT_EQ(h.GetGridCell(3, int(rows) - 1), u"x");
 }
 
 // A grid of many columns and few rows: the save writes a width line for each

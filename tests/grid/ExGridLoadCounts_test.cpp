@@ -157,30 +157,8 @@ std::vector<TTextDoor> TextDoors() {
 }
 
 // The budget as the README gives it: 2 GiB; 32 bytes a slot and 108 a row
-// that holds a cell; 4 bytes each other row of a head's grid, 5 a column,
-// 4096 each cell it declares.
-constexpr long long Budget = 2147483648LL, SlotBytes = 32, RowBytes = 108, GridRowBytes = 4, GridColBytes = 5,
-                    GridCellBytes = 4096;
-
-// The most rows a head of Cols columns may declare beside the grid's row
-// holding "old" in its column 1 (2 slots), which the load keeps.
-constexpr long long MostRows(long long Cols) {
-    return (Budget - RowBytes - 2 * SlotBytes + GridRowBytes - Cols * GridColBytes) /
-           (GridRowBytes + Cols * GridCellBytes);
-}
-constexpr long long MostRowsOf8 = MostRows(8);
-static_assert(RowBytes + 2 * SlotBytes + (MostRowsOf8 - 1) * GridRowBytes + 8 * GridColBytes +
-                  8 * MostRowsOf8 * GridCellBytes <=
-              Budget);
-static_assert(RowBytes + 2 * SlotBytes + MostRowsOf8 * GridRowBytes + 8 * GridColBytes +
-                  8 * (MostRowsOf8 + 1) * GridCellBytes >
-              Budget);
-const std::string MostRowsText = "8," + std::to_string(MostRowsOf8) + "\r\n";
-const std::string PastMostRowsText = "8," + std::to_string(MostRowsOf8 + 1) + "\r\n";
-const String PastMostRowsRefusal = u"Grid too large for operation: loading a grid of 8 columns by " +
-                                   IntToStr(MostRowsOf8 + 1) +
-                                   u" rows with 0 rows as wide as their last cells (2 cells, 0 in the widest row) "
-                                   u"takes more than the 2147483648 bytes a load may hold";
+// that holds a cell; 4 bytes each other row of a head's grid, 5 a column.
+constexpr long long Budget = 2147483648LL, SlotBytes = 32, RowBytes = 108, GridRowBytes = 4, GridColBytes = 5;
 constexpr long long Extent = 16777216;  // 2^24, the most rows or columns a grid may have
 
 // Three rows as wide as the grid at its extent and a fourth of 12582912
@@ -199,11 +177,11 @@ std::string FarRowsPastTheHead() {
 }  // namespace
 
 // The head's counts are taken as they are, whatever the lines after it
-// hold; the budget of every load charges them with the cells. The most
-// rows the budget leaves are taken, one more row is refused, and so is a
-// grid of the most rows and columns a grid may have; cells that keep
-// within the budget alone but not beside such a grid are refused before
-// the grid changes, the message naming the head's counts. A head cut to the lines' extent was taken past
+// hold; the budget of every load charges them with the cells. A grid of
+// the most rows and columns a grid may have and no cell costs the grid
+// 150 MB and is taken; cells that keep within the budget alone but not
+// beside such a grid are refused before the grid changes, the message
+// naming the head's counts. A head cut to the lines' extent was taken past
 // that extent by a line outside it: "4096,4096" and one cell line at
 // 5000,5000 gave a grid of 4096 x 4096 and no cell.
 TEST(ExGridLoadCounts, TheHeadsCountsAreTakenWithinTheLoadBudget) {
@@ -213,19 +191,15 @@ TEST(ExGridLoadCounts, TheHeadsCountsAreTakenWithinTheLoadBudget) {
         int FixedCols, FixedRows;
         bool SaveFixedCells;
         long long Cols, Rows;  // -1: refused
-        String Refusal;
+        const char16_t* Refusal;
     };
     const TCase cases[] = {
-        {"the most rows the budget leaves", MostRowsText, 0, 0, true, 8, MostRowsOf8, u""},
-        {"one row more", PastMostRowsText, 0, 0, true, -1, -1, PastMostRowsRefusal},
-        {"the most a grid may have", "16777216,16777216\r\n", 0, 0, true, -1, -1,
-         u"Grid too large for operation: loading a grid of 16777216 columns by 16777216 rows with 0 rows as wide "
-         u"as their last cells (2 cells, 0 in the widest row) takes more than the 2147483648 bytes a load may hold"},
-        {"a head beyond a cell outside it", "512,512\r\n5000,5000,far\r\n", 0, 0, true, 512, 512, u""},
-        {"rows far past the last cell", "3,150000\r\n0,0,a\r\n2,4,b\r\n", 0, 0, true, 3, 150000, u""},
-        {"fixed cells left out of the file", "256,1000\r\n", 2, 3, false, 258, 1003, u""},
-        {"a cell outside a small head", "2,2\r\n0,0,a\r\n7,9,far\r\n", 0, 0, true, 2, 2, u""},
-        {"width lines for fewer columns", "6,6\r\ncw 0,64\r\ncw 1,64\r\n1,1,x\r\n", 0, 0, true, 6, 6, u""},
+        {"the most a grid may have", "16777216,16777216\r\n", 0, 0, true, Extent, Extent, nullptr},
+        {"a head beyond a cell outside it", "4096,4096\r\n5000,5000,far\r\n", 0, 0, true, 4096, 4096, nullptr},
+        {"rows far past the last cell", "3,12262256\r\n0,0,a\r\n2,4,b\r\n", 0, 0, true, 3, 12262256, nullptr},
+        {"fixed cells left out of the file", "16384,2000\r\n", 2, 3, false, 16386, 2003, nullptr},
+        {"a cell outside a small head", "2,2\r\n0,0,a\r\n7,9,far\r\n", 0, 0, true, 2, 2, nullptr},
+        {"width lines for fewer columns", "6,6\r\ncw 0,64\r\ncw 1,64\r\n1,1,x\r\n", 0, 0, true, 6, 6, nullptr},
         {"cells within the budget beside a head's grid past it", FarRowsPastTheHead(), 0, 0, true, -1, -1,
          u"Grid too large for operation: loading a grid of 16777216 columns by 16777216 rows with 4 rows as wide "
          u"as their last cells (62914560 cells, 16777216 in the widest row) takes more than the 2147483648 bytes "
@@ -245,8 +219,8 @@ TEST(ExGridLoadCounts, TheHeadsCountsAreTakenWithinTheLoadBudget) {
             } catch (const EExGridError& e) {
                 refusal = e.Message();
             }
-            if (!c.Refusal.empty()) {
-                EXPECT_EQ(refusal, c.Refusal);
+            if (c.Refusal) {
+                EXPECT_EQ(refusal, String(c.Refusal));
                 EXPECT_EQ(g.ColCount(), 5);
                 EXPECT_EQ(g.RowCount(), 5);
                 EXPECT_EQ(g.GetGridCell(1, 1), u"old");

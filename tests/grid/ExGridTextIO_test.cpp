@@ -179,11 +179,10 @@ TEST(ExGridOwnText, FixedCellsLeftOutAndCorruptHeaders) {
     EXPECT_EQ(z.GetGridCell(1, 1), u"kept");
     EXPECT_EQ(z.ColCount(), cols);
     EXPECT_EQ(z.RowCount(), rows);
-    // A long grid within what a head's cells may cost (4096 bytes each).
-    t.write("long.txt", "3,150000\r\n2,149999,last\r\n");
+    t.write("long.txt", "3,2000000\r\n2,1999999,last\r\n");
     z.Tools().LoadFromFile(P(t, "long.txt"));
-    EXPECT_EQ(z.RowCount(), 150000);
-    EXPECT_EQ(z.GetGridCell(2, 149999), u"last");
+    EXPECT_EQ(z.RowCount(), 2000000);
+    EXPECT_EQ(z.GetGridCell(2, 1999999), u"last");
 }
 
 TEST(ExGridOwnText, ProgressOfAOneRowFile) {
@@ -1254,7 +1253,8 @@ String SaveMessage(const std::function<void()>& F) {
 
 // The grid a workbook with one real cell in the far corner of its sheet
 // makes: 16384 columns by 1048576 rows, seventeen thousand million cells,
-// which every writer took hours (or 51 GB) to write. Each refuses it at
+// which every writer took hours (or 51 GB) to write. The own text format
+// writes the one cell and the counts; every other writer refuses it at
 // once with the limit's message and leaves the file it would write as it
 // was (how soon, bench/ measures); the memory is each writer's own peak, which
 // only a writer that went ahead would raise by much.
@@ -1269,14 +1269,21 @@ TEST(ExGridSaveSize, AGridTooLargeToWriteIsRefusedByEveryWriterBeforeItWrites) {
         if (d.File) t.write(d.File, "old");
         const PeakMemory peak;
         const String m = SaveMessage([&] { d.Save(g, d.File ? P(t, d.File) : String()); });
-        // The own text format writes the counts: refused where its load would be.
-        if (std::string(d.Name).starts_with("own text"))
-            EXPECT_EQ(m, u"Grid too large for operation: saving a grid of 16384 columns by 1048576 rows with 1 rows as "
-                         u"wide as their last cells (16384 cells, 16384 in the widest row) takes more than the "
-                         u"2147483648 bytes a load may hold");
-        else
-            EXPECT_EQ(m, u"Grid too large for operation: saving 16384 columns by 1048576 rows takes more than the "
-                         u"2147483648 bytes a save may write");
+        // The own text format writes the cells the grid holds and its
+        // counts, not every empty cell: it saves, and loads back.
+        if (std::string(d.Name).starts_with("own text")) {
+            EXPECT_EQ(m, u"saved");
+            if (d.File) {
+                TExStringGrid back(nullptr);
+                back.Tools().LoadFromFile(P(t, d.File));
+                EXPECT_EQ(back.ColCount(), 16384);
+                EXPECT_EQ(back.RowCount(), 1048576);
+                EXPECT_EQ(back.GetGridCell(16383, 1048575), u"far");
+            }
+            continue;
+        }
+        EXPECT_EQ(m, u"Grid too large for operation: saving 16384 columns by 1048576 rows takes more than the "
+                     u"2147483648 bytes a save may write");
         if (d.File) {
             EXPECT_EQ(t.read(d.File), "old");
         }
@@ -1400,10 +1407,18 @@ std::vector<TLoadCase> LoadCases() {
              g.Tools().LoadAtPointFromBinStream(TPoint{GridExtentLimit - 1, 0}, s);
          },
          u"", nullptr},
-        // A head of 2^24 columns by 8 rows declares more cells than a sort
-        // of them could take: refused, whatever the lines hold.
+        // Short rows under a far one take their own cells, not its width.
         {"own text file of short lines under ones at column 16777215", false,
-         file("far.txt", UnderFarRows(3)), u"", nullptr},
+         file("far.txt", UnderFarRows(3)), nullptr,
+         [](TExStringGrid& g) {
+             // The far rows' blocks of 16777216 ends and little more (looked
+             // at before a cell is read, which gives each slot its text).
+             EXPECT_LT(g.Data().ArenaBytes(), 3 * (64LL << 20) + (16LL << 20));
+             EXPECT_EQ(g.Data().TextExtent(7), 1);
+             EXPECT_EQ(g.Cells(16777215, 6), u"x");
+             EXPECT_EQ(g.Cells(0, 7), u"x");
+         },
+         0},
         // The rows of 16384 slots the budget takes, a text a slot and each
         // row's own cost: the largest block the workbook writer writes.
         {"workbook with a cell at XFD in each row up to the budget", false, book(XFDRowsInBudget), nullptr,
@@ -1416,11 +1431,14 @@ std::vector<TLoadCase> LoadCases() {
          0},
         {"workbook with a cell at XFD in each row and one past the budget", false, book(XFDRowsInBudget + 1), u"",
          nullptr},
-        // The workbook's rows under an own text head: its 16384 x 4095
-        // declared cells pass what the head's cells may cost.
         {"own text file of lines at column 16383 up to the budget", false,
-         file("far.txt", FarColumnText("16384," + std::to_string(XFDRowsInBudget), 16383, XFDRowsInBudget)), u"",
-         nullptr},
+         file("far.txt", FarColumnText("16384," + std::to_string(XFDRowsInBudget), 16383, XFDRowsInBudget)), nullptr,
+         [](TExStringGrid& g) {
+             EXPECT_EQ(g.Cells(16383, XFDRowsInBudget - 1), u"x");
+             // The file has no text there: the load leaves none.
+             EXPECT_EQ(g.Cells(1, 1), u"");
+         },
+         0},
         {"own text file of lines at column 16383 and one past the budget", false,
          file("far.txt", FarColumnText("16384," + std::to_string(XFDRowsInBudget + 1), 16383, XFDRowsInBudget + 1)),
          u"", nullptr},

@@ -105,6 +105,13 @@ void CheckGridExtent(long long ColCount, long long RowCount) {
     if (ColCount > GridExtentLimit || RowCount > GridExtentLimit) InvalidOp("Grid too large for operation");
 }
 
+void CheckGridGrowth(long long ColCount, long long RowCount) {
+    if (ColCount <= GridExtentLimit && RowCount <= GridExtentLimit) return;
+    throw EInvalidGridOperation(u"Grid too large for operation: " + IntToStr(ColCount) + u" columns by " +
+                                IntToStr(RowCount) + u" rows, where a grid holds at most " +
+                                IntToStr(GridExtentLimit) + u" of each");
+}
+
 void TCustomGrid::ChangeSize(int NewColCount, int NewRowCount) {
     CheckGridExtent(NewColCount, NewRowCount);
     const int oldCols = FColCount, oldRows = FRowCount;

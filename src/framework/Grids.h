@@ -79,6 +79,9 @@ inline constexpr int GridExtentLimit = 1 << 24;
 // counts with it before it changes the grid. Wide, so that a count read
 // plus an offset cannot overflow first.
 void CheckGridExtent(long long ColCount, long long RowCount);
+// The same for a grid growing by rows or columns inserted: the refusal
+// names the counts the grid would have and the most it holds.
+void CheckGridGrowth(long long ColCount, long long RowCount);
 
 // ---------------------------------------------------------------------------
 // The cell store of TStringGrid: a text and an object per cell, addressable

@@ -375,6 +375,10 @@ void TGridCells::FreeRow(int ARow) {
 }
 
 bool TGridCells::Row::Empty() const {
+    // The last text or object is mostly held (the ends are trimmed): a wide
+    // row need not be looked along for it.
+    if (!isPacked && !texts.empty() && !texts.back().empty()) return false;
+    if (!objects.empty() && objects.back()) return false;
     const bool noText = isPacked ? packedLen == 0
                                  : std::all_of(texts.begin(), texts.end(), [](const String& s) { return s.empty(); });
     return noText && std::all_of(objects.begin(), objects.end(), [](TObject* o) { return o == nullptr; });
@@ -490,7 +494,9 @@ void TGridCells::SetText(int ACol, int ARow, std::u16string_view Value) {
 // full or the row is new.
 void TGridCells::SetTextElsewhere(int ACol, int ARow, std::u16string_view Value) {
     if (Value.empty()) {
-        if (!RowAt(ARow) || ACol >= RowAt(ARow)->TextCount()) return;
+        // An empty cell stays as it is: a whole row cleared cell by cell
+        // would otherwise unpack it and look along it at every cell.
+        if (!RowAt(ARow) || ACol >= RowAt(ARow)->TextCount() || TextView(ACol, ARow).empty()) return;
         Row*& r = rows_[size_t(ARow)];
         Row::Unpack(*arena_, r);
         r->texts[ACol].clear();
@@ -521,6 +527,7 @@ void TGridCells::SetObject(int ACol, int ARow, TObject* Value) {
     if (!Value) {
         Row* r = RowAt(ARow);
         if (!r || ACol >= static_cast<int>(r->objects.size())) return;
+        if (!r->objects[ACol]) return;
         r->objects[ACol] = nullptr;
         while (!r->objects.empty() && !r->objects.back()) r->objects.pop_back();
         if (r->Empty()) FreeRow(ARow);

@@ -467,6 +467,15 @@ bool TExColumnGrid::SaveCellView(int ACol, int ARow, std::u16string_view& Text) 
     return TExStringGrid::SaveCellView(ACol, ARow, Text);
 }
 
+bool TExColumnGrid::EmptyCellsSaveNothing() {
+    if (!TExStringGrid::EmptyCellsSaveNothing()) return false;
+    // A column's float format may show an empty cell as a number.
+    if (!SaveVirtCells() || !FColumnCollection) return true;
+    for (int i = 0; i < FColumnCollection->Count(); ++i)
+        if (!FColumnCollection->Items(i)->FloatFormat().empty()) return false;
+    return true;
+}
+
 TCellType TExColumnGrid::GetCellType(int ACol, int ARow) {
     TCellType t = TExStringGrid::GetCellType(ACol, ARow);
     if (t != ctEmpty) return t;

@@ -243,6 +243,7 @@ public:
     // With the column's float format, a number cell shows its value in that format.
     String GetFormattedCell(int ACol, int ARow) override;
     bool SaveCellView(int ACol, int ARow, std::u16string_view& Text) override;
+    bool EmptyCellsSaveNothing() override;
     TCellGraphic* GetCellGraphic(int ACol, int ARow) override;
 
     TAfterColumnMovedEvent OnAfterColumnMoved;

@@ -1336,6 +1336,10 @@ protected:
     // GetFormattedCell answers false where its text may differ. The view
     // lives until the cell's row next changes.
     virtual bool SaveCellView(int ACol, int ARow, std::u16string_view& Text);
+    // True when a cell that holds no text and no object saves nothing
+    // (no hook and no format may give it a text): a save then looks at the
+    // cells the store holds alone, whatever the grid's counts.
+    virtual bool EmptyCellsSaveNothing();
     // OnLoadCell may change the text; it is stored at exactly that cell.
     virtual void LoadCell(int ACol, int ARow, std::u16string_view Value);
     virtual void RecalcFooterColumn(int ACol) { CalcFooter(ACol); }

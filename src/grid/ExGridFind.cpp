@@ -14,9 +14,17 @@
 #include "framework/Resources.h"
 #include "framework/SysUtils.h"
 
+#include <algorithm>
 #include <climits>
 #include <map>
 #include <memory>
+#include <vector>
+
+namespace {
+int FindByHeldCellsForTest = 0;
+}
+
+void TExGridTools::SetFindByHeldCellsForTest(int Mode) { FindByHeldCellsForTest = Mode; }
 
 bool TExGridTools::MatchCell(const String& CellText, const String& S, TFindParams P) {
     String text = P.Contains(fnMatchCase) ? CellText : AnsiUpperCase(CellText);
@@ -93,6 +101,15 @@ TPoint TExGridTools::FindCell(TPoint StartCell, const String& S, TFindParams P, 
         auto index = [&](TPoint c) {
             return byRow ? (long long)(c.Y - r0) * w + (c.X - c0) : (long long)(c.X - c0) * h + (c.Y - r0);
         };
+        // Where an empty cell cannot match and no hook gives one a text,
+        // only the cells the store holds are read: a grid of millions of
+        // empty cells is passed over, not searched cell by cell.
+        const TGridCells& store = g.Data();
+        const bool held = FindByHeldCellsForTest >= 0 && textRows != INT_MAX && !g.OnGetDisplText &&
+                          !g.OnGetDisplWideText && !g.FHasNodeRows;
+        int widest = 0;
+        if (held)
+            for (int r = r0; r <= r1 && r < textRows; ++r) widest = std::max(widest, store.CellExtent(r));
         long long i;
         if (StartCell.X == -1 && StartCell.Y == -1) i = back ? n - 1 : 0;
         else i = index(StartCell) + (back ? -1 : 1);
@@ -108,8 +125,21 @@ TPoint TExGridTools::FindCell(TPoint StartCell, const String& S, TFindParams P, 
                 continue;
             }
             if (byRow && FGrid.IgnoreColumns().HasValue(c)) continue;
-            g.ExportNotification(1, r);
             int col = hiddenCols ? c : g.RealColIndex(c);
+            if (held) {
+                // Past the last cell its row holds, a row is empty; past the
+                // widest row, a column. Forward they are left at once.
+                if (!byRow && col >= widest) {
+                    i = back ? (long long)(c - c0) * h : (long long)(c - c0 + 1) * h - 1;
+                    continue;
+                }
+                if (col >= store.CellExtent(r)) {
+                    if (byRow && !back) i = (long long)(r - r0 + 1) * w - 1;
+                    continue;
+                }
+                if (store.TextView(col, r).empty() && !store.Object(col, r)) continue;
+            }
+            g.ExportNotification(1, r);
             String text = hiddenRows ? g.AllCells(col, r) : g.GetCellEx(col, r);
             if (MatchCell(text, SearchCache, P)) {
                 result = {c, r};

@@ -141,6 +141,12 @@ bool TExStringGrid::SaveCellView(int ACol, int ARow, std::u16string_view& Text) 
     return kind != RichTextKind && (kind != MarkupTextKind || FSaveWithHTML);
 }
 
+bool TExStringGrid::EmptyCellsSaveNothing() {
+    // The display hooks and the node rows' counts read empty cells too; a
+    // check box lives in a cell's object.
+    return !OnSaveCell && !OnGetDisplText && !OnGetDisplWideText && !OnGetFloatFormat && !FHasNodeRows;
+}
+
 void TExStringGrid::LoadCell(int ACol, int ARow, std::u16string_view Value) {
     if (!OnLoadCell) {
         SetGridCell(ACol, ARow, Value);

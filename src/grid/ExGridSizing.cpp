@@ -57,10 +57,22 @@ void TExStringGrid::SizeColToContents(int Index, bool GrowOnly) {
     // The rows past the last that may show a text are alike: the first of
     // them stands for all, unless a drop-down button may be asked for per
     // row. The sort indicator's and the filter button's rows are looked at.
-    if (!FControlLook.DropDownAlwaysVisible && !OnHasComboBox)
-        last = std::min(last, std::max({TextRowExtent(), FSortSettings.Row(), FFilterDropDownRow}));
+    const bool perRowButton = FControlLook.DropDownAlwaysVisible || OnHasComboBox;
+    if (!perRowButton) last = std::min(last, std::max({TextRowExtent(), FSortSettings.Row(), FFilterDropDownRow}));
+    // So are the data rows before it whose cell holds no text and no
+    // object: one cell far down would otherwise have millions measured.
+    // (The display hooks may give any of them a text.)
+    const bool hooked = perRowButton || OnGetDisplText || OnGetDisplWideText || FHasNodeRows;
+    bool emptyMeasured = false;
+    const auto alikeEmpty = [&](int r) {
+        if (hooked || r < FixedRows() || r == FSortSettings.Row() || r == FFilterDropDownRow) return false;
+        if (!Data().TextView(rc, r).empty() || Data().Object(rc, r)) return false;
+        const bool measured = emptyMeasured;
+        emptyMeasured = true;
+        return measured;
+    };
     for (int r = first; r <= last; ++r) {
-        if (IsXMergedCell(rc, r)) continue;
+        if (alikeEmpty(r) || IsXMergedCell(rc, r)) continue;
         canvas.Font().Assign(r < FixedRows() ? &FFixedFont : &Font());
         const TCellType t = GetCellType(rc, r);
         const TPoint graphic = GetCellGraphicSize(rc, r);

@@ -469,7 +469,7 @@ void TExStringGrid::UnHideSelection() {
 
 void TExStringGrid::DoInsertRows(int RowIndex, int RCount) {
     if (RCount <= 0) return;
-    CheckGridExtent(ColCount(), (long long)RowCount() + RCount);
+    CheckGridGrowth(ColCount(), (long long)RowCount() + RCount);
     CloseEditorBeforeRowsMove();
     RowIndex = std::clamp(RowIndex, 0, RowCount());
     RowListsInserted(RowIndex, RCount, false);
@@ -541,7 +541,7 @@ void TExStringGrid::RealRowsRemoved(int RowIndex, int RCount) {
 void TExStringGrid::InsertRows(int RowIndex, int RCount, bool) {
     if (RCount <= 0) return;
     // Refused before the row lists and the selection change.
-    CheckGridExtent(ColCount(), (long long)RowCount() + RCount);
+    CheckGridGrowth(ColCount(), (long long)RowCount() + RCount);
     if (FSelHidden || Col() >= ColCount() || Row() >= RowCount()) UnHideSelection();
     RowListsInserted(std::clamp(RowIndex, 0, RowCount()), RCount, true);
     DoInsertRows(RowIndex, RCount);
@@ -633,7 +633,7 @@ void TExStringGrid::RemoveRowsAtOnce(int RowIndex, int RCount) {
 
 void TExStringGrid::InsertCols(int ColIndex, int CCount) {
     if (CCount <= 0 || ColIndex < 0) return;
-    CheckGridExtent((long long)ColCount() + CCount, RowCount());
+    CheckGridGrowth((long long)ColCount() + CCount, RowCount());
     // The new columns stand where the real column ColIndex was shown.
     const int d = std::min(DisplColIndex(ColIndex), ColCount());
     Data().InsertColumn(ColIndex, CCount);
@@ -767,25 +767,39 @@ void TExStringGrid::ClearAll() {
 
 void TExStringGrid::RemoveDuplicates(int ACol, bool DoCase) {
     BeginUpdate();
-    const auto duplicate = [&](const String& s, int r) {
-        for (int q = FixedRows(); q < r; ++q) {
-            const String t = GetCellEx(ACol, q);
-            if (DoCase ? t == s : AnsiCompareText(t, s) == 0) return true;
-        }
-        return false;
-    };
     // The footer rows are no data: they stay, whatever they hold.
-    const auto dataEnd = [&] { return std::max(RowCount() - FFixedFooters, 0); };
-    int r = FixedRows();
-    while (r < TextRowExtent(dataEnd())) {
-        if (duplicate(GetCellEx(ACol, r), r)) RemoveRows(r, 1);
-        else ++r;
+    const int dataEnd = std::max(RowCount() - FFixedFooters, 0);
+    const int textEnd = TextRowExtent(dataEnd);
+    // A row is a duplicate of a row kept above it; the texts kept are
+    // compared, the empty one by a flag: a grid of millions of empty rows
+    // is looked at once, not each row against those above it.
+    std::vector<String> kept;
+    bool keptEmpty = false;
+    std::vector<std::pair<int, int>> runs;  // the rows to go: first and count
+    const auto drop = [&](int First, int Count) {
+        if (Count <= 0) return;
+        if (!runs.empty() && runs.back().first + runs.back().second == First) runs.back().second += Count;
+        else runs.emplace_back(First, Count);
+    };
+    for (int r = FixedRows(); r < textEnd; ++r) {
+        String s = GetCellEx(ACol, r);
+        bool duplicate = keptEmpty && s.empty();
+        if (s.empty()) keptEmpty = true;
+        else if (std::any_of(kept.begin(), kept.end(),
+                             [&](const String& t) { return DoCase ? t == s : AnsiCompareText(t, s) == 0; }))
+            duplicate = true;
+        else kept.push_back(std::move(s));
+        if (duplicate) drop(r, 1);
     }
     // The data rows left show empty, each the same as the first of them,
-    // which stays unless an empty row stands before it: they go in one step.
-    if (r < dataEnd()) {
-        const int from = duplicate(String(), r) ? r : r + 1;
-        if (from < dataEnd()) RemoveRows(from, dataEnd() - from);
+    // which stays unless an empty row stands before it.
+    const int from = std::max(textEnd, FixedRows());
+    if (from < dataEnd) drop(keptEmpty ? from : from + 1, dataEnd - (keptEmpty ? from : from + 1));
+    // Top down, each run in one step, as many rows higher for the runs gone before it.
+    int gone = 0;
+    for (const auto& [first, count] : runs) {
+        RemoveRows(first - gone, count);
+        gone += count;
     }
     EndUpdate();
 }
@@ -798,8 +812,15 @@ void TExStringGrid::RemoveCheckedRows(int CheckBoxColumn, bool RemoveChecked) {
     const int dataEnd = std::max(RowCount() - FFixedFooters, 0);
     const int end = std::min(BoxRowsEnd(*this, CheckBoxColumn), dataEnd);
     if (!RemoveChecked && end < dataEnd) RemoveRows(end, dataEnd - end);
-    for (int r = end - 1; r >= FixedRows(); --r)
-        if (IsChecked(CheckBoxColumn, RealRowIndex(r)) == RemoveChecked) RemoveRows(r, 1);
+    // Rows next to each other go in one step: millions of unchecked rows
+    // removed one at a time would move the rows below each time.
+    for (int r = end - 1; r >= FixedRows(); --r) {
+        if (IsChecked(CheckBoxColumn, RealRowIndex(r)) != RemoveChecked) continue;
+        int first = r;
+        while (first - 1 >= FixedRows() && IsChecked(CheckBoxColumn, RealRowIndex(first - 1)) == RemoveChecked) --first;
+        RemoveRows(first, r - first + 1);
+        r = first;
+    }
     EndUpdate();
 }
 

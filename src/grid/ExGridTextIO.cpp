@@ -565,11 +565,29 @@ struct TStringOut {
 
 }  // namespace
 
+// One past the last saved column from C0 to C1 that row ARow may save a
+// text for: where empty cells save nothing, the last its store holds, so
+// that a grid of millions of empty columns saves what it holds.
+int TExGridTools::SavedColumnsEnd(int C0, int C1, int ARow, bool StoredOnly) {
+    if (!StoredOnly) return C1 + 1;
+    const int extent = FGrid.Data().CellExtent(ARow);
+    if (extent == 0) return C0;
+    // Saved columns map to real ones in order: the first past the extent ends the row.
+    int lo = C0, hi = C1 + 1;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (SaveColumn(mid) < extent) lo = mid + 1;
+        else hi = mid;
+    }
+    return lo;
+}
+
 void TExGridTools::SaveToFile(const String& FileName, bool Unicode) {
     const int h = SaveHiddenCells ? FGrid.NumHiddenColumns() : 0;
     const int c0 = SaveStartCol(), c1 = SaveEndCol() + h, r0 = SaveStartRow(), r1 = SaveEndRow();
-    // An empty cell writes nothing, but is looked at.
-    CheckSaveSize(c1 - c0 + 1, r1 - r0 + 1, 1);
+    // An empty cell writes nothing, but is looked at unless the store's cells alone save.
+    const bool storedOnly = FGrid.EmptyCellsSaveNothing();
+    if (!storedOnly) CheckSaveSize(c1 - c0 + 1, r1 - r0 + 1, 1);
     TTextFileWriter out(FileName, Unicode ? TTextEncoding::Utf16LE : TTextEncoding::Windows1252);
     LimitSave(out, c1 - c0 + 1, r1 - r0 + 1);
     out.Write(IntToStr(SaveColCount() + h) + u"," + IntToStr(SaveRowCount()) + CRLF);
@@ -588,7 +606,8 @@ void TExGridTools::SaveToFile(const String& FileName, bool Unicode) {
     String kept;
     for (int r = r0; r <= r1; ++r) {
         FGrid.ExportNotification(5, r);
-        for (int c = c0; c <= c1; ++c) {
+        const int end = SavedColumnsEnd(c0, c1, r, storedOnly);
+        for (int c = c0; c < end; ++c) {
             const std::u16string_view s = SavedText(SaveColumn(c), r, kept);
             if (!s.empty()) PutCellLine(out, c, r, s);
         }
@@ -719,7 +738,8 @@ void TExGridTools::LoadFromFile(const String& FileName) {
 void TExGridTools::SaveToStream(TStream& Stream) {
     const int h = SaveHiddenCells ? FGrid.NumHiddenColumns() : 0;
     const int c0 = SaveStartCol(), c1 = SaveEndCol() + h, r0 = SaveStartRow(), r1 = SaveEndRow();
-    CheckSaveSize(c1 - c0 + 1, r1 - r0 + 1, 1);
+    const bool storedOnly = FGrid.EmptyCellsSaveNothing();
+    if (!storedOnly) CheckSaveSize(c1 - c0 + 1, r1 - r0 + 1, 1);
     // Two bytes a code unit; the whole is built before the stream takes any.
     const auto check = [&](const String& Text) { CheckSaveBytes(c1 - c0 + 1, r1 - r0 + 1, 2 * (long long)Text.size()); };
     String text = IntToStr(SaveColCount()) + u"," + IntToStr(SaveRowCount()) + CRLF;
@@ -738,7 +758,8 @@ void TExGridTools::SaveToStream(TStream& Stream) {
     String kept;
     for (int r = r0; r <= r1; ++r) {
         FGrid.ExportNotification(5, r);
-        for (int c = c0; c <= c1; ++c) {
+        const int end = SavedColumnsEnd(c0, c1, r, storedOnly);
+        for (int c = c0; c < end; ++c) {
             const std::u16string_view s = SavedText(SaveColumn(c), r, kept);
             if (!s.empty()) PutCellLine(out, c - c0, r - r0, s);
         }

@@ -557,6 +557,9 @@ public:
     // Every cell's image written through its class table, as the images with
     // properties are: the model the put-together images are checked against.
     static void SetCellImagesByTableForTest(bool ByTable);
+    // -1: a search reads every cell of its area, as the model the search
+    // by the cells held is checked against; 0: back to the search by them.
+    static void SetFindByHeldCellsForTest(int Mode);
     static long long SumOfSteps(long long Lo, long long Hi, const std::function<long long(long long)>& Size);
     // Lowers the limit (0: back to SaveSizeLimit), so that a test can write at it.
     static void SetSaveSizeLimitForTest(long long Bytes);
@@ -842,6 +845,9 @@ public:
     TClipboardAfterPasteCellEvent OnClipboardAfterPasteWideCell;
 
 private:
+    // One past the last of the saved columns C0 to C1 that row ARow may
+    // save a text for (with StoredOnly, the last its store holds).
+    int SavedColumnsEnd(int C0, int C1, int ARow, bool StoredOnly);
     // What a paste at a point needs: Fields columns and Lines rows from the
     // point, the counts grown to them where it grows them, and the rows it
     // inserts, made before the growth is counted (a row per full line with

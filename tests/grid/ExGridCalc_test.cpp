@@ -342,7 +342,9 @@ TEST(ColumnFigures, ReportTheirProgressRowByRow) {
     EXPECT_EQ(g.calls, framed);
 }
 
-// A search reports its start, the row of each cell it tests, and a hit or a miss.
+// A search reports its start, the row of each cell it tests, and a hit or a
+// miss. An empty cell does not match "needle": only the cells that hold a
+// text are tested.
 TEST(FindProgress, ReportsEachTestedRowAndTheOutcome) {
     NotifiedGrid g(nullptr);
     g.SetColCount(3);
@@ -350,15 +352,15 @@ TEST(FindProgress, ReportsEachTestedRowAndTheOutcome) {
     g.SetCellEx(2, 2, u"needle");
     g.SetCellEx(1, 3, u"hay");
     g.Tools().Find({-1, -1}, u"needle", {});
-    EXPECT_EQ(g.calls, (Calls{{0, -1}, {1, 1}, {1, 2}, {1, 3}, {1, 1}, {1, 2}, {4, -1}}));
+    EXPECT_EQ(g.calls, (Calls{{0, -1}, {1, 3}, {1, 2}, {4, -1}}));
     g.calls.clear();
     g.Tools().Find({2, 2}, u"needle", {});
-    EXPECT_EQ(g.calls, (Calls{{0, -1}, {1, 3}, {2, -1}}));
+    EXPECT_EQ(g.calls, (Calls{{0, -1}, {2, -1}}));
     // The rows after the last that holds a cell are not tested: nothing in them matches.
     g.SetRowCount(6);
     g.calls.clear();
     g.Tools().Find({2, 2}, u"needle", {});
-    EXPECT_EQ(g.calls, (Calls{{0, -1}, {1, 3}, {2, -1}}));
+    EXPECT_EQ(g.calls, (Calls{{0, -1}, {2, -1}}));
 }
 
 }  // namespace

@@ -170,10 +170,10 @@ TEST(ExGridDeclaredSize, WalksOverRowsWithoutCellsShowTheSame) {
 }
 
 // RemoveDuplicates keeps the first row of each text of the column and closes
-// up the rest; the empty rows at the end go in one step, however many. Each
+// up the rest; each run of rows next to each other that go (the empty rows
+// at the end with those before them) goes in one step, however many. Each
 // row carries its label, its height and a recorded change that undo gives
-// back where the row went. The grid's size changes once per row removed
-// among the cells and once for the rows at the end.
+// back where the row went. The grid's size changes once per run.
 class TSizeCountingGrid : public TExStringGrid {
 public:
     TSizeCountingGrid() : TExStringGrid(nullptr) {}
@@ -211,13 +211,13 @@ TEST(ExGridDeclaredSize, RemoveDuplicatesKeepsTheFirstOfEachAndTakesTheEmptyEndA
     const TCase cases[] = {
         {"among the cells only", 6, {u"a", u"b", u"A", u"c", u"b"}, false, 4, {1, 2, 4}, 3, 2, 2},
         {"among the cells, case kept", 6, {u"a", u"b", u"A", u"c", u"b"}, true, 5, {1, 2, 3, 4}, 4, 1, 1},
-        {"the empty end", 10, {u"a", u"b"}, false, 8, {1, 2, 3}, 3, 2, 2},
-        {"among the cells and the empty end", 10, {u"a", u"b", u"a", u"c"}, false, 2, {1, 2, 4, 5}, 2, 3, 3},
-        {"an empty row before the empty end", 8, {u"a", u"", u"b", u"a"}, false, 6, {1, 2, 3}, 3, 4, 4},
-        {"the current row above the empty end", 10, {u"x", u"x", u"y"}, false, 3, {1, 3, 4}, 3, 3, 3},
+        {"the empty end", 10, {u"a", u"b"}, false, 8, {1, 2, 3}, 3, 1, 1},
+        {"among the cells and the empty end", 10, {u"a", u"b", u"a", u"c"}, false, 2, {1, 2, 4, 5}, 2, 2, 2},
+        {"an empty row before the empty end", 8, {u"a", u"", u"b", u"a"}, false, 6, {1, 2, 3}, 3, 1, 1},
+        {"the current row above the empty end", 10, {u"x", u"x", u"y"}, false, 3, {1, 3, 4}, 3, 2, 2},
         {"nothing to remove", 4, {u"a", u"b", u"c"}, false, 2, {1, 2, 3}, 2, 0, 0},
-        {"the empty end of a grid sized to the limit", GridExtentLimit, {u"a", u"b", u"a"}, false, 2, {1, 2, 4}, 2, 3,
-         3},
+        {"the empty end of a grid sized to the limit", GridExtentLimit, {u"a", u"b", u"a"}, false, 2, {1, 2, 4}, 2, 2,
+         2},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -383,7 +383,12 @@ TEST(ExGridStructure, RowsAndColumnsAreInsertedAtOnceUpToTheGridsLimit) {
                 insert(n);
                 ADD_FAILURE() << "no error for " << n;
             } catch (const EInvalidGridOperation& e) {
-                EXPECT_EQ(e.Message(), u"Grid too large for operation");
+                // The refusal names the counts the grid would have.
+                const long long grown = (long long)was + 3 + n;
+                const String counts = c.Columns ? IntToStr(grown) + u" columns by " + IntToStr(g.RowCount()) + u" rows"
+                                                : IntToStr(g.ColCount()) + u" columns by " + IntToStr(grown) + u" rows";
+                EXPECT_EQ(e.Message(),
+                          u"Grid too large for operation: " + counts + u", where a grid holds at most 16777216 of each");
             }
             EXPECT_EQ(count(), was + 3);
         }

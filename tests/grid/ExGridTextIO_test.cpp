@@ -1347,7 +1347,8 @@ String SaveMessage(const std::function<void()>& F) {
 
 // The grid a workbook with one real cell in the far corner of its sheet
 // makes: 16384 columns by 1048576 rows, seventeen thousand million cells,
-// which every writer took hours (or 51 GB) to write. Each refuses it at
+// which every writer took hours (or 51 GB) to write. The own text format
+// writes the one cell and the counts; every other writer refuses it at
 // once with the limit's message and leaves the file it would write as it
 // was (how soon, bench/ measures); the memory is each writer's own peak, which
 // only a writer that went ahead would raise by much.
@@ -1362,6 +1363,19 @@ TEST(ExGridSaveSize, AGridTooLargeToWriteIsRefusedByEveryWriterBeforeItWrites) {
         if (d.File) t.write(d.File, "old");
         const PeakMemory peak;
         const String m = SaveMessage([&] { d.Save(g, d.File ? P(t, d.File) : String()); });
+        // The own text format writes the cells the grid holds and its
+        // counts, not every empty cell: it saves, and loads back.
+        if (std::string(d.Name).starts_with("own text")) {
+            EXPECT_EQ(m, u"saved");
+            if (d.File) {
+                TExStringGrid back(nullptr);
+                back.Tools().LoadFromFile(P(t, d.File));
+                EXPECT_EQ(back.ColCount(), 16384);
+                EXPECT_EQ(back.RowCount(), 1048576);
+                EXPECT_EQ(back.GetGridCell(16383, 1048575), u"far");
+            }
+            continue;
+        }
         // A copy for the clipboard is refused as a copy.
         const bool copy = std::string(d.Name).starts_with("clipboard");
         EXPECT_EQ(m, copy ? u"Grid too large for operation: copying 16384 columns by 1048576 rows takes more than the "

@@ -440,7 +440,8 @@ std::string With_Texts(int model, std::initializer_list<std::pair<std::string, s
 
 // A value that refers to an entity of the file's document type would reach
 // the converter as the reference itself: the form's showing, Update Device
-// and the PROFINET XML file refuse the file, naming the element and the entity.
+// and the PROFINET XML file refuse the file in the XML reader's words,
+// naming the entity, as every door of every project file does.
 TEST_F(ParGenDoors, AValueFromADocumentTypesEntityIsRefusedAtEveryDoor) {
     const struct {
         std::string Element, Text, Entity;
@@ -453,8 +454,8 @@ TEST_F(ParGenDoors, AValueFromADocumentTypesEntityIsRefusedAtEveryDoor) {
         TProjectFixture p(4);
         const std::string doctype = "<!DOCTYPE Par_Gen [<!ENTITY other \"9\"><!ENTITY " + c.Entity + " \"5\">]>\r\n";
         p.Raw_File("ParGen.xml", doctype + With_Texts(4, {{c.Element, c.Text}}));
-        const std::string words = "the value of " + c.Element + " refers to the entity \"" + c.Entity +
-                                  "\" of the file's document type, which the converter does not read";
+        const std::string words =
+            "a value comes from the entity \"" + c.Entity + "\" of the document type, which is not read, declared at line 1";
         const TImageSources s = p.Sources();
         TParGenLogic form;
         form.Project = TParGenProject{4, s.Path_ParGen, s.Path_M_Bus, s.Path_ModbusM_SetAccess,

@@ -1,0 +1,159 @@
+// Grids declared far larger than they hold, holding four cells (in the
+// corners, or in the first rows and columns), against the same four cells in
+// a grid of 2 x 2 that declares only what they need: each ordinary
+// operation, run on both in the same round, best of three rounds. Reports
+// the large grid's time (ms), the small one's (small_ms) and their ratio.
+//
+// - "tall": 8 columns by 2^20 rows;
+// - "wide": 2 rows by 2^20 columns (the far cells make both rows as wide
+//   as the grid).
+#include "grid/ExGrid.h"
+
+#include "framework/Encoding.h"
+#include "framework/Streams.h"
+#include "framework/SysUtils.h"
+#include "framework/System.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+const bool kOffscreen = [] {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    return true;
+}();
+
+
+struct TShape {
+    int Cols, Rows;
+    bool Corners;  // the cells in the corners, else in the first rows and columns
+};
+
+// 8 columns by 2^20 rows, and 2 rows by 2^20 columns: a sort of the tall
+// one's rows compares every row without cells with the next (the largest
+// head, 2^24 x 2^24, is taken, but its sort would hold a key per row).
+TShape Tall(bool Corners) { return {8, 1 << 20, Corners}; }
+TShape Wide(bool Corners) { return {1 << 20, 2, Corners}; }
+
+// The grid's own text stream for the shape, its four cells "b", "a", "a", "c".
+std::string OwnText(const TShape& S) {
+    const int c1 = S.Corners ? S.Cols - 1 : 1, r1 = S.Corners ? S.Rows - 1 : 1;
+    String t = IntToStr(S.Cols) + u"," + IntToStr(S.Rows) + u"\r\n";
+    t += u"0,0,b\r\n" + IntToStr(c1) + u",0,a\r\n0," + IntToStr(r1) + u",a\r\n" + IntToStr(c1) + u"," + IntToStr(r1) +
+         u",c\r\n";
+    return StringToUtf16LE(t);
+}
+
+std::unique_ptr<TExStringGrid> Loaded(const std::string& Bytes) {
+    auto g = std::make_unique<TExStringGrid>(nullptr);
+    TMemoryStream s;
+    s.WriteBytes(Bytes);
+    s.SetPosition(0);
+    g->Tools().LoadFromStream(s);
+    return g;
+}
+
+double Ms(const std::function<void()>& F) {
+    const auto t = std::chrono::steady_clock::now();
+    try {
+        F();
+    } catch (const Exception&) {
+        // Refused: what is measured is how soon.
+    }
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
+using TWork = std::function<void(TExStringGrid&)>;
+
+void BM_HeldCells(benchmark::State& State, TShape Shape, TWork Work) {
+    const std::string large = OwnText(Shape), small = OwnText({2, 2, true});
+    double best = 1e300, bestSmall = 1e300;
+    for (auto _ : State) {
+        for (int round = 0; round < 3; ++round) {
+            auto g = Loaded(large);
+            best = std::min(best, Ms([&] { Work(*g); }));
+            auto h = Loaded(small);
+            bestSmall = std::min(bestSmall, Ms([&] { Work(*h); }));
+        }
+    }
+    State.counters["ms"] = best;
+    State.counters["small_ms"] = bestSmall;
+    State.counters["ratio"] = best / std::max(bestSmall, 1e-6);
+}
+
+void BM_HeldCellsLoad(benchmark::State& State, TShape Shape) {
+    const std::string large = OwnText(Shape), small = OwnText({2, 2, true});
+    double best = 1e300, bestSmall = 1e300;
+    for (auto _ : State)
+        for (int round = 0; round < 3; ++round) {
+            best = std::min(best, Ms([&] { benchmark::DoNotOptimize(Loaded(large)); }));
+            bestSmall = std::min(bestSmall, Ms([&] { benchmark::DoNotOptimize(Loaded(small)); }));
+        }
+    State.counters["ms"] = best;
+    State.counters["small_ms"] = bestSmall;
+    State.counters["ratio"] = best / std::max(bestSmall, 1e-6);
+}
+
+void SaveFile(TExStringGrid& g) {
+    const std::filesystem::path p =
+        std::filesystem::temp_directory_path() / ("grid_held_bench_" + std::to_string(getpid()) + ".txt");
+    g.Tools().SaveToFile(Utf8ToString(p.string()));
+    std::filesystem::remove(p);
+}
+
+void SaveStream(TExStringGrid& g) {
+    TMemoryStream s;
+    g.Tools().SaveToStream(s);
+    benchmark::DoNotOptimize(s.Size());
+}
+
+void Filter(TExStringGrid& g) {
+    g.Filter().GetColFilter(0)->SetCondition(u"a");
+    g.SetFilterActive(true);
+    g.SetFilterActive(false);
+}
+
+const std::pair<const char*, TWork> kWorks[] = {
+    {"Clear", [](TExStringGrid& g) { g.Clear(); }},
+    {"FindFirst", [](TExStringGrid& g) { benchmark::DoNotOptimize(g.FindFirst(u"none", {})); }},
+    {"FindByRowsBack", [](TExStringGrid& g) { benchmark::DoNotOptimize(g.FindFirst(u"B", {fnDirectionLeftRight, fnBackward})); }},
+    {"RemoveDuplicates", [](TExStringGrid& g) { g.RemoveDuplicates(0, false); }},
+    {"RemoveCheckedRows", [](TExStringGrid& g) { g.RemoveCheckedRows(0, false); }},
+    {"Sort", [](TExStringGrid& g) { g.Tools().Sort(0, sdAscending); }},
+    {"Filter", Filter},
+    {"AutoSizeCol", [](TExStringGrid& g) { g.AutoSizeCol(0, 0); }},
+    {"HideAndShowRows", [](TExStringGrid& g) {
+         g.HideRow(1);
+         g.UnHideRowsAll();
+     }},
+    {"InsertRows", [](TExStringGrid& g) { g.InsertRows(1, 2); }},
+    {"SaveFile", SaveFile},
+    {"SaveStream", SaveStream},
+};
+
+const bool kRegistered = [] {
+    const std::pair<const char*, TShape> shapes[] = {
+        {"TallCorners", Tall(true)}, {"TallFirst", Tall(false)}, {"WideCorners", Wide(true)}, {"WideFirst", Wide(false)}};
+    for (const auto& [shapeName, shape] : shapes) {
+        benchmark::RegisterBenchmark((std::string("BM_HeldCells/Load/") + shapeName).c_str(), BM_HeldCellsLoad, shape)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+        for (const auto& [workName, work] : kWorks)
+            benchmark::RegisterBenchmark((std::string("BM_HeldCells/") + workName + "/" + shapeName).c_str(),
+                                         BM_HeldCells, shape, work)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1);
+    }
+    return true;
+}();
+
+}  // namespace

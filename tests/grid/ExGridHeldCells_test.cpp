@@ -1,0 +1,356 @@
+// A grid declared far larger than the cells it holds: the walks that can
+// follow its cells do, and give what the cell-by-cell walks give; a save of
+// the own formats writes its counts and the cells it holds, and loads back.
+#include "grid/ExGrid.h"
+
+#include "framework/Encoding.h"
+#include "framework/Files.h"
+#include "framework/Streams.h"
+#include "framework/SysUtils.h"
+
+#include "ExGridLoadDoors.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+void LoadOwnText(TExStringGrid& G, const String& Text) {
+    TMemoryStream s;
+    s.WriteBytes(StringToUtf16LE(Text));
+    s.SetPosition(0);
+    G.Tools().LoadFromStream(s);
+}
+
+String SavedOwnText(TExStringGrid& G) {
+    TMemoryStream s;
+    G.Tools().SaveToStream(s);
+    return Utf16LEToString(s.Bytes());
+}
+
+// The own text stream of a grid of Cols x Rows at width 64 holding Cells.
+struct TCell {
+    int Col, Row;
+    const char16_t* Text;
+};
+String OwnText(int Cols, int Rows, const std::vector<TCell>& Cells) {
+    String t = IntToStr(Cols) + u"," + IntToStr(Rows) + u"\r\n";
+    for (int c = 0; c < Cols; ++c) t += u"cw " + IntToStr(c) + u",64\r\n";
+    for (const TCell& c : Cells) t += IntToStr(c.Col) + u"," + IntToStr(c.Row) + u"," + c.Text + u"\r\n";
+    return t;
+}
+
+// A grid that counts the cells a search looks at (one notice each).
+class TCountingGrid : public TExStringGrid {
+public:
+    TCountingGrid() : TExStringGrid(nullptr) {}
+    long long Looked = 0;
+    void ExportNotification(int AState, int ARow) override {
+        if (AState == 1) ++Looked;
+        TExStringGrid::ExportNotification(AState, ARow);
+    }
+};
+
+}  // namespace
+
+// The largest head a grid takes, 2^24 x 2^24 (its rows' heights and its
+// columns' widths, about 150 MB), with a cell in each corner: taken, the
+// walks over it give what they give over the four cells. The tallest of
+// them, 8 columns by 2^24 rows, saves back at its counts with its cells.
+// (A save writes a width line for each column: 2^24 of them would write
+// about 270 MB, so the wide saves are those of the test below.)
+TEST(ExGridHeldCells, TheLargestHeadIsTakenSavesBackAndItsWalksFollowItsCells) {
+    constexpr int last = GridExtentLimit - 1;
+    {
+        const std::vector<TCell> corners = {{0, 0, u"b"}, {last, 0, u"a"}, {0, last, u"a"}, {last, last, u"c"}};
+        TCountingGrid g;
+        Shape(g, 2, 2, 0, 0);
+        LoadOwnText(g, String(u"16777216,16777216\r\n") + u"0,0,b\r\n" + IntToStr(last) + u",0,a\r\n0," +
+                           IntToStr(last) + u",a\r\n" + IntToStr(last) + u"," + IntToStr(last) + u",c\r\n");
+        ASSERT_EQ(g.ColCount(), GridExtentLimit);
+        ASSERT_EQ(g.RowCount(), GridExtentLimit);
+        for (const TCell& c : corners) EXPECT_EQ(g.GetGridCell(c.Col, c.Row), c.Text);
+        // A search by rows looks at the cells held, not at every cell.
+        const TPoint p = g.Tools().FindFirst(u"C", {fnDirectionLeftRight});
+        EXPECT_EQ(p.X, last);
+        EXPECT_EQ(p.Y, last);
+        EXPECT_LE(g.Looked, 4);
+        // Column 0 holds "b", "a" and empty rows: the first empty row stays, the rest go.
+        g.RemoveDuplicates(0, true);
+        ASSERT_EQ(g.RowCount(), 3);
+        EXPECT_EQ(g.GetGridCell(0, 0), u"b");
+        EXPECT_EQ(g.GetGridCell(last, 0), u"a");
+        EXPECT_EQ(g.GetGridCell(0, 1), u"");
+        EXPECT_EQ(g.GetGridCell(0, 2), u"a");
+        EXPECT_EQ(g.GetGridCell(last, 2), u"c");
+        g.Clear();
+        EXPECT_EQ(g.Data().RowExtent(), 0);
+    }
+    constexpr int Cols = 8;
+    const std::vector<TCell> corners = {{0, 0, u"b"}, {Cols - 1, 0, u"a"}, {0, last, u"a"}, {Cols - 1, last, u"c"}};
+    TExStringGrid g(nullptr);
+    Shape(g, 2, 2, 0, 0);
+    LoadOwnText(g, OwnText(Cols, GridExtentLimit, corners));
+    ASSERT_EQ(g.RowCount(), GridExtentLimit);
+    EXPECT_EQ(SavedOwnText(g), OwnText(Cols, GridExtentLimit, corners));
+    {
+        TempDir t;
+        g.Tools().SaveToFile(LoadDoorFile(t, "tall.txt"));
+        TExStringGrid back(nullptr);
+        back.Tools().LoadFromFile(LoadDoorFile(t, "tall.txt"));
+        EXPECT_EQ(SavedOwnText(back), OwnText(Cols, GridExtentLimit, corners));
+    }
+    // A search looks at the cells held, not at every row.
+    {
+        TCountingGrid c;
+        Shape(c, 2, 2, 0, 0);
+        LoadOwnText(c, OwnText(Cols, GridExtentLimit, corners));
+        const TPoint p = c.Tools().FindFirst(u"C", {});
+        EXPECT_EQ(p.X, Cols - 1);
+        EXPECT_EQ(p.Y, last);
+        EXPECT_LE(c.Looked, 4);
+        const TPoint q = c.Tools().FindFirst(u"A", {fnDirectionLeftRight, fnBackward});
+        EXPECT_EQ(q.X, 0);
+        EXPECT_EQ(q.Y, last);
+    }
+    // The column's width is the one its cells give in a grid of their rows alone.
+    {
+        TExStringGrid s(nullptr);
+        Shape(s, Cols, 3, 0, 0);
+        s.SetCells(Cols - 1, 0, u"a");
+        s.SetCells(Cols - 1, 2, u"a far longer text than the others");
+        g.SetCells(Cols - 1, last, u"a far longer text than the others");
+        g.AutoSizeCol(Cols - 1, 0);
+        s.AutoSizeCol(Cols - 1, 0);
+        EXPECT_EQ(g.ColWidths(Cols - 1), s.ColWidths(Cols - 1));
+    }
+}
+
+// A grid of many columns and few rows: the save writes a width line for each
+// column and a line for each cell held, where it looked at every cell.
+TEST(ExGridHeldCells, AWideGridsOwnSaveWritesItsCellsWithoutLookingAtEveryCell) {
+    struct TCase {
+        const char* Name;
+        int Cols, Rows;
+    };
+    const TCase cases[] = {
+        {"2^17 x 2", 1 << 17, 2},
+        {"2^15 x 8", 1 << 15, 8},
+        {"2 x 2", 2, 2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::vector<TCell> cells = {{0, 0, u"first"}, {c.Cols - 1, 0, u"right"}, {c.Cols / 2, c.Rows - 1, u"low"}};
+        TCountingGrid g;
+        Shape(g, 2, 2, 0, 0);
+        LoadOwnText(g, OwnText(c.Cols, c.Rows, cells));
+        EXPECT_EQ(SavedOwnText(g), OwnText(c.Cols, c.Rows, cells));
+        // A search that finds nothing looks at no more than the cells held.
+        EXPECT_EQ(g.Tools().FindFirst(u"none", {fnDirectionLeftRight}).X, -1);
+        EXPECT_EQ(g.Tools().FindFirst(u"none", {fnBackward}).X, -1);
+        EXPECT_LE(g.Looked, 6);
+    }
+}
+
+// Rows and columns inserted past what a grid holds are refused with the counts named.
+TEST(ExGridHeldCells, GrowingPastTheGridsExtentNamesTheCounts) {
+    TExStringGrid g(nullptr);
+    Shape(g, 3, GridExtentLimit, 0, 0);
+    try {
+        g.InsertRows(5, 2);
+        ADD_FAILURE() << "inserted";
+    } catch (const EInvalidGridOperation& e) {
+        EXPECT_EQ(e.Message(), u"Grid too large for operation: 3 columns by 16777218 rows, where a grid holds at most "
+                               u"16777216 of each");
+    }
+    EXPECT_EQ(g.RowCount(), GridExtentLimit);
+}
+
+// The cell store: a row emptied cell by cell, far end first or last, is
+// emptied as the model of its cells says, and gives its place back.
+TEST(ExGridHeldCells, AStoreRowClearedCellByCellHoldsWhatTheModelHolds) {
+    std::mt19937 rnd(102);
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        TGridCells store;
+        std::vector<std::vector<String>> model(4, std::vector<String>(40));
+        const auto check = [&] {
+            int rows = 0;
+            for (int r = 0; r < 4; ++r) {
+                int extent = 0;
+                for (int c = 0; c < 40; ++c) {
+                    ASSERT_EQ(String(store.TextView(c, r)), model[size_t(r)][size_t(c)]) << c << "," << r;
+                    if (!model[size_t(r)][size_t(c)].empty()) extent = c + 1;
+                }
+                ASSERT_EQ(store.TextExtent(r), extent) << r;
+                if (extent) rows = r + 1;
+            }
+            ASSERT_EQ(store.RowExtent(), rows);
+        };
+        for (int step = 0; step < 60; ++step) {
+            const int r = int(rnd() % 4), c = int(rnd() % 40);
+            const String v = rnd() % 3 == 0 ? String() : u"t" + IntToStr(int(rnd() % 5));
+            if (rnd() % 4 == 0) (void)store.Text(c, r);  // a read unpacks the row
+            store.SetText(c, r, v);
+            model[size_t(r)][size_t(c)] = v;
+            check();
+        }
+        for (int r = 0; r < 4; ++r)
+            for (int k = 0; k < 40; ++k) {
+                const int c = round % 2 ? k : 39 - k;
+                store.SetText(c, r, String());
+                model[size_t(r)][size_t(c)].clear();
+            }
+        check();
+    }
+}
+
+namespace {
+
+// A small grid of random counts, fixed cells, hidden columns, texts (some
+// with markup), check boxes on empty cells and a merged area.
+void RandomGrid(TExStringGrid& G, std::mt19937& Rnd) {
+    const auto pick = [&](int N) { return int(Rnd() % unsigned(N)); };
+    const int cols = 2 + pick(9), rows = 2 + pick(20);
+    Shape(G, cols, rows, pick(2), pick(2), pick(2), pick(2));
+    const char16_t* texts[] = {u"a", u"A", u"ab", u"b", u"<b>a</b>", u"x y", u"Ba", u"1.5"};
+    for (int k = pick(12); k > 0; --k) G.SetCells(pick(cols), pick(rows), texts[pick(8)]);
+    for (int k = pick(3); k > 0; --k) {
+        const int c = pick(cols), r = pick(rows);
+        if (G.GetGridCell(c, r).empty()) G.AddCheckBox(c, r, pick(2) == 0);
+    }
+    if (pick(3) == 0 && cols > 3 && rows > 3) G.MergeCells(1, 1, 2, 2);
+    if (pick(2) == 0) G.HideColumn(pick(cols - 1));
+    G.Tools().SaveFixedCells = pick(2) == 0;
+    G.Tools().SaveHiddenCells = pick(2) == 0;
+}
+
+}  // namespace
+
+// The own save by the cells held against the save that looks at every cell
+// (an OnSaveCell that changes nothing makes it look), over generated grids.
+TEST(ExGridHeldCells, TheOwnSaveByTheCellsHeldWritesWhatTheCellByCellSaveWrites) {
+    std::mt19937 rnd(4);
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE(round);
+        TExStringGrid g(nullptr);
+        RandomGrid(g, rnd);
+        const String held = SavedOwnText(g);
+        TempDir t;
+        g.Tools().SaveToFile(LoadDoorFile(t, "held.txt"));
+        g.OnSaveCell = [](TObject*, int, int, String&) {};
+        EXPECT_EQ(held, SavedOwnText(g));
+        g.Tools().SaveToFile(LoadDoorFile(t, "each.txt"));
+        EXPECT_EQ(ReadFileBytes(LoadDoorFile(t, "held.txt")), ReadFileBytes(LoadDoorFile(t, "each.txt")));
+    }
+}
+
+// The search by the cells held against the search cell by cell, over
+// generated grids, texts and options, from the first find through the next ones.
+TEST(ExGridHeldCells, TheSearchByTheCellsHeldFindsWhatTheCellByCellSearchFinds) {
+    std::mt19937 rnd(9);
+    const TFindParameters options[] = {fnMatchCase,   fnMatchFull, fnDirectionLeftRight, fnMatchStart,
+                                       fnIncludeFixed, fnBackward,  fnIncludeHiddenColumns};
+    const char16_t* searched[] = {u"A", u"a", u"B", u"AB", u"X", u"1", u"<B>", u"Z"};
+    for (int round = 0; round < 600; ++round) {
+        SCOPED_TRACE(round);
+        TExStringGrid g(nullptr);
+        RandomGrid(g, rnd);
+        TFindParams p;
+        for (TFindParameters o : options)
+            if (rnd() % 3 == 0) p.Include(o);
+        const String s = searched[rnd() % 8];
+        const auto run = [&](int Mode) {
+            TExGridTools::SetFindByHeldCellsForTest(Mode);
+            std::vector<TPoint> found{g.Tools().FindFirst(s, p)};
+            while (found.back().X >= 0 && found.size() < 12) found.push_back(g.Tools().FindNext());
+            TExGridTools::SetFindByHeldCellsForTest(0);
+            return found;
+        };
+        const std::vector<TPoint> held = run(0), each = run(-1);
+        ASSERT_EQ(held.size(), each.size());
+        for (std::size_t i = 0; i < held.size(); ++i) {
+            EXPECT_EQ(held[i].X, each[i].X) << i;
+            EXPECT_EQ(held[i].Y, each[i].Y) << i;
+        }
+    }
+}
+
+namespace {
+
+// RemoveDuplicates as the Part walks it: from the first data row down, a row
+// whose text a row kept above it has goes, one at a time.
+std::vector<String> DuplicatesModel(TExStringGrid& G, int ACol, bool DoCase) {
+    std::vector<String> kept;
+    std::vector<String> rows;
+    for (int r = G.FixedRows(); r < G.RowCount() - G.FixedFooters(); ++r) {
+        const String s = G.GetCellEx(ACol, r);
+        bool dup = false;
+        for (const String& k : kept) dup = dup || (DoCase ? k == s : AnsiCompareText(k, s) == 0);
+        if (dup) continue;
+        kept.push_back(s);
+        rows.push_back(G.GetGridCell(0, r));
+    }
+    return rows;
+}
+
+}  // namespace
+
+// Duplicates removed in runs against the model, over generated columns of
+// few texts; each row carries its label in column 0.
+TEST(ExGridHeldCells, RemoveDuplicatesInRunsKeepsWhatTheModelKeeps) {
+    std::mt19937 rnd(33);
+    const char16_t* texts[] = {u"", u"a", u"A", u"b"};
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        TExStringGrid g(nullptr);
+        const int rows = 2 + int(rnd() % 30), held = int(rnd() % unsigned(rows));
+        Shape(g, 3, rows, 1, int(rnd() % 2), int(rnd() % 2));
+        for (int r = 0; r < rows; ++r) g.SetCells(0, r, u"L" + IntToStr(r));
+        for (int r = 0; r < held; ++r) g.SetCells(1, r, texts[rnd() % 4]);
+        g.SetRow(std::min(rows - 1, std::max(g.FixedRows(), int(rnd() % unsigned(rows)))));
+        const bool doCase = rnd() % 2 == 0;
+        const std::vector<String> want = DuplicatesModel(g, 1, doCase);
+        g.RemoveDuplicates(1, doCase);
+        std::vector<String> got;
+        for (int r = g.FixedRows(); r < g.RowCount() - g.FixedFooters(); ++r) got.push_back(g.GetGridCell(0, r));
+        EXPECT_EQ(got, want);
+    }
+}
+
+// Checked rows removed in runs against one at a time, from the last row up.
+TEST(ExGridHeldCells, RemoveCheckedRowsInRunsRemovesWhatOneAtATimeRemoves) {
+    std::mt19937 rnd(71);
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        const int rows = 2 + int(rnd() % 30);
+        std::vector<bool> boxed(static_cast<std::size_t>(rows), false), checked(static_cast<std::size_t>(rows), false);
+        for (int r = 0; r < rows; ++r) {
+            boxed[size_t(r)] = rnd() % 3 != 0;
+            checked[size_t(r)] = rnd() % 2 == 0;
+        }
+        const bool removeChecked = rnd() % 2 == 0;
+        const int fixed = int(rnd() % 2);
+        TExStringGrid g(nullptr);
+        Shape(g, 3, rows, 1, fixed);
+        for (int r = 0; r < rows; ++r) {
+            g.SetCells(0, r, u"L" + IntToStr(r));
+            if (boxed[size_t(r)]) g.AddCheckBox(1, r, checked[size_t(r)]);
+        }
+        std::vector<String> want;
+        for (int r = 0; r < rows; ++r) {
+            const bool isChecked = boxed[size_t(r)] && checked[size_t(r)];
+            if (r < fixed || isChecked != removeChecked) want.push_back(u"L" + IntToStr(r));
+        }
+        // A grid keeps a data row: one that would lose them all is another case.
+        if (int(want.size()) <= fixed) continue;
+        g.RemoveCheckedRows(1, removeChecked);
+        std::vector<String> got;
+        for (int r = 0; r < g.RowCount(); ++r) got.push_back(g.GetGridCell(0, r));
+        EXPECT_EQ(got, want);
+    }
+}

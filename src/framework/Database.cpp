@@ -395,9 +395,9 @@ bool LogMode(int Fd) {
 
 // The engine's locks on a file kept in a rollback journal, as every
 // program that reads or writes it takes them: a writer takes the pending
-// byte and then the whole shared range before it changes the file.
+// byte and then the whole shared range (after the reserved byte) before it
+// changes the file.
 constexpr off_t kPendingByte = 0x40000000;
-constexpr off_t kReservedByte = kPendingByte + 1;
 constexpr off_t kSharedFirst = kPendingByte + 2;
 constexpr off_t kSharedSize = 510;
 
@@ -549,9 +549,9 @@ TFileMark MarkOf(const String& fileName) {
     return m;
 }
 
-// The file as the engine's URI, read-only but for a private copy, opened as Opening says. The
-// engine's own index of a log is kept without shared memory only by the
-// system's file layer that takes no locks.
+// The file as the engine's URI, read-only but for a private copy, opened
+// as Opening says. The engine's own index of a log is kept without shared
+// memory only by the system's file layer that takes no locks.
 QString SqliteUri(const String& fileName, TOpening Opening) {
     const std::string path = StringToUtf8(fileName);
     std::string uri = path.starts_with('/') ? "file://" : "file:";

@@ -414,7 +414,9 @@ bool TTwins::Same(const std::string& After) {
 // editor was opened on or another of its merged area; operations after the
 // typing may have removed or overwritten it, never copied it.
 bool TTwins::TypedIn(TExStringGrid& G, const char* Which, const std::string& After) {
-    const auto [key, col] = FTypedCell[Of(G)];
+    // Named apart: older compilers let no lambda take a structured binding.
+    const std::int64_t key = FTypedCell[Of(G)].first;
+    const int col = FTypedCell[Of(G)].second;
     const auto& areas = FAreas[Of(G)];
     const auto area = areas.find({key, col});
     const auto allowed = [&](std::int64_t Key, int Col) {

@@ -49,6 +49,20 @@ protected:
         Write_Checked_EDS(P("out.eds"));
         return dir.read("out.eds");
     }
+    // The SDO editor, Update Device and the EDS writer refuse the tables in
+    // one sentence, and no sheet is written.
+    void Expect_Refused_At_Every_Door(const TRow_Check& editor, const std::string& refused) {
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(refused, StringToUtf8(Row_Refusal_Words(Path_SDO_Server_CANopen, *editor)));
+        EXPECT_EQ(refused, Builder_Words(24));
+        try {
+            Generate();
+            ADD_FAILURE() << "described";
+        } catch (const EDescFileError& e) {
+            EXPECT_EQ(refused + ". The EDS file was not written.", StringToUtf8(e.Message()));
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out.eds")));
+    }
     // The section names in file order, as they stand in the file.
     static std::vector<std::string> Sections(const std::string& bytes) {
         std::vector<std::string> out;
@@ -165,16 +179,7 @@ TEST_F(EDS, ARowAtSubIndexZeroBesideOthersIsRefusedAtEveryDoorNamingBoth) {
             EXPECT_FALSE(ini.SectionExists(u"2003sub0"));
             continue;
         }
-        ASSERT_TRUE(editor);
-        EXPECT_EQ(c.Refused, StringToUtf8(Row_Refusal_Words(Path_SDO_Server_CANopen, *editor)));
-        EXPECT_EQ(c.Refused, Builder_Words(24));
-        try {
-            Generate();
-            ADD_FAILURE() << "described";
-        } catch (const EDescFileError& e) {
-            EXPECT_EQ(c.Refused + ". The EDS file was not written.", StringToUtf8(e.Message()));
-        }
-        EXPECT_FALSE(std::filesystem::exists(dir.file("out.eds")));
+        Expect_Refused_At_Every_Door(editor, c.Refused);
     }
 }
 
@@ -206,16 +211,7 @@ TEST_F(EDS, TwoRowsOfOneSubIndexWithDifferentSizesAreRefusedAtEveryDoorNamingBot
             EXPECT_NO_THROW(Generate());
             continue;
         }
-        ASSERT_TRUE(editor);
-        EXPECT_EQ(c.Refused, StringToUtf8(Row_Refusal_Words(Path_SDO_Server_CANopen, *editor)));
-        EXPECT_EQ(c.Refused, Builder_Words(24));
-        try {
-            Generate();
-            ADD_FAILURE() << "described";
-        } catch (const EDescFileError& e) {
-            EXPECT_EQ(c.Refused + ". The EDS file was not written.", StringToUtf8(e.Message()));
-        }
-        EXPECT_FALSE(std::filesystem::exists(dir.file("out.eds")));
+        Expect_Refused_At_Every_Door(editor, c.Refused);
     }
 }
 

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <string>
 #include <vector>
 
@@ -84,6 +86,19 @@ std::vector<std::string> Values_Of(int bytes) {
 }
 const std::string Fixed_Value = "Enable=\"1\" Type=\"0\" Fun_Field=\"0\" Dim=\"1\"";
 
+// Model 10's general-parameters form of the project, made and shown; what
+// it says goes to Said.
+std::unique_ptr<TParGenLogic> Shown_Form(const TProjectFixture& p, std::vector<String>& Said, bool& Shown) {
+    const TImageSources s = p.Sources();
+    auto form = std::make_unique<TParGenLogic>();
+    form->Project = TParGenProject{10, s.Path_ParGen, s.Path_M_Bus, s.Path_ModbusM_SetAccess,
+                                   s.Path_CAN_Rec_Frames, s.Path_CAN_Send_Frames};
+    form->Show_Error = [&Said](const String& m) { Said.push_back(m); };
+    form->FormCreate();
+    Shown = form->FormShow();
+    return form;
+}
+
 }  // namespace
 
 // With automatic counting on, the data area is the network's: one meter
@@ -115,14 +130,11 @@ TEST(MBusDoors, WithCountingOnTheDataAreaIsTheNetworksWhateverTheStoredCount) {
         EXPECT_EQ(U32_At(p.Read_Bin("bank.bin"), 120), c.area);
         EXPECT_EQ(U32_At(p.Read_Bin("bank1.bin"), 364), c.area);
         if (c.area == 11) {
-            const TImageSources s = p.Sources();
-            TParGenLogic form;
-            form.Project = TParGenProject{10, s.Path_ParGen, s.Path_M_Bus, s.Path_ModbusM_SetAccess,
-                                          s.Path_CAN_Rec_Frames, s.Path_CAN_Send_Frames};
-            form.Show_Error = [](const String&) {};
-            form.FormCreate();
-            ASSERT_TRUE(form.FormShow());
-            EXPECT_EQ(form.C(u"E_NB_OUT_PROFINET").Text, u"11");
+            std::vector<String> said;
+            bool shown = false;
+            const auto form = Shown_Form(p, said, shown);
+            ASSERT_TRUE(shown);
+            EXPECT_EQ(form->C(u"E_NB_OUT_PROFINET").Text, u"11");
         }
     }
 }
@@ -203,15 +215,12 @@ TEST(MBusDoors, WithCountingOnTheFormTheEditorAndTheImageStopAtTheSameByte) {
         TProjectFixture p(10);
         MBus_Network(p, {{"", Values_Of(bytes)}});
         p.ParGen(MBus_ParGen({{"PROFINET_NB_OUT", "7"}, {"PROFINET_AUTO_CALC_BYTE", "1"}}));
-        const TImageSources s = p.Sources();
-        TParGenLogic form;
-        form.Project = TParGenProject{10, s.Path_ParGen, s.Path_M_Bus, s.Path_ModbusM_SetAccess,
-                                      s.Path_CAN_Rec_Frames, s.Path_CAN_Send_Frames};
-        form.Show_Error = [](const String&) {};
-        form.FormCreate();
-        ASSERT_TRUE(form.FormShow());
-        EXPECT_EQ(form.C(u"E_NB_OUT_PROFINET").Text, IntToStr(bytes));
-        EXPECT_EQ(form.First_Refusal().has_value(), bytes > 1439);
+        std::vector<String> said;
+        bool shown = false;
+        const auto form = Shown_Form(p, said, shown);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(form->C(u"E_NB_OUT_PROFINET").Text, IntToStr(bytes));
+        EXPECT_EQ(form->First_Refusal().has_value(), bytes > 1439);
         const std::string built = Build(p);
         if (bytes > 1439) {
             EXPECT_EQ(built.rfind("The image cannot be built: ", 0), 0u) << built;
@@ -299,13 +308,8 @@ TEST(MBusDoors, OneFileGetsOneVerdictAtEveryDoor) {
         EXPECT_EQ(editor.Shown.empty(), c.taken);
 
         std::vector<String> said;
-        const TImageSources s = p.Sources();
-        TParGenLogic form;
-        form.Project = TParGenProject{10, s.Path_ParGen, s.Path_M_Bus, s.Path_ModbusM_SetAccess,
-                                      s.Path_CAN_Rec_Frames, s.Path_CAN_Send_Frames};
-        form.Show_Error = [&said](const String& m) { said.push_back(m); };
-        form.FormCreate();
-        form.FormShow();
+        bool shown = false;
+        const auto form = Shown_Form(p, said, shown);
         EXPECT_EQ(said.empty(), c.taken);
 
         EXPECT_EQ(Build(p) == "(no error)", c.taken) << Build(p);

@@ -43,8 +43,8 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
     for (int i = 0; i < 2000; ++i)
         if (Lang_Table[i] != u" ")
             ++listed;
-    EXPECT_EQ(listed, 1437);
-    EXPECT_EQ(Texts_Hash(), 0xb875910c5ea72ac9ULL);
+    EXPECT_EQ(listed, 1436);
+    EXPECT_EQ(Texts_Hash(), 0xe94b1642787aa982ULL);
 
     const struct {
         int index;
@@ -165,13 +165,13 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
         {1940, "The file \"%1\" holds rows in its SNMP write map, which this converter does not have: replacing it "
                "with the rows shown would drop or change %2 of the %3 rows it holds. Do you want to replace it?"},
         {1941, " "},
-        // The refusals of an SDO row at sub-index 0 beside others, of values
-        // from a document type's entities and of an address that is no
-        // number; the words of the notice for a field the window hides.
+        // The refusals of an SDO row at sub-index 0 beside others and of an
+        // address that is no number (a value from a document type's entity
+        // is refused by the XML reader in its own words); the words of the
+        // notice for a field the window hides.
         {1991, "!! Index %1, sub-index %2 stands beside row %3 of \"%4\", sub-index %5: sub-index 0 of an object of "
                "several sub-indexes is the count of its entries"},
-        {1992, "the value of %1 refers to the entity \"%2\" of the file's document type, which the converter does "
-               "not read"},
+        {1992, " "},
         {1994, "the general parameters \"%1\" have \"%3\" in \"%2\", which is no number"},
         {1995, "%1 (%2), which this window does not show,"},
         {1988, "A field this window does not show can be changed only by editing the file by hand."},

@@ -126,6 +126,9 @@ public:
     void InsertColumn(int ACol, int Count = 1);
     void DeleteColumn(int ACol);
     void MoveColumn(int FromIndex, int ToIndex);
+    // Empties every cell of ARow at once, its key staying: a row of a few
+    // far cells is not unpacked to be emptied cell by cell.
+    void ClearRow(int ARow);
     // Empties every cell of rows from ARow on, or of columns from ACol on.
     void ClearRowsFrom(int ARow);
     void ClearColumnsFrom(int ACol);

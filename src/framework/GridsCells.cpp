@@ -631,6 +631,12 @@ void TGridCells::MoveColumn(int FromIndex, int ToIndex) {
     }
 }
 
+void TGridCells::ClearRow(int ARow) {
+    if (!RowAt(ARow)) return;
+    FreeRow(ARow);
+    Trim();
+}
+
 void TGridCells::ClearRowsFrom(int ARow) {
     ARow = std::max(ARow, 0);
     rowKeys_.CutFrom(ARow);

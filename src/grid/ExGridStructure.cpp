@@ -679,6 +679,11 @@ void TExStringGrid::ClearCells(int ACol1, int ARow1, int ACol2, int ARow2) {
     const int lastRow = std::min(ARow2, Data().RowExtent() - 1);
     for (int r = ARow1; r <= lastRow; ++r) {
         const int lastCol = std::min(ACol2, Data().CellExtent(r) - 1);
+        // A rectangle across all the row holds empties it at once.
+        if (ACol1 == 0 && lastCol == Data().CellExtent(r) - 1 && r >= 0) {
+            Data().ClearRow(r);
+            continue;
+        }
         for (int c = ACol1; c <= lastCol; ++c) {
             SetGridCell(c, r, u"");
             SetGridObject(c, r, nullptr);

@@ -195,8 +195,13 @@ TEST(ExGridHeldCells, AStoreRowClearedCellByCellHoldsWhatTheModelHolds) {
             const int r = int(rnd() % 4), c = int(rnd() % 40);
             const String v = rnd() % 3 == 0 ? String() : u"t" + IntToStr(int(rnd() % 5));
             if (rnd() % 4 == 0) (void)store.Text(c, r);  // a read unpacks the row
-            store.SetText(c, r, v);
-            model[size_t(r)][size_t(c)] = v;
+            if (rnd() % 12 == 0) {
+                store.ClearRow(r);
+                for (String& m : model[size_t(r)]) m.clear();
+            } else {
+                store.SetText(c, r, v);
+                model[size_t(r)][size_t(c)] = v;
+            }
             check();
         }
         for (int r = 0; r < 4; ++r)
@@ -206,6 +211,45 @@ TEST(ExGridHeldCells, AStoreRowClearedCellByCellHoldsWhatTheModelHolds) {
                 model[size_t(r)][size_t(c)].clear();
             }
         check();
+    }
+}
+
+// A cleared rectangle empties its cells, texts and objects, and no other:
+// rows it covers whole go at once, the others cell by cell.
+TEST(ExGridHeldCells, ClearingARectangleEmptiesItsCellsAndNoOther) {
+    std::mt19937 rnd(1021);
+    const auto pick = [&](int N) { return int(rnd() % unsigned(N)); };
+    TObject marker;
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE(round);
+        TExStringGrid g(nullptr);
+        const int cols = 2 + pick(8), rows = 2 + pick(8);
+        g.SetColCount(cols);
+        g.SetRowCount(rows);
+        std::vector<std::vector<String>> texts(static_cast<size_t>(rows), std::vector<String>(static_cast<size_t>(cols)));
+        std::vector<std::vector<bool>> objects(static_cast<size_t>(rows), std::vector<bool>(static_cast<size_t>(cols)));
+        for (int k = pick(3 * cols); k > 0; --k) {
+            const int c = pick(cols), r = pick(rows);
+            if (pick(4) == 0) {
+                g.SetGridObject(c, r, &marker);
+                objects[size_t(r)][size_t(c)] = true;
+            } else {
+                texts[size_t(r)][size_t(c)] = u"t" + IntToStr(pick(9) + 1);
+                g.SetGridCell(c, r, texts[size_t(r)][size_t(c)]);
+            }
+        }
+        if (pick(2) == 0) (void)g.Cells(pick(cols), pick(rows));  // a read unpacks a row
+        // From column 0 and past the last column now and then: whole rows.
+        const int c1 = pick(3) == 0 ? 0 : pick(cols), c2 = pick(3) == 0 ? cols + 5 : c1 + pick(cols - c1);
+        const int r1 = pick(rows), r2 = r1 + pick(rows - r1);
+        g.ClearRect(c1, r1, c2, r2);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) {
+                const bool inside = c >= c1 && c <= c2 && r >= r1 && r <= r2;
+                EXPECT_EQ(g.GetGridCell(c, r), inside ? String() : texts[size_t(r)][size_t(c)]) << c << "," << r;
+                EXPECT_EQ(g.GetGridObject(c, r), inside || !objects[size_t(r)][size_t(c)] ? nullptr : &marker)
+                    << c << "," << r;
+            }
     }
 }
 

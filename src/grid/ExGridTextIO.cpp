@@ -557,6 +557,25 @@ void PutCellLine(TOut& Out, int Col, int Row, std::u16string_view Text) {
     Out.Write(std::u16string_view(CRLF));
 }
 
+// A width line: "cw ", the column and its width. Made without a String for
+// each number, as a grid may declare millions of columns.
+template <class TOut>
+void PutWidthLine(TOut& Out, int Col, int Width) {
+    Char line[48] = {u'c', u'w', u' '};
+    std::size_t n = 3;
+    char digits[16];
+    const auto put = [&](int V) {
+        const auto end = std::to_chars(digits, digits + sizeof digits, V).ptr;
+        for (const char* d = digits; d < end; ++d) line[n++] = Char(*d);
+    };
+    put(Col);
+    line[n++] = u',';
+    put(Width);
+    line[n++] = u'\r';
+    line[n++] = u'\n';
+    Out.Write(std::u16string_view(line, n));
+}
+
 // A String written to as a text file's writer is: the stream variant's lines.
 struct TStringOut {
     String& Text;
@@ -591,9 +610,7 @@ void TExGridTools::SaveToFile(const String& FileName, bool Unicode) {
     TTextFileWriter out(FileName, Unicode ? TTextEncoding::Utf16LE : TTextEncoding::Windows1252);
     LimitSave(out, c1 - c0 + 1, r1 - r0 + 1);
     out.Write(IntToStr(SaveColCount() + h) + u"," + IntToStr(SaveRowCount()) + CRLF);
-    for (int c = c0; c <= c1; ++c)
-        out.Write(u"cw " + IntToStr(c) + u"," + IntToStr(SaveHiddenCells ? FGrid.AllColWidths(c) : FGrid.ColWidths(c)) +
-                  CRLF);
+    for (int c = c0; c <= c1; ++c) PutWidthLine(out, c, SaveHiddenCells ? FGrid.AllColWidths(c) : FGrid.ColWidths(c));
     FGrid.ExportNotification(0, r0);
     // Most cells save their stored text, which goes out without a copy.
     const auto SavedText = [this](int ACol, int ARow, String& Kept) -> std::u16string_view {
@@ -743,8 +760,9 @@ void TExGridTools::SaveToStream(TStream& Stream) {
     // Two bytes a code unit; the whole is built before the stream takes any.
     const auto check = [&](const String& Text) { CheckSaveBytes(c1 - c0 + 1, r1 - r0 + 1, 2 * (long long)Text.size()); };
     String text = IntToStr(SaveColCount()) + u"," + IntToStr(SaveRowCount()) + CRLF;
-    for (int c = 0; c < FGrid.ColCount(); ++c)
-        text += u"cw " + IntToStr(c) + u"," + IntToStr(FGrid.ColWidths(c)) + CRLF;
+    TStringOut out{text};
+    text.reserve(text.size() + std::size_t(FGrid.ColCount()) * 12);
+    for (int c = 0; c < FGrid.ColCount(); ++c) PutWidthLine(out, c, FGrid.ColWidths(c));
     check(text);
     FGrid.ExportNotification(0, r0);
     // Most cells save their stored text, which goes out without a copy.
@@ -754,7 +772,6 @@ void TExGridTools::SaveToStream(TStream& Stream) {
         Kept = FGrid.SaveCell(ACol, ARow);
         return Kept;
     };
-    TStringOut out{text};
     String kept;
     for (int r = r0; r <= r1; ++r) {
         FGrid.ExportNotification(5, r);

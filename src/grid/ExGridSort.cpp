@@ -540,11 +540,13 @@ void TExGridTools::RunSort(bool Indexed, bool Group) {
         } else {
             // Node rows hold their node in column 0: only held rows can be nodes.
             const int last = FGrid.RowCount() - fixedFooters - 1;
+            std::vector<int> nodes;
+            for (int r : HeldRows(FGrid.FixedRows(), last))
+                if (IsNode(r)) nodes.push_back(r);
             int deepest = 0;
-            for (int r : HeldRows(FGrid.FixedRows(), last))
-                if (IsNode(r)) deepest = std::max(deepest, GetNodeLevel(r));
+            for (int r : nodes) deepest = std::max(deepest, GetNodeLevel(r));
             // A group's sort moves only its own rows, never a node row.
-            for (int r : HeldRows(FGrid.FixedRows(), last))
+            for (int r : nodes)
                 if (IsNode(r) && GetNodeLevel(r) == deepest && !GetNodeState(r) && GetNodeSpan(r) > 2)
                     SortRows(r + 1, std::min(r + GetNodeSpan(r) - 1, last), Indexed);
         }

@@ -294,3 +294,32 @@ TEST(ExGridSortHeldRows, AValidSortOfTheSameRowsAsTheRowByRowSortUpToEqualRows) 
         EXPECT_EQ(Contents(*fast), before);
     }
 }
+
+// Column 0's row check boxes show each row's chosen mark, held or not: a
+// sort by them orders the chosen rows that hold no cell apart from the
+// others (here the chosen marks move with their rows), for every setting
+// of the blank rule.
+TEST(ExGridSortHeldRows, RowCheckBoxesOrderRowsThatHoldNoCell) {
+    for (bool ignoreBlanks : {false, true}) {
+        TExStringGrid g(nullptr);
+        g.SetColCount(3);
+        g.SetRowCount(12);
+        g.MouseActions().SetHotmailRowSelect(true);
+        g.MouseActions().SetDisjunctRowSelect(true);
+        g.Navigation().SetMoveRowOnSort(true);
+        g.SetGridCell(1, 3, u"held");
+        g.SetRowSelect(6, true);
+        g.SetRowSelect(9, true);
+        g.SortSettings().SetIgnoreBlanks(ignoreBlanks);
+        g.SortSettings().SetFull(false);
+        g.InitSortXRef();
+        // Checked after unchecked: descending puts the two chosen rows first.
+        g.Tools().Sort(0, sdDescending);
+        std::vector<int> first = {g.Tools().UnSortedRowIndex(1), g.Tools().UnSortedRowIndex(2)};
+        std::sort(first.begin(), first.end());
+        EXPECT_EQ(first, (std::vector<int>{6, 9})) << ignoreBlanks;
+        EXPECT_TRUE(g.RowSelect(1));
+        EXPECT_TRUE(g.RowSelect(2));
+        EXPECT_FALSE(g.RowSelect(3));
+    }
+}

@@ -4,7 +4,10 @@
 // The partition sort runs over a list of row numbers with each row's key
 // read once; the rows then move into their places by swaps in the grid's
 // cell store, which carries hidden columns along, and every swap is
-// recorded in the cross-reference that the unsort reads.
+// recorded in the cross-reference that the unsort reads. Where the keys are
+// the cells' alone, the rows that hold no cell share one key: the sort
+// reads it once and moves only the rows that hold cells, so that a grid
+// declared far larger than it holds sorts at the cost of what it holds.
 #include "grid/ExGrid.h"
 #include "grid/ExGridTools_p.h"
 
@@ -174,7 +177,7 @@ bool FixedRule(TSortStyle Style) { return Style >= ssAutomatic && Style <= ssAlp
 // counts those comparisons). Otherwise ties read their cells afresh at each
 // comparison, as an event may answer differently each time.
 //
-// The rows sorted are FromRow .. ToRow, or the rows listed (see SortHeld).
+// The rows sorted are FromRow .. ToRow, or the rows listed (see SortRows).
 struct TExGridTools::TRowSort {
     TRowSort(TExGridTools& Tools, int FromRow, int ToRow, bool Indexed)
         : T(Tools), G(Tools.FGrid), From(FromRow), Indexed(Indexed), N(size_t(ToRow - FromRow + 1)) {

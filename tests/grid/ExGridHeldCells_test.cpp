@@ -422,6 +422,22 @@ TEST(ExGridHeldCells, TheSortsAndTheUnsortOfTheTallestGridPutItsHeldRowsInPlace)
     g.QUnSort();
     EXPECT_EQ(at(1), b);
     EXPECT_EQ(at(last), a);
+
+    // With a fixed column kept (NormalCellsOnly), column 0's texts stay
+    // where they are while the rows move: "c" then "a" by column 7.
+    g.SetFixedCols(1);
+    g.SortSettings().SetNormalCellsOnly(true);
+    g.Tools().Sort(7, sdDescending);
+    EXPECT_EQ(at(0), (TRowCells{u"head", u"", u""}));
+    EXPECT_EQ(at(1), (TRowCells{u"b", u"", u"c"}));
+    EXPECT_EQ(g.GetGridCell(0, 2), u"10");
+    EXPECT_EQ(g.GetGridCell(7, 2), u"a");
+    EXPECT_EQ(at(last), (TRowCells{u"a", u"", u""}));
+    g.QUnSort();
+    EXPECT_EQ(at(1), b);
+    EXPECT_EQ(at(2), ten);
+    EXPECT_EQ(at(3), x);
+    EXPECT_EQ(at(last), a);
 }
 
 // The group sort of the tallest grid sorts the children of its nodes, one

@@ -5,6 +5,7 @@
 // the large grid's time (ms), the small one's (small_ms) and their ratio.
 //
 // - "tall": 8 columns by 2^20 rows;
+// - "tallest": 8 columns by 2^24 rows, the most a grid takes, for the sorts;
 // - "wide": 2 rows by 2^20 columns (the far cells make both rows as wide
 //   as the grid).
 #include "grid/ExGrid.h"
@@ -22,6 +23,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <unistd.h>
 
@@ -38,10 +40,10 @@ struct TShape {
     bool Corners;  // the cells in the corners, else in the first rows and columns
 };
 
-// 8 columns by 2^20 rows, and 2 rows by 2^20 columns: a sort of the tall
-// one's rows compares every row without cells with the next (the largest
-// head, 2^24 x 2^24, is taken, but its sort would hold a key per row).
+// 8 columns by 2^20 rows, and 2 rows by 2^20 columns; the sorts also on
+// 8 columns by 2^24 rows.
 TShape Tall(bool Corners) { return {8, 1 << 20, Corners}; }
+TShape Tallest(bool Corners) { return {8, 1 << 24, Corners}; }
 TShape Wide(bool Corners) { return {1 << 20, 2, Corners}; }
 
 // The grid's own text stream for the shape, its four cells "b", "a", "a", "c".
@@ -122,13 +124,31 @@ void Filter(TExStringGrid& g) {
     g.SetFilterActive(false);
 }
 
+// Descending, so that the rows with cells move to the top, and back.
+void SortAndUnSort(TExStringGrid& g) {
+    g.Tools().Sort(0, sdDescending);
+    g.QUnSort();
+}
+
+void SortIndexed(TExStringGrid& g) {
+    g.SortIndexes().AddIndex(1, false);
+    g.SortIndexes().AddIndex(0, true);
+    g.QSortIndexed();
+}
+
+// The sorts, run on every shape and on the tallest grid.
+const std::pair<const char*, TWork> kSorts[] = {
+    {"Sort", [](TExStringGrid& g) { g.Tools().Sort(0, sdAscending); }},
+    {"SortAndUnSort", SortAndUnSort},
+    {"SortIndexed", SortIndexed},
+};
+
 const std::pair<const char*, TWork> kWorks[] = {
     {"Clear", [](TExStringGrid& g) { g.Clear(); }},
     {"FindFirst", [](TExStringGrid& g) { benchmark::DoNotOptimize(g.FindFirst(u"none", {})); }},
     {"FindByRowsBack", [](TExStringGrid& g) { benchmark::DoNotOptimize(g.FindFirst(u"B", {fnDirectionLeftRight, fnBackward})); }},
     {"RemoveDuplicates", [](TExStringGrid& g) { g.RemoveDuplicates(0, false); }},
     {"RemoveCheckedRows", [](TExStringGrid& g) { g.RemoveCheckedRows(0, false); }},
-    {"Sort", [](TExStringGrid& g) { g.Tools().Sort(0, sdAscending); }},
     {"Filter", Filter},
     {"AutoSizeCol", [](TExStringGrid& g) { g.AutoSizeCol(0, 0); }},
     {"HideAndShowRows", [](TExStringGrid& g) {
@@ -140,6 +160,15 @@ const std::pair<const char*, TWork> kWorks[] = {
     {"SaveStream", SaveStream},
 };
 
+using TWorks = std::span<const std::pair<const char*, TWork>>;
+
+void Register(const char* WorkName, const char* ShapeName, TShape Shape, const TWork& Work) {
+    benchmark::RegisterBenchmark((std::string("BM_HeldCells/") + WorkName + "/" + ShapeName).c_str(), BM_HeldCells,
+                                 Shape, Work)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+}
+
 const bool kRegistered = [] {
     const std::pair<const char*, TShape> shapes[] = {
         {"TallCorners", Tall(true)}, {"TallFirst", Tall(false)}, {"WideCorners", Wide(true)}, {"WideFirst", Wide(false)}};
@@ -147,12 +176,12 @@ const bool kRegistered = [] {
         benchmark::RegisterBenchmark((std::string("BM_HeldCells/Load/") + shapeName).c_str(), BM_HeldCellsLoad, shape)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);
-        for (const auto& [workName, work] : kWorks)
-            benchmark::RegisterBenchmark((std::string("BM_HeldCells/") + workName + "/" + shapeName).c_str(),
-                                         BM_HeldCells, shape, work)
-                ->Unit(benchmark::kMillisecond)
-                ->Iterations(1);
+        for (const auto works : {TWorks(kSorts), TWorks(kWorks)})
+            for (const auto& [workName, work] : works) Register(workName, shapeName, shape, work);
     }
+    for (const auto& [shapeName, shape] :
+         {std::pair<const char*, TShape>{"TallestCorners", Tallest(true)}, {"TallestFirst", Tallest(false)}})
+        for (const auto& [workName, work] : kSorts) Register(workName, shapeName, shape, work);
     return true;
 }();
 

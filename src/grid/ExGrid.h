@@ -635,6 +635,11 @@ public:
     // display-text events when sorting by displayed texts), so that a sort
     // may read each cell once and keep its key.
     bool SortKeysSilent() const;
+    // Every row that holds no cell reads the same sort key in every column
+    // (its cells' texts, types, check states and pictures do not depend on
+    // the row), so that a sort may read one of them for all. A grid whose
+    // cells answer by row without holding anything says no.
+    virtual bool EmptyRowsSortAlike() const;
     int CompareCellSortKeys(const TCellSortKey& A, const TCellSortKey& B, TSortDirection ADirection);
     // ACol, then the following columns while equal (with SortSettings.Full).
     int CompareRowsFull(int ACol, int ARow1, int ARow2);

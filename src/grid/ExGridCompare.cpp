@@ -125,6 +125,11 @@ bool TExStringGrid::SortKeysSilent() const {
     return !FSortSettings.SortOnVirtualCells() || (!OnGetDisplText && !OnGetDisplWideText);
 }
 
+bool TExStringGrid::EmptyRowsSortAlike() const {
+    // The row check boxes of column 0 show each row's chosen mark.
+    return !FMouseActions.HotmailRowSelect();
+}
+
 TCellSortKey TExStringGrid::CellSortKey(int ACol, int ARow) { return CellSortKey(SortFormat(ACol), ACol, ARow); }
 
 TCellSortKey TExStringGrid::CellSortKey(const TSortFormat& Format, int ACol, int ARow) {

@@ -4,7 +4,10 @@
 // The partition sort runs over a list of row numbers with each row's key
 // read once; the rows then move into their places by swaps in the grid's
 // cell store, which carries hidden columns along, and every swap is
-// recorded in the cross-reference that the unsort reads.
+// recorded in the cross-reference that the unsort reads. Where the keys are
+// the cells' alone, the rows that hold no cell share one key: the sort
+// reads it once and moves only the rows that hold cells, so that a grid
+// declared far larger than it holds sorts at the cost of what it holds.
 #include "grid/ExGrid.h"
 #include "grid/ExGridTools_p.h"
 
@@ -13,6 +16,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 
 // ---------------------------------------------------------------------------
 // Comparing two sort texts. Automatic mode compares numbers as numbers; the
@@ -86,24 +90,25 @@ namespace {
 // The keys of one column's cells, read when first compared and kept.
 struct TKeptColumn {
     TSortFormat Format;
-    // By row from the first sorted one; made on the first tie, as most
-    // columns after the key column are never read.
+    // By the rows' places in the sort's list; made on the first tie, as
+    // most columns after the key column are never read.
     std::vector<std::unique_ptr<TCellSortKey>> Keys;
 };
 
-// What the partition moves per row: the row and, for a key that compares
-// as a number with any other such key, its value (see CompareCellSortKeys).
+// What the partition moves per row: the row (its place in the sort's list)
+// and, for a key that compares as a number with any other such key, its
+// value (see CompareCellSortKeys).
 struct TSortSlot {
     double Value = 0;
-    int Row = 0;
+    int Item = 0;
     bool Numeric = false;
     bool Valid = false;
     bool Blank = false;
 };
 
-TSortSlot SortSlot(const TCellSortKey& K, int Row) {
+TSortSlot SortSlot(const TCellSortKey& K, int Item) {
     TSortSlot s;
-    s.Row = Row;
+    s.Item = Item;
     // Automatic keys compare as numbers when both read as numbers, unless
     // both are check boxes; the alphanumeric styles when both read as numbers.
     switch (K.Style) {
@@ -171,6 +176,8 @@ bool FixedRule(TSortStyle Style) { return Style >= ssAutomatic && Style <= ssAlp
 // without its cells being compared again (the comparison counter still
 // counts those comparisons). Otherwise ties read their cells afresh at each
 // comparison, as an event may answer differently each time.
+//
+// The rows sorted are FromRow .. ToRow, or the rows listed (see SortRows).
 struct TExGridTools::TRowSort {
     TRowSort(TExGridTools& Tools, int FromRow, int ToRow, bool Indexed)
         : T(Tools), G(Tools.FGrid), From(FromRow), Indexed(Indexed), N(size_t(ToRow - FromRow + 1)) {
@@ -187,6 +194,15 @@ struct TExGridTools::TRowSort {
     }
     // Counted here and added once: the partition compares millions of pairs.
     ~TRowSort() { T.Compares += Counted; }
+
+    // Keys are kept: every row's key is its cells' alone.
+    bool KeysKept() const { return Keep; }
+
+    // Sorts these rows (in ascending order) instead of the whole range.
+    void ListRows(std::vector<int> Rows) {
+        Listed = std::move(Rows);
+        N = Listed.size();
+    }
 
     // The columns compared after the key column, with the direction of each.
     void ListTies() {
@@ -243,11 +259,13 @@ struct TExGridTools::TRowSort {
     // The original row of each place, in the sorted order.
     std::vector<int> Order() const {
         std::vector<int> perm(N);
-        for (size_t i = 0; i < N; ++i) perm[i] = Slots[i].Row;
+        for (size_t i = 0; i < N; ++i) perm[i] = RowOf(Slots[i].Item);
         return perm;
     }
 
 private:
+    int RowOf(size_t Item) const { return Listed.empty() ? From + int(Item) : Listed[Item]; }
+
     // A column of valid numbers, with no blank set apart: two values that
     // differ decide by themselves (as the number rule compares them), and
     // the whole keys are never read again.
@@ -257,30 +275,29 @@ private:
     // that is not such a number on (the rows before it are read again then):
     // a numeric sort holds its slots alone.
     void ReadSlotOnly(size_t I) {
-        const int row = From + int(I);
-        TCellSortKey key = G.CellSortKey(KeyFormat, KeyCol, row);
-        Slots[I] = SortSlot(key, row);
+        TCellSortKey key = G.CellSortKey(KeyFormat, KeyCol, RowOf(I));
+        Slots[I] = SortSlot(key, int(I));
         PlainNumbers = PlainNumber(Slots[I]);
         if (PlainNumbers) return;
         Keys.resize(N);
-        for (size_t k = 0; k < I; ++k) Keys[k] = G.CellSortKey(KeyFormat, KeyCol, From + int(k));
+        for (size_t k = 0; k < I; ++k) Keys[k] = G.CellSortKey(KeyFormat, KeyCol, RowOf(k));
         Keys[I] = std::move(key);
     }
 
     void ReadWholeKey(size_t I) {
-        const int row = From + int(I);
+        const int row = RowOf(I);
         if (Keys.empty()) Keys.resize(N);
         Keys[I] = Keep ? G.CellSortKey(KeyFormat, KeyCol, row) : G.CellSortKey(KeyCol, row);
-        Slots[I] = SortSlot(Keys[I], row);
+        Slots[I] = SortSlot(Keys[I], int(I));
         PlainNumbers = PlainNumbers && PlainNumber(Slots[I]);
     }
 
     // The key of a tie column's cell, read when first compared and kept.
-    const TCellSortKey& KeptKey(int C, int Row) {
+    const TCellSortKey& KeptKey(int C, int Item) {
         TKeptColumn& col = *Kept[size_t(C)];
         if (col.Keys.empty()) col.Keys.resize(N);
-        std::unique_ptr<TCellSortKey>& k = col.Keys[size_t(Row - From)];
-        if (!k) k = std::make_unique<TCellSortKey>(G.CellSortKey(col.Format, C, Row));
+        std::unique_ptr<TCellSortKey>& k = col.Keys[size_t(Item)];
+        if (!k) k = std::make_unique<TCellSortKey>(G.CellSortKey(col.Format, C, RowOf(size_t(Item))));
         return *k;
     }
 
@@ -296,7 +313,7 @@ private:
     // Two different rows with numbers that differ decide here; all else by
     // the whole keys.
     int CompareSlots(const TSortSlot& SA, const TSortSlot& SB) {
-        if (!KeyIgnored && SA.Numeric && SB.Numeric && SA.Row != SB.Row) {
+        if (!KeyIgnored && SA.Numeric && SB.Numeric && SA.Item != SB.Item) {
             const int res = CompareNumbers(SA, SB, IgnoreBlanks, BlanksLast, KeyDirection) * KeyDir;
             if (res != 0) {
                 ++Counted;
@@ -308,7 +325,7 @@ private:
 
     // Out of line: the partition's loops stay small around the common cases.
     __attribute__((noinline)) int CompareWhole(const TSortSlot& SA, const TSortSlot& SB) {
-        const int A = SA.Row, B = SB.Row;
+        const int A = SA.Item, B = SB.Item;
         if (Keep && A == B) {
             Counted += SelfCompares;
             return 0;
@@ -323,7 +340,7 @@ private:
             ++Counted;
             return CompareNumbers(SA, SB, IgnoreBlanks, BlanksLast, KeyDirection) * KeyDir;
         }
-        return G.CompareCellSortKeys(Keys[size_t(SA.Row - From)], Keys[size_t(SB.Row - From)], KeyDirection) * KeyDir;
+        return G.CompareCellSortKeys(Keys[size_t(SA.Item)], Keys[size_t(SB.Item)], KeyDirection) * KeyDir;
     }
 
     int CompareKeptTies(int A, int B) {
@@ -336,7 +353,8 @@ private:
         return 0;
     }
 
-    int CompareTiesAfresh(int A, int B) {
+    int CompareTiesAfresh(int ItemA, int ItemB) {
+        const int A = RowOf(size_t(ItemA)), B = RowOf(size_t(ItemB));
         if (!Indexed) return KeyCol + 1 < Total ? T.CompareRows(A, B, KeyCol + 1, T.FSort->Dir, true) : 0;
         for (int k = 1; k < T.SortIndexes.Count(); ++k) {
             const int res =
@@ -350,7 +368,8 @@ private:
     TExStringGrid& G;
     const int From;
     const bool Indexed;
-    const size_t N;
+    size_t N;
+    std::vector<int> Listed;
     int KeyCol = 0, KeyDir = 1, Total = 0;
     TSortDirection KeyDirection = sdAscending;
     bool Full = false, KeyIgnored = false, IgnoreBlanks = false, BlanksLast = false;
@@ -365,14 +384,87 @@ private:
     long long Counted = 0;
 };
 
+// The rows of FromRow .. ToRow that hold a cell (a text or an object): the
+// store answers for each row at once, with no cell read.
+std::vector<int> TExGridTools::HeldRows(int FromRow, int ToRow) const {
+    std::vector<int> held;
+    const TGridCells& cells = FGrid.Data();
+    ToRow = std::min(ToRow, cells.RowExtent() - 1);
+    for (int r = std::max(FromRow, 0); r <= ToRow; ++r)
+        if (cells.CellExtent(r) > 0) held.push_back(r);
+    return held;
+}
+
 void TExGridTools::SortRows(int FromRow, int ToRow, bool Indexed) {
     if (ToRow <= FromRow) return;
     TRowSort sort(*this, FromRow, ToRow, Indexed);
     sort.ListTies();
     sort.ChooseKeptKeys();
+    // Kept keys are the cells' alone: the rows that hold no cell all have
+    // one key, read once, and the rest sort around it.
+    if (sort.KeysKept() && FGrid.EmptyRowsSortAlike()) {
+        std::vector<int> held = HeldRows(FromRow, ToRow);
+        const int empty = ToRow - FromRow + 1 - int(held.size());
+        if (empty > 1) {
+            const int blank = FirstMissing(held, FromRow);
+            held.insert(std::lower_bound(held.begin(), held.end(), blank), blank);
+            sort.ListRows(std::move(held));
+            sort.ReadKeyColumn();
+            sort.SortSlots();
+            PlaceAroundEmpty(FromRow, ToRow, sort.Order(), blank);
+            return;
+        }
+    }
     sort.ReadKeyColumn();
     sort.SortSlots();
     ApplyOrder(FromRow, sort.Order());
+}
+
+// The first row from FromRow on that is not in Rows (ascending).
+int TExGridTools::FirstMissing(const std::vector<int>& Rows, int FromRow) {
+    int r = FromRow;
+    for (int held : Rows) {
+        if (held != r) break;
+        ++r;
+    }
+    return r;
+}
+
+// Order holds the held rows sorted with one row without cells, Blank,
+// standing for all of them: the held rows before it go to the top of
+// FromRow .. ToRow, the ones after it to the bottom, and the rows without
+// cells fill the places between. Each held row reaches its place in one
+// swap, so the rows without cells move only as far as a held row needs
+// their place (they are equal, their order among them is free).
+void TExGridTools::PlaceAroundEmpty(int FromRow, int ToRow, const std::vector<int>& Order, int Blank) {
+    FGrid.CloseEditorBeforeRowsMove();
+    const int held = int(Order.size()) - 1;
+    const int gap = ToRow - FromRow + 1 - held;  // the rows without cells
+    // The place of each held row now, and the held row at a place.
+    std::unordered_map<int, int> at;
+    std::vector<int> where(Order.size());
+    for (int k = 0; k < int(Order.size()); ++k) {
+        where[size_t(k)] = Order[size_t(k)];
+        if (Order[size_t(k)] != Blank) at[Order[size_t(k)]] = k;
+    }
+    bool after = false;
+    for (int k = 0; k < int(Order.size()); ++k) {
+        if (Order[size_t(k)] == Blank) {
+            after = true;
+            continue;
+        }
+        const int target = after ? FromRow + k - 1 + gap : FromRow + k;
+        const int p = where[size_t(k)];
+        if (p == target) continue;
+        FGrid.SortSwapRows(p, target);
+        at.erase(p);
+        if (auto other = at.find(target); other != at.end()) {
+            where[size_t(other->second)] = p;
+            at[p] = other->second;
+        }
+        where[size_t(k)] = target;
+        at[target] = k;
+    }
 }
 
 // Moves the rows so that row FromRow + k holds what row Order[k] held.
@@ -422,11 +514,7 @@ void TExGridTools::RunSort(bool Indexed, bool Group) {
     if (!Indexed && ss.Column() < 0) return;
     if (int(FSort->RowXRef.size()) != FGrid.RowCount()) InitSortXRef();
     if (!Indexed && !Group) FGrid.SortIndexes().Clear();
-    bool keepCol0 = ss.NormalCellsOnly() && FGrid.FixedCols() > 0;
-    if (keepCol0) FGrid.Data().SetColumnKey(0, 0);  // column 0 stays as its rows move: undo drops its changes
-    std::vector<String> col0;
-    if (keepCol0)
-        for (int r = 0; r < FGrid.RowCount(); ++r) col0.push_back(FGrid.GetGridCell(0, r));
+    const TColumnZero col0 = KeepColumnZero(FGrid.RowCount());
     int top = FGrid.TopRow();
     int row = FGrid.Row();
     const int oldRow = row;
@@ -437,8 +525,7 @@ void TExGridTools::RunSort(bool Indexed, bool Group) {
     bool moveRow = FGrid.Navigation().MoveRowOnSort();
     FGrid.BeginUpdate();
     auto restore = [&] {
-        if (keepCol0)
-            for (int r = 0; r < int(col0.size()) && r < FGrid.RowCount(); ++r) FGrid.SetGridCell(0, r, col0[size_t(r)]);
+        PutColumnZeroBack(col0);
         FGrid.SetColWidths(FGrid.ColCount() - 1, lastWidth);
         if (FGrid.Navigation().KeepScrollOnSort()) FGrid.SetTopRowEx(top);
         if (!Group && !Indexed) ff.SetVisible(footer);
@@ -454,12 +541,17 @@ void TExGridTools::RunSort(bool Indexed, bool Group) {
         if (!Group) {
             SortRows(FGrid.FixedRows(), FGrid.RowCount() - fixedFooters - 1, Indexed);
         } else {
+            // Node rows hold their node in column 0: only held rows can be nodes.
+            const int last = FGrid.RowCount() - fixedFooters - 1;
+            std::vector<int> nodes;
+            for (int r : HeldRows(FGrid.FixedRows(), last))
+                if (IsNode(r)) nodes.push_back(r);
             int deepest = 0;
-            for (int r = FGrid.FixedRows(); r < FGrid.RowCount() - fixedFooters; ++r)
-                if (IsNode(r)) deepest = std::max(deepest, GetNodeLevel(r));
-            for (int r = FGrid.FixedRows(); r < FGrid.RowCount() - fixedFooters; ++r)
+            for (int r : nodes) deepest = std::max(deepest, GetNodeLevel(r));
+            // A group's sort moves only its own rows, never a node row.
+            for (int r : nodes)
                 if (IsNode(r) && GetNodeLevel(r) == deepest && !GetNodeState(r) && GetNodeSpan(r) > 2)
-                    SortRows(r + 1, std::min(r + GetNodeSpan(r) - 1, FGrid.RowCount() - fixedFooters - 1), Indexed);
+                    SortRows(r + 1, std::min(r + GetNodeSpan(r) - 1, last), Indexed);
         }
         bool disjunct = FGrid.MouseActions().DisjunctRowSelect();
         if (moveRow && (Indexed || Group || !disjunct)) row = FSort->Row;
@@ -480,28 +572,83 @@ void TExGridTools::QSortGroup() { RunSort(false, true); }
 
 void TExGridTools::QSortGroupIndexed() { RunSort(true, true); }
 
+// Column 0's texts, kept aside while rows move (NormalCellsOnly with fixed
+// columns): only the rows that hold one, with their places.
+TExGridTools::TColumnZero TExGridTools::KeepColumnZero(int Rows) {
+    TColumnZero kept;
+    kept.Active = FGrid.SortSettings().NormalCellsOnly() && FGrid.FixedCols() > 0;
+    if (!kept.Active) return kept;
+    kept.Rows = Rows;
+    FGrid.Data().SetColumnKey(0, 0);  // column 0 stays as its rows move: undo drops its changes
+    for (int r : HeldRows(0, Rows - 1))
+        if (!FGrid.Data().TextView(0, r).empty()) kept.Texts.emplace_back(r, FGrid.GetGridCell(0, r));
+    return kept;
+}
+
+// Column 0 as it was: the texts the moved rows took along go, the kept
+// ones come back to their places.
+void TExGridTools::PutColumnZeroBack(const TColumnZero& Kept) {
+    if (!Kept.Active) return;
+    const int rows = std::min(Kept.Rows, FGrid.RowCount());
+    const auto keptAt = [&](int Row) {
+        auto k = std::lower_bound(Kept.Texts.begin(), Kept.Texts.end(), Row,
+                                  [](const auto& Entry, int R) { return Entry.first < R; });
+        return k != Kept.Texts.end() && k->first == Row;
+    };
+    for (int r : HeldRows(0, rows - 1))
+        if (!FGrid.Data().TextView(0, r).empty() && !keptAt(r)) FGrid.SetGridCell(0, r, String());
+    for (const auto& [r, text] : Kept.Texts)
+        if (r < rows && FGrid.Data().TextView(0, r) != text) FGrid.SetGridCell(0, r, text);
+}
+
+// Puts the rows back where the cross-reference says they came from. When it
+// is a whole order of the rows (it is unless the row count changed since),
+// each misplaced row goes straight to its place, swapping with the row
+// there, so the rows a sort left in place cost one look each.
+void TExGridTools::UnSortRows(int Rows) {
+    std::vector<int>& xref = FSort->RowXRef;
+    if (int(xref.size()) != Rows) {
+        // Rows came or went: the rows there go by the order of their entries.
+        std::vector<int> order(static_cast<size_t>(Rows));
+        for (int i = 0; i < Rows; ++i) order[size_t(i)] = i;
+        const std::vector<int> from(xref.begin(), xref.begin() + Rows);
+        std::sort(order.begin(), order.end(), [&](int a, int b) { return from[size_t(a)] < from[size_t(b)]; });
+        ApplyOrder(0, order);
+        return;
+    }
+    FGrid.CloseEditorBeforeRowsMove();
+    // Each swap (SortSwapRows) swaps the two entries too: the row that
+    // reaches its place leaves its entry there.
+    // An entry out of range or named twice would never settle: the rows
+    // stay as they are from there.
+    for (int i = 0; i < Rows; ++i)
+        for (int to = xref[size_t(i)]; to != i; to = xref[size_t(i)]) {
+            if (to < 0 || to >= Rows || xref[size_t(to)] == to) return;
+            FGrid.SortSwapRows(i, to);
+        }
+}
+
 void TExGridTools::QUnSort() {
     if (FSort->RowXRef.empty()) return;
-    std::vector<int> xref = FSort->RowXRef;
-    int n = std::min(int(xref.size()), FGrid.RowCount());
+    int n = std::min(int(FSort->RowXRef.size()), FGrid.RowCount());
     TSortSettings& ss = FGrid.SortSettings();
-    bool keepCol0 = ss.NormalCellsOnly() && FGrid.FixedCols() > 0;
-    if (keepCol0) FGrid.Data().SetColumnKey(0, 0);  // column 0 stays as its rows move: undo drops its changes
-    std::vector<String> col0;
-    if (keepCol0)
-        for (int r = 0; r < n; ++r) col0.push_back(FGrid.GetGridCell(0, r));
+    const TColumnZero col0 = KeepColumnZero(n);
     int lastWidth = FGrid.ColWidths(FGrid.ColCount() - 1);
     bool single = ss.SingleColumn();
     ss.SetSingleColumn(false);
     FGrid.BeginUpdate();
-    std::vector<int> order(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) order[size_t(i)] = i;
-    std::sort(order.begin(), order.end(), [&](int a, int b) { return xref[size_t(a)] < xref[size_t(b)]; });
-    ApplyOrder(0, order);
+    try {
+        UnSortRows(n);
+    } catch (...) {
+        ss.SetSingleColumn(single);
+        PutColumnZeroBack(col0);
+        FGrid.SetColWidths(FGrid.ColCount() - 1, lastWidth);
+        FGrid.EndUpdate();
+        throw;
+    }
     InitSortXRef();
     ss.SetSingleColumn(single);
-    if (keepCol0)
-        for (int r = 0; r < n; ++r) FGrid.SetGridCell(0, r, col0[size_t(r)]);
+    PutColumnZeroBack(col0);
     FGrid.SetColWidths(FGrid.ColCount() - 1, lastWidth);
     FGrid.EndUpdate();
 }

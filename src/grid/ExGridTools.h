@@ -404,8 +404,19 @@ private:
     int CompareRows(int A, int B, int Col, int Dir, bool Full);
     struct TRowSort;  // one sort's keys, slots, tie columns and counter
     void SortRows(int FromRow, int ToRow, bool Indexed);
+    std::vector<int> HeldRows(int FromRow, int ToRow) const;
+    static int FirstMissing(const std::vector<int>& Rows, int FromRow);
+    void PlaceAroundEmpty(int FromRow, int ToRow, const std::vector<int>& Order, int Blank);
     void RunSort(bool Indexed, bool Group);
     void ApplyOrder(int FromRow, const std::vector<int>& Order);
+    void UnSortRows(int Rows);
+    struct TColumnZero {
+        bool Active = false;
+        int Rows = 0;
+        std::vector<std::pair<int, String>> Texts;  // by row
+    };
+    TColumnZero KeepColumnZero(int Rows);
+    void PutColumnZeroBack(const TColumnZero& Kept);
     // ----- finding
     bool MatchCell(const String& CellText, const String& S, TFindParams P);
     // ----- printing

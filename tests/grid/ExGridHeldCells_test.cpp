@@ -15,6 +15,7 @@
 #include <climits>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -397,4 +398,114 @@ TEST(ExGridHeldCells, RemoveCheckedRowsInRunsRemovesWhatOneAtATimeRemoves) {
         for (int r = 0; r < g.RowCount(); ++r) got.push_back(g.GetGridCell(0, r));
         EXPECT_EQ(got, want);
     }
+}
+
+// 8 columns by 2^24 rows with cells in the first rows and the last one:
+// the sorts put the rows that hold cells where their keys go among the
+// empty ones, each with all its cells, and the unsort puts every row back.
+// Ascending, the empty rows come first (the empty text sorts before any);
+// the row whose key cell is empty but that holds "x" further right follows
+// them (Full: the next columns decide), then "10", "a" and "b" (numbers as
+// text before letters, as "10" and "a" are not both numbers).
+TEST(ExGridHeldCells, TheSortsAndTheUnsortOfTheTallestGridPutItsHeldRowsInPlace) {
+    constexpr int last = GridExtentLimit - 1;
+    TExStringGrid g(nullptr);
+    LoadOwnText(g, OwnText(8, GridExtentLimit,
+                           {{0, 0, u"head"}, {0, 1, u"b"}, {7, 1, u"a"}, {0, 2, u"10"}, {3, 3, u"x"}, {0, last, u"a"}, {7, last, u"c"}}));
+    ASSERT_EQ(g.RowCount(), GridExtentLimit);
+    ASSERT_EQ(g.FixedRows(), 1);
+    const long long arena = g.Data().ArenaBytes();
+    // The rows that hold cells, each as (column 0, column 3, column 7).
+    using TRowCells = std::tuple<String, String, String>;
+    auto at = [&](int R) { return TRowCells{g.GetGridCell(0, R), g.GetGridCell(3, R), g.GetGridCell(7, R)}; };
+    const TRowCells b{u"b", u"", u"a"}, ten{u"10", u"", u""}, x{u"", u"x", u""}, a{u"a", u"", u"c"}, none{};
+    g.InitSortXRef();
+
+    g.Tools().Sort(0, sdAscending);
+    EXPECT_EQ(at(0), (TRowCells{u"head", u"", u""}));
+    EXPECT_EQ(at(1), none);
+    EXPECT_EQ(at(last - 4), none);
+    EXPECT_EQ(at(last - 3), x);
+    EXPECT_EQ(at(last - 2), ten);
+    EXPECT_EQ(at(last - 1), a);
+    EXPECT_EQ(at(last), b);
+    EXPECT_EQ(g.Tools().UnSortedRowIndex(last), 1);
+    EXPECT_EQ(g.Tools().UnSortedRowIndex(last - 3), 3);
+    // The moves swapped rows in the store: it holds what it held.
+    EXPECT_EQ(g.Data().ArenaBytes(), arena);
+
+    g.Tools().Sort(0, sdDescending);
+    // Descending, the next columns order descending too: "x" before empty.
+    EXPECT_EQ(at(1), b);
+    EXPECT_EQ(at(2), a);
+    EXPECT_EQ(at(3), ten);
+    EXPECT_EQ(at(4), x);
+    EXPECT_EQ(at(5), none);
+    EXPECT_EQ(at(last), none);
+
+    g.QUnSort();
+    EXPECT_EQ(at(0), (TRowCells{u"head", u"", u""}));
+    EXPECT_EQ(at(1), b);
+    EXPECT_EQ(at(2), ten);
+    EXPECT_EQ(at(3), x);
+    EXPECT_EQ(at(4), none);
+    EXPECT_EQ(at(last - 1), none);
+    EXPECT_EQ(at(last), a);
+    EXPECT_EQ(g.Tools().UnSortedRowIndex(last), last);
+
+    // By column 7 descending, then column 0: "c", "a", then the rows
+    // without a cell there by column 0, the empty texts first and "10" last.
+    g.SortIndexes().Clear();
+    g.SortIndexes().AddIndex(7, false);
+    g.SortIndexes().AddIndex(0, true);
+    g.QSortIndexed();
+    EXPECT_EQ(at(1), a);
+    EXPECT_EQ(at(2), b);
+    EXPECT_EQ(at(3), none);
+    EXPECT_EQ(at(last), ten);
+    g.QUnSort();
+    EXPECT_EQ(at(1), b);
+    EXPECT_EQ(at(last), a);
+
+    // With a fixed column kept (NormalCellsOnly), column 0's texts stay
+    // where they are while the rows move: "c" then "a" by column 7.
+    g.SetFixedCols(1);
+    g.SortSettings().SetNormalCellsOnly(true);
+    g.Tools().Sort(7, sdDescending);
+    EXPECT_EQ(at(0), (TRowCells{u"head", u"", u""}));
+    EXPECT_EQ(at(1), (TRowCells{u"b", u"", u"c"}));
+    EXPECT_EQ(g.GetGridCell(0, 2), u"10");
+    EXPECT_EQ(g.GetGridCell(7, 2), u"a");
+    EXPECT_EQ(at(last), (TRowCells{u"a", u"", u""}));
+    g.QUnSort();
+    EXPECT_EQ(at(1), b);
+    EXPECT_EQ(at(2), ten);
+    EXPECT_EQ(at(3), x);
+    EXPECT_EQ(at(last), a);
+}
+
+// The group sort of the tallest grid sorts the children of its nodes, one
+// in the first rows and one in the last (a node gives each of its rows a
+// level of their own: their rows hold cells); the node rows stay and the
+// empty rows between do not move.
+TEST(ExGridHeldCells, TheGroupSortOfTheTallestGridSortsItsNodesChildren) {
+    constexpr int last = GridExtentLimit - 1;
+    TExStringGrid g(nullptr);
+    LoadOwnText(g, OwnText(8, GridExtentLimit,
+                           {{1, 1, u"first"}, {1, 2, u"b"}, {1, 3, u"c"}, {1, 4, u"a"}, {1, last - 3, u"second"},
+                            {1, last - 2, u"y"}, {1, last, u"z"}, {1, 6, u"between"}}));
+    g.Tools().AddNode(1, 4);
+    g.Tools().AddNode(last - 3, 4);
+    g.SortSettings().SetColumn(1);
+    g.SortSettings().SetDirection(sdDescending);
+    g.QSortGroup();
+    auto column = [&](int From, int To) {
+        std::vector<String> v;
+        for (int r = From; r <= To; ++r) v.push_back(g.GetGridCell(1, r));
+        return v;
+    };
+    EXPECT_TRUE(g.IsNode(1));
+    EXPECT_TRUE(g.IsNode(last - 3));
+    EXPECT_EQ(column(1, 6), (std::vector<String>{u"first", u"c", u"b", u"a", u"", u"between"}));
+    EXPECT_EQ(column(last - 3, last), (std::vector<String>{u"second", u"z", u"y", u""}));
 }

@@ -1082,11 +1082,13 @@ void TExGridTools::ReadCSVText(const String& Text, int MaxRows, bool Insert) {
     const bool footer = FGrid.FloatingFooter().Visible();
     // A file saved with its footers holds them as records; one saved
     // without them leaves room for the grid's own below the records, and
-    // for its right fixed columns after the fields.
-    const int footers = Insert ? FGrid.FixedFooters() : LeftOutFooters();
-    const int right = Insert ? 0 : LeftOutRightCols();
-    // The row the first record goes to: on a visible floating footer's row when inserting.
-    const int firstRow = Insert ? FGrid.RowCount() - (footer ? 1 : 0) : SaveStartRow();
+    // for its right fixed columns after the fields. Loaded or inserted
+    // alike, but an insert keeps a visible floating footer's row last too.
+    const int footers = Insert && footer ? std::max(LeftOutFooters(), 1) : LeftOutFooters();
+    const int right = LeftOutRightCols();
+    // The row the first record goes to: inserted, after the last row, or
+    // where the rows kept last stand, which move down past the records.
+    const int firstRow = Insert ? FGrid.RowCount() - footers : SaveStartRow();
     const std::size_t first = LoadFirstRow ? 0 : 1;
     // No more records are read than the grid could take, so that a file of
     // too many is refused without being read whole.
@@ -1130,11 +1132,9 @@ void TExGridTools::ReadCSVText(const String& Text, int MaxRows, bool Insert) {
     const int lastRow = firstRow + int(count);
 
     TUpdateLock lock(FGrid);
-    if (!Insert) {
-        ReleaseHiddenRows();
-        KeepFixedEnds();
-        ClearReplacedTexts(startCol, firstRow);
-    }
+    if (!Insert) ReleaseHiddenRows();
+    KeepFixedEnds();
+    if (!Insert) ClearReplacedTexts(startCol, firstRow);
     const TReplacingRows replacing(*this, firstRow);
     int R = firstRow;
     std::vector<String> kept;

@@ -453,3 +453,52 @@ TEST(ExGridReplacingLoads, CSVCyclesKeepTheFooterRow) {
     EXPECT_EQ(g.GetGridCell(0, 6), u"Total");
     EXPECT_EQ(g.GetGridCell(1, 5), u"last");
 }
+
+// CSV records inserted into a grid with footers follow the load's rule: a
+// file saved with the fixed cells holds its footers as its last records,
+// which go after the grid's last row with no rows added; one saved without
+// them goes where the grid's footers stood, and the footers move down past
+// the records with their texts, the right fixed columns staying where they
+// are. Before, every insert added the footer rows again, empty, below the
+// records, and the grid's footers became data rows above them.
+TEST(ExGridReplacingLoads, CSVInsertedAddsFooterRowsOnlyWhenTheFileLeftThemOut) {
+    TempDir d;
+    for (const bool fixedSaved : {true, false})
+        for (const int footers : {0, 1, 2})
+            for (const int right : {0, 1}) {
+                SCOPED_TRACE(std::string(fixedSaved ? "fixed cells saved" : "fixed cells left out") + ", " +
+                             std::to_string(footers) + " footers, " + std::to_string(right) + " right columns");
+                const TEndsShape file{2, footers, right}, into{3, footers, right};
+                TExStringGrid a(nullptr), b(nullptr);
+                FillEnds(a, file, u"a");
+                FillEnds(b, into, u"b");
+                for (TExStringGrid* g : {&a, &b}) g->Tools().SaveFixedCells = fixedSaved;
+                a.Tools().SaveToCSV(P(d, "a.csv"));
+
+                b.Tools().InsertFromCSV(P(d, "a.csv"));
+
+                // Saved whole, the file's rows follow the grid's; else its data rows
+                // follow the grid's data rows.
+                const int added = fixedSaved ? file.Rows() : file.DataRows;
+                const int firstAdded = fixedSaved ? into.Rows() : into.Rows() - footers;
+                const int rows = into.Rows() + added;
+                EXPECT_EQ(b.RowCount(), rows);
+                EXPECT_EQ(b.ColCount(), into.Cols());
+                EXPECT_EQ(b.FixedFooters(), footers);
+                if (b.RowCount() != rows) continue;
+                for (int r = 0; r < rows; ++r)
+                    for (int c = 0; c < into.Cols(); ++c) {
+                        String expected;
+                        if (r < firstAdded) {
+                            expected = Place(u"b", c, r);
+                        } else if (r < firstAdded + added) {
+                            const int fileRow = fixedSaved ? r - firstAdded : 1 + r - firstAdded;
+                            const bool inFile = fixedSaved || (c >= 1 && c < into.Cols() - right);
+                            if (inFile) expected = Place(u"a", c, fileRow);
+                        } else {
+                            expected = Place(u"b", c, r - added);  // a footer, as far from the end as it was
+                        }
+                        EXPECT_EQ(b.GetGridCell(c, r), expected) << "at " << c << "," << r;
+                    }
+            }
+}

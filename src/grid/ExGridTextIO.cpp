@@ -1273,12 +1273,17 @@ void TExGridTools::LoadFromFixed(const String& FileName, TIntList& Positions, in
     const std::size_t wanted = MaxRows == -1 ? SIZE_MAX : std::size_t(std::max(1, MaxRows));
     const std::size_t room = std::size_t(std::max(0LL, (long long)GridExtentLimit - SaveStartRow()));
     const std::size_t read = CountLines(text, std::min(wanted, room + 1));
-    const long long cols = LoadedColCount((long long)FGrid.FixedCols() + n - 1);
-    CheckGridExtent(cols, (long long)SaveStartRow() + (long long)read);
+    // The fields fill the columns from the first saved one; a file saved
+    // without the fixed cells leaves room for the grid's right fixed columns
+    // after them, and for its footers after the lines.
+    const int right = LeftOutRightCols(), footers = LeftOutFooters();
+    const long long cols = LoadedColCount((long long)SaveStartCol() + n - 1) + right;
+    CheckGridExtent(cols, (long long)SaveStartRow() + (long long)read + footers);
     const std::vector<String> lines = FirstLines(text, read);
     String().swap(text);
     TUpdateLock lock(FGrid);
     ReleaseHiddenRows();
+    KeepFixedEnds();
     ClearReplacedTexts(SaveStartCol(), SaveStartRow());
     const TReplacingRows replacing(*this, SaveStartRow());
     FGrid.SetColCount(int(cols));
@@ -1289,7 +1294,7 @@ void TExGridTools::LoadFromFixed(const String& FileName, TIntList& Positions, in
         if (Positions.GetInteger(i) != pos[std::size_t(i)]) Positions.SetInteger(i, pos[std::size_t(i)]);
     // The rows the lines fill are made at once; one at a time, each step
     // costs a grid of millions of rows a walk over all of them.
-    if (FGrid.RowCount() < SaveStartRow() + int(read)) FGrid.SetRowCount(SaveStartRow() + int(read));
+    if (FGrid.RowCount() < SaveStartRow() + int(read) + footers) FGrid.SetRowCount(SaveStartRow() + int(read) + footers);
     int r = SaveStartRow();
     int k = 1;
     for (std::size_t li = 0; li < lines.size(); ++li) {

@@ -502,3 +502,53 @@ TEST(ExGridReplacingLoads, CSVInsertedAddsFooterRowsOnlyWhenTheFileLeftThemOut) 
                     }
             }
 }
+
+// A fixed-width file read back keeps the grid's footers and right fixed
+// columns: into the grid it came from, with the fixed cells saved or not,
+// every cell comes back in its place; into a longer grid, a file without
+// the fixed cells fills the data cells its lines cover, the rest of the
+// data rows empty, and the grid keeps its header, left column, right fixed
+// columns and footer rows. Before, a file without the fixed cells emptied
+// the footers and cut the right fixed columns off, and one with them grew
+// the grid by a column, so that the right fixed column held an empty one.
+TEST(ExGridReplacingLoads, FixedWidthKeepsTheFootersAndRightFixedColumns) {
+    TempDir d;
+    for (const bool itself : {true, false})
+        for (const bool fixedSaved : {true, false})
+            for (const int footers : {0, 1, 2})
+                for (const int right : {0, 1}) {
+                    // Without a head the rows never shrink: a file with its footers
+                    // read into a longer grid has them among the data rows.
+                    if (!itself && fixedSaved) continue;
+                    SCOPED_TRACE(std::string(itself ? "into itself" : "into a longer grid") +
+                                 (fixedSaved ? ", fixed cells saved, " : ", fixed cells left out, ") +
+                                 std::to_string(footers) + " footers, " + std::to_string(right) + " right columns");
+                    const TEndsShape from{3, footers, right}, into{itself ? 3 : 5, footers, right};
+                    TExStringGrid a(nullptr), b(nullptr);
+                    FillEnds(a, from, u"a");
+                    FillEnds(b, into, u"b");
+                    TExStringGrid& target = itself ? a : b;
+                    for (TExStringGrid* g : {&a, &b}) g->Tools().SaveFixedCells = fixedSaved;
+                    TIntList widths(0, 0);
+                    a.Tools().SaveToFixed(P(d, "g.txt"), widths);
+                    // A field starts where the one before it ends, from the line's first character.
+                    TIntList positions(0, 0);
+                    positions.Add(1);
+                    for (int i = 0; i < widths.Count(); ++i) positions.Add(positions.GetInteger(i) + widths.GetInteger(i));
+
+                    target.Tools().LoadFromFixed(P(d, "g.txt"), positions, -1, true);
+
+                    EXPECT_EQ(target.ColCount(), into.Cols());
+                    EXPECT_EQ(target.RowCount(), into.Rows());
+                    EXPECT_EQ(target.FixedFooters(), footers);
+                    EXPECT_EQ(target.FixedRightCols(), right);
+                    if (target.ColCount() != into.Cols() || target.RowCount() != into.Rows()) continue;
+                    for (int r = 0; r < into.Rows(); ++r)
+                        for (int c = 0; c < into.Cols(); ++c) {
+                            const bool data = r >= 1 && r < into.Rows() - footers && c >= 1 && c < into.Cols() - right;
+                            String expected = Place(itself ? u"a" : u"b", c, r);
+                            if (data && !itself) expected = r <= from.DataRows ? Place(u"a", c, r) : String();
+                            EXPECT_EQ(target.GetGridCell(c, r), expected) << "at " << c << "," << r;
+                        }
+                }
+}

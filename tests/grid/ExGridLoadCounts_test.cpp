@@ -552,3 +552,31 @@ TEST(ExGridReplacingLoads, FixedWidthKeepsTheFootersAndRightFixedColumns) {
                         }
                 }
 }
+
+// A workbook written by the grid and read back into it keeps the grid's
+// footers and right fixed columns, with the fixed cells saved or not.
+TEST(ExGridReplacingLoads, AWorkbookReadBackKeepsTheFootersAndRightFixedColumns) {
+    TempDir d;
+    for (const bool fixedSaved : {true, false})
+        for (const int footers : {0, 1, 2})
+            for (const int right : {0, 1}) {
+                SCOPED_TRACE(std::string(fixedSaved ? "fixed cells saved, " : "fixed cells left out, ") +
+                             std::to_string(footers) + " footers, " + std::to_string(right) + " right columns");
+                const TEndsShape shape{3, footers, right};
+                TExStringGrid a(nullptr);
+                FillEnds(a, shape, u"a");
+                a.Tools().SaveFixedCells = fixedSaved;
+                a.Tools().SaveToXLS(P(d, "g" + std::to_string(footers) + std::to_string(right) + ".xlsx"), true);
+
+                a.Tools().LoadFromXLS(P(d, "g" + std::to_string(footers) + std::to_string(right) + ".xlsx"));
+
+                EXPECT_EQ(a.ColCount(), shape.Cols());
+                EXPECT_EQ(a.RowCount(), shape.Rows());
+                EXPECT_EQ(a.FixedFooters(), footers);
+                EXPECT_EQ(a.FixedRightCols(), right);
+                if (a.ColCount() != shape.Cols() || a.RowCount() != shape.Rows()) continue;
+                for (int r = 0; r < shape.Rows(); ++r)
+                    for (int c = 0; c < shape.Cols(); ++c)
+                        EXPECT_EQ(a.GetGridCell(c, r), Place(u"a", c, r)) << "at " << c << "," << r;
+            }
+}

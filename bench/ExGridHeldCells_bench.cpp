@@ -147,6 +147,8 @@ const std::pair<const char*, TWork> kWorks[] = {
     {"Clear", [](TExStringGrid& g) { g.Clear(); }},
     {"FindFirst", [](TExStringGrid& g) { benchmark::DoNotOptimize(g.FindFirst(u"none", {})); }},
     {"FindByRowsBack", [](TExStringGrid& g) { benchmark::DoNotOptimize(g.FindFirst(u"B", {fnDirectionLeftRight, fnBackward})); }},
+    {"FindByColumns", [](TExStringGrid& g) { benchmark::DoNotOptimize(g.FindFirst(u"C", {})); }},
+    {"FindByColumnsBack", [](TExStringGrid& g) { benchmark::DoNotOptimize(g.FindFirst(u"B", {fnBackward})); }},
     {"RemoveDuplicates", [](TExStringGrid& g) { g.RemoveDuplicates(0, false); }},
     {"RemoveCheckedRows", [](TExStringGrid& g) { g.RemoveCheckedRows(0, false); }},
     {"Filter", Filter},

@@ -832,6 +832,16 @@ void PlaceCellImages(TExStringGrid& G, TStream& S, const TPlacement& P, TGridCel
     Int64 lastRow = -1;
     int last = -1;
     TGridCellIO next;
+    // The stream gives a merged area's cells their places in it, not the
+    // area's number: each base read numbers its area once the cells are in,
+    // also those read before a damaged stream's end.
+    struct TNumberAreas {
+        TExStringGrid& G;
+        std::vector<TPoint> Cells;
+        ~TNumberAreas() {
+            for (const TPoint& c : Cells) G.NumberArea(c.X, c.Y);
+        }
+    } areas{G, {}};
     for (TGridCellIO* cell = &First;; cell = &next) {
         const TTarget t = TargetOf(G, P, *cell);
         std::shared_ptr<TUndoCellProps> before;
@@ -852,6 +862,7 @@ void PlaceCellImages(TExStringGrid& G, TStream& S, const TPlacement& P, TGridCel
             Progress(int(std::nearbyint(std::clamp(percent, 0.0, 100.0))), last);
         }
         if (cell->HasProp) PlaceCellProperties(G, S, t, before.get());
+        if (cell->HasProp && t.Inside()) areas.Cells.push_back({t.RCol, t.R});
         if (Remaining(S) < 2) break;
         // An empty text and a cell without properties write no value: the
         // carrier is cleared of the last cell's.

@@ -22,7 +22,53 @@
 
 namespace {
 int FindByHeldCellsForTest = 0;
+
+// The part of a search's range the store may hold a cell of: columns C0..C1
+// (real ones with Real, else shown ones mapped to the real), rows R0..REnd.
+struct THeldRange {
+    int C0, C1, R0, REnd;
+    bool Real;
+};
+
+// Each cell of the range the store holds (a text or an object), as its
+// place in the walk down the columns (column by column, row by row within
+// a column, H rows a column), in the walk's order. The walk steps from one
+// to the next instead of over the empty cells between, which in a grid of
+// millions of columns or rows are nearly all of them.
+std::vector<long long> HeldPlacesDownColumns(TExStringGrid& G, const THeldRange& R, long long H) {
+    const TGridCells& store = G.Data();
+    // Shown columns map to real ones in order, so the range's real columns
+    // lie between those of its ends; hidden ones among them are left out.
+    const int lo = std::max(0, R.Real ? R.C0 : G.RealColIndex(R.C0));
+    const int hi = R.Real ? R.C1 : G.RealColIndex(R.C1);
+    const bool skipHidden = !R.Real && G.NumHiddenColumns() > 0;
+    std::vector<long long> places;
+    const int rowEnd = std::min(R.REnd, store.RowExtent() - 1);
+    for (int r = std::max(R.R0, 0); r <= rowEnd; ++r) {
+        const int last = std::min(hi, store.CellExtent(r) - 1);
+        for (int col = lo; col <= last; ++col) {
+            if (store.TextView(col, r).empty() && !store.Object(col, r)) continue;
+            if (skipHidden && G.IsHiddenColumn(col)) continue;
+            const int c = R.Real ? col : G.DisplColIndex(col);
+            places.push_back((long long)(c - R.C0) * H + (r - R.R0));
+        }
+    }
+    std::sort(places.begin(), places.end());
+    return places;
 }
+
+// The cell slots the store keeps in the range: what making the held places reads.
+long long HeldSlots(TExStringGrid& G, const THeldRange& R) {
+    const TGridCells& store = G.Data();
+    const int lo = std::max(0, R.Real ? R.C0 : G.RealColIndex(R.C0));
+    const int hi = R.Real ? R.C1 : G.RealColIndex(R.C1);
+    long long slots = 0;
+    const int rowEnd = std::min(R.REnd, store.RowExtent() - 1);
+    for (int r = std::max(R.R0, 0); r <= rowEnd; ++r) slots += std::max(0, std::min(hi + 1, store.CellExtent(r)) - lo);
+    return slots;
+}
+
+}  // namespace
 
 void TExGridTools::SetFindByHeldCellsForTest(int Mode) { FindByHeldCellsForTest = Mode; }
 
@@ -107,13 +153,40 @@ TPoint TExGridTools::FindCell(TPoint StartCell, const String& S, TFindParams P, 
         const TGridCells& store = g.Data();
         const bool held = FindByHeldCellsForTest >= 0 && textRows != INT_MAX && !g.OnGetDisplText &&
                           !g.OnGetDisplWideText && !g.FHasNodeRows;
-        int widest = 0;
-        if (held)
-            for (int r = r0; r <= r1 && r < textRows; ++r) widest = std::max(widest, store.CellExtent(r));
         long long i;
         if (StartCell.X == -1 && StartCell.Y == -1) i = back ? n - 1 : 0;
         else i = index(StartCell) + (back ? -1 : 1);
-        for (; i >= 0 && i < n; i += back ? -1 : 1) {
+        // Whether the cell matches, told before it is read.
+        const auto matches = [&](int c, int r) {
+            const int col = hiddenCols ? c : g.RealColIndex(c);
+            g.ExportNotification(1, r);
+            return MatchCell(hiddenRows ? g.AllCells(col, r) : g.GetCellEx(col, r), SearchCache, P);
+        };
+        // Down the columns a grid far wider or taller than it holds is
+        // searched from held cell to held cell; where it holds about as many
+        // cells as it declares, the walk below costs no more and makes no list.
+        const THeldRange range{c0, c1, r0, std::min(r1, textRows - 1), hiddenCols};
+        const bool byPlaces = held && !byRow && i >= 0 && i < n &&
+                              (FindByHeldCellsForTest == 1 ||
+                               (long long)w * (range.REnd - r0 + 1) > 4 * HeldSlots(g, range));
+        if (byPlaces) {
+            const std::vector<long long> places = HeldPlacesDownColumns(g, range, h);
+            // Forward from the first place at or after i, backward from the last at or before it.
+            auto at = std::lower_bound(places.begin(), places.end(), i);
+            if (back) at = std::upper_bound(places.begin(), places.end(), i);
+            const auto visit = [&](long long Place) {
+                const int c = c0 + int(Place / h), r = r0 + int(Place % h);
+                if (matches(c, r)) result = {c, r};
+            };
+            if (back)
+                while (result.X < 0 && at != places.begin()) visit(*--at);
+            else
+                for (; result.X < 0 && at != places.end(); ++at) visit(*at);
+        }
+        int widest = 0;
+        if (held && !byPlaces)
+            for (int r = r0; r <= r1 && r < textRows; ++r) widest = std::max(widest, store.CellExtent(r));
+        for (; !byPlaces && i >= 0 && i < n; i += back ? -1 : 1) {
             int c = byRow ? c0 + int(i % w) : c0 + int(i / h);
             int r = byRow ? r0 + int(i / w) : r0 + int(i % h);
             if (r >= textRows) {
@@ -139,9 +212,7 @@ TPoint TExGridTools::FindCell(TPoint StartCell, const String& S, TFindParams P, 
                 }
                 if (store.TextView(col, r).empty() && !store.Object(col, r)) continue;
             }
-            g.ExportNotification(1, r);
-            String text = hiddenRows ? g.AllCells(col, r) : g.GetCellEx(col, r);
-            if (MatchCell(text, SearchCache, P)) {
+            if (matches(c, r)) {
                 result = {c, r};
                 break;
             }

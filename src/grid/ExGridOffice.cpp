@@ -1169,15 +1169,19 @@ void TExGridTools::LoadXLS(const String& FileName, const String* SheetName) {
     loaded.reserve(d.Cells.size());
     for (const auto& [k, v] : d.Cells) loaded.push_back(k);
     checkRoom(loaded);
+    // A sheet saved without the fixed cells leaves room for the grid's
+    // footers and right fixed columns, which come back at the new ends.
+    const int right = LeftOutRightCols(), footers = LeftOutFooters();
     ReleaseHiddenRows();
+    KeepFixedEnds();
     // From here on the grid changes: its rows are replaced however the load ends.
     struct TChanged {
         TExGridTools& T;
         ~TChanged() { T.CellsLoaded(); }
     } changed{*this};
     TUpdateLock lock(FGrid);
-    FGrid.SetColCount(int(LoadedColCount(cols)));
-    FGrid.SetRowCount(rows);
+    FGrid.SetColCount(int(LoadedColCount(cols)) + right);
+    FGrid.SetRowCount(rows + footers);
     if (FC < FGrid.ColCount() && FGrid.FixedCols() != FC) FGrid.SetFixedCols(FC);
     if (FR < rows && FGrid.FixedRows() != FR) FGrid.SetFixedRows(FR);
     // The sheet's empty cells show empty: nothing of an earlier content stays.

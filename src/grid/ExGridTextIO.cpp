@@ -1099,11 +1099,13 @@ void TExGridTools::ReadCSVText(const String& Text, int MaxRows, bool Insert) {
     const bool footer = FGrid.FloatingFooter().Visible();
     // A file saved with its footers holds them as records; one saved
     // without them leaves room for the grid's own below the records, and
-    // for its right fixed columns after the fields.
-    const int footers = Insert ? FGrid.FixedFooters() : LeftOutFooters();
-    const int right = Insert ? 0 : LeftOutRightCols();
-    // The row the first record goes to: on a visible floating footer's row when inserting.
-    const int firstRow = Insert ? FGrid.RowCount() - (footer ? 1 : 0) : SaveStartRow();
+    // for its right fixed columns after the fields. Loaded or inserted
+    // alike, but an insert keeps a visible floating footer's row last too.
+    const int footers = Insert && footer ? std::max(LeftOutFooters(), 1) : LeftOutFooters();
+    const int right = LeftOutRightCols();
+    // The row the first record goes to: inserted, after the last row, or
+    // where the rows kept last stand, which move down past the records.
+    const int firstRow = Insert ? FGrid.RowCount() - footers : SaveStartRow();
     const std::size_t first = LoadFirstRow ? 0 : 1;
     // No more records are read than the grid could take, so that a file of
     // too many is refused without being read whole.
@@ -1147,11 +1149,9 @@ void TExGridTools::ReadCSVText(const String& Text, int MaxRows, bool Insert) {
     const int lastRow = firstRow + int(count);
 
     TUpdateLock lock(FGrid);
-    if (!Insert) {
-        ReleaseHiddenRows();
-        KeepFixedEnds();
-        ClearReplacedTexts(startCol, firstRow);
-    }
+    if (!Insert) ReleaseHiddenRows();
+    KeepFixedEnds();
+    if (!Insert) ClearReplacedTexts(startCol, firstRow);
     const TReplacingRows replacing(*this, firstRow);
     int R = firstRow;
     std::vector<String> kept;
@@ -1290,12 +1290,17 @@ void TExGridTools::LoadFromFixed(const String& FileName, TIntList& Positions, in
     const std::size_t wanted = MaxRows == -1 ? SIZE_MAX : std::size_t(std::max(1, MaxRows));
     const std::size_t room = std::size_t(std::max(0LL, (long long)GridExtentLimit - SaveStartRow()));
     const std::size_t read = CountLines(text, std::min(wanted, room + 1));
-    const long long cols = LoadedColCount((long long)FGrid.FixedCols() + n - 1);
-    CheckGridExtent(cols, (long long)SaveStartRow() + (long long)read);
+    // The fields fill the columns from the first saved one; a file saved
+    // without the fixed cells leaves room for the grid's right fixed columns
+    // after them, and for its footers after the lines.
+    const int right = LeftOutRightCols(), footers = LeftOutFooters();
+    const long long cols = LoadedColCount((long long)SaveStartCol() + n - 1) + right;
+    CheckGridExtent(cols, (long long)SaveStartRow() + (long long)read + footers);
     const std::vector<String> lines = FirstLines(text, read);
     String().swap(text);
     TUpdateLock lock(FGrid);
     ReleaseHiddenRows();
+    KeepFixedEnds();
     ClearReplacedTexts(SaveStartCol(), SaveStartRow());
     const TReplacingRows replacing(*this, SaveStartRow());
     FGrid.SetColCount(int(cols));
@@ -1306,7 +1311,7 @@ void TExGridTools::LoadFromFixed(const String& FileName, TIntList& Positions, in
         if (Positions.GetInteger(i) != pos[std::size_t(i)]) Positions.SetInteger(i, pos[std::size_t(i)]);
     // The rows the lines fill are made at once; one at a time, each step
     // costs a grid of millions of rows a walk over all of them.
-    if (FGrid.RowCount() < SaveStartRow() + int(read)) FGrid.SetRowCount(SaveStartRow() + int(read));
+    if (FGrid.RowCount() < SaveStartRow() + int(read) + footers) FGrid.SetRowCount(SaveStartRow() + int(read) + footers);
     int r = SaveStartRow();
     int k = 1;
     for (std::size_t li = 0; li < lines.size(); ++li) {

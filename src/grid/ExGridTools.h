@@ -569,7 +569,9 @@ public:
     // properties are: the model the put-together images are checked against.
     static void SetCellImagesByTableForTest(bool ByTable);
     // -1: a search reads every cell of its area, as the model the search
-    // by the cells held is checked against; 0: back to the search by them.
+    // by the cells held is checked against; 1: a search down the columns
+    // goes by the list of held cells whatever the grid holds; 0: back to
+    // the search by them, the list where the grid holds few of its cells.
     static void SetFindByHeldCellsForTest(int Mode);
     static long long SumOfSteps(long long Lo, long long Hi, const std::function<long long(long long)>& Size);
     // Lowers the limit (0: back to SaveSizeLimit), so that a test can write at it.

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -497,5 +498,56 @@ TEST(ExGridBinStream, CellsPast65535KeepTheirPlaces) {
         EXPECT_EQ(placed.GetCellEx(1, 1), u"first");
         EXPECT_EQ(placed.GetCellEx(lastCol + 1, lastRow + 1), u"last");
         EXPECT_EQ(placed.GetCellEx(0, 0), u"");
+    }
+}
+
+// A merged area read back from the cell stream (by stream and by file)
+// holds together as one made by MergeCells: with its first row hidden, a
+// text written through the editor's door at a cell of its next row lands
+// in the area, never in the cell above it, whatever that cell's properties.
+TEST(ExGridBinStream, AMergedAreaReadBackKeepsTheEditorsTextInsideItWithItsFirstRowHidden) {
+    const auto made = [](TExStringGrid& g) {
+        g.SetColCount(5);
+        g.SetRowCount(6);
+        g.SetFixedCols(1);
+        g.SetFixedRows(1);
+        g.SetCellEx(2, 1, u"above");
+        g.SetFontColors(2, 1, clRed);  // a cell with properties of its own above the area
+        g.SetCellEx(2, 2, u"area");
+        g.MergeCells(2, 2, 2, 2);
+    };
+    struct TDoor {
+        const char* Name;
+        std::function<void(TExStringGrid& From, TExStringGrid& To)> Copy;
+    };
+    const TDoor doors[] = {
+        {"MergeCells", [&](TExStringGrid&, TExStringGrid& To) { made(To); }},
+        {"stream",
+         [](TExStringGrid& From, TExStringGrid& To) {
+             TMemoryStream s;
+             From.Tools().SaveToBinStream(s);
+             s.SetPosition(0);
+             To.Tools().LoadFromBinStream(s);
+         }},
+        {"file",
+         [](TExStringGrid& From, TExStringGrid& To) {
+             TempDir t;
+             const String f = Utf8ToString(t.file("merged.bin"));
+             From.Tools().SaveToBinFile(f);
+             To.Tools().LoadFromBinFile(f);
+         }},
+    };
+    for (const TDoor& d : doors) {
+        SCOPED_TRACE(d.Name);
+        TExStringGrid from(nullptr), g(nullptr);
+        made(from);
+        d.Copy(from, g);
+        ASSERT_TRUE(g.IsMergedNonBaseCell(2, 3));
+        g.HideRow(2);  // the area's first row: its second shows at row 2
+        g.SetCol(2);
+        g.SetRow(2);
+        g.SetCurrentCellText(u"typed");
+        EXPECT_EQ(g.GetCellEx(2, 1), u"above");
+        EXPECT_EQ(g.GetCellEx(2, 2), u"typed");
     }
 }

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <functional>
 #include <random>
 #include <string>
 #include <tuple>
@@ -128,6 +130,67 @@ TEST(ExGridHeldCells, TheLargestHeadIsTakenSavesBackAndItsWalksFollowItsCells) {
         g.AutoSizeCol(Cols - 1, 0);
         s.AutoSizeCol(Cols - 1, 0);
         EXPECT_EQ(g.ColWidths(Cols - 1), s.ColWidths(Cols - 1));
+    }
+}
+
+// Grids of the largest width or height holding a few cells, one at the far
+// right or the far bottom: a search down the columns finds them in the
+// walk's order (column by column, row by row), forward and backward, to the
+// miss and from the start again, looking at no more than the cells held.
+TEST(ExGridHeldCells, ASearchDownTheColumnsOfTheLargestGridsMeetsItsCellsInOrder) {
+    constexpr int last = GridExtentLimit - 1;
+    struct TCase {
+        const char* Name;
+        int Cols, Rows;
+        std::vector<TCell> Cells;
+    };
+    const TCase cases[] = {
+        {"2^24 x 2, far right", GridExtentLimit, 2, {{0, 1, u"ab"}, {last, 0, u"ba"}, {last / 2, 1, u"a"}, {last, 1, u"b"}}},
+        {"8 x 2^24, far down", 8, GridExtentLimit, {{0, last, u"ba"}, {7, last, u"b"}, {3, last / 2, u"a"}, {0, 0, u"ab"}}},
+        {"2^24 x 2^24, corners", GridExtentLimit, GridExtentLimit,
+         {{0, 0, u"b"}, {last, 0, u"a"}, {0, last, u"a"}, {last, last, u"ca"}}},
+    };
+    for (const TCase& t : cases) {
+        SCOPED_TRACE(t.Name);
+        String text = IntToStr(t.Cols) + u"," + IntToStr(t.Rows) + u"\r\n";
+        for (const TCell& c : t.Cells) text += IntToStr(c.Col) + u"," + IntToStr(c.Row) + u"," + c.Text + u"\r\n";
+        TCountingGrid g;
+        Shape(g, 2, 2, 0, 0);
+        LoadOwnText(g, text);
+        ASSERT_EQ(g.ColCount(), t.Cols);
+        ASSERT_EQ(g.RowCount(), t.Rows);
+        // The cells holding an "a", column by column and down each column.
+        std::vector<TCell> want;
+        for (const TCell& c : t.Cells)
+            if (String(c.Text).find(u'a') != String::npos) want.push_back(c);
+        std::sort(want.begin(), want.end(), [](const TCell& A, const TCell& B) {
+            return A.Col != B.Col ? A.Col < B.Col : A.Row < B.Row;
+        });
+        for (const bool back : {false, true}) {
+            SCOPED_TRACE(back ? "backward" : "forward");
+            TFindParams p;
+            if (back) p.Include(fnBackward);
+            std::vector<TPoint> found;
+            long long looked = g.Looked;
+            TPoint at = g.Tools().FindFirst(u"A", p);
+            for (;;) {
+                EXPECT_LE(g.Looked - looked, (long long)t.Cells.size());
+                looked = g.Looked;
+                if (at.X < 0 || found.size() > want.size()) break;
+                found.push_back(at);
+                at = g.Tools().FindNext();
+            }
+            ASSERT_EQ(found.size(), want.size());
+            for (std::size_t i = 0; i < want.size(); ++i) {
+                const TCell& w = want[back ? want.size() - 1 - i : i];
+                EXPECT_EQ(found[i].X, w.Col) << i;
+                EXPECT_EQ(found[i].Y, w.Row) << i;
+            }
+            // After the miss the next search starts from the first cell again.
+            const TPoint again = g.Tools().FindNext();
+            EXPECT_EQ(again.X, found.front().X);
+            EXPECT_EQ(again.Y, found.front().Y);
+        }
     }
 }
 
@@ -277,13 +340,44 @@ void RandomGrid(TExStringGrid& G, std::mt19937& Rnd) {
 }  // namespace
 
 // The own save by the cells held against the save that looks at every cell
-// (an OnSaveCell that changes nothing makes it look), over generated grids.
+// (an OnSaveCell that changes nothing makes it look), over generated grids,
+// their columns as made, moved (by hand, and back to their first order)
+// and hidden among the moved ones, hidden cells saved or not.
 TEST(ExGridHeldCells, TheOwnSaveByTheCellsHeldWritesWhatTheCellByCellSaveWrites) {
     std::mt19937 rnd(4);
+    const auto pick = [&](int N) { return int(rnd() % unsigned(N)); };
+    const auto move = [&](TExStringGrid& G) {
+        for (int k = 1 + pick(3); k > 0; --k) G.MoveColumn(pick(G.ColCount()), pick(G.ColCount()));
+    };
+    const auto hide = [&](TExStringGrid& G) {
+        if (G.ColCount() > 2) G.HideColumn(pick(G.ColCount() - 1));
+    };
+    const std::pair<const char*, std::function<void(TExStringGrid&)>> arrangements[] = {
+        {"as made", [](TExStringGrid&) {}},
+        {"moved", move},
+        {"moved and back", [&](TExStringGrid& G) {
+             G.SetColumnOrder();
+             move(G);
+             G.ResetColumnOrder();
+         }},
+        {"moved, then hidden", [&](TExStringGrid& G) {
+             move(G);
+             hide(G);
+         }},
+        {"hidden, then moved", [&](TExStringGrid& G) {
+             hide(G);
+             hide(G);
+             move(G);
+         }},
+    };
     for (int round = 0; round < 400; ++round) {
         SCOPED_TRACE(round);
+        const auto& [name, arrange] = arrangements[round % std::size(arrangements)];
+        SCOPED_TRACE(name);
         TExStringGrid g(nullptr);
         RandomGrid(g, rnd);
+        arrange(g);
+        g.Tools().SaveHiddenCells = round / std::size(arrangements) % 2 == 0;
         const String held = SavedOwnText(g);
         TempDir t;
         g.Tools().SaveToFile(LoadDoorFile(t, "held.txt"));
@@ -321,6 +415,78 @@ TEST(ExGridHeldCells, TheSearchByTheCellsHeldFindsWhatTheCellByCellSearchFinds) 
         for (std::size_t i = 0; i < held.size(); ++i) {
             EXPECT_EQ(held[i].X, each[i].X) << i;
             EXPECT_EQ(held[i].Y, each[i].Y) << i;
+        }
+    }
+}
+
+namespace {
+
+// A grid of random counts and fixed cells, its texts few and far between
+// or in most cells, hidden columns among them, check boxes on empty cells,
+// the current cell and a selection anywhere among its data cells.
+void RandomColumnsGrid(TExStringGrid& G, std::mt19937& Rnd) {
+    const auto pick = [&](int N) { return int(Rnd() % unsigned(N)); };
+    const int cols = 3 + pick(12), rows = 3 + pick(40);
+    Shape(G, cols, rows, pick(2), pick(2), pick(2), pick(2));
+    const char16_t* texts[] = {u"a", u"A", u"ab", u"b", u"<b>a</b>", u"x y", u"Ba", u"1.5"};
+    const int filled = pick(2) == 0 ? pick(5) : cols * rows / (1 + pick(3));
+    for (int k = filled; k > 0; --k) G.SetCells(pick(cols), pick(rows), texts[pick(8)]);
+    for (int k = pick(4); k > 0; --k) {
+        const int c = pick(cols), r = pick(rows);
+        if (G.GetGridCell(c, r).empty()) G.AddCheckBox(c, r, pick(2) == 0);
+    }
+    G.SetCol(G.FixedCols() + pick(G.ColCount() - G.FixedCols()));
+    G.SetRow(G.FixedRows() + pick(G.RowCount() - G.FixedRows()));
+    const int left = G.FixedCols() + pick(G.ColCount() - G.FixedCols()), top = G.FixedRows() + pick(G.RowCount() - G.FixedRows());
+    G.SetSelection({left, top, left + pick(G.ColCount() - left), top + pick(G.RowCount() - top)});
+    // Hidden last: the current cell and the selection stay where they were set.
+    for (int k = pick(4); k > 0 && G.ColCount() > 2; --k) G.HideColumn(pick(G.ColCount() - 1));
+    G.Tools().FindCol = pick(cols);
+    G.Tools().FindRow = pick(rows);
+}
+
+}  // namespace
+
+// Down the columns, forward and backward, the search by the list of held
+// cells (always, and where the grid chooses it) against the walk over every
+// cell of the range, from any start cell (outside the range too) through
+// each next find, over generated grids and every option.
+TEST(ExGridHeldCells, TheSearchDownTheColumnsByTheHeldCellsFindsWhatTheFullWalkFinds) {
+    std::mt19937 rnd(2412);
+    const TFindParameters options[] = {fnMatchCase,        fnMatchFull,       fnMatchRegular,    fnMatchStart,
+                                       fnIncludeFixed,     fnBackward,        fnIncludeHiddenColumns,
+                                       fnFindInCurrentCol, fnFindInCurrentRow, fnFindInPresetCol, fnFindInPresetRow,
+                                       fnSelectedCells,    fnIgnoreHTMLTags,  fnIncludeHiddenRows};
+    const char16_t* searched[] = {u"A", u"a", u"B", u"AB", u"X", u"1", u"<B>", u"Z", u"\"\"", u"A*", u"*A"};
+    constexpr int searchedCount = sizeof searched / sizeof *searched;
+    for (int round = 0; round < 1500; ++round) {
+        SCOPED_TRACE(round);
+        TExStringGrid g(nullptr);
+        RandomColumnsGrid(g, rnd);
+        TFindParams p;
+        for (TFindParameters o : options)
+            if (rnd() % 4 == 0) p.Include(o);
+        if (rnd() % 2 == 0) p.Include(fnBackward);
+        const String s = searched[rnd() % searchedCount];
+        const TPoint start = rnd() % 3 == 0 ? TPoint{-1, -1}
+                                            : TPoint{int(rnd() % unsigned(g.ColCount() + 3)) - 1,
+                                                     int(rnd() % unsigned(g.RowCount() + 3)) - 1};
+        const auto run = [&](int Mode) {
+            TExGridTools::SetFindByHeldCellsForTest(Mode);
+            std::vector<TPoint> found{g.Tools().Find(start, s, p)};
+            while (found.back().X >= 0 && found.size() < 60) found.push_back(g.Tools().Find(found.back(), s, p));
+            TExGridTools::SetFindByHeldCellsForTest(0);
+            return found;
+        };
+        const std::vector<TPoint> each = run(-1);
+        for (int mode : {1, 0}) {
+            SCOPED_TRACE(mode);
+            const std::vector<TPoint> held = run(mode);
+            ASSERT_EQ(held.size(), each.size());
+            for (std::size_t i = 0; i < held.size(); ++i) {
+                EXPECT_EQ(held[i].X, each[i].X) << i;
+                EXPECT_EQ(held[i].Y, each[i].Y) << i;
+            }
         }
     }
 }

@@ -453,3 +453,130 @@ TEST(ExGridReplacingLoads, CSVCyclesKeepTheFooterRow) {
     EXPECT_EQ(g.GetGridCell(0, 6), u"Total");
     EXPECT_EQ(g.GetGridCell(1, 5), u"last");
 }
+
+// CSV records inserted into a grid with footers follow the load's rule: a
+// file saved with the fixed cells holds its footers as its last records,
+// which go after the grid's last row with no rows added; one saved without
+// them goes where the grid's footers stood, and the footers move down past
+// the records with their texts, the right fixed columns staying where they
+// are. Before, every insert added the footer rows again, empty, below the
+// records, and the grid's footers became data rows above them.
+TEST(ExGridReplacingLoads, CSVInsertedAddsFooterRowsOnlyWhenTheFileLeftThemOut) {
+    TempDir d;
+    for (const bool fixedSaved : {true, false})
+        for (const int footers : {0, 1, 2})
+            for (const int right : {0, 1}) {
+                SCOPED_TRACE(std::string(fixedSaved ? "fixed cells saved" : "fixed cells left out") + ", " +
+                             std::to_string(footers) + " footers, " + std::to_string(right) + " right columns");
+                const TEndsShape file{2, footers, right}, into{3, footers, right};
+                TExStringGrid a(nullptr), b(nullptr);
+                FillEnds(a, file, u"a");
+                FillEnds(b, into, u"b");
+                for (TExStringGrid* g : {&a, &b}) g->Tools().SaveFixedCells = fixedSaved;
+                a.Tools().SaveToCSV(P(d, "a.csv"));
+
+                b.Tools().InsertFromCSV(P(d, "a.csv"));
+
+                // Saved whole, the file's rows follow the grid's; else its data rows
+                // follow the grid's data rows.
+                const int added = fixedSaved ? file.Rows() : file.DataRows;
+                const int firstAdded = fixedSaved ? into.Rows() : into.Rows() - footers;
+                const int rows = into.Rows() + added;
+                EXPECT_EQ(b.RowCount(), rows);
+                EXPECT_EQ(b.ColCount(), into.Cols());
+                EXPECT_EQ(b.FixedFooters(), footers);
+                if (b.RowCount() != rows) continue;
+                for (int r = 0; r < rows; ++r)
+                    for (int c = 0; c < into.Cols(); ++c) {
+                        String expected;
+                        if (r < firstAdded) {
+                            expected = Place(u"b", c, r);
+                        } else if (r < firstAdded + added) {
+                            const int fileRow = fixedSaved ? r - firstAdded : 1 + r - firstAdded;
+                            const bool inFile = fixedSaved || (c >= 1 && c < into.Cols() - right);
+                            if (inFile) expected = Place(u"a", c, fileRow);
+                        } else {
+                            expected = Place(u"b", c, r - added);  // a footer, as far from the end as it was
+                        }
+                        EXPECT_EQ(b.GetGridCell(c, r), expected) << "at " << c << "," << r;
+                    }
+            }
+}
+
+// A fixed-width file read back keeps the grid's footers and right fixed
+// columns: into the grid it came from, with the fixed cells saved or not,
+// every cell comes back in its place; into a longer grid, a file without
+// the fixed cells fills the data cells its lines cover, the rest of the
+// data rows empty, and the grid keeps its header, left column, right fixed
+// columns and footer rows. Before, a file without the fixed cells emptied
+// the footers and cut the right fixed columns off, and one with them grew
+// the grid by a column, so that the right fixed column held an empty one.
+TEST(ExGridReplacingLoads, FixedWidthKeepsTheFootersAndRightFixedColumns) {
+    TempDir d;
+    for (const bool itself : {true, false})
+        for (const bool fixedSaved : {true, false})
+            for (const int footers : {0, 1, 2})
+                for (const int right : {0, 1}) {
+                    // Without a head the rows never shrink: a file with its footers
+                    // read into a longer grid has them among the data rows.
+                    if (!itself && fixedSaved) continue;
+                    SCOPED_TRACE(std::string(itself ? "into itself" : "into a longer grid") +
+                                 (fixedSaved ? ", fixed cells saved, " : ", fixed cells left out, ") +
+                                 std::to_string(footers) + " footers, " + std::to_string(right) + " right columns");
+                    const TEndsShape from{3, footers, right}, into{itself ? 3 : 5, footers, right};
+                    TExStringGrid a(nullptr), b(nullptr);
+                    FillEnds(a, from, u"a");
+                    FillEnds(b, into, u"b");
+                    TExStringGrid& target = itself ? a : b;
+                    for (TExStringGrid* g : {&a, &b}) g->Tools().SaveFixedCells = fixedSaved;
+                    TIntList widths(0, 0);
+                    a.Tools().SaveToFixed(P(d, "g.txt"), widths);
+                    // A field starts where the one before it ends, from the line's first character.
+                    TIntList positions(0, 0);
+                    positions.Add(1);
+                    for (int i = 0; i < widths.Count(); ++i) positions.Add(positions.GetInteger(i) + widths.GetInteger(i));
+
+                    target.Tools().LoadFromFixed(P(d, "g.txt"), positions, -1, true);
+
+                    EXPECT_EQ(target.ColCount(), into.Cols());
+                    EXPECT_EQ(target.RowCount(), into.Rows());
+                    EXPECT_EQ(target.FixedFooters(), footers);
+                    EXPECT_EQ(target.FixedRightCols(), right);
+                    if (target.ColCount() != into.Cols() || target.RowCount() != into.Rows()) continue;
+                    for (int r = 0; r < into.Rows(); ++r)
+                        for (int c = 0; c < into.Cols(); ++c) {
+                            const bool data = r >= 1 && r < into.Rows() - footers && c >= 1 && c < into.Cols() - right;
+                            String expected = Place(itself ? u"a" : u"b", c, r);
+                            if (data && !itself) expected = r <= from.DataRows ? Place(u"a", c, r) : String();
+                            EXPECT_EQ(target.GetGridCell(c, r), expected) << "at " << c << "," << r;
+                        }
+                }
+}
+
+// A workbook written by the grid and read back into it keeps the grid's
+// footers and right fixed columns, with the fixed cells saved or not.
+TEST(ExGridReplacingLoads, AWorkbookReadBackKeepsTheFootersAndRightFixedColumns) {
+    TempDir d;
+    for (const bool fixedSaved : {true, false})
+        for (const int footers : {0, 1, 2})
+            for (const int right : {0, 1}) {
+                SCOPED_TRACE(std::string(fixedSaved ? "fixed cells saved, " : "fixed cells left out, ") +
+                             std::to_string(footers) + " footers, " + std::to_string(right) + " right columns");
+                const TEndsShape shape{3, footers, right};
+                TExStringGrid a(nullptr);
+                FillEnds(a, shape, u"a");
+                a.Tools().SaveFixedCells = fixedSaved;
+                a.Tools().SaveToXLS(P(d, "g" + std::to_string(footers) + std::to_string(right) + ".xlsx"), true);
+
+                a.Tools().LoadFromXLS(P(d, "g" + std::to_string(footers) + std::to_string(right) + ".xlsx"));
+
+                EXPECT_EQ(a.ColCount(), shape.Cols());
+                EXPECT_EQ(a.RowCount(), shape.Rows());
+                EXPECT_EQ(a.FixedFooters(), footers);
+                EXPECT_EQ(a.FixedRightCols(), right);
+                if (a.ColCount() != shape.Cols() || a.RowCount() != shape.Rows()) continue;
+                for (int r = 0; r < shape.Rows(); ++r)
+                    for (int c = 0; c < shape.Cols(); ++c)
+                        EXPECT_EQ(a.GetGridCell(c, r), Place(u"a", c, r)) << "at " << c << "," << r;
+            }
+}

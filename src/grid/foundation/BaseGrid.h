@@ -204,6 +204,10 @@ public:
     virtual void MergeCells(int c, int r, int spanx, int spany);
     // Undoes the merge of the area holding the cell.
     virtual void SplitCells(int c, int r);
+    // An area whose cells came with their places but without its number (read
+    // from a stream), its base at (c, r), gets one as MergeCells gives it;
+    // anything else is left as it is.
+    void NumberArea(int c, int r);
     // ColCount plus the hidden columns a grid class keeps beyond it.
     virtual int TotalColCount();
 

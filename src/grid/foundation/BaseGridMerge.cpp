@@ -36,6 +36,24 @@ void TBaseGrid::MergeCells(int c, int r, int spanx, int spany) {
         for (int j = r; j < r + spany; ++j) RepaintCell(i, j);
 }
 
+// Without a number, a cell whose base row was hidden or removed would take
+// whatever base-like cell its offset now points at for its base.
+void TBaseGrid::NumberArea(int c, int r) {
+    TCellProperties* base = PropsOf(c, r);
+    if (!base || !base->FIsBaseCell || base->FArea != 0 || base->FCellSpanX < 0 || base->FCellSpanY < 0 ||
+        base->FCellSpanX + base->FCellSpanY == 0)
+        return;
+    const int area = ++NextArea;
+    base->FArea = area;
+    for (int i = c; i <= c + base->FCellSpanX; ++i)
+        for (int j = r; j <= r + base->FCellSpanY; ++j) {
+            // Only the cells that name this base as theirs.
+            TCellProperties* p = i == c && j == r ? nullptr : PropsOf(i, j);
+            if (p && !p->FIsBaseCell && p->FArea == 0 && p->FCellSpanX == i - c && p->FCellSpanY == j - r)
+                p->FArea = area;
+        }
+}
+
 void TBaseGrid::SplitCells(int c, int r) {
     if (TCellProperties* p = GetCellProperties(c, r)) {
         const TPoint b = AreaBase(c, r, *p);

@@ -1594,10 +1594,8 @@ protected:
     void CopyRowOut(int ARow, TGridItem& Item);
     void CopyRowIn(const TGridItem& Item, int ARow);
     std::vector<std::unique_ptr<TGridItem>> TakeGridItems(const std::function<bool(const TGridItem&)>& Which);
-    // The taken items' rows come back at Place(index) (the cells copied
-    // there, or where the rows went in when not CopyAtPlace).
-    void ShowTakenItems(const std::vector<std::unique_ptr<TGridItem>>& Taken, const std::function<int(int)>& Place,
-                        bool CopyAtPlace);
+    // The taken items' rows come back at Place(index), as far as the rows go.
+    void ShowTakenItems(const std::vector<std::unique_ptr<TGridItem>>& Taken, const std::function<int(int)>& Place);
     // No cell, no key: the row may share a hidden item with its neighbours.
     bool BlankRow(int ARow);
     TGridItem* HideOneRow(TGridItem* Last, int Pos, int ARow, int Idx, int Level, bool Take);

@@ -339,7 +339,7 @@ void TExStringGrid::CopyRowIn(const TGridItem& Item, int ARow) {
     Data().SetRowKey(ARow, Item.RowKey);
 }
 
-// Takes the items that Which picks out of the store, in order of index.
+// Takes the items that Which picks out of the store, the last stored first.
 std::vector<std::unique_ptr<TGridItem>> TExStringGrid::TakeGridItems(const std::function<bool(const TGridItem&)>& Which) {
     std::vector<std::unique_ptr<TGridItem>> taken;
     // From the last item back, so that taking them all never searches the store.
@@ -349,20 +349,26 @@ std::vector<std::unique_ptr<TGridItem>> TExStringGrid::TakeGridItems(const std::
         item.SetCollection(nullptr);
         taken.emplace_back(&item);
     }
-    std::stable_sort(taken.begin(), taken.end(), [](const auto& x, const auto& y) { return x->Idx < y->Idx; });
     return taken;
 }
 
 // The taken items' rows come back, each at Place(its index) as far as the
 // rows go, one after the other in order of index: consecutive ones in one
-// insertion. Where items name the same rows (filter levels) their rows
-// come back one at a time, in the order each row would have come back
-// with an item of its own.
+// insertion. Where items name the same rows (filter levels), or places
+// fall before the first row, the rows come back one at a time, in the
+// order each would have come back with an item of its own.
 void TExStringGrid::ShowTakenItems(const std::vector<std::unique_ptr<TGridItem>>& Taken,
-                                   const std::function<int(int)>& Place, bool CopyAtPlace) {
-    bool apart = true;
-    for (size_t k = 1; k < Taken.size() && apart; ++k)
-        apart = (long long)Taken[k]->Idx >= (long long)Taken[k - 1]->Idx + Taken[k - 1]->Run;
+                                   const std::function<int(int)>& Place) {
+    // In order of index; of items of one index, the last stored first.
+    std::vector<const TGridItem*> byIndex;
+    byIndex.reserve(Taken.size());
+    for (const auto& item : Taken) byIndex.push_back(item.get());
+    std::stable_sort(byIndex.begin(), byIndex.end(), [](const TGridItem* x, const TGridItem* y) { return x->Idx < y->Idx; });
+    // A place before the first row puts each row first in turn (the
+    // later before the earlier): those come back one at a time too.
+    bool apart = byIndex.empty() || Place(byIndex.front()->Idx) >= 0;
+    for (size_t k = 1; k < byIndex.size() && apart; ++k)
+        apart = (long long)byIndex[k]->Idx >= (long long)byIndex[k - 1]->Idx + byIndex[k - 1]->Run;
     if (!apart) {
         struct TRowOf {
             int Idx;
@@ -371,32 +377,33 @@ void TExStringGrid::ShowTakenItems(const std::vector<std::unique_ptr<TGridItem>>
         std::vector<TRowOf> rows;
         for (const auto& item : Taken)
             for (int k = 0; k < item->Run; ++k) rows.push_back({item->Idx + k, item.get()});
+        // Rows of one index: the last stored first, as the items were taken.
         std::stable_sort(rows.begin(), rows.end(), [](const TRowOf& x, const TRowOf& y) { return x.Idx < y.Idx; });
         for (const TRowOf& r : rows) {
             const int pos = std::clamp(Place(r.Idx), 0, RowCount());
             DoInsertRows(pos, 1);
-            const int at = CopyAtPlace ? Place(r.Idx) : pos;
             if (r.Item->Run > 1) {
-                if (r.Item->Height > 0 && at < RowCount()) SetRowHeights(at, r.Item->Height);
+                if (r.Item->Height > 0) SetRowHeights(pos, r.Item->Height);
             } else {
-                CopyRowIn(*r.Item, at);
+                CopyRowIn(*r.Item, pos);
             }
         }
         return;
     }
-    for (size_t k = 0; k < Taken.size();) {
+    for (size_t k = 0; k < byIndex.size();) {
         // Consecutive items come back together: past the rows left, they
         // come back last, one after the other, as they would one by one.
         size_t e = k + 1;
-        long long rows = Taken[k]->Run;
-        while (e < Taken.size() && (long long)Taken[e]->Idx == (long long)Taken[k]->Idx + rows) rows += Taken[e++]->Run;
-        const int place = Place(Taken[k]->Idx);
+        long long rows = byIndex[k]->Run;
+        while (e < byIndex.size() && (long long)byIndex[e]->Idx == (long long)byIndex[k]->Idx + rows)
+            rows += byIndex[e++]->Run;
+        const int place = Place(byIndex[k]->Idx);
         const int pos = std::clamp(place, 0, RowCount());
         DoInsertRows(pos, int(rows));
-        int at = CopyAtPlace ? place : pos;
+        int at = pos;
         for (size_t j = k; j < e; ++j) {
-            CopyRowIn(*Taken[j], at);
-            at += Taken[j]->Run;
+            CopyRowIn(*byIndex[j], at);
+            at += byIndex[j]->Run;
         }
         k = e;
     }
@@ -511,7 +518,7 @@ void TExStringGrid::UnHideRows(int FromRow, int ToRow) {
     // place may lie past the rows left: the row comes back last then,
     // never past the end.
     ShowTakenItems(TakeGridItems([&](const TGridItem& i) { return i.Idx >= FromRow && i.Idx <= ToRow; }),
-                   [&](int Idx) { return from2 + (Idx - FromRow); }, false);
+                   [&](int Idx) { return from2 + (Idx - FromRow); });
     CellControlsMoved();
     InvalidateGrid();
 }
@@ -520,7 +527,7 @@ void TExStringGrid::UnHideRows(int FromRow, int ToRow) {
 // are all back, so it comes back at its own index (or last).
 void TExStringGrid::UnHideRowsAll() {
     if (FGridItems.Empty()) return;
-    ShowTakenItems(TakeGridItems([](const TGridItem&) { return true; }), [](int Idx) { return Idx; }, false);
+    ShowTakenItems(TakeGridItems([](const TGridItem&) { return true; }), [](int Idx) { return Idx; });
     CellControlsMoved();
     InvalidateGrid();
 }
@@ -611,13 +618,14 @@ void TExStringGrid::DoRemoveRowRuns(const std::vector<TRowRun>& Runs) {
     FNormalRowCount = RowCount();
 }
 
-// Each row comes back at the index its level recorded, in order of index.
+// Each row comes back at the index its level recorded, in order of index;
+// rows hidden otherwise meanwhile may leave fewer rows than it counted:
+// the row comes back last then, with its cells.
 void TExStringGrid::UnHideRowList() {
     if (FFilterLevel <= 0) return;
     int level = FFilterLevel - 1;
     BeginUpdate();
-    ShowTakenItems(TakeGridItems([&](const TGridItem& i) { return i.Level == level; }), [](int Idx) { return Idx; },
-                   true);
+    ShowTakenItems(TakeGridItems([&](const TGridItem& i) { return i.Level == level; }), [](int Idx) { return Idx; });
     EndUpdate();
     --FFilterLevel;
 }

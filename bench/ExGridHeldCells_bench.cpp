@@ -6,7 +6,8 @@
 //
 // - "tall": 8 columns by 2^20 rows;
 // - "wide": 2 rows by 2^20 columns (the far cells make both rows as wide
-//   as the grid).
+//   as the grid);
+// - "tallest": 8 columns by 2^24 rows, for hiding, showing and filtering.
 #include "grid/ExGrid.h"
 
 #include "framework/Encoding.h"
@@ -122,6 +123,23 @@ void Filter(TExStringGrid& g) {
     g.SetFilterActive(false);
 }
 
+// Two levels: the rows holding a text in column 0, then among them those
+// holding "a"; both released, last first.
+void FilterNested(TExStringGrid& g) {
+    g.Filter().GetColFilter(0)->SetCondition(u"?*");
+    g.ApplyFilter();
+    g.Filter().Clear();
+    g.Filter().GetColFilter(0)->SetCondition(u"a");
+    g.ApplyFilter();
+    g.RemoveLastFilter();
+    g.RemoveLastFilter();
+}
+
+void HideAndShowRows(TExStringGrid& g) {
+    g.HideRow(1);
+    g.UnHideRowsAll();
+}
+
 const std::pair<const char*, TWork> kWorks[] = {
     {"Clear", [](TExStringGrid& g) { g.Clear(); }},
     {"FindFirst", [](TExStringGrid& g) { benchmark::DoNotOptimize(g.FindFirst(u"none", {})); }},
@@ -131,10 +149,8 @@ const std::pair<const char*, TWork> kWorks[] = {
     {"Sort", [](TExStringGrid& g) { g.Tools().Sort(0, sdAscending); }},
     {"Filter", Filter},
     {"AutoSizeCol", [](TExStringGrid& g) { g.AutoSizeCol(0, 0); }},
-    {"HideAndShowRows", [](TExStringGrid& g) {
-         g.HideRow(1);
-         g.UnHideRowsAll();
-     }},
+    {"HideAndShowRows", HideAndShowRows},
+    {"FilterNested", FilterNested},
     {"InsertRows", [](TExStringGrid& g) { g.InsertRows(1, 2); }},
     {"SaveFile", SaveFile},
     {"SaveStream", SaveStream},
@@ -153,6 +169,13 @@ const bool kRegistered = [] {
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(1);
     }
+    const std::pair<const char*, TWork> rowWorks[] = {
+        {"HideAndShowRows", HideAndShowRows}, {"Filter", Filter}, {"FilterNested", FilterNested}};
+    for (const auto& [workName, work] : rowWorks)
+        benchmark::RegisterBenchmark((std::string("BM_HeldCells/") + workName + "/TallestCorners").c_str(),
+                                     BM_HeldCells, TShape{8, 1 << 24, true}, work)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
     return true;
 }();
 

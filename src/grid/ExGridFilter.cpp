@@ -161,8 +161,10 @@ void TExGridTools::ApplyFilter() {
     const int walkTo = alike && !progress ? std::min(to, FGrid.Data().RowExtent() - 1) : to;
     int tested = 0;
     for (int r = from; r <= walkTo; ++r) {
-        if (FilterNormalCellsOnly && (IsNode(r) || IsSummary(r))) continue;
-        const bool match = alike && FGrid.Data().CellExtent(r) == 0 ? matchBlank(r) : FGrid.MatchFilter(r);
+        // A row without cells is no node and no summary.
+        const bool blank = alike && FGrid.Data().CellExtent(r) == 0;
+        if (!blank && FilterNormalCellsOnly && (IsNode(r) || IsSummary(r))) continue;
+        const bool match = blank ? matchBlank(r) : FGrid.MatchFilter(r);
         if (!match) failed(r, 1);
         ++tested;
         if (progress) OnFilterProgress(&FGrid, Percent(tested, total));

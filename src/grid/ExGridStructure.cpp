@@ -326,7 +326,8 @@ void TExStringGrid::CopyRowIn(const TGridItem& Item, int ARow) {
     if (Item.Run > 1 || Item.Blank()) {
         // Nothing but the heights: the cells are empty and the key is none.
         const int h = Item.Height;
-        if (h > 0 && ARow >= 0 && ARow < RowCount())
+        // Rows go in at the default height.
+        if (h > 0 && h != DefaultRowHeight() && ARow >= 0 && ARow < RowCount())
             SetRowHeightsFrom(ARow, std::min(ARow + Item.Run, RowCount()), [h](int, int) { return h; });
         return;
     }

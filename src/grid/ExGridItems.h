@@ -106,6 +106,26 @@ public:
     Iterator begin() const { return {this, 0}; }
     Iterator end() const { return {this, Count()}; }
     String ClassName() const override { return u"TGridItems"; }
+    // The hidden rows the items stand for, counted again only after a change.
+    int RowCount() const {
+        if (FRows < 0 || UpdateCount() > 0) {
+            int n = 0;
+            for (const TGridItem& i : *this) n += i.Run;
+            FRows = n;
+        }
+        return FRows;
+    }
+    // An item's Run changed.
+    void RunsChanged() const { FRows = -1; }
+
+protected:
+    void Update(TCollectionItem* Item) override {
+        FRows = -1;
+        TCollection::Update(Item);
+    }
+
+private:
+    mutable int FRows = -1;
 };
 
 // The hidden columns: their real indexes in ascending order, each with the

@@ -139,11 +139,7 @@ bool TExStringGrid::IsHiddenRow(int RowIndex) const {
     return false;
 }
 
-int TExStringGrid::NumHiddenRows() const {
-    int n = 0;
-    for (const TGridItem& i : FGridItems) n += i.Run;
-    return n;
-}
+int TExStringGrid::NumHiddenRows() const { return FGridItems.RowCount(); }
 
 // The rows of a run share one list of empty cells: readers only.
 TStringList* TExStringGrid::GetHiddenRowCells(int RowIndex) {
@@ -197,6 +193,7 @@ void TExStringGrid::SplitRun(int Index, int At) {
     rest->Level = item.Level;
     rest->MakeBlank(item.CellCount());
     FGridItems[Index].Run = At - item.Idx;
+    FGridItems.RunsChanged();
 }
 
 void TExStringGrid::SplitRunsAt(int At) {
@@ -423,6 +420,7 @@ TGridItem* TExStringGrid::HideOneRow(TGridItem* Last, int Pos, int ARow, int Idx
         if (Last && Last->Blank() && Last->Level == Level && Last->Height == h &&
             (long long)Last->Idx + Last->Run == Idx) {
             ++Last->Run;
+            FGridItems.RunsChanged();
             return Last;
         }
         TGridItem* item = Pos < 0 || Pos == FGridItems.Count() ? FGridItems.Add() : FGridItems.Insert(Pos);

@@ -188,6 +188,47 @@ TEST(ExGridHiddenRuns, ARangeOfEmptyRowsWithHeldOnesInsideHidesAndShows) {
     EXPECT_EQ(g.RowHeights(5), g.DefaultRowHeight());
 }
 
+// Columns inserted, removed, swapped and moved while rows without cells are
+// hidden together with a held row: each hidden row keeps the cells a row
+// copied out of the grid keeps (as many as the grid's columns then, the
+// inserted ones among them), and the held row's text moves with its column.
+TEST(ExGridHiddenRuns, HiddenRowsWithoutCellsFollowColumnChangesAsHeldOnesDo) {
+    struct TCase {
+        const char* Name;
+        std::function<void(TExStringGrid&)> Change;
+        int Cells;       // the cells each hidden row keeps after the change
+        int HeldCol;     // where the held row's text "h" stands then
+    };
+    const TCase cases[] = {
+        {"insert 2 at 1", [](TExStringGrid& g) { g.InsertCols(1, 2); }, 6, 4},
+        {"insert 1 past the end", [](TExStringGrid& g) { g.InsertCols(4, 1); }, 4, 2},
+        {"remove 1 at 0", [](TExStringGrid& g) { g.RemoveCols(0, 1); }, 3, 1},
+        {"swap 2 and 3", [](TExStringGrid& g) { g.SwapColumns(2, 3); }, 4, 3},
+        {"move 2 to 0", [](TExStringGrid& g) { g.MoveColumn(2, 0); }, 4, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TExStringGrid g(nullptr);
+        g.SetColCount(4);
+        g.SetRowCount(10);
+        g.SetGridCell(2, 4, u"h");
+        g.HideRows(2, 6);  // 2, 3 and 5, 6 hold nothing; 4 holds "h"
+        c.Change(g);
+        for (int r = 2; r <= 6; ++r) {
+            const TStringList* cells = g.GetHiddenRowCells(r);
+            ASSERT_NE(cells, nullptr) << r;
+            EXPECT_EQ(cells->Count(), c.Cells) << r;
+        }
+        EXPECT_EQ(g.AllGridCells(c.HeldCol, 4), u"h");
+        EXPECT_EQ(g.AllGridCells(c.HeldCol, 3), u"");
+        g.UnHideRowsAll();
+        ASSERT_EQ(g.RowCount(), 10);
+        EXPECT_EQ(g.GetGridCell(c.HeldCol, 4), u"h");
+        for (int r : {2, 3, 5, 6})
+            for (int col = 0; col < g.ColCount(); ++col) EXPECT_EQ(g.GetGridCell(col, r), u"") << col << "," << r;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The model: the shown rows in order, and one hidden entry per hidden row in
 // the store's order (HideRows keeps it in order of index; HideRowsEx and a

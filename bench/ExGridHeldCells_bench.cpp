@@ -5,9 +5,9 @@
 // the large grid's time (ms), the small one's (small_ms) and their ratio.
 //
 // - "tall": 8 columns by 2^20 rows;
-// - "tallest": 8 columns by 2^24 rows, the most a grid takes, for the sorts;
 // - "wide": 2 rows by 2^20 columns (the far cells make both rows as wide
-//   as the grid).
+//   as the grid);
+// - "tallest" and "widest": the same at 2^24, the most a grid takes.
 #include "grid/ExGrid.h"
 
 #include "framework/Encoding.h"
@@ -40,11 +40,11 @@ struct TShape {
     bool Corners;  // the cells in the corners, else in the first rows and columns
 };
 
-// 8 columns by 2^20 rows, and 2 rows by 2^20 columns; the sorts also on
-// 8 columns by 2^24 rows.
+// 8 columns by 2^20 rows and 2 rows by 2^20 columns, and the same at 2^24.
 TShape Tall(bool Corners) { return {8, 1 << 20, Corners}; }
 TShape Tallest(bool Corners) { return {8, 1 << 24, Corners}; }
 TShape Wide(bool Corners) { return {1 << 20, 2, Corners}; }
+TShape Widest(bool Corners) { return {1 << 24, 2, Corners}; }
 
 // The grid's own text stream for the shape, its four cells "b", "a", "a", "c".
 std::string OwnText(const TShape& S) {
@@ -143,6 +143,23 @@ const std::pair<const char*, TWork> kSorts[] = {
     {"SortIndexed", SortIndexed},
 };
 
+// Two levels: the rows holding a text in column 0, then among them those
+// holding "a"; both released, last first.
+void FilterNested(TExStringGrid& g) {
+    g.Filter().GetColFilter(0)->SetCondition(u"?*");
+    g.ApplyFilter();
+    g.Filter().Clear();
+    g.Filter().GetColFilter(0)->SetCondition(u"a");
+    g.ApplyFilter();
+    g.RemoveLastFilter();
+    g.RemoveLastFilter();
+}
+
+void HideAndShowRows(TExStringGrid& g) {
+    g.HideRow(1);
+    g.UnHideRowsAll();
+}
+
 const std::pair<const char*, TWork> kWorks[] = {
     {"Clear", [](TExStringGrid& g) { g.Clear(); }},
     {"FindFirst", [](TExStringGrid& g) { benchmark::DoNotOptimize(g.FindFirst(u"none", {})); }},
@@ -153,10 +170,8 @@ const std::pair<const char*, TWork> kWorks[] = {
     {"RemoveCheckedRows", [](TExStringGrid& g) { g.RemoveCheckedRows(0, false); }},
     {"Filter", Filter},
     {"AutoSizeCol", [](TExStringGrid& g) { g.AutoSizeCol(0, 0); }},
-    {"HideAndShowRows", [](TExStringGrid& g) {
-         g.HideRow(1);
-         g.UnHideRowsAll();
-     }},
+    {"HideAndShowRows", HideAndShowRows},
+    {"FilterNested", FilterNested},
     {"InsertRows", [](TExStringGrid& g) { g.InsertRows(1, 2); }},
     {"SaveFile", SaveFile},
     {"SaveStream", SaveStream},
@@ -173,7 +188,9 @@ void Register(const char* WorkName, const char* ShapeName, TShape Shape, const T
 
 const bool kRegistered = [] {
     const std::pair<const char*, TShape> shapes[] = {
-        {"TallCorners", Tall(true)}, {"TallFirst", Tall(false)}, {"WideCorners", Wide(true)}, {"WideFirst", Wide(false)}};
+        {"TallCorners", Tall(true)},       {"TallFirst", Tall(false)},       {"WideCorners", Wide(true)},
+        {"WideFirst", Wide(false)},        {"TallestCorners", Tallest(true)}, {"TallestFirst", Tallest(false)},
+        {"WidestCorners", Widest(true)}, {"WidestFirst", Widest(false)}};
     for (const auto& [shapeName, shape] : shapes) {
         benchmark::RegisterBenchmark((std::string("BM_HeldCells/Load/") + shapeName).c_str(), BM_HeldCellsLoad, shape)
             ->Unit(benchmark::kMillisecond)
@@ -181,9 +198,6 @@ const bool kRegistered = [] {
         for (const auto works : {TWorks(kSorts), TWorks(kWorks)})
             for (const auto& [workName, work] : works) Register(workName, shapeName, shape, work);
     }
-    for (const auto& [shapeName, shape] :
-         {std::pair<const char*, TShape>{"TallestCorners", Tallest(true)}, {"TallestFirst", Tallest(false)}})
-        for (const auto& [workName, work] : kSorts) Register(workName, shapeName, shape, work);
     return true;
 }();
 

@@ -510,10 +510,7 @@ void TExStringGrid::CloseUpHiddenColumns() {
     for (int from : FHiddenCols.From(cut)) {
         if (from != to) {
             Data().MoveColumn(from, to);
-            for (TGridItem& item : FGridItems) {
-                item.Grow(from + 1);
-                item.Items().Move(from, to);
-            }
+            for (TGridItem& item : FGridItems) item.MoveCell(from, to);
             FHiddenCols.Moved(from, to);
             RealColumnMoved(from, to);
         }

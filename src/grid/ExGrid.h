@@ -366,7 +366,7 @@ public:
     // Brings back the rows of the latest hide level.
     void UnHideRowList();
     bool IsHiddenRow(int RowIndex) const;
-    int NumHiddenRows() const { return FGridItems.Count(); }
+    int NumHiddenRows() const;
     int TotalRowCount() const { return RowCount() + NumHiddenRows(); }
     int RealRowIndex(int ARow) const;
     int DisplRowIndex(int ARow) const;
@@ -1599,6 +1599,17 @@ protected:
     void CopyRowOut(int ARow, TGridItem& Item);
     void CopyRowIn(const TGridItem& Item, int ARow);
     std::vector<std::unique_ptr<TGridItem>> TakeGridItems(const std::function<bool(const TGridItem&)>& Which);
+    // The taken items' rows come back at Place(index), as far as the rows go.
+    void ShowTakenItems(const std::vector<std::unique_ptr<TGridItem>>& Taken, const std::function<int(int)>& Place);
+    // No cell, no key: the row may share a hidden item with its neighbours.
+    bool BlankRow(int ARow);
+    TGridItem* HideOneRow(TGridItem* Last, int Pos, int ARow, int Idx, int Level, bool Take);
+    // Runs of blank hidden rows cut at a row, so that an item stands for it alone.
+    void SplitRun(int Index, int At);
+    void SplitRunsAt(int At);
+    void SplitRunsAtEdges();
+    // The item of hidden row ARow alone (to write its cells); nil for a shown row.
+    TGridItem* OwnHiddenItem(int ARow);
     // Removes displayed rows with their texts, objects and heights; hidden
     // rows keep their indexes unless UpdateHidden.
     void DoRemoveRows(int RowIndex, int RCount, bool UpdateHidden);
@@ -2214,6 +2225,9 @@ protected:
     };
     // The runs' rows go from the lists at once (rows between them stay).
     void RowRunsRemoved(const std::vector<TRowRun>& Runs, bool Real);
+    void DoRemoveRowRuns(const std::vector<TRowRun>& Runs);
+    // One hide level of displayed rows in runs (ascending, apart, within the grid).
+    void HideRowRuns(const std::vector<TRowRun>& Runs);
     void RowListsMoved(int FromIndex, int ToIndex);
     void RowListsSwapped(int Index, int Index2, bool Selection = true, bool Modified = true);
     void ColListsMoved(int FromIndex, int ToIndex);

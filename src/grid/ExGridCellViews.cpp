@@ -21,19 +21,18 @@ void TExStringGrid::SetAllWideCells(int ACol, int ARow, const String& Value) { S
 
 String TExStringGrid::AllGridCells(int ACol, int ARow) {
     if (ACol < 0 || ARow < 0) return {};
-    if (const TStringList* hidden = GetHiddenRowCells(ARow))
-        return ACol < hidden->Count() ? (*hidden)[ACol] : String();
+    for (const TGridItem& item : FGridItems)
+        if (item.Covers(ARow)) return ACol < item.CellCount() ? item.Text(ACol) : String();
     return GetGridCell(ACol, DisplRowIndex(ARow));
 }
 
 void TExStringGrid::SetAllGridCells(int ACol, int ARow, const String& Value) {
     if (ACol < 0 || ARow < 0) return;
-    for (TGridItem& item : FGridItems)
-        if (item.Idx == ARow) {
-            item.Grow(ACol + 1);
-            item.Items().SetStrings(ACol, Value);
-            return;
-        }
+    if (TGridItem* item = OwnHiddenItem(ARow)) {
+        item->Grow(ACol + 1);
+        item->Items().SetStrings(ACol, Value);
+        return;
+    }
     SetGridCell(ACol, DisplRowIndex(ARow), Value);
 }
 

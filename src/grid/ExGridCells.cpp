@@ -88,7 +88,7 @@ String TExStringGrid::GetFloatFormat(int, int) { return FFloatFormat; }
 String TExStringGrid::AllCells(int ACol, int ARow) {
     if (ACol < 0 || ARow < 0) return {};
     for (const TGridItem& item : FGridItems)
-        if (item.Idx == ARow) {
+        if (item.Covers(ARow)) {
             String s = item.Text(ACol);
             DoGetDisplText(ACol, ARow, s);
             return s;
@@ -98,12 +98,11 @@ String TExStringGrid::AllCells(int ACol, int ARow) {
 
 void TExStringGrid::SetAllCells(int ACol, int ARow, const String& Value) {
     if (ACol < 0 || ARow < 0) return;
-    for (TGridItem& item : FGridItems)
-        if (item.Idx == ARow) {
-            item.Grow(ACol + 1);
-            item.Items().SetStrings(ACol, Value);
-            return;
-        }
+    if (TGridItem* item = OwnHiddenItem(ARow)) {
+        item->Grow(ACol + 1);
+        item->Items().SetStrings(ACol, Value);
+        return;
+    }
     int r = DisplRowIndex(ARow);
     SetCellEx(ACol, r, Value);
     if (DisplColIndex(ACol) != ACol) RepaintDisplCell(ACol, r);
@@ -111,7 +110,7 @@ void TExStringGrid::SetAllCells(int ACol, int ARow, const String& Value) {
 
 TObject* TExStringGrid::AllObjects(int ACol, int ARow) {
     for (const TGridItem& item : FGridItems)
-        if (item.Idx == ARow) {
+        if (item.Covers(ARow)) {
             TObject* o = item.Object(ACol);
             if (auto* props = dynamic_cast<TCellProperties*>(o)) return reinterpret_cast<TObject*>(props->CellObject());
             return o;
@@ -121,15 +120,14 @@ TObject* TExStringGrid::AllObjects(int ACol, int ARow) {
 
 void TExStringGrid::SetAllObjects(int ACol, int ARow, TObject* Value) {
     if (ACol < 0 || ARow < 0) return;
-    for (TGridItem& item : FGridItems)
-        if (item.Idx == ARow) {
-            item.Grow(ACol + 1);
-            if (auto* props = dynamic_cast<TCellProperties*>(item.Object(ACol)))
-                props->SetCellObject(reinterpret_cast<std::uintptr_t>(Value));
-            else
-                item.Items().SetObjects(ACol, Value);
-            return;
-        }
+    if (TGridItem* item = OwnHiddenItem(ARow)) {
+        item->Grow(ACol + 1);
+        if (auto* props = dynamic_cast<TCellProperties*>(item->Object(ACol)))
+            props->SetCellObject(reinterpret_cast<std::uintptr_t>(Value));
+        else
+            item->Items().SetObjects(ACol, Value);
+        return;
+    }
     SetObjectEx(ACol, DisplRowIndex(ARow), Value);
 }
 

@@ -129,20 +129,52 @@ short Percent(int Done, int Total) { return short(std::nearbyint(double(Done) / 
 
 }  // namespace
 
+// A row without cells gives every filter the same texts, so the same
+// answer, unless something may answer by row: the custom filter, the
+// display-text events, node rows or a calculated column.
+bool TExGridTools::BlankRowsFilterAlike() {
+    if (OnCustomFilter || FGrid.OnGetDisplText || FGrid.OnGetDisplWideText || FGrid.FHasNodeRows) return false;
+    TFilter& filter = FGrid.Filter();
+    for (int i = 0; i < filter.Count(); ++i)
+        if (filter.Items(i)->Data() == fcCalculated) return false;
+    return true;
+}
+
 void TExGridTools::ApplyFilter() {
     FFilter->FixedRows = FGrid.FixedRows();
     int from = FGrid.FixedRows(), to = FGrid.RowCount() - FGrid.FixedFooters() - 1;
     int total = FGrid.RowCount() - FGrid.FixedFooters() - FGrid.FixedRows();
-    std::vector<int> fail;
+    std::vector<TExStringGrid::TRowRun> fail;
+    auto failed = [&](int r, int Count) {
+        if (!fail.empty() && fail.back().From + fail.back().Count == r) fail.back().Count += Count;
+        else fail.push_back({r, Count});
+    };
+    const bool alike = BlankRowsFilterAlike();
+    int blankMatch = -1;  // the answer for a row without cells, once asked
+    auto matchBlank = [&](int r) {
+        if (blankMatch < 0) blankMatch = FGrid.MatchFilter(r) ? 1 : 0;
+        return blankMatch == 1;
+    };
+    const bool progress = OnFilterProgress && total > 0;
+    // Past the store's last row every row is without cells: without a
+    // progress to report by row, they are answered at once.
+    const int walkTo = alike && !progress ? std::min(to, FGrid.Data().RowExtent() - 1) : to;
     int tested = 0;
-    for (int r = from; r <= to; ++r) {
-        if (FilterNormalCellsOnly && (IsNode(r) || IsSummary(r))) continue;
-        if (!FGrid.MatchFilter(r)) fail.push_back(r);
+    for (int r = from; r <= walkTo; ++r) {
+        // A row without cells is no node and no summary.
+        const bool blank = alike && FGrid.Data().CellExtent(r) == 0;
+        if (!blank && FilterNormalCellsOnly && (IsNode(r) || IsSummary(r))) continue;
+        const bool match = blank ? matchBlank(r) : FGrid.MatchFilter(r);
+        if (!match) failed(r, 1);
         ++tested;
-        if (OnFilterProgress && total > 0) OnFilterProgress(&FGrid, Percent(tested, total));
+        if (progress) OnFilterProgress(&FGrid, Percent(tested, total));
     }
-    FGrid.HideRowList(fail);
-    if (OnFilterProgress && total > 0) OnFilterProgress(&FGrid, Percent(tested, total));
+    if (const int restFrom = std::max(walkTo + 1, from); restFrom <= to) {
+        if (!matchBlank(restFrom)) failed(restFrom, to - restFrom + 1);
+        tested += to - restFrom + 1;
+    }
+    FGrid.HideRowRuns(fail);
+    if (progress) OnFilterProgress(&FGrid, Percent(tested, total));
 }
 
 void TExGridTools::RemoveFilter() {
@@ -339,7 +371,7 @@ bool TExGridTools::DoGetColumnFilter(int Col) {
             add(FGrid.GetCellEx(Col, r));
         if (!FilterIncremental)
             for (const TGridItem& i : FGrid.FGridItems)
-                if (Col < i.Items().Count()) add(i.Text(Col));
+                if (Col < i.CellCount()) add(i.Text(Col));  // a run's rows all add the same empty text
         list.SetSorted(false);
         if (!FilterDropDownClear.empty()) list.Insert(0, FilterDropDownClear);
     }

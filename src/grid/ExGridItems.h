@@ -4,20 +4,29 @@
 
 #include "grid/ExGridTypes.h"
 
+#include <algorithm>
 #include <vector>
 
 // A hidden row while it is out of the grid: its cell texts with their
 // objects by real column (Items), its height, its real index (for a row-list
 // hiding its displayed index of then) and the hide level of a row-list hiding
 // (0 for other hidings).
+//
+// Rows that hold nothing of their own (no cell, no key) are blank: they
+// need no list until one is asked for, and consecutive ones hidden together
+// with the same height share one item (Run rows from Idx on), so that
+// hiding millions of empty rows makes a few items, not millions.
 class TGridItem : public TCollectionItem {
 public:
     explicit TGridItem(TCollection* Collection) : TCollectionItem(Collection) {}
     int Idx = 0;
     int Height = 0;
     int Level = 0;
+    // The rows the item stands for: Idx .. Idx + Run - 1 (more than one only for blank rows).
+    int Run = 1;
     // The row's key in the cell store, given back when the row shows again.
     std::int64_t RowKey = 0;
+    bool Covers(int ARow) const { return ARow >= Idx && ARow - Idx < Run; }
     TStringList& Items() {
         Unpack();
         return FItems;
@@ -28,20 +37,40 @@ public:
     }
     void SetItems(const TStringList& Value) { Items().Assign(Value); }
     // Empty and nil past the saved columns.
-    String Text(int ACol) const { return ACol >= 0 && ACol < Items().Count() ? FItems[ACol] : String(); }
-    TObject* Object(int ACol) const { return ACol >= 0 && ACol < Items().Count() ? FItems.Objects(ACol) : nullptr; }
+    String Text(int ACol) const {
+        if (FBlank) return String();
+        return ACol >= 0 && ACol < Items().Count() ? FItems[ACol] : String();
+    }
+    TObject* Object(int ACol) const {
+        if (FBlank) return nullptr;
+        return ACol >= 0 && ACol < Items().Count() ? FItems.Objects(ACol) : nullptr;
+    }
+    // The saved columns, without unpacking them.
+    int CellCount() const { return FRowCells >= 0 ? FRowCells : FItems.Count(); }
+    // Still holds nothing: its cells are all empty and unpacked on demand.
+    bool Blank() const { return FBlank; }
     // Room for the columns 0 .. Count - 1.
     void Grow(int Count) {
+        if (FBlank) {
+            FRowCells = std::max(FRowCells, Count);
+            return;
+        }
         while (Items().Count() < Count) FItems.Add(String());
     }
     // Columns inserted into or removed from the grid while the row is out
     // of it: its cells from At on move as the shown rows' cells move.
     void InsertCells(int At, int Count);
     void DeleteCells(int At, int Count);
+    // The cells of columns From and To move or change places (empty ones
+    // of a blank row stay as they are).
+    void MoveCell(int From, int To);
+    void ExchangeCells(int A, int B);
     // Keeps the first Count cells of a row taken from the grid's store; they
     // become the string list when it is first asked for, so that hiding
     // many rows neither copies nor frees their cells.
     void TakeCells(TGridCells::TTakenRow&& Row, int Count);
+    // Count empty cells, made when first asked for.
+    void MakeBlank(int Count);
     String DisplayName() const override { return u"TGridItem"; }
 
 private:
@@ -49,9 +78,10 @@ private:
     mutable TStringList FItems;
     mutable TGridCells::TTakenRow FRow;
     mutable int FRowCells = -1;  // the cells of FRow still to unpack; -1 when there is no row
+    mutable bool FBlank = false;
 };
 
-// The hidden-row store: one TGridItem per hidden row.
+// The hidden-row store: one TGridItem per hidden row or run of blank hidden rows.
 class TGridItems : public TCollection {
 public:
     TGridItems() : TCollection([](TCollection* C) { return new TGridItem(C); }) {}
@@ -76,6 +106,26 @@ public:
     Iterator begin() const { return {this, 0}; }
     Iterator end() const { return {this, Count()}; }
     String ClassName() const override { return u"TGridItems"; }
+    // The hidden rows the items stand for, counted again only after a change.
+    int RowCount() const {
+        if (FRows < 0 || UpdateCount() > 0) {
+            int n = 0;
+            for (const TGridItem& i : *this) n += i.Run;
+            FRows = n;
+        }
+        return FRows;
+    }
+    // An item's Run changed.
+    void RunsChanged() const { FRows = -1; }
+
+protected:
+    void Update(TCollectionItem* Item) override {
+        FRows = -1;
+        TCollection::Update(Item);
+    }
+
+private:
+    mutable int FRows = -1;
 };
 
 // The hidden columns: their real indexes in ascending order, each with the

@@ -54,10 +54,7 @@ void TExStringGrid::ColumnMoved(int FromIndex, int ToIndex) {
     TBaseGrid::ColumnMoved(rf, rt);
 
     // Hidden rows keep their cells in their own lists.
-    for (TGridItem& item : FGridItems) {
-        item.Grow(std::max(rf, rt) + 1);
-        item.Items().Move(rf, rt);
-    }
+    for (TGridItem& item : FGridItems) item.MoveCell(rf, rt);
 
     if (FSortSettings.Column() >= 0) FSortSettings.SetColumn(FollowMove(FSortSettings.Column(), rf, rt));
     if (FSortSettings.IndexShow())

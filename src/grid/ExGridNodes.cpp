@@ -62,7 +62,7 @@ TCellProperties* TExGridTools::LevelProps(int ARow) {
         return d >= 0 && d < FGrid.RowCount() ? FGrid.GetCellProperties(0, d) : nullptr;
     }
     for (const TGridItem& i : FGrid.FGridItems)
-        if (i.Idx == ARow) return dynamic_cast<TCellProperties*>(i.Object(0));
+        if (i.Covers(ARow)) return dynamic_cast<TCellProperties*>(i.Object(0));
     return nullptr;
 }
 
@@ -212,7 +212,7 @@ void TExGridTools::ContractNode(int ARow) {
     if (end - 1 >= ARow + 1) {
         std::vector<bool> was(size_t(end - ARow), false);
         for (const TGridItem& i : FGrid.FGridItems)
-            if (i.Idx > ARow && i.Idx < end) was[size_t(i.Idx - ARow)] = true;
+            for (int r = std::max(i.Idx, ARow + 1); r < end && r - i.Idx < i.Run; ++r) was[size_t(r - ARow)] = true;
         FGrid.BeginUpdate();
         FGrid.HideRows(ARow + 1, end - 1);
         for (TGridItem& i : FGrid.FGridItems)
@@ -331,9 +331,11 @@ void TExGridTools::InsertChildRow(int ARow, int InsertAt) {
         FGrid.DoInsertRows(at, 1);
     }
     if (p >= 0) FGrid.GetCellProperties(0, at)->SetNodeLevel(level);
-    if (parentReal >= 0)
+    if (parentReal >= 0) {
+        FGrid.SplitRunsAt(parentReal + 1);
         for (TGridItem& i : FGrid.FGridItems)
             if (i.Idx > parentReal) ++i.Idx;
+    }
     FGrid.InvalidateGrid();
 }
 

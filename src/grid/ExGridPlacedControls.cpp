@@ -55,8 +55,9 @@ void TExStringGrid::CellControlsUpdate(bool RebuildList) {
             if (!HasPlacedControl(ctl)) ctl->SetVisible(false);
         // Controls of hidden rows wait, hidden, in their rows' saved cells.
         for (const TGridItem& item : FGridItems)
-            for (int c = 0; c < item.Items().Count(); ++c)
-                if (TControl* ctl = ControlOf(item.Object(c))) ctl->SetVisible(false);
+            if (!item.Blank())
+                for (int c = 0; c < item.Items().Count(); ++c)
+                    if (TControl* ctl = ControlOf(item.Object(c))) ctl->SetVisible(false);
     }
     CellScrollBarUpdate();
     const int fc = TCustomGrid::FixedCols(), fr = TCustomGrid::FixedRows();
@@ -103,5 +104,6 @@ void TExStringGrid::ForgetCellControl(TComponent* AComponent) {
     for (int c = 0; c < TotalColCount(); ++c)
         for (int r = 0; r < RowCount(); ++r) forget(GetGridObject(c, r));
     for (const TGridItem& item : FGridItems)
-        for (int c = 0; c < item.Items().Count(); ++c) forget(item.Object(c));
+        if (!item.Blank())
+            for (int c = 0; c < item.Items().Count(); ++c) forget(item.Object(c));
 }

@@ -89,10 +89,7 @@ void TExStringGrid::SwapColumns(int Index, int Index2) {
     Data().SetColumnKey(Index, Data().PeekColumnKey(Index2));
     Data().SetColumnKey(Index2, key);
     // Hidden rows keep their cells with them.
-    for (TGridItem& item : FGridItems) {
-        item.Grow(std::max(Index, Index2) + 1);
-        item.Items().Exchange(Index, Index2);
-    }
+    for (TGridItem& item : FGridItems) item.ExchangeCells(Index, Index2);
     const int w = AllColWidths(Index), w2 = AllColWidths(Index2);
     SetAllColWidths(Index, w2);
     SetAllColWidths(Index2, w);

@@ -129,37 +129,104 @@ void TExStringGrid::UnHideColumns(int FromCol, int ToCol) {
 }
 
 // ---------------------------------------------------------------------------
-// Row mapping
+// Row mapping. An item stands for the rows Idx .. Idx + Run - 1. Items of
+// different filter levels may name the same index (each level counts the
+// rows shown in its own time): such a row counts once for each.
 
 bool TExStringGrid::IsHiddenRow(int RowIndex) const {
     for (const TGridItem& i : FGridItems)
-        if (i.Idx == RowIndex) return true;
+        if (i.Covers(RowIndex)) return true;
     return false;
 }
 
+int TExStringGrid::NumHiddenRows() const { return FGridItems.RowCount(); }
+
+// The rows of a run share one list of empty cells: readers only.
 TStringList* TExStringGrid::GetHiddenRowCells(int RowIndex) {
     for (TGridItem& i : FGridItems)
-        if (i.Idx == RowIndex) return &i.Items();
+        if (i.Covers(RowIndex)) return &i.Items();
     return nullptr;
 }
 
 int TExStringGrid::DisplRowIndex(int ARow) const {
-    int below = 0;
-    for (const TGridItem& i : FGridItems)
-        if (i.Idx < ARow) ++below;
-    return ARow - below;
+    long long below = 0;
+    for (const TGridItem& i : FGridItems) below += std::clamp<long long>((long long)ARow - i.Idx, 0, i.Run);
+    return int(ARow - below);
 }
 
+// Each hidden index at or below the real row found so far moves it one
+// further, in ascending order. Where k items cover a stretch of indexes,
+// each index of it counts k times: once the stretch's first index is
+// reached, so are the others, and the stretch counts whole.
 int TExStringGrid::RealRowIndex(int ARow) const {
     if (FGridItems.Empty()) return ARow;
-    std::vector<int> idx;
-    idx.reserve(size_t(FGridItems.Count()));
-    for (const TGridItem& i : FGridItems) idx.push_back(i.Idx);
-    std::sort(idx.begin(), idx.end());
-    int real = ARow;
-    for (int h : idx)
-        if (h <= real) ++real;
-    return real;
+    std::vector<std::pair<long long, int>> edges;
+    edges.reserve(size_t(FGridItems.Count()) * 2);
+    for (const TGridItem& i : FGridItems) {
+        edges.emplace_back(i.Idx, 1);
+        edges.emplace_back((long long)i.Idx + i.Run, -1);
+    }
+    std::sort(edges.begin(), edges.end());
+    long long real = ARow;
+    int cover = 0;
+    for (size_t e = 0; e < edges.size();) {
+        const long long at = edges[e].first;
+        while (e < edges.size() && edges[e].first == at) cover += edges[e++].second;
+        if (e == edges.size() || cover == 0) continue;
+        if (at > real) break;
+        real += (long long)cover * (edges[e].first - at);
+    }
+    return int(real);
+}
+
+// The store's row and its key are all a hidden row can hold of its own
+// besides its height.
+bool TExStringGrid::BlankRow(int ARow) { return Data().CellExtent(ARow) == 0 && Data().PeekRowKey(ARow) == 0; }
+
+// Item Index stands for rows from At on no longer: a new item after it does.
+void TExStringGrid::SplitRun(int Index, int At) {
+    TGridItem* rest = FGridItems.Insert(Index + 1);
+    const TGridItem& item = FGridItems[Index];
+    rest->Idx = At;
+    rest->Run = item.Idx + item.Run - At;
+    rest->Height = item.Height;
+    rest->Level = item.Level;
+    rest->MakeBlank(item.CellCount());
+    FGridItems[Index].Run = At - item.Idx;
+    FGridItems.RunsChanged();
+}
+
+void TExStringGrid::SplitRunsAt(int At) {
+    for (int k = 0; k < FGridItems.Count(); ++k) {
+        const TGridItem& i = FGridItems[k];
+        if (i.Run > 1 && i.Idx < At && At - i.Idx < i.Run) SplitRun(k, At);
+    }
+}
+
+// After this two items either stand for the same rows or for none in common.
+void TExStringGrid::SplitRunsAtEdges() {
+    std::vector<long long> edges;
+    for (const TGridItem& i : FGridItems) {
+        edges.push_back(i.Idx);
+        edges.push_back((long long)i.Idx + i.Run);
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    for (int k = 0; k < FGridItems.Count(); ++k) {
+        const TGridItem& i = FGridItems[k];
+        if (i.Run <= 1) continue;
+        const auto e = std::upper_bound(edges.begin(), edges.end(), (long long)i.Idx);
+        if (e != edges.end() && *e < (long long)i.Idx + i.Run) SplitRun(k, int(*e));
+    }
+}
+
+TGridItem* TExStringGrid::OwnHiddenItem(int ARow) {
+    if (!IsHiddenRow(ARow)) return nullptr;
+    SplitRunsAt(ARow);
+    if (ARow < INT_MAX) SplitRunsAt(ARow + 1);
+    for (TGridItem& i : FGridItems)
+        if (i.Covers(ARow)) return &i;
+    return nullptr;
 }
 
 void TExStringGrid::CopyRowOut(int ARow, TGridItem& Item) {
@@ -180,6 +247,14 @@ void TGridItem::TakeCells(TGridCells::TTakenRow&& Row, int Count) {
     FItems.Clear();
     FRow = std::move(Row);
     FRowCells = Count;
+    FBlank = false;
+}
+
+void TGridItem::MakeBlank(int Count) {
+    FItems.Clear();
+    FRow = TGridCells::TTakenRow();
+    FRowCells = Count;
+    FBlank = true;
 }
 
 // The same list that copying the row out would have made.
@@ -187,6 +262,7 @@ void TGridItem::Unpack() const {
     if (FRowCells < 0) return;
     const int n = FRowCells;
     FRowCells = -1;
+    FBlank = false;
     TGridCells::TTakenRow row = std::move(FRow);
     FItems.BeginUpdate();
     FItems.Clear();
@@ -201,6 +277,10 @@ void TGridItem::Unpack() const {
 // are set aside and come back after the new empty ones, so that many
 // columns go in at one pass, as they go into the store.
 void TGridItem::InsertCells(int At, int Count) {
+    if (FBlank) {
+        if (At >= 0 && At < FRowCells && Count > 0) FRowCells += Count;
+        return;
+    }
     TStringList& items = Items();
     const int n = items.Count();
     if (At < 0 || At >= n || Count <= 0) return;
@@ -218,14 +298,36 @@ void TGridItem::InsertCells(int At, int Count) {
 }
 
 void TGridItem::DeleteCells(int At, int Count) {
-    TStringList& items = Items();
     if (At < 0) return;
+    if (FBlank) {
+        FRowCells -= std::max(0, std::min(At + Count, FRowCells) - At);
+        return;
+    }
+    TStringList& items = Items();
     items.BeginUpdate();
     for (int i = std::min(At + Count, items.Count()) - 1; i >= At; --i) items.Delete(i);
     items.EndUpdate();
 }
 
+void TGridItem::MoveCell(int From, int To) {
+    Grow(std::max(From, To) + 1);
+    if (!FBlank) Items().Move(From, To);
+}
+
+void TGridItem::ExchangeCells(int A, int B) {
+    Grow(std::max(A, B) + 1);
+    if (!FBlank) Items().Exchange(A, B);
+}
+
 void TExStringGrid::CopyRowIn(const TGridItem& Item, int ARow) {
+    if (Item.Run > 1 || Item.Blank()) {
+        // Nothing but the heights: the cells are empty and the key is none.
+        const int h = Item.Height;
+        // Rows go in at the default height.
+        if (h > 0 && h != DefaultRowHeight() && ARow >= 0 && ARow < RowCount())
+            SetRowHeightsFrom(ARow, std::min(ARow + Item.Run, RowCount()), [h](int, int) { return h; });
+        return;
+    }
     const TStringList& items = Item.Items();
     for (int c = 0; c < items.Count(); ++c) {
         SetGridCell(c, ARow, items[c]);
@@ -235,7 +337,7 @@ void TExStringGrid::CopyRowIn(const TGridItem& Item, int ARow) {
     Data().SetRowKey(ARow, Item.RowKey);
 }
 
-// Takes the items that Which picks out of the store, in order of index.
+// Takes the items that Which picks out of the store, the last stored first.
 std::vector<std::unique_ptr<TGridItem>> TExStringGrid::TakeGridItems(const std::function<bool(const TGridItem&)>& Which) {
     std::vector<std::unique_ptr<TGridItem>> taken;
     // From the last item back, so that taking them all never searches the store.
@@ -245,63 +347,163 @@ std::vector<std::unique_ptr<TGridItem>> TExStringGrid::TakeGridItems(const std::
         item.SetCollection(nullptr);
         taken.emplace_back(&item);
     }
-    std::stable_sort(taken.begin(), taken.end(), [](const auto& x, const auto& y) { return x->Idx < y->Idx; });
     return taken;
+}
+
+// The taken items' rows come back, each at Place(its index) as far as the
+// rows go, one after the other in order of index: consecutive ones in one
+// insertion. Where items name the same rows (filter levels), or places
+// fall before the first row, the rows come back one at a time, in the
+// order each would have come back with an item of its own.
+void TExStringGrid::ShowTakenItems(const std::vector<std::unique_ptr<TGridItem>>& Taken,
+                                   const std::function<int(int)>& Place) {
+    // In order of index; of items of one index, the last stored first.
+    std::vector<const TGridItem*> byIndex;
+    byIndex.reserve(Taken.size());
+    for (const auto& item : Taken) byIndex.push_back(item.get());
+    std::stable_sort(byIndex.begin(), byIndex.end(), [](const TGridItem* x, const TGridItem* y) { return x->Idx < y->Idx; });
+    // A place before the first row puts each row first in turn (the
+    // later before the earlier): those come back one at a time too.
+    bool apart = byIndex.empty() || Place(byIndex.front()->Idx) >= 0;
+    for (size_t k = 1; k < byIndex.size() && apart; ++k)
+        apart = (long long)byIndex[k]->Idx >= (long long)byIndex[k - 1]->Idx + byIndex[k - 1]->Run;
+    if (!apart) {
+        struct TRowOf {
+            int Idx;
+            const TGridItem* Item;
+        };
+        std::vector<TRowOf> rows;
+        for (const auto& item : Taken)
+            for (int k = 0; k < item->Run; ++k) rows.push_back({item->Idx + k, item.get()});
+        // Rows of one index: the last stored first, as the items were taken.
+        std::stable_sort(rows.begin(), rows.end(), [](const TRowOf& x, const TRowOf& y) { return x.Idx < y.Idx; });
+        for (const TRowOf& r : rows) {
+            const int pos = std::clamp(Place(r.Idx), 0, RowCount());
+            DoInsertRows(pos, 1);
+            if (r.Item->Run > 1) {
+                if (r.Item->Height > 0) SetRowHeights(pos, r.Item->Height);
+            } else {
+                CopyRowIn(*r.Item, pos);
+            }
+        }
+        return;
+    }
+    for (size_t k = 0; k < byIndex.size();) {
+        // Consecutive items come back together: past the rows left, they
+        // come back last, one after the other, as they would one by one.
+        size_t e = k + 1;
+        long long rows = byIndex[k]->Run;
+        while (e < byIndex.size() && (long long)byIndex[e]->Idx == (long long)byIndex[k]->Idx + rows)
+            rows += byIndex[e++]->Run;
+        const int place = Place(byIndex[k]->Idx);
+        const int pos = std::clamp(place, 0, RowCount());
+        DoInsertRows(pos, int(rows));
+        int at = pos;
+        for (size_t j = k; j < e; ++j) {
+            CopyRowIn(*byIndex[j], at);
+            at += byIndex[j]->Run;
+        }
+        k = e;
+    }
 }
 
 // ---------------------------------------------------------------------------
 // Hiding rows
 
+// Displayed row ARow goes to a new item at Pos of the store (-1: at the
+// end) standing for hidden index Idx; a blank row joins the blank item
+// Last instead when that stands for the rows just before it at the same
+// height. Returns the item the row went to.
+TGridItem* TExStringGrid::HideOneRow(TGridItem* Last, int Pos, int ARow, int Idx, int Level, bool Take) {
+    if (BlankRow(ARow)) {
+        const int h = RowHeights(ARow);
+        if (Last && Last->Blank() && Last->Level == Level && Last->Height == h &&
+            (long long)Last->Idx + Last->Run == Idx) {
+            ++Last->Run;
+            FGridItems.RunsChanged();
+            return Last;
+        }
+        TGridItem* item = Pos < 0 || Pos == FGridItems.Count() ? FGridItems.Add() : FGridItems.Insert(Pos);
+        item->MakeBlank(TotalColCount());
+        item->Height = h;
+        item->Idx = Idx;
+        item->Level = Level;
+        return item;
+    }
+    TGridItem* item = Pos < 0 || Pos == FGridItems.Count() ? FGridItems.Add() : FGridItems.Insert(Pos);
+    if (Take) {
+        item->RowKey = Data().PeekRowKey(ARow);
+        item->TakeCells(Data().TakeRow(ARow), TotalColCount());
+        item->Height = RowHeights(ARow);
+    } else {
+        CopyRowOut(ARow, *item);
+    }
+    item->Idx = Idx;
+    item->Level = Level;
+    return item;
+}
+
 void TExStringGrid::HideRows(int FromRow, int ToRow) {
     if (ToRow < FromRow) return;
     CloseEditorBeforeRowsMove();
+    // Runs reaching over the range's ends are cut there: an item lies in
+    // the range or outside it.
+    SplitRunsAt(FromRow);
+    if (ToRow < INT_MAX) SplitRunsAt(ToRow + 1);
     int p = 0;
-    std::vector<int> hidden;  // the rows of the range hidden already
+    std::vector<std::pair<int, int>> hidden;  // the items of the range: index and rows
     for (const TGridItem& i : FGridItems) {
-        if (i.Idx >= FromRow && i.Idx <= ToRow) hidden.push_back(i.Idx);
+        if (i.Idx >= FromRow && i.Idx <= ToRow) hidden.emplace_back(i.Idx, i.Run);
         if (i.Idx < FromRow) ++p;
     }
-    const int n = int(hidden.size());
-    int a = ToRow - FromRow + 1;
-    if (a == n) return;
     std::sort(hidden.begin(), hidden.end());
-    int from2 = FromRow - p;
+    // The range's rows hidden already, each once.
+    long long n = 0, reach = FromRow;
+    for (const auto& [idx, run] : hidden) {
+        const long long from = std::max<long long>(idx, reach), to = (long long)idx + run;
+        if (to > from) n += to - from;
+        reach = std::max(reach, to);
+    }
+    const long long a = (long long)ToRow - FromRow + 1;
+    if (a == n) return;
+    const int from2 = DisplRowIndex(FromRow);
     // The store stays sorted by index: a newly hidden row goes after the
     // items below it, the rows of the range already hidden staying in place.
     int cursor = from2;
     size_t h = 0;
-    for (int r = FromRow; r <= ToRow; ++r) {
-        if (h < hidden.size() && hidden[h] == r) {
-            while (h < hidden.size() && hidden[h] == r) ++h;
-            ++p;
+    TGridItem* last = nullptr;
+    for (long long r = FromRow; r <= ToRow; ++r) {
+        if (h < hidden.size() && hidden[h].first <= r) {
+            // Past the items of the range at r: the next new item goes after them.
+            long long end = r;
+            while (h < hidden.size() && hidden[h].first <= end) {
+                end = std::max(end, (long long)hidden[h].first + hidden[h].second - 1);
+                ++h;
+                ++p;
+            }
+            r = end;
+            last = nullptr;
             continue;
         }
-        TGridItem* item = p == FGridItems.Count() ? FGridItems.Add() : FGridItems.Insert(p);
-        ++p;
-        CopyRowOut(cursor, *item);
-        item->Idx = r;
+        TGridItem* item = HideOneRow(last, p, cursor, int(r), 0, false);
+        if (item != last) ++p;
+        last = item;
         ++cursor;
     }
-    DoRemoveRows(from2, a - n, false);
+    DoRemoveRows(from2, int(a - n), false);
     CellControlsMoved();
 }
 
 void TExStringGrid::HideRowsEx(int FromRow, int ToRow) {
     if (ToRow < FromRow || FromRow < 0) return;
     CloseEditorBeforeRowsMove();
-    int from2 = FromRow;
-    for (const TGridItem& i : FGridItems) {
-        if (i.Idx == FromRow) return;
-        if (i.Idx < FromRow) --from2;
-    }
+    if (IsHiddenRow(FromRow)) return;
+    const int from2 = DisplRowIndex(FromRow);
     // Rows past the grid's end are not there to hide.
-    const int count = std::min(ToRow - FromRow + 1, RowCount() - from2);
+    const int count = int(std::min<long long>((long long)ToRow - FromRow + 1, RowCount() - from2));
     if (count <= 0) return;
-    for (int k = 0; k < count; ++k) {
-        TGridItem* item = FGridItems.Add();
-        CopyRowOut(from2 + k, *item);
-        item->Idx = FromRow + k;
-    }
+    TGridItem* last = nullptr;
+    for (int k = 0; k < count; ++k) last = HideOneRow(last, -1, from2 + k, FromRow + k, 0, false);
     RemoveRowsEx(from2, count);
     CellControlsMoved();
 }
@@ -309,76 +511,76 @@ void TExStringGrid::HideRowsEx(int FromRow, int ToRow) {
 void TExStringGrid::UnHideRows(int FromRow, int ToRow) {
     if (!IsHiddenRow(FromRow)) return;
     int from2 = DisplRowIndex(FromRow);
-    for (const auto& item : TakeGridItems([&](const TGridItem& i) { return i.Idx >= FromRow && i.Idx <= ToRow; })) {
-        // Under a filter, whose rows count the rows shown in its own time,
-        // the place may lie past the rows left: the row comes back last
-        // then, never past the end.
-        const int pos = std::clamp(from2 + (item->Idx - FromRow), 0, RowCount());
-        DoInsertRows(pos, 1);
-        CopyRowIn(*item, pos);
-    }
+    SplitRunsAt(FromRow);
+    if (ToRow < INT_MAX) SplitRunsAt(ToRow + 1);
+    // Under a filter, whose rows count the rows shown in its own time, the
+    // place may lie past the rows left: the row comes back last then,
+    // never past the end.
+    ShowTakenItems(TakeGridItems([&](const TGridItem& i) { return i.Idx >= FromRow && i.Idx <= ToRow; }),
+                   [&](int Idx) { return from2 + (Idx - FromRow); });
     CellControlsMoved();
     InvalidateGrid();
 }
 
-// Run by run of consecutive indexes, found once: real indexes do not move
-// while rows come back.
+// Every hidden row comes back in order of index: the rows before each
+// are all back, so it comes back at its own index (or last).
 void TExStringGrid::UnHideRowsAll() {
-    std::vector<int> idx;
-    idx.reserve(size_t(FGridItems.Count()));
-    for (const TGridItem& i : FGridItems) idx.push_back(i.Idx);
-    std::sort(idx.begin(), idx.end());
-    for (size_t k = 0; k < idx.size();) {
-        size_t e = k;
-        while (e + 1 < idx.size() && idx[e + 1] <= idx[e] + 1) ++e;
-        UnHideRows(idx[k], idx[e]);
-        k = e + 1;
-    }
+    if (FGridItems.Empty()) return;
+    ShowTakenItems(TakeGridItems([](const TGridItem&) { return true; }), [](int Idx) { return Idx; });
+    CellControlsMoved();
+    InvalidateGrid();
 }
 
 // A hide level records displayed indexes of its own time, so the levels
 // come back strictly last first.
 void TExStringGrid::HideRowList(const std::vector<int>& RowList) {
-    CloseEditorBeforeRowsMove();
     std::vector<int> rows = RowList;
     // A filter lists its rows in order already.
     if (!std::is_sorted(rows.begin(), rows.end())) std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    // The rows leave the grid for good, so their cells move out whole.
-    const int n = TotalColCount();
+    std::vector<TRowRun> runs;
     for (int r : rows) {
         if (r < 0 || r >= RowCount()) continue;
-        TGridItem* item = FGridItems.Add();
-        item->RowKey = Data().PeekRowKey(r);
-        item->TakeCells(Data().TakeRow(r), n);
-        item->Height = RowHeights(r);
-        item->Idx = r;
-        item->Level = FFilterLevel;
+        if (!runs.empty() && runs.back().From + runs.back().Count == r) ++runs.back().Count;
+        else runs.push_back({r, 1});
     }
+    HideRowRuns(runs);
+}
+
+void TExStringGrid::HideRowRuns(const std::vector<TRowRun>& Runs) {
+    CloseEditorBeforeRowsMove();
+    // The rows leave the grid for good, so their cells move out whole.
+    TGridItem* last = nullptr;
+    for (const TRowRun& run : Runs)
+        for (int r = run.From; r < run.From + run.Count; ++r) last = HideOneRow(last, -1, r, r, FFilterLevel, true);
     ++FFilterLevel;
-    rows.erase(std::remove_if(rows.begin(), rows.end(), [&](int r) { return r < 0 || r >= RowCount(); }), rows.end());
     BeginUpdate();
-    DoRemoveRowList(rows);
+    DoRemoveRowRuns(Runs);
     EndUpdate();
     CellControlsMoved();
+}
+
+void TExStringGrid::DoRemoveRowList(const std::vector<int>& Rows) {
+    std::vector<TRowRun> runs;
+    for (int r : Rows) {
+        if (!runs.empty() && runs.back().From + runs.back().Count == r) ++runs.back().Count;
+        else runs.push_back({r, 1});
+    }
+    DoRemoveRowRuns(runs);
 }
 
 // One pass over the cell store instead of one removal per row: the kept
 // rows close up in their order, the current cell and the anchor stay on
 // their rows (a removed one goes to the next row kept).
-void TExStringGrid::DoRemoveRowList(const std::vector<int>& Rows) {
-    if (Rows.empty()) return;
+void TExStringGrid::DoRemoveRowRuns(const std::vector<TRowRun>& Runs) {
+    if (Runs.empty()) return;
     CloseEditorBeforeRowsMove();
-    for (auto it = Rows.rbegin(); it != Rows.rend(); ++it) RowListsRemoved(*it, 1, false);
+    RowRunsRemoved(Runs, false);
     int n = RowCount();
-    int w = Rows.front();
-    size_t k = 0;
-    for (int r = Rows.front(); r < n; ++r) {
-        if (k < Rows.size() && Rows[k] == r) {
-            ++k;
-            continue;
-        }
-        if (w != r) {
+    int w = Runs.front().From;
+    for (size_t k = 0; k < Runs.size(); ++k) {
+        const int keepTo = k + 1 < Runs.size() ? Runs[k + 1].From : n;
+        for (int r = Runs[k].From + Runs[k].Count; r < keepTo; ++r, ++w) {
             Data().SwapRows(w, r);
             int hw = RowHeights(w), hr = RowHeights(r);
             if (hw != hr) {
@@ -386,9 +588,17 @@ void TExStringGrid::DoRemoveRowList(const std::vector<int>& Rows) {
                 SetRowHeights(r, hw);
             }
         }
-        ++w;
     }
-    auto moved = [&](int r) { return r - int(std::lower_bound(Rows.begin(), Rows.end(), r) - Rows.begin()); };
+    // The rows removed before r.
+    std::vector<long long> gone(Runs.size());
+    for (size_t k = 0; k < Runs.size(); ++k) gone[k] = (k ? gone[k - 1] : 0) + Runs[k].Count;
+    auto moved = [&](int r) {
+        const auto it = std::lower_bound(Runs.begin(), Runs.end(), r, [](const TRowRun& u, int x) { return u.From + u.Count <= x; });
+        const size_t k = size_t(it - Runs.begin());
+        long long before = k ? gone[k - 1] : 0;
+        if (it != Runs.end() && r > it->From) before += r - it->From;
+        return int(r - before);
+    };
     TGridRect sel = Selection();
     int keep = std::max(w, 1);
     if (w == 0) {
@@ -407,14 +617,14 @@ void TExStringGrid::DoRemoveRowList(const std::vector<int>& Rows) {
     FNormalRowCount = RowCount();
 }
 
+// Each row comes back at the index its level recorded, in order of index;
+// rows hidden otherwise meanwhile may leave fewer rows than it counted:
+// the row comes back last then, with its cells.
 void TExStringGrid::UnHideRowList() {
     if (FFilterLevel <= 0) return;
     int level = FFilterLevel - 1;
     BeginUpdate();
-    for (const auto& item : TakeGridItems([&](const TGridItem& i) { return i.Level == level; })) {
-        DoInsertRows(item->Idx, 1);
-        CopyRowIn(*item, item->Idx);
-    }
+    ShowTakenItems(TakeGridItems([&](const TGridItem& i) { return i.Level == level; }), [](int Idx) { return Idx; });
     EndUpdate();
     --FFilterLevel;
 }
@@ -505,37 +715,58 @@ void TExStringGrid::RealRowsRemoved(int RowIndex, int RCount) {
         RowRunsRemoved({{RowIndex, RCount}}, true);
         return;
     }
+    // Items naming the same index stand for the same rows, and each of
+    // their rows stands where the others do: they count as one block.
+    SplitRunsAtEdges();
     std::vector<TGridItem*> items;
     items.reserve(size_t(FGridItems.Count()));
     for (TGridItem& i : FGridItems) items.push_back(&i);
     std::stable_sort(items.begin(), items.end(), [](const TGridItem* x, const TGridItem* y) { return x->Idx < y->Idx; });
-    // The real row each hidden row stands at, as RealRowIndex counts them: a
-    // filter stacked on another may name an index twice, and the second
-    // stands one row after the first.
-    std::vector<int> at(items.size());
-    for (size_t k = 0; k < items.size(); ++k) at[k] = k ? std::max(items[k]->Idx, at[k - 1] + 1) : items[k]->Idx;
+    struct TBlock {
+        size_t First, Last;  // items[First .. Last - 1]
+        long long Rows;      // the hidden rows it counts
+        long long Before;    // the hidden rows counted before it
+        long long At;        // the real row its first hidden row stands at
+    };
+    std::vector<TBlock> blocks;
+    long long counted = 0;
+    for (size_t k = 0; k < items.size();) {
+        size_t e = k;
+        long long rows = 0;
+        while (e < items.size() && items[e]->Idx == items[k]->Idx) rows += items[e++]->Run;
+        // As RealRowIndex counts them: a filter stacked on another may name
+        // an index twice, and the second stands one row after the first.
+        const long long at =
+            blocks.empty() ? items[k]->Idx : std::max<long long>(items[k]->Idx, blocks.back().At + blocks.back().Rows);
+        blocks.push_back({k, e, rows, counted, at});
+        counted += rows;
+        k = e;
+    }
     // The first removed row's real index, past the hidden rows before it.
     size_t below = 0;
-    int first = RowIndex;
-    while (below < at.size() && at[below] <= first) {
-        ++first;
+    long long first = RowIndex;
+    while (below < blocks.size() && blocks[below].At <= first) {
+        first += blocks[below].Rows;
         ++below;
     }
     // The removed rows in runs between the hidden rows among them.
     std::vector<TRowRun> runs;
-    int from = first, left = RCount;
+    long long from = first, left = RCount;
     for (size_t k = below; left > 0; ++k) {
-        const int stop = k < at.size() ? at[k] : INT_MAX;
-        const int n = std::min(left, stop - from);
-        if (n > 0) runs.push_back({from, n});
+        const long long stop = k < blocks.size() ? blocks[k].At : LLONG_MAX;
+        const long long n = std::min(left, stop - from);
+        if (n > 0) runs.push_back({int(from), int(n)});
         left -= n;
-        from = k < at.size() ? stop + 1 : from;
+        from = k < blocks.size() ? stop + blocks[k].Rows : from;
     }
     RowRunsRemoved(runs, true);
     // The shown rows from the first removed one up to a hidden row are
     // those removed before it, all of them past the last.
-    for (size_t k = below; k < items.size(); ++k)
-        items[k]->Idx -= std::min(RCount, at[k] - first - int(k - below));
+    const long long belowRows = below < blocks.size() ? blocks[below].Before : counted;
+    for (size_t k = below; k < blocks.size(); ++k) {
+        const long long up = std::min<long long>(RCount, blocks[k].At - first - (blocks[k].Before - belowRows));
+        for (size_t j = blocks[k].First; j < blocks[k].Last; ++j) items[j]->Idx -= int(up);
+    }
 }
 
 void TExStringGrid::InsertRows(int RowIndex, int RCount, bool) {

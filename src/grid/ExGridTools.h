@@ -190,6 +190,8 @@ public:
 
     // ===== Filtering
     bool MatchFilter(int ARow);
+    // Every row without cells gets the same answer from MatchFilter.
+    bool BlankRowsFilterAlike();
     void ApplyFilter() override;
     // Releases the latest level (the grid's FilterActive := False).
     void RemoveFilter() override;

@@ -166,6 +166,8 @@ public:
         ~TTakenRow();
         std::u16string_view TextView(int ACol) const;
         TObject* Object(int ACol) const;
+        // One past the last column that holds a text or an object.
+        int CellExtent() const;
 
     private:
         friend class TGridCells;
@@ -180,6 +182,9 @@ public:
     };
     // Row ARow leaves the store with its cells; it is empty afterwards.
     TTakenRow TakeRow(int ARow);
+    // A copy of row ARow's cells, read as a taken row: one block for the
+    // cells the row holds, however many columns the grid has.
+    TTakenRow CopyRow(int ARow) const;
 
     // Keys that stay with a row (a column) through every insert, delete,
     // move and swap, so that who remembers a cell finds it again after the

@@ -468,6 +468,27 @@ TObject* TGridCells::TTakenRow::Object(int ACol) const {
     return !row_ || ACol < 0 || ACol >= static_cast<int>(row_->objects.size()) ? nullptr : row_->objects[size_t(ACol)];
 }
 
+int TGridCells::TTakenRow::CellExtent() const {
+    return row_ ? std::max(row_->TextCount(), static_cast<int>(row_->objects.size())) : 0;
+}
+
+TGridCells::TTakenRow TGridCells::CopyRow(int ARow) const {
+    const Row* r = RowAt(ARow);
+    if (!r) return TTakenRow();
+    Row* copy = Row::Make(*arena_, r->isPacked ? r->endCount : 0, r->isPacked ? r->packedLen : 0);
+    copy->isPacked = r->isPacked;
+    if (r->isPacked) {
+        copy->endCount = r->endCount;
+        copy->packedLen = r->packedLen;
+        std::copy_n(r->Ends(), r->endCount, copy->Ends());
+        std::copy_n(r->Chars(), r->packedLen, copy->Chars());
+    } else {
+        copy->texts = r->texts;
+    }
+    copy->objects = r->objects;
+    return TTakenRow(copy, arena_);
+}
+
 TGridCells::TTakenRow TGridCells::TakeRow(int ARow) {
     rowKeys_.Set(ARow, 0);
     Row* r = RowAt(ARow);

@@ -37,13 +37,16 @@ public:
     }
     void SetItems(const TStringList& Value) { Items().Assign(Value); }
     // Empty and nil past the saved columns.
+    // A row still as it was taken is read where it lies, without the list.
     String Text(int ACol) const {
         if (FBlank) return String();
-        return ACol >= 0 && ACol < Items().Count() ? FItems[ACol] : String();
+        if (FRowCells >= 0) return ACol >= 0 && ACol < FRowCells ? String(FRow.TextView(ACol)) : String();
+        return ACol >= 0 && ACol < FItems.Count() ? FItems[ACol] : String();
     }
     TObject* Object(int ACol) const {
         if (FBlank) return nullptr;
-        return ACol >= 0 && ACol < Items().Count() ? FItems.Objects(ACol) : nullptr;
+        if (FRowCells >= 0) return ACol >= 0 && ACol < FRowCells ? FRow.Object(ACol) : nullptr;
+        return ACol >= 0 && ACol < FItems.Count() ? FItems.Objects(ACol) : nullptr;
     }
     // The saved columns, without unpacking them.
     int CellCount() const { return FRowCells >= 0 ? FRowCells : FItems.Count(); }
@@ -71,6 +74,19 @@ public:
     void TakeCells(TGridCells::TTakenRow&& Row, int Count);
     // Count empty cells, made when first asked for.
     void MakeBlank(int Count);
+    // Each cell that may hold something, in order of column, without
+    // making the list: a row of a grid of millions of columns that holds a
+    // few cells is visited at those.
+    template <class F>
+    void ForEachCell(F&& Visit) const {
+        if (FBlank) return;
+        if (FRowCells >= 0) {
+            const int n = std::min(FRowCells, FRow.CellExtent());
+            for (int c = 0; c < n; ++c) Visit(c, FRow.TextView(c), FRow.Object(c));
+            return;
+        }
+        for (int c = 0; c < FItems.Count(); ++c) Visit(c, std::u16string_view(FItems[c]), FItems.Objects(c));
+    }
     String DisplayName() const override { return u"TGridItem"; }
 
 private:

@@ -229,16 +229,11 @@ TGridItem* TExStringGrid::OwnHiddenItem(int ARow) {
     return nullptr;
 }
 
+// The row's cells are copied as the store holds them and become the list
+// only when it is asked for: hiding a row of a grid of millions of columns
+// copies the cells it holds.
 void TExStringGrid::CopyRowOut(int ARow, TGridItem& Item) {
-    int n = TotalColCount();
-    TStringList& items = Item.Items();
-    items.BeginUpdate();
-    items.Clear();
-    items.AddItems(n, [&](int c, String& s, TObject*& object) {
-        s = GridCellView(c, ARow);
-        object = GetGridObject(c, ARow);
-    });
-    items.EndUpdate();
+    Item.TakeCells(Data().CopyRow(ARow), TotalColCount());
     Item.Height = RowHeights(ARow);
     Item.RowKey = Data().PeekRowKey(ARow);
 }
@@ -328,11 +323,10 @@ void TExStringGrid::CopyRowIn(const TGridItem& Item, int ARow) {
             SetRowHeightsFrom(ARow, std::min(ARow + Item.Run, RowCount()), [h](int, int) { return h; });
         return;
     }
-    const TStringList& items = Item.Items();
-    for (int c = 0; c < items.Count(); ++c) {
-        SetGridCell(c, ARow, items[c]);
-        SetGridObject(c, ARow, items.Objects(c));
-    }
+    Item.ForEachCell([&](int c, std::u16string_view Text, TObject* Object) {
+        SetGridCell(c, ARow, Text);
+        SetGridObject(c, ARow, Object);
+    });
     if (Item.Height > 0) SetRowHeights(ARow, Item.Height);
     Data().SetRowKey(ARow, Item.RowKey);
 }

@@ -675,3 +675,24 @@ TEST(ExGridHeldCells, TheGroupSortOfTheTallestGridSortsItsNodesChildren) {
     EXPECT_EQ(column(1, 6), (std::vector<String>{u"first", u"c", u"b", u"a", u"", u"between"}));
     EXPECT_EQ(column(last - 3, last), (std::vector<String>{u"second", u"z", u"y", u""}));
 }
+
+// A row of the widest grid hidden and shown again keeps the cells it holds
+// at their columns, read while hidden as while shown.
+TEST(ExGridHeldCells, ARowOfTheWidestGridHiddenAndShownKeepsItsCells) {
+    constexpr int last = GridExtentLimit - 1;
+    TExStringGrid g(nullptr);
+    LoadOwnText(g, IntToStr(GridExtentLimit) + u",3\r\n0,1,x\r\n" + IntToStr(last) + u",1,y\r\n5,2,z\r\n");
+    g.HideRow(1);
+    ASSERT_EQ(g.RowCount(), 2);
+    EXPECT_EQ(g.AllCells(0, 1), u"x");
+    EXPECT_EQ(g.AllCells(last, 1), u"y");
+    EXPECT_EQ(g.AllCells(1, 1), u"");
+    EXPECT_EQ(g.GetGridCell(5, 1), u"z");  // the row below moved up
+    g.UnHideRowsAll();
+    ASSERT_EQ(g.RowCount(), 3);
+    EXPECT_EQ(g.GetGridCell(0, 1), u"x");
+    EXPECT_EQ(g.GetGridCell(last, 1), u"y");
+    EXPECT_EQ(g.GetGridCell(1, 1), u"");
+    EXPECT_EQ(g.GetGridCell(5, 2), u"z");
+    EXPECT_EQ(g.Data().CellExtent(1), GridExtentLimit);
+}

@@ -30,6 +30,12 @@ struct THeldRange {
     bool Real;
 };
 
+// The real columns the range's lie between: shown columns map to real ones
+// in order, so they lie between those of its ends.
+std::pair<int, int> RealColumns(TExStringGrid& G, const THeldRange& R) {
+    return {std::max(0, R.Real ? R.C0 : G.RealColIndex(R.C0)), R.Real ? R.C1 : G.RealColIndex(R.C1)};
+}
+
 // Each cell of the range the store holds (a text or an object), as its
 // place in the walk down the columns (column by column, row by row within
 // a column, H rows a column), in the walk's order. The walk steps from one
@@ -37,10 +43,8 @@ struct THeldRange {
 // millions of columns or rows are nearly all of them.
 std::vector<long long> HeldPlacesDownColumns(TExStringGrid& G, const THeldRange& R, long long H) {
     const TGridCells& store = G.Data();
-    // Shown columns map to real ones in order, so the range's real columns
-    // lie between those of its ends; hidden ones among them are left out.
-    const int lo = std::max(0, R.Real ? R.C0 : G.RealColIndex(R.C0));
-    const int hi = R.Real ? R.C1 : G.RealColIndex(R.C1);
+    // Hidden columns among the range's real ones are left out.
+    const auto [lo, hi] = RealColumns(G, R);
     const bool skipHidden = !R.Real && G.NumHiddenColumns() > 0;
     std::vector<long long> places;
     const int rowEnd = std::min(R.REnd, store.RowExtent() - 1);
@@ -60,8 +64,7 @@ std::vector<long long> HeldPlacesDownColumns(TExStringGrid& G, const THeldRange&
 // The cell slots the store keeps in the range: what making the held places reads.
 long long HeldSlots(TExStringGrid& G, const THeldRange& R) {
     const TGridCells& store = G.Data();
-    const int lo = std::max(0, R.Real ? R.C0 : G.RealColIndex(R.C0));
-    const int hi = R.Real ? R.C1 : G.RealColIndex(R.C1);
+    const auto [lo, hi] = RealColumns(G, R);
     long long slots = 0;
     const int rowEnd = std::min(R.REnd, store.RowExtent() - 1);
     for (int r = std::max(R.R0, 0); r <= rowEnd; ++r) slots += std::max(0, std::min(hi + 1, store.CellExtent(r)) - lo);

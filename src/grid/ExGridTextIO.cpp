@@ -538,6 +538,15 @@ TExGridTools::TReplacingRows::~TReplacingRows() {
 
 namespace {
 
+// Writes V's decimal digits at To, without a String for the number (a
+// save writes millions of them); gives how many.
+std::size_t PutDigits(Char* To, int V) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, V).ptr;
+    std::copy(digits, end, To);
+    return std::size_t(end - digits);
+}
+
 // A cell's line of the own text format: its column, its row and its text
 // with line breaks escaped. A text without control characters is its own
 // escape, as most are, and goes out without a copy.
@@ -545,10 +554,8 @@ template <class TOut>
 void PutCellLine(TOut& Out, int Col, int Row, std::u16string_view Text) {
     Char head[32];
     std::size_t n = 0;
-    char digits[16];
     for (int v : {Col, Row}) {
-        const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
-        for (const char* d = digits; d < end; ++d) head[n++] = Char(*d);
+        n += PutDigits(head + n, v);
         head[n++] = u',';
     }
     Out.Write(std::u16string_view(head, n));
@@ -557,20 +564,15 @@ void PutCellLine(TOut& Out, int Col, int Row, std::u16string_view Text) {
     Out.Write(std::u16string_view(CRLF));
 }
 
-// A width line: "cw ", the column and its width. Made without a String for
-// each number, as a grid may declare millions of columns.
+// A width line: "cw ", the column and its width; a grid may declare
+// millions of columns.
 template <class TOut>
 void PutWidthLine(TOut& Out, int Col, int Width) {
     Char line[48] = {u'c', u'w', u' '};
     std::size_t n = 3;
-    char digits[16];
-    const auto put = [&](int V) {
-        const auto end = std::to_chars(digits, digits + sizeof digits, V).ptr;
-        for (const char* d = digits; d < end; ++d) line[n++] = Char(*d);
-    };
-    put(Col);
+    n += PutDigits(line + n, Col);
     line[n++] = u',';
-    put(Width);
+    n += PutDigits(line + n, Width);
     line[n++] = u'\r';
     line[n++] = u'\n';
     Out.Write(std::u16string_view(line, n));

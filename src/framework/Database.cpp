@@ -17,7 +17,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
-#include <QTemporaryDir>
+#include <QDir>
+#include <QFile>
 
 #include <sqlite3.h>
 
@@ -29,8 +30,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -481,17 +484,30 @@ String NoFileThere(const struct stat& St) {
     return u"is not a file";
 }
 
+// How often a read looks at a journal or log that it finds but cannot open
+// (a writer removed it meanwhile, and may have made another), before it
+// takes it for one that cannot be read.
+constexpr int kLooksAtWhatStandsBeside = 100;
+
 TBeside WhatStandsAt(const String& name) {
-    TBeside beside;
+    const std::string native = StringToUtf8(name);
     struct stat st{};
-    if (::stat(StringToUtf8(name).c_str(), &st) != 0) {
-        if (errno != ENOENT) beside = {TBeside::Other, u"cannot be looked at: " + Utf8ToString(std::strerror(errno))};
-        return beside;
-    }
-    if (!S_ISREG(st.st_mode)) return {TBeside::Other, NoFileThere(st)};
     String reason;
-    const int fd = files::OpenRegularFile(name, O_RDONLY, reason);
-    if (fd < 0) return {TBeside::Other, u"cannot be read: " + reason};
+    int fd = -1;
+    // A writer makes its journal at the start of each change and removes it
+    // when it commits: one gone by the time it is opened is no journal, as
+    // the engine takes it, and one made anew meanwhile is looked at afresh.
+    for (int look = 1; fd < 0; ++look) {
+        if (::stat(native.c_str(), &st) != 0) {
+            if (errno == ENOENT) return {};
+            return {TBeside::Other, u"cannot be looked at: " + Utf8ToString(std::strerror(errno))};
+        }
+        if (!S_ISREG(st.st_mode)) return {TBeside::Other, NoFileThere(st)};
+        fd = files::OpenRegularFile(name, O_RDONLY, reason);
+        // A file that cannot be opened look after look is one that cannot be read.
+        if (fd < 0 && look == kLooksAtWhatStandsBeside) return {TBeside::Other, u"cannot be read: " + reason};
+    }
+    TBeside beside;
     unsigned char first = 0;
     beside.Kind = TBeside::File;
     beside.Holds = ::pread(fd, &first, 1, 0) == 1 && first != 0;
@@ -633,7 +649,127 @@ String CopyWithJournal(int File, const String& FileName, const String& Folder) {
     return reason;
 }
 
+// ----- the private copies: each in a folder of its own in the temporary
+// folder, readable by its user alone, which its reader holds a lock on for
+// as long as it reads. A folder whose lock nobody holds is what a reader
+// that was killed, crashed or lost its power left: the next read removes
+// it, however young, and never one whose reader reads on, however old.
+
+// The start of the name of every copy's folder, which no other folder of
+// the program's shares.
+constexpr std::string_view kCopyFolderPrefix = "configurator-dbcopy-";
+
+std::string TemporaryFolder() { return QFile::encodeName(QDir::tempPath()).toStdString(); }
+
+// Removes what the folder that Dir reads holds (a copy holds files only:
+// the database, its journal, its log and the engine's shared memory).
+void EmptyFolder(int Dir) {
+    const int listing = ::dup(Dir);
+    if (listing < 0) return;
+    DIR* const d = ::fdopendir(listing);
+    if (!d) {
+        ::close(listing);
+        return;
+    }
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(d))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
+    ::closedir(d);
+    for (const std::string& name : names) ::unlinkat(Dir, name.c_str(), 0);
+}
+
+// Whether Name in the folder Parent still is the folder that Dir reads.
+bool StillAt(int Parent, const char* Name, int Dir) {
+    struct stat held{}, named{};
+    return ::fstat(Dir, &held) == 0 && ::fstatat(Parent, Name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+// Removes the copies in the temporary folder whose reader is gone: those of
+// this user whose lock can be taken. Another reader may take the same look
+// at the same time; whoever takes a lock first removes that folder.
+void RemoveCopiesOfReadersGone() {
+    const std::string temporary = TemporaryFolder();
+    DIR* const d = ::opendir(temporary.c_str());
+    if (!d) return;
+    const int parent = ::dirfd(d);
+    while (const dirent* e = ::readdir(d)) {
+        if (!std::string_view(e->d_name).starts_with(kCopyFolderPrefix)) continue;
+        const int dir = ::openat(parent, e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (dir < 0) continue;
+        struct stat st{};
+        const bool ours = ::fstat(dir, &st) == 0 && st.st_uid == ::geteuid();
+        if (ours && ::flock(dir, LOCK_EX | LOCK_NB) == 0 && StillAt(parent, e->d_name, dir)) {
+            EmptyFolder(dir);
+            ::unlinkat(parent, e->d_name, AT_REMOVEDIR);
+        }
+        ::close(dir);  // and the lock with it
+    }
+    ::closedir(d);
+}
+
+// The folder of one private copy, held (locked) from its making until it is
+// removed with the connection.
+class TCopyFolder {
+public:
+    TCopyFolder() = default;
+    TCopyFolder(const TCopyFolder&) = delete;
+    TCopyFolder& operator=(const TCopyFolder&) = delete;
+    ~TCopyFolder() {
+        if (dir_ < 0) return;
+        EmptyFolder(dir_);
+        ::rmdir(path_.c_str());
+        ::close(dir_);
+    }
+    // Makes the folder and takes its lock; empty when done, else why not.
+    String Make() {
+        const std::string temporary = TemporaryFolder();
+        for (;;) {
+            std::string name = temporary + "/" + std::string(kCopyFolderPrefix) + "XXXXXX";
+            if (!::mkdtemp(name.data())) return Utf8ToString(std::strerror(errno));  // only its user may enter it
+            const int dir = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (dir < 0) {
+                const int error = errno;
+                ::rmdir(name.c_str());
+                return Utf8ToString(std::strerror(error));
+            }
+            // Until the lock is taken another read may take the folder for a
+            // leftover: it holds the lock while it removes the folder, so
+            // the folder still at its name once the lock is ours is ours.
+            if (::flock(dir, LOCK_EX) != 0) {
+                const int error = errno;
+                ::close(dir);
+                ::rmdir(name.c_str());
+                return Utf8ToString(std::strerror(error));
+            }
+            if (StillAt(AT_FDCWD, name.c_str(), dir)) {
+                dir_ = dir;
+                path_ = std::move(name);
+                return {};
+            }
+            ::close(dir);  // removed meanwhile: another is made
+        }
+    }
+    String Path() const { return Utf8ToString(path_); }
+
+private:
+    int dir_ = -1;
+    std::string path_;
+};
+
 }  // namespace
+
+// The engine took a journal for one to roll back, which a read-only
+// connection cannot do: one that a writer removed between the engine's look
+// and its open, which the engine takes for hot to be safe. Message is what
+// the read says should the journal still stand so when its wait is over.
+struct TJournalTakenForHot {
+    String Message;
+};
+
+bool EngineTookAJournalForHot(sqlite3* Engine) {
+    return Engine && sqlite3_extended_errcode(Engine) == SQLITE_READONLY_ROLLBACK;
+}
 
 struct TDatabase::Impl {
     String fileName;
@@ -644,7 +780,7 @@ struct TDatabase::Impl {
     QSqlDatabase db;
     TOpening opening = TOpening::Shared;
     // The folder of a private copy, for as long as the connection reads it.
-    std::unique_ptr<QTemporaryDir> copyFolder;
+    std::unique_ptr<TCopyFolder> copyFolder;
     // The file, its log and its journal as they were when the connection
     // was made: what a read that takes no lock, or reads a copy, is only as
     // good as.
@@ -680,17 +816,20 @@ struct TDatabase::Impl {
         const int fd = files::OpenRegularFile(engineFile, O_RDONLY, reason);
         if (fd < 0) FailOpen(reason);
         const bool locked = TakeReadersLock(fd, waitUntil);
-        copyFolder = std::make_unique<QTemporaryDir>();
+        copyFolder = std::make_unique<TCopyFolder>();
         if (!locked) reason = u"database is locked";
-        else if (!copyFolder->isValid())
+        else if (const String failure = copyFolder->Make(); !failure.empty())
             reason = u"its rollback journal is rolled back in a copy, for which no temporary folder could be made: " +
-                     S16(copyFolder->errorString());
-        else if (const String failure = CopyWithJournal(fd, engineFile, S16(copyFolder->path())); !failure.empty())
+                     failure;
+        else if (const String failure = CopyWithJournal(fd, engineFile, copyFolder->Path()); !failure.empty())
             reason = u"its rollback journal is rolled back in a copy, which could not be made in \"" +
-                     S16(copyFolder->path()) + u"\": " + failure;
+                     copyFolder->Path() + u"\": " + failure;
         ::close(fd);  // and the lock with it
-        if (!reason.empty()) FailOpen(reason);
-        return PathJoin(S16(copyFolder->path()), u"db");
+        if (!reason.empty()) {
+            copyFolder.reset();
+            FailOpen(reason);
+        }
+        return PathJoin(copyFolder->Path(), u"db");
     }
     // A read writes nothing beside the file: HowToOpen says how.
     void Connect() {
@@ -727,7 +866,12 @@ struct TDatabase::Impl {
         if (opening == TOpening::OwnLogIndex && !probe.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE")))
             FailOpen(S16(probe.lastError().text()));
         // SQLite opens any file; the first read tells whether it is a database.
-        if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) FailOpen(S16(probe.lastError().text()));
+        if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+            const String failure = u"Cannot open database \"" + fileName + u"\": " + S16(probe.lastError().text());
+            if (opening == TOpening::Shared && EngineTookAJournalForHot(SqliteHandle(db)))
+                throw TJournalTakenForHot{failure};
+            throw EDatabaseError(failure);
+        }
         // Sorts keep to memory, where the query's limit sees them, rather
         // than fill the disk with temporary files.
         probe.exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
@@ -741,6 +885,22 @@ struct TDatabase::Impl {
                 !(MarkOf(engineFile + u"-journal") == journalMark));
     }
     TDbResult Run(const String& sql, const TDbLimits& Limits);
+    // Runs Step, which connects when not connected, and runs it again after
+    // a nap, judged afresh, while the engine takes a journal for hot that
+    // then stands no longer (or is read from a copy), within the read's wait.
+    template <class TStep>
+    auto Judged(TStep Step) {
+        for (;;) {
+            try {
+                return Step();
+            } catch (const TJournalTakenForHot& taken) {
+                if (std::chrono::steady_clock::now() >= waitUntil) throw EDatabaseError(taken.Message);
+                Disconnect();
+                ::usleep(1000);
+            }
+        }
+    }
+    bool Connected() const { return !connection.isEmpty(); }
     [[noreturn]] void FailOpen(const String& reason) const {
         throw EDatabaseError(u"Cannot open database \"" + fileName + u"\": " + reason);
     }
@@ -748,6 +908,8 @@ struct TDatabase::Impl {
 
 TDatabase::TDatabase(const String& fileName) : impl_(std::make_unique<Impl>()) {
     EnsureQtApplication();
+    // Copies that readers killed or crashed left go at the next read.
+    RemoveCopiesOfReadersGone();
     impl_->fileName = fileName;
     impl_->StartWaiting();
     if (!FileExists(fileName)) impl_->FailOpen(u"the file does not exist");
@@ -764,7 +926,7 @@ TDatabase::TDatabase(const String& fileName) : impl_(std::make_unique<Impl>()) {
         TDesktopReading(fileName, TDbLimits{}).Open();
         return;
     }
-    impl_->Connect();
+    impl_->Judged([this] { impl_->Connect(); });
 }
 
 TDatabase::~TDatabase() = default;
@@ -774,14 +936,16 @@ const String& TDatabase::FileName() const { return impl_->fileName; }
 TDbResult TDatabase::Query(const String& sql, const TDbLimits& Limits) {
     if (impl_->desktop) return TDesktopReading(impl_->fileName, Limits).Query(sql);
     impl_->StartWaiting();
-    if (impl_->Stale()) impl_->Connect();
-    TDbResult result = impl_->Run(sql, Limits);
-    // Written under the read: read again, through the writer's log.
-    if (impl_->Stale()) {
-        impl_->Connect();
-        result = impl_->Run(sql, Limits);
-    }
-    return result;
+    return impl_->Judged([&] {
+        if (!impl_->Connected() || impl_->Stale()) impl_->Connect();
+        TDbResult result = impl_->Run(sql, Limits);
+        // Written under the read: read again, through the writer's log.
+        if (impl_->Stale()) {
+            impl_->Connect();
+            result = impl_->Run(sql, Limits);
+        }
+        return result;
+    });
 }
 
 TDbResult TDatabase::Impl::Run(const String& sql, const TDbLimits& Limits) {
@@ -794,6 +958,7 @@ TDbResult TDatabase::Impl::Run(const String& sql, const TDbLimits& Limits) {
     const auto refuse = [&](const QSqlError& error) {
         watch.NoteTooBig(error);
         if (watch.Reason() != TQueryWatch::None) watch.Fail();
+        if (opening == TOpening::Shared && EngineTookAJournalForHot(engine)) throw TJournalTakenForHot{S16(error.text())};
         throw EDatabaseError(S16(error.text()));
     };
     if (!q.exec(statement)) refuse(q.lastError());

@@ -5,6 +5,7 @@
 #include "support/StandInDatabaseReader.h"
 #include "support/TempDir.h"
 #include "support/UserNamespace.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +17,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <atomic>
 #include <climits>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <future>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -1089,4 +1094,238 @@ TEST(Database, AReadBesideAWriterThatWritesInALoopGivesTheRowsCommitted) {
     WriteFixtureFile(stop, "x");
     EXPECT_TRUE(writer.WaitFor(60000));
     EXPECT_EQ(refusals, std::vector<String>{});
+}
+
+namespace {
+
+// A program that stands beside the reads in a loop until stopped (two
+// minutes at most): Loop is Python that runs while going() holds, with the
+// database's name in db.
+class TLoopBeside {
+public:
+    TLoopBeside(const TempDir& Dir, const std::string& Database, const std::string& Loop) {
+        Dir.write("beside.py",
+                  "import os, sqlite3, sys, time\n"
+                  "db = sys.argv[1]\n"
+                  "end = time.time() + 120\n"
+                  "def going(): return time.time() < end and not os.path.exists(sys.argv[3])\n"
+                  "open(sys.argv[2], 'w').close()\n" +
+                      Loop);
+        started_ = signals_.file("started");
+        stop_ = signals_.file("stop");
+        program_.Start(u"/usr/bin/python3", {P(Dir.file("beside.py")), P(Dir.file(Database)), P(started_), P(stop_)});
+        for (int i = 0; i < 3000 && ::access(started_.c_str(), F_OK) != 0; ++i) ::usleep(20000);
+        EXPECT_EQ(::access(started_.c_str(), F_OK), 0) << "the program beside did not start";
+    }
+    ~TLoopBeside() {
+        WriteFixtureFile(stop_, "x");
+        EXPECT_TRUE(program_.WaitFor(60000));
+        EXPECT_EQ(program_.ExitCode(), 0) << "the program beside failed";
+    }
+
+private:
+    const TempDir signals_;  // apart, so that the file's folder is the program's alone
+    std::string started_, stop_;
+    TProcess program_;
+};
+
+// Reads the meters of File Times times, each in a connection of its own:
+// the refusals, and a failure where a count went below the one before.
+std::vector<String> RefusalsOfReads(const String& File, int Times) {
+    std::vector<String> refusals;
+    long long last = 0;
+    for (int i = 0; i < Times; ++i) {
+        try {
+            TDatabase db(File);
+            const long long count = StrToInt64(db.Query(u"SELECT count(*) FROM meters").Rows.at(0).at(0).Text);
+            EXPECT_GE(count, std::max(1LL, last));  // committed rows never go
+            last = count;
+        } catch (const EDatabaseError& e) {
+            refusals.push_back(e.Message());
+        }
+    }
+    return refusals;
+}
+
+}  // namespace
+
+// A writer makes the journal of a file at the start of each change and
+// removes it when it commits, and a log goes with the last connection: a
+// read that found one may find it gone by the time it opens it. Such a
+// journal or log is none, as the engine takes it, and one made anew
+// meanwhile is looked at again: of many reads beside each of these, none is
+// refused and each gives the rows committed so far (of 400 reads beside a
+// program that made and removed a journal, about a quarter were refused as
+// "cannot be read: No such file or directory").
+TEST(Database, AJournalOrLogGoneByTheTimeItIsOpenedIsNoneAndTheReadGoesOn) {
+    const struct {
+        const char* what;
+        const char* journal;
+        std::string loop;
+    } cases[] = {
+        {"a writer that commits in a loop", "DELETE",
+         "c = sqlite3.connect(db, isolation_level=None)\n"
+         "while going(): c.execute(\"INSERT INTO meters VALUES (3, 'Tank')\")\n"},
+        {"a writer that opens, commits and closes in a loop", "DELETE",
+         "while going():\n"
+         "    c = sqlite3.connect(db, isolation_level=None)\n"
+         "    c.execute(\"INSERT INTO meters VALUES (3, 'Tank')\")\n"
+         "    c.close()\n"},
+        {"a writer in log mode that opens, commits and closes in a loop", "WAL",
+         "while going():\n"
+         "    c = sqlite3.connect(db, isolation_level=None)\n"
+         "    c.execute(\"INSERT INTO meters VALUES (3, 'Tank')\")\n"
+         "    c.close()\n"},
+        {"a program that makes and removes an empty journal", "DELETE",
+         "while going():\n"
+         "    open(db + '-journal', 'w').close()\n"
+         "    os.remove(db + '-journal')\n"},
+        {"a program that makes and removes a journal that holds nothing to roll back", "DELETE",
+         "while going():\n"
+         "    with open(db + '-journal', 'wb') as j: j.write(bytes(512))\n"
+         "    os.remove(db + '-journal')\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        MakeMeters(dir, "plant.db", c.journal, Nothing);
+        TLoopBeside beside(dir, "plant.db", c.loop);
+        EXPECT_EQ(RefusalsOfReads(P(dir.file("plant.db")), 40), std::vector<String>{});
+    }
+}
+
+namespace {
+
+// Sets the variable Name of the environment of this process and of the
+// programs it starts to Value, for as long as it lives.
+class TEnvironmentAt {
+public:
+    TEnvironmentAt(const char* Name, const std::string& Value) : name_(Name) {
+        if (const char* was = std::getenv(Name)) was_ = was;
+        ::setenv(Name, Value.c_str(), 1);
+    }
+    ~TEnvironmentAt() {
+        if (was_) ::setenv(name_, was_->c_str(), 1);
+        else ::unsetenv(name_);
+    }
+    TEnvironmentAt(const TEnvironmentAt&) = delete;
+    TEnvironmentAt& operator=(const TEnvironmentAt&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> was_;
+};
+
+// The program that reads a database as the configurator does, beside the test.
+String DatabaseReader() {
+    char self[PATH_MAX] = {};
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string folder(self, n > 0 ? std::size_t(n) : 0);
+    return P(folder.substr(0, folder.rfind('/')) + "/read_database");
+}
+
+// The lines a reader reported.
+std::vector<std::string> LinesOf(const std::string& File) {
+    std::vector<std::string> lines;
+    std::ifstream in(File);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Whether what Folder holds, and what each folder in it holds, is its
+// user's alone.
+std::vector<std::string> OpenToOthers(const std::string& Folder) {
+    std::vector<std::string> open;
+    for (const std::string& name : FilesIn(Folder)) {
+        const std::string path = Folder + "/" + name;
+        struct stat st{};
+        if (::lstat(path.c_str(), &st) != 0) continue;
+        if ((st.st_mode & 077) != 0) open.push_back(name);
+        if (S_ISDIR(st.st_mode))
+            for (const std::string& inner : OpenToOthers(path)) open.push_back(name + "/" + inner);
+    }
+    return open;
+}
+
+}  // namespace
+
+// What a read makes it removes, also when it is killed: a private copy (a
+// read through a journal left mid-transaction, or beside a writer whose
+// journal it finds) that a killed read left in the temporary folder goes
+// at the next read, while the copy of a reader that reads on is never
+// touched (neither it nor a read beside it is ever refused), and no copy is
+// open to another user. The temporary folder is as it was before.
+TEST(Database, ACopyThatAKilledReadLeftGoesAtTheNextRead) {
+    const struct {
+        const char* what;
+        bool hotJournal;       // else a file kept in a rollback journal, its writer beside
+        const char* reader;    // "hold": killed while its copy is open; "loop": at any moment
+        int kills;
+    } cases[] = {
+        {"a read killed while its copy is open", true, "hold", 2},
+        {"reads of a journal left mid-transaction killed at any moment", true, "loop", 10},
+        {"reads beside a writer that commits in a loop killed at any moment", false, "loop", 10},
+    };
+    std::srand(unsigned(::getpid()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir, temporary;
+        if (c.hotJournal) LeaveHotJournal(dir);
+        else MakeMeters(dir, "plant.db", "DELETE", Nothing);
+        if (testing::Test::HasFatalFailure()) return;
+        const String file = P(dir.file("plant.db"));
+        const TempDir reports;
+        std::optional<TLoopBeside> writer;
+        if (!c.hotJournal)
+            writer.emplace(dir, "plant.db",
+                           "c = sqlite3.connect(db, isolation_level=None)\n"
+                           "while going(): c.execute(\"INSERT INTO meters VALUES (3, 'Tank')\")\n");
+        // The toolkit of a reader makes its runtime folder in the temporary
+        // folder when none is given.
+        const TempDir runtime;
+        ::chmod(runtime.path().c_str(), 0700);
+        const TEnvironmentAt runtimeAt("XDG_RUNTIME_DIR", runtime.path());
+        const TEnvironmentAt temporaryAt("TMPDIR", temporary.path());
+        const std::map<std::string, TStanding> before = SnapshotOf(temporary.path());
+        // This process reads beside the readers that are killed.
+        std::atomic<bool> killing{true};
+        std::vector<String> refusedHere;
+        std::thread beside([&] {
+            while (killing) {
+                const std::vector<String> refusals = RefusalsOfReads(file, 1);
+                refusedHere.insert(refusedHere.end(), refusals.begin(), refusals.end());
+            }
+        });
+        std::vector<std::string> reported;
+        int leftBehind = 0;
+        for (int kill = 0; kill < c.kills; ++kill) {
+            const std::string report = reports.file("report" + std::to_string(kill));
+            TProcess reader;
+            reader.Start(DatabaseReader(), {P(c.reader), file, P(report)});
+            bool reached = false;
+            if (std::string(c.reader) == "hold") {
+                reached = WaitUntil([&] { return !LinesOf(report).empty(); });
+                EXPECT_EQ(OpenToOthers(temporary.path()), std::vector<std::string>{});
+            } else {
+                // Past a read or two, then at a moment of chance within the next.
+                const std::size_t reads = 1 + std::size_t(kill % 2);
+                reached = WaitUntil([&] { return LinesOf(report).size() >= reads; });
+                ::usleep(useconds_t(std::rand() % 3000));
+            }
+            ::kill(reader.Pid(), SIGKILL);
+            EXPECT_TRUE(reader.WaitFor(60000));
+            EXPECT_TRUE(reached) << "the reader did not read";
+            leftBehind = std::max(leftBehind, int(FilesIn(temporary.path()).size()));
+            for (const std::string& line : LinesOf(report)) reported.push_back(line);
+        }
+        killing = false;
+        beside.join();
+        writer.reset();
+        for (const std::string& line : reported)
+            EXPECT_TRUE(line == "open" || line.starts_with("read ")) << line;
+        EXPECT_EQ(refusedHere, std::vector<String>{});
+        EXPECT_EQ(RefusalsOfReads(file, 1), std::vector<String>{});
+        EXPECT_EQ(ChangesBetween(before, SnapshotOf(temporary.path())), std::vector<std::string>{})
+            << leftBehind << " entries stood at most in the temporary folder after a kill";
+    }
 }

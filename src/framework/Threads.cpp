@@ -1,4 +1,5 @@
 #include "framework/Threads.h"
+#include "framework/SyncCalls.h"
 
 #include <chrono>
 #include <deque>
@@ -61,6 +62,11 @@ void Sleep(Cardinal Milliseconds) {
     if (self) self->WaitWhileSuspended();
     std::this_thread::sleep_for(std::chrono::milliseconds(Milliseconds));
     if (self) self->WaitWhileSuspended();
+}
+
+std::size_t CallsWaitingForTheMainThread() {
+    std::lock_guard lock(SyncMutex);
+    return SyncList.size();
 }
 
 void SetWakeMainThread(std::function<void()> Wake) {

@@ -6,6 +6,8 @@
 #include "framework/Forms.h"
 #include "framework/Menus.h"
 #include "framework/Simulate.h"
+#include "framework/SyncCalls.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -288,7 +290,7 @@ TEST(FlatButtonInput, ClearingSlowDeceaseWithAStepWaitingEndsCleanly) {
     SimulateMouseMove(d.ok, 30, 5);
     SimulateMouseMove(d.other, 30, 5);
     // The interface thread is busy past a tick: the thread's step is waiting for it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(WaitUntil([] { return CallsWaitingForTheMainThread() > 0; }));
     d.ok->SetSlowDecease(false);
     EXPECT_EQ(d.ok->HotTrackStep(), 0);
     EXPECT_EQ(d.ok->FadeThread(), nullptr);

@@ -2,6 +2,7 @@
 
 #include "support/LateAnswer.h"
 #include "support/TempDir.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -194,7 +195,7 @@ TEST(Serial, ReadWaitsForItsTimeOut) {
     EXPECT_EQ(port.InQueCount(), 0);
 
     pty.Write("abc");
-    for (int i = 0; i < 100 && port.InQueCount() < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(WaitUntil([&] { return port.InQueCount() >= 3; }));
     EXPECT_EQ(port.InQueCount(), 3);
     port.PurgeIn();
     EXPECT_EQ(port.Read(10, 50), "");
@@ -363,12 +364,16 @@ TEST(Serial, AnExceptionOfAnEventCallbackIsReportedAndTheThreadGoesOn) {
     events.OnError = [&](const String& message) {
         std::lock_guard lock(m);
         errors.push_back(message);
+        cv.notify_all();
     };
     port.StartEvents(events);
     pty.Write("!");
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // two separate reads
-    pty.Write("\xE5");
     std::unique_lock lock(m);
+    // Two separate reads: the second byte only once the first was handled.
+    ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(20), [&] { return !errors.empty(); }));
+    lock.unlock();
+    pty.Write("\xE5");
+    lock.lock();
     ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(20), [&] { return !received.empty(); }));
     EXPECT_EQ(received, "\xE5");
     EXPECT_EQ(errors, std::vector<String>{u"garbled frame"});

@@ -2,6 +2,7 @@
 
 #include "support/LateAnswer.h"
 #include "support/NetNamespace.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -104,8 +105,9 @@ TEST(Udp, ReceiveWaitsForItsTimeOutAndPollingReturnsAtOnce) {
 
     TUdpSocket other;
     other.SendTo(u"127.0.0.1", s.LocalPort(), "x");
-    // A datagram already waiting is found by a poll without waiting.
-    for (int i = 0; i < 100 && !s.ReceiveFrom(d, 0); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // A datagram already waiting is found by a poll without waiting (polled
+    // until it has arrived, however late a busy machine delivers it).
+    EXPECT_TRUE(WaitUntil([&] { return s.ReceiveFrom(d, 0); }));
     EXPECT_EQ(d.Data, "x");
 }
 
@@ -173,11 +175,15 @@ TEST(Udp, ListenerHandsOverEveryDatagramAndStopsCleanly) {
     // Stop wakes the idle thread and frees the port.
     listener.Stop();
     EXPECT_FALSE(listener.Active());
-    sender.SendTo(u"127.0.0.1", port, "late");
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(inbox.got.size(), 20u);  // nothing after Stop
+    // The port is free at once: a datagram sent to it now reaches its new
+    // owner, and the stopped listener hands over nothing more.
     TUdpSocket again;
-    EXPECT_NO_THROW(again.Bind(u"127.0.0.1", port));
+    ASSERT_NO_THROW(again.Bind(u"127.0.0.1", port));
+    sender.SendTo(u"127.0.0.1", port, "late");
+    TUdpDatagram late;
+    ASSERT_TRUE(again.ReceiveFrom(late, 20000));
+    EXPECT_EQ(late.Data, "late");
+    EXPECT_EQ(inbox.got.size(), 20u);
 }
 
 TEST(Udp, ListenerCanBeStoppedFromItsOwnCallbackAndRestarted) {
@@ -192,8 +198,7 @@ TEST(Udp, ListenerCanBeStoppedFromItsOwnCallbackAndRestarted) {
     TUdpSocket sender;
     sender.SendTo(u"127.0.0.1", listener.LocalPort(), "stop");
     ASSERT_TRUE(inbox.WaitFor(1));
-    for (int i = 0; i < 100 && listener.Active(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_FALSE(listener.Active());
+    EXPECT_TRUE(WaitUntil([&] { return !listener.Active(); }));
 
     listener.Start(u"127.0.0.1", 0);
     sender.SendTo(u"127.0.0.1", listener.LocalPort(), "again");

@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 namespace {
@@ -278,11 +280,18 @@ std::vector<std::string> Smilint_Errors(const std::string& report) {
     return errors;
 }
 
-TEST_F(MIB, EveryModelsModuleLoadsInSnmptranslate) {
-    if (Shell_Output("command -v snmptranslate").empty()) {
-        std::printf("snmptranslate is not installed (Debian package snmp): check skipped\n");
-        GTEST_SKIP();
+// A check whose tool is missing is skipped on a developer's machine; CI
+// installs the tools (scripts/deps), where a missing one is a fault, not a
+// reason to look green.
+#define CHECK_NEEDS_TOOL(Tool, Package)                                                                   \
+    if (Shell_Output("command -v " Tool).empty()) {                                                       \
+        const char* ci = std::getenv("CI");                                                               \
+        if (ci && std::strcmp(ci, "true") == 0) FAIL() << Tool " is not installed (Debian package " Package ")"; \
+        GTEST_SKIP() << Tool " is not installed (Debian package " Package "): check skipped";             \
     }
+
+TEST_F(MIB, EveryModelsModuleLoadsInSnmptranslate) {
+    CHECK_NEEDS_TOOL("snmptranslate", "snmp");
     Example();
     for (int model : SNMP_Models) {
         SCOPED_TRACE(model);
@@ -313,10 +322,7 @@ TEST_F(MIB, EveryModelsModuleLoadsInSnmptranslate) {
 }
 
 TEST_F(MIB, EveryModelsLargestModuleIsStrictSMIv2) {
-    if (Shell_Output("command -v smilint").empty()) {
-        std::printf("smilint is not installed (Debian package smitools): check skipped\n");
-        GTEST_SKIP();
-    }
+    CHECK_NEEDS_TOOL("smilint", "smitools");
     // Full read and write maps; one description left empty (the editor
     // takes no two alike), so that a generated name appears too.
     std::string read, write;

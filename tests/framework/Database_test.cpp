@@ -192,9 +192,12 @@ TEST(Database, AQueryIsStoppedAtItsLimitsWithAMessageThatNamesThem) {
         {"bytes at the limit", u"SELECT * FROM numbers", limits(0, tableBytes, 0), u""},
         {"a byte beyond", u"SELECT * FROM numbers", limits(0, tableBytes - 1, 0),
          stopped + u"its result comes to more than " + IntToStr(tableBytes - 1) + u" bytes"},
-        {"an endless view", u"SELECT * FROM endless", limits(0, 0, 0), stopped + u"its result comes to more than 256 MiB"},
-        {"an endless view, fewer rows allowed", u"SELECT * FROM endless", limits(1000000, 0, 0),
-         stopped + u"it gives more than 1000000 rows"},
+        // Rows without end are held up to the limit, which a smaller one shows
+        // as well as the default (which the blob and the text below reach).
+        {"an endless view", u"SELECT * FROM endless", limits(0, Int64(16) << 20, 0),
+         stopped + u"its result comes to more than 16 MiB"},
+        {"an endless view, fewer rows allowed", u"SELECT * FROM endless", limits(100000, 0, 0),
+         stopped + u"it gives more than 100000 rows"},
         {"an aggregate that never gives a row", u"SELECT * FROM endless_max", limits(noEnd, noEnd, 1),
          stopped + u"it took longer than 1 second"},
         {"a sort of an endless view", u"SELECT * FROM endless_sorted", limits(0, Int64(16) << 20, 0),
@@ -742,6 +745,41 @@ TEST(Database, AReadLeavesWhateverStandsBesideTheFileAsItWas) {
              MakeMeters(Dir, "plant.db", "WAL", LogOnly);
              ASSERT_EQ(::rename(Dir.file("plant.db-wal").c_str(), Dir.file("saved.log").c_str()), 0);
              ASSERT_EQ(::symlink("saved.log", Dir.file("plant.db-wal").c_str()), 0);
+         },
+         meters, [&](const TempDir&) { return both; }, false},
+        // The private copy reads the log it was given as the engine reads
+        // one at the log's name: its damaged last frame, an empty one and
+        // the shared memory beside it are what they would be there.
+        {"a link to a log whose last frame fails its checksum",
+         [&](const TempDir& Dir) {
+             MakeMeters(Dir, "plant.db", "WAL", LogOnly);
+             std::string damaged = Dir.read("plant.db-wal");
+             damaged[damaged.size() - 100] ^= 1;  // inside the last page: the row Pump
+             Dir.write("saved.log", damaged);
+             ASSERT_EQ(::unlink(Dir.file("plant.db-wal").c_str()), 0);
+             ASSERT_EQ(::symlink("saved.log", Dir.file("plant.db-wal").c_str()), 0);
+         },
+         meters, [](const TempDir&) { return std::vector<String>{u"1 Hall"}; }, false},
+        {"a link to an empty log",
+         [&](const TempDir& Dir) {
+             moved(Dir);
+             Dir.write("saved.log", "");
+             ASSERT_EQ(::symlink("saved.log", Dir.file("plant.db-wal").c_str()), 0);
+         },
+         meters, [&](const TempDir&) { return both; }, false},
+        {"a link to a log with its shared memory beside the file",
+         [&](const TempDir& Dir) {
+             MakeMeters(Dir, "plant.db", "WAL", LogAndSharedMemory);
+             ASSERT_EQ(::rename(Dir.file("plant.db-wal").c_str(), Dir.file("saved.log").c_str()), 0);
+             ASSERT_EQ(::symlink("saved.log", Dir.file("plant.db-wal").c_str()), 0);
+         },
+         meters, [&](const TempDir&) { return both; }, false},
+        {"a link to a file with a link to a log beside it",
+         [&](const TempDir& Dir) {
+             MakeMeters(Dir, "real.db", "WAL", LogOnly);
+             ASSERT_EQ(::rename(Dir.file("real.db-wal").c_str(), Dir.file("saved.log").c_str()), 0);
+             ASSERT_EQ(::symlink("saved.log", Dir.file("real.db-wal").c_str()), 0);
+             ASSERT_EQ(::symlink("real.db", Dir.file("plant.db").c_str()), 0);
          },
          meters, [&](const TempDir&) { return both; }, false},
         {"a link to a journal left by a writer that ended mid-transaction",

@@ -47,3 +47,21 @@ function(configurator_helpers_beside target)
   endif()
   add_dependencies(${target} ${copy})
 endfunction()
+
+# A case that must stay heavy gets a CTest limit of its own, its reason in a
+# comment where it is named: configurator_case_limits(<executable> <case>
+# <seconds> ...). The cases of an executable are only known once it has
+# listed them, so the limits are set by a script that CTest runs after that
+# listing; a case that the listing lacks (filtered out, renamed) is passed over.
+function(configurator_case_limits name)
+  set(script "cmake_policy(SET CMP0057 NEW)\n")
+  while(ARGN)
+    list(POP_FRONT ARGN case seconds)
+    string(APPEND script "if(\"${case}\" IN_LIST ${name}_TESTS)\n"
+                         "  set_tests_properties(\"${case}\" PROPERTIES TIMEOUT ${seconds})\n"
+                         "endif()\n")
+  endwhile()
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/${name}_case_limits.cmake)
+  file(WRITE ${file} ${script})
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
+endfunction()

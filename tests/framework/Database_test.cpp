@@ -168,7 +168,7 @@ TEST(Database, AQueryIsStoppedAtItsLimitsWithAMessageThatNamesThem) {
                  "CREATE VIEW endless_sorted AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c)"
                  "  SELECT x FROM c ORDER BY -x;"
                  "CREATE VIEW gigabyte_blob AS SELECT zeroblob(1000000000);"
-                 "CREATE VIEW long_text AS SELECT hex(zeroblob(150000000));");
+                 "CREATE VIEW long_text AS SELECT hex(zeroblob(10000000));");
     TDatabase db(P(dir.file("hostile.db")));
     const Int64 tableBytes = BytesOf(db.Query(u"SELECT * FROM numbers"));
     // 0: the default for rows and bytes, no time limit to speak of.
@@ -193,7 +193,7 @@ TEST(Database, AQueryIsStoppedAtItsLimitsWithAMessageThatNamesThem) {
         {"a byte beyond", u"SELECT * FROM numbers", limits(0, tableBytes - 1, 0),
          stopped + u"its result comes to more than " + IntToStr(tableBytes - 1) + u" bytes"},
         // Rows without end are held up to the limit, which a smaller one shows
-        // as well as the default (which the blob and the text below reach).
+        // as well as the default (which the blob below reaches).
         {"an endless view", u"SELECT * FROM endless", limits(0, Int64(16) << 20, 0),
          stopped + u"its result comes to more than 16 MiB"},
         {"an endless view, fewer rows allowed", u"SELECT * FROM endless", limits(100000, 0, 0),
@@ -204,7 +204,10 @@ TEST(Database, AQueryIsStoppedAtItsLimitsWithAMessageThatNamesThem) {
          stopped + u"its result comes to more than 16 MiB"},
         {"a blob of a gigabyte", u"SELECT * FROM gigabyte_blob", limits(0, 0, 0),
          stopped + u"its result comes to more than 256 MiB"},
-        {"a text of 300 MB", u"SELECT * FROM long_text", limits(0, 0, 0), stopped + u"its result comes to more than 256 MiB"},
+        // A value longer than the limit is refused by the engine before it
+        // is made, at the default (the blob) as at a smaller limit.
+        {"a text of 20 MB", u"SELECT * FROM long_text", limits(0, Int64(16) << 20, 0),
+         stopped + u"its result comes to more than 16 MiB"},
     };
     for (const auto& c : cases) {
         TDbResult r;

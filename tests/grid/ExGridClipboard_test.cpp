@@ -1069,6 +1069,10 @@ TEST_F(ExGridClipboard, APasteUpToTheGridsLimitGoesThroughAndOneMoreIsRefusedFir
         TExStringGrid g(nullptr);
         Editable(g);
         if (c.Insert) g.Navigation().SetClipboardPasteAction(paInsert);
+        // The other way the grid is as small as the case allows: the cells
+        // of the fixed line and one more are all that is written.
+        if (c.Columns) g.SetRowCount(2);
+        else g.SetColCount(2);
         if (c.Columns) g.SetColCount(GridExtentLimit - 2);
         else g.SetRowCount(GridExtentLimit - 2);
         const int col = c.Columns ? GridExtentLimit - 3 : 1, row = c.Columns || c.Insert ? 1 : GridExtentLimit - 3;

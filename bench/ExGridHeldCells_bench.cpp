@@ -8,6 +8,11 @@
 // - "wide": 2 rows by 2^20 columns (the far cells make both rows as wide
 //   as the grid);
 // - "tallest" and "widest": the same at 2^24, the most a grid takes.
+//
+// Each row reports its goal too (goal): the most its ratio may be, from the
+// table kGoals by the row's work and the size its grid declares.
+// scripts/bench prints every row's ratio beside its goal; a row whose work
+// has no goal there is reported as missing one.
 #include "grid/ExGrid.h"
 
 #include "framework/Encoding.h"
@@ -76,7 +81,51 @@ double Ms(const std::function<void()>& F) {
 
 using TWork = std::function<void(TExStringGrid&)>;
 
-void BM_HeldCells(benchmark::State& State, TShape Shape, TWork Work) {
+// The goal of each work: the most its ratio to the 2 x 2 grid may be, for a
+// grid of 2^20 rows or columns and for one of 2^24. A declared row or column
+// costs a few bytes and steps (its height, the store's row pointer, the
+// sort's cross-reference), the 2 x 2 grid microseconds. Each goal is the
+// work's largest ratio over the shapes of its size in one Release run on a
+// busy machine (load 30), times 3, rounded up to 1, 2 or 5 times a power of
+// ten: a work that came to cost per declared cell again (the sort's 19 GB,
+// the filter's 81 s) misses it by far.
+struct TGoal {
+    const char* Work;
+    double At2p20, At2p24;
+};
+const TGoal kGoals[] = {
+    {"Load", 500, 2e5},
+    {"Sort", 5e5, 5e6},
+    {"SortAndUnSort", 5e5, 1e6},
+    {"SortIndexed", 2e5, 2e6},
+    {"Clear", 2e5, 2e6},
+    {"FindFirst", 5e4, 5e5},
+    {"FindByRowsBack", 2e5, 5e6},
+    {"FindByColumns", 1e5, 5e5},
+    {"FindByColumnsBack", 5e4, 5e5},
+    {"RemoveDuplicates", 1e5, 2e6},
+    {"RemoveCheckedRows", 1e5, 1e6},
+    {"Filter", 2e4, 2e5},
+    {"AutoSizeCol", 5000, 2e4},
+    {"HideAndShowRows", 2e4, 2e5},
+    {"FilterNested", 5e4, 1e5},
+    {"InsertRows", 1e4, 50},  // 2^24 rows take no more: refused at once
+    {"SaveFile", 100, 1000},
+    {"SaveStream", 1e6, 1e7},
+};
+
+// The row's goal, 0 when its work has none.
+double GoalOf(const std::string& Work, const TShape& Shape) {
+    for (const TGoal& g : kGoals)
+        if (Work == g.Work) return std::max(Shape.Cols, Shape.Rows) > (1 << 20) ? g.At2p24 : g.At2p20;
+    return 0;
+}
+
+void ReportGoal(benchmark::State& State, const std::string& Work, const TShape& Shape) {
+    if (const double goal = GoalOf(Work, Shape); goal > 0) State.counters["goal"] = goal;
+}
+
+void BM_HeldCells(benchmark::State& State, TShape Shape, std::string WorkName, TWork Work) {
     const std::string large = OwnText(Shape), small = OwnText({2, 2, true});
     double best = 1e300, bestSmall = 1e300;
     for (auto _ : State) {
@@ -90,6 +139,7 @@ void BM_HeldCells(benchmark::State& State, TShape Shape, TWork Work) {
     State.counters["ms"] = best;
     State.counters["small_ms"] = bestSmall;
     State.counters["ratio"] = best / std::max(bestSmall, 1e-6);
+    ReportGoal(State, WorkName, Shape);
 }
 
 void BM_HeldCellsLoad(benchmark::State& State, TShape Shape) {
@@ -103,6 +153,7 @@ void BM_HeldCellsLoad(benchmark::State& State, TShape Shape) {
     State.counters["ms"] = best;
     State.counters["small_ms"] = bestSmall;
     State.counters["ratio"] = best / std::max(bestSmall, 1e-6);
+    ReportGoal(State, "Load", Shape);
 }
 
 void SaveFile(TExStringGrid& g) {
@@ -181,7 +232,7 @@ using TWorks = std::span<const std::pair<const char*, TWork>>;
 
 void Register(const char* WorkName, const char* ShapeName, TShape Shape, const TWork& Work) {
     benchmark::RegisterBenchmark((std::string("BM_HeldCells/") + WorkName + "/" + ShapeName).c_str(), BM_HeldCells,
-                                 Shape, Work)
+                                 Shape, std::string(WorkName), Work)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
 }

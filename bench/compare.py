@@ -26,14 +26,15 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 # (work, ours, peer, goal): ours and the peer are (binary, benchmark); a
 # peer binary "csv_peer.py" is Python's csv, its benchmark "save" or "load".
-# The goal is the least ratio of first runs (peer / ours) wanted, or None.
+# The goal is the least ratio of first runs (peer / ours) wanted (scripts/bench
+# reports a pair whose goal is None as missing one).
 PAIRS = [
     ("fill 100,000 x 20, Qt by cell", ("ColumnGrid_bench", "BM_ColumnGrid_SetCellEx_100000x20"),
      ("QtItemModel_bench", "BM_QtModel_Fill_100000x20"), 15),
     ("fill 100,000 x 20, Qt by row", ("ColumnGrid_bench", "BM_ColumnGrid_SetCellEx_100000x20"),
      ("QtItemModel_bench", "BM_QtModel_FillByRows_100000x20"), 15),
     ("delete 1,000 middle rows", ("ColumnGrid_bench", "BM_ColumnGrid_RemoveRows_1000"),
-     ("QtItemModel_bench", "BM_QtModel_RemoveRows_1000"), None),
+     ("QtItemModel_bench", "BM_QtModel_RemoveRows_1000"), 5),
     ("sort 100,000 rows, Qt numbers as numbers", ("ExGridTools_bench", "BM_QSortNumeric"),
      ("QtItemModel_bench", "BM_QtModel_SortNumeric"), 3),
     ("sort 100,000 rows, Qt numbers as text", ("ExGridTools_bench", "BM_QSortNumeric"),
@@ -56,12 +57,15 @@ STARTS = [
      ("QtBareWindow_bench", "BM_QtBareWindowShown"), 0.5, 0.5) for m in (0, 4, 10, 35)
 ]
 
-# (work, our binary, our benchmark, most cell memory wanted in KiB or None):
-# a cell store's memory after its first fill.
+# (work, our binary, our benchmark, most cell memory wanted in KiB): a cell
+# store's memory after its first fill. A form's grid and a table editor's
+# stay within the arena's first chunks; a large table's (45,308 KiB in
+# 2 MiB chunks when the goal was set) may grow by a few chunks, not by a
+# tenth of its size.
 STORES = [
     (f"cell store {size}", "CellStoreMemory_bench", f"BM_CellStoreMemory/{args}", goal)
-    for size, args, goal in (("3 x 3", "3/3", 64), ("100 x 10", "10/100", None),
-                             ("100,000 x 20", "20/100000", None))
+    for size, args, goal in (("3 x 3", "3/3", 64), ("100 x 10", "10/100", 64),
+                             ("100,000 x 20", "20/100000", 48 * 1024))
 ]
 
 # (work, our binary, our benchmark): timed in the same rounds, with no peer.

@@ -154,3 +154,79 @@ TEST_P(EditsOnDesktop, NumbersAreTypedAndShownWithTheDesktopsSeparators) {
 INSTANTIATE_TEST_SUITE_P(Desktops, EditsOnDesktop, ::testing::ValuesIn(Desktops), DesktopName);
 
 }  // namespace
+
+namespace {
+
+// Desktops whose thousands separator is neither "." nor ",": French writes a
+// narrow no-break space (an older French locale a no-break space) and Swiss
+// German a right single quotation mark, beside a decimal point.
+const TDesktopCase GroupingDesktops[] = {
+    {"C", u'.', u','},
+    {"de_DE", u',', u'.'},
+    {"fr_FR", u',', u'\u202F'},
+    {"fr_FR_nbsp", u',', u'\u00A0'},
+    {"de_CH", u'.', u'\u2019'},
+    {"tr_TR", u',', u'.'},
+};
+
+struct GroupedNumbers : OnDesktop {
+    TForm form{nullptr};
+    FloatEdit* edit = nullptr;
+    void SetUp() override {
+        form.SetBounds(100, 100, 300, 100);
+        edit = new FloatEdit(&form);
+        edit->SetParent(&form);
+        edit->SetBounds(10, 10, 200, 21);
+        form.Show();
+        edit->SetFocus();
+    }
+};
+
+// A number the edit shows in the desktop's own way stays that number when
+// the edit's precision or its type changes, and is taken when it is pasted.
+TEST_P(GroupedNumbers, StayNumbersThroughPrecisionTypeAndPaste) {
+    struct Case {
+        const char* name;
+        TDropDownEditType type;  // before
+        int precision;           // before
+        const char16_t* text;    // shown before ({D} decimal, {T} thousands separator)
+        TDropDownEditType typeAfter;
+        int precisionAfter;
+        const char16_t* clip;  // pasted over the whole text instead, when given
+        const char16_t* expect;
+    };
+    // Money shows its precision's decimals grouped, a float edit ungrouped;
+    // a type change keeps a number's text and makes anything else 0.
+    const Case cases[] = {
+        {"money, precision 2 to 3", etMoney, 2, u"1{T}234{D}50", etMoney, 3, nullptr, u"1{T}234{D}500"},
+        {"money, precision 2 to 0", etMoney, 2, u"12{T}345{T}678{D}00", etMoney, 0, nullptr, u"12{T}345{T}678"},
+        {"float, precision 1 to 3", etFloat, 1, u"1234{D}5", etFloat, 3, nullptr, u"1234{D}500"},
+        {"text to float", etString, 0, u"1{T}234{D}5", etFloat, 0, nullptr, u"1{T}234{D}5"},
+        {"text to money", etString, 0, u"1{T}234{T}567", etMoney, 0, nullptr, u"1{T}234{T}567"},
+        {"a word to float", etString, 0, u"abc", etFloat, 0, nullptr, u"0"},
+        {"a grouped number pasted", etFloat, 2, u"0{D}00", etFloat, 2, u"1{T}234{D}5", u"1234{D}50"},
+        {"a grouped whole number pasted", etFloat, 2, u"0{D}00", etFloat, 2, u"12{T}345", u"12345{D}00"},
+        {"two decimal separators pasted", etFloat, 2, u"0{D}00", etFloat, 2, u"1{D}2{D}3", u"0{D}00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        edit->SetEditType(c.type);
+        edit->SetPrecision(c.precision);
+        edit->SetText(Num(c.text));
+        if (c.clip) {
+            edit->SelectAll();
+            Clipboard().SetAsText(Num(c.clip));
+            edit->Perform(WM_PASTE);
+        } else {
+            edit->SetEditType(c.typeAfter);
+            edit->SetPrecision(c.precisionAfter);
+        }
+        EXPECT_EQ(StringToUtf8(edit->GetText()), StringToUtf8(Num(c.expect)));
+        edit->SetEditType(etString);
+        edit->SetPrecision(0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, GroupedNumbers, ::testing::ValuesIn(GroupingDesktops), DesktopName);
+
+}  // namespace

@@ -34,7 +34,9 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     // The cases are written for a desktop that writes numbers as "1,234.5";
     // those of other desktops set theirs (support/Desktops.h), so that the
-    // suite means the same on any desktop it runs on.
+    // suite means the same on any desktop it runs on. desktop_tests
+    // (tests/desktop) have a main of their own that leaves the separators to
+    // the environment, as the program does.
     SetDesktopNumbers(TDesktopNumbers{u'.', u','});
     testing::UnitTest::GetInstance()->listeners().Append(new TFreedWindowsGo);
     testing::UnitTest::GetInstance()->listeners().Append(new TInputLetGo);

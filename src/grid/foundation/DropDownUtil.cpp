@@ -144,7 +144,9 @@ int NumberKindOfText(const String& S) {
         const Char C = S[I];
         const bool Digit = C >= u'0' && C <= u'9';
         if (C != u'-' && !Digit) IsInt = false;
-        if (C != u',' && C != u'-' && C != u'.' && !Digit) IsNum = false;
+        // The desktop's own separators, whatever they are: a French or Swiss
+        // German number is grouped with a space or an apostrophe.
+        if (C != Thousand && C != Decimal && C != u'-' && !Digit) IsNum = false;
         if (C != u'-' && !Digit && !(C >= u'A' && C <= u'F') && !(C >= u'a' && C <= u'f')) IsHex = false;
         if (C == Thousand) {
             // Positions count from 1: a separator as the first character is too close to the start.

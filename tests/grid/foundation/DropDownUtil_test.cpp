@@ -1,6 +1,8 @@
 #include "grid/foundation/DropDownUtil.h"
 
+#include "framework/DesktopNumbers.h"
 #include "framework/ImgList.h"
+#include "framework/SysUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,26 @@ TEST(DropDownUtil, ColourTables) {
     EXPECT_EQ(AdjustColorBrightness(RGB(100, 241, 245), -10, -10, 0), RGB(90, 217, 245));
     EXPECT_EQ(AdjustColorBrightness(clBlack, 20, 20, 20), RGB(20, 20, 20));
     EXPECT_EQ(AdjustColorBrightness(clWhite, 20, 20, 20), clWhite);
+}
+
+// A number is told by the desktop's two separators, whichever they are.
+TEST(DropDownUtil, NumberKindsWithTheDesktopsSeparators) {
+    const struct {
+        Char Decimal, Thousand;
+        const char16_t* Text;
+        int Kind;
+    } Kinds[] = {
+        {u',', u'.', u"1.234,5", 1},         {u',', u'.', u"1,2,3", 2},
+        {u',', u'\u202F', u"1\u202F234,5", 1}, {u',', u'\u202F', u"12\u202F345\u202F678", 1},
+        {u',', u'\u202F', u"1.5", 2},        {u',', u'\u202F', u"1\u202F2\u202F3", 2},
+        {u',', u'\u00A0', u"1\u00A0234,5", 1}, {u',', u'\u00A0', u"1\u202F234,5", 2},
+        {u'.', u'\u2019', u"1\u2019234.5", 1}, {u'.', u'\u2019', u"1,5", 2},
+        {u'.', u'\u2019', u"1\u2019234.5.6", 2},
+    };
+    for (const auto& K : Kinds) {
+        TDesktopNumbersGuard Desktop(TDesktopNumbers{K.Decimal, K.Thousand});
+        EXPECT_EQ(NumberKindOfText(K.Text), K.Kind) << StringToUtf8(K.Text);
+    }
 }
 
 TEST(DropDownUtil, NumberAndTextTables) {

@@ -7,8 +7,18 @@
 #include "framework/System.h"
 
 #include <optional>
+#include <vector>
 
 class TXmlNode;
+
+// A primary address is 0..255, a secondary one 0..99999999.
+constexpr int Max_Node_ID(bool Secondary) { return Secondary ? 99999999 : 255; }
+
+// A number of "M_Bus.xml" as every reader takes it (the editor, the form's
+// count, the image): the framework's number rule over 64 bits, Missing for
+// a missing attribute or a text that is no number. The editor keeps what it
+// reads, so that its OK writes back the number the file held.
+Int64 MBus_Stored_Number(const TXmlNode& element, const char16_t* attribute, Int64 missing);
 
 // The number of the page's message for the first value refused, with the
 // file's attribute it stands in.
@@ -45,3 +55,17 @@ struct TMBus_Element_Refusal {
 };
 std::optional<TMBus_Element_Refusal> Node_Element_Refusal(const TXmlNode& node);
 std::optional<TMBus_Element_Refusal> Var_Element_Refusal(const TXmlNode& variable, bool by_type);
+
+// A value or address of "M_Bus.xml" that the converter would poll and the
+// editor's pages refuse, with its place: the meter counted from 1 among the
+// root's children, the value among the meter's (0: the meter's address).
+struct TMBus_Stored_Refusal {
+    int Node = 0;
+    int Variable = 0;
+    TMBus_Element_Refusal Why;
+};
+// Every such refusal of the meters in use that have an enabled value, in
+// file order: a meter's enabled values, then its address.
+std::vector<TMBus_Stored_Refusal> MBus_Stored_Refusals(const TXmlNode& root);
+// One of them in Update Device's words, naming the file.
+String MBus_Stored_Refusal_Text(const TMBus_Stored_Refusal& refusal, const String& fileName);

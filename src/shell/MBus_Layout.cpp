@@ -81,8 +81,8 @@ int MBus_Data_Bytes(const std::vector<TMBus_Meter_Shape>& meters, const TMBus_La
 }
 
 int MBus_Working_Mode(bool counting, int stored) {
-    constexpr int Normal_Mode = 0;
-    return counting ? Normal_Mode : stored;
+    constexpr int Normal_Mode = 0, Single_Slave_Mode = 1;
+    return counting && stored == Single_Slave_Mode ? Normal_Mode : stored;
 }
 
 int MBus_Data_Limit(const TMBus_Layout_Rules& rules) { return rules.Model == 21 ? 1024 : 1439; }

@@ -72,7 +72,7 @@ std::vector<TMBus_Meter_Place> MBus_Place_Values(const std::vector<TMBus_Meter_S
 int MBus_Data_Bytes(const std::vector<TMBus_Meter_Shape>& meters, const TMBus_Layout_Rules& rules);
 
 // The working mode the converter runs in: single-slave mode (1) is never on
-// with automatic counting, which gives normal mode (0), as the
+// with automatic counting, which gives normal mode (0) in its place, as the
 // general-parameters form turns a file that holds both; otherwise the
 // stored mode. The form, the editor, the description file and the image
 // all take it from here.

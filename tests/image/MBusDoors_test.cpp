@@ -422,7 +422,7 @@ TEST(MBusDoors, AStoredNumberHasOneReadingAndOneVerdictAtEveryDoor) {
         EXPECT_EQ(editor.Shown, says);
         EXPECT_TRUE(editor.Closed);
         EXPECT_NE(p.Dir().read("proj/M_Bus.xml").find(" " + stored), std::string::npos) << "OK turned the value";
-        EXPECT_EQ(Banks(p), before) << "the editor's OK changed what Update Device builds";
+        EXPECT_TRUE(Banks(p) == before) << "the editor's OK changed what Update Device builds";
     }
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 // What the M-Bus network editor's pages take in a meter's address and in a
-// value's numbers, as one rule that the pages and the image builder share:
-// the pages check what is typed, the builder what "M_Bus.xml" holds, so that
-// a network the editor could not have written is refused before it is built.
+// value's numbers, as one rule that every door shares: the pages check what
+// is typed; the editor's show, the general-parameters form's count, the
+// PROFINET XML file and the image builder what "M_Bus.xml" holds, so that a
+// network the editor could not have written is refused alike before it is
+// built or described. It lives beside the layout of the process image,
+// which the form reads too.
 
 #include "framework/System.h"
 

@@ -183,12 +183,16 @@ void Read_GSDML_Sizes_MBus() {
     if (par && ParGen_Choice(Model_Code, u"PROFINET_AUTO_CALC_BYTE", par->Raw(u"PROFINET_AUTO_CALC_BYTE")) == 1) {
         TMBus_Layout_Rules rules;
         rules.Model = Model_Code;
-        rules.Working_Mode = ParGen_Choice(Model_Code, u"Working_mode", par->Raw(u"Working_mode"));
+        rules.Working_Mode = MBus_Working_Mode(true, ParGen_Choice(Model_Code, u"Working_mode", par->Raw(u"Working_mode")));
+        TMBus_File_Verdict count;
         try {
-            GSDML_Input_Len = MBus_File_Data_Bytes(Path_M_Bus, rules);
+            count = MBus_File_Verdict(Path_M_Bus, rules);
         } catch (const Exception& e) {
             throw EDescFileError(e.Message());
         }
+        // A length the converter never gets is no description of it.
+        if (!count.Refusal.empty()) throw EDescFileError(count.Refusal);
+        GSDML_Input_Len = count.Bytes;
     }
     if (GSDML_Input_Len == 0) GSDML_Input_Len = 1;
     Read_Station_Name(par, u"devicefl");

@@ -5,7 +5,7 @@
 #include "framework/XmlDoc.h"
 #include "image/ImageError.h"
 #include "image/SNMPAgentSettings.h"
-#include "mbus/MBusFieldRules.h"
+#include "shell/MBusFieldRules.h"
 #include "shell/MBus_Layout.h"
 #include "shell/Globals.h"
 #include "shell/ParGenSchema.h"
@@ -115,8 +115,6 @@ public:
             variable_ = 0;
             TNodo node = Read_Node(element);
             if (node.Vars.empty()) continue;  // a node enters the image with its first enabled variable
-            if (const auto refusal = Node_Element_Refusal(element))
-                Refuse(Lang_Message(1093, {file_, Num(node_), Editor_Refuses(*refusal)}));
             p_.Nodes.push_back(std::move(node));
         }
     }
@@ -144,16 +142,9 @@ private:
         for (TXmlNode v : e.Children()) {
             ++variable_;
             if (!MBus_Value_Enabled(v)) continue;
-            if (const auto refusal = Var_Element_Refusal(v, n.Var_Type == 0)) Fail_Variable(Editor_Refuses(*refusal));
             n.Vars.push_back(Read_Variable(v));
         }
         return n;
-    }
-
-    // What the network editor refuses asks the meters or the converter for
-    // what they cannot do.
-    static String Editor_Refuses(const TMBus_Element_Refusal& r) {
-        return Lang_Message(1091, {r.Attribute, r.Value, r.Message});
     }
 
     TVariabile Read_Variable(TXmlNode e) {
@@ -168,8 +159,9 @@ private:
         v.Shape = MBus_Value_Shape_Of(e, [this](const TXmlNode& x, const char16_t* a) { return Required(x, a); });
         v.Unita = Byte_Of(e, u"Unit", 0);
         v.Scale = MBus_Value_Scaled(v.Shape, Rules());
-        v.Storage_Num = static_cast<Cardinal>(Whole_Number64(e.Attribute(u"StoNumber")).value_or(0));
-        v.Tarif = static_cast<Cardinal>(Whole_Number64(e.Attribute(u"Tariff")).value_or(0));
+        // The converter keeps their low 32 bits.
+        v.Storage_Num = static_cast<Cardinal>(MBus_Stored_Number(e, u"StoNumber", 0));
+        v.Tarif = static_cast<Cardinal>(MBus_Stored_Number(e, u"Tariff", 0));
         v.VIFE = Byte_Of(e, u"VIFE", 0);
         v.Post_Ope = Byte_Of(e, u"Post_Operation", 0);
         v.Length = static_cast<Byte>(v.Shape.Length);
@@ -245,8 +237,6 @@ std::vector<TMBus_Meter_Shape> Meter_Shapes(const TMBus_Project& p) {
 // order, by the one layout the form and the network editor count by.
 void Place_Values(TMBus_Project& p, const String& fileName) {
     const std::vector<TMBus_Meter_Shape> meters = Meter_Shapes(p);
-    // What the network editor refuses at OK: values it would never exchange.
-    if (const String refusal = MBus_Network_Refusal(meters, MBus_Rules(p), fileName); !refusal.empty()) Refuse(refusal);
     const std::vector<TMBus_Meter_Place> places = MBus_Place_Values(meters, MBus_Rules(p));
     auto check = [&](int value, const TNodo& node, int variable) {
         if (value <= Max_Offset) return;
@@ -304,10 +294,12 @@ std::vector<Byte> Parameter_Stream(const TMBus_Project& p, const TParGenImage& p
 // without the editor's OK); otherwise the stored count as the converter
 // holds it (ParGen_Value_By_Rule: its low 16 bits, 0 as 1, at most 1439), a
 // count that is no number giving the largest.
+bool Counting(int model, const TParGenImage& pg) {
+    return model != 21 && ParGen_Choice(model, u"PROFINET_AUTO_CALC_BYTE", pg.Raw(u"PROFINET_AUTO_CALC_BYTE")) == 1;
+}
+
 int Data_Size(const TMBus_Project& p, const TParGenImage& pg) {
-    const bool counting =
-        p.Model != 21 && ParGen_Choice(p.Model, u"PROFINET_AUTO_CALC_BYTE", pg.Raw(u"PROFINET_AUTO_CALC_BYTE")) == 1;
-    if (counting) return MBus_Data_Bytes(Meter_Shapes(p), MBus_Rules(p));
+    if (Counting(p.Model, pg)) return MBus_Data_Bytes(Meter_Shapes(p), MBus_Rules(p));
     return static_cast<int>(Read_Number_By_Rule(pg, p.Model, u"PROFINET_NB_OUT", Int32_Field));
 }
 
@@ -379,7 +371,7 @@ TMBus_Project Read_MBus_Project(int model, const TParGenImage* pg, const String&
     p.Model = model;
     if (pg) {
         p.Map_Type = SNMP_Map_Type_Code(pg->Raw(u"SNMP_MAP").value_or(String()));
-        p.Working_Mode = ParGen_Choice(model, u"Working_mode", pg->Raw(u"Working_mode"));
+        p.Working_Mode = MBus_Working_Mode(Counting(model, *pg), ParGen_Choice(model, u"Working_mode", pg->Raw(u"Working_mode")));
         // Refused before the network is read: without them the converter cannot poll.
         for (const char16_t* key : {u"Meter_Baud", u"Meter_Par", u"Meter_Req_Delay"}) Meter_Key(model, *pg, key);
     }
@@ -393,6 +385,10 @@ TMBus_Project Read_MBus_Project(int model, const TParGenImage* pg, const String&
         }
         if (!doc.DocumentElement()) Refuse(Lang_Message(1115, {fileName, Lang_Table[1118]}));
         TMBus_Reader(p, fileName).Read(doc.DocumentElement());
+        // What the network editor's pages or its OK refuse: values the converter would never exchange.
+        if (const String refusal = MBus_Network_Verdict(doc.DocumentElement(), Meter_Shapes(p), MBus_Rules(p), fileName);
+            !refusal.empty())
+            Refuse(refusal);
         Place_Values(p, fileName);
     }
     if (pg) p.Stream = Parameter_Stream(p, *pg, Data_Size(p, *pg));

@@ -17,12 +17,14 @@
 // EImageError, naming the key, or the node and variable) a "ParGen.xml"
 // without a whole number in "Meter_Baud", "Meter_Par" or "Meter_Req_Delay",
 // a variable (enabled or not) without a whole number in "Type", "Fun_Field"
-// or "Dim", a malformed "M_Bus.xml", and a network that outgrows the
-// converter: its image beyond the buffer, more than 255 meters or values
-// beyond the data area (MBus_Network_Refusal, as the network editor's OK),
-// more than 2048 fixed-map trap entries or a process-image offset beyond
-// 65535. With automatic counting on, the data area is the bytes the network
-// uses, not the stored count.
+// or "Dim", a malformed "M_Bus.xml", a polled value or address that the
+// editor's pages refuse, and a network that outgrows the converter: its
+// image beyond the buffer, more than 255 meters or values beyond the data
+// area (both by MBus_Network_Verdict, as the form's count, the description
+// file and the editor's OK), more than 2048 fixed-map trap entries or a
+// process-image offset beyond 65535. With automatic counting on, the data
+// area is the bytes the network uses, not the stored count, and the working
+// mode is normal (MBus_Working_Mode).
 
 #include "image/DeviceImage.h"
 #include "image/LeWriter.h"

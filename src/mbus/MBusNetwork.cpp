@@ -248,19 +248,15 @@ std::unique_ptr<TVariabile> Read_Var(const TXmlNode& e, int model) {
     v->Dimension = Required_Whole(e, u"Dim");
     v->Unita = Whole_Or(e, u"Unit", 0);
     v->Scale = Only_One(e, u"Scale");
-    Int64 sto = 0;
-    const auto stoText = e.Attribute(u"StoNumber");
-    constexpr Int64 No_Number = -1;
-    if (stoText) sto = StrToInt64Def(*stoText, No_Number);
-    if (sto < 0 || sto > 0xFFFFFFFFLL)
-        sto = 0;
-    v->Storage_Number = static_cast<Cardinal>(sto);
-    v->Tariff = Whole_Or(e, u"Tariff", 0);
+    // Kept as the file holds them: the show says what the page refuses, and
+    // OK writes back what was read.
+    v->Storage_Number = MBus_Stored_Number(e, u"StoNumber", 0);
+    v->Tariff = MBus_Stored_Number(e, u"Tariff", 0);
     v->VIFE = Byte_Or(e, u"VIFE", 0);
     v->BCDtoINT = Only_One(e, u"BCDtoINT");
     v->SWAP = Only_One(e, u"SWAP") ? 1 : 0;  // the converter swaps on "1" alone
     v->VIF_ASCII = e.AttributeOr(u"VIF_ASCII", String());
-    v->Length = Whole_Or(e, u"Length", 0);
+    v->Length = MBus_Stored_Number(e, u"Length", 0);
     v->TP_Mod_Regs = Only_One(e, u"TP_Mod_Regs");
     v->ForceInteger32 = Only_One(e, u"ForceInteger32");
     v->Position = Byte_Or(e, u"Position", 1);
@@ -464,7 +460,8 @@ TMBus_ParGen Read_MBus_ParGen(const String& Path, int Model) {
             return ParGen_Text(root, key, text) ? std::optional<String>(text) : std::nullopt;
         };
         p.Auto_Calc_Byte_Used = ParGen_Choice(Model, u"PROFINET_AUTO_CALC_BYTE", stored(u"PROFINET_AUTO_CALC_BYTE")) == 1;
-        p.Working_Mode = ParGen_Choice(Model, u"Working_mode", stored(u"Working_mode"));
+        p.Working_Mode =
+            MBus_Working_Mode(p.Auto_Calc_Byte_Used, ParGen_Choice(Model, u"Working_mode", stored(u"Working_mode")));
         const std::optional<String> count = stored(u"PROFINET_NB_OUT");
         const std::optional<TParGenValue> missing = ParGen_Value_By_Rule(Model, u"PROFINET_NB_OUT", std::nullopt);
         if (missing) p.Num_Byte_Par_Gen = static_cast<int>(missing->Number);
@@ -517,7 +514,7 @@ TMBus_Value_Shape MBus_Value_Shape(const TVariabile& Var) {
     TMBus_Value_Shape v;
     v.Type_Of_Data = Var.Type_Of_Data;
     v.Dimension = Var.Dimension;
-    v.Length = Var.Length;
+    v.Length = static_cast<int>(Var.Length & 0xFF);  // the converter's length field is one byte
     v.Scale = Var.Scale;
     v.TP_Mod_Regs = Var.TP_Mod_Regs;
     v.ForceInteger32 = Var.ForceInteger32;

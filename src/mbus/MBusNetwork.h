@@ -5,6 +5,7 @@
 // and the number of process-image bytes the network takes.
 
 #include "framework/System.h"
+#include "shell/MBusFieldRules.h"
 #include "shell/MBus_Layout.h"
 
 #include <memory>
@@ -21,12 +22,14 @@ public:
     int Dimension = 0;        // data size code 0..7; a scan may give 255 (no data)
     int Unita = 0;            // 0..10
     bool Scale = false;       // a scale byte follows the value
-    Cardinal Storage_Number = 0;
-    int Tariff = 0;           // 0..0xFFFFF
+    // The numbers as the file holds them, out-of-range ones too: a value the
+    // page refuses is kept until the user mends it, never turned into another.
+    Int64 Storage_Number = 0; // the page takes 0..0xFFFFFFFF
+    Int64 Tariff = 0;         // the page takes 0..0xFFFFF
     Byte VIFE = 0;
     bool BCDtoINT = false;
     Byte SWAP = 0;
-    int Length = 0;           // bytes of a variable-length value, 0..191
+    Int64 Length = 0;         // bytes of a variable-length value; the page takes 0..191
     String VIF_ASCII;         // the VIF text of type 21
     bool TP_Mod_Regs = false; // a time point in six bytes
     Byte Position = 0;        // 1..100, for "By Position" nodes
@@ -152,9 +155,6 @@ int Calcola_Byte_Usati(const TNodi_List& List, const TMBus_Layout_Rules& Rules);
 // operation, the float conversion nor any SNMP setting.
 std::unique_ptr<TVariabile> Copy_Of_Var(const TVariabile& Var);
 std::unique_ptr<TNodo> Copy_Of_Node(const TNodo& Node);
-
-// A primary address is 0..255, a secondary one 0..99999999.
-constexpr int Max_Node_ID(bool Secondary) { return Secondary ? 99999999 : 255; }
 
 // The node-ID dialog's duplicate check: false when a node of List has Number
 // as its address in use and that address is of the same kind (Secondary).

@@ -5,7 +5,8 @@
 #include "framework/Graphics.h"
 #include "framework/SysUtils.h"
 #include "framework/Windows.h"
-#include "mbus/MBusFieldRules.h"
+#include "framework/XmlDoc.h"
+#include "shell/MBusFieldRules.h"
 #include "mbus/UNewIDNode.h"
 #include "shell/Globals.h"
 #include "shell/ULanguage.h"
@@ -470,6 +471,26 @@ void TFMeter_Bus::Load_Network() {
     }
     if (Load_Incomplete)
         Error_Box(error);
+    else
+        Say_Stored_Refusals();
+}
+
+// A value the pages refuse is shown and kept as the file holds it; the user
+// is told at once, in the words Update Device will refuse the project in.
+void TFMeter_Bus::Say_Stored_Refusals() {
+    if (!PathEntryExists(Path_M_Bus))
+        return;
+    TXmlDocument doc;
+    try {
+        doc.LoadFromFile(Path_M_Bus);
+    } catch (const Exception&) {
+        return;  // read whole a moment ago; a change since then is OK's to find
+    }
+    String said;
+    for (const TMBus_Stored_Refusal& r : MBus_Stored_Refusals(doc.DocumentElement()))
+        said += (said.empty() ? String() : String(u"\n")) + MBus_Stored_Refusal_Text(r, ExtractFileName(Path_M_Bus));
+    if (!said.empty())
+        MessageDlg(said, mtWarning, TMsgDlgButtons{mbOK});
 }
 
 TMBus_Layout_Rules TFMeter_Bus::Layout_Rules() const {
@@ -745,10 +766,10 @@ void TFMeter_Bus::Fill_Var(TVariabile& v) const {
     v.ForceInteger32 = CB_ForceInt32->Checked();
     v.Conv_Float = CB_Float->Checked();
     v.SWAP = CB_SWAP->Checked() ? 1 : 0;
-    v.Storage_Number = static_cast<Cardinal>(StrToInt64Def(E_Sto_Num->Text(), 0));
-    v.Tariff = StrToIntDef(E_Tariff->Text(), 0);
+    v.Storage_Number = StrToInt64Def(E_Sto_Num->Text(), 0);
+    v.Tariff = StrToInt64Def(E_Tariff->Text(), 0);
     v.VIF_ASCII = E_VIF_ASCII->Text();
-    v.Length = StrToIntDef(E_Length->Text(), 0);
+    v.Length = StrToInt64Def(E_Length->Text(), 0);
     v.Position = static_cast<Byte>(StrToIntDef(E_Position->Text(), 1));
 }
 

@@ -168,6 +168,7 @@ public:
 
 private:
     void Load_Network();
+    void Say_Stored_Refusals();
     bool Confirm_Replace() const;
     String Changed_Question() const;
     void Fill_Node(TNodo& Node) const;

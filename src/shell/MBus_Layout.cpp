@@ -3,6 +3,7 @@
 #include "framework/Files.h"
 #include "framework/SysUtils.h"
 #include "shell/Globals.h"
+#include "shell/MBusFieldRules.h"
 #include "shell/ULanguage.h"
 
 #include <algorithm>
@@ -79,6 +80,11 @@ int MBus_Data_Bytes(const std::vector<TMBus_Meter_Shape>& meters, const TMBus_La
     return std::max(end, 1);
 }
 
+int MBus_Working_Mode(bool counting, int stored) {
+    constexpr int Normal_Mode = 0, Single_Slave_Mode = 1;
+    return counting && stored == Single_Slave_Mode ? Normal_Mode : stored;
+}
+
 int MBus_Data_Limit(const TMBus_Layout_Rules& rules) { return rules.Model == 21 ? 1024 : 1439; }
 
 String MBus_Network_Refusal(const std::vector<TMBus_Meter_Shape>& meters, const TMBus_Layout_Rules& rules,
@@ -122,7 +128,8 @@ TMBus_Value_Shape MBus_Value_Shape_Of(const TXmlNode& value, const TMBus_Require
     TMBus_Value_Shape v;
     v.Type_Of_Data = required(value, u"Type");
     v.Dimension = required(value, u"Dim");
-    v.Length = v.Dimension == Dim_Variable_Length ? MBus_Number(value, u"Length", 0) : 0;
+    // The converter's length field is one byte.
+    v.Length = v.Dimension == Dim_Variable_Length ? static_cast<int>(MBus_Stored_Number(value, u"Length", 0) & 0xFF) : 0;
     v.Scale = on(u"Scale");
     v.TP_Mod_Regs = on(u"TP_Mod_Regs");
     v.ForceInteger32 = on(u"ForceInteger32");
@@ -153,10 +160,21 @@ std::vector<TMBus_Meter_Shape> MBus_Network_Shapes(const TXmlNode& root, const T
     return meters;
 }
 
+String MBus_Network_Verdict(const TXmlNode& root, const std::vector<TMBus_Meter_Shape>& meters,
+                            const TMBus_Layout_Rules& rules, const String& fileName) {
+    const std::vector<TMBus_Stored_Refusal> stored = MBus_Stored_Refusals(root);
+    if (!stored.empty()) return MBus_Stored_Refusal_Text(stored.front(), fileName);
+    return MBus_Network_Refusal(meters, rules, fileName);
+}
+
 int MBus_File_Data_Bytes(const String& path, const TMBus_Layout_Rules& rules) {
+    return MBus_File_Verdict(path, rules).Bytes;
+}
+
+TMBus_File_Verdict MBus_File_Verdict(const String& path, const TMBus_Layout_Rules& rules) {
     // A folder or a link to nothing at the name is a network that cannot be
     // read, as the image builder finds it, never one without meters.
-    if (!PathEntryExists(path)) return 1;
+    if (!PathEntryExists(path)) return {};
     constexpr int Cannot_Be_Read_Text = 1117, Not_A_Number_Text = 1197;
     TXmlDocument doc;
     try {
@@ -170,5 +188,7 @@ int MBus_File_Data_Bytes(const String& path, const TMBus_Layout_Rules& rules) {
         throw EConvertError(Lang_Message(Not_A_Number_Text, {path, value.NodeName(), IntToStr(entry), IntToStr(meter),
                                                              attribute, why}));
     };
-    return MBus_Data_Bytes(MBus_Network_Shapes(doc.DocumentElement(), required), rules);
+    const TXmlNode root = doc.DocumentElement();
+    const std::vector<TMBus_Meter_Shape> meters = MBus_Network_Shapes(root, required);
+    return {MBus_Data_Bytes(meters, rules), MBus_Network_Verdict(root, meters, rules, ExtractFileName(path))};
 }

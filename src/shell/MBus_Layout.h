@@ -71,6 +71,13 @@ std::vector<TMBus_Meter_Place> MBus_Place_Values(const std::vector<TMBus_Meter_S
 // 1 for a network that places nothing.
 int MBus_Data_Bytes(const std::vector<TMBus_Meter_Shape>& meters, const TMBus_Layout_Rules& rules);
 
+// The working mode the converter runs in: single-slave mode (1) is never on
+// with automatic counting, which gives normal mode (0) in its place, as the
+// general-parameters form turns a file that holds both; otherwise the
+// stored mode. The form, the editor, the description file and the image
+// all take it from here.
+int MBus_Working_Mode(bool counting, int stored);
+
 // The most the converter takes: meters it polls (those with values), and
 // bytes of its data area (1024 on model 21, 1439 on the others).
 constexpr int MBus_Max_Meters = 255;
@@ -115,6 +122,24 @@ TMBus_Value_Shape MBus_Value_Shape_Of(const TXmlNode& value, const TMBus_Require
 // attributes of every value, disabled ones and those of disabled meters too.
 using TMBus_Required_At = std::function<int(const TXmlNode& value, const char16_t* attribute, int meter, int entry)>;
 std::vector<TMBus_Meter_Shape> MBus_Network_Shapes(const TXmlNode& root, const TMBus_Required_At& required);
+
+// Why the converter cannot take the network under root whose polled meters
+// are meters, in Update Device's words: a stored value the editor's pages
+// refuse (MBus_Stored_Refusals, the first), else the limits
+// (MBus_Network_Refusal). Empty when it can. Every door that counts the
+// network or builds it asks this.
+String MBus_Network_Verdict(const TXmlNode& root, const std::vector<TMBus_Meter_Shape>& meters,
+                            const TMBus_Layout_Rules& rules, const String& fileName);
+
+// The network of "M_Bus.xml" at path as a door that counts it takes it: the
+// data area it needs (MBus_Data_Bytes) and MBus_Network_Verdict. Nothing at
+// the name is a network of 1 byte that the converter takes; what cannot be
+// read raises as MBus_File_Data_Bytes says.
+struct TMBus_File_Verdict {
+    int Bytes = 1;
+    String Refusal;
+};
+TMBus_File_Verdict MBus_File_Verdict(const String& path, const TMBus_Layout_Rules& rules);
 
 // The data area the network of "M_Bus.xml" at path needs (MBus_Data_Bytes),
 // as the general-parameters form counts it with automatic counting on and

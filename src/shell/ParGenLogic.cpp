@@ -932,8 +932,27 @@ bool Serial_Valid(const TFormCheck& c) {
     return c.Pos(u"CB_Ser_DataBits") != 1 || c.Pos(u"CB_Parity_Serial") != 0 || c.Fail(u"CB_Parity_Serial", 1834);
 }
 
+// With automatic counting the count is the network's: what the converter
+// refuses of the network, the count refuses, in the words Update Device
+// refuses it in. A network that cannot be read was said when it was counted
+// and is named by the image builder in its reader's words.
+bool MBus_Network_Valid(const TFormCheck& c) {
+    if (c.Model != 10 || !c.Checked(u"CB_Auto_Calc_Bytes")) return true;
+    String refusal;
+    try {
+        refusal = c.Form.MBus_Network_Count().Refusal;
+    } catch (const Exception&) {
+        return true;
+    }
+    if (refusal.empty()) return true;
+    c.Fail(u"E_NB_OUT_PROFINET", refusal);
+    c.Refused->Names_The_File = true;
+    return false;
+}
+
 bool MBus_Valid(const TFormCheck& c) {
     if (c.Model == 10 && !c.Range(u"E_NB_OUT_PROFINET", 1, 1439, 167)) return false;
+    if (!MBus_Network_Valid(c)) return false;
     return c.Range(u"E_CD_Mbus", 0, 864000, 185) && c.Range(u"E_NSE_MBus", 0, 255, 186);
 }
 
@@ -1176,7 +1195,10 @@ void TParGenLogic::On_Click(const String& sender) {
         } else if (autoCalc.Checked) {
             out.Enabled = false;
             try {
-                out.Text = Num(Calcolate_Byte_Used_in_MBus_Configuration());
+                const TMBus_File_Verdict count = MBus_Network_Count();
+                out.Text = Num(count.Bytes);
+                // Said now, refused at OK: the count shown is the network's.
+                if (!count.Refusal.empty() && Show_Error) Show_Error(count.Refusal);
             } catch (const Exception& e) {
                 // The box stays checked and the field keeps its text.
                 if (Show_Error) Show_Error(e.Message());
@@ -1190,21 +1212,26 @@ void TParGenLogic::On_Click(const String& sender) {
 }
 
 void TParGenLogic::RB_WM_Single_Slave_MbusClick() {
-    if (C(u"RB_WM_Single_Slave_Mbus").Checked && C(u"CB_Auto_Calc_Bytes").Checked) {
+    constexpr int Single_Slave = 1;
+    if (C(u"RB_WM_Single_Slave_Mbus").Checked &&
+        MBus_Working_Mode(C(u"CB_Auto_Calc_Bytes").Checked, Single_Slave) != Single_Slave) {
         Error(858);
         C(u"RB_WM_Normal_Mbus").Checked = true;
         C(u"RB_WM_Single_Slave_Mbus").Checked = false;
     }
 }
 
-int TParGenLogic::Calcolate_Byte_Used_in_MBus_Configuration() {
+int TParGenLogic::Calcolate_Byte_Used_in_MBus_Configuration() { return MBus_Network_Count().Bytes; }
+
+TMBus_File_Verdict TParGenLogic::MBus_Network_Count() const {
     // The count is where the image places the last value, so that the data
     // area it writes holds every value of the network.
     TMBus_Layout_Rules rules;
     rules.Model = Model();
     if (const std::optional<String> map = To_File().Raw(u"SNMP_MAP")) rules.Map_Type = SNMP_Map_Type_Code(*map);
-    rules.Working_Mode = C(u"RB_WM_Single_Slave_Mbus").Checked ? 1 : 0;
-    return MBus_File_Data_Bytes(Paths().Path_M_Bus, rules);
+    rules.Working_Mode =
+        MBus_Working_Mode(C(u"CB_Auto_Calc_Bytes").Checked, C(u"RB_WM_Single_Slave_Mbus").Checked ? 1 : 0);
+    return MBus_File_Verdict(Paths().Path_M_Bus, rules);
 }
 
 TParGenLogic::TDotMove TParGenLogic::KeyPress_Dot(const String& sender) const {

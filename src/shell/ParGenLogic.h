@@ -7,6 +7,7 @@
 
 #include "framework/Files.h"
 #include "framework/System.h"
+#include "shell/MBus_Layout.h"
 #include "shell/ParGenFile.h"
 #include "shell/ParGenSchema.h"
 
@@ -187,6 +188,9 @@ public:
     // Raises EReadError, in the reader's words, when something stands at the
     // network's name that cannot be read: no count is made up for it.
     int Calcolate_Byte_Used_in_MBus_Configuration();
+    // The same count with what the converter refuses of the network
+    // (MBus_File_Verdict), by the form's counting flag and working mode.
+    TMBus_File_Verdict MBus_Network_Count() const;
 
     // A "." typed in one of the address edits: the edit that is to take the
     // focus next (empty: none). Consumed says whether the key is discarded.

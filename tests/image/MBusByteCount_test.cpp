@@ -191,14 +191,31 @@ const TSpelling Dims[] = {{"0", 0}, {"1", 1},  {"2", 2}, {"3", 3},   {"4", 4},  
                           {"6", 6}, {" 2", 2}, {"7", 7}, {" 7", 7}, {"255", 255}, {"9", 9}};
 const TSpelling Lengths[] = {{nullptr, 0}, {"0", 0}, {"5", 5}, {" 5", 5}, {"17", 17}, {"30", 30}};
 
+// "Var_List_Type": 0 reads by type, any other low byte by position.
+const TSpelling List_Types[] = {{nullptr, 0}, {"0", 0}, {"1", 1}, {" 1", 1}, {"257", 1}};
+// "StoNumber" and "Tariff" as the converter gets them: the number's low 32
+// bits, 0 when missing or no number. A meter read by type holds what its
+// page takes; one read by position hides them, and holds anything.
+struct TNumber_Spelling {
+    const char* Text;
+    std::uint32_t Meaning;
+};
+const TNumber_Spelling Shown_Storage[] = {{nullptr, 0}, {"0", 0}, {" 7", 7}, {"4294967295", 0xFFFFFFFFu}};
+const TNumber_Spelling Shown_Tariffs[] = {{nullptr, 0}, {"0", 0}, {" 12", 12}, {"1048575", 0xFFFFFu}};
+const TNumber_Spelling Hidden_Storage[] = {{"4294967296", 0},          {"-1", 0xFFFFFFFFu}, {"2147483648", 0x80000000u},
+                                           {"99999999999", 0x4876E7FFu}, {"x", 0},           {"4294967295", 0xFFFFFFFFu}};
+const TNumber_Spelling Hidden_Tariffs[] = {{"4294967297", 1}, {"-2", 0xFFFFFFFEu}, {"1048576", 0x100000u}, {"0", 0}};
+
 struct TGen_Value {
     TSpelling Enable, Type, Dim, Length, Scale, TP_Mod_Regs, ForceInteger32, Conv_Float;
     bool Has_Desc = true;
+    TNumber_Spelling Storage{nullptr, 0}, Tariff{nullptr, 0};
 };
 struct TGen_Meter {
     int ID = 1;
     bool Has_Desc = true;
     TSpelling Enable, Node_State, Ident_Num;
+    TSpelling List_Type{nullptr, 0};
     std::vector<TGen_Value> Values;
 };
 
@@ -216,6 +233,9 @@ bool Counting(const TSetting& s) { return s.Model == 10 && std::string(s.Countin
 std::string Attribute(const char* name, const TSpelling& s) {
     return s.Text ? std::string(" ") + name + "=\"" + s.Text + "\"" : std::string();
 }
+std::string Attribute(const char* name, const TNumber_Spelling& s) {
+    return s.Text ? std::string(" ") + name + "=\"" + s.Text + "\"" : std::string();
+}
 std::string Desc(const char* name, bool has, const std::string& text) {
     return has ? std::string(" ") + name + "=\"" + text + "\"" : std::string();
 }
@@ -227,14 +247,15 @@ std::string Network_Xml(const std::vector<TGen_Meter>& meters) {
     for (const TGen_Meter& m : meters) {
         xml += "<Nodo ID_Primary=\"" + std::to_string(m.ID) + "\"" + Desc("Descrizione", m.Has_Desc, Meter_Desc(m)) +
                Attribute("Enable_Node", m.Enable) + Attribute("Node_State", m.Node_State) +
-               Attribute("Ident_Num", m.Ident_Num) + ">";
+               Attribute("Ident_Num", m.Ident_Num) + Attribute("Var_List_Type", m.List_Type) + ">";
         for (std::size_t i = 0; i < m.Values.size(); ++i) {
             const TGen_Value& v = m.Values[i];
             xml += "<Variabile Fun_Field=\"0\"" + Desc("Desc", v.Has_Desc, Value_Desc(m, i)) +
                    Attribute("Enable", v.Enable) + Attribute("Type", v.Type) + Attribute("Dim", v.Dim) +
                    Attribute("Length", v.Length) + Attribute("Scale", v.Scale) +
                    Attribute("TP_Mod_Regs", v.TP_Mod_Regs) + Attribute("ForceInteger32", v.ForceInteger32) +
-                   Attribute("Conv_Float", v.Conv_Float) + "/>";
+                   Attribute("Conv_Float", v.Conv_Float) + Attribute("StoNumber", v.Storage) +
+                   Attribute("Tariff", v.Tariff) + "/>";
         }
         xml += "</Nodo>";
     }
@@ -369,6 +390,52 @@ std::string Places_Text(const std::vector<TExpected_Meter>& meters) {
     return t;
 }
 
+// The storage number and tariff of each value the image places, in order,
+// as the generated meters hold them for the converter.
+std::string Part_Numbers(const std::vector<TGen_Meter>& meters) {
+    std::string t;
+    for (const TGen_Meter& m : meters) {
+        const bool any =
+            std::any_of(m.Values.begin(), m.Values.end(), [](const TGen_Value& v) { return v.Enable.Meaning != 0; });
+        if (!m.Enable.Meaning || !any) continue;
+        for (const TGen_Value& v : m.Values)
+            if (v.Enable.Meaning) t += " " + std::to_string(v.Storage.Meaning) + "/" + std::to_string(v.Tariff.Meaning);
+    }
+    return t;
+}
+
+// The same read from the variable entries of "bank2.bin" (storage number at
+// +9, tariff at +13).
+std::string Image_Numbers(const std::string& bank2, int model) {
+    std::string t;
+    const std::size_t first_node = U32_At(bank2, 1);
+    if (U32_At(bank2, 5) == first_node) return t;
+    const std::size_t first_var = U32_At(bank2, first_node + 7);
+    const std::size_t nodes = (first_var - first_node) / 23;
+    const std::size_t var_size = model == 21 ? 27 : 26;
+    for (std::size_t n = 0; n < nodes; ++n) {
+        const std::size_t at = first_node + 23 * n;
+        const std::size_t vars = U16_At(bank2, at + 5), vpos = U32_At(bank2, at + 7);
+        for (std::size_t v = 0; v < vars; ++v)
+            t += " " + std::to_string(U32_At(bank2, vpos + var_size * v + 9)) + "/" +
+                 std::to_string(U32_At(bank2, vpos + var_size * v + 13));
+    }
+    return t;
+}
+
+// Each meter's list type and its values' storage numbers and tariffs, drawn
+// from numbers (apart from the draws of the meters themselves).
+void Generate_Numbers(std::vector<TGen_Meter>& meters, std::mt19937& numbers) {
+    auto pick = [&numbers](const auto& table) { return table[numbers() % std::size(table)]; };
+    for (TGen_Meter& m : meters) {
+        m.List_Type = pick(List_Types);
+        for (TGen_Value& v : m.Values) {
+            v.Storage = m.List_Type.Meaning ? pick(Hidden_Storage) : pick(Shown_Storage);
+            v.Tariff = m.List_Type.Meaning ? pick(Hidden_Tariffs) : pick(Shown_Tariffs);
+        }
+    }
+}
+
 std::vector<TGen_Meter> Generated_Meters(std::mt19937& rng) {
     auto pick = [&rng](const auto& table) { return table[rng() % std::size(table)]; };
     std::vector<TGen_Meter> meters;
@@ -429,9 +496,11 @@ TEST(MBusByteCount, EveryDoorPlacesAndCountsWhereThePartsTablesPutTheValues) {
         {10, "0", "1", ""}, {10, "0", "0", ""}, {10, "1", "0", ""}, {21, "", "", "FIXED"}, {21, "", "", "VARIABLE"},
     };
     std::mt19937 rng(20261213);
+    std::mt19937 numbers(20261214);
     for (const TSetting& s : settings) {
         for (int round = 0; round < 36; ++round) {
-            const std::vector<TGen_Meter> meters = Generated_Meters(rng);
+            std::vector<TGen_Meter> meters = Generated_Meters(rng);
+            Generate_Numbers(meters, numbers);
             const char* stored = Counting(s) ? Stale_Counts[rng() % std::size(Stale_Counts)] : "1439";
             const std::string xml = Network_Xml(meters);
             SCOPED_TRACE("model " + std::to_string(s.Model) + " mode " + s.Working_Mode + " counting " + s.Counting +
@@ -447,6 +516,7 @@ TEST(MBusByteCount, EveryDoorPlacesAndCountsWhereThePartsTablesPutTheValues) {
             const std::string before = Banks(p);
             ASSERT_EQ(before.rfind("refused", 0), std::string::npos) << before;
             EXPECT_EQ(Image_Places(p.Read_Bin("bank2.bin"), s.Model), Places_Text(expected));
+            EXPECT_EQ(Image_Numbers(p.Read_Bin("bank2.bin"), s.Model), Part_Numbers(meters));
             const int dataArea = s.Model == 21 ? 1024 : Counting(s) ? bytes : 1439;
             EXPECT_EQ(U32_At(p.Read_Bin("bank.bin"), 120), static_cast<std::uint32_t>(dataArea));
 
@@ -479,6 +549,21 @@ TEST(MBusByteCount, EveryDoorPlacesAndCountsWhereThePartsTablesPutTheValues) {
                           std::string::npos);
             }
             EXPECT_TRUE(Banks(p) == before) << "the editor's OK changed the image";
+
+            // The editor's own file: a second OK without a change leaves every file as it was.
+            const std::string network = p.Dir().read("proj/M_Bus.xml"), general = p.Dir().read("proj/ParGen.xml");
+            {
+                TOpenProject open(p);
+                TScriptedDialogService dialogs;
+                TFMeter_Bus ed(nullptr);
+                ed.AfterConstruction();
+                ed.FormShow(nullptr);
+                ed.Btn_OK->Click();
+                EXPECT_EQ(ed.ModalResult(), mrOk);
+            }
+            EXPECT_TRUE(p.Dir().read("proj/M_Bus.xml") == network) << "the editor's OK changed its own file";
+            EXPECT_TRUE(p.Dir().read("proj/ParGen.xml") == general) << "the editor's OK changed \"ParGen.xml\"";
+            EXPECT_TRUE(Banks(p) == before) << "the editor's second OK changed the image";
         }
     }
 }

@@ -4,6 +4,8 @@
 // the network when counting is on, and refuse alike what the converter
 // cannot take.
 #include "MBusImageFixture.h"
+#include "descfiles/DescFile_Text.h"
+#include "descfiles/UGSDML.h"
 #include "framework/Dialogs.h"
 #include "framework/SysUtils.h"
 #include "mbus/MBusNetwork.h"
@@ -97,6 +99,32 @@ std::unique_ptr<TParGenLogic> Shown_Form(const TProjectFixture& p, std::vector<S
     form->FormCreate();
     Shown = form->FormShow();
     return form;
+}
+
+// The bank files of "Update Device", or its message.
+std::string Banks(const TProjectFixture& p) {
+    const std::string built = Build(p);
+    if (built != "(no error)") return built;
+    std::string all;
+    for (const char* name : {"bank.bin", "bank1.bin", "bank2.bin", "bank3.bin"}) all += p.Read_Bin(name) + "|";
+    return all;
+}
+
+// The description file's input length, or its refusal.
+std::string Gsdml(const TProjectFixture& p) {
+    TOpen open(p);
+    try {
+        Read_GSDML_Sizes_MBus();
+    } catch (const EDescFileError& e) {
+        return "refused: " + StringToUtf8(e.Message());
+    }
+    return std::to_string(GSDML_Input_Len);
+}
+
+std::vector<std::string> Utf8(const std::vector<String>& texts) {
+    std::vector<std::string> v;
+    for (const String& t : texts) v.push_back(StringToUtf8(t));
+    return v;
 }
 
 }  // namespace
@@ -313,5 +341,209 @@ TEST(MBusDoors, OneFileGetsOneVerdictAtEveryDoor) {
         EXPECT_EQ(said.empty(), c.taken);
 
         EXPECT_EQ(Build(p) == "(no error)", c.taken) << Build(p);
+    }
+}
+
+// A number of a polled value that the variable page refuses (a storage
+// number beyond 0..4294967295 or a tariff beyond 0..1048575 on a meter read
+// by type, a variable length beyond 191 on any meter) gets one verdict, in
+// Update Device's words, at every door: the editor says it at its show and
+// its OK writes the value back as the file held it; the form says it when it
+// counts and its OK refuses the count; Update Device and the description
+// file refuse the project. A number the page takes, or one it hides on a
+// meter read by position, reaches the converter as its low 32 bits (a length
+// as its byte), and the editor's OK leaves the banks as they were.
+TEST(MBusDoors, AStoredNumberHasOneReadingAndOneVerdictAtEveryDoor) {
+    Load_Default_Texts();
+    const std::string sto = "Error!! Storage Number must be between 0x00000000 and 0xFFFFFFFF";
+    const std::string tariff = "Error!! Tariff must be between 0x00000 and 0xFFFFF";
+    const std::string length = "Error!! Length (Variable Len) must be between 0 and 191";
+    // Where the converter finds each number in a variable entry of "bank2.bin".
+    auto image_of = [](const std::string& bank2, const std::string& attribute) -> std::uint32_t {
+        const std::size_t var = U32_At(bank2, U32_At(bank2, 1) + 7);
+        if (attribute == "StoNumber") return U32_At(bank2, var + 9);
+        if (attribute == "Tariff") return U32_At(bank2, var + 13);
+        return U8_At(bank2, var + 19);
+    };
+    const struct {
+        const char* list;  // Var_List_Type: 0 by type, 1 by position
+        const char* attribute;
+        const char* text;
+        const char* dim;
+        std::string refusal;  // the page's message; empty: taken
+        std::uint32_t image;  // what the converter gets of a number taken
+        int bytes;            // the data area of a network taken
+    } cases[] = {
+        {"0", "StoNumber", "4294967295", "1", "", 0xFFFFFFFFu, 2},
+        {"0", "StoNumber", "4294967296", "1", sto, 0, 0},
+        {"0", "StoNumber", "-1", "1", sto, 0, 0},
+        {"0", "Tariff", "1048575", "1", "", 0xFFFFFu, 2},
+        {"0", "Tariff", "1048576", "1", tariff, 0, 0},
+        {"0", "Tariff", "4294967296", "1", tariff, 0, 0},
+        {"1", "StoNumber", "2147483648", "1", "", 0x80000000u, 2},
+        {"1", "StoNumber", "-1", "1", "", 0xFFFFFFFFu, 2},
+        {"1", "Tariff", "4294967297", "1", "", 1u, 2},
+        {"0", "Length", "191", "7", "", 191u, 191},
+        {"0", "Length", "255", "7", length, 0, 0},
+        {"1", "Length", "261", "7", length, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const std::string stored = std::string(c.attribute) + "=\"" + c.text + "\"";
+        SCOPED_TRACE(std::string("list type ") + c.list + ", " + stored);
+        TProjectFixture p(10);
+        MBus_Network(p, {{std::string("Var_List_Type=\"") + c.list + "\"",
+                          {std::string("Enable=\"1\" Type=\"0\" Fun_Field=\"0\" Dim=\"") + c.dim + "\" " + stored}}});
+        p.ParGen(MBus_ParGen({{"PROFINET_NB_OUT", "7"}, {"PROFINET_AUTO_CALC_BYTE", "1"}}));
+        const std::string said = c.refusal.empty() ? std::string()
+                                                   : "\"M_Bus.xml\": variable 1 of node 1 has \"" + std::string(c.text) +
+                                                         "\" in \"" + c.attribute + "\", which its editor refuses: " + c.refusal;
+        const std::vector<std::string> says = said.empty() ? std::vector<std::string>{} : std::vector<std::string>{said};
+
+        const std::string before = Banks(p);
+        if (said.empty()) {
+            ASSERT_EQ(before.rfind("The image cannot be built", 0), std::string::npos) << before;
+            EXPECT_EQ(image_of(p.Read_Bin("bank2.bin"), c.attribute), c.image);
+            EXPECT_EQ(U32_At(p.Read_Bin("bank.bin"), 120), static_cast<std::uint32_t>(c.bytes));
+            EXPECT_EQ(Gsdml(p), std::to_string(c.bytes));
+        } else {
+            EXPECT_EQ(before, "The image cannot be built: " + said + ".");
+            EXPECT_EQ(Gsdml(p), "refused: " + said);
+        }
+
+        std::vector<String> form_said;
+        bool shown = false;
+        const auto form = Shown_Form(p, form_said, shown);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(Utf8(form_said), says);
+        const std::optional<TParGenRefusal> at_ok = form->First_Refusal();
+        EXPECT_EQ(at_ok ? StringToUtf8(at_ok->Message) : std::string(), said);
+
+        const TEditor_Verdict editor = Editor(p, true);
+        EXPECT_EQ(editor.Shown, says);
+        EXPECT_TRUE(editor.Closed);
+        EXPECT_NE(p.Dir().read("proj/M_Bus.xml").find(" " + stored), std::string::npos) << "OK turned the value";
+        EXPECT_TRUE(Banks(p) == before) << "the editor's OK changed what Update Device builds";
+    }
+}
+
+// With automatic counting on, the form and the description file count the
+// network: they apply the converter's limits as the editor's OK and Update
+// Device do, at the largest network taken and one byte or meter more. The
+// form says the limit in the editor's words when it counts, and its OK
+// refuses the count (a count beyond its field in the field's own words).
+TEST(MBusDoors, EveryDoorThatCountsTheNetworkAppliesTheConvertersLimits) {
+    Load_Default_Texts();
+    const std::string over1440 = "Error!! Bytes Used for the configuration are more of 1440";
+    const std::string meters = "\"M_Bus.xml\" holds more than 255 meters with enabled variables, the most the converter holds";
+    const std::string field = "Error PROFINET!! Number Bytes OUT must be between 1 and 1439";
+    // Meters of one 16-bit value each: 2 bytes a meter.
+    auto many = [](int count) { return std::vector<TMBus_Node>(count, TMBus_Node{"", {Fixed_Value}}); };
+    const struct {
+        const char* what;
+        std::vector<TMBus_Node> network;
+        int bytes;
+        std::string refusal;   // the editor's words; empty: taken
+        std::string form_ok;   // what the form's OK says
+        std::string update;    // what Update Device says
+    } cases[] = {
+        {"1439 bytes", {{"", Values_Of(1439)}}, 1439, "", "", "(no error)"},
+        {"1440 bytes", {{"", Values_Of(1440)}}, 1440, over1440, field,
+         "The image cannot be built: the general parameters \"ParGen.xml\" have \"7\" in \"PROFINET_NB_OUT\", but the "
+         "general-parameters form works out \"1440\" from \"M_Bus.xml\" there and refuses it: " + field + "."},
+        {"255 meters", many(255), 510, "", "", "(no error)"},
+        {"256 meters", many(256), 512, meters, meters, "The image cannot be built: " + meters + "."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TProjectFixture p(10);
+        MBus_Network(p, c.network);
+        p.ParGen(MBus_ParGen({{"PROFINET_NB_OUT", "7"}, {"PROFINET_AUTO_CALC_BYTE", "1"}}));
+        const std::vector<std::string> says = c.refusal.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.refusal};
+
+        EXPECT_EQ(Gsdml(p), c.refusal.empty() ? std::to_string(c.bytes) : "refused: " + c.refusal);
+        EXPECT_EQ(Build(p), c.update);
+
+        std::vector<String> form_said;
+        bool shown = false;
+        const auto form = Shown_Form(p, form_said, shown);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(Utf8(form_said), says);
+        EXPECT_EQ(form->C(u"E_NB_OUT_PROFINET").Text, IntToStr(c.bytes));
+        const std::optional<TParGenRefusal> at_ok = form->First_Refusal();
+        EXPECT_EQ(at_ok ? StringToUtf8(at_ok->Message) : std::string(), c.form_ok);
+
+        const TEditor_Verdict editor = Editor(p, true);
+        EXPECT_EQ(editor.Closed, c.refusal.empty());
+        EXPECT_EQ(editor.At_OK, says);
+    }
+}
+
+// Single-slave mode is never on with automatic counting: a file that holds
+// both (a hand edit) runs in normal mode, as the form opens it. Two meters
+// with node state (1 byte), identification number (4) and one 16-bit value
+// (2) take 7 bytes each: 14 in normal mode; in single-slave mode each starts
+// at 4 and ends at 11. The form (which says so when it opens it), the
+// editor, the description file and Update Device give one mode and one data
+// area.
+TEST(MBusDoors, SingleSlaveModeWithCountingRunsInNormalModeAtEveryDoor) {
+    Load_Default_Texts();
+    const std::string single_needs = "Error!! The Single Slave Mode can be enable only if The Auto Calculation of Bytes Used is disable";
+    const struct {
+        const char* counting;
+        const char* mode;
+        int run_mode;       // the converter's working mode
+        int data_area;      // with counting the network's, else the stored 20
+        int editor_count;   // the editor's count: where the last value ends
+        std::string places; // each meter: node state, identification number, value
+        bool said;          // the form says it at its show
+    } cases[] = {
+        {"1", "1", 0, 14, 14, "[0 1 5-7][7 8 12-14]", true},
+        {"1", "0", 0, 14, 14, "[0 1 5-7][7 8 12-14]", false},
+        {"0", "1", 1, 20, 11, "[4 5 9-11][4 5 9-11]", false},
+        {"0", "0", 0, 20, 14, "[0 1 5-7][7 8 12-14]", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("counting ") + c.counting + ", Working_mode " + c.mode);
+        TProjectFixture p(10);
+        const TMBus_Node meter{"Node_State=\"1\" Ident_Num=\"1\"", {Fixed_Value}};
+        MBus_Network(p, {meter, meter});
+        p.ParGen(MBus_ParGen({{"PROFINET_NB_OUT", "20"}, {"PROFINET_AUTO_CALC_BYTE", c.counting}, {"Working_mode", c.mode}}));
+
+        // Update Device: the mode in the parameter stream, the data area, the places.
+        ASSERT_EQ(Build(p), "(no error)");
+        const std::string bank2 = p.Read_Bin("bank2.bin");
+        const std::size_t stream = U32_At(bank2, 5);
+        constexpr std::size_t Stream_Data_Size = 15, Stream_Mode = 24;
+        EXPECT_EQ(U8_At(bank2, stream + Stream_Mode), static_cast<std::uint32_t>(c.run_mode));
+        EXPECT_EQ(U16_At(bank2, stream + Stream_Data_Size), static_cast<std::uint32_t>(c.data_area));
+        EXPECT_EQ(U32_At(p.Read_Bin("bank.bin"), 120), static_cast<std::uint32_t>(c.data_area));
+        std::string places;
+        const std::size_t first = U32_At(bank2, 1);
+        for (std::size_t n = 0; n < 2; ++n) {
+            const std::size_t at = first + 23 * n, var = U32_At(bank2, at + 7);
+            places += "[" + std::to_string(U16_At(bank2, at + 14)) + " " + std::to_string(U16_At(bank2, at + 17)) + " " +
+                      std::to_string(U16_At(bank2, var + 3)) + "-" + std::to_string(U16_At(bank2, var + 6)) + "]";
+        }
+        EXPECT_EQ(places, c.places);
+
+        EXPECT_EQ(Gsdml(p), std::to_string(c.data_area));
+
+        std::vector<String> form_said;
+        bool shown = false;
+        const auto form = Shown_Form(p, form_said, shown);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(Utf8(form_said), c.said ? std::vector<std::string>{single_needs} : std::vector<std::string>{});
+        const TParGenFile written = form->To_File();
+        EXPECT_EQ(StringToUtf8(written.Raw(u"Working_mode").value_or(u"(none)")), std::to_string(c.run_mode));
+        EXPECT_EQ(StringToUtf8(written.Raw(u"PROFINET_NB_OUT").value_or(u"(none)")), std::to_string(c.data_area));
+
+        {
+            TOpen open(p);
+            TScriptedDialogService dialogs;
+            TFMeter_Bus ed(nullptr);
+            ed.AfterConstruction();
+            ed.FormShow(nullptr);
+            EXPECT_EQ(ed.Calcola_Byte_Usati(), c.editor_count);
+        }
     }
 }

@@ -216,9 +216,10 @@ TEST(MBusNetwork, ReaderTakesEachAttributesOwnDefault) {
              EXPECT_FALSE(n.Enable);
              EXPECT_EQ(n.Cut_After, 4) << "low 8 bits";
              ASSERT_EQ(n.Var_List.size(), 3u);
-             EXPECT_EQ(n.Var_List[0]->Storage_Number, 4294967295u);
-             EXPECT_EQ(n.Var_List[1]->Storage_Number, 0u);
-             EXPECT_EQ(n.Var_List[2]->Storage_Number, 0u);
+             EXPECT_EQ(n.Var_List[0]->Storage_Number, 4294967295LL);
+             // Kept as the file holds them: OK writes back what was read.
+             EXPECT_EQ(n.Var_List[1]->Storage_Number, 4294967296LL);
+             EXPECT_EQ(n.Var_List[2]->Storage_Number, -1);
              EXPECT_EQ(n.Var_List[2]->VIFE, 44);
          }},
         {"a scan-written node in model 21", 21,

@@ -1,13 +1,16 @@
-#include "mbus/MBusFieldRules.h"
+#include "shell/MBusFieldRules.h"
 
 #include "framework/SysUtils.h"
 #include "framework/XmlDoc.h"
-#include "mbus/MBusNetwork.h"
 #include "shell/Globals.h"
+#include "shell/MBus_Layout.h"
+#include "shell/ULanguage.h"
 
 #include <climits>
 
 namespace {
+
+constexpr int Variable_Length_Dim = 7;
 
 // One number of the variable page: its attribute, what the page takes, its
 // message, and whether it counts for the value at hand.
@@ -21,7 +24,7 @@ struct TVar_Rule {
 
 bool By_Type(const TMBus_Var_Fields& v) { return v.By_Type; }
 bool By_Position(const TMBus_Var_Fields& v) { return !v.By_Type; }
-bool Variable_Length(const TMBus_Var_Fields& v) { return v.Dimension == Dim_Variable_Length; }
+bool Variable_Length(const TMBus_Var_Fields& v) { return v.Dimension == Variable_Length_Dim; }
 
 const TVar_Rule Var_Rules[] = {
     {u"StoNumber", &TMBus_Var_Fields::Storage_Number, 0, 0xFFFFFFFFLL, 783, By_Type},
@@ -50,6 +53,10 @@ TMBus_Element_Refusal Refusal(const TXmlNode& e, const TMBus_Field_Fault& fault)
 }
 
 }  // namespace
+
+Int64 MBus_Stored_Number(const TXmlNode& element, const char16_t* attribute, Int64 missing) {
+    return File_Number(element, attribute, missing);
+}
 
 std::optional<TMBus_Field_Fault> Node_ID_Fault(Int64 id, bool secondary) {
     if (id >= 0 && id <= Max_Node_ID(secondary)) return std::nullopt;
@@ -86,4 +93,34 @@ std::optional<TMBus_Element_Refusal> Var_Element_Refusal(const TXmlNode& variabl
     const std::optional<TMBus_Field_Fault> fault = Var_Fault(v);
     if (!fault) return std::nullopt;
     return Refusal(variable, *fault);
+}
+
+std::vector<TMBus_Stored_Refusal> MBus_Stored_Refusals(const TXmlNode& root) {
+    std::vector<TMBus_Stored_Refusal> refusals;
+    int node = 0;
+    for (const TXmlNode& meter : root.Children()) {
+        ++node;
+        if (!MBus_Node_Enabled(meter)) continue;
+        // The list type as the converter keeps it: the number's low byte.
+        const bool by_type = static_cast<Byte>(MBus_Number(meter, u"Var_List_Type", 0)) == 0;
+        bool polled = false;
+        int variable = 0;
+        for (const TXmlNode& value : meter.Children()) {
+            ++variable;
+            if (!MBus_Value_Enabled(value)) continue;
+            polled = true;
+            if (const auto why = Var_Element_Refusal(value, by_type)) refusals.push_back({node, variable, *why});
+        }
+        // A meter without an enabled value is not polled: its address goes nowhere.
+        if (!polled) continue;
+        if (const auto why = Node_Element_Refusal(meter)) refusals.push_back({node, 0, *why});
+    }
+    return refusals;
+}
+
+String MBus_Stored_Refusal_Text(const TMBus_Stored_Refusal& r, const String& fileName) {
+    constexpr int Has_Refused_Text = 1091, Node_Text = 1093, Variable_Text = 1146;
+    const String why = Lang_Message(Has_Refused_Text, {r.Why.Attribute, r.Why.Value, r.Why.Message});
+    if (r.Variable == 0) return Lang_Message(Node_Text, {fileName, IntToStr(r.Node), why});
+    return Lang_Message(Variable_Text, {fileName, IntToStr(r.Variable), IntToStr(r.Node), why});
 }

@@ -191,7 +191,8 @@ private:
     TPoint ScanHeldPlaces(const THeldRange& Range, long long I) {
         const std::vector<long long> places = HeldPlacesDownColumns(G, Range, H);
         // Forward from the first place at or after I, backward from the last at or before it.
-        auto at = Back ? std::upper_bound(places.begin(), places.end(), I) : std::lower_bound(places.begin(), places.end(), I);
+        auto at = Back ? std::upper_bound(places.begin(), places.end(), I)
+                       : std::lower_bound(places.begin(), places.end(), I);
         const auto found = [&](long long Place, TPoint& Cell) {
             Cell = {C0 + int(Place / H), R0 + int(Place % H)};
             return Matches(Cell.X, Cell.Y);

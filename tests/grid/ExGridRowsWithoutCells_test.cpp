@@ -170,8 +170,9 @@ TEST(ExGridRowsWithoutCells, TheHooksThatAnswerByRowAndWhatTheyChange) {
          false, true},
         {"calculated filter",
          [](TExStringGrid& g) { g.Filter().GetColFilter(1)->SetData(fcCalculated); }, true, true, false, true},
-        {"cell colour", [](TExStringGrid& g) { g.OnGetCellColor = [](TObject*, int, int, TGridDrawState, TBrush&, TFont&) {}; },
-         true, true, true, false},
+        {"cell colour",
+         [](TExStringGrid& g) { g.OnGetCellColor = [](TObject*, int, int, TGridDrawState, TBrush&, TFont&) {}; }, true,
+         true, true, false},
         // A format is given by column: it does not tell rows apart.
         {"format", [](TExStringGrid& g) { g.OnGetFormat = [](TObject*, int, TSortStyle&, String&, String&) {}; }, true,
          true, true, true},

@@ -56,7 +56,9 @@ int ColumnOrder(const TModelCase& C, int Col, const String& A, const String& B, 
     return r * Dir;
 }
 
-bool IsIgnored(const TModelCase& C, int Col) { return std::find(C.Ignored.begin(), C.Ignored.end(), Col) != C.Ignored.end(); }
+bool IsIgnored(const TModelCase& C, int Col) {
+    return std::find(C.Ignored.begin(), C.Ignored.end(), Col) != C.Ignored.end();
+}
 
 // The order of two rows: the key column (or the first index entry), then,
 // with Full, every later column (or entry) while they tie.
@@ -184,7 +186,8 @@ void ExpectSorted(const TModelCase& C, const std::vector<TRow>& Before, const st
                          [&](const String& A, const String& B) { return ColumnOrder(C, C.Key, A, B, C.Dir) < 0; });
         for (int r = from; r < to; ++r)
             for (int k = 0; k < C.Cols; ++k)
-                ASSERT_EQ(After[size_t(r)][size_t(k)], k == C.Key ? keys[size_t(r - from)] : Before[size_t(r)][size_t(k)])
+                ASSERT_EQ(After[size_t(r)][size_t(k)],
+                          k == C.Key ? keys[size_t(r - from)] : Before[size_t(r)][size_t(k)])
                     << "row " << r << " column " << k;
         return;
     }
@@ -331,7 +334,8 @@ TEST(ExGridSortModel, TiesGoOnThroughHiddenColumns) {
                 g.InitSortXRef();
                 tc.Indexed ? g.QSortIndexed() : g.QSort();
             }
-            for (int r = 1; r <= 4; ++r) EXPECT_EQ(g.GetGridCell(2, r), tc.Hidden[size_t(r - 1)]) << "row " << r << " forced " << forced;
+            for (int r = 1; r <= 4; ++r)
+                EXPECT_EQ(g.GetGridCell(2, r), tc.Hidden[size_t(r - 1)]) << "row " << r << " forced " << forced;
         }
         g.UnHideColumn(2);
     }

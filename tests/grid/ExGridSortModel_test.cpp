@@ -4,9 +4,9 @@
 // with IgnoreBlanks empty cells go first (blFirst) or last (blLast) in both
 // directions; the direction turns the rest; with Full, rows equal in the
 // key column go on to the next columns, hidden ones included, or to the
-// next index entries. Over generated grids with hidden columns, fixed rows,
-// footers, a filter, rows without cells, ignored columns, single-column
-// and indexed sorts, and the unsort after each.
+// next index entries; a merged cell sorts by the text it shows. Over generated grids with hidden columns, fixed rows,
+// footers, a filter, rows without cells, merged pairs of cells, ignored
+// columns, single-column and indexed sorts, and the unsort after each.
 #include "grid/ExGrid.h"
 
 #include "framework/SysUtils.h"
@@ -37,8 +37,16 @@ struct TModelCase {
     int Dir = 1;
     bool Full = true, IgnoreBlanks = false, BlanksLast = false, Single = false;
     int FilterCol = -1;  // a words column filtered to the rows beginning with a or c
-    std::vector<TRow> Rows;  // all rows, fixed and footers included
+    // All rows, fixed and footers included; after the cells of a row, its
+    // merged pair of columns: the first column's number, empty for none.
+    std::vector<TRow> Rows;
 };
+
+// The text a cell shows: a merged pair's second cell shows the first's.
+const String& ShownText(const TModelCase& C, const TRow& R, int Col) {
+    const String& merged = R[size_t(C.Cols)];
+    return !merged.empty() && StrToInt(merged) + 1 == Col ? R[size_t(Col - 1)] : R[size_t(Col)];
+}
 
 bool Blank(const String& S) { return S.empty(); }
 
@@ -64,7 +72,7 @@ bool IsIgnored(const TModelCase& C, int Col) {
 // with Full, every later column (or entry) while they tie.
 int RowOrder(const TModelCase& C, const TRow& A, const TRow& B) {
     const auto cell = [&](int Col, int Dir) {
-        return IsIgnored(C, Col) ? 0 : ColumnOrder(C, Col, A[size_t(Col)], B[size_t(Col)], Dir);
+        return IsIgnored(C, Col) ? 0 : ColumnOrder(C, Col, ShownText(C, A, Col), ShownText(C, B, Col), Dir);
     };
     if (C.Indexed) {
         for (size_t k = 0; k < C.Index.size(); ++k) {
@@ -111,7 +119,11 @@ TModelCase Generate(unsigned Seed) {
     // Column 0 is never hidden: its shown and real index agree.
     if (!c.Numeric[0] && pick(3) == 0) c.FilterCol = 0;
     const int rows = c.FixedRows + c.Data + c.Footers;
-    c.Rows.assign(size_t(rows), TRow(size_t(c.Cols)));
+    c.Rows.assign(size_t(rows), TRow(size_t(c.Cols + 1)));
+    // Merged pairs of neighbours in some data rows: they move with their
+    // rows. Not where cells move alone or columns are hidden.
+    const bool merges = !c.Single && std::find(c.Hidden.begin(), c.Hidden.end(), true) == c.Hidden.end() &&
+                        c.Cols > 2 && pick(3) == 0;
     for (int r = 0; r < rows; ++r) {
         const bool data = r >= c.FixedRows && r < c.FixedRows + c.Data;
         if (data && sparse && pick(10) != 0) continue;  // a row without cells
@@ -123,6 +135,14 @@ TModelCase Generate(unsigned Seed) {
             // Few values, so that rows tie in the key and later columns decide.
             if (pick(4) == 0) continue;
             c.Rows[size_t(r)][size_t(k)] = c.Numeric[size_t(k)] ? kNumbers[pick(3)] : kWords[pick(4)];
+        }
+        // A pair of one kind, so that the shown texts of a column stay of its kind.
+        if (data && merges && pick(3) == 0) {
+            const int m = 1 + pick(c.Cols - 2);
+            if (c.Numeric[size_t(m)] == c.Numeric[size_t(m + 1)]) {
+                c.Rows[size_t(r)][size_t(m + 1)] = String();
+                c.Rows[size_t(r)][size_t(c.Cols)] = IntToStr(m);
+            }
         }
     }
     // The filter keeps a row whose cell begins with a or c: one row at least.
@@ -139,6 +159,8 @@ void Fill(TExStringGrid& G, const TModelCase& C) {
     for (int r = 0; r < int(C.Rows.size()); ++r)
         for (int k = 0; k < C.Cols; ++k)
             if (!C.Rows[size_t(r)][size_t(k)].empty()) G.SetGridCell(k, r, C.Rows[size_t(r)][size_t(k)]);
+    for (int r = 0; r < int(C.Rows.size()); ++r)
+        if (const String& m = C.Rows[size_t(r)][size_t(C.Cols)]; !m.empty()) G.MergeCells(StrToInt(m), r, 2, 1);
     // From the last: each hidden column keeps its real index.
     for (int k = C.Cols - 1; k >= 0; --k)
         if (C.Hidden[size_t(k)]) G.HideColumn(k);
@@ -157,12 +179,16 @@ void Fill(TExStringGrid& G, const TModelCase& C) {
     }
 }
 
-// The shown rows' texts, hidden columns included.
+// The shown rows' texts, hidden columns included, and the merged pair of each.
 std::vector<TRow> Shown(TExStringGrid& G, int Cols) {
     std::vector<TRow> rows;
     for (int r = 0; r < G.RowCount(); ++r) {
         TRow row;
         for (int k = 0; k < Cols; ++k) row.push_back(G.GetGridCell(k, r));
+        String merged;
+        for (int k = 0; k + 1 < Cols; ++k)
+            if (G.IsMergedNonBaseCell(k + 1, r) && G.BaseCell(k + 1, r).X == k) merged = IntToStr(k);
+        row.push_back(merged);
         rows.push_back(row);
     }
     return rows;

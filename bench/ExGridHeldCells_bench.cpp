@@ -228,6 +228,39 @@ const std::pair<const char*, TWork> kWorks[] = {
     {"SaveStream", SaveStream},
 };
 
+// Doors that read every row before the rows without cells were passed over
+// alike whatever hook is assigned, each with the most milliseconds it may
+// take on the tallest grid (goal_ms; goal_met is 1 when it stays within).
+// An event that gives a column its format knows no row; the search of
+// hidden rows in a grid that hides none searches the shown ones.
+void SortWithFormatEvent(TExStringGrid& g) {
+    g.OnGetFormat = [](TObject*, int, TSortStyle&, String&, String&) {};
+    g.Tools().Sort(0, sdDescending);
+}
+
+struct TGoalWork {
+    const char* Name;
+    TWork Work;
+    double GoalMs;
+};
+
+const TGoalWork kGoalWorks[] = {
+    {"SortWithFormatEvent", SortWithFormatEvent, 1000},
+    {"FindIncludingHiddenRows",
+     [](TExStringGrid& g) { benchmark::DoNotOptimize(g.FindFirst(u"none", {fnIncludeHiddenRows})); }, 1000},
+    {"FindByRowsIncludingHiddenRows",
+     [](TExStringGrid& g) {
+         benchmark::DoNotOptimize(g.FindFirst(u"none", {fnIncludeHiddenRows, fnDirectionLeftRight}));
+     },
+     1000},
+};
+
+void BM_HeldCellsGoal(benchmark::State& State, TShape Shape, TWork Work, double GoalMs) {
+    BM_HeldCells(State, Shape, std::move(Work));
+    State.counters["goal_ms"] = GoalMs;
+    State.counters["goal_met"] = State.counters["ms"].value <= GoalMs ? 1 : 0;
+}
+
 using TWorks = std::span<const std::pair<const char*, TWork>>;
 
 void Register(const char* WorkName, const char* ShapeName, TShape Shape, const TWork& Work) {
@@ -248,6 +281,11 @@ const bool kRegistered = [] {
             ->Iterations(1);
         for (const auto works : {TWorks(kSorts), TWorks(kWorks)})
             for (const auto& [workName, work] : works) Register(workName, shapeName, shape, work);
+        for (const TGoalWork& w : kGoalWorks)
+            benchmark::RegisterBenchmark((std::string("BM_HeldCells/") + w.Name + "/" + shapeName).c_str(),
+                                         BM_HeldCellsGoal, shape, w.Work, w.GoalMs)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1);
     }
     return true;
 }();

@@ -140,6 +140,10 @@ public:
     int TextExtent(int ARow) const;
     // One past the last column of ARow that holds a text or an object.
     int CellExtent(int ARow) const;
+    // The first row at or after ARow that holds a text or an object, INT_MAX
+    // when none does: the walk from held row to held row that passes over
+    // the rows without cells of a grid declared far larger than it holds.
+    int NextHeldRow(int ARow) const;
     // The number of cell slots held (texts and objects of all rows in use).
     long long SlotsInUse() const;
     // Bytes the store holds for its rows' blocks: the chunks of its arena

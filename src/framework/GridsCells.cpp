@@ -749,6 +749,13 @@ int TGridCells::CellExtent(int ARow) const {
     return r ? std::max(r->TextCount(), static_cast<int>(r->objects.size())) : 0;
 }
 
+int TGridCells::NextHeldRow(int ARow) const {
+    const int n = RowExtent();
+    for (int r = std::max(ARow, 0); r < n; ++r)
+        if (const Row* row = rows_[size_t(r)]; row && (row->TextCount() > 0 || !row->objects.empty())) return r;
+    return INT_MAX;
+}
+
 long long TGridCells::SlotsInUse() const {
     long long n = 0;
     for (const auto& r : rows_)

@@ -635,11 +635,18 @@ public:
     // display-text events when sorting by displayed texts), so that a sort
     // may read each cell once and keep its key.
     bool SortKeysSilent() const;
-    // Every row that holds no cell reads the same sort key in every column
-    // (its cells' texts, types, check states and pictures do not depend on
-    // the row), so that a sort may read one of them for all. A grid whose
-    // cells answer by row without holding anything says no.
-    virtual bool EmptyRowsSortAlike() const;
+    // What a walk over the rows reads of a row that holds no cell: its
+    // displayed texts always, and with these the sort keys (cell types and
+    // check states), the filter's answer or the row's size.
+    enum TRowLooks : unsigned { rlTexts = 1, rlSortKeys = 2, rlFilter = 4, rlSizes = 8 };
+    // Every row that holds no cell looks alike in every column for what
+    // Looks names (nothing answers by row for a row that holds nothing), so
+    // that a walk may answer one of them for all and go from held row to
+    // held row (Data().NextHeldRow). The hooks that answer by row are listed
+    // once, here, for every walk: the sort, the filter, the find and the
+    // sizing of rows. A grid whose cells answer by row without holding
+    // anything says no.
+    virtual bool RowsWithoutCellsAlike(unsigned Looks) const;
     int CompareCellSortKeys(const TCellSortKey& A, const TCellSortKey& B, TSortDirection ADirection);
     // ACol, then the following columns while equal (with SortSettings.Full).
     int CompareRowsFull(int ACol, int ARow1, int ARow2);

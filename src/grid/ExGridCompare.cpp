@@ -125,9 +125,43 @@ bool TExStringGrid::SortKeysSilent() const {
     return !FSortSettings.SortOnVirtualCells() || (!OnGetDisplText && !OnGetDisplWideText);
 }
 
-bool TExStringGrid::EmptyRowsSortAlike() const {
-    // The row check boxes of column 0 show each row's chosen mark.
-    return !FMouseActions.HotmailRowSelect();
+bool TExStringGrid::RowsWithoutCellsAlike(unsigned Looks) const {
+    // Each hook that may answer by row for a row that holds nothing, with
+    // what it changes. A hook added later is named here, and every walk
+    // that goes from held row to held row knows of it.
+    struct THookByRow {
+        bool (*Assigned)(const TExStringGrid&);
+        unsigned Changes;
+    };
+    static const THookByRow hooks[] = {
+        // The display-text events give any row a text.
+        {[](const TExStringGrid& G) { return bool(G.OnGetDisplText) || bool(G.OnGetDisplWideText); },
+         rlTexts | rlSortKeys | rlFilter | rlSizes},
+        // Node rows count their group in column 1's text.
+        {[](const TExStringGrid& G) { return G.FHasNodeRows; }, rlTexts | rlSortKeys | rlFilter | rlSizes},
+        // The row check boxes of column 0 show each row's chosen mark.
+        {[](const TExStringGrid& G) { return G.FMouseActions.HotmailRowSelect(); }, rlSortKeys},
+        // A check box's checked text is asked for by row, and so is the
+        // order of two cells of the raw style.
+        {[](const TExStringGrid& G) { return bool(G.OnGetCheckTrue); }, rlSortKeys},
+        {[](const TExStringGrid& G) { return bool(G.OnRawCompare); }, rlSortKeys},
+        // The custom filter decides by row; a calculated cell is the grid's
+        // own answer by row.
+        {[](const TExStringGrid& G) { return bool(G.FTools->OnCustomFilter); }, rlFilter},
+        {[](const TExStringGrid& G) {
+             const TFilter& filter = G.FFilter;
+             for (int i = 0; i < filter.Count(); ++i)
+                 if (filter.Items(i)->Data() == fcCalculated) return true;
+             return false;
+         },
+         rlFilter},
+        // A colour hook may give any row another font.
+        {[](const TExStringGrid& G) { return bool(G.OnGetCellColor); }, rlSizes},
+    };
+    Looks |= rlTexts;
+    for (const THookByRow& h : hooks)
+        if ((h.Changes & Looks) != 0 && h.Assigned(*this)) return false;
+    return true;
 }
 
 TCellSortKey TExStringGrid::CellSortKey(int ACol, int ARow) { return CellSortKey(SortFormat(ACol), ACol, ARow); }

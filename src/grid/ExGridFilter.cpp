@@ -129,17 +129,6 @@ short Percent(int Done, int Total) { return short(std::nearbyint(double(Done) / 
 
 }  // namespace
 
-// A row without cells gives every filter the same texts, so the same
-// answer, unless something may answer by row: the custom filter, the
-// display-text events, node rows or a calculated column.
-bool TExGridTools::BlankRowsFilterAlike() {
-    if (OnCustomFilter || FGrid.OnGetDisplText || FGrid.OnGetDisplWideText || FGrid.FHasNodeRows) return false;
-    TFilter& filter = FGrid.Filter();
-    for (int i = 0; i < filter.Count(); ++i)
-        if (filter.Items(i)->Data() == fcCalculated) return false;
-    return true;
-}
-
 void TExGridTools::ApplyFilter() {
     FFilter->FixedRows = FGrid.FixedRows();
     int from = FGrid.FixedRows(), to = FGrid.RowCount() - FGrid.FixedFooters() - 1;
@@ -149,29 +138,44 @@ void TExGridTools::ApplyFilter() {
         if (!fail.empty() && fail.back().From + fail.back().Count == r) fail.back().Count += Count;
         else fail.push_back({r, Count});
     };
-    const bool alike = BlankRowsFilterAlike();
+    // A row without cells gives every filter the same texts, so the same
+    // answer, unless something answers by row (the grid lists what may).
+    const bool alike = FGrid.RowsWithoutCellsAlike(TExStringGrid::rlFilter);
     int blankMatch = -1;  // the answer for a row without cells, once asked
     auto matchBlank = [&](int r) {
         if (blankMatch < 0) blankMatch = FGrid.MatchFilter(r) ? 1 : 0;
         return blankMatch == 1;
     };
     const bool progress = OnFilterProgress && total > 0;
-    // Past the store's last row every row is without cells: without a
-    // progress to report by row, they are answered at once.
-    const int walkTo = alike && !progress ? std::min(to, FGrid.Data().RowExtent() - 1) : to;
+    const TGridCells& cells = FGrid.Data();
     int tested = 0;
-    for (int r = from; r <= walkTo; ++r) {
-        // A row without cells is no node and no summary.
-        const bool blank = alike && FGrid.Data().CellExtent(r) == 0;
-        if (!blank && FilterNormalCellsOnly && (IsNode(r) || IsSummary(r))) continue;
-        const bool match = blank ? matchBlank(r) : FGrid.MatchFilter(r);
-        if (!match) failed(r, 1);
-        ++tested;
-        if (progress) OnFilterProgress(&FGrid, Percent(tested, total));
-    }
-    if (const int restFrom = std::max(walkTo + 1, from); restFrom <= to) {
-        if (!matchBlank(restFrom)) failed(restFrom, to - restFrom + 1);
-        tested += to - restFrom + 1;
+    // Rows from..Upto-1 that hold no cell: answered at once, or row by row
+    // while a progress is reported by row.
+    auto blankRun = [&](int r, int Upto) {
+        if (r >= Upto) return;
+        if (!progress) {
+            if (!matchBlank(r)) failed(r, Upto - r);
+            tested += Upto - r;
+            return;
+        }
+        for (; r < Upto; ++r) {
+            if (!matchBlank(r)) failed(r, 1);
+            OnFilterProgress(&FGrid, Percent(++tested, total));
+        }
+    };
+    for (int r = from; r <= to;) {
+        if (alike) {
+            // From held row to held row; the rows between hold nothing.
+            const int held = std::min(cells.NextHeldRow(r), to + 1);
+            blankRun(r, held);
+            if ((r = held) > to) break;
+        }
+        if (!(FilterNormalCellsOnly && (IsNode(r) || IsSummary(r)))) {
+            if (!FGrid.MatchFilter(r)) failed(r, 1);
+            ++tested;
+            if (progress) OnFilterProgress(&FGrid, Percent(tested, total));
+        }
+        ++r;
     }
     FGrid.HideRowRuns(fail);
     if (progress) OnFilterProgress(&FGrid, Percent(tested, total));

@@ -21,7 +21,6 @@
 #include <vector>
 
 namespace {
-int FindByHeldCellsForTest = 0;
 
 // The part of a search's range the store may hold a cell of: columns C0..C1
 // (real ones with Real, else shown ones mapped to the real), rows R0..REnd.
@@ -39,16 +38,16 @@ std::pair<int, int> RealColumns(TExStringGrid& G, const THeldRange& R) {
 // Each cell of the range the store holds (a text or an object), as its
 // place in the walk down the columns (column by column, row by row within
 // a column, H rows a column), in the walk's order. The walk steps from one
-// to the next instead of over the empty cells between, which in a grid of
-// millions of columns or rows are nearly all of them.
+// held row to the next and from one held cell to the next instead of over
+// the empty cells between, which in a grid of millions of columns or rows
+// are nearly all of them.
 std::vector<long long> HeldPlacesDownColumns(TExStringGrid& G, const THeldRange& R, long long H) {
     const TGridCells& store = G.Data();
     // Hidden columns among the range's real ones are left out.
     const auto [lo, hi] = RealColumns(G, R);
     const bool skipHidden = !R.Real && G.NumHiddenColumns() > 0;
     std::vector<long long> places;
-    const int rowEnd = std::min(R.REnd, store.RowExtent() - 1);
-    for (int r = std::max(R.R0, 0); r <= rowEnd; ++r) {
+    for (int r = store.NextHeldRow(R.R0); r <= R.REnd; r = store.NextHeldRow(r + 1)) {
         const int last = std::min(hi, store.CellExtent(r) - 1);
         for (int col = lo; col <= last; ++col) {
             if (store.TextView(col, r).empty() && !store.Object(col, r)) continue;
@@ -66,14 +65,12 @@ long long HeldSlots(TExStringGrid& G, const THeldRange& R) {
     const TGridCells& store = G.Data();
     const auto [lo, hi] = RealColumns(G, R);
     long long slots = 0;
-    const int rowEnd = std::min(R.REnd, store.RowExtent() - 1);
-    for (int r = std::max(R.R0, 0); r <= rowEnd; ++r) slots += std::max(0, std::min(hi + 1, store.CellExtent(r)) - lo);
+    for (int r = store.NextHeldRow(R.R0); r <= R.REnd; r = store.NextHeldRow(r + 1))
+        slots += std::max(0, std::min(hi + 1, store.CellExtent(r)) - lo);
     return slots;
 }
 
 }  // namespace
-
-void TExGridTools::SetFindByHeldCellsForTest(int Mode) { FindByHeldCellsForTest = Mode; }
 
 bool TExGridTools::MatchCell(const String& CellText, const String& S, TFindParams P) {
     String text = P.Contains(fnMatchCase) ? CellText : AnsiUpperCase(CellText);
@@ -100,158 +97,231 @@ TPoint TExGridTools::FindWide(TPoint StartCell, const String& S, TFindParams P) 
     return FindCell(StartCell, S, P, false);
 }
 
-TPoint TExGridTools::FindCell(TPoint StartCell, const String& S, TFindParams P, bool Scroll) {
-    FGrid.ExportNotification(0, -1);
-    FFindParams = P;
-    FindBusy = true;
-    SearchCache = P.Contains(fnMatchCase) ? S : AnsiUpperCase(S);
-    TExStringGrid& g = FGrid;
-    if (g.ColCount() == g.FixedCols() || g.ColCount() == 0 || g.RowCount() + g.NumHiddenRows() == g.FixedRows() ||
-        g.RowCount() == 0) {
-        FindBusy = false;
-        g.ExportNotification(2, -1);
-        return {-1, -1};
+// One search: its range of cells, the order it takes them in, and the walk
+// that tests them. Places are numbered in the walk's order (along the rows
+// with fnDirectionLeftRight, else down the columns) from 0 to N - 1.
+struct TExGridTools::TFindScan {
+    TFindScan(TExGridTools& Tools, TFindParams Params) : T(Tools), G(Tools.FGrid), P(Params) {
+        ByRow = P.Contains(fnDirectionLeftRight);
+        Back = P.Contains(fnBackward);
+        HiddenCols = P.Contains(fnIncludeHiddenColumns);
+        // Without hidden rows the real rows are the shown ones.
+        HiddenRows = P.Contains(fnIncludeHiddenRows) && G.NumHiddenRows() > 0;
     }
-    int c0, c1, r0, r1;
-    if (P.Contains(fnIncludeFixed)) {
-        c0 = 0;
-        c1 = g.ColCount() - 1;
-        r0 = 0;
-        r1 = g.RowCount() - 1;
-    } else {
-        c0 = g.FixedCols();
-        c1 = g.ColCount() - g.FixedRightCols() - 1;
-        r0 = g.FixedRows();
-        r1 = g.RowCount() - g.FixedFooters() - 1;
+
+    // The range: the data cells, all cells with fnIncludeFixed, or the
+    // selection; hidden columns and rows added as asked; narrowed to the
+    // current or preset row and column. False when it holds no cell.
+    bool SetRange() {
+        if (P.Contains(fnIncludeFixed)) {
+            C0 = 0;
+            C1 = G.ColCount() - 1;
+            R0 = 0;
+            R1 = G.RowCount() - 1;
+        } else {
+            C0 = G.FixedCols();
+            C1 = G.ColCount() - G.FixedRightCols() - 1;
+            R0 = G.FixedRows();
+            R1 = G.RowCount() - G.FixedFooters() - 1;
+        }
+        if (P.Contains(fnSelectedCells)) {
+            const TGridRect sel = G.Selection();
+            C0 = sel.Left;
+            C1 = sel.Right;
+            R0 = sel.Top;
+            R1 = sel.Bottom;
+        }
+        if (HiddenCols) C1 += G.NumHiddenColumns();
+        if (P.Contains(fnIncludeHiddenRows)) R1 += G.NumHiddenRows();
+        if (P.Contains(fnFindInCurrentRow)) R0 = R1 = G.Row();
+        if (P.Contains(fnFindInPresetRow)) R0 = R1 = T.FindRow;
+        if (P.Contains(fnFindInCurrentCol)) C0 = C1 = G.Col();
+        if (P.Contains(fnFindInPresetCol)) C0 = C1 = T.FindCol;
+        W = C1 - C0 + 1;
+        H = R1 - R0 + 1;
+        N = (long long)W * H;
+        return W > 0 && H > 0;
     }
-    if (P.Contains(fnSelectedCells)) {
-        TGridRect sel = g.Selection();
-        c0 = sel.Left;
-        c1 = sel.Right;
-        r0 = sel.Top;
-        r1 = sel.Bottom;
-    }
-    bool hiddenCols = P.Contains(fnIncludeHiddenColumns), hiddenRows = P.Contains(fnIncludeHiddenRows);
-    if (hiddenCols) c1 += g.NumHiddenColumns();
-    if (hiddenRows) r1 += g.NumHiddenRows();
-    if (P.Contains(fnFindInCurrentRow)) r0 = r1 = g.Row();
-    if (P.Contains(fnFindInPresetRow)) r0 = r1 = FindRow;
-    if (P.Contains(fnFindInCurrentCol)) c0 = c1 = g.Col();
-    if (P.Contains(fnFindInPresetCol)) c0 = c1 = FindCol;
-    int w = c1 - c0 + 1, h = r1 - r0 + 1;
-    TPoint result{-1, -1};
+
     // Past the last row that may show a text every cell is empty: when an
     // empty cell does not match, the search goes no further than that row.
-    // Hidden rows lie outside the grid's rows and are read whole.
-    const int textRows = hiddenRows || MatchCell(String(), SearchCache, P) ? INT_MAX : g.TextRowExtent();
-    if (w > 0 && h > 0 && textRows > r0) {
-        bool byRow = P.Contains(fnDirectionLeftRight), back = P.Contains(fnBackward);
-        long long n = (long long)w * h;
-        auto index = [&](TPoint c) {
-            return byRow ? (long long)(c.Y - r0) * w + (c.X - c0) : (long long)(c.X - c0) * h + (c.Y - r0);
-        };
-        // Where an empty cell cannot match and no hook gives one a text,
-        // only the cells the store holds are read: a grid of millions of
-        // empty cells is passed over, not searched cell by cell.
-        const TGridCells& store = g.Data();
-        const bool held = FindByHeldCellsForTest >= 0 && textRows != INT_MAX && !g.OnGetDisplText &&
-                          !g.OnGetDisplWideText && !g.FHasNodeRows;
-        long long i;
-        if (StartCell.X == -1 && StartCell.Y == -1) i = back ? n - 1 : 0;
-        else i = index(StartCell) + (back ? -1 : 1);
-        // Whether the cell matches, told before it is read.
-        const auto matches = [&](int c, int r) {
-            const int col = hiddenCols ? c : g.RealColIndex(c);
-            g.ExportNotification(1, r);
-            return MatchCell(hiddenRows ? g.AllCells(col, r) : g.GetCellEx(col, r), SearchCache, P);
-        };
+    // Hidden rows lie outside the grid's rows and are read whole. Where an
+    // empty cell cannot match and nothing gives a row without cells a text,
+    // only the cells the store holds are read.
+    void ChooseWalk() {
+        const bool emptyMatches = T.MatchCell(String(), T.SearchCache, P);
+        TextRows = HiddenRows || emptyMatches ? INT_MAX : G.TextRowExtent();
+        Held = T.FindWalk != fwEveryCell && TextRows != INT_MAX && G.RowsWithoutCellsAlike(TExStringGrid::rlTexts);
+    }
+
+    bool AnyRowToRead() const { return TextRows > R0; }
+
+    // The first place tested: the range's first (last backward), or the
+    // one after (before) the start cell in the walk's order.
+    long long FirstPlace(TPoint StartCell) const {
+        if (StartCell.X == -1 && StartCell.Y == -1) return Back ? N - 1 : 0;
+        return Index(StartCell) + (Back ? -1 : 1);
+    }
+
+    // The first matching cell from place I on in the walk's direction.
+    TPoint Scan(long long I) {
         // Down the columns a grid far wider or taller than it holds is
-        // searched from held cell to held cell; where it holds about as many
-        // cells as it declares, the walk below costs no more and makes no list.
-        const THeldRange range{c0, c1, r0, std::min(r1, textRows - 1), hiddenCols};
-        const bool byPlaces = held && !byRow && i >= 0 && i < n &&
-                              (FindByHeldCellsForTest == 1 ||
-                               (long long)w * (range.REnd - r0 + 1) > 4 * HeldSlots(g, range));
-        if (byPlaces) {
-            const std::vector<long long> places = HeldPlacesDownColumns(g, range, h);
-            // Forward from the first place at or after i, backward from the last at or before it.
-            auto at = std::lower_bound(places.begin(), places.end(), i);
-            if (back) at = std::upper_bound(places.begin(), places.end(), i);
-            const auto visit = [&](long long Place) {
-                const int c = c0 + int(Place / h), r = r0 + int(Place % h);
-                if (matches(c, r)) result = {c, r};
-            };
-            if (back)
-                while (result.X < 0 && at != places.begin()) visit(*--at);
-            else
-                for (; result.X < 0 && at != places.end(); ++at) visit(*at);
+        // searched from held cell to held cell; where it holds about as
+        // many cells as it declares, the walk below costs no more and
+        // makes no list.
+        const THeldRange range{C0, C1, R0, std::min(R1, TextRows - 1), HiddenCols};
+        const bool byPlaces = Held && !ByRow && I >= 0 && I < N &&
+                              (T.FindWalk == fwHeldPlaces ||
+                               (long long)W * (range.REnd - R0 + 1) > 4 * HeldSlots(G, range));
+        return byPlaces ? ScanHeldPlaces(range, I) : ScanCells(I);
+    }
+
+private:
+    long long Index(TPoint C) const {
+        return ByRow ? (long long)(C.Y - R0) * W + (C.X - C0) : (long long)(C.X - C0) * H + (C.Y - R0);
+    }
+
+    // Whether the cell matches, told before it is read.
+    bool Matches(int C, int R) {
+        const int col = HiddenCols ? C : G.RealColIndex(C);
+        G.ExportNotification(1, R);
+        return T.MatchCell(HiddenRows ? G.AllCells(col, R) : G.GetCellEx(col, R), T.SearchCache, P);
+    }
+
+    TPoint ScanHeldPlaces(const THeldRange& Range, long long I) {
+        const std::vector<long long> places = HeldPlacesDownColumns(G, Range, H);
+        // Forward from the first place at or after I, backward from the last at or before it.
+        auto at = Back ? std::upper_bound(places.begin(), places.end(), I)
+                       : std::lower_bound(places.begin(), places.end(), I);
+        const auto found = [&](long long Place, TPoint& Cell) {
+            Cell = {C0 + int(Place / H), R0 + int(Place % H)};
+            return Matches(Cell.X, Cell.Y);
+        };
+        TPoint cell{-1, -1};
+        if (Back) {
+            while (at != places.begin())
+                if (found(*--at, cell)) return cell;
+        } else {
+            for (; at != places.end(); ++at)
+                if (found(*at, cell)) return cell;
         }
+        return {-1, -1};
+    }
+
+    // Cell by cell in the walk's order. Rows past TextRows are passed over;
+    // with Held, so are cells the store does not hold, past the last cell
+    // of a row, rows without cells (to the next held row) and, down the
+    // columns, columns past the widest row.
+    TPoint ScanCells(long long I) {
+        const TGridCells& store = G.Data();
         int widest = 0;
-        if (held && !byPlaces)
-            for (int r = r0; r <= r1 && r < textRows; ++r) widest = std::max(widest, store.CellExtent(r));
-        for (; !byPlaces && i >= 0 && i < n; i += back ? -1 : 1) {
-            int c = byRow ? c0 + int(i % w) : c0 + int(i / h);
-            int r = byRow ? r0 + int(i / w) : r0 + int(i % h);
-            if (r >= textRows) {
+        if (Held)
+            for (int r = store.NextHeldRow(R0); r <= R1 && r < TextRows; r = store.NextHeldRow(r + 1))
+                widest = std::max(widest, store.CellExtent(r));
+        for (; I >= 0 && I < N; I += Back ? -1 : 1) {
+            const int c = ByRow ? C0 + int(I % W) : C0 + int(I / H);
+            const int r = ByRow ? R0 + int(I / W) : R0 + int(I % H);
+            if (r >= TextRows) {
                 // By rows: the rest, or back to the last row with texts; by
                 // columns: to the next column, or back to that row in this one.
-                if (byRow && !back) break;
-                if (byRow) i = (long long)(textRows - r0) * w;
-                else i = back ? i / h * h + (textRows - r0) : (i / h + 1) * h - 1;
+                if (ByRow && !Back) break;
+                if (ByRow) I = (long long)(TextRows - R0) * W;
+                else I = Back ? I / H * H + (TextRows - R0) : (I / H + 1) * H - 1;
                 continue;
             }
-            if (byRow && FGrid.IgnoreColumns().HasValue(c)) continue;
-            int col = hiddenCols ? c : g.RealColIndex(c);
-            if (held) {
-                // Past the last cell its row holds, a row is empty; past the
-                // widest row, a column. Forward they are left at once.
-                if (!byRow && col >= widest) {
-                    i = back ? (long long)(c - c0) * h : (long long)(c - c0 + 1) * h - 1;
+            if (ByRow && G.IgnoreColumns().HasValue(c)) continue;
+            const int col = HiddenCols ? c : G.RealColIndex(c);
+            if (Held) {
+                // Past the widest row a column is empty; past the last cell
+                // its row holds, a row. Forward they are left at once, a row
+                // without cells for the next that holds one.
+                if (!ByRow && col >= widest) {
+                    I = Back ? (long long)(c - C0) * H : (long long)(c - C0 + 1) * H - 1;
                     continue;
                 }
                 if (col >= store.CellExtent(r)) {
-                    if (byRow && !back) i = (long long)(r - r0 + 1) * w - 1;
+                    if (ByRow && !Back) I = (long long)(NextHeldRowOrEnd(store, r + 1) - R0) * W - 1;
                     continue;
                 }
                 if (store.TextView(col, r).empty() && !store.Object(col, r)) continue;
             }
-            if (matches(c, r)) {
-                result = {c, r};
-                break;
-            }
+            if (Matches(c, r)) return {c, r};
         }
+        return {-1, -1};
     }
-    if (result.X < 0) {
-        FindBusy = false;
-        SearchCell = result;
-        g.ExportNotification(2, -1);
-        return result;
+
+    // The next row from R on that holds a cell, or the range's end.
+    int NextHeldRowOrEnd(const TGridCells& Store, int R) const {
+        return std::min(Store.NextHeldRow(R), std::min(R1, TextRows - 1) + 1);
     }
+
+    TExGridTools& T;
+    TExStringGrid& G;
+    const TFindParams P;
+    bool ByRow = false, Back = false, HiddenCols = false, HiddenRows = false, Held = false;
+    int C0 = 0, C1 = 0, R0 = 0, R1 = 0, W = 0, H = 0;
+    int TextRows = INT_MAX;
+    long long N = 0;
+};
+
+// The search's state before it runs: the options and the text kept, busy.
+void TExGridTools::StartFind(const String& S, TFindParams P) {
+    FGrid.ExportNotification(0, -1);
+    FFindParams = P;
+    FindBusy = true;
+    SearchCache = P.Contains(fnMatchCase) ? S : AnsiUpperCase(S);
+}
+
+// No match: no longer busy; a search that ran forgets its last find.
+TPoint TExGridTools::FindMissed(bool Searched) {
+    FindBusy = false;
+    if (Searched) SearchCell = {-1, -1};
+    FGrid.ExportNotification(2, -1);
+    return {-1, -1};
+}
+
+// The grid moves to the cell found: a hidden row found opens its node and
+// is shown by its displayed index; the view follows a row below it.
+void TExGridTools::GoToFound(TPoint Found, TFindParams P, bool Scroll) {
+    TExStringGrid& g = FGrid;
+    int row = Found.Y;
+    if (P.Contains(fnIncludeHiddenRows)) {
+        if (g.IsHiddenRow(row) && FNumNodes > 0) {
+            // The node whose span holds the row opens.
+            for (int n = row - 1; n >= 0; --n)
+                if (!g.IsHiddenRow(n) && IsNode(g.DisplRowIndex(n)) && n + GetNodeSpan(g.DisplRowIndex(n)) > row) {
+                    ExpandNode(n);
+                    break;
+                }
+        }
+        row = g.IsHiddenRow(row) ? -1 : g.DisplRowIndex(row);
+    }
+    const int col = P.Contains(fnIncludeHiddenColumns) ? g.DisplColIndex(Found.X) : Found.X;
+    if (row < 0 || row >= g.RowCount() || col < 0 || col >= g.ColCount()) return;
+    g.SetCol(col);
+    g.SetRow(row);
+    const int f = g.FloatingFooter().Visible() ? 2 : 0;
+    if (Scroll && g.Row() > g.TopRow() + g.VisibleRowCount() - f - 2 &&
+        g.RowCount() > g.VisibleRowCount() + g.FixedRows() + f)
+        g.SetTopRowEx(g.TopRow() + f + 1);
+}
+
+TPoint TExGridTools::FindCell(TPoint StartCell, const String& S, TFindParams P, bool Scroll) {
+    StartFind(S, P);
+    TExStringGrid& g = FGrid;
+    if (g.ColCount() == g.FixedCols() || g.ColCount() == 0 || g.RowCount() + g.NumHiddenRows() == g.FixedRows() ||
+        g.RowCount() == 0)
+        return FindMissed(false);
+    TFindScan scan(*this, P);
+    TPoint result{-1, -1};
+    if (scan.SetRange()) {
+        scan.ChooseWalk();
+        if (scan.AnyRowToRead()) result = scan.Scan(scan.FirstPlace(StartCell));
+    }
+    if (result.X < 0) return FindMissed(true);
     SearchCell = result;
     g.ExportNotification(4, -1);
-    if (P.Contains(fnAutoGoto)) {
-        int row = result.Y;
-        if (hiddenRows) {
-            if (g.IsHiddenRow(row) && FNumNodes > 0) {
-                // The node whose span holds the row opens.
-                for (int n = row - 1; n >= 0; --n)
-                    if (!g.IsHiddenRow(n) && IsNode(g.DisplRowIndex(n)) && n + GetNodeSpan(g.DisplRowIndex(n)) > row) {
-                        ExpandNode(n);
-                        break;
-                    }
-            }
-            row = g.IsHiddenRow(row) ? -1 : g.DisplRowIndex(row);
-        }
-        int col = hiddenCols ? g.DisplColIndex(result.X) : result.X;
-        if (row >= 0 && row < g.RowCount() && col >= 0 && col < g.ColCount()) {
-            g.SetCol(col);
-            g.SetRow(row);
-            int f = g.FloatingFooter().Visible() ? 2 : 0;
-            if (Scroll && g.Row() > g.TopRow() + g.VisibleRowCount() - f - 2 &&
-                g.RowCount() > g.VisibleRowCount() + g.FixedRows() + f)
-                g.SetTopRowEx(g.TopRow() + f + 1);
-        }
-    }
+    if (P.Contains(fnAutoGoto)) GoToFound(result, P, Scroll);
     return result;
 }
 

@@ -844,7 +844,7 @@ int TExStringGrid::TextRowExtent() { return TextRowExtent(RowCount()); }
 
 int TExStringGrid::TextRowExtent(int Upto) {
     Upto = std::min(Upto, RowCount());
-    if (OnGetDisplText || OnGetDisplWideText || FHasNodeRows) return Upto;
+    if (!RowsWithoutCellsAlike(rlTexts)) return Upto;
     int end = std::min(Upto, Data().RowExtent());
     while (end > 0 && Data().CellExtent(end - 1) == 0) --end;
     return end;

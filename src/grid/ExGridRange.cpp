@@ -51,15 +51,17 @@ void TExStringGrid::SwapRowStorage(int Index, int Index2) {
 }
 
 void TExStringGrid::SortSwapRows(int Index, int Index2) {
-    FTools->SortRowsSwapped(Index, Index2);
     if (FSortSettings.SingleColumn()) {
-        if (const int c = FSortSettings.Column(); c >= 0 && Index >= 0 && Index2 >= 0) {
+        const int c = FSortSettings.Column();
+        FTools->SortRowsSwapped(Index, Index2, c);
+        if (c >= 0 && Index >= 0 && Index2 >= 0) {
             SwapCells(c, Index, c, Index2);
             // Its cells leave their rows: the undo list's changes of the column are gone.
             Data().SetColumnKey(c, 0);
         }
         return;
     }
+    FTools->SortRowsSwapped(Index, Index2);
     SwapRowStorage(Index, Index2);
     // Chosen rows go with their data only when the current row does; the
     // modified marks only while they are shown.

@@ -68,14 +68,13 @@ void TSortSettings::LoadFromString(const String& Value) {
 // The order of rows A and B (original row numbers) from column Col: +1 when
 // A goes after B in direction Dir, -1 before, 0 equal. Blanks kept apart
 // take their place whatever the direction. With Full, ties go on to the
-// next columns.
+// next columns, hidden ones among them: they move with their rows, and
+// rows that tie so far come out in order when such a column shows again.
 int TExGridTools::CompareRows(int A, int B, int Col, int Dir, bool Full) {
     const TSortDirection direction = Dir < 0 ? sdDescending : sdAscending;
     int total = FGrid.TotalColCount();
     for (int c = Col; c < total; ++c) {
         int res = 0;
-        // Ties go by the shown columns: a hidden one does not order the rows.
-        if (Full && FGrid.IsHiddenColumn(c)) continue;
         // The grid's comparison keeps blanks in their place for the direction;
         // the direction then turns the answer.
         if (!IgnoreColumns.HasValue(c))
@@ -195,21 +194,18 @@ struct TExGridTools::TRowSort {
     // Counted here and added once: the partition compares millions of pairs.
     ~TRowSort() { T.Compares += Counted; }
 
-    // Keys are kept: every row's key is its cells' alone.
-    bool KeysKept() const { return Keep; }
-
     // Sorts these rows (in ascending order) instead of the whole range.
     void ListRows(std::vector<int> Rows) {
         Listed = std::move(Rows);
         N = Listed.size();
     }
 
-    // The columns compared after the key column, with the direction of each.
+    // The columns compared after the key column, with the direction of each:
+    // the hidden ones too, as CompareRows takes them.
     void ListTies() {
         if (!Full) return;
         if (!Indexed) {
-            for (int c = KeyCol + 1; c < Total; ++c)
-                if (!G.IsHiddenColumn(c)) Ties.push_back({c, T.FSort->Dir});
+            for (int c = KeyCol + 1; c < Total; ++c) Ties.push_back({c, T.FSort->Dir});
             return;
         }
         for (int k = 1; k < T.SortIndexes.Count(); ++k)
@@ -389,9 +385,8 @@ private:
 std::vector<int> TExGridTools::HeldRows(int FromRow, int ToRow) const {
     std::vector<int> held;
     const TGridCells& cells = FGrid.Data();
-    ToRow = std::min(ToRow, cells.RowExtent() - 1);
-    for (int r = std::max(FromRow, 0); r <= ToRow; ++r)
-        if (cells.CellExtent(r) > 0) held.push_back(r);
+    for (int r = cells.NextHeldRow(FromRow); r <= ToRow; r = cells.NextHeldRow(r + 1))
+        held.push_back(r);
     return held;
 }
 
@@ -400,9 +395,12 @@ void TExGridTools::SortRows(int FromRow, int ToRow, bool Indexed) {
     TRowSort sort(*this, FromRow, ToRow, Indexed);
     sort.ListTies();
     sort.ChooseKeptKeys();
-    // Kept keys are the cells' alone: the rows that hold no cell all have
-    // one key, read once, and the rest sort around it.
-    if (sort.KeysKept() && FGrid.EmptyRowsSortAlike()) {
+    // Where nothing answers by row for a row that holds nothing, the rows
+    // that hold no cell all have one key, read once, and the rest sort
+    // around it; an event that gives each column its format (which knows
+    // no row) does not change that, it only has the held rows' keys read
+    // afresh at each comparison.
+    if (FGrid.RowsWithoutCellsAlike(TExStringGrid::rlSortKeys)) {
         std::vector<int> held = HeldRows(FromRow, ToRow);
         const int empty = ToRow - FromRow + 1 - int(held.size());
         if (empty > 1) {
@@ -495,15 +493,29 @@ const std::vector<int>& TExGridTools::SortRowXRef() const { return FSort->RowXRe
 int TExGridTools::SortRow() const { return FSort->Row; }
 void TExGridTools::SetSortRow(int Value) { FSort->Row = Value; }
 
-void TExGridTools::SortRowsSwapped(int A, int B) {
-    const int n = int(FSort->RowXRef.size());
-    if (A >= 0 && A < n && B >= 0 && B < n) std::swap(FSort->RowXRef[size_t(A)], FSort->RowXRef[size_t(B)]);
+void TExGridTools::SortRowsSwapped(int A, int B, int Column) {
+    const auto swapIn = [A, B](std::vector<int>& XRef) {
+        const int n = int(XRef.size());
+        if (A >= 0 && A < n && B >= 0 && B < n) std::swap(XRef[size_t(A)], XRef[size_t(B)]);
+    };
+    if (Column >= 0) {
+        // The column's cells leave their rows: from here on they have their
+        // own cross-reference, starting where their rows' stands.
+        auto [at, made] = FSort->ColumnXRef.try_emplace(Column);
+        if (made) at->second = FSort->RowXRef;
+        swapIn(at->second);
+    } else {
+        // Whole rows take the cells of every column along, those moved apart too.
+        swapIn(FSort->RowXRef);
+        for (auto& [c, xref] : FSort->ColumnXRef) swapIn(xref);
+    }
     if (FSort->Row == A) FSort->Row = B;
     else if (FSort->Row == B) FSort->Row = A;
     ++Swaps;
 }
 
 void TExGridTools::InitSortXRef() {
+    FSort->ColumnXRef.clear();
     FSort->RowXRef.resize(size_t(FGrid.RowCount()));
     for (int i = 0; i < FGrid.RowCount(); ++i) FSort->RowXRef[size_t(i)] = i;
 }
@@ -628,6 +640,30 @@ void TExGridTools::UnSortRows(int Rows) {
         }
 }
 
+// Puts the cells of column Col back where XRef (its own cross-reference,
+// the whole rows being back in place) says they came from. Rows that came
+// or went since go by the order of their entries, as UnSortRows takes them.
+void TExGridTools::UnSortColumn(int Col, std::vector<int>& XRef, int Rows) {
+    Rows = std::min(Rows, int(XRef.size()));
+    std::vector<int> to(XRef.begin(), XRef.begin() + Rows);
+    if (int(XRef.size()) != Rows || int(FSort->RowXRef.size()) != Rows) {
+        std::vector<int> order(static_cast<size_t>(Rows));
+        for (int i = 0; i < Rows; ++i) order[size_t(i)] = i;
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return to[size_t(a)] < to[size_t(b)]; });
+        for (int k = 0; k < Rows; ++k) to[size_t(order[size_t(k)])] = k;
+    }
+    for (int i = 0; i < Rows; ++i)
+        for (int t = to[size_t(i)]; t != i; t = to[size_t(i)]) {
+            if (t < 0 || t >= Rows || to[size_t(t)] == t) return;
+            FGrid.SwapCells(Col, i, Col, t);
+            std::swap(to[size_t(i)], to[size_t(t)]);
+        }
+    FGrid.Data().SetColumnKey(Col, 0);  // its cells changed rows: undo drops the column's changes
+}
+
+// Whole rows go back first, taking along the cells of the columns that
+// single-column sorts moved apart; then each such column's cells go back
+// within it. Each sort's moves are undone, and only those.
 void TExGridTools::QUnSort() {
     if (FSort->RowXRef.empty()) return;
     int n = std::min(int(FSort->RowXRef.size()), FGrid.RowCount());
@@ -637,20 +673,21 @@ void TExGridTools::QUnSort() {
     bool single = ss.SingleColumn();
     ss.SetSingleColumn(false);
     FGrid.BeginUpdate();
-    try {
-        UnSortRows(n);
-    } catch (...) {
+    const auto restore = [&] {
         ss.SetSingleColumn(single);
         PutColumnZeroBack(col0);
         FGrid.SetColWidths(FGrid.ColCount() - 1, lastWidth);
         FGrid.EndUpdate();
+    };
+    try {
+        UnSortRows(n);
+        for (auto& [c, xref] : FSort->ColumnXRef) UnSortColumn(c, xref, n);
+    } catch (...) {
+        restore();
         throw;
     }
     InitSortXRef();
-    ss.SetSingleColumn(single);
-    PutColumnZeroBack(col0);
-    FGrid.SetColWidths(FGrid.ColCount() - 1, lastWidth);
-    FGrid.EndUpdate();
+    restore();
 }
 
 void TExGridTools::Sort(int Column, TSortDirection Direction) {

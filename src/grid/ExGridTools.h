@@ -176,8 +176,10 @@ public:
     // The row a sort follows through its swaps.
     int SortRow() const;
     void SetSortRow(int Value);
-    // Rows A and B changed places in a sort: their entries, the followed row and the count follow.
-    void SortRowsSwapped(int A, int B);
+    // Rows A and B changed places in a sort: their entries, the followed row
+    // and the count follow. Column: the only column whose cells moved (a
+    // single-column sort), -1 when whole rows did.
+    void SortRowsSwapped(int A, int B, int Column = -1);
     void Sort(int Column, TSortDirection Direction);
     void SortByColumn(int Col);
     int SortedRowIndex(int ARow) override;
@@ -190,8 +192,6 @@ public:
 
     // ===== Filtering
     bool MatchFilter(int ARow);
-    // Every row without cells gets the same answer from MatchFilter.
-    bool BlankRowsFilterAlike();
     void ApplyFilter() override;
     // Releases the latest level (the grid's FilterActive := False).
     void RemoveFilter() override;
@@ -236,6 +236,13 @@ public:
     int FindCol = 0;
     int FindRow = 0;
     bool FindBusy = false;
+    // How this grid's searches walk their cells: fwChosen as the grid
+    // chooses (by the cells held where nothing gives an empty cell a text);
+    // fwEveryCell reads every cell of the range, the model the walks by the
+    // cells held are checked against; fwHeldPlaces goes down the columns by
+    // the list of held cells whatever the grid holds.
+    enum TFindWalk { fwChosen, fwEveryCell, fwHeldPlaces };
+    TFindWalk FindWalk = fwChosen;
 
     // ===== Balloons
     void BalloonInit() override;
@@ -412,6 +419,7 @@ private:
     void RunSort(bool Indexed, bool Group);
     void ApplyOrder(int FromRow, const std::vector<int>& Order);
     void UnSortRows(int Rows);
+    void UnSortColumn(int Col, std::vector<int>& XRef, int Rows);
     struct TColumnZero {
         bool Active = false;
         int Rows = 0;
@@ -444,6 +452,10 @@ private:
     int PrintPageRows(TPrintRun& Run, int ARow, int& Y, bool Out);
     void PrintEndPage(TPrintRun& Run, int NextRow, int Top, int Y, int PageNr);
     TPoint FindCell(TPoint StartCell, const String& S, TFindParams FindParams, bool Scroll);
+    struct TFindScan;  // one search's range, order and walk over the cells
+    void StartFind(const String& S, TFindParams P);
+    TPoint FindMissed(bool Searched);
+    void GoToFound(TPoint Found, TFindParams P, bool Scroll);
     void PrintInDeviceUnits(TPrintRun& Run, TRect R, const TFont& Font, int Size, const std::function<void(TRect)>& Draw);
     const TFont& PrintBaseFont(bool Fixed);
     void PrintCustomCellDraw(TPrintRun& Run, int ACol, int ARow, bool Fixed, TRect Cell);
@@ -570,11 +582,6 @@ public:
     // Every cell's image written through its class table, as the images with
     // properties are: the model the put-together images are checked against.
     static void SetCellImagesByTableForTest(bool ByTable);
-    // -1: a search reads every cell of its area, as the model the search
-    // by the cells held is checked against; 1: a search down the columns
-    // goes by the list of held cells whatever the grid holds; 0: back to
-    // the search by them, the list where the grid holds few of its cells.
-    static void SetFindByHeldCellsForTest(int Mode);
     static long long SumOfSteps(long long Lo, long long Hi, const std::function<long long(long long)>& Size);
     // Lowers the limit (0: back to SaveSizeLimit), so that a test can write at it.
     static void SetSaveSizeLimitForTest(long long Bytes);

@@ -11,6 +11,7 @@
 #include "framework/Printers.h"
 #include "framework/StdCtrls.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -49,7 +50,11 @@ struct TExGridTools::TGroupState {
 
 struct TExGridTools::TSortState {
     // The grid keeps the cross reference: its row swaps keep it in step too.
+    // It follows whole rows; a column whose cells a single-column sort moved
+    // apart from their rows has its own, so that the unsort puts back what
+    // each sort moved and nothing else.
     std::vector<int> RowXRef;
+    std::map<int, std::vector<int>> ColumnXRef;
     int Dir = 1;
     int Row = -1;  // the current row, followed through the swaps
 };

@@ -403,14 +403,13 @@ TEST(ExGridHeldCells, TheSearchByTheCellsHeldFindsWhatTheCellByCellSearchFinds) 
         for (TFindParameters o : options)
             if (rnd() % 3 == 0) p.Include(o);
         const String s = searched[rnd() % 8];
-        const auto run = [&](int Mode) {
-            TExGridTools::SetFindByHeldCellsForTest(Mode);
+        const auto run = [&](TExGridTools::TFindWalk Walk) {
+            g.Tools().FindWalk = Walk;
             std::vector<TPoint> found{g.Tools().FindFirst(s, p)};
             while (found.back().X >= 0 && found.size() < 12) found.push_back(g.Tools().FindNext());
-            TExGridTools::SetFindByHeldCellsForTest(0);
             return found;
         };
-        const std::vector<TPoint> held = run(0), each = run(-1);
+        const std::vector<TPoint> held = run(TExGridTools::fwChosen), each = run(TExGridTools::fwEveryCell);
         ASSERT_EQ(held.size(), each.size());
         for (std::size_t i = 0; i < held.size(); ++i) {
             EXPECT_EQ(held[i].X, each[i].X) << i;
@@ -471,17 +470,16 @@ TEST(ExGridHeldCells, TheSearchDownTheColumnsByTheHeldCellsFindsWhatTheFullWalkF
         const TPoint start = rnd() % 3 == 0 ? TPoint{-1, -1}
                                             : TPoint{int(rnd() % unsigned(g.ColCount() + 3)) - 1,
                                                      int(rnd() % unsigned(g.RowCount() + 3)) - 1};
-        const auto run = [&](int Mode) {
-            TExGridTools::SetFindByHeldCellsForTest(Mode);
+        const auto run = [&](TExGridTools::TFindWalk Walk) {
+            g.Tools().FindWalk = Walk;
             std::vector<TPoint> found{g.Tools().Find(start, s, p)};
             while (found.back().X >= 0 && found.size() < 60) found.push_back(g.Tools().Find(found.back(), s, p));
-            TExGridTools::SetFindByHeldCellsForTest(0);
             return found;
         };
-        const std::vector<TPoint> each = run(-1);
-        for (int mode : {1, 0}) {
-            SCOPED_TRACE(mode);
-            const std::vector<TPoint> held = run(mode);
+        const std::vector<TPoint> each = run(TExGridTools::fwEveryCell);
+        for (TExGridTools::TFindWalk walk : {TExGridTools::fwHeldPlaces, TExGridTools::fwChosen}) {
+            SCOPED_TRACE(walk);
+            const std::vector<TPoint> held = run(walk);
             ASSERT_EQ(held.size(), each.size());
             for (std::size_t i = 0; i < held.size(); ++i) {
                 EXPECT_EQ(held[i].X, each[i].X) << i;

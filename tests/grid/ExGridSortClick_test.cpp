@@ -120,6 +120,61 @@ TEST(ExGridSortClick, ClicksOnOneColumnCycleThroughTheDirectionsAndBackToUnsorte
                                                "QSort 3 down", "click 3", "QSort 1 down", "click 1"}));
 }
 
+// Three clicks on a key column of a single-column sort with UndoSort:
+// ascending, descending, then every cell back in its row (rows r1 .. r6
+// with keys d b f a e c), with or without rows without cells after them.
+TEST(ExGridSortClick, TheThirdClickPutsBackTheKeyCellsOfASingleColumnSortAlone) {
+    const std::vector<String> keys = {u"d", u"b", u"f", u"a", u"e", u"c"},
+                              labels = {u"r1", u"r2", u"r3", u"r4", u"r5", u"r6"};
+    struct {
+        int EmptyRows;
+        std::vector<String> Up, Down;  // the key column after the first and the second click
+    } const cases[] = {
+        {0, {u"a", u"b", u"c", u"d", u"e", u"f"}, {u"f", u"e", u"d", u"c", u"b", u"a"}},
+        {300, {u"a", u"b", u"c", u"d", u"e", u"f"}, {u"f", u"e", u"d", u"c", u"b", u"a"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.EmptyRows);
+        TForm form(nullptr);
+        form.SetBounds(0, 0, 600, 400);
+        auto* g = new TExStringGrid(&form);
+        g->SetParent(&form);
+        g->SetBounds(0, 0, 500, 300);
+        g->SetColCount(3);
+        g->SetRowCount(7 + c.EmptyRows);
+        for (int r = 1; r <= 6; ++r) {
+            g->SetGridCell(1, r, labels[size_t(r - 1)]);
+            g->SetGridCell(2, r, keys[size_t(r - 1)]);
+        }
+        TSortSettings& ss = g->SortSettings();
+        ss.SetShow(true);
+        ss.SetUndoSort(true);
+        ss.SetSingleColumn(true);
+        ss.SetIgnoreBlanks(true);
+        ss.SetBlankPos(blLast);
+        form.Show();
+        const auto click = [&] {
+            const TRect R = g->CellRect(2, 0);
+            g->HeaderSortClick(2, 0, (R.Left + R.Right) / 2, R.Top + 5, 2, 0);
+        };
+        const auto column = [&](int Col) {
+            std::vector<String> v;
+            for (int r = 1; r <= 6; ++r) v.push_back(g->GetGridCell(Col, r));
+            return v;
+        };
+        click();
+        EXPECT_EQ(column(2), c.Up);
+        EXPECT_EQ(column(1), labels);
+        click();
+        EXPECT_EQ(column(2), c.Down);
+        EXPECT_EQ(column(1), labels);
+        click();
+        EXPECT_EQ(column(2), keys);
+        EXPECT_EQ(column(1), labels);
+        EXPECT_EQ(ss.Column(), -1);
+    }
+}
+
 TEST(ExGridSortClick, TheIndexKeyBuildsTheSortKeys) {
     SortForm f;
     f.g->SortSettings().SetIndexShow(true);

@@ -177,9 +177,9 @@ TRow ColumnZero(TExStringGrid& G) {
 }
 
 // The order of rows A and B as the sort's rules give it, from the grid's
-// comparison of two cells: 1 when A goes after B. Ties go on by the shown
-// columns after the key (single-column sort) or by the later index entries,
-// with Full.
+// comparison of two cells: 1 when A goes after B. Ties go on by the
+// columns after the key, hidden ones included (single-column sort), or by
+// the later index entries, with Full.
 int Order(TExStringGrid& G, int A, int B, bool Indexed) {
     TSortSettings& ss = G.SortSettings();
     auto cells = [&](int Col, int Dir) {
@@ -190,8 +190,7 @@ int Order(TExStringGrid& G, int A, int B, bool Indexed) {
     if (!Indexed) {
         const int dir = ss.Direction() == sdDescending ? -1 : 1;
         int r = cells(ss.Column(), dir);
-        for (int c = ss.Column() + 1; r == 0 && ss.Full() && c < total; ++c)
-            if (!G.IsHiddenColumn(c)) r = cells(c, dir);
+        for (int c = ss.Column() + 1; r == 0 && ss.Full() && c < total; ++c) r = cells(c, dir);
         return r;
     }
     TSortIndexList& index = G.SortIndexes();
@@ -288,8 +287,7 @@ TEST(ExGridSortHeldRows, AValidSortOfTheSameRowsAsTheRowByRowSortUpToEqualRows) 
         for (const auto& run : fastRuns)
             ASSERT_EQ(RunRows(fastRows, run, c), RunRows(slowRows, run, c)) << "rows " << run.first << ".." << run.second;
 
-        // The unsort moves whole rows: it undoes a sort that moved whole rows.
-        if (c.Single) continue;
+        // The unsort moves what the sort moved: whole rows, or the key cells alone.
         fast->QUnSort();
         EXPECT_EQ(Contents(*fast), before);
     }

@@ -360,8 +360,8 @@ private:
         if (!FIndexed) {
             const int dir = ss.Direction() == sdDescending ? -1 : 1;
             for (int c = ss.Column();; ++c) {
-                // Ties go by the shown columns only.
-                const int r = c > ss.Column() && FG.IsHiddenColumn(c) ? 0 : Cells(c, A, B, dir);
+                // Ties go by the following columns, hidden ones included.
+                const int r = Cells(c, A, B, dir);
                 if (r != 0 || !ss.Full() || c + 1 >= total) return r;
             }
         }

@@ -382,8 +382,14 @@ void TTwins::Sort(TChoices& C) {
     const int col = DataCol(C);
     const TSortDirection dir = C.Flip() ? sdDescending : sdAscending;
     Note("sort by column " + std::to_string(col));
+    // Rows that tie go on to the next columns, A's hidden ones too, which B
+    // does not hold: the twins sort by the key column alone.
+    const bool fullA = A.SortSettings().Full(), fullB = B.SortSettings().Full();
+    Both([](TExStringGrid& g, bool) { g.SortSettings().SetFull(false); });
     A.Tools().Sort(Real(col), dir);
     B.Tools().Sort(col, dir);
+    A.SortSettings().SetFull(fullA);
+    B.SortSettings().SetFull(fullB);
 }
 
 void TTwins::Filter(TChoices& C) {

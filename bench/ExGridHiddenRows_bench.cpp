@@ -31,9 +31,10 @@ const bool kOffscreen = [] {
 
 constexpr int kRows = 60000;
 constexpr int kBoxCol = 2;
-// Each look at a hidden row is a search: the filtered grid costs about what
-// the unfiltered one does (they hold the same rows).
-constexpr double kGoalRatio = 2.0;
+// Each look at a row is a search among the 30,000 hidden ones (some 15
+// steps) where the unfiltered grid takes one: a walk of them all made the
+// ratios thousands.
+constexpr double kGoalRatio = 20.0;
 
 // Column 0 "a<r>" on even rows and "b<r>" on odd ones, column 1 the row's
 // number, column 2 a check box, checked on every tenth row. Filtered: "a*"

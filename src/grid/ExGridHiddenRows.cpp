@@ -14,11 +14,22 @@
 // ---------------------------------------------------------------------------
 // The store's index
 
+// A moved item pays what it owes first, or its new place would pay it again.
+TGridItem::~TGridItem() {
+    if (auto* store = static_cast<TGridItems*>(Collection())) store->Settle();
+}
+
+int TGridItem::Idx() const {
+    if (auto* store = static_cast<const TGridItems*>(Collection())) store->Settle();
+    return FIdx;
+}
+
 void TGridItem::Placed() {
     if (auto* store = static_cast<TGridItems*>(Collection())) store->Moved();
 }
 
 void TGridItem::SetIdx(int Value) {
+    if (auto* store = static_cast<TGridItems*>(Collection())) store->Settle();
     FIdx = Value;
     Placed();
 }
@@ -33,7 +44,25 @@ void TGridItem::SetLevel(int Value) {
     Placed();
 }
 
+// The items go first, while the store still knows them all.
+TGridItems::~TGridItems() {
+    FOwed = false;
+    Clear();
+}
+
+void TGridItems::SettleOwed() const {
+    FOwed = false;
+    long long owed = 0;
+    for (size_t k = FOwedFrom; k < FByIndex.size(); ++k) {
+        owed += FOwes[k];
+        FOwes[k] = 0;
+        FByIndex[k]->FIdx -= int(owed);
+    }
+    FPlacesChanged = true;
+}
+
 void TGridItems::Reindex() const {
+    Settle();
     const int n = Count();
     const bool sameItems = !FItemsChanged && int(FByIndex.size()) == n;
     if (!sameItems) {
@@ -53,13 +82,13 @@ void TGridItems::Reindex() const {
     FDisjoint = true;
     long long reach = LLONG_MIN;
     for (const TGridItem* i : FByIndex) {
-        if (i->FRun <= 0) continue;
-        if (i->FIdx < reach) FDisjoint = false;
+        // An item standing for no row is left to the sweep: a span stands
+        // for each item of disjoint ones.
+        if (i->FRun <= 0 || i->FIdx < reach) FDisjoint = false;
         reach = std::max(reach, (long long)i->FIdx + i->FRun);
     }
     if (FDisjoint) {
         for (TGridItem* i : FByIndex) {
-            if (i->FRun <= 0) continue;
             FSpans.push_back({i->FIdx, (long long)i->FIdx + i->FRun, FTotal, 0, 1, i});
             FTotal += i->FRun;
         }
@@ -101,9 +130,29 @@ void TGridItems::SweepOverlaps() const {
     }
 }
 
-std::vector<TGridItems::TSpan>::const_iterator TGridItems::SpanFrom(long long ARow) const {
+TGridItems::TSpan TGridItems::TrueSpan(size_t K) const {
+    TSpan s = FSpans[K];
+    if (FOwed && K == FOwedFrom) {
+        s.From -= FOwes[K];
+        s.To -= FOwes[K];
+    }
+    return s;
+}
+
+// Searched among the right spans, and the first owing one, whose place is
+// known; past those the moves owed are paid first.
+size_t TGridItems::SpanFrom(long long ARow) const {
+    const auto ends = [](long long R, const TSpan& S) { return R < S.To; };
     const std::vector<TSpan>& spans = Spans();
-    return std::upper_bound(spans.begin(), spans.end(), ARow, [](long long R, const TSpan& S) { return R < S.To; });
+    const size_t right = RightSpans();
+    for (size_t h = FHint; h < std::min(FHint + 2, right); ++h)
+        if (spans[h].To > ARow && (h == 0 || spans[h - 1].To <= ARow)) return FHint = h;
+    const size_t k = size_t(std::upper_bound(spans.begin(), spans.begin() + std::ptrdiff_t(right), ARow, ends) - spans.begin());
+    if (k < right) return FHint = k;
+    if (right == spans.size() || TrueSpan(right).To > ARow) return k;
+    Settle();
+    const std::vector<TSpan>& all = Spans();
+    return size_t(std::upper_bound(all.begin(), all.end(), ARow, ends) - all.begin());
 }
 
 int TGridItems::RowCount() const {
@@ -113,15 +162,18 @@ int TGridItems::RowCount() const {
 
 TGridItem* TGridItems::FirstCovering(int ARow) const {
     if (Empty()) return nullptr;
-    const auto s = SpanFrom(ARow);
-    return s != FSpans.end() && s->From <= ARow ? s->First : nullptr;
+    const size_t k = SpanFrom(ARow);
+    if (k == FSpans.size()) return nullptr;
+    const TSpan s = TrueSpan(k);
+    return s.From <= ARow ? s.First : nullptr;
 }
 
 long long TGridItems::CountedBelow(int ARow) const {
     if (Empty()) return 0;
-    const auto s = SpanFrom(ARow);
-    if (s == FSpans.end()) return FTotal;
-    return s->Before + (long long)s->Cover * std::max<long long>(0, ARow - s->From);
+    const size_t k = SpanFrom(ARow);
+    if (k == FSpans.size()) return FTotal;
+    const TSpan s = TrueSpan(k);
+    return s.Before + (long long)s.Cover * std::max<long long>(0, ARow - s.From);
 }
 
 // Spans are passed while their first row is at or below the real row found
@@ -129,10 +181,27 @@ long long TGridItems::CountedBelow(int ARow) const {
 // span not passed is the first whose From - Before lies past ADispl.
 long long TGridItems::RealOf(int ADispl) const {
     if (Empty()) return ADispl;
+    const auto reaches = [](long long D, const TSpan& S) { return D < S.Reach; };
     const std::vector<TSpan>& spans = Spans();
-    const auto s = std::upper_bound(spans.begin(), spans.end(), (long long)ADispl,
-                                    [](long long D, const TSpan& S) { return D < S.Reach; });
-    return ADispl + (s == spans.end() ? FTotal : s->Before);
+    const size_t right = RightSpans();
+    for (size_t h = FRealHint; h < std::min(FRealHint + 2, right); ++h)
+        if (spans[h].Reach > ADispl && (h == 0 || spans[h - 1].Reach <= ADispl)) {
+            FRealHint = h;
+            return ADispl + spans[h].Before;
+        }
+    size_t k = size_t(std::upper_bound(spans.begin(), spans.begin() + std::ptrdiff_t(right), (long long)ADispl, reaches) -
+                      spans.begin());
+    if (k < right) FRealHint = k;
+    if (k == right && right < spans.size()) {
+        const TSpan s = TrueSpan(right);
+        const long long reach = std::max(right > 0 ? spans[right - 1].Reach : LLONG_MIN, s.From - s.Before);
+        if (reach <= ADispl) {
+            Settle();
+            const std::vector<TSpan>& all = Spans();
+            k = size_t(std::upper_bound(all.begin(), all.end(), (long long)ADispl, reaches) - all.begin());
+        }
+    }
+    return ADispl + (k == FSpans.size() ? FTotal : FSpans[k].Before);
 }
 
 bool TGridItems::Disjoint() const {
@@ -148,6 +217,65 @@ std::vector<TGridItem*> TGridItems::ByIndex() const {
 int TGridItems::PlaceOf(const TGridItem& Item) const {
     Spans();
     return Item.FPos;
+}
+
+// As removing the rows one at a time: a hidden row among the removed ones
+// moves up by the shown rows removed before it, those past them all by
+// RCount. Those past them owe the move, so that rows removed bottom up
+// above thousands of hidden ones move none of them.
+std::vector<std::pair<int, int>> TGridItems::ShownRowsRemoved(int ARow, int RCount) {
+    std::vector<std::pair<int, int>> runs;
+    for (;;) {
+        const long long first = RealOf(ARow);
+        const std::vector<TSpan>& spans = Spans();
+        const size_t n = spans.size(), right = RightSpans();
+        // Where item k stands now: the first owing item is the one past the
+        // right spans whose place is known, as it owes what it alone owes.
+        const auto at = [&](size_t k) { return TrueSpan(k).From; };
+        // The first hidden item past the first removed row.
+        size_t below = size_t(std::upper_bound(spans.begin(), spans.begin() + std::ptrdiff_t(right), first,
+                                               [](long long R, const TSpan& S) { return R < S.From; }) -
+                              spans.begin());
+        if (below == right && right < n && at(right) <= first) {
+            Settle();
+            continue;
+        }
+        const long long before = below < n ? spans[below].Before : FTotal;
+        // The shown rows removed before item k.
+        const auto up = [&](size_t k) { return std::min<long long>(RCount, at(k) - first - (spans[k].Before - before)); };
+        size_t within = below;
+        while (within < n && within <= right && up(within) < RCount) ++within;
+        // A hidden row among the removed ones owes a move: paid first.
+        if (within > right || (within == right && right < n && up(within) < RCount)) {
+            Settle();
+            continue;
+        }
+        runs.clear();
+        long long from = first, left = RCount;
+        for (size_t k = below; left > 0; ++k) {
+            const long long stop = k < n ? at(k) : LLONG_MAX;
+            const long long m = std::min(left, stop - from);
+            if (m > 0) runs.emplace_back(int(from), int(m));
+            left -= m;
+            if (k < n) from = stop + (spans[k].To - spans[k].From);
+        }
+        long long reach = below > 0 ? spans[below - 1].Reach : LLONG_MIN;
+        for (size_t k = below; k < within; ++k) {
+            const long long u = up(k);
+            TSpan& s = FSpans[k];
+            s.From -= u;
+            s.To -= u;
+            s.Reach = reach = std::max(reach, s.From - s.Before);
+            FByIndex[k]->FIdx -= int(u);
+        }
+        if (within < n) {
+            if (!FOwed) FOwes.assign(n, 0);
+            FOwes[within] += RCount;
+            FOwedFrom = FOwed ? std::min(FOwedFrom, within) : within;
+            FOwed = true;
+        }
+        return runs;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -339,6 +467,8 @@ void TExStringGrid::CopyRowIn(const TGridItem& Item, int ARow) {
 
 // Takes the items that Which picks out of the store, the last stored first.
 std::vector<std::unique_ptr<TGridItem>> TExStringGrid::TakeGridItems(const std::function<bool(const TGridItem&)>& Which) {
+    // A taken item leaves the store with its place paid.
+    FGridItems.Settle();
     std::vector<std::unique_ptr<TGridItem>> taken;
     // From the last item back, so that taking them all never searches the store.
     for (int i = FGridItems.Count() - 1; i >= 0; --i) {
@@ -449,7 +579,13 @@ void TExStringGrid::RealRowsRemoved(int RowIndex, int RCount) {
     }
     // Items naming the same index stand for the same rows, and each of
     // their rows stands where the others do: they count as one block.
-    if (!FGridItems.Disjoint()) SplitRunsAtEdges();
+    if (FGridItems.Disjoint()) {
+        std::vector<TRowRun> runs;
+        for (const auto& [from, count] : FGridItems.ShownRowsRemoved(RowIndex, RCount)) runs.push_back({from, count});
+        RowRunsRemoved(runs, true);
+        return;
+    }
+    SplitRunsAtEdges();
     // In order of index, those of one index in the store's order.
     const std::vector<TGridItem*> items = FGridItems.ByIndex();
     struct TBlock {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class TGridItems;
@@ -26,17 +27,21 @@ class TGridItems;
 class TGridItem : public TCollectionItem {
 public:
     explicit TGridItem(TCollection* Collection) : TCollectionItem(Collection) {}
+    ~TGridItem() override;
     int Height = 0;
     // The row's key in the cell store, given back when the row shows again.
     std::int64_t RowKey = 0;
-    int Idx() const { return FIdx; }
+    int Idx() const;
     // The rows the item stands for: Idx .. Idx + Run - 1 (more than one only for blank rows).
     int Run() const { return FRun; }
     int Level() const { return FLevel; }
     void SetIdx(int Value);
     void SetRun(int Value);
     void SetLevel(int Value);
-    bool Covers(int ARow) const { return ARow >= FIdx && ARow - FIdx < FRun; }
+    bool Covers(int ARow) const {
+        const int idx = Idx();
+        return ARow >= idx && ARow - idx < FRun;
+    }
     TStringList& Items() {
         Unpack();
         return FItems;
@@ -128,6 +133,7 @@ private:
 class TGridItems : public TCollection {
 public:
     TGridItems() : TCollection([](TCollection* C) { return new TGridItem(C); }) {}
+    ~TGridItems() override;
     TGridItem& operator[](int Index) const { return *ItemsAs<TGridItem>(Index); }
     TGridItem* Add() { return static_cast<TGridItem*>(TCollection::Add()); }
     TGridItem* Insert(int Index) { return static_cast<TGridItem*>(TCollection::Insert(Index)); }
@@ -169,6 +175,15 @@ public:
     // The store's place of an item as of the last look (for splitting a run
     // without searching the store).
     int PlaceOf(const TGridItem& Item) const;
+    // RCount shown rows removed from displayed row ARow on, while the items
+    // are Disjoint: each hidden row past them moves up by the shown rows
+    // removed before it. Returns the removed rows as real rows: first and
+    // count of each run between hidden ones.
+    std::vector<std::pair<int, int>> ShownRowsRemoved(int ARow, int RCount);
+    // Brings every item's Idx up to date with the moves still owed to it.
+    void Settle() const {
+        if (FOwed) SettleOwed();
+    }
 
 protected:
     void Update(TCollectionItem* Item) override {
@@ -190,9 +205,24 @@ private:
         if (FItemsChanged || FPlacesChanged || UpdateCount() > 0 || int(FByIndex.size()) != Count()) Reindex();
         return FSpans;
     }
-    // The span at or after real row ARow: the first that ends past it.
-    std::vector<TSpan>::const_iterator SpanFrom(long long ARow) const;
+    // The span at or after real row ARow, the first that ends past it (the
+    // count of spans when none does), and a span as it stands with the moves
+    // owed (known for the right ones and the first owing one).
+    size_t SpanFrom(long long ARow) const;
+    TSpan TrueSpan(size_t K) const;
+    // The spans that stay right while moves are owed: those before the first owing item.
+    size_t RightSpans() const { return FOwed ? FOwedFrom : FSpans.size(); }
     void SweepOverlaps() const;
+    void SettleOwed() const;
+    // Rows removed above many hidden ones move them all alike: the move is
+    // owed, from an item on in order of index, until a look reaches past
+    // the items before it (removals bottom up never do), and then paid at once.
+    // Where the last looks ended: real rows are mostly looked at in order.
+    mutable size_t FHint = 0;
+    mutable size_t FRealHint = 0;
+    mutable std::vector<long long> FOwes;  // by place in FByIndex: what it and those after it owe more than the one before
+    mutable size_t FOwedFrom = 0;
+    mutable bool FOwed = false;
     mutable std::vector<TGridItem*> FByIndex;
     mutable std::vector<TSpan> FSpans;
     mutable long long FTotal = 0;

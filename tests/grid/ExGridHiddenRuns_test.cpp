@@ -498,8 +498,9 @@ TEST(ExGridHiddenRuns, HiddenRowsAnswerAsTheModelOverGeneratedGrids) {
 // The same over grids with a footer row and merged cells, through writes
 // into the rows' cells, hidden ones among them (through their saved cells
 // and through the real-row writer), columns inserted and removed around the
-// texts' column, and shown rows moved: every write comes back with its row,
-// and the hidden rows answer as the model after each step.
+// texts' column, shown rows moved and checked rows removed: every write
+// comes back with its row, and the hidden rows answer as the model after
+// each step.
 TEST(ExGridHiddenRuns, HiddenRowsAnswerAsTheModelThroughWritesColumnChangesAndMoves) {
     for (unsigned seed = 1; seed <= 400; ++seed) {
         std::mt19937 rng(seed);
@@ -521,7 +522,7 @@ TEST(ExGridHiddenRuns, HiddenRowsAnswerAsTheModelThroughWritesColumnChangesAndMo
             const int total = int(m.Shown.size() + m.Hidden.size());
             const int a = int(rng() % unsigned(total)), b = std::min(a + int(rng() % 6), total - 1);
             const String text = (rng() % 2 ? u"a" : u"b") + String(u"w") + IntToStr(int(step));
-            switch (rng() % 11) {
+            switch (rng() % 12) {
                 case 0:
                     if (!m.CanHide(a, b) || Empties(m, [&](TModel& x) { x.HideRows(a, b); })) break;
                     trail += " HideRows(" + std::to_string(a) + "," + std::to_string(b) + ")";
@@ -612,6 +613,25 @@ TEST(ExGridHiddenRuns, HiddenRowsAnswerAsTheModelThroughWritesColumnChangesAndMo
                     g.UnHideRowsAll();
                     m.UnHideRowsAll();
                     break;
+                case 11: {
+                    // Some data rows checked and removed, bottom up, each as
+                    // if removed alone (while no filter level stands).
+                    const int shown = int(m.Shown.size()), fixed = g.FixedRows();
+                    if (m.Levels > 0) break;
+                    std::vector<int> checked;
+                    for (int d = fixed; d < shown - footers; ++d)
+                        if (rng() % 3 == 0) checked.push_back(d);
+                    if (shown - int(checked.size()) <= fixed + footers) break;
+                    trail += " RemoveCheckedRows(";
+                    for (int d : checked) {
+                        trail += " " + std::to_string(d);
+                        g.AddCheckBox(col, d, true);
+                    }
+                    trail += ")";
+                    g.RemoveCheckedRows(col, true);
+                    for (auto d = checked.rbegin(); d != checked.rend(); ++d) m.RemoveRows(*d, 1);
+                    break;
+                }
             }
             const auto same = SameAsModel(g, m, col);
             ASSERT_TRUE(same) << "seed " << seed << ":" << trail << "\n" << Describe(m);

@@ -372,8 +372,11 @@ public:
     int DisplRowIndex(int ARow) const;
     int RealRow() const { return RealRowIndex(Row()); }
     const TGridItems& GridItems() const { return FGridItems; }
-    // The saved cells of a hidden row; nil when the row is shown.
+    // The saved cells of a hidden row; nil when the row is shown. Through
+    // a grid that may change, the row's own cells, written as they are to
+    // come back; through a read-only one, to read.
     TStringList* GetHiddenRowCells(int RowIndex);
+    const TStringList* GetHiddenRowCells(int RowIndex) const;
     // Only FixedRows .. RowCount - 1.
     void SetTopRowEx(int Value);
     // Makes the cell visible, centring it when it was out of view.

@@ -21,8 +21,8 @@ void TExStringGrid::SetAllWideCells(int ACol, int ARow, const String& Value) { S
 
 String TExStringGrid::AllGridCells(int ACol, int ARow) {
     if (ACol < 0 || ARow < 0) return {};
-    for (const TGridItem& item : FGridItems)
-        if (item.Covers(ARow)) return ACol < item.CellCount() ? item.Text(ACol) : String();
+    if (const TGridItem* item = FGridItems.FirstCovering(ARow))
+        return ACol < item->CellCount() ? item->Text(ACol) : String();
     return GetGridCell(ACol, DisplRowIndex(ARow));
 }
 

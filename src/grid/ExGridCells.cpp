@@ -87,12 +87,11 @@ String TExStringGrid::GetFloatFormat(int, int) { return FFloatFormat; }
 
 String TExStringGrid::AllCells(int ACol, int ARow) {
     if (ACol < 0 || ARow < 0) return {};
-    for (const TGridItem& item : FGridItems)
-        if (item.Covers(ARow)) {
-            String s = item.Text(ACol);
-            DoGetDisplText(ACol, ARow, s);
-            return s;
-        }
+    if (const TGridItem* item = FGridItems.FirstCovering(ARow)) {
+        String s = item->Text(ACol);
+        DoGetDisplText(ACol, ARow, s);
+        return s;
+    }
     return GetCellEx(ACol, DisplRowIndex(ARow));
 }
 
@@ -109,12 +108,11 @@ void TExStringGrid::SetAllCells(int ACol, int ARow, const String& Value) {
 }
 
 TObject* TExStringGrid::AllObjects(int ACol, int ARow) {
-    for (const TGridItem& item : FGridItems)
-        if (item.Covers(ARow)) {
-            TObject* o = item.Object(ACol);
-            if (auto* props = dynamic_cast<TCellProperties*>(o)) return reinterpret_cast<TObject*>(props->CellObject());
-            return o;
-        }
+    if (const TGridItem* item = FGridItems.FirstCovering(ARow)) {
+        TObject* o = item->Object(ACol);
+        if (auto* props = dynamic_cast<TCellProperties*>(o)) return reinterpret_cast<TObject*>(props->CellObject());
+        return o;
+    }
     return GetObjectEx(ACol, DisplRowIndex(ARow));
 }
 

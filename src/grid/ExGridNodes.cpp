@@ -212,11 +212,11 @@ void TExGridTools::ContractNode(int ARow) {
     if (end - 1 >= ARow + 1) {
         std::vector<bool> was(size_t(end - ARow), false);
         for (const TGridItem& i : FGrid.FGridItems)
-            for (int r = std::max(i.Idx, ARow + 1); r < end && r - i.Idx < i.Run; ++r) was[size_t(r - ARow)] = true;
+            for (int r = std::max(i.Idx(), ARow + 1); r < end && r - i.Idx() < i.Run(); ++r) was[size_t(r - ARow)] = true;
         FGrid.BeginUpdate();
         FGrid.HideRows(ARow + 1, end - 1);
         for (TGridItem& i : FGrid.FGridItems)
-            if (i.Idx > ARow && i.Idx < end && !was[size_t(i.Idx - ARow)]) i.Level = NodeHideLevel;
+            if (i.Idx() > ARow && i.Idx() < end && !was[size_t(i.Idx() - ARow)]) i.SetLevel(NodeHideLevel);
         FGrid.EndUpdate();
     }
     FGrid.CalcFooter(-1);
@@ -334,7 +334,7 @@ void TExGridTools::InsertChildRow(int ARow, int InsertAt) {
     if (parentReal >= 0) {
         FGrid.SplitRunsAt(parentReal + 1);
         for (TGridItem& i : FGrid.FGridItems)
-            if (i.Idx > parentReal) ++i.Idx;
+            if (i.Idx() > parentReal) i.SetIdx(i.Idx() + 1);
     }
     FGrid.InvalidateGrid();
 }

@@ -322,11 +322,11 @@ struct TModel {
     void UnHideRowsAll() {
         for (const TModelItem& i : Take([](const TModelItem&) { return true; })) Insert(i.Idx, i.Row);
     }
-    // The rows from the first data row on that fail Match.
-    void Filter(int Fixed, const std::function<bool(const TModelRow&)>& Match) {
+    // The rows from the first data row on that fail Match, the footer rows left.
+    void Filter(int Fixed, const std::function<bool(const TModelRow&)>& Match, int Footers = 0) {
         std::vector<TModelRow> kept;
         for (int d = 0; d < int(Shown.size()); ++d) {
-            if (d < Fixed || Match(Shown[size_t(d)])) kept.push_back(Shown[size_t(d)]);
+            if (d < Fixed || d >= int(Shown.size()) - Footers || Match(Shown[size_t(d)])) kept.push_back(Shown[size_t(d)]);
             else Hidden.push_back({d, Levels, Shown[size_t(d)]});
         }
         Shown = kept;
@@ -375,11 +375,12 @@ std::string Describe(const TModel& M) {
 
 // The grid answers as the model does: its shown rows, and every reader of
 // the hidden rows.
-::testing::AssertionResult SameAsModel(TExStringGrid& G, const TModel& M) {
+// The rows' texts stand in column Col.
+::testing::AssertionResult SameAsModel(TExStringGrid& G, const TModel& M, int Col = 0) {
     if (G.RowCount() != int(M.Shown.size()))
         return ::testing::AssertionFailure() << "RowCount " << G.RowCount() << ", model " << M.Shown.size();
     for (int d = 0; d < G.RowCount(); ++d) {
-        const TModelRow got{G.GetGridCell(0, d), G.RowHeights(d)};
+        const TModelRow got{G.GetGridCell(Col, d), G.RowHeights(d)};
         if (!(got == M.Shown[size_t(d)]))
             return ::testing::AssertionFailure() << "shown row " << d << ": \"" << Utf8(got.Text) << "\"/" << got.Height;
     }
@@ -397,8 +398,9 @@ std::string Describe(const TModel& M) {
         // A hidden row's cells: those of its first entry in the store.
         const auto first =
             std::find_if(M.Hidden.begin(), M.Hidden.end(), [&](const TModelItem& i) { return i.Idx == r; });
-        if (first != M.Hidden.end() && G.AllCells(0, r) != first->Row.Text)
-            return ::testing::AssertionFailure() << "AllCells(0, " << r << ") \"" << Utf8(G.AllCells(0, r)) << "\"";
+        if (first != M.Hidden.end() && G.AllCells(Col, r) != first->Row.Text)
+            return ::testing::AssertionFailure() << "AllCells(" << Col << ", " << r << ") \"" << Utf8(G.AllCells(Col, r))
+                                                 << "\"";
     }
     return ::testing::AssertionSuccess();
 }
@@ -488,6 +490,150 @@ TEST(ExGridHiddenRuns, HiddenRowsAnswerAsTheModelOverGeneratedGrids) {
                 }
             }
             const auto same = SameAsModel(g, m);
+            ASSERT_TRUE(same) << "seed " << seed << ":" << trail << "\n" << Describe(m);
+        }
+    }
+}
+
+// The same over grids with a footer row and merged cells, through writes
+// into the rows' cells, hidden ones among them (through their saved cells
+// and through the real-row writer), columns inserted and removed around the
+// texts' column, shown rows moved and checked rows removed: every write
+// comes back with its row, and the hidden rows answer as the model after
+// each step.
+TEST(ExGridHiddenRuns, HiddenRowsAnswerAsTheModelThroughWritesColumnChangesAndMoves) {
+    for (unsigned seed = 1; seed <= 400; ++seed) {
+        std::mt19937 rng(seed);
+        TExStringGrid g(nullptr);
+        TModel m;
+        Generate(rng, g, m);
+        // A footer row, which a filter leaves, and an area of merged cells
+        // beside the texts, whose rows hide and come back with the others.
+        const int footers = int(rng() % 2);
+        g.SetFixedFooters(footers);
+        if (rng() % 2) g.MergeCells(1, 1 + int(rng() % unsigned(m.Shown.size() - 2)), 2, 2);
+        int col = 0;  // where the rows' texts stand
+        std::string trail;
+        // The first entry of real row R, which its readers read.
+        const auto entryOf = [&](int R) {
+            return std::find_if(m.Hidden.begin(), m.Hidden.end(), [&](const TModelItem& i) { return i.Idx == R; });
+        };
+        for (int step = 0; step < 16; ++step) {
+            const int total = int(m.Shown.size() + m.Hidden.size());
+            const int a = int(rng() % unsigned(total)), b = std::min(a + int(rng() % 6), total - 1);
+            const String text = (rng() % 2 ? u"a" : u"b") + String(u"w") + IntToStr(int(step));
+            switch (rng() % 12) {
+                case 0:
+                    if (!m.CanHide(a, b) || Empties(m, [&](TModel& x) { x.HideRows(a, b); })) break;
+                    trail += " HideRows(" + std::to_string(a) + "," + std::to_string(b) + ")";
+                    g.HideRows(a, b);
+                    m.HideRows(a, b);
+                    break;
+                case 1:
+                    if (m.Displ(a) < 0 || Empties(m, [&](TModel& x) { x.HideRowsEx(a, b); })) break;
+                    trail += " HideRowsEx(" + std::to_string(a) + "," + std::to_string(b) + ")";
+                    g.HideRowsEx(a, b);
+                    m.HideRowsEx(a, b);
+                    break;
+                case 2:
+                    trail += " UnHideRows(" + std::to_string(a) + "," + std::to_string(b) + ")";
+                    g.UnHideRows(a, b);
+                    m.UnHideRows(a, b);
+                    break;
+                case 3: {
+                    const bool negated = rng() % 2;
+                    const auto match = [&](const TModelRow& r) { return r.Text.starts_with(u"a") != negated; };
+                    const int fr = g.FixedRows();
+                    if (Empties(m, [&](TModel& x) { x.Filter(fr, match, footers); })) break;
+                    trail += negated ? " Filter(!a*)" : " Filter(a*)";
+                    g.Filter().Clear();
+                    g.Filter().GetColFilter(col)->SetCondition(negated ? u"!a*" : u"a*");
+                    g.ApplyFilter();
+                    m.Filter(fr, match, footers);
+                    break;
+                }
+                case 4:
+                    trail += " Release";
+                    g.RemoveLastFilter();
+                    m.Release();
+                    break;
+                case 5: {
+                    // Into a hidden row's saved cells.
+                    const auto entry = entryOf(a);
+                    if (entry == m.Hidden.end()) break;
+                    TStringList* cells = g.GetHiddenRowCells(a);
+                    ASSERT_NE(cells, nullptr) << "seed " << seed << ":" << trail << " row " << a;
+                    if (cells->Count() <= col) break;
+                    trail += " GetHiddenRowCells(" + std::to_string(a) + ")=" + Utf8(text);
+                    cells->SetStrings(col, text);
+                    entry->Row.Text = text;
+                    break;
+                }
+                case 6: {
+                    // Through the real-row writer, into a hidden row or a shown one.
+                    const auto entry = entryOf(a);
+                    const int d = m.Displ(a);
+                    if (entry == m.Hidden.end() && (d < 0 || d >= int(m.Shown.size()))) break;
+                    trail += " SetAllCells(" + std::to_string(a) + ")=" + Utf8(text);
+                    g.SetAllCells(col, a, text);
+                    (entry != m.Hidden.end() ? entry->Row : m.Shown[size_t(d)]).Text = text;
+                    break;
+                }
+                case 7: {
+                    if (g.ColCount() >= 6) break;
+                    const int c = int(rng() % unsigned(g.ColCount() + 1));
+                    trail += " InsertCols(" + std::to_string(c) + ")";
+                    g.InsertCols(c, 1);
+                    if (c <= col) ++col;
+                    break;
+                }
+                case 8: {
+                    if (g.ColCount() <= 2) break;
+                    const int c = int(rng() % unsigned(g.ColCount()));
+                    if (c == col) break;
+                    trail += " RemoveCols(" + std::to_string(c) + ")";
+                    g.RemoveCols(c, 1);
+                    if (c < col) --col;
+                    break;
+                }
+                case 9: {
+                    // A shown row moves with its text and height; the hidden ones stay.
+                    const int shown = int(m.Shown.size()), fixed = g.FixedRows();
+                    if (shown - fixed < 2) break;
+                    const int from = fixed + int(rng() % unsigned(shown - fixed)), to = fixed + int(rng() % unsigned(shown - fixed));
+                    trail += " MoveRow(" + std::to_string(from) + "," + std::to_string(to) + ")";
+                    g.MoveRow(from, to);
+                    const TModelRow row = m.Shown[size_t(from)];
+                    m.Shown.erase(m.Shown.begin() + from);
+                    m.Shown.insert(m.Shown.begin() + to, row);
+                    break;
+                }
+                case 10:
+                    trail += " UnHideRowsAll";
+                    g.UnHideRowsAll();
+                    m.UnHideRowsAll();
+                    break;
+                case 11: {
+                    // Some data rows checked and removed, bottom up, each as
+                    // if removed alone (while no filter level stands).
+                    const int shown = int(m.Shown.size()), fixed = g.FixedRows();
+                    if (m.Levels > 0) break;
+                    std::vector<int> checked;
+                    for (int d = fixed; d < shown - footers; ++d)
+                        if (rng() % 3 == 0) checked.push_back(d);
+                    if (shown - int(checked.size()) <= fixed + footers) break;
+                    trail += " RemoveCheckedRows(";
+                    for (int d : checked) {
+                        trail += " " + std::to_string(d);
+                        g.AddCheckBox(col, d, true);
+                    }
+                    trail += ")";
+                    g.RemoveCheckedRows(col, true);
+                    for (auto d = checked.rbegin(); d != checked.rend(); ++d) m.RemoveRows(*d, 1);
+                    break;
+                }
+            }
+            const auto same = SameAsModel(g, m, col);
             ASSERT_TRUE(same) << "seed " << seed << ":" << trail << "\n" << Describe(m);
         }
     }

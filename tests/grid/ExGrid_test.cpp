@@ -219,13 +219,13 @@ TEST(ExGrid, TheHiddenRowStoreKeepsOneItemPerRowInOrderOfIndex) {
     const TGridItems& store = g.GridItems();
     ASSERT_EQ(store.Count(), 4);
     std::vector<int> order;
-    for (const TGridItem& i : store) order.push_back(i.Idx);
+    for (const TGridItem& i : store) order.push_back(i.Idx());
     EXPECT_EQ(order, (std::vector<int>{2, 4, 5, 6}));
     const TGridItem& five = store[2];
     EXPECT_EQ(five.Collection(), &store);
     EXPECT_EQ(five.Index(), 2);
     EXPECT_EQ(five.Height, 33);
-    EXPECT_EQ(five.Level, 0);
+    EXPECT_EQ(five.Level(), 0);
     EXPECT_EQ(five.Items().Count(), g.TotalColCount());
     EXPECT_EQ(five.Items()[2], u"2,5");
     ASSERT_NE(dynamic_cast<TCellProperties*>(five.Items().Objects(2)), nullptr);
@@ -244,7 +244,7 @@ TEST(ExGrid, TheHiddenRowStoreKeepsOneItemPerRowInOrderOfIndex) {
 
     g.UnHideRows(4, 6);
     ASSERT_EQ(store.Count(), 1);
-    EXPECT_EQ(store[0].Idx, 2);
+    EXPECT_EQ(store[0].Idx(), 2);
     const int five2 = g.DisplRowIndex(5);
     EXPECT_EQ(five2, 4);
     EXPECT_EQ(g.GetCellEx(2, five2), u"2,5");
@@ -267,7 +267,7 @@ TEST(ExGrid, HideRowsExAppendsToTheStoreAndClearAllEmptiesIt) {
     g.HideRowsEx(9, 12);  // only row 9 is there
     EXPECT_EQ(g.RowCount(), 6);
     std::vector<int> order;
-    for (const TGridItem& i : g.GridItems()) order.push_back(i.Idx);
+    for (const TGridItem& i : g.GridItems()) order.push_back(i.Idx());
     EXPECT_EQ(order, (std::vector<int>{6, 7, 2, 9}));
     EXPECT_EQ(g.GridItems()[0].Height, 31);
     EXPECT_EQ(g.AllCells(1, 7), u"1,7");
@@ -301,7 +301,7 @@ TEST(ExGrid, RemoveRowsKeepsHeightsAndLowersHiddenIndexes) {
     EXPECT_EQ(g.RowCount(), 9);
     g.RemoveRows(2, 2);
     EXPECT_EQ(g.RowCount(), 7);
-    EXPECT_EQ(g.GridItems()[0].Idx, 6);
+    EXPECT_EQ(g.GridItems()[0].Idx(), 6);
     EXPECT_EQ(g.GetCellEx(1, 2), u"1,4");
     EXPECT_EQ(g.RowHeights(2), 24);
     EXPECT_EQ(g.RowHeights(1), 21);

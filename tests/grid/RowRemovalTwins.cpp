@@ -436,7 +436,7 @@ bool TTwins::TypedIn(TExStringGrid& G, const char* Which, const std::string& Aft
             look(G.Cells(c, r), G.Data().PeekRowKey(r), c, "cell " + std::to_string(c) + "," + std::to_string(r));
     for (const TGridItem& item : G.GridItems())
         for (int c = 0; c < item.Items().Count(); ++c)
-            look(item.Items()[c], item.RowKey, c, "the hidden row " + std::to_string(item.Idx) + ", column " +
+            look(item.Items()[c], item.RowKey, c, "the hidden row " + std::to_string(item.Idx()) + ", column " +
                                                        std::to_string(c));
     if (!where.empty())
         return Differ(After + ": " + Which + " \"" + Utf8(FTyped) + "\" stands in " + where +

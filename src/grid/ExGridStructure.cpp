@@ -889,7 +889,6 @@ void TExStringGrid::RemoveCols(int ColIndex, int CCount) {
 
 void TExStringGrid::MoveRows(int FromIndex, int ToIndex, int Count) {
     if (Count <= 0 || FromIndex == ToIndex) return;
-    CloseEditorBeforeRowsMove();
     if (FromIndex < ToIndex)
         for (int i = Count - 1; i >= 0; --i) Data().MoveRow(FromIndex + i, ToIndex + i);
     else

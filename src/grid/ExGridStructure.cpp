@@ -767,6 +767,8 @@ void TExStringGrid::InsertRows(int RowIndex, int RCount, bool) {
     if (RCount <= 0) return;
     // Refused before the row lists and the selection change.
     CheckGridGrowth(ColCount(), (long long)RowCount() + RCount);
+    // Closed before the row lists shift: the edit marks its own row modified.
+    CloseEditorBeforeRowsMove();
     if (FSelHidden || Col() >= ColCount() || Row() >= RowCount()) UnHideSelection();
     RowListsInserted(std::clamp(RowIndex, 0, RowCount()), RCount, true);
     DoInsertRows(RowIndex, RCount);

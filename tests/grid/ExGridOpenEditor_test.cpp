@@ -295,6 +295,38 @@ TEST(ExGridOpenEditor, EveryDoorThatChangesTheShapeClosesTheEditorFirst) {
     }
 }
 
+// The edit closed under a change of the rows marks its own row modified,
+// wherever that row goes, and no other.
+TEST(ExGridOpenEditor, TheEditClosedUnderAChangeMarksItsOwnRowModified) {
+    struct TCase {
+        const char* Name;
+        TAct Under;
+        int Marked;  // the display row r3 stands on afterwards
+    };
+    const TCase cases[] = {
+        {"a row inserted above", [](TExStringGrid& g) { g.InsertRows(1, 1); }, 4},
+        {"a row removed above", [](TExStringGrid& g) { g.RemoveRows(1, 1); }, 2},
+        {"a row moved from above to below", [](TExStringGrid& g) { g.MoveRow(1, 5); }, 2},
+        {"a column inserted", [](TExStringGrid& g) { g.InsertCols(1, 1); }, 3},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        GridOnForm<> f;
+        TExStringGrid& g = *f.g;
+        Lay(g, {});
+        g.SetRowCount(7);
+        g.ShowModified().SetEnabled(true);
+        TypeInto(f, 1, u"r3", u"TYPED");
+        ASSERT_TRUE(g.EditorMode());
+
+        c.Under(g);
+        g.HideInplaceEdit();
+
+        for (int r = 1; r < g.RowCount(); ++r)
+            EXPECT_EQ(g.RowModified(r), r == c.Marked) << "row " << StringToUtf8(g.Cells(0, r));
+    }
+}
+
 // A load replaces the cells, the typed one too: the editor closed after it
 // writes nothing into a loaded row.
 TEST(ExGridOpenEditor, ALoadUnderTheOpenEditorKeepsTheLoadedTexts) {

@@ -86,6 +86,9 @@ void TCustomGrid::Initialize() {
 void TCustomGrid::SetColCount(int Value) {
     if (Value == FColCount) return;
     if (Value < 1) Value = 1;
+    // A refused count leaves the grid, its editor too, as it was.
+    CheckGridExtent(Value, FRowCount);
+    ShapeChanging();
     if (Value <= FFixedCols) FFixedCols = Value - 1;
     ChangeSize(Value, FRowCount);
     if (FOptions.Contains(goRowSelect)) {
@@ -97,6 +100,8 @@ void TCustomGrid::SetColCount(int Value) {
 void TCustomGrid::SetRowCount(int Value) {
     if (Value == FRowCount) return;
     if (Value < 1) Value = 1;
+    CheckGridExtent(FColCount, Value);
+    ShapeChanging();
     if (Value <= FFixedRows) FFixedRows = Value - 1;
     ChangeSize(FColCount, Value);
 }
@@ -114,6 +119,7 @@ void CheckGridGrowth(long long ColCount, long long RowCount) {
 
 void TCustomGrid::ChangeSize(int NewColCount, int NewRowCount) {
     CheckGridExtent(NewColCount, NewRowCount);
+    ShapeChanging();
     const int oldCols = FColCount, oldRows = FRowCount;
     FColCount = NewColCount;
     FRowCount = NewRowCount;
@@ -666,6 +672,7 @@ void TCustomGrid::MoveColumn(int FromIndex, int ToIndex) {
     if (FromIndex == ToIndex) return;
     if (FromIndex < 0 || ToIndex < 0 || FromIndex >= FColCount || ToIndex >= FColCount)
         InvalidOp("Grid index out of range");
+    ShapeChanging();
     MoveItem(FColWidths, FromIndex, ToIndex);
     MoveItem(FTabStops, FromIndex, ToIndex);
     MoveAdjust(FCurrent.X, FromIndex, ToIndex);
@@ -681,6 +688,7 @@ void TCustomGrid::MoveRow(int FromIndex, int ToIndex) {
     if (FromIndex == ToIndex) return;
     if (FromIndex < 0 || ToIndex < 0 || FromIndex >= FRowCount || ToIndex >= FRowCount)
         InvalidOp("Grid index out of range");
+    ShapeChanging();
     MoveItem(FRowHeights, FromIndex, ToIndex);
     MoveAdjust(FCurrent.Y, FromIndex, ToIndex);
     MoveAdjust(FAnchor.Y, FromIndex, ToIndex);
@@ -694,6 +702,7 @@ void TCustomGrid::MoveRow(int FromIndex, int ToIndex) {
 void TCustomGrid::DeleteColumn(int ACol) {
     if (ACol < 0 || ACol >= FColCount) InvalidOp("Grid index out of range");
     if (FColCount <= 1) return;
+    ShapeChanging();
     // The editor's text belongs to the column it stands on.
     if (FInplaceCol == ACol) FInplaceCol = FInplaceRow = -1;
     else if (FInplaceCol > ACol) --FInplaceCol;
@@ -715,6 +724,7 @@ void TCustomGrid::DeleteRows(int ARow, int Count) {
     if (ARow < 0 || ARow >= FRowCount) InvalidOp("Grid index out of range");
     Count = DeletableRows(ARow, Count);
     if (Count == 0) return;
+    ShapeChanging();
     const int end = ARow + Count;
     if (FInplaceRow >= end) FInplaceRow -= Count;
     else if (FInplaceRow >= ARow) FInplaceCol = FInplaceRow = -1;
@@ -730,6 +740,7 @@ void TCustomGrid::InsertColumn(int ACol, int Count) {
     if (ACol < 0 || ACol > FColCount) InvalidOp("Grid index out of range");
     if (Count <= 0) return;
     CheckGridExtent((long long)FColCount + Count, FRowCount);
+    ShapeChanging();
     if (FInplaceCol >= ACol) FInplaceCol += Count;
     FColWidths.insert(FColWidths.begin() + ACol, size_t(Count), FDefaultColWidth);
     FTabStops.insert(FTabStops.begin() + ACol, size_t(Count), 1);
@@ -743,6 +754,7 @@ void TCustomGrid::InsertRow(int ARow, int Count) {
     if (ARow < 0 || ARow > FRowCount) InvalidOp("Grid index out of range");
     if (Count <= 0) return;
     CheckGridExtent(FColCount, (long long)FRowCount + Count);
+    ShapeChanging();
     if (FInplaceRow >= ARow) FInplaceRow += Count;
     FRowHeights.insert(FRowHeights.begin() + ARow, size_t(Count), FDefaultRowHeight);
     if (FCurrent.Y >= ARow && FCurrent.Y < FRowCount) FCurrent.Y += Count;

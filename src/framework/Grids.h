@@ -208,6 +208,12 @@ public:
     std::int64_t PeekColumnKey(int ACol) const { return colKeys_.Peek(ACol); }
     void SetColumnKey(int ACol, std::int64_t Key) { colKeys_.Set(ACol, Key); }
 
+    // Called before rows or columns are inserted, deleted, moved, swapped,
+    // taken out or cut off, before anything of them changes: the grid that
+    // owns the store learns of every change of its shape, also of those its
+    // own operations make on the store directly.
+    void SetBeforeShapeChange(std::function<void()> Hook) { beforeShape_ = std::move(Hook); }
+
 private:
     struct Row {
         // A row is one block: this header and, while the row is filled from
@@ -277,6 +283,10 @@ private:
         std::vector<std::int64_t> keys_;
     };
     TKeys rowKeys_, colKeys_;
+    std::function<void()> beforeShape_;
+    void ShapeChanging() {
+        if (beforeShape_) beforeShape_();
+    }
 };
 
 // ---------------------------------------------------------------------------
@@ -620,6 +630,11 @@ protected:
     virtual void RowMoved(int FromIndex, int ToIndex);
     // How many of Count rows from ARow DeleteRows takes.
     int DeletableRows(int ARow, int Count) const;
+    // Before the counts change or columns or rows are inserted, deleted or
+    // moved (a string grid's cell store reports its own changes here too),
+    // before anything of them has changed: the one place where a grid with
+    // an editor of its own closes it, whichever operation changes the shape.
+    virtual void ShapeChanging() {}
     // Whether the point lies on a column border in the fixed rows (or a row
     // border in the fixed columns) that can be dragged.
     virtual void CalcSizingState(int X, int Y, TGridState& State, int& Index, int& SizingPos, int& SizingOfs,
@@ -759,7 +774,10 @@ protected:
 // ColCount and RowCount (see TGridCells). The objects are not owned.
 class TStringGrid : public TDrawGrid {
 public:
-    explicit TStringGrid(TComponent* AOwner) : TDrawGrid(AOwner) {}
+    explicit TStringGrid(TComponent* AOwner) : TDrawGrid(AOwner) {
+        FData.SetBeforeShapeChange([this] { ShapeChanging(); });
+    }
+    ~TStringGrid() override { FData.SetBeforeShapeChange(nullptr); }
 
     const String& Cells(int ACol, int ARow) const { return FData.Text(ACol, ARow); }
     // Repaints the cell; writing the current cell refills an open editor.

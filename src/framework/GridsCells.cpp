@@ -490,6 +490,7 @@ TGridCells::TTakenRow TGridCells::CopyRow(int ARow) const {
 }
 
 TGridCells::TTakenRow TGridCells::TakeRow(int ARow) {
+    ShapeChanging();
     rowKeys_.Set(ARow, 0);
     Row* r = RowAt(ARow);
     if (!r) return TTakenRow();
@@ -562,6 +563,7 @@ void TGridCells::SetObject(int ACol, int ARow, TObject* Value) {
 }
 
 void TGridCells::InsertRow(int ARow, int Count) {
+    if (Count > 0) ShapeChanging();
     rowKeys_.Insert(ARow, Count);
     if (ARow < 0 || ARow >= static_cast<int>(rows_.size()) || Count <= 0) return;
     rows_.insert(rows_.begin() + ARow, size_t(Count), nullptr);
@@ -571,6 +573,7 @@ void TGridCells::DeleteRow(int ARow) { DeleteRows(ARow, 1); }
 
 void TGridCells::DeleteRows(int ARow, int Count) {
     if (ARow < 0 || Count <= 0) return;
+    ShapeChanging();
     rowKeys_.Erase(ARow, Count);
     if (ARow >= static_cast<int>(rows_.size())) return;
     const int end = ARow + std::min(Count, static_cast<int>(rows_.size()) - ARow);
@@ -581,6 +584,7 @@ void TGridCells::DeleteRows(int ARow, int Count) {
 
 void TGridCells::MoveRow(int FromIndex, int ToIndex) {
     if (FromIndex == ToIndex || FromIndex < 0 || ToIndex < 0) return;
+    ShapeChanging();
     rowKeys_.Move(FromIndex, ToIndex);
     const int need = std::max(FromIndex, ToIndex) + 1;
     if (need > static_cast<int>(rows_.size())) {
@@ -594,6 +598,7 @@ void TGridCells::MoveRow(int FromIndex, int ToIndex) {
 
 void TGridCells::SwapRows(int A, int B) {
     if (A == B || A < 0 || B < 0) return;
+    ShapeChanging();
     rowKeys_.Swap(A, B);
     const int extent = static_cast<int>(rows_.size());
     if (A >= extent && B >= extent) return;  // two rows that hold nothing
@@ -604,6 +609,7 @@ void TGridCells::SwapRows(int A, int B) {
 
 void TGridCells::InsertColumn(int ACol, int Count) {
     if (ACol < 0 || Count <= 0) return;
+    ShapeChanging();
     colKeys_.Insert(ACol, Count);
     for (auto& r : rows_) {
         if (!r) continue;
@@ -616,6 +622,7 @@ void TGridCells::InsertColumn(int ACol, int Count) {
 
 void TGridCells::DeleteColumn(int ACol) {
     if (ACol < 0) return;
+    ShapeChanging();
     colKeys_.Erase(ACol);
     for (auto& r : rows_) {
         if (!r) continue;
@@ -634,6 +641,7 @@ void TGridCells::DeleteColumn(int ACol) {
 
 void TGridCells::MoveColumn(int FromIndex, int ToIndex) {
     if (FromIndex == ToIndex || FromIndex < 0 || ToIndex < 0) return;
+    ShapeChanging();
     colKeys_.Move(FromIndex, ToIndex);
     const int need = std::max(FromIndex, ToIndex) + 1;
     for (auto& r : rows_) {
@@ -660,6 +668,7 @@ void TGridCells::ClearRow(int ARow) {
 
 void TGridCells::ClearRowsFrom(int ARow) {
     ARow = std::max(ARow, 0);
+    ShapeChanging();
     rowKeys_.CutFrom(ARow);
     for (int i = ARow; i < static_cast<int>(rows_.size()); ++i) Row::Free(*arena_, rows_[i]);
     if (ARow < static_cast<int>(rows_.size())) rows_.resize(ARow);
@@ -668,6 +677,7 @@ void TGridCells::ClearRowsFrom(int ARow) {
 
 void TGridCells::ClearColumnsFrom(int ACol) {
     ACol = std::max(ACol, 0);
+    ShapeChanging();
     colKeys_.CutFrom(ACol);
     for (auto& r : rows_) {
         if (!r) continue;

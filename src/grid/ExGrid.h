@@ -526,10 +526,12 @@ public:
     bool IsFixed(int ACol, int ARow) override;
     void ShowInplaceEdit();
     void HideInplaceEdit();
-    // Before rows move, go or come: an open editor writes its text into its
-    // own row and closes, as it does before columns hide, so that it never
-    // stays on the row that moves into its place.
-    void CloseEditorBeforeRowsMove() { HideInplaceEdit(); }
+    // Before rows or columns move, go or come, or a count changes: an open
+    // editor writes its text into its own cell and closes, so that it never
+    // stays on the cell that moves into its place. Every change of the
+    // grid's shape calls it (ShapeChanging); an operation that changes its
+    // own lists before the cells move calls it first itself.
+    void CloseEditorBeforeRowsMove();
     void Select() { SelectCell(Col(), Row()); }
     // The end of an edit (real column): OnEditingDone now, OnEditCellDone through the message queue.
     void EditingDone(int ACol, int ARow);
@@ -1483,6 +1485,8 @@ protected:
     virtual void RealColumnMoved(int, int) {}
     // What moves with a row: heights with EnhRowColMove; OnRowMoved once, after them.
     void RowMoved(int FromIndex, int ToIndex) override;
+    // Every change of the shape or order passes here first: the editor closes.
+    void ShapeChanging() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     // The base answer, plus the characters when the grid does not edit or goes to typed text.
     void WMGetDlgCode(TMessage& Message) override;
@@ -1658,6 +1662,7 @@ protected:
     TImageList* FGridImages = nullptr;
     bool FEditing = false;
     bool FEditMode = false;
+    bool FClosingEditor = false;  // the editor's close is writing back; a shape change under it closes nothing
     bool FEditActive = false;
     bool FValidating = false;
     bool FLastValidation = true;

@@ -276,6 +276,27 @@ void TExStringGrid::HideInplaceEdit() {
     SelectCell(Col(), Row());
 }
 
+void TExStringGrid::CloseEditorBeforeRowsMove() {
+    // Closing writes the text back and validates it, which may reach a
+    // change of the shape again (a handler of the grid's events): that one
+    // finds the editor already closing.
+    if (!FEditMode || FClosingEditor) return;
+    FClosingEditor = true;
+    try {
+        HideInplaceEdit();
+    } catch (...) {
+        FClosingEditor = false;
+        throw;
+    }
+    FClosingEditor = false;
+}
+
+// The framework and the cell store call this before any count, insert,
+// removal, move or swap of columns or rows changes anything, whichever
+// operation of the grid makes it, so that none of them can leave the editor
+// open over a cell that another one takes the place of.
+void TExStringGrid::ShapeChanging() { CloseEditorBeforeRowsMove(); }
+
 void TExStringGrid::EditingDone(int ACol, int ARow) {
     if (OnEditingDone) OnEditingDone(this);
     FEditMode = false;

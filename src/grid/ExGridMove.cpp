@@ -88,7 +88,6 @@ void TExStringGrid::MoveRow(int FromIndex, int ToIndex) {
     // The footer row stays last.
     if (FFloatingFooter.Visible() && FFloatingFooter.FooterStyle() == fsFixedLastRow && ToIndex == RowCount() - 1)
         return;
-    CloseEditorBeforeRowsMove();
     TBaseGrid::MoveRow(FromIndex, ToIndex);
 }
 

@@ -139,9 +139,12 @@ void TExStringGrid::SelectionChanged(int ALeft, int ATop, int ARight, int ABotto
 void TExStringGrid::SelectRows(int RowIndex, int RCount) {
     if (RowIndex + RCount > RowCount()) RCount = RowCount() - RowIndex;
     if (RCount <= 0 || RowIndex < 0) return;
-    if (!FMouseActions.DisjunctRowSelect())
+    if (!FMouseActions.DisjunctRowSelect()) {
+        // The current cell goes to the selection's corner: an open editor
+        // writes its text into its own cell first instead of following it.
+        CloseEditorBeforeRowsMove();
         SetSelection({TCustomGrid::FixedCols(), RowIndex, ColCount() - 1, RowIndex + RCount - 1});
-    else
+    } else
         for (int r = RowIndex; r < RowIndex + RCount && r < RowCount(); ++r) SetRowSelect(RowSelectIndex(r), true);
     FSelChange = false;
 }
@@ -155,9 +158,10 @@ void TExStringGrid::UnSelectRows(int RowIndex, int RCount) {
 
 void TExStringGrid::SelectCols(int ColIndex, int CCount) {
     if (CCount <= 0 || ColIndex < 0) return;
-    if (!FMouseActions.DisjunctColSelect())
+    if (!FMouseActions.DisjunctColSelect()) {
+        CloseEditorBeforeRowsMove();
         SetSelection({ColIndex, TCustomGrid::FixedRows(), std::min(ColIndex + CCount, ColCount()) - 1, RowCount() - 1});
-    else
+    } else
         for (int c = ColIndex; c < ColIndex + CCount && c < ColCount(); ++c) SetColSelect(c, true);
 }
 

@@ -399,6 +399,8 @@ void TExStringGrid::InsertRows(int RowIndex, int RCount, bool) {
     if (RCount <= 0) return;
     // Refused before the row lists and the selection change.
     CheckGridGrowth(ColCount(), (long long)RowCount() + RCount);
+    // Closed before the row lists shift: the edit marks its own row modified.
+    CloseEditorBeforeRowsMove();
     if (FSelHidden || Col() >= ColCount() || Row() >= RowCount()) UnHideSelection();
     RowListsInserted(std::clamp(RowIndex, 0, RowCount()), RCount, true);
     DoInsertRows(RowIndex, RCount);
@@ -521,7 +523,6 @@ void TExStringGrid::RemoveCols(int ColIndex, int CCount) {
 
 void TExStringGrid::MoveRows(int FromIndex, int ToIndex, int Count) {
     if (Count <= 0 || FromIndex == ToIndex) return;
-    CloseEditorBeforeRowsMove();
     if (FromIndex < ToIndex)
         for (int i = Count - 1; i >= 0; --i) Data().MoveRow(FromIndex + i, ToIndex + i);
     else

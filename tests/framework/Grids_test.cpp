@@ -510,6 +510,74 @@ TEST(Grids, StructureMovesTextsObjectsAndSizesTogether) {
     EXPECT_EQ(g.ColWidths(0), g.DefaultColWidth());
 }
 
+// A grid that notes what it held when it was first told of a change of
+// its shape: its counts and two cells.
+class ShapeWatchingGrid : public TStringGrid {
+public:
+    using TStringGrid::TStringGrid;
+    int calls = 0;
+    std::string seen;
+
+protected:
+    void ShapeChanging() override {
+        if (calls++ == 0)
+            seen = Num(ColCount()) + "x" + Num(RowCount()) + " " + U8(Cells(1, 1)) + " " + U8(Cells(2, 2));
+    }
+};
+
+// Every change of the counts, every insert, removal, move and swap of
+// columns or rows, the grid's own and the cell store's, is told before
+// anything of it has changed; writing a cell or a width is no such change.
+TEST(Grids, EveryChangeOfTheShapeIsToldBeforeItHappens) {
+    using TAct = std::function<void(TStringGrid&)>;
+    struct TCase {
+        const char* Name;
+        TAct Act;
+        bool Told;
+    };
+    const TCase cases[] = {
+        {"fewer columns", [](TStringGrid& g) { g.SetColCount(3); }, true},
+        {"more columns", [](TStringGrid& g) { g.SetColCount(6); }, true},
+        {"fewer rows", [](TStringGrid& g) { g.SetRowCount(2); }, true},
+        {"more rows", [](TStringGrid& g) { g.SetRowCount(8); }, true},
+        {"a column inserted", [](TStringGrid& g) { g.InsertColumn(1); }, true},
+        {"a row inserted", [](TStringGrid& g) { g.InsertRow(1); }, true},
+        {"a column deleted", [](TStringGrid& g) { g.DeleteColumn(1); }, true},
+        {"rows deleted", [](TStringGrid& g) { g.DeleteRows(1, 2); }, true},
+        {"a column moved", [](TStringGrid& g) { g.MoveColumn(1, 3); }, true},
+        {"a row moved", [](TStringGrid& g) { g.MoveRow(1, 3); }, true},
+        {"the store's rows swapped", [](TStringGrid& g) { g.Data().SwapRows(1, 2); }, true},
+        {"the store's row moved", [](TStringGrid& g) { g.Data().MoveRow(1, 3); }, true},
+        {"the store's row inserted", [](TStringGrid& g) { g.Data().InsertRow(1); }, true},
+        {"the store's rows deleted", [](TStringGrid& g) { g.Data().DeleteRows(1, 1); }, true},
+        {"the store's row taken out", [](TStringGrid& g) { g.Data().TakeRow(1); }, true},
+        {"the store's column inserted", [](TStringGrid& g) { g.Data().InsertColumn(1); }, true},
+        {"the store's column deleted", [](TStringGrid& g) { g.Data().DeleteColumn(1); }, true},
+        {"the store's column moved", [](TStringGrid& g) { g.Data().MoveColumn(1, 2); }, true},
+        {"the store's rows cut off", [](TStringGrid& g) { g.Data().ClearRowsFrom(1); }, true},
+        {"the store's columns cut off", [](TStringGrid& g) { g.Data().ClearColumnsFrom(1); }, true},
+        {"a cell written", [](TStringGrid& g) { g.SetCells(1, 1, u"x"); }, false},
+        {"a width set", [](TStringGrid& g) { g.SetColWidths(1, 30); }, false},
+        {"the same count again", [](TStringGrid& g) { g.SetColCount(4); }, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ShapeWatchingGrid g(nullptr);
+        g.SetColCount(4);
+        g.SetRowCount(5);
+        for (int r = 0; r < 5; ++r)
+            for (int col = 0; col < 4; ++col) g.SetCells(col, r, Utf8ToString(Num(col) + ":" + Num(r)));
+        g.calls = 0;
+        c.Act(g);
+        if (!c.Told) {
+            EXPECT_EQ(g.calls, 0);
+            continue;
+        }
+        EXPECT_GE(g.calls, 1);
+        EXPECT_EQ(g.seen, "4x5 1:1 2:2");
+    }
+}
+
 TEST(Grids, CellStoreIsProportionalToTheCellsInUse) {
     TGridCells cells;
     cells.SetText(3, 100000, u"far");

@@ -2,6 +2,7 @@
 // editor was opened on, whatever moves under the open editor; an edit in a
 // merged area never reaches a cell outside it, whichever of its rows are
 // hidden, filtered out or gone.
+#include "grid/ExCGrid.h"
 #include "grid/ExGrid.h"
 
 #include "framework/Simulate.h"
@@ -45,7 +46,8 @@ int Shown(TExStringGrid& g, const String& Name) {
 
 // Types Text into the cell of column ACol in the row named Name, as a user
 // does: a click on the cell and the keys.
-void TypeInto(GridOnForm<>& f, int ACol, const String& Name, const String& Text) {
+template <class Grid>
+void TypeInto(GridOnForm<Grid>& f, int ACol, const String& Name, const String& Text) {
     f.g->SetFocus();
     const TRect R = f.g->CellRect(ACol, Shown(*f.g, Name));
     SimulateClick(f.g, R.Left + 4, R.Top + 4);
@@ -130,6 +132,198 @@ TEST(ExGridOpenEditor, TheTypedTextGoesOnceIntoItsOwnRowWhateverMovesUnderTheEdi
             const String want = name.empty() ? String() : name == u"r6" ? String(u"TYPED") : u"t" + name.substr(1);
             EXPECT_EQ(StringToUtf8(g.Cells(1, r)), StringToUtf8(want)) << "row " << StringToUtf8(name);
         }
+    }
+}
+
+// The grid as rows of its cells joined by spaces, "." for an empty cell.
+std::vector<std::string> Rows(TExStringGrid& g) {
+    std::vector<std::string> rows;
+    for (int r = 0; r < g.RowCount(); ++r) {
+        std::string row;
+        for (int c = 0; c < g.ColCount(); ++c) {
+            const std::string cell = StringToUtf8(g.Cells(c, r));
+            row += (c ? " " : "") + (cell.empty() ? std::string(".") : cell);
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+using TDoor = std::function<void(TExStringGrid&, const String& File)>;
+struct TDoorCase {
+    const char* Name;
+    TDoor Under;  // while the editor is open
+    std::vector<std::string> Want;
+};
+
+// Header A B K over rows r1 .. r5, the editor opened on column 1 of r3 and
+// "TYPED" typed, the grid saved to File before; after the door the editor
+// is closed and every hidden row and column shown.
+template <class Grid>
+void TakeTheDoor(const TDoorCase& c) {
+    TempDir t;
+    const String file = Utf8ToString(t.file("grid"));
+    GridOnForm<Grid> f;
+    TExStringGrid& g = *f.g;
+    g.SetColCount(4);
+    g.SetRowCount(6);
+    g.SetFixedRows(1);
+    g.SetFixedCols(1);
+    g.SetOptions(g.Options() + TGridOptions{goEditing});
+    const char16_t* keys[] = {u"e", u"d", u"c", u"b", u"a"};
+    g.SetCells(1, 0, u"A");
+    g.SetCells(2, 0, u"B");
+    g.SetCells(3, 0, u"K");
+    for (int r = 1; r <= 5; ++r) {
+        g.SetCells(0, r, u"r" + IntToStr(r));
+        g.SetCells(1, r, u"a" + IntToStr(r));
+        g.SetCells(2, r, u"b" + IntToStr(r));
+        g.SetCells(3, r, keys[r - 1]);
+    }
+    g.SaveToFile(file);
+    TypeInto(f, 1, u"r3", u"TYPED");
+    ASSERT_TRUE(g.EditorMode());
+
+    c.Under(g, file);
+    EXPECT_FALSE(g.EditorMode());
+    g.HideInplaceEdit();
+    Release(g);
+    g.UnHideColumnsAll();
+
+    EXPECT_EQ(Rows(g), c.Want);
+}
+
+// Every door that changes the grid's shape or order, taken with the editor
+// open: the editor closes first, the typed text stays in its own cell (and
+// leaves with it when its row or column goes), and nothing else is
+// written. The key column K sorts the rows backwards. The column grid's
+// columns follow its own column list.
+TEST(ExGridOpenEditor, EveryDoorThatChangesTheShapeClosesTheEditorFirst) {
+    const std::string head = ". A B K", r1 = "r1 a1 b1 e", r2 = "r2 a2 b2 d", r3 = "r3 TYPED b3 c",
+                      r4 = "r4 a4 b4 b", r5 = "r5 a5 b5 a";
+    const std::vector<std::string> same = {head, r1, r2, r3, r4, r5};
+    const TDoorCase cases[] = {
+        // Rows.
+        {"a row above removed", [](TExStringGrid& g, const String&) { g.RemoveRows(1, 1); }, {head, r2, r3, r4, r5}},
+        {"the edited row removed", [](TExStringGrid& g, const String&) { g.RemoveRows(3, 1); }, {head, r1, r2, r4, r5}},
+        {"a row inserted above", [](TExStringGrid& g, const String&) { g.InsertRows(1, 1); },
+         {head, ". . . .", r1, r2, r3, r4, r5}},
+        {"a row moved from above to below", [](TExStringGrid& g, const String&) { g.MoveRow(1, 5); },
+         {head, r2, r3, r4, r5, r1}},
+        {"rows moved from above to below", [](TExStringGrid& g, const String&) { g.MoveRows(1, 5, 1); },
+         {head, r2, r3, r4, r5, r1}},
+        {"rows hidden", [](TExStringGrid& g, const String&) { g.HideRows(1, 3); }, same},
+        {"the edited row filtered out",
+         [](TExStringGrid& g, const String&) {
+             g.Filter().GetColFilter(3)->SetCondition(u"e");
+             g.SetFilterActive(true);
+         },
+         same},
+        {"sorted",
+         [](TExStringGrid& g, const String&) {
+             g.SortSettings().SetColumn(3);
+             g.QSort();
+         },
+         {head, r5, r4, r3, r2, r1}},
+        // The file holds the grid as it was before the typing.
+        {"loaded", [](TExStringGrid& g, const String& File) { g.LoadFromFile(File); },
+         {head, r1, r2, "r3 a3 b3 c", r4, r5}},
+        // Columns.
+        {"the edited column moved right", [](TExStringGrid& g, const String&) { g.MoveColumn(1, 3); },
+         {". B K A", "r1 b1 e a1", "r2 b2 d a2", "r3 b3 c TYPED", "r4 b4 b a4", "r5 b5 a a5"}},
+        {"a column moved before the edited one", [](TExStringGrid& g, const String&) { g.MoveColumn(3, 1); },
+         {". K A B", "r1 e a1 b1", "r2 d a2 b2", "r3 c TYPED b3", "r4 b a4 b4", "r5 a a5 b5"}},
+        {"a column inserted before the edited one", [](TExStringGrid& g, const String&) { g.InsertCols(1, 1); },
+         {". . A B K", "r1 . a1 b1 e", "r2 . a2 b2 d", "r3 . TYPED b3 c", "r4 . a4 b4 b", "r5 . a5 b5 a"}},
+        {"a column added", [](TExStringGrid& g, const String&) { g.AddColumn(); },
+         {". A B K .", "r1 a1 b1 e .", "r2 a2 b2 d .", "r3 TYPED b3 c .", "r4 a4 b4 b .", "r5 a5 b5 a ."}},
+        {"a column after the edited one removed", [](TExStringGrid& g, const String&) { g.RemoveCols(2, 1); },
+         {". A K", "r1 a1 e", "r2 a2 d", "r3 TYPED c", "r4 a4 b", "r5 a5 a"}},
+        {"the edited column removed", [](TExStringGrid& g, const String&) { g.RemoveCols(1, 1); },
+         {". B K", "r1 b1 e", "r2 b2 d", "r3 b3 c", "r4 b4 b", "r5 b5 a"}},
+        {"a column hidden", [](TExStringGrid& g, const String&) { g.HideColumn(2); }, same},
+        // Counts: what a lower count cut off does not come back.
+        {"a column cut off and grown again",
+         [](TExStringGrid& g, const String&) {
+             g.SetColCount(3);
+             g.SetColCount(4);
+         },
+         {". A B .", "r1 a1 b1 .", "r2 a2 b2 .", "r3 TYPED b3 .", "r4 a4 b4 .", "r5 a5 b5 ."}},
+        {"columns grown", [](TExStringGrid& g, const String&) { g.SetColCount(5); },
+         {". A B K .", "r1 a1 b1 e .", "r2 a2 b2 d .", "r3 TYPED b3 c .", "r4 a4 b4 b .", "r5 a5 b5 a ."}},
+        {"a row cut off and grown again",
+         [](TExStringGrid& g, const String&) {
+             g.SetRowCount(5);
+             g.SetRowCount(6);
+         },
+         {head, r1, r2, r3, r4, ". . . ."}},
+        {"the edited row cut off and grown again",
+         [](TExStringGrid& g, const String&) {
+             g.SetRowCount(3);
+             g.SetRowCount(6);
+         },
+         {head, r1, r2, ". . . .", ". . . .", ". . . ."}},
+        {"rows grown", [](TExStringGrid& g, const String&) { g.SetRowCount(7); },
+         {head, r1, r2, r3, r4, r5, ". . . ."}},
+        // Selections removed.
+        {"rows above chosen and removed",
+         [](TExStringGrid& g, const String&) {
+             g.SelectRows(1, 2);
+             g.RemoveSelectedRows();
+         },
+         {head, r3, r4, r5}},
+        {"the edited row chosen and removed",
+         [](TExStringGrid& g, const String&) {
+             g.SelectRows(3, 1);
+             g.RemoveSelectedRows();
+         },
+         {head, r1, r2, r4, r5}},
+        {"columns after the edited one chosen and removed",
+         [](TExStringGrid& g, const String&) {
+             g.SelectCols(2, 2);
+             g.RemoveSelectedCols();
+         },
+         {". A", "r1 a1", "r2 a2", "r3 TYPED", "r4 a4", "r5 a5"}},
+    };
+    for (const TDoorCase& c : cases) {
+        {
+            SCOPED_TRACE(std::string("string grid: ") + c.Name);
+            TakeTheDoor<TExStringGrid>(c);
+        }
+        SCOPED_TRACE(std::string("column grid: ") + c.Name);
+        TakeTheDoor<TExColumnGrid>(c);
+    }
+}
+
+// The edit closed under a change of the rows marks its own row modified,
+// wherever that row goes, and no other.
+TEST(ExGridOpenEditor, TheEditClosedUnderAChangeMarksItsOwnRowModified) {
+    struct TCase {
+        const char* Name;
+        TAct Under;
+        int Marked;  // the display row r3 stands on afterwards
+    };
+    const TCase cases[] = {
+        {"a row inserted above", [](TExStringGrid& g) { g.InsertRows(1, 1); }, 4},
+        {"a row removed above", [](TExStringGrid& g) { g.RemoveRows(1, 1); }, 2},
+        {"a row moved from above to below", [](TExStringGrid& g) { g.MoveRow(1, 5); }, 2},
+        {"a column inserted", [](TExStringGrid& g) { g.InsertCols(1, 1); }, 3},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        GridOnForm<> f;
+        TExStringGrid& g = *f.g;
+        Lay(g, {});
+        g.SetRowCount(7);
+        g.ShowModified().SetEnabled(true);
+        TypeInto(f, 1, u"r3", u"TYPED");
+        ASSERT_TRUE(g.EditorMode());
+
+        c.Under(g);
+        g.HideInplaceEdit();
+
+        for (int r = 1; r < g.RowCount(); ++r)
+            EXPECT_EQ(g.RowModified(r), r == c.Marked) << "row " << StringToUtf8(g.Cells(0, r));
     }
 }
 

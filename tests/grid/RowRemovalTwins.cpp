@@ -74,6 +74,13 @@ private:
     void Footers(TChoices& C);
     void OpenEditor(TChoices& C);
     void CloseEditor(TChoices& C);
+    void InsertColumns(TChoices& C);
+    void RemoveColumns(TChoices& C);
+    void MoveColumn(TChoices& C);
+    void Counts(TChoices& C);
+    void RemoveChosen(TChoices& C);
+    // The column the boxes stand in, wherever columns went; -1 once it is gone.
+    int BoxCol() const;
     // Where the text typed last stands, on each grid, against the model.
     bool Typed(const std::string& After);
     bool TypedIn(TExStringGrid& G, const char* Which, const std::string& After);
@@ -116,19 +123,21 @@ private:
     TExGridUndoRedo FUndoA{nullptr};
     TExGridUndoRedo FUndoB{nullptr};
     int FBoxCol = 1;
+    std::int64_t FBoxKey = 0;  // its column's key in B's store
     int FNames = 0;  // rows named so far
     bool FFiltered = false;
     std::ostringstream FLog;
     std::string FFailure;
     // The model of the merged areas: each cell merged at the set-up, by its
-    // row's key in the cell store (which goes wherever the row goes) and
-    // its column, names its area, a later merge over an earlier one winning.
-    // One model for each grid, A first: each store keys its rows itself.
-    std::map<std::pair<std::int64_t, int>, int> FAreas[2];
+    // row's and its column's keys in the cell store (which go wherever the
+    // row and the column go), names its area, a later merge over an earlier
+    // one winning. One model for each grid, A first: each store keys its
+    // rows and columns itself.
+    std::map<std::pair<std::int64_t, std::int64_t>, int> FAreas[2];
     // The text typed last into an open editor, and on each grid the cell
     // the editor was opened on: it may stand there or elsewhere in its area.
     String FTyped;
-    std::pair<std::int64_t, int> FTypedCell[2];
+    std::pair<std::int64_t, std::int64_t> FTypedCell[2];
     int FTypings = 0;
     int Of(TExStringGrid& G) const { return &G == &A ? 0 : 1; }
 };
@@ -179,13 +188,14 @@ void TTwins::SetUp(TChoices& C) {
         Both([&](TExStringGrid& g) { g.MergeCells(c, r, sx, sy); });
         for (TExStringGrid* g : {static_cast<TExStringGrid*>(&A), static_cast<TExStringGrid*>(&B)})
             for (int i = c; i < c + sx; ++i)
-                for (int j = r; j < r + sy; ++j) FAreas[Of(*g)][{g->Data().RowKey(j), i}] = m;
+                for (int j = r; j < r + sy; ++j) FAreas[Of(*g)][{g->Data().RowKey(j), g->Data().ColumnKey(i)}] = m;
     }
     for (int r = 0; r < rows; ++r) {
         if (C.Pick(3) == 0) Both([&](TExStringGrid& g) { g.SetRowModified(r, true); });
         if (disjunct && C.Pick(3) == 0) Both([&](TExStringGrid& g) { g.SetRowSelect(r, true); });
     }
     Both([](TExStringGrid& g) { g.SetOptions(g.Options() + TGridOptions{goEditing}); });
+    FBoxKey = B.Data().ColumnKey(FBoxCol);
     FUndoA.Reset();
     FUndoB.Reset();
     A.SetUndoRedo(&FUndoA);
@@ -210,8 +220,16 @@ void TTwins::RemoveDuplicates(TChoices& C) {
 
 void TTwins::RemoveChecked(TChoices& C) {
     const bool checked = C.Flip();
+    const int box = BoxCol();
+    if (box < 0) return;
     Note(std::string("remove the ") + (checked ? "checked" : "unchecked") + " rows");
-    Both([&](TExStringGrid& g) { g.RemoveCheckedRows(FBoxCol, checked); });
+    Both([&](TExStringGrid& g) { g.RemoveCheckedRows(box, checked); });
+}
+
+int TTwins::BoxCol() const {
+    for (int c = 0; c < B.TotalColCount(); ++c)
+        if (B.Data().PeekColumnKey(c) == FBoxKey) return c;
+    return -1;
 }
 
 void TTwins::Hide(TChoices& C) {
@@ -306,14 +324,14 @@ void TTwins::Insert(TChoices& C) {
 void TTwins::OpenEditor(TChoices& C) {
     if (DataRows() == 0 || B.ColCount() < 2) return;
     const int col = 1 + C.Pick(B.ColCount() - 1), row = B.FixedRows() + C.Pick(DataRows());
-    if (col == FBoxCol) return;
+    if (col == BoxCol()) return;
     FTyped = u"T" + IntToStr(++FTypings);
     Note("type \"" + Utf8(FTyped) + "\" into the editor opened on " + std::to_string(col) + "," +
          std::to_string(row));
     Both([&](TExStringGrid& g) {
         g.HideInplaceEdit();
         g.MoveColRow(col, row, true, false);
-        FTypedCell[Of(g)] = {g.Data().RowKey(row), col};
+        FTypedCell[Of(g)] = {g.Data().RowKey(row), g.Data().ColumnKey(col)};
         g.ShowInplaceEdit();
         if (TInplaceEdit* e = g.InplaceEditor(); e && g.EditorMode() && e->Visible()) {
             e->SelectAll();
@@ -325,6 +343,57 @@ void TTwins::OpenEditor(TChoices& C) {
 void TTwins::CloseEditor(TChoices&) {
     Note("close the editor");
     Both([](TExStringGrid& g) { g.HideInplaceEdit(); });
+}
+
+// Columns anywhere, the fixed one and past the end too, a few at most.
+void TTwins::InsertColumns(TChoices& C) {
+    const int at = C.Pick(B.ColCount() + 1), n = 1 + C.Pick(2);
+    if (B.TotalColCount() > 8) return;
+    Note("insert " + std::to_string(n) + " columns at " + std::to_string(at));
+    Both([&](TExStringGrid& g) { g.InsertCols(at, n); });
+}
+
+void TTwins::RemoveColumns(TChoices& C) {
+    const int at = C.Pick(B.ColCount() + 1), n = 1 + C.Pick(2);
+    Note("remove " + std::to_string(n) + " columns at " + std::to_string(at));
+    Both([&](TExStringGrid& g) { g.RemoveCols(at, n); });
+}
+
+void TTwins::MoveColumn(TChoices& C) {
+    const int from = C.Pick(B.ColCount()), to = C.Pick(B.ColCount());
+    Note("move column " + std::to_string(from) + " to " + std::to_string(to));
+    Both([&](TExStringGrid& g) { g.MoveColumn(from, to); });
+}
+
+// A count set lower or higher: what a lower one cut off does not come back.
+void TTwins::Counts(TChoices& C) {
+    if (C.Flip()) {
+        const int cols = 1 + C.Pick(7);
+        Note("column count " + std::to_string(cols));
+        Both([&](TExStringGrid& g) { g.SetColCount(cols); });
+        return;
+    }
+    const int rows = 1 + C.Pick(B.RowCount() + 3);
+    if (rows > 40) return;
+    Note("row count " + std::to_string(rows));
+    Both([&](TExStringGrid& g) { g.SetRowCount(rows); });
+}
+
+// Rows or columns chosen, then the chosen ones removed.
+void TTwins::RemoveChosen(TChoices& C) {
+    const bool rows = C.Flip();
+    const int at = C.Pick(rows ? B.RowCount() : B.ColCount()), n = 1 + C.Pick(3);
+    Note(std::string("choose ") + std::to_string(n) + (rows ? " rows" : " columns") + " at " + std::to_string(at) +
+         " and remove the chosen ones");
+    Both([&](TExStringGrid& g) {
+        if (rows) {
+            g.SelectRows(at, n);
+            g.RemoveSelectedRows();
+        } else {
+            g.SelectCols(at, n);
+            g.RemoveSelectedCols();
+        }
+    });
 }
 
 void TTwins::Footers(TChoices& C) {
@@ -415,13 +484,12 @@ bool TTwins::Same(const std::string& After) {
 // typing may have removed or overwritten it, never copied it.
 bool TTwins::TypedIn(TExStringGrid& G, const char* Which, const std::string& After) {
     // Named apart: older compilers let no lambda take a structured binding.
-    const std::int64_t key = FTypedCell[Of(G)].first;
-    const int col = FTypedCell[Of(G)].second;
+    const std::int64_t key = FTypedCell[Of(G)].first, colKey = FTypedCell[Of(G)].second;
     const auto& areas = FAreas[Of(G)];
-    const auto area = areas.find({key, col});
-    const auto allowed = [&](std::int64_t Key, int Col) {
-        if (Key == key && Col == col) return true;
-        const auto a = areas.find({Key, Col});
+    const auto area = areas.find({key, colKey});
+    const auto allowed = [&](std::int64_t Key, std::int64_t ColKey) {
+        if (Key == key && ColKey == colKey) return true;
+        const auto a = areas.find({Key, ColKey});
         return area != areas.end() && a != areas.end() && a->second == area->second;
     };
     int found = 0;
@@ -429,7 +497,7 @@ bool TTwins::TypedIn(TExStringGrid& G, const char* Which, const std::string& Aft
     const auto look = [&](const String& Text, std::int64_t Key, int Col, const std::string& Place) {
         if (Text != FTyped) return;
         ++found;
-        if (!allowed(Key, Col)) where = Place;
+        if (!allowed(Key, G.Data().PeekColumnKey(Col))) where = Place;
     };
     for (int r = 0; r < G.RowCount(); ++r)
         for (int c = 0; c < G.TotalColCount(); ++c)
@@ -459,7 +527,8 @@ bool TTwins::Step(TChoices& C) {
         &TTwins::RemoveChecked, &TTwins::Hide,      &TTwins::Hide,        &TTwins::UnHide,
         &TTwins::Filter,      &TTwins::Undo,        &TTwins::Redo,        &TTwins::Edit,
         &TTwins::Select,      &TTwins::Insert,      &TTwins::Footers,     &TTwins::OpenEditor,
-        &TTwins::CloseEditor,
+        &TTwins::CloseEditor, &TTwins::InsertColumns, &TTwins::RemoveColumns, &TTwins::MoveColumn,
+        &TTwins::Counts,      &TTwins::RemoveChosen, &TTwins::OpenEditor,
     };
     (this->*operations[std::size_t(C.Pick(int(std::size(operations))))])(C);
     return Same("after it") && Typed("after it");

@@ -5,8 +5,9 @@
 // operations, A removing each run of rows at once and B one row after the
 // other; after each operation they must be the same throughout, and neither
 // raises. A text typed into an open editor, while rows go, come, hide and
-// sort under it, must stand in one cell at most, the one it was typed into
-// or another of its merged area (a model of the areas by row). Driven by a
+// sort under it, columns come, go and move and the counts change, must
+// stand in one cell at most, the one it was typed into or another of its
+// merged area (a model of the areas by row and column keys). Driven by a
 // run of choice bytes, so that a seeded test and the fuzzer share it.
 
 #include "grid/ExGrid.h"

@@ -112,6 +112,10 @@ const TGoal kGoals[] = {
     {"InsertRows", 1e4, 50},  // 2^24 rows take no more: refused at once
     {"SaveFile", 100, 1000},
     {"SaveStream", 1e6, 1e7},
+    // As the sort and the search without the hook.
+    {"SortWithFormatEvent", 5e5, 5e6},
+    {"FindIncludingHiddenRows", 5e4, 5e5},
+    {"FindByRowsIncludingHiddenRows", 2e5, 5e6},
 };
 
 // The row's goal, 0 when its work has none.
@@ -229,37 +233,23 @@ const std::pair<const char*, TWork> kWorks[] = {
 };
 
 // Doors that read every row before the rows without cells were passed over
-// alike whatever hook is assigned, each with the most milliseconds it may
-// take on the tallest grid (goal_ms; goal_met is 1 when it stays within).
-// An event that gives a column its format knows no row; the search of
-// hidden rows in a grid that hides none searches the shown ones.
+// alike whatever hook is assigned. An event that gives a column its format
+// knows no row; the search of hidden rows in a grid that hides none
+// searches the shown ones.
 void SortWithFormatEvent(TExStringGrid& g) {
     g.OnGetFormat = [](TObject*, int, TSortStyle&, String&, String&) {};
     g.Tools().Sort(0, sdDescending);
 }
 
-struct TGoalWork {
-    const char* Name;
-    TWork Work;
-    double GoalMs;
-};
-
-const TGoalWork kGoalWorks[] = {
-    {"SortWithFormatEvent", SortWithFormatEvent, 1000},
+const std::pair<const char*, TWork> kHookedWorks[] = {
+    {"SortWithFormatEvent", SortWithFormatEvent},
     {"FindIncludingHiddenRows",
-     [](TExStringGrid& g) { benchmark::DoNotOptimize(g.FindFirst(u"none", {fnIncludeHiddenRows})); }, 1000},
+     [](TExStringGrid& g) { benchmark::DoNotOptimize(g.FindFirst(u"none", {fnIncludeHiddenRows})); }},
     {"FindByRowsIncludingHiddenRows",
      [](TExStringGrid& g) {
          benchmark::DoNotOptimize(g.FindFirst(u"none", {fnIncludeHiddenRows, fnDirectionLeftRight}));
-     },
-     1000},
+     }},
 };
-
-void BM_HeldCellsGoal(benchmark::State& State, TShape Shape, TWork Work, double GoalMs) {
-    BM_HeldCells(State, Shape, std::move(Work));
-    State.counters["goal_ms"] = GoalMs;
-    State.counters["goal_met"] = State.counters["ms"].value <= GoalMs ? 1 : 0;
-}
 
 using TWorks = std::span<const std::pair<const char*, TWork>>;
 
@@ -279,13 +269,8 @@ const bool kRegistered = [] {
         benchmark::RegisterBenchmark((std::string("BM_HeldCells/Load/") + shapeName).c_str(), BM_HeldCellsLoad, shape)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);
-        for (const auto works : {TWorks(kSorts), TWorks(kWorks)})
+        for (const auto works : {TWorks(kSorts), TWorks(kWorks), TWorks(kHookedWorks)})
             for (const auto& [workName, work] : works) Register(workName, shapeName, shape, work);
-        for (const TGoalWork& w : kGoalWorks)
-            benchmark::RegisterBenchmark((std::string("BM_HeldCells/") + w.Name + "/" + shapeName).c_str(),
-                                         BM_HeldCellsGoal, shape, w.Work, w.GoalMs)
-                ->Unit(benchmark::kMillisecond)
-                ->Iterations(1);
     }
     return true;
 }();

@@ -1960,7 +1960,7 @@ const char16_t* const Default_Texts[Default_Texts_Count] = {
     /* 1952 */ u" ",
     /* 1953 */ u"OK and Update Device refuse what the file holds, which the form shows as it stands: %1.",
     /* 1954 */ u"Update Device refuses what \"%1\" holds, so that the converter gets none of it now, and OK will write the form's values in its place: %2.",
-    /* 1955 */ u"the attribute %1",
+    /* 1955 */ u" ",
     /* 1956 */ u" ",
     /* 1957 */ u" ",
     /* 1958 */ u" ",

@@ -101,7 +101,8 @@ bool Element_Is_Note(const TStep& step) {
     return !Holds_No_Row(step.Node);
 }
 
-void Notes_Under(const TXmlNode& root, std::span<const TTableDesc* const> tables, std::vector<TTable_Note>& notes) {
+void Notes_Under(const TXmlNode& root, std::span<const TTableDesc* const> tables, std::span<const String> known,
+                 std::vector<TTable_Note>& notes) {
     TPlace top = TPlace::Free;
     const TTableDesc* rootTable = nullptr;
     if (!tables.empty()) {
@@ -126,7 +127,9 @@ void Notes_Under(const TXmlNode& root, std::span<const TTableDesc* const> tables
             }
             continue;
         }
-        if (Element_Is_Note(step)) {
+        const bool unknown = tables.empty() && !known.empty() &&
+                             std::find(known.begin(), known.end(), step.Node.NodeName()) == known.end();
+        if (unknown || Element_Is_Note(step)) {
             notes.push_back({TNote_Kind::Element, step.Node.NodeName(), step.Parent.NodeName(), step.Unread});
             continue;
         }
@@ -138,7 +141,8 @@ void Notes_Under(const TXmlNode& root, std::span<const TTableDesc* const> tables
 
 }  // namespace
 
-std::vector<TTable_Note> All_Notes(const TXmlDocument& doc, std::span<const TTableDesc* const> tables) {
+std::vector<TTable_Note> All_Notes(const TXmlDocument& doc, std::span<const TTableDesc* const> tables,
+                                   std::span<const String> known) {
     std::vector<TTable_Note> notes;
     // It stands before the root; the reader keeps it apart from the nodes.
     if (const String type = doc.DocumentType(); !type.empty()) notes.push_back({TNote_Kind::Document_Type, type, String()});
@@ -146,7 +150,7 @@ std::vector<TTable_Note> All_Notes(const TXmlDocument& doc, std::span<const TTab
     for (const TXmlNode& node : doc.TopLevelNodes()) {
         if (node.Kind() == TXmlNodeKind::Element && !after_root) {
             after_root = true;
-            Notes_Under(node, tables, notes);
+            Notes_Under(node, tables, known, notes);
             continue;
         }
         if (after_root && !version_seen && node.Kind() == TXmlNodeKind::Comment &&

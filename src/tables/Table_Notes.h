@@ -36,7 +36,10 @@ struct TTable_Note {
 // texts are told.
 std::optional<TTable_Note> First_Note(const TXmlDocument& doc, std::span<const TTableDesc* const> tables);
 // Every note of the document, in file order, the document type first.
-std::vector<TTable_Note> All_Notes(const TXmlDocument& doc, std::span<const TTableDesc* const> tables);
+// Without tables, known names the elements the editor writes: an element
+// of another name (the root aside) is a note too.
+std::vector<TTable_Note> All_Notes(const TXmlDocument& doc, std::span<const TTableDesc* const> tables,
+                                   std::span<const String> known = {});
 
 // The words that name a note of the file at path, without a final full
 // stop: "<file>" holds the comment "<text>" ..., which its editor does not keep.

@@ -115,6 +115,35 @@ TEST(TableNotes, TheWordsNameTheFileTheNoteAndWhereItStands) {
     for (const auto& c : cases) EXPECT_EQ(Note_Words(u"/p/J1939_Rec_Frames.xml", c.note), c.words);
 }
 
+// An editor that names no tables names the elements it writes: an element
+// of another name is a note, whatever it holds; one of those names is read
+// through.
+TEST(TableNotes, WithoutTablesAnElementTheEditorDoesNotWriteIsANote) {
+    const String known[] = {u"Nodo_DNET", u"ByteIN", u"ByteOUT", u"row"};
+    const struct {
+        const char* what;
+        std::string xml;
+        const char* note;
+    } cases[] = {
+        {"the editor's elements", "<D><Nodo_DNET><ByteIN><row Offset='1'/></ByteIN><ByteOUT/></Nodo_DNET></D>", "none"},
+        {"a Notes element with an attribute", "<D><Nodo_DNET><ByteIN/></Nodo_DNET><Notes by='me'/></D>",
+         "element:Notes@D"},
+        {"an empty Notes element inside a node", "<D><Nodo_DNET><Notes/><ByteIN/></Nodo_DNET></D>",
+         "element:Notes@Nodo_DNET"},
+        {"a comment inside a row", "<D><Nodo_DNET><ByteIN><row><!--c--></row></ByteIN></Nodo_DNET></D>", "comment:c@row"},
+    };
+    const char* kinds[] = {"comment", "instruction", "text", "element", "document type"};
+    for (const auto& c : cases) {
+        TXmlDocument doc;
+        doc.LoadFromUtf8(c.xml);
+        const std::vector<TTable_Note> notes = All_Notes(doc, {}, known);
+        const std::string found = notes.empty() ? "none"
+                                                : std::string(kinds[static_cast<int>(notes[0].Kind)]) + ":" +
+                                                      StringToUtf8(notes[0].Text) + "@" + StringToUtf8(notes[0].Where);
+        EXPECT_EQ(found, c.note) << c.what;
+    }
+}
+
 // A question names every kind of note that goes: the first of each, in
 // file order.
 TEST(TableNotes, TheWordsOfSeveralNotesNameTheFirstOfEachKind) {

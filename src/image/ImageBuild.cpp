@@ -156,21 +156,6 @@ struct TForm_Verdict {
     bool Opened = true;
 };
 
-// The form's refusal in the words of the file: what it holds in the element
-// (or that it has none), and the value the form works out in its place.
-String Refusal_Message(const String& file, const TParGenRefusal& refusal) {
-    // The sentence ends with its own full stop.
-    String why = Trim(refusal.Message);
-    if (!why.empty() && why.back() == u'.') why.pop_back();
-    if (refusal.Names_The_File) return why;
-    if (!refusal.Worked_From.empty() && refusal.Missing)
-        return Lang_Message(1380, {file, refusal.Element, refusal.Value, refusal.Worked_From, why});
-    if (!refusal.Worked_From.empty())
-        return Lang_Message(1306, {file, refusal.Element, refusal.Stored, refusal.Value, refusal.Worked_From, why});
-    if (refusal.Missing) return Lang_Message(1305, {file, refusal.Element, refusal.Value, why});
-    return Lang_Message(1092, {file, refusal.Element, refusal.Stored, why});
-}
-
 // Whatever the general-parameters form refuses in the file, the converter
 // cannot do either: the form's own checks judge the file as the form would
 // show it, without a window (so a value whose box is off goes unchecked, as
@@ -193,7 +178,7 @@ TForm_Verdict What_The_Form_Refuses(const TImageSources& sources) {
     const TParGenFile stored = TParGenFile::Load(sources.Path_ParGen);
     const std::optional<TParGenRefusal> refusal = form.First_Refusal(&stored);
     if (!refusal) return {};
-    return {Lang_Message(1114, {Refusal_Message(ExtractFileName(sources.Path_ParGen), *refusal)})};
+    return {Lang_Message(1114, {ParGen_Refusal_Words(ExtractFileName(sources.Path_ParGen), *refusal)})};
 }
 
 }  // namespace
@@ -224,6 +209,10 @@ void Write_Device_Image(const TDeviceImage& image, const String& projectDir) {
     const TImageFamily* family = Find_Image_Family(image.Model_Code);
     if (!family) throw EImageError(Lang_Message(1162, {Num(image.Model_Code)}));
     String bin = PathJoin(projectDir, u"bin");
+    // A project copied or made by hand (model 2004 has no new project of
+    // its own) may lack the folder a new project is created with: it is made
+    // here. Something else standing at its name is not replaced.
+    if (!projectDir.empty() && DirectoryExists(projectDir) && !PathEntryExists(bin)) CreateDir(bin);
     if (projectDir.empty() || !DirectoryExists(bin))
         throw EImageError(Lang_Message(1163, {bin}));
 

@@ -28,6 +28,8 @@ String Num(int n) { return Utf8ToString(std::to_string(n)); }
 
 // The question before a save drops elements that the form does not show.
 constexpr int Dropped_Elements_Text = 1939;
+constexpr int Shown_Refusal_Text = 1953;  // the showing's notice of a stored value OK refuses
+constexpr int Refused_Changes_Text = 1954;  // the showing's notice of values Update Device refuses, which OK replaces
 
 // The reader's words for a project file that stands at its name but cannot
 // be read, as the network editor and the image builder say them.
@@ -132,6 +134,7 @@ bool TParGenLogic::FormShow() {
         Shown_Values = TParGenFile();
         Shown_Error.clear();
         Converter_Changes.clear();
+        Refused_Changes.clear();
         Converter_Changes_Hidden = false;
         // A link to parameters on a share that is not mounted is no new project.
         if (PathEntryExists(p.Path_ParGen)) mended = Load_Shown_File(p.Path_ParGen);
@@ -148,16 +151,30 @@ bool TParGenLogic::FormShow() {
         return false;
     }
     if (!Shown_Error.empty() && Show_Error) Show_Error(Shown_Error);
+    // A stored value that OK would refuse as it stands is said now, in the
+    // words Update Device refuses it with, not first at OK.
+    if (Show_Info && Shown_File.Standing == TFileIdentity::File && Shown_Error.empty())
+        if (const std::optional<TParGenRefusal> refusal = Shown_Refusal())
+            Show_Info(Lang_Message(Shown_Refusal_Text,
+                                   {ParGen_Refusal_Words(ExtractFileName(p.Path_ParGen), *refusal)}));
     // It refuses nothing: the user is told what OK will write.
-    if (!Converter_Changes.empty() && Show_Info) Show_Info(Converter_Changes_Message());
+    if ((!Converter_Changes.empty() || !Refused_Changes.empty()) && Show_Info) Show_Info(Converter_Changes_Message());
     Move_GroupBoxs();
     return true;
 }
 
 String TParGenLogic::Converter_Changes_Message() const {
-    String list;
-    for (const String& c : Converter_Changes) list += (list.empty() ? String() : String(u"; ")) + c;
-    const String message = Lang_Message(1392, {ExtractFileName(Paths().Path_ParGen), list});
+    auto joined = [](const std::vector<String>& parts) {
+        String list;
+        for (const String& c : parts) list += (list.empty() ? String() : String(u"; ")) + c;
+        return list;
+    };
+    const String file = ExtractFileName(Paths().Path_ParGen);
+    String message;
+    if (!Converter_Changes.empty()) message = Lang_Message(1392, {file, joined(Converter_Changes)});
+    if (!Refused_Changes.empty())
+        message += (message.empty() ? String() : String(u" ")) +
+                   Lang_Message(Refused_Changes_Text, {file, joined(Refused_Changes)});
     return Converter_Changes_Hidden ? message + u" " + Lang_Table[1988] : message;
 }
 
@@ -210,6 +227,14 @@ void TParGenLogic::Read_Number_CAN_Polls() {
 namespace {
 
 bool Is_Dmx_Model(int model) { return model == 22 || model == 29; }
+
+// The byte count a model's converter takes from the M-Bus network while the
+// file's automatic counting is on (the image builder counts the network).
+bool Counted_From_Network(int model, std::u16string_view element, const TParGenFile& file) {
+    return model == 10 && element == u"PROFINET_NB_OUT" &&
+           ParGen_Choice(model, u"PROFINET_AUTO_CALC_BYTE", file.Raw(u"PROFINET_AUTO_CALC_BYTE")) == 1;
+}
+
 constexpr const char16_t* Dmx_Default_Channels = u"512";
 
 // Values that the validation checks although the model's layout hides their
@@ -259,6 +284,24 @@ void TParGenLogic::Set_New_Project_Defaults() {
         }
     }
     C(u"E_NB_OUT_PROFINET").Enabled = !C(u"CB_Auto_Calc_Bytes").Checked;
+}
+
+String TParGenLogic::Built_Value(int model, std::u16string_view element, const TParGenFile& file) const {
+    // With automatic counting the image builder counts the network by the
+    // file's working mode and map, whatever count the file holds.
+    if (Counted_From_Network(model, element, file)) {
+        TMBus_Layout_Rules rules;
+        rules.Model = model;
+        rules.Map_Type = SNMP_Map_Type_Code(file.Raw(u"SNMP_MAP").value_or(String()));
+        rules.Working_Mode = ParGen_Choice(model, u"Working_mode", file.Raw(u"Working_mode"));
+        try {
+            return Num(MBus_File_Data_Bytes(Paths().Path_M_Bus, rules));
+        } catch (const Exception&) {
+            // A network that cannot be read builds nothing; the showing has
+            // said why, and the stored text is compared instead.
+        }
+    }
+    return ParGen_Converter_Value(model, element, file.Raw(String(element)));
 }
 
 bool TParGenLogic::Load(const TParGenFile& file) {
@@ -373,7 +416,8 @@ bool TParGenLogic::Load(const TParGenFile& file) {
     }
     Keep_Values_OK_Takes(fromRule);
     mended = Mend_Hidden_Image_Fields() || mended;
-    Converter_Changes = Changes_For_Converter(model, file, To_File(), &Converter_Changes_Hidden);
+    Converter_Changes =
+        Changes_For_Converter(model, file, To_File(), &Converter_Changes_Hidden, &Refused_Changes);
     return mended;
 }
 
@@ -436,6 +480,18 @@ const std::pair<std::u16string_view, std::u16string_view> Gated_Elements[] = {
     {u"PROFINET_MODBUS_POLLS_ADDRESS", u"PROFINET_ENABLE_MODBUS_POLLS"},
     {u"PROFINET_CANOPEN_CMD_INDEX", u"PROFINET_ENABLE_CANOPEN_CMD"},
 };
+
+// Whether the image builder refuses the file's text in an element that the
+// converter reads into a field of its own width.
+bool Image_Field_Refused(const String& fileName, int model, std::u16string_view element, const TParGenFile& file) {
+    for (const TParGen_Image_Field& f : ParGen_Image_Fields()) {
+        if (f.Element != element || std::find(f.Models.begin(), f.Models.end(), model) == f.Models.end()) continue;
+        if (!f.Gate.empty() && !ParGen_Flag_On(file.Raw(String(f.Gate)))) return false;
+        const std::optional<String> raw = file.Raw(String(element));
+        return raw && !ParGen_Image_Field_Refusal(fileName, f, *raw).empty();
+    }
+    return false;
+}
 
 bool Read_By_Converter(int model, const TParGenItem& item, const TParGenFile& file) {
     if (item.Encoding == TParGenEncoding::Fixed || item.Reading == TParGenReading::Ignored) return false;
@@ -504,17 +560,25 @@ String TParGenLogic::Name_In_Layout(const TParGenItem& item) const {
 }
 
 std::vector<String> TParGenLogic::Changes_For_Converter(int model, const TParGenFile& stored,
-                                                        const TParGenFile& written, bool* hidden) const {
+                                                        const TParGenFile& written, bool* hidden,
+                                                        std::vector<String>* refused) const {
     std::vector<String> changes;
     const TParGenLogic laid_out = Laid_Out();
     if (hidden) *hidden = false;
+    if (refused) refused->clear();
+    String file = ExtractFileName(Paths().Path_ParGen);
+    if (file.empty()) file = u"ParGen.xml";
     for (const auto& item : ParGen_Model_Items(model)) {
         if (!Read_By_Converter(model, item, stored)) continue;
         const std::u16string_view name = item.Element->Name;
-        const String before = ParGen_Converter_Value(model, name, stored.Raw(String(name)));
-        const String after = ParGen_Converter_Value(model, name, written.Raw(String(name)));
+        const String before = Built_Value(model, name, stored);
+        const String after = Built_Value(model, name, written);
         if (before == after) continue;
-        changes.push_back(Lang_Message(1393, {laid_out.Name_In_Layout(item), before, after}));
+        // A value Update Device refuses gives the converter nothing now: OK
+        // gives it a value where there was none, which is said apart.
+        const bool refused_now = Image_Field_Refused(file, model, name, stored);
+        std::vector<String>& list = refused_now && refused ? *refused : changes;
+        list.push_back(Lang_Message(1393, {laid_out.Name_In_Layout(item), before, after}));
         if (hidden && !laid_out.Shown(String(item.Control))) *hidden = true;
     }
     return changes;
@@ -724,14 +788,18 @@ class TFormCheck {
 public:
     // byRule: the controls whose stored value the converter takes by a rule
     // of its own, with the number it gets.
-    TFormCheck(const TParGenLogic& form, int model, std::map<String, Int64> byRule)
-        : Form(form), Model(model), Snmp(ParGen_Is_SNMP_Agent(model)), By_Rule(std::move(byRule)),
+    // stored: the file judged, where the checks judge a stored file rather
+    // than the form (Update Device).
+    TFormCheck(const TParGenLogic& form, int model, std::map<String, Int64> byRule,
+               const TParGenFile* stored = nullptr)
+        : Form(form), Model(model), Snmp(ParGen_Is_SNMP_Agent(model)), By_Rule(std::move(byRule)), Stored(stored),
           Nb_In(N(u"E_NB_IN_PROFINET")), Nb_Out(N(u"E_NB_OUT_PROFINET")) {}
 
     const TParGenLogic& Form;
     const int Model;
     const bool Snmp;  // an SNMP agent: its top box has texts and rules of its own
     const std::map<String, Int64> By_Rule;
+    const TParGenFile* const Stored;
     const int Nb_In;
     const int Nb_Out;
     mutable std::optional<TParGenRefusal> Refused;
@@ -1049,7 +1117,10 @@ bool Image_Fields_Valid(const TFormCheck& c) {
             const TParGenItem* gate = ParGen_Model_Item(c.Model, f.Gate);
             if (!gate || !c.Form.C(String(gate->Control)).Checked) continue;
         }
-        const String refusal = ParGen_Image_Field_Refusal(file, f, c.Form.C(control).Text);
+        // A stored file is judged by what it holds: the showing puts the
+        // form's default in place of a hidden value the field refuses.
+        const std::optional<String> stored = c.Stored ? c.Stored->Raw(String(f.Element)) : std::nullopt;
+        const String refusal = ParGen_Image_Field_Refusal(file, f, stored ? *stored : c.Form.C(control).Text);
         if (!refusal.empty()) {
             c.Fail(control, refusal);
             c.Refused->Names_The_File = true;
@@ -1101,9 +1172,19 @@ std::optional<String> TParGenLogic::Refused_Control(const std::map<String, Int64
 }
 
 std::optional<TParGenRefusal> TParGenLogic::First_Refusal(const TParGenFile* stored) const {
-    const TFormCheck check(*this, Model(), stored ? Read_By_Rule(*this, Model(), *stored) : std::map<String, Int64>{});
+    const TFormCheck check(*this, Model(), stored ? Read_By_Rule(*this, Model(), *stored) : std::map<String, Int64>{},
+                           stored);
     if (All_Valid(check)) return std::nullopt;
-    TParGenRefusal refusal = *check.Refused;
+    return Described(*check.Refused, stored);
+}
+
+std::optional<TParGenRefusal> TParGenLogic::Shown_Refusal() const {
+    const TFormCheck check(*this, Model(), {});
+    if (All_Valid(check)) return std::nullopt;
+    return Described(*check.Refused, &Shown_Values);
+}
+
+TParGenRefusal TParGenLogic::Described(TParGenRefusal refusal, const TParGenFile* stored) const {
     // The element the field writes; the DMX channel count, which lives in one
     // of the byte counts, the one that carries it.
     const TParGenFile file = To_File();
@@ -1131,6 +1212,19 @@ std::optional<TParGenRefusal> TParGenLogic::First_Refusal(const TParGenFile* sto
     if (raw != refusal.Value && refusal.Control == u"E_NB_OUT_PROFINET" && C(u"CB_Auto_Calc_Bytes").Checked)
         refusal.Worked_From = ExtractFileName(Paths().Path_M_Bus);
     return refusal;
+}
+
+String ParGen_Refusal_Words(const String& file, const TParGenRefusal& refusal) {
+    // The sentence ends with its own full stop.
+    String why = Trim(refusal.Message);
+    if (!why.empty() && why.back() == u'.') why.pop_back();
+    if (refusal.Names_The_File) return why;
+    if (!refusal.Worked_From.empty() && refusal.Missing)
+        return Lang_Message(1380, {file, refusal.Element, refusal.Value, refusal.Worked_From, why});
+    if (!refusal.Worked_From.empty())
+        return Lang_Message(1306, {file, refusal.Element, refusal.Stored, refusal.Value, refusal.Worked_From, why});
+    if (refusal.Missing) return Lang_Message(1305, {file, refusal.Element, refusal.Value, why});
+    return Lang_Message(1092, {file, refusal.Element, refusal.Stored, why});
 }
 
 bool TParGenLogic::Controllo_Dati() {

@@ -68,6 +68,12 @@ struct TParGenRefusal {
     bool Names_The_File = false;
 };
 
+// A refusal of the form's checks in the words of the stored file: what it
+// holds in the element (or that it has none), and the value the form works
+// out in its place; file is the file's name. Update Device refuses a project
+// in these words, and the form's showing names a stored value OK refuses.
+String ParGen_Refusal_Words(const String& file, const TParGenRefusal& refusal);
+
 // The eighteen group boxes in the order the collapse buttons are created.
 extern const char16_t* const ParGen_Boxes[18];
 
@@ -119,12 +125,18 @@ public:
     // Whether one of them is of a field the window does not show: the
     // message then says that only a hand edit of the file changes it.
     bool Converter_Changes_Hidden = false;
+    // The values of the shown file that Update Device refuses and that OK
+    // writes otherwise (a hidden field's number beyond the converter's
+    // field): the same message names them apart.
+    std::vector<String> Refused_Changes;
     String Converter_Changes_Message() const;
     // What the converter gets otherwise from written than from stored,
     // element by element; hidden (if given) tells whether one of them is of
     // a field the window does not show.
+    // refused (if given) takes apart the values Update Device refuses as
+    // the file holds them, which the converter so gets nothing of now.
     std::vector<String> Changes_For_Converter(int model, const TParGenFile& stored, const TParGenFile& written,
-                                              bool* hidden = nullptr) const;
+                                              bool* hidden = nullptr, std::vector<String>* refused = nullptr) const;
     // The field of an element as the user finds it: the form's label for its
     // control in quotes, told apart from another field of the same words
     // (the box or the field of a check box, or the group box it stands in),
@@ -167,6 +179,9 @@ public:
     // clamped or fixed, a missing element's default) is then not refused for
     // itself, and the other checks count with what the converter gets.
     std::optional<TParGenRefusal> First_Refusal(const TParGenFile* stored = nullptr) const;
+    // What OK refuses of the form as it stands, described against the file
+    // the showing read (Shown_Values): the showing says it when it opens.
+    std::optional<TParGenRefusal> Shown_Refusal() const;
     static bool check_Hex_Privacy_Pass(const String& str);
 
     // Layout.
@@ -233,11 +248,18 @@ private:
     // The control of the checks' first refusal, where those of passed pass.
     std::optional<String> Refused_Control(const std::map<String, Int64>& passed) const;
     void Build_Design();
+    // The refusal of the checks with the element and value the form writes
+    // there and, given a stored file, what that holds there.
+    TParGenRefusal Described(TParGenRefusal refusal, const TParGenFile* stored) const;
     // A copy of the form laid out with every box expanded and each choice
     // that shows rows at the one that shows the most; and whether a control
     // and the boxes it stands in are visible there.
     TParGenLogic Laid_Out() const;
     bool Shown(String name) const;
+    // What the image builder gives the converter for the element of file, as
+    // a text to compare: ParGen_Converter_Value, but a byte count the builder
+    // works out from the M-Bus network as that count.
+    String Built_Value(int model, std::u16string_view element, const TParGenFile& file) const;
     // Field_Name, asked of the laid-out copy: the words the user sees.
     String Name_In_Layout(const TParGenItem& item) const;
     // Model 2004's fields that its window does not show, whose stored value

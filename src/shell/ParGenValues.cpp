@@ -298,8 +298,9 @@ const TParGen_Image_Field Image_Fields[] = {
 std::span<const TParGen_Image_Field> ParGen_Image_Fields() { return Image_Fields; }
 
 String ParGen_Image_Field_Refusal(const String& file, const TParGen_Image_Field& f, const String& text) {
-    // The image reads an enabled address and refuses one that is no number;
-    // the other fields take such a text as 0.
-    const Int64 not_number = f.Gate.empty() ? 0 : ParGen_No_Number_Refused;
-    return ParGen_Field_Number(file, f.Element, text, 0, not_number, f.Field).Refusal;
+    // A text that is no number has no image either: the converter's reader
+    // would put its own default there (1000 for a time-out, 512 for a byte
+    // count) while the form wrote the text back unseen. Model 4 refuses the
+    // same text in the same field, so every model refuses it quoting it.
+    return ParGen_Field_Number(file, f.Element, text, 0, ParGen_No_Number_Refused, f.Field).Refusal;
 }

@@ -96,9 +96,9 @@ TParGen_Field_Number ParGen_Field_Number(const String& file, std::u16string_view
 
 // A value the form writes that a model's image reads into a field of its own
 // width while the form's own checks leave it alone (its control hidden, the
-// model's checks not covering it): the form's OK judges it by the field, as
-// the image builder does. Gate: the flag element under which the image reads
-// it (empty: always). An enabled address that is no number has no image
+// model's checks not covering it): the form's showing, its OK and the image
+// builder judge it by the field. Gate: the flag element under which the
+// image reads it (empty: always). A text that is no number has no image
 // either: it is refused quoting it.
 struct TParGen_Image_Field {
     std::span<const int> Models;

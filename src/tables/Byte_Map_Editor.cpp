@@ -227,6 +227,7 @@ void TByte_Map_Form::FormShow(TObject*) {
     // Until a frame is shown, no field stores anything.
     ListBox1->SetItemIndex(-1);
     ListBox1Click(nullptr);
+    show_.Writes_Elements({u"row"});
     const bool complete = show_.Run(*desc_.Path, [&] {
         Num_Byte_Max = Default_Image_Size;
         show_.Sizes([&] { Num_Byte_Max = Byte_Map_Size(desc_, Model_Code, Path_ParGen); });

@@ -88,19 +88,36 @@ String Replace_Question(const String& path, const TXmlDocument& replacement, boo
 }
 
 // The question before replacing the file at path, which the show read whole
-// and which did not change since, when it holds a note that the
-// replacement, written from the tables, drops: the first note is named.
+// and which did not change since, when it holds notes that the
+// replacement, written from the tables, drops: every kind of them is named.
 // Empty when it holds none.
-String Note_Question(const String& path, const TXmlDocument& replacement, std::span<const TTableDesc* const> tables) {
+String Note_Question(const String& path, const TXmlDocument& replacement, std::span<const TTableDesc* const> tables,
+                     std::span<const String> known) {
     try {
         TXmlDocument old;
         old.LoadFromFile(path);
-        const std::optional<TTable_Note> note = First_Note(old, tables);
-        if (!note) return String();
+        const std::vector<TTable_Note> notes = All_Notes(old, tables, known);
+        if (notes.empty()) return String();
         const TRows_Lost r = Rows_Lost(old, replacement, tables);
-        return Lang_Message(Note_Replace_Text, {Note_Words(path, *note), IntToStr(r.Lost), IntToStr(r.Held)});
+        return Lang_Message(Note_Replace_Text, {Note_Words(path, notes), IntToStr(r.Lost), IntToStr(r.Held)});
     } catch (const Exception& e) {
         return Lang_Message(Unreadable_Replace_Text, {path, e.Message()});
+    }
+}
+
+// The notes of the file at path that a replacement drops, in words that end
+// a sentence, to go before another question; empty when it holds none or
+// cannot be read (the question then says why). Those inside an element the
+// show did not read go with that element, which the question names.
+String Notes_Going(const String& path, std::span<const TTableDesc* const> tables, std::span<const String> known) {
+    try {
+        TXmlDocument old;
+        old.LoadFromFile(path);
+        std::vector<TTable_Note> notes = All_Notes(old, tables, known);
+        std::erase_if(notes, [](const TTable_Note& n) { return n.In_Unread_Element; });
+        return notes.empty() ? String() : Note_Words(path, notes) + u". ";
+    } catch (const Exception&) {
+        return String();
     }
 }
 
@@ -202,7 +219,7 @@ bool TShow_Guard::Confirm_Replace(const String& path, const TXmlDocument& replac
     const bool changed = Changed_Since_Shown(path, now);
     if (!changed && !incomplete_) {
         // The notes a hand edit put beside the rows go only on a Yes.
-        const String question = Note_Question(path, replacement, tables_);
+        const String question = Note_Question(path, replacement, tables_, known_);
         return question.empty() || Ask_Default_No(question);
     }
     // Writing would drop rows the user has not seen: those another
@@ -210,5 +227,9 @@ bool TShow_Guard::Confirm_Replace(const String& path, const TXmlDocument& replac
     // those a failed show did not read. He is told which file and how much of
     // it would go, and must say Yes himself; one question covers both.
     const String question = Replace_Question(path, replacement, changed, partial_question_, unshown_, tables_);
-    return question.empty() || Ask_Default_No(question);
+    // The notes go with the rows; the question names them too, and asks
+    // where no row goes.
+    const String notes = Notes_Going(path, tables_, known_);
+    if (question.empty() && notes.empty()) return true;
+    return Ask_Default_No(question.empty() ? Note_Question(path, replacement, tables_, known_) : notes + question);
 }

@@ -96,6 +96,10 @@ public:
     // it would drop as the image builder and the description writers read
     // them (Held_Rows); without them every element with attributes counts.
     void Read_As(std::vector<const TTableDesc*> tables) { tables_ = std::move(tables); }
+    // An editor that names no tables: the names of the elements it writes
+    // under the root, so that OK's question names an element of another
+    // name (a <Notes> a hand edit added) as a note.
+    void Writes_Elements(std::vector<String> names) { known_ = std::move(names); }
     // The file held rows the show does not read (those of a file whose rows
     // follow another file: the byte maps the frames, the offsets the
     // network; the write map of the M-Bus master): question is the text OK asks with
@@ -125,6 +129,7 @@ private:
     int partial_question_ = 0;  // the text OK asks with after an incomplete show, set with incomplete_
     String unshown_;            // the words that named an element the show did not read, for that question
     std::vector<const TTableDesc*> tables_;
+    std::vector<String> known_;
     String path_;            // the file the show read
     TFileIdentity shown_;    // what stood there when the show began
 };

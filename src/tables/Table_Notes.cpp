@@ -12,7 +12,7 @@ namespace {
 
 // The question's words for a note, and for each kind.
 constexpr int Note_Words_Text = 1981, Comment_Text = 1982, Instruction_Text = 1983, Text_Text = 1984,
-              Element_Text = 1985, Where_Text = 1986;
+              Element_Text = 1985, Where_Text = 1986, Document_Type_Text = 1993;
 // A note is named in a question box: a long one is cut there.
 constexpr std::size_t Most_Shown = 60;
 
@@ -33,6 +33,7 @@ struct TStep {
     TXmlNode Parent;
     TPlace Place;
     const TTableDesc* Table;  // the table whose container Parent is, at Row_Level
+    bool Unread = false;      // inside an element beside the tables that is none of them
 };
 
 String Shown(const String& text) {
@@ -100,7 +101,8 @@ bool Element_Is_Note(const TStep& step) {
     return !Holds_No_Row(step.Node);
 }
 
-std::optional<TTable_Note> Note_Under(const TXmlNode& root, std::span<const TTableDesc* const> tables) {
+void Notes_Under(const TXmlNode& root, std::span<const TTableDesc* const> tables, std::span<const String> known,
+                 std::vector<TTable_Note>& notes) {
     TPlace top = TPlace::Free;
     const TTableDesc* rootTable = nullptr;
     if (!tables.empty()) {
@@ -108,35 +110,47 @@ std::optional<TTable_Note> Note_Under(const TXmlNode& root, std::span<const TTab
         top = rootTable ? TPlace::Row_Level : TPlace::Under_Root;
     }
     std::vector<TStep> stack;
-    auto push_children = [&](const TXmlNode& parent, TPlace place, const TTableDesc* table) {
+    auto push_children = [&](const TXmlNode& parent, TPlace place, const TTableDesc* table, bool unread) {
         const std::vector<TXmlNode> children = parent.ChildNodes();
         // Last first, so that the notes are met in file order.
-        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back({*it, parent, place, table});
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back({*it, parent, place, table, unread});
     };
-    push_children(root, top, rootTable);
+    push_children(root, top, rootTable, false);
     while (!stack.empty()) {
         const TStep step = stack.back();
         stack.pop_back();
         if (step.Node.Kind() != TXmlNodeKind::Element) {
-            if (std::optional<TTable_Note> note = Node_Note(step.Node, step.Parent)) return note;
+            if (std::optional<TTable_Note> note = Node_Note(step.Node, step.Parent)) {
+                note->In_Unread_Element = step.Unread;
+                notes.push_back(*note);
+            }
             continue;
         }
-        if (Element_Is_Note(step)) return TTable_Note{TNote_Kind::Element, step.Node.NodeName(), step.Parent.NodeName()};
+        const bool unknown = tables.empty() && !known.empty() &&
+                             std::find(known.begin(), known.end(), step.Node.NodeName()) == known.end();
+        if (unknown || Element_Is_Note(step)) {
+            notes.push_back({TNote_Kind::Element, step.Node.NodeName(), step.Parent.NodeName(), step.Unread});
+            continue;
+        }
         const TTableDesc* table = nullptr;
         const TPlace below = Place_Below(step, root, tables, table);
-        push_children(step.Node, below, table);
+        push_children(step.Node, below, table, step.Unread || (step.Place == TPlace::Under_Root && !table));
     }
-    return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<TTable_Note> First_Note(const TXmlDocument& doc, std::span<const TTableDesc* const> tables) {
+std::vector<TTable_Note> All_Notes(const TXmlDocument& doc, std::span<const TTableDesc* const> tables,
+                                   std::span<const String> known) {
+    std::vector<TTable_Note> notes;
+    // It stands before the root; the reader keeps it apart from the nodes.
+    if (const String type = doc.DocumentType(); !type.empty()) notes.push_back({TNote_Kind::Document_Type, type, String()});
     bool after_root = false, version_seen = false;
     for (const TXmlNode& node : doc.TopLevelNodes()) {
         if (node.Kind() == TXmlNodeKind::Element && !after_root) {
             after_root = true;
-            if (std::optional<TTable_Note> note = Note_Under(node, tables)) return note;
+            Notes_Under(node, tables, known, notes);
             continue;
         }
         if (after_root && !version_seen && node.Kind() == TXmlNodeKind::Comment &&
@@ -144,21 +158,50 @@ std::optional<TTable_Note> First_Note(const TXmlDocument& doc, std::span<const T
             version_seen = true;
             continue;
         }
-        if (std::optional<TTable_Note> note = Node_Note(node, TXmlNode())) return note;
+        if (std::optional<TTable_Note> note = Node_Note(node, TXmlNode())) notes.push_back(*note);
     }
-    return std::nullopt;
+    return notes;
 }
 
-String Note_Words(const String& path, const TTable_Note& note) {
-    const std::size_t slash = path.find_last_of(u"/\\");
-    const String file = slash == String::npos ? path : path.substr(slash + 1);
+std::optional<TTable_Note> First_Note(const TXmlDocument& doc, std::span<const TTableDesc* const> tables) {
+    const std::vector<TTable_Note> notes = All_Notes(doc, tables);
+    if (notes.empty()) return std::nullopt;
+    return notes.front();
+}
+
+namespace {
+
+String What_Note(const TTable_Note& note) {
     String what;
     switch (note.Kind) {
         case TNote_Kind::Comment: what = Lang_Message(Comment_Text, {Shown(note.Text)}); break;
         case TNote_Kind::Instruction: what = Lang_Message(Instruction_Text, {Shown(note.Text)}); break;
         case TNote_Kind::Text: what = Lang_Message(Text_Text, {Shown(note.Text)}); break;
         case TNote_Kind::Element: what = Lang_Message(Element_Text, {note.Text}); break;
+        case TNote_Kind::Document_Type: what = Lang_Message(Document_Type_Text, {u"\"" + Shown(note.Text) + u"\""}); break;
     }
     if (!note.Where.empty()) what += Lang_Message(Where_Text, {note.Where});
-    return Lang_Message(Note_Words_Text, {file, what});
+    return what;
+}
+
+String File_Name(const String& path) {
+    const std::size_t slash = path.find_last_of(u"/\\");
+    return slash == String::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+String Note_Words(const String& path, const TTable_Note& note) {
+    return Lang_Message(Note_Words_Text, {File_Name(path), What_Note(note)});
+}
+
+String Note_Words(const String& path, std::span<const TTable_Note> notes) {
+    String what;
+    std::vector<TNote_Kind> named;
+    for (const TTable_Note& note : notes) {
+        if (std::find(named.begin(), named.end(), note.Kind) != named.end()) continue;
+        named.push_back(note.Kind);
+        what += (what.empty() ? String() : String(u", ")) + What_Note(note);
+    }
+    return Lang_Message(Note_Words_Text, {File_Name(path), what});
 }

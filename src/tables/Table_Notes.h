@@ -10,15 +10,22 @@
 
 #include <optional>
 #include <span>
+#include <vector>
 
 class TXmlDocument;
 
-enum class TNote_Kind { Comment, Instruction, Text, Element };
+// Document_Type: the writer writes none.
+enum class TNote_Kind { Comment, Instruction, Text, Element, Document_Type };
 
 struct TTable_Note {
     TNote_Kind Kind = TNote_Kind::Comment;
-    String Text;   // the comment's or the text's words, the instruction, or the element's name
+    // The comment's or the text's words, the instruction, the element's name,
+    // or the document type's declaration.
+    String Text;
     String Where;  // the element it stands in; empty: beside the root
+    // It stands inside an element beside the tables that is none of them,
+    // which an editor's show does not read and names itself.
+    bool In_Unread_Element = false;
 };
 
 // The first note of the document in file order; nothing when it holds none.
@@ -28,7 +35,15 @@ struct TTable_Note {
 // an element inside a row. Without tables only comments, instructions and
 // texts are told.
 std::optional<TTable_Note> First_Note(const TXmlDocument& doc, std::span<const TTableDesc* const> tables);
+// Every note of the document, in file order, the document type first.
+// Without tables, known names the elements the editor writes: an element
+// of another name (the root aside) is a note too.
+std::vector<TTable_Note> All_Notes(const TXmlDocument& doc, std::span<const TTableDesc* const> tables,
+                                   std::span<const String> known = {});
 
 // The words that name a note of the file at path, without a final full
 // stop: "<file>" holds the comment "<text>" ..., which its editor does not keep.
 String Note_Words(const String& path, const TTable_Note& note);
+// The same for several notes: the first of each kind, in file order, so
+// that a question names every kind of note that goes.
+String Note_Words(const String& path, std::span<const TTable_Note> notes);

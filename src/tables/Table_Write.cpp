@@ -1,6 +1,7 @@
 #include "tables/Table_Write.h"
 
 #include "framework/Dialogs.h"
+#include "framework/Files.h"
 #include "framework/SysUtils.h"
 #include "framework/XmlDoc.h"
 #include "tables/Table_Frame.h"
@@ -144,7 +145,44 @@ TRows_Lost Rows_Lost(const TXmlDocument& old, const TXmlDocument& replacement, s
     return r;
 }
 
-bool Write_Table_File(TShow_Guard& guard, const TXmlDocument& doc, const String& path) {
+namespace {
+
+void Copy_Missing_Attributes(const TXmlNode& from, TXmlNode to) {
+    for (const TXmlAttribute& a : from.Attributes())
+        if (!to.HasAttribute(a.Name)) to.SetAttribute(a.Name, a.Value);
+}
+
+int Count_Named(const TXmlNode& parent, const String& name) {
+    int n = 0;
+    for (const TXmlNode& c : parent.Children()) n += c.NodeName() == name ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+void Keep_Hand_Attributes(const String& path, TXmlDocument& doc) {
+    TXmlDocument old;
+    try {
+        if (!FileExists(path)) return;
+        old.LoadFromFile(path);
+    } catch (const Exception&) {
+        return;  // the guard's question says why the file cannot be read
+    }
+    const TXmlNode from = old.DocumentElement();
+    TXmlNode to = doc.DocumentElement();
+    if (!from || !to || from.NodeName() != to.NodeName()) return;
+    // The editors write no attribute on these, so each one is a hand edit's.
+    Copy_Missing_Attributes(from, to);
+    for (TXmlNode element : to.Children()) {
+        // A row carries its columns; a table element nothing of its own.
+        const String name = element.NodeName();
+        if (!element.Attributes().empty() || Count_Named(to, name) != 1 || Count_Named(from, name) != 1) continue;
+        Copy_Missing_Attributes(from.ChildNode(name), element);
+    }
+}
+
+bool Write_Table_File(TShow_Guard& guard, TXmlDocument& doc, const String& path) {
+    Keep_Hand_Attributes(path, doc);
     if (!guard.Confirm_Replace(path, doc)) return false;
     try {
         doc.SaveToFile(path);

@@ -54,11 +54,19 @@ TRows_Lost Rows_Lost(const String& path, const TXmlDocument& replacement,
 TRows_Lost Rows_Lost(const TXmlDocument& old, const TXmlDocument& replacement,
                      std::span<const TTableDesc* const> tables = {});
 
-// Where every table editor replaces its file: after the guard's question
-// (see TShow_Guard::Confirm_Replace) the document is written whole to path,
-// and the guard then knows the new file; a No or a failed write (its text
+// Where every table editor replaces its file: the attributes a hand edit
+// gave the root or a table element of the file there are written back
+// (Keep_Hand_Attributes), then, after the guard's question (see
+// TShow_Guard::Confirm_Replace), the document is written whole to path, and
+// the guard then knows the new file; a No or a failed write (its text
 // shown) gives false, the old file stays and the window stays open.
-bool Write_Table_File(TShow_Guard& guard, const TXmlDocument& doc, const String& path);
+bool Write_Table_File(TShow_Guard& guard, TXmlDocument& doc, const String& path);
+
+// Gives the root of doc the attributes the root of the file at path carries
+// and doc's lacks, and so each element of doc's root that carries none and
+// stands once in both (a table element); rows are the grids'. A file that cannot be read
+// gives nothing.
+void Keep_Hand_Attributes(const String& path, TXmlDocument& doc);
 
 // OK of an editor with a file: runs the checks, builds the document and
 // writes it as above. True when the window may close.

@@ -27,12 +27,14 @@ TEST(ImageBuild, AnUnknownModelCodeWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(p.Bin("bank.bin")));
 }
 
+// A project's missing "bin" folder is made (see ParGenVerdict); one whose
+// project folder is gone too is an error, and nothing is made in its place.
 TEST(ImageBuild, AMissingBinFolderIsAnError) {
     TProjectFixture p(35);
-    std::filesystem::remove_all(p.Project() + "/bin");
     std::unique_ptr<TDeviceImage> image = Build_Device_Image(p.Sources());
+    std::filesystem::remove_all(p.Project());
     EXPECT_TRUE(Contains(Message_Of([&] { Write_Device_Image(*image, p.Sources().Project_Dir); }), "/proj/bin\" does not exist"));
-    EXPECT_FALSE(std::filesystem::exists(p.Project() + "/bin"));
+    EXPECT_FALSE(std::filesystem::exists(p.Project()));
 }
 
 TEST(ImageBuild, AFailedWriteLeavesEveryOldFile) {

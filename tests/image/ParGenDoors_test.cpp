@@ -388,10 +388,23 @@ TEST_P(ParGenElementDoors, EveryDoorReadsEveryElementAlike) {
                 } else {
                     EXPECT_EQ(questions, std::vector<String>{});
                 }
-                // The form's OK refuses what Update Device refuses, in the same words, and nothing else.
-                EXPECT_EQ(!taken, !stored.Refusal.empty())
+                // The form's OK refuses what Update Device refuses, in the same words, and nothing else;
+                // a field the window does not show the showing puts right instead, and says so.
+                const bool put_right =
+                    notice.find(u"(" + String(item.Element->Name) + u"), which this window does not show, from \"") !=
+                        String::npos &&
+                    notice.starts_with(u"Update Device refuses what");
+                EXPECT_EQ(!taken && !put_right, !stored.Refusal.empty() && !put_right)
                     << "form: " << (shown.empty() ? std::string("(taken)") : Utf8(shown.front()))
                     << "\nimage: " << stored.Refusal;
+                if (put_right) EXPECT_TRUE(taken && !stored.Refusal.empty()) << stored.Refusal;
+                // What OK refuses the showing said already, in Update Device's words
+                // (a name of station each door names its own way).
+                if (!taken && stored.Refusal.starts_with("The image cannot be built: the general parameters")) {
+                    const std::string words = stored.Refusal.substr(std::string("The image cannot be built: ").size());
+                    EXPECT_NE(Utf8(notice).find(words), std::string::npos)
+                        << "notice: " << Utf8(notice) << "\nimage: " << stored.Refusal;
+                }
                 if (!taken && !shown.empty() && !stored.Refusal.empty()) {
                     // The rule's words; a name of station is named by each door its own way.
                     String why = Trim(shown.front());
@@ -523,7 +536,11 @@ TEST_F(ParGenDoors, AnEnabledAddressThatIsNoNumberIsRefusedQuotingIt) {
         ASSERT_TRUE(form.FormShow());
         EXPECT_EQ(shown, std::vector<String>{});
         if (!c.Hidden_Field) {
-            EXPECT_EQ(notices, std::vector<String>{});
+            // The showing says it first, in Update Device's words.
+            const std::string words = image.substr(std::string("The image cannot be built: ").size());
+            EXPECT_EQ(notices, std::vector<String>{Utf8ToString(
+                                   "OK and Update Device refuse what the file holds, which the form shows as it stands: " +
+                                   words)});
             EXPECT_FALSE(form.Btn_OK_Click());
             ASSERT_EQ(shown.size(), 1u);
             // The form's rule, in the words Update Device gives it.

@@ -144,12 +144,18 @@ TEST_F(ParGenForm, LoadingTakesDefaultsForWhatCannotBeRead) {
     EXPECT_EQ(f->C(u"E_PORT").Text, u"2000");
     EXPECT_FALSE(f->Is_Change);
     // The converter has always got 10001 for the missing port, which the
-    // form refuses, and other entries for the positions past the lists.
+    // form refuses, and other entries for the positions past the lists. The
+    // empty first octet OK refuses (text 152): the showing says so first,
+    // quoting the file.
     EXPECT_EQ(errors_, std::vector<String>{});
-    EXPECT_EQ(notices_, std::vector<String>{Notice(
-                            "\"Tunneling Port\" (PROFINET_PORT) from \"10001\" to \"2000\"; \"Parity\" "
-                            "(MODBUS_MASTER_PARITY) from \"-1\" to \"0\"; \"Stop Bits\" (MODBUS_MASTER_STOPBITS) from "
-                            "\"2\" to \"0\"")});
+    EXPECT_EQ(notices_,
+              (std::vector<String>{
+                  u"OK and Update Device refuse what the file holds, which the form shows as it stands: the general "
+                  u"parameters \"ParGen.xml\" have \"\" in \"PROFINET_IP1\", which the general-parameters form refuses: "
+                  u"Error PROFINET!! IP Address 1 must be between 0 and 255.",
+                  Notice("\"Tunneling Port\" (PROFINET_PORT) from \"10001\" to \"2000\"; \"Parity\" "
+                         "(MODBUS_MASTER_PARITY) from \"-1\" to \"0\"; \"Stop Bits\" (MODBUS_MASTER_STOPBITS) from "
+                         "\"2\" to \"0\"")}));
 
     // The port of a non-tunnelling model is always the PROFINET one.
     dir_.write("ParGen.xml", "<Par_Gen><PROFINET_PORT>4711</PROFINET_PORT></Par_Gen>");
@@ -590,7 +596,8 @@ TEST_F(ParGenForm, TheByteCountOfANetworkThatCannotBeReadIsReported) {
     auto f = Open(10);
     EXPECT_EQ(f->C(u"E_NB_OUT_PROFINET").Text, u"1");
     EXPECT_EQ(errors_, std::vector<String>{});
-    EXPECT_EQ(notices_, std::vector<String>{Notice("\"Number Byte Out\" (PROFINET_NB_OUT) from \"300\" to \"1\"")});
+    // The converter counts the network too: the stale 300 is no change.
+    EXPECT_EQ(notices_, std::vector<String>{});
 }
 
 TEST_F(ParGenForm, SingleSlaveModeAndAutomaticByteCountNeverTogether) {
@@ -646,12 +653,15 @@ TEST_F(ParGenForm, LoadingRunsTheHandlersOfTheBytesAndTheWorkingMode) {
     } cases[] = {
         {"<PROFINET_NB_OUT>300</PROFINET_NB_OUT><PROFINET_AUTO_CALC_BYTE>1</PROFINET_AUTO_CALC_BYTE>"
          "<Working_mode>1</Working_mode>",
+         // The converter counts the network in single-slave mode, whose
+         // values start at byte 4: 4 more than the 9 of normal mode.
          "9", false, true, false, {858},
-         "\"Number Byte Out\" (PROFINET_NB_OUT) from \"300\" to \"9\"; \"Single Slave Mode\" (Working_mode) from "
+         "\"Number Byte Out\" (PROFINET_NB_OUT) from \"13\" to \"9\"; \"Single Slave Mode\" (Working_mode) from "
          "\"1\" to \"0\""},
+        // The converter gets the network's count already: the stale 300 is no change.
         {"<PROFINET_NB_OUT>300</PROFINET_NB_OUT><PROFINET_AUTO_CALC_BYTE>1</PROFINET_AUTO_CALC_BYTE>"
          "<Working_mode>0</Working_mode>",
-         "9", false, true, false, {}, "\"Number Byte Out\" (PROFINET_NB_OUT) from \"300\" to \"9\""},
+         "9", false, true, false, {}, nullptr},
         {"<PROFINET_NB_OUT>300</PROFINET_NB_OUT><PROFINET_AUTO_CALC_BYTE>0</PROFINET_AUTO_CALC_BYTE>"
          "<Working_mode>1</Working_mode>",
          "300", true, false, true, {}, nullptr},
@@ -909,9 +919,15 @@ TEST_F(ParGenForm, ValuesThatLiveElsewhereOrAreFixed) {
     EXPECT_EQ(f->C(u"CB_PROFI_SNMP_Secure_Lev").ItemIndex, 1);
     EXPECT_EQ(f->C(u"CB_PROFI_SNMP_Map").ItemIndex, 1);
     // Two versions, or none at all, are what the form cannot show: it says so.
+    // Version 3 with authentication and no authority OK refuses (text 1836):
+    // the showing says that first.
     EXPECT_EQ(errors_, std::vector<String>{});
     EXPECT_EQ(notices_, (std::vector<String>{Notice("\"Version\" (SNMP_VERSION1) from \"1\" to \"0\""),
                                              Notice("\"Version\" (SNMP_VERSION3) from \"0\" to \"1\""),
+                                             u"OK and Update Device refuse what the file holds, which the form shows as "
+                                             u"it stands: the general parameters \"ParGen.xml\" have no "
+                                             u"\"SNMP_VER3_AUTHORITY\", and the general-parameters form refuses \"\", "
+                                             u"which it takes in its place: Authority must have at least 8 characters.",
                                              Notice("\"Version\" (SNMP_VERSION3) from \"0\" to \"1\"")}));
 }
 

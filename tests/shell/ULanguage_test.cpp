@@ -43,8 +43,8 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
     for (int i = 0; i < 2000; ++i)
         if (Lang_Table[i] != u" ")
             ++listed;
-    EXPECT_EQ(listed, 1436);
-    EXPECT_EQ(Texts_Hash(), 0xe94b1642787aa982ULL);
+    EXPECT_EQ(listed, 1438);
+    EXPECT_EQ(Texts_Hash(), 0x18afe93c020136f0ULL);
 
     const struct {
         int index;
@@ -138,6 +138,11 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
         // What the general-parameters form says it will change for the converter.
         {1392, "OK will change what the converter gets from \"%1\": %2. The form shows the values that OK will write."},
         {1393, "%1 from \"%2\" to \"%3\""},
+        // The showing's notices of a stored value OK refuses and of values
+        // Update Device refuses.
+        {1953, "OK and Update Device refuse what the file holds, which the form shows as it stands: %1."},
+        {1954, "Update Device refuses what \"%1\" holds, so that the converter gets none of it now, and OK will "
+               "write the form's values in its place: %2."},
         // What the form's question names of what a save drops.
         {1394, "elements that this form does not show (%1)"},
         {1395, "a second %1 holding %2 (the form shows the first)"},

@@ -472,6 +472,40 @@ TEST_F(ByteMapWindows, WhatTheFramesDoNotShowOfTheMapGoesOnlyOnAYes) {
         }
 }
 
+// A Notes element a hand edit added to a map is no row of a frame: OK's
+// question names it, default No, whether it stands among the frames' rows
+// or beyond them.
+TEST_F(ByteMapWindows, ANotesElementOfTheMapIsNamedBeforeItGoes) {
+    const struct {
+        const char* name;
+        std::string map;
+    } cases[] = {
+        {"beyond the frames", Map_Row({1, 2}) + "<Notes by=\"me\"/>"},
+        {"beyond the frames, holding text", Map_Row({1, 2}) + "<Notes>pump 3</Notes>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("CAN_Rec_Frames.xml", Frames_File(false, {{"0x1", "2"}}));
+        const std::string map = Map_File("Receive_Frames_Info", c.map);
+        dir.write("CAN_Rec_Info.xml", map);
+        auto w = Make_Window<TF_Rec_Info>();
+        dialogs.Shown.clear();
+        dialogs.OnModalForm = [&](TCustomForm*) {
+            w->Btn_OK->Click();
+            if (w->ModalResult() == mrNone) w->Btn_Cancel->Click();
+        };
+        EXPECT_EQ(w->ShowModal(), mrCancel);
+        ASSERT_EQ(dialogs.Shown.size(), 1u);
+        EXPECT_NE(StringToUtf8(dialogs.Shown[0].Text)
+                      .find("\"CAN_Rec_Info.xml\" holds the element \"Notes\" in \"Receive_Frames_Info\", which its "
+                            "editor does not keep"),
+                  std::string::npos)
+            << StringToUtf8(dialogs.Shown[0].Text);
+        EXPECT_EQ(dialogs.Shown[0].Answer, IDNO);
+        EXPECT_EQ(dir.read("CAN_Rec_Info.xml"), map);
+    }
+}
+
 // Without frames a map file is read all the same: one that cannot be read is
 // said at the show, and OK asks, No by default, before writing a map of no
 // rows in its place.

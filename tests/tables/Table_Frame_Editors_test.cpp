@@ -1099,3 +1099,70 @@ TEST_F(TableFrameEditors, ANoteOfTheFileGoesOnlyOnAYesToAQuestionThatNamesIt) {
         }
     }
 }
+
+// What else a hand edit puts into a table file: a document type, several
+// kinds of notes at once. OK's question names
+// every kind that goes (the first of each), default No; an attribute of the
+// root or of the table element is written back, asking nothing.
+TEST_F(TableFrameEditors, EveryKindOfNoteThatGoesIsNamedAndTheRootsAttributesStay) {
+    for (const TEditor& e : Editors()) {
+        if (e.table.Key_Col == No_Key_Col) continue;  // every element there is a row
+        Model_Code = e.model;
+        std::filesystem::remove(dir.file("ParGen.xml"));
+        const std::string rows = Rows_Element(e), root = Root_Of(e), head = e.head, tail = e.tail;
+        dir.write("table.xml", e.file(2));
+        dialogs.Shown.clear();
+        ASSERT_EQ(Show_And_OK(*e.make()), mrOk) << e.name;
+        const std::string written = dir.read("table.xml");
+        auto words = [](const std::string& what) {
+            return "\"table.xml\" holds " + what + ", which its editor does not keep";
+        };
+        // The root, and the table element where the rows stand in one, given an attribute.
+        auto with_attribute = [](std::string xml, const std::string& element) {
+            const std::size_t at = xml.find("<" + element);
+            return xml.insert(at + 1 + element.size(), " Site=\"pump 3\"");
+        };
+        struct TCase {
+            std::string what, file, note, kept;  // note: the question's words; kept: what OK writes
+        };
+        std::vector<TCase> cases = {
+            {"a document type", "<!DOCTYPE " + root + ">\r\n" + e.file(2), words("the document type \"" + root + "\""), ""},
+            {"an instruction and a comment before the root and a Notes element",
+             "<?pi x?><!--c-->" + head + e.row(1) + e.row(2) + "<Notes>pump 3</Notes>" + tail,
+             words("the processing instruction \"pi x\", the comment \"c\", the element \"Notes\" in \"" + rows + "\""),
+             ""},
+            {"an attribute of the root", with_attribute(e.file(2), root), "", with_attribute(written, root)},
+        };
+        if (rows != root)
+            cases.push_back({"an attribute of the table element", with_attribute(e.file(2), rows), "",
+                             with_attribute(written, rows)});
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(e.name) + ": " + c.what);
+            dir.write("table.xml", c.file);
+            dialogs.Shown.clear();
+            auto w = e.make();
+            const int result = Show_And_OK(*w);
+            if (c.note.empty()) {
+                EXPECT_EQ(result, mrOk);
+                EXPECT_TRUE(dialogs.Shown.empty());
+                EXPECT_EQ(dir.read("table.xml"), c.kept);
+                // Written back, it is no note: the next OK asks nothing and changes nothing.
+                dialogs.Shown.clear();
+                EXPECT_EQ(Show_And_OK(*e.make()), mrOk);
+                EXPECT_TRUE(dialogs.Shown.empty());
+                EXPECT_EQ(dir.read("table.xml"), c.kept);
+                continue;
+            }
+            EXPECT_EQ(result, mrCancel);
+            ASSERT_FALSE(dialogs.Shown.empty());
+            EXPECT_EQ(dialogs.Shown.back().Answer, IDNO);
+            EXPECT_EQ(dir.read("table.xml"), c.file);
+            // The question names the notes, whether or not the show read the file whole.
+            EXPECT_NE(StringToUtf8(dialogs.Shown.back().Text).find(c.note), std::string::npos)
+                << StringToUtf8(dialogs.Shown.back().Text);
+            if (dialogs.Shown.size() == 1u) {
+                EXPECT_EQ(dialogs.Shown[0].Text, Lang_Message(1980, {Utf8ToString(c.note), u"0", u"2"}));
+            }
+        }
+    }
+}

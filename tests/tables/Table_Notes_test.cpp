@@ -27,7 +27,7 @@ std::string Note_Of(const std::string& xml, std::initializer_list<const TTableDe
     const std::vector<const TTableDesc*> t(tables);
     const std::optional<TTable_Note> note = First_Note(doc, t);
     if (!note) return "none";
-    const char* kinds[] = {"comment", "instruction", "text", "element"};
+    const char* kinds[] = {"comment", "instruction", "text", "element", "document type"};
     return std::string(kinds[static_cast<int>(note->Kind)]) + ":" + StringToUtf8(note->Text) + "@" +
            StringToUtf8(note->Where);
 }
@@ -70,6 +70,11 @@ TEST(TableNotes, EveryKindOfNoteIsFoundWhereItStandsAndRowsAndTheirTablesAreNone
          "text:pump 3@Notes"},
         {"a second table element holding a comment", "<R><Rows/><Rows><!-- spare --></Rows></R>", {&In_Table},
          "comment: spare @Rows"},
+        // The writer writes no document type; it stands before everything.
+        {"a document type", "<!--c--><!DOCTYPE R><R><Rows/></R>", {&In_Table}, "document type:R@"},
+        // The editors write the root's and the table element's attributes back.
+        {"attributes of the root and of the table", R"(<R Site="a"><Rows Site="b">)" + row + "</Rows></R>",
+         {&In_Table}, "none"},
         // A reader without its tables tells no element, only what holds no row.
         {"no tables: rows, and a comment deep inside", "<R><A><B><row Key='1'/></B><!--deep--></A></R>", {},
          "comment:deep@A"},
@@ -108,4 +113,52 @@ TEST(TableNotes, TheWordsNameTheFileTheNoteAndWhereItStands) {
          u"\"J1939_Rec_Frames.xml\" holds the comment \"" + String(60, u'x') + u"...\", which its editor does not keep"},
     };
     for (const auto& c : cases) EXPECT_EQ(Note_Words(u"/p/J1939_Rec_Frames.xml", c.note), c.words);
+}
+
+// An editor that names no tables names the elements it writes: an element
+// of another name is a note, whatever it holds; one of those names is read
+// through.
+TEST(TableNotes, WithoutTablesAnElementTheEditorDoesNotWriteIsANote) {
+    const String known[] = {u"Nodo_DNET", u"ByteIN", u"ByteOUT", u"row"};
+    const struct {
+        const char* what;
+        std::string xml;
+        const char* note;
+    } cases[] = {
+        {"the editor's elements", "<D><Nodo_DNET><ByteIN><row Offset='1'/></ByteIN><ByteOUT/></Nodo_DNET></D>", "none"},
+        {"a Notes element with an attribute", "<D><Nodo_DNET><ByteIN/></Nodo_DNET><Notes by='me'/></D>",
+         "element:Notes@D"},
+        {"an empty Notes element inside a node", "<D><Nodo_DNET><Notes/><ByteIN/></Nodo_DNET></D>",
+         "element:Notes@Nodo_DNET"},
+        {"a comment inside a row", "<D><Nodo_DNET><ByteIN><row><!--c--></row></ByteIN></Nodo_DNET></D>", "comment:c@row"},
+    };
+    const char* kinds[] = {"comment", "instruction", "text", "element", "document type"};
+    for (const auto& c : cases) {
+        TXmlDocument doc;
+        doc.LoadFromUtf8(c.xml);
+        const std::vector<TTable_Note> notes = All_Notes(doc, {}, known);
+        const std::string found = notes.empty() ? "none"
+                                                : std::string(kinds[static_cast<int>(notes[0].Kind)]) + ":" +
+                                                      StringToUtf8(notes[0].Text) + "@" + StringToUtf8(notes[0].Where);
+        EXPECT_EQ(found, c.note) << c.what;
+    }
+}
+
+// A question names every kind of note that goes: the first of each, in
+// file order.
+TEST(TableNotes, TheWordsOfSeveralNotesNameTheFirstOfEachKind) {
+    Load_Default_Texts();
+    const TTable_Note notes[] = {
+        {TNote_Kind::Document_Type, u"R", u""},
+        {TNote_Kind::Instruction, u"pi x", u""},
+        {TNote_Kind::Comment, u"c", u""},
+        {TNote_Kind::Comment, u"d", u"Rows"},
+        {TNote_Kind::Element, u"Notes", u"Rows"},
+    };
+    EXPECT_EQ(Note_Words(u"/p/CAN_Rec_Frames.xml", notes),
+              u"\"CAN_Rec_Frames.xml\" holds the document type \"R\", the processing instruction \"pi x\", the "
+              u"comment \"c\", the element \"Notes\" in \"Rows\", which its "
+              u"editor does not keep");
+    EXPECT_EQ(Note_Words(u"/p/CAN_Rec_Frames.xml", std::span<const TTable_Note>(notes + 2, 2)),
+              u"\"CAN_Rec_Frames.xml\" holds the comment \"c\", which its editor does not keep");
 }

@@ -177,6 +177,57 @@ const std::pair<const char*, TWork> kWorks[] = {
     {"SaveStream", SaveStream},
 };
 
+// What a few-byte file declares: each door that used to walk every declared
+// cell of 8 x 2^24 (a copy past 20 s, a text save past 15 s), with its goal:
+// about a second, the speed of the bytes the format asks for (a line for
+// each declared row), or a refusal at once.
+void SaveTo(TExStringGrid& g, const char* Ext, const std::function<void(TExStringGrid&, const String&)>& Save) {
+    const std::filesystem::path p =
+        std::filesystem::temp_directory_path() / ("grid_held_bench_" + std::to_string(getpid()) + Ext);
+    Save(g, Utf8ToString(p.string()));
+    std::filesystem::remove(p);
+}
+
+void CopyAllSelected(TExStringGrid& g) {
+    g.SetSelection(TGridRect{0, 0, g.ColCount() - 1, g.RowCount() - 1});
+    g.Tools().CopySelectionToClipboard();
+}
+
+struct TGoalWork {
+    const char* Name;
+    TWork Work;
+    double GoalMs;
+};
+
+const TGoalWork kFewBytesWorks[] = {
+    {"CopyText", [](TExStringGrid& g) {
+         benchmark::DoNotOptimize(g.Tools().GetRectAsText(TGridRect{0, 0, g.ColCount() - 1, g.RowCount() - 1}, false));
+     }, 1000},
+    {"CopyToClipBoard", [](TExStringGrid& g) { g.Tools().CopyToClipBoard(); }, 1500},
+    {"CopyAllSelected", CopyAllSelected, 1500},
+    {"CopyAllSelectedWithCells", [](TExStringGrid& g) {
+         g.Navigation().SetAllowFmtClipboard(true);
+         CopyAllSelected(g);
+     }, 100},
+    {"SaveToCSV", [](TExStringGrid& g) { SaveTo(g, ".csv", [](TExStringGrid& h, const String& f) { h.Tools().SaveToCSV(f); }); }, 1500},
+    {"SaveToASCII", [](TExStringGrid& g) { SaveTo(g, ".txt", [](TExStringGrid& h, const String& f) { h.Tools().SaveToASCII(f); }); }, 1500},
+    {"SaveToXML", [](TExStringGrid& g) {
+         SaveTo(g, ".xml", [](TExStringGrid& h, const String& f) { h.Tools().SaveToXML(f, u"LIST", u"REC", nullptr, false); });
+     }, 1500},
+    {"AutoSizeRows", [](TExStringGrid& g) { g.AutoSizeRows(false, 0); }, 1000},
+    {"AutoSizeRowsWrapped", [](TExStringGrid& g) {
+         g.SetWordWrap(true);
+         g.AutoSizeRows(false, 0);
+     }, 1000},
+};
+
+void BM_FewBytes(benchmark::State& State, TShape Shape, TWork Work, double GoalMs) {
+    BM_HeldCells(State, Shape, std::move(Work));
+    State.counters["goal_ms"] = GoalMs;
+    // At most 1 where the goal is met.
+    State.counters["of_goal"] = State.counters["ms"] / GoalMs;
+}
+
 using TWorks = std::span<const std::pair<const char*, TWork>>;
 
 void Register(const char* WorkName, const char* ShapeName, TShape Shape, const TWork& Work) {
@@ -198,6 +249,13 @@ const bool kRegistered = [] {
         for (const auto works : {TWorks(kSorts), TWorks(kWorks)})
             for (const auto& [workName, work] : works) Register(workName, shapeName, shape, work);
     }
+    for (const auto& [shapeName, shape] :
+         {std::pair<const char*, TShape>{"TallestCorners", Tallest(true)}, {"TallestFirst", Tallest(false)}})
+        for (const TGoalWork& w : kFewBytesWorks)
+            benchmark::RegisterBenchmark((std::string("BM_FewBytes/") + w.Name + "/" + shapeName).c_str(), BM_FewBytes,
+                                         shape, w.Work, w.GoalMs)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1);
     return true;
 }();
 

@@ -215,6 +215,8 @@ const TGoalWork kFewBytesWorks[] = {
          SaveTo(g, ".xml", [](TExStringGrid& h, const String& f) { h.Tools().SaveToXML(f, u"LIST", u"REC", nullptr, false); });
      }, 1500},
     {"AutoSizeRows", [](TExStringGrid& g) { g.AutoSizeRows(false, 0); }, 1000},
+    // Refused at once: a number in every declared row is past what a load may hold.
+    {"AutoNumberCol", [](TExStringGrid& g) { g.AutoNumberCol(0); }, 300},
     {"AutoSizeRowsWrapped", [](TExStringGrid& g) {
          g.SetWordWrap(true);
          g.AutoSizeRows(false, 0);

@@ -186,6 +186,12 @@ bool TExStringGrid::IsSelected(int ACol, int ARow) {
 void TExStringGrid::AutoNumberCol(int ACol) {
     if (RowCount() <= 0) return;
     const int first = TCustomGrid::FixedRows(), last = RowCount() - 1 - FFixedFooters;
+    // A number in every row of a grid that declares millions takes more
+    // than a load of the same cells may hold: refused before the first one.
+    TExGridTools::TLoadRows cells;
+    for (int r = first + FAutoNumberStart; r <= last; ++r)
+        cells.Cell(ACol, FAutoNumberDirection == sdAscending ? r : first + (last - r));
+    Tools().CheckNumbering(cells);
     for (int r = first + FAutoNumberStart; r <= last; ++r) {
         const int target = FAutoNumberDirection == sdAscending ? r : first + (last - r);
         SetInts(ACol, target, r - first + 1 + FAutoNumberOffset);
@@ -195,6 +201,10 @@ void TExStringGrid::AutoNumberCol(int ACol) {
 void TExStringGrid::AutoNumberRow(int ARow) {
     if (ColCount() <= 0) return;
     const int first = TCustomGrid::FixedCols(), last = ColCount() - 1 - FFixedRightCols;
+    TExGridTools::TLoadRows cells;
+    for (int c = first + FAutoNumberStart; c <= last; ++c)
+        cells.Cell(RealColIndex(FAutoNumberDirection == sdAscending ? c : first + (last - c)), ARow);
+    Tools().CheckNumbering(cells);
     for (int c = first + FAutoNumberStart; c <= last; ++c) {
         const int target = FAutoNumberDirection == sdAscending ? c : first + (last - c);
         SetInts(RealColIndex(target), ARow, c - first + 1 + FAutoNumberOffset);

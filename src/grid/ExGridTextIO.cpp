@@ -414,15 +414,27 @@ void TExGridTools::CheckLoadSlots(long long Rows, long long HeldRows, long long 
                                std::max(0LL, Grid.Cols) * LoadGridColBytes;
         bytes = bytes > LLONG_MAX - grid ? LLONG_MAX : bytes + grid;
     }
-    if (bytes <= LoadSizeLimit) return;
+    if (bytes <= FLoadSizeLimit) return;
     const String cells = IntToStr(Rows) + u" rows as wide as their last cells (" + IntToStr(Slots) + u" cells, " +
                          IntToStr(Widest) + u" in the widest row)";
     const String grid = Grid.Rows > 0 || Grid.Cols > 0
                             ? u"a grid of " + IntToStr(Grid.Cols) + u" columns by " + IntToStr(Grid.Rows) +
                                   u" rows with " + cells
                             : cells;
-    throw EExGridError(u"Grid too large for operation: loading " + grid + u" takes more than the " +
-                       IntToStr(LoadSizeLimit) + u" bytes a load may hold");
+    throw EExGridError(u"Grid too large for operation: " + String(FFilling) + grid + u" takes more than the " +
+                       IntToStr(FLoadSizeLimit) + u" bytes a load may hold");
+}
+
+void TExGridTools::CheckNumbering(const TLoadRows& Rows) {
+    const char16_t* was = FFilling;
+    FFilling = u"numbering ";
+    try {
+        CheckLoadRoom(Rows, true, {0, 0}, {0, 0});
+    } catch (...) {
+        FFilling = was;
+        throw;
+    }
+    FFilling = was;
 }
 
 int TExGridTools::SaveColumn(int ACol) { return SaveHiddenCells ? ACol : FGrid.RealColIndex(ACol); }

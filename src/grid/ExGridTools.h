@@ -581,6 +581,7 @@ public:
     // Lowers this grid's limit (0: back to SaveSizeLimit), so that a test can
     // write at it; other grids keep theirs.
     void SetSaveSizeLimitForTest(long long Bytes) { FSaveSizeLimit = Bytes > 0 ? Bytes : SaveSizeLimit; }
+    void SetLoadSizeLimitForTest(long long Bytes) { FLoadSizeLimit = Bytes > 0 ? Bytes : LoadSizeLimit; }
     long long SaveLimit() const { return FSaveSizeLimit; }
     // Every writer counts what it writes, texts and all, and refuses a save
     // whose bytes pass the limit before its file (or stream, or text) takes
@@ -602,6 +603,9 @@ public:
     };
     bool FCopying = false;
     long long FSaveSizeLimit = SaveSizeLimit;
+    long long FLoadSizeLimit = LoadSizeLimit;
+    // What a refusal past the load limit says the grid was doing.
+    const char16_t* FFilling = u"loading ";
     bool FCellImagesByTable = false;
 
     // The most a load may make the cell store hold. The store keeps each
@@ -661,6 +665,10 @@ public:
     struct TInsertedRows {
         long long First, Count;
     };
+    // The cells Rows names, written into the grid as it is (running
+    // numbers): held to what a load may hold, as a paste of them is, and
+    // refused (EExGridError) before the grid changes.
+    void CheckNumbering(const TLoadRows& Rows);
     // KeepsRows: the load leaves the rows the store holds now in place.
     void CheckLoadSize(const TLoadRows& Rows, bool KeepsRows, TInsertedRows Inserted = {0, 0});
     // The counts a load gives the grid from what its head declares.

@@ -930,3 +930,69 @@ TEST(ExGridHeldCells, ACopyOfTheTallestGridsOwnCellsIsRefusedBeforeItsTextIsMade
         EXPECT_EQ(g.Started, 0);
     }
 }
+
+// Running numbers write a cell into every row (or column) they number: in
+// the tallest grid that is more than a load of the same cells may hold,
+// and it is refused before the first number, naming the counts; to the
+// last byte a load may hold they are written.
+TEST(ExGridHeldCells, RunningNumbersPastWhatALoadMayHoldAreRefusedBeforeTheFirst) {
+    constexpr long long row = TExGridTools::LoadRowBytes, slot = TExGridTools::LoadSlotBytes;
+    // Column 2 of rows 1 to 10: ten rows of three slots. Row 0 of columns 1
+    // to 10: one row of eleven.
+    const long long colBytes = 10 * row + 30 * slot, rowBytes = row + 11 * slot;
+    const String over = u" takes more than the ";
+    const struct {
+        const char* Name;
+        bool ByRow;
+        long long Limit;
+        const char16_t* Refusal;  // nullptr: numbered
+    } cases[] = {
+        {"a column, to the last byte", false, colBytes, nullptr},
+        {"a column, one byte short", false, colBytes - 1,
+         u"Grid too large for operation: numbering 10 rows as wide as their last cells (30 cells, 3 in the widest row)"},
+        {"a row, to the last byte", true, rowBytes, nullptr},
+        {"a row, one byte short", true, rowBytes - 1,
+         u"Grid too large for operation: numbering 1 rows as wide as their last cells (11 cells, 11 in the widest row)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TExStringGrid g(nullptr);
+        g.SetColCount(11);
+        g.SetRowCount(11);
+        g.SetFixedCols(1);
+        g.SetFixedRows(1);
+        g.Tools().SetLoadSizeLimitForTest(c.Limit);
+        String message;
+        try {
+            c.ByRow ? g.AutoNumberRow(0) : g.AutoNumberCol(2);
+        } catch (const EExGridError& e) {
+            message = e.Message();
+        }
+        g.Tools().SetLoadSizeLimitForTest(0);
+        if (!c.Refusal) {
+            EXPECT_EQ(message, u"");
+            for (int i = 1; i <= 10; ++i) EXPECT_EQ(c.ByRow ? g.Cells(i, 0) : g.Cells(2, i), IntToStr(i));
+        } else {
+            EXPECT_EQ(message, String(c.Refusal) + over + IntToStr(c.Limit) + u" bytes a load may hold");
+            for (int i = 1; i <= 10; ++i) EXPECT_EQ(c.ByRow ? g.Cells(i, 0) : g.Cells(2, i), u"");
+        }
+    }
+
+    // 20 bytes declaring 8 x 2^24, with cells in the corners: rows 1 to the
+    // last numbered in column 0, the two corner rows already eight wide.
+    constexpr int rows = GridExtentLimit;
+    TExStringGrid g(nullptr);
+    LoadOwnText(g, OwnText(8, rows, {{0, 0, u"b"}, {7, 0, u"a"}, {0, rows - 1, u"a"}, {7, rows - 1, u"c"}}));
+    g.SetFixedRows(1);
+    String message;
+    try {
+        g.AutoNumberCol(0);
+    } catch (const EExGridError& e) {
+        message = e.Message();
+    }
+    EXPECT_EQ(message, u"Grid too large for operation: numbering " + IntToStr(rows - 1) +
+                           u" rows as wide as their last cells (" + IntToStr(16 + (rows - 2LL)) +
+                           u" cells, 8 in the widest row)" + over + IntToStr(1LL << 31) + u" bytes a load may hold");
+    EXPECT_EQ(g.Cells(0, 1), u"");
+    EXPECT_EQ(g.Cells(0, rows - 1), u"a");
+}

@@ -217,6 +217,9 @@ const TGoalWork kFewBytesWorks[] = {
     {"AutoSizeRows", [](TExStringGrid& g) { g.AutoSizeRows(false, 0); }, 1000},
     // Refused at once: a number in every declared row is past what a load may hold.
     {"AutoNumberCol", [](TExStringGrid& g) { g.AutoNumberCol(0); }, 300},
+    // Refused at once too: properties for every cell of the area, or every spanned row.
+    {"MergeCellsDown", [](TExStringGrid& g) { g.MergeCells(1, 1, 2, g.RowCount() - 1); }, 300},
+    {"AddNodeOverAllRows", [](TExStringGrid& g) { g.Tools().AddNode(1, g.RowCount() - 1); }, 300},
     {"AutoSizeRowsWrapped", [](TExStringGrid& g) {
          g.SetWordWrap(true);
          g.AutoSizeRows(false, 0);

@@ -682,6 +682,8 @@ public:
     void SetAutoNumberDirection(TSortDirection Value) { FAutoNumberDirection = Value; }
     void AutoNumberCol(int ACol);
     void AutoNumberRow(int ARow);
+    // Refused (EExGridError) past what a load may hold, before any cell is merged.
+    void MergeCells(int c, int r, int spanx, int spany) override;
 
     // One listener; a second registration replaces the first.
     void RegisterSelListener(ITExStringGridSelect* AListener) { FISelect = AListener; }

@@ -425,11 +425,11 @@ void TExGridTools::CheckLoadSlots(long long Rows, long long HeldRows, long long 
                        IntToStr(FLoadSizeLimit) + u" bytes a load may hold");
 }
 
-void TExGridTools::CheckNumbering(const TLoadRows& Rows) {
+void TExGridTools::CheckCellsMade(const TLoadRows& Rows, const char16_t* Doing, bool KeepsRows) {
     const char16_t* was = FFilling;
-    FFilling = u"numbering ";
+    FFilling = Doing;
     try {
-        CheckLoadRoom(Rows, true, {0, 0}, {0, 0});
+        CheckLoadRoom(Rows, KeepsRows, {0, 0}, {0, 0});
     } catch (...) {
         FFilling = was;
         throw;

@@ -666,9 +666,13 @@ public:
         long long First, Count;
     };
     // The cells Rows names, written into the grid as it is (running
-    // numbers): held to what a load may hold, as a paste of them is, and
-    // refused (EExGridError) before the grid changes.
-    void CheckNumbering(const TLoadRows& Rows);
+    // numbers), or given properties of their own (a merged area, a node's
+    // levels): held to what a load may hold, as a paste of them is, and
+    // refused (EExGridError) before the grid changes, the refusal saying
+    // what the grid was Doing. With KeepsRows the rows the store holds
+    // are counted too; without, the cells alone, as where a load makes
+    // thousands of them (merged areas) a walk of the store each would not do.
+    void CheckCellsMade(const TLoadRows& Rows, const char16_t* Doing, bool KeepsRows);
     // KeepsRows: the load leaves the rows the store holds now in place.
     void CheckLoadSize(const TLoadRows& Rows, bool KeepsRows, TInsertedRows Inserted = {0, 0});
     // The counts a load gives the grid from what its head declares.

@@ -996,3 +996,59 @@ TEST(ExGridHeldCells, RunningNumbersPastWhatALoadMayHoldAreRefusedBeforeTheFirst
     EXPECT_EQ(g.Cells(0, 1), u"");
     EXPECT_EQ(g.Cells(0, rows - 1), u"a");
 }
+
+// A merged area keeps every cell's place in it, and a node every spanned
+// row's level, in properties of their own: past what a load may hold they
+// are refused before the grid changes, naming the counts; to the last
+// byte they are made.
+TEST(ExGridHeldCells, AreasAndNodesPastWhatALoadMayHoldAreRefusedBeforeTheGridChanges) {
+    constexpr long long row = TExGridTools::LoadRowBytes, slot = TExGridTools::LoadSlotBytes;
+    constexpr int rows = GridExtentLimit;
+    const String over = u" takes more than the ", held = u" bytes a load may hold";
+    const struct {
+        const char* Name;
+        bool Node;
+        int Rows;         // the grid's, 8 columns
+        long long Limit;  // 0: the program's own
+        String Refusal;   // empty: made
+    } cases[] = {
+        // Columns 1 and 2 of rows 1 to 10: ten rows three slots wide.
+        {"an area, to the last byte", false, 11, 10 * row + 30 * slot, u""},
+        {"an area, one byte short", false, 11, 10 * row + 30 * slot - 1,
+         u"Grid too large for operation: merging 10 rows as wide as their last cells (30 cells, 3 in the widest row)" +
+             over + IntToStr(10 * row + 30 * slot - 1) + held},
+        // The levels of rows 1 to 10, in column 0.
+        {"a node, to the last byte", true, 11, 10 * row + 10 * slot, u""},
+        {"a node, one byte short", true, 11, 10 * row + 10 * slot - 1,
+         u"Grid too large for operation: making a node of 10 rows as wide as their last cells (10 cells, 1 in the "
+         u"widest row)" + over + IntToStr(10 * row + 10 * slot - 1) + held},
+        {"an area down the tallest grid", false, rows, 0,
+         u"Grid too large for operation: merging " + IntToStr(rows - 1) + u" rows as wide as their last cells (" +
+             IntToStr(3LL * (rows - 1)) + u" cells, 3 in the widest row)" + over + IntToStr(1LL << 31) + held},
+        {"a node over the tallest grid", true, rows, 0,
+         u"Grid too large for operation: making a node of " + IntToStr(rows - 1) +
+             u" rows as wide as their last cells (" + IntToStr(rows - 1) + u" cells, 1 in the widest row)" + over +
+             IntToStr(1LL << 31) + held},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TExStringGrid g(nullptr);
+        // A few bytes declaring the grid, its cells in two corners.
+        LoadOwnText(g, OwnText(8, c.Rows, {{0, 0, u"b"}, {7, c.Rows - 1, u"c"}}));
+        g.SetCells(1, 1, u"m");
+        g.Tools().SetLoadSizeLimitForTest(c.Limit);
+        String message;
+        try {
+            c.Node ? g.Tools().AddNode(1, c.Rows - 1) : g.MergeCells(1, 1, 2, c.Rows - 1);
+        } catch (const EExGridError& e) {
+            message = e.Message();
+        }
+        g.Tools().SetLoadSizeLimitForTest(0);
+        EXPECT_EQ(message, c.Refusal);
+        const bool made = c.Refusal.empty();
+        if (c.Node)
+            EXPECT_EQ(g.Tools().IsNode(1), made);
+        else
+            EXPECT_EQ(g.GetCellEx(2, 5), made ? u"m" : u"");
+    }
+}

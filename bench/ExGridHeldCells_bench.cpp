@@ -116,6 +116,20 @@ const TGoal kGoals[] = {
     {"SortWithFormatEvent", 5e5, 5e6},
     {"FindIncludingHiddenRows", 5e4, 5e5},
     {"FindByRowsIncludingHiddenRows", 2e5, 5e6},
+    // The few-byte doors, on the tallest grids only: about a second (or,
+    // refused, a tenth of it) against the small grid's microseconds.
+    {"CopyText", 0, 5e5},
+    {"CopyToClipBoard", 0, 5e5},
+    {"CopyAllSelected", 0, 5e5},
+    {"CopyAllSelectedWithCells", 0, 5e4},
+    {"SaveToCSV", 0, 5e5},
+    {"SaveToASCII", 0, 5e5},
+    {"SaveToXML", 0, 5e5},
+    {"AutoSizeRows", 0, 2e5},
+    {"AutoNumberCol", 0, 5e4},
+    {"MergeCellsDown", 0, 5e4},
+    {"AddNodeOverAllRows", 0, 5e4},
+    {"AutoSizeRowsWrapped", 0, 2e5},
 };
 
 // The row's goal, 0 when its work has none.
@@ -251,6 +265,50 @@ const std::pair<const char*, TWork> kHookedWorks[] = {
      }},
 };
 
+// What a few-byte file declares: each door that used to walk every declared
+// cell of 8 x 2^24 (a copy past 20 s, a text save past 15 s), run on the
+// tallest grids only. Its goal (kGoals) stands for about a second, the speed
+// of the bytes the format asks for (a line for each declared row), or a
+// refusal at once.
+void SaveTo(TExStringGrid& g, const char* Ext, const std::function<void(TExStringGrid&, const String&)>& Save) {
+    const std::filesystem::path p =
+        std::filesystem::temp_directory_path() / ("grid_held_bench_" + std::to_string(getpid()) + Ext);
+    Save(g, Utf8ToString(p.string()));
+    std::filesystem::remove(p);
+}
+
+void CopyAllSelected(TExStringGrid& g) {
+    g.SetSelection(TGridRect{0, 0, g.ColCount() - 1, g.RowCount() - 1});
+    g.Tools().CopySelectionToClipboard();
+}
+
+const std::pair<const char*, TWork> kFewBytesWorks[] = {
+    {"CopyText", [](TExStringGrid& g) {
+         benchmark::DoNotOptimize(g.Tools().GetRectAsText(TGridRect{0, 0, g.ColCount() - 1, g.RowCount() - 1}, false));
+     }},
+    {"CopyToClipBoard", [](TExStringGrid& g) { g.Tools().CopyToClipBoard(); }},
+    {"CopyAllSelected", CopyAllSelected},
+    {"CopyAllSelectedWithCells", [](TExStringGrid& g) {
+         g.Navigation().SetAllowFmtClipboard(true);
+         CopyAllSelected(g);
+     }},
+    {"SaveToCSV", [](TExStringGrid& g) { SaveTo(g, ".csv", [](TExStringGrid& h, const String& f) { h.Tools().SaveToCSV(f); }); }},
+    {"SaveToASCII", [](TExStringGrid& g) { SaveTo(g, ".txt", [](TExStringGrid& h, const String& f) { h.Tools().SaveToASCII(f); }); }},
+    {"SaveToXML", [](TExStringGrid& g) {
+         SaveTo(g, ".xml", [](TExStringGrid& h, const String& f) { h.Tools().SaveToXML(f, u"LIST", u"REC", nullptr, false); });
+     }},
+    {"AutoSizeRows", [](TExStringGrid& g) { g.AutoSizeRows(false, 0); }},
+    // Refused at once: a number in every declared row is past what a load may hold.
+    {"AutoNumberCol", [](TExStringGrid& g) { g.AutoNumberCol(0); }},
+    // Refused at once too: properties for every cell of the area, or every spanned row.
+    {"MergeCellsDown", [](TExStringGrid& g) { g.MergeCells(1, 1, 2, g.RowCount() - 1); }},
+    {"AddNodeOverAllRows", [](TExStringGrid& g) { g.Tools().AddNode(1, g.RowCount() - 1); }},
+    {"AutoSizeRowsWrapped", [](TExStringGrid& g) {
+         g.SetWordWrap(true);
+         g.AutoSizeRows(false, 0);
+     }},
+};
+
 using TWorks = std::span<const std::pair<const char*, TWork>>;
 
 void Register(const char* WorkName, const char* ShapeName, TShape Shape, const TWork& Work) {
@@ -272,6 +330,9 @@ const bool kRegistered = [] {
         for (const auto works : {TWorks(kSorts), TWorks(kWorks), TWorks(kHookedWorks)})
             for (const auto& [workName, work] : works) Register(workName, shapeName, shape, work);
     }
+    for (const auto& [shapeName, shape] :
+         {std::pair<const char*, TShape>{"TallestCorners", Tallest(true)}, {"TallestFirst", Tallest(false)}})
+        for (const auto& [workName, work] : kFewBytesWorks) Register(workName, shapeName, shape, work);
     return true;
 }();
 

@@ -95,8 +95,10 @@ bool GlobalUnlock(const HGLOBAL& Block) {
 std::size_t GlobalSize(const HGLOBAL& Block) { return Block ? Block->Bytes.size() : 0; }
 
 HGLOBAL GlobalFromBytes(std::string_view Bytes) {
-    HGLOBAL b = GlobalAlloc(GHND, Bytes.size());
-    if (b) b->Bytes.assign(Bytes);
+    // Not through GlobalAlloc: its zeroes would only be written over.
+    if (Bytes.size() > kMaxBlock) return nullptr;
+    auto b = std::make_shared<TGlobalBlock>();
+    b->Bytes.assign(Bytes);
     return b;
 }
 
@@ -283,9 +285,33 @@ void TDataObject::SetBytes(CLIPFORMAT Format, std::string_view Bytes) {
     SetData(f, m, true);
 }
 
+namespace {
+
+// A block taken over, not copied: a copied grid's text may be hundreds of MB.
+HGLOBAL GlobalTaking(ByteString&& Bytes) {
+    if (Bytes.size() > kMaxBlock) return nullptr;
+    auto b = std::make_shared<TGlobalBlock>();
+    b->Bytes = std::move(Bytes);
+    return b;
+}
+
+}  // namespace
+
 void TDataObject::SetText(const String& Text) {
-    SetBytes(CF_UNICODETEXT, StringToUtf16LE(Text) + ByteString(2, '\0'));
-    SetBytes(CF_TEXT, StringToWindows1252(Text) + ByteString(1, '\0'));
+    // The text's own terminating zero is encoded with it, so that each block
+    // is made once, at its size; a wide text whose block could not be had
+    // is not encoded at all.
+    const std::u16string_view withZero(Text.data(), Text.size() + 1);
+    for (const CLIPFORMAT format : {CF_UNICODETEXT, CF_TEXT}) {
+        const bool wide = format == CF_UNICODETEXT;
+        FORMATETC f;
+        f.cfFormat = format;
+        STGMEDIUM m;
+        m.tymed = TYMED_HGLOBAL;
+        if (!wide || withZero.size() * 2 <= kMaxBlock)
+            m.hGlobal = GlobalTaking(wide ? StringToUtf16LE(withZero) : StringToWindows1252(withZero));
+        SetData(f, m, true);
+    }
 }
 
 bool GetFormatBytes(IDataObject& Data, CLIPFORMAT Format, ByteString& Bytes) {

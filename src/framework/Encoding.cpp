@@ -141,18 +141,13 @@ String DecodeUtf16(std::string_view bytes, bool bigEndian) {
 }
 
 ByteString EncodeUtf16(std::u16string_view text, bool bigEndian) {
-    ByteString out;
-    out.reserve(text.size() * 2);
-    for (char16_t c : text) {
-        const char hi = static_cast<char>(c >> 8);
-        const char lo = static_cast<char>(c & 0xFF);
-        if (bigEndian) {
-            out.push_back(hi);
-            out.push_back(lo);
-        } else {
-            out.push_back(lo);
-            out.push_back(hi);
-        }
+    // Sized once and written by index, which the compiler turns into vector
+    // moves: a copied grid's text may be hundreds of MB.
+    ByteString out(text.size() * 2, '\0');
+    const std::size_t first = bigEndian ? 1 : 0, second = 1 - first;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        out[2 * i + first] = static_cast<char>(text[i] & 0xFF);
+        out[2 * i + second] = static_cast<char>(text[i] >> 8);
     }
     return out;
 }

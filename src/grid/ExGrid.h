@@ -694,6 +694,8 @@ public:
     void SetAutoNumberDirection(TSortDirection Value) { FAutoNumberDirection = Value; }
     void AutoNumberCol(int ACol);
     void AutoNumberRow(int ARow);
+    // Refused (EExGridError) past what a load may hold, before any cell is merged.
+    void MergeCells(int c, int r, int spanx, int spany) override;
 
     // One listener; a second registration replaces the first.
     void RegisterSelListener(ITExStringGridSelect* AListener) { FISelect = AListener; }
@@ -1768,20 +1770,28 @@ protected:
     std::unique_ptr<TCustomForm> FMovePicture;
 
 private:
-    // The rows a sizing walk (ExGridSizing.cpp) measures once for many: those
-    // past the last that may show a cell, up to the footers, show alike (no
-    // text, no cell of their own, the grid's fonts). The first of them is
-    // measured and the others take what it got in one step; the current
-    // row, whose header may wear the active cell's font, is measured too.
+    // The rows a sizing walk (ExGridSizing.cpp) measures once for many: the
+    // data rows that hold no cell, wherever they lie among the rows that
+    // hold some, show alike (no text, no cell of their own, the grid's
+    // fonts) while no hook may give a row a text or a font. The first of
+    // them is measured and the others take what it got in one step; the
+    // rows that hold cells, the fixed rows and footers, and the current row,
+    // whose header may wear the active cell's font, are measured each.
     struct TAlikeRows {
         int From = 0, To = 0, Current = -1;
+        const TGridCells* Cells = nullptr;
         // There are rows for the one step, From + 1 up to To.
         bool Many() const { return From + 1 < To; }
         // One of the rows that take the first one's result.
-        bool Follows(int ARow) const { return ARow > From && ARow < To && ARow != Current; }
+        bool Follows(int ARow) const {
+            return ARow > From && ARow < To && ARow != Current && RowWithoutCells(*Cells, ARow);
+        }
         // The row a walk measures after ARow.
         int Next(int ARow) const;
     };
+    // The one test of a row that holds nothing of its own: no text, no
+    // object (properties, a check box, a merged area's part) in the store.
+    static bool RowWithoutCells(const TGridCells& Cells, int ARow) { return Cells.CellExtent(ARow) == 0; }
     TAlikeRows AlikeRows(int First);
     // The height of the highest cell of the row as SizeRowToContents measures it.
     int ContentsRowHeight(int Index, int Padding);

@@ -509,6 +509,8 @@ long long SizeListChars(int From, int To, const std::function<int(int)>& Size) {
 // its lists of widths and heights, and every cell's image, whose position
 // takes more bytes as it grows. A text or properties add their own.
 long long TExGridTools::BinSaveBytes(const TGridRect& R) {
+    // The images are measured by their class tables.
+    EnsureRegistered();
     const long long cols = (long long)R.Right - R.Left + 1, rows = (long long)R.Bottom - R.Top + 1;
     if (cols <= 0 || rows <= 0) return 0;
     // A list takes its characters and a length, which is the same for every
@@ -559,12 +561,6 @@ struct TCellImagePieces {
 
 }  // namespace
 
-namespace {
-bool CellImagesByTable = false;
-}
-
-void TExGridTools::SetCellImagesByTableForTest(bool ByTable) { CellImagesByTable = ByTable; }
-
 void TExGridTools::WriteBinRect(const TGridRect& R, TStream& Out) {
     EnsureRegistered();
     const long long cols = (long long)R.Right - R.Left + 1, rows = (long long)R.Bottom - R.Top + 1;
@@ -599,7 +595,7 @@ void TExGridTools::WriteBinRect(const TGridRect& R, TStream& Out) {
             const int rc = FGrid.RealColIndex(c);
             const String text = FGrid.GetCellEx(rc, r);
             const bool hasProp = FGrid.CellPropsAssigned(rc, r);
-            if (CellImagesByTable) {
+            if (FCellImagesByTable) {
                 TGridCellIO cell;
                 cell.Col = c;
                 cell.Row = r;

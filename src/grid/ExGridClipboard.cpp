@@ -179,36 +179,72 @@ String TExGridTools::GetRectAsText(TGridRect R, bool Disjunct) {
     const bool skipRows = Disjunct && FGrid.MouseActions().DisjunctRowSelect() && !FGrid.MouseActions().DisjunctColSelect();
     const bool skipCols = Disjunct && FGrid.MouseActions().DisjunctColSelect();
     String text;
+    // A row without cells copies as every other such row: its fields
+    // empty, TABs between them (see RowSavesEmpty).
+    const bool storedOnly = FGrid.EmptyCellsSaveNothing();
+    String emptyRow;
+    if (storedOnly) {
+        int fields = 0;
+        for (int c = R.Left; c <= R.Right; ++c)
+            if (!skipCols || FGrid.ColSelect(c)) ++fields;
+        emptyRow.assign(std::size_t(std::max(fields - 1, 0)), u'\t');
+        if (R.Bottom > R.Top) emptyRow += CRLF;
+    }
+    const long long cols = (long long)R.Right - R.Left + 1, rows = (long long)R.Bottom - R.Top + 1;
     for (int r = R.Top; r <= R.Bottom; ++r) {
         if (skipRows && !FGrid.RowSelect(r)) continue;
-        FGrid.ExportNotification(1, r);
-        bool first = true;
-        for (int c = R.Left; c <= R.Right; ++c) {
-            if (skipCols && !FGrid.ColSelect(c)) continue;
-            // Fields are separated, not ended, by a TAB: a TAB left behind by
-            // an unselected last column would paste as one more, empty, field.
-            if (!first) text += u'\t';
-            first = false;
-            String s = FGrid.SaveCell(FGrid.RealColIndex(c), r);
-            if (IsWide(s)) s = DecodeWideCellText(s);
-            if (s.find(u'\r') != String::npos) s = u"\"" + CRToLF(s) + u"\"";
-            if (!FGrid.Navigation().CopyHTMLTagsToClipboard() && s.find(u"</") != String::npos)
-                s = FGrid.StrippedCells(FGrid.RealColIndex(c), r);
-            else if (s.find(u"{\\") != String::npos)
-                s = RichToPlainText(s);
-            if (FGrid.ExcelClipboardFormat() && CountTextLines(s, Multilinecells) > 1) QuoteMultiLine(s);
-            text += s;
+        if (!RowSavesEmpty(r, storedOnly)) {
+            FGrid.ExportNotification(1, r);
+            CopyRowText(R, r, skipCols, text);
+            CheckSaveBytes(cols, rows, (long long)(text.size() * sizeof(Char)));
+            continue;
         }
-        if (R.Bottom > R.Top) text += CRLF;
-        CheckSaveBytes((long long)R.Right - R.Left + 1, (long long)R.Bottom - R.Top + 1,
-                       (long long)(text.size() * sizeof(Char)));
+        // The run of such rows goes in at once, refused before it is made.
+        const int upto = skipRows ? r + 1 : EmptyRowsEnd(r, R.Bottom, true);
+        for (int e = r; e < upto; ++e) FGrid.ExportNotification(1, e);
+        const std::size_t at = text.size(), n = std::size_t(upto - r) * emptyRow.size();
+        CheckSaveBytes(cols, rows, (long long)((at + n) * sizeof(Char)));
+        text.resize(at + n);
+        // The row's text, then what is there doubled until the run is full.
+        std::copy(emptyRow.begin(), emptyRow.end(), text.begin() + std::ptrdiff_t(at));
+        for (std::size_t done = emptyRow.size(); done < n;) {
+            const std::size_t more = std::min(done, n - done);
+            std::copy_n(text.begin() + std::ptrdiff_t(at), more, text.begin() + std::ptrdiff_t(at + done));
+            done += more;
+        }
+        r = upto - 1;
     }
     FGrid.ExportNotification(2);
     return text;
 }
 
+void TExGridTools::CopyRowText(const TGridRect& R, int r, bool SkipCols, String& Text) {
+    bool first = true;
+    for (int c = R.Left; c <= R.Right; ++c) {
+        if (SkipCols && !FGrid.ColSelect(c)) continue;
+        // Fields are separated, not ended, by a TAB: a TAB left behind by
+        // an unselected last column would paste as one more, empty, field.
+        if (!first) Text += u'\t';
+        first = false;
+        String s = FGrid.SaveCell(FGrid.RealColIndex(c), r);
+        if (IsWide(s)) s = DecodeWideCellText(s);
+        if (s.find(u'\r') != String::npos) s = u"\"" + CRToLF(s) + u"\"";
+        if (!FGrid.Navigation().CopyHTMLTagsToClipboard() && s.find(u"</") != String::npos)
+            s = FGrid.StrippedCells(FGrid.RealColIndex(c), r);
+        else if (s.find(u"{\\") != String::npos)
+            s = RichToPlainText(s);
+        if (FGrid.ExcelClipboardFormat() && CountTextLines(s, Multilinecells) > 1) QuoteMultiLine(s);
+        Text += s;
+    }
+    if (R.Bottom > R.Top) Text += CRLF;
+}
+
 void TExGridTools::CopyRectToClipboard(TGridRect R, bool Disjunct) {
     const TCopying copying(*this);
+    // The grid's own cells are refused, when they pass the limit, before
+    // the text is made.
+    if (FGrid.AllowFmtClipboard())
+        CheckSaveBytes((long long)R.Right - R.Left + 1, (long long)R.Bottom - R.Top + 1, BinSaveBytes(R));
     auto data = std::make_shared<TDataObject>();
     data->SetText(GetRectAsText(R, Disjunct));
     if (FGrid.Navigation().AllowRTFClipboard()) {

@@ -183,7 +183,7 @@ void TExGridTools::SaveToXML(const String& FileName, const String& ListDescr, co
                                    safe(u"</" + FieldDescr->Strings(i) + u">" + CRLF));
         const String recordOpen = safe(u"<" + RecordDescr + u">" + CRLF);
         const String recordClose = safe(u"</" + RecordDescr + u">" + CRLF);
-        const auto fieldTag = [&](int I, bool Close) {
+        const auto fieldTag = [](auto& Out, int I, bool Close) {
             Char tag[32];
             std::size_t n = 0;
             for (Char c : std::u16string_view(Close ? u"</FIELD" : u"<FIELD")) tag[n++] = c;
@@ -192,14 +192,46 @@ void TExGridTools::SaveToXML(const String& FileName, const String& ListDescr, co
             for (const char* d = digits; d < end; ++d) tag[n++] = Char(*d);
             tag[n++] = u'>';
             if (Close) tag[n++] = u'\r', tag[n++] = u'\n';
-            out.Write(std::u16string_view(tag, n));
+            Out.Write(std::u16string_view(tag, n));
         };
+        // An empty field: its tags around the empty cells' mark.
+        const auto emptyField = [&](auto& Out, int I) {
+            if (std::size_t(I) < named.size()) Out.Write(named[std::size_t(I)].first);
+            else fieldTag(Out, I, false);
+            if (QuoteEmptyCells) Out.Write(std::u16string_view(EmptyCellMark));
+            if (std::size_t(I) < named.size()) Out.Write(named[std::size_t(I)].second);
+            else fieldTag(Out, I, true);
+        };
+        // The record of a row without cells, the same for every such row
+        // (it has no merged cell either: each cell of an area has properties).
+        const bool storedOnly = FGrid.EmptyCellsSaveNothing();
+        String emptyRecord;
+        if (storedOnly) {
+            struct TText {
+                String& S;
+                void Write(std::u16string_view V) { S += V; }
+            } text{emptyRecord};
+            text.Write(recordOpen);
+            if (ExportEmptyCells)
+                for (int c = c0; c <= c1; ++c) emptyField(text, c - c0);
+            text.Write(recordClose);
+        }
         put(u"<?xml version=\"1.0\" encoding=\"" + XMLEncoding + u"\" ?>" + CRLF);
         put(u"<" + ListDescr + u">" + CRLF);
         FGrid.ExportNotification(0, r0);
         int last = -1;
         String kept;
         for (int r = r0; r <= r1; ++r) {
+            if (const int upto = EmptyRowsEnd(r, r1, storedOnly); upto > r) {
+                for (int e = r; e < upto; ++e) {
+                    FGrid.ExportNotification(5, e);
+                    if (OnFileProgress)
+                        FileProgress(int(std::nearbyint(double(e) / std::max(1, r1 - r0) * 100.0)), last);
+                }
+                PutRepeated(out, emptyRecord, upto - r);
+                r = upto - 1;
+                continue;
+            }
             FGrid.ExportNotification(5, r);
             out.Write(recordOpen);
             for (int c = c0; c <= c1; ++c) {
@@ -213,17 +245,16 @@ void TExGridTools::SaveToXML(const String& FileName, const String& ListDescr, co
                 }
                 if (s.empty() && !ExportEmptyCells) continue;
                 const int i = c - c0;
-                if (std::size_t(i) < named.size()) out.Write(named[std::size_t(i)].first);
-                else fieldTag(i, false);
                 if (s.empty()) {
-                    if (QuoteEmptyCells) out.Write(std::u16string_view(EmptyCellMark));
-                } else if (PlainXMLText(s, utf8)) {
-                    out.Write(s);
-                } else {
-                    put(EscapeXMLText(String(s)));
+                    emptyField(out, i);
+                    continue;
                 }
+                if (std::size_t(i) < named.size()) out.Write(named[std::size_t(i)].first);
+                else fieldTag(out, i, false);
+                if (PlainXMLText(s, utf8)) out.Write(s);
+                else put(EscapeXMLText(String(s)));
                 if (std::size_t(i) < named.size()) out.Write(named[std::size_t(i)].second);
-                else fieldTag(i, true);
+                else fieldTag(out, i, true);
             }
             out.Write(recordClose);
             if (OnFileProgress) FileProgress(int(std::nearbyint(double(r) / std::max(1, r1 - r0) * 100.0)), last);

@@ -82,6 +82,12 @@ void TExGridTools::NodesChanged() { FGrid.FHasNodeRows = FNumNodes > 0; }
 
 void TExGridTools::AddNode(int ARow, int Span) {
     if (ARow < 0 || ARow >= FGrid.TotalRowCount() || FGrid.IsHiddenRow(ARow)) return;
+    // Each spanned row keeps its level in properties of its own: a node
+    // over the millions of rows a few bytes declare is refused first.
+    TLoadRows levels;
+    const long long end = std::min<long long>((long long)ARow + std::max(Span, 1), FGrid.TotalRowCount());
+    for (long long r = ARow; r < end; ++r) levels.Cell(0, r);
+    CheckCellsMade(levels, u"making a node of ", false);
     int d = FGrid.DisplRowIndex(ARow);
     TCellProperties* p = FGrid.GetCellProperties(0, d);
     auto* g = new TNodeGraphic;

@@ -1347,12 +1347,6 @@ void TExGridTools::WriteDOC(const String& FileName, const String* Bookmark, bool
 
 // ===== database files
 
-namespace {
-int QueryTimeLimitForTest = 0;
-}  // namespace
-
-void TExGridTools::SetQueryTimeLimitForTest(int Milliseconds) { QueryTimeLimitForTest = Milliseconds; }
-
 void TExGridTools::LoadFromMDBSQL(const String& FileName, const String& SQL) {
     TDbResult res;
     try {
@@ -1360,7 +1354,7 @@ void TExGridTools::LoadFromMDBSQL(const String& FileName, const String& SQL) {
         // No more rows than the grid has room for below its fixed ones.
         TDbLimits limits;
         limits.MaxRows = GridExtentLimit - FGrid.FixedRows();
-        if (QueryTimeLimitForTest > 0) limits.MaxMilliseconds = QueryTimeLimitForTest;
+        if (FQueryTimeLimit > 0) limits.MaxMilliseconds = FQueryTimeLimit;
         res = db.Query(SQL, limits);
     } catch (const EDatabaseError& E) {
         throw EExGridError(E.Message());

@@ -188,15 +188,38 @@ bool TExStringGrid::IsSelected(int ACol, int ARow) {
 void TExStringGrid::AutoNumberCol(int ACol) {
     if (RowCount() <= 0) return;
     const int first = TCustomGrid::FixedRows(), last = RowCount() - 1 - FFixedFooters;
+    // A number in every row of a grid that declares millions takes more
+    // than a load of the same cells may hold: refused before the first one.
+    TExGridTools::TLoadRows cells;
+    for (int r = first + FAutoNumberStart; r <= last; ++r)
+        cells.Cell(ACol, FAutoNumberDirection == sdAscending ? r : first + (last - r));
+    Tools().CheckCellsMade(cells, u"numbering ", true);
     for (int r = first + FAutoNumberStart; r <= last; ++r) {
         const int target = FAutoNumberDirection == sdAscending ? r : first + (last - r);
         SetInts(ACol, target, r - first + 1 + FAutoNumberOffset);
     }
 }
 
+void TExStringGrid::MergeCells(int c, int r, int spanx, int spany) {
+    // Every cell of the area keeps its place in the area in properties of
+    // its own: an area over the millions of rows a few bytes declare is
+    // refused before the first.
+    TExGridTools::TLoadRows cells;
+    const long long right = std::min<long long>((long long)c + spanx, TotalColCount()) - 1;
+    const long long bottom = std::min<long long>((long long)r + spany, RowCount());
+    if (right >= std::max(c, 0))
+        for (long long j = std::max(r, 0); j < bottom; ++j) cells.Cell(right, j);
+    Tools().CheckCellsMade(cells, u"merging ", false);
+    TBaseGrid::MergeCells(c, r, spanx, spany);
+}
+
 void TExStringGrid::AutoNumberRow(int ARow) {
     if (ColCount() <= 0) return;
     const int first = TCustomGrid::FixedCols(), last = ColCount() - 1 - FFixedRightCols;
+    TExGridTools::TLoadRows cells;
+    for (int c = first + FAutoNumberStart; c <= last; ++c)
+        cells.Cell(RealColIndex(FAutoNumberDirection == sdAscending ? c : first + (last - c)), ARow);
+    Tools().CheckCellsMade(cells, u"numbering ", true);
     for (int c = first + FAutoNumberStart; c <= last; ++c) {
         const int target = FAutoNumberDirection == sdAscending ? c : first + (last - c);
         SetInts(RealColIndex(target), ARow, c - first + 1 + FAutoNumberOffset);

@@ -113,15 +113,25 @@ void TExStringGrid::AutoSizeColumns(bool DoFixedCols, int Padding) {
 
 TExStringGrid::TAlikeRows TExStringGrid::AlikeRows(int First) {
     const int to = std::max(First, RowCount() - FFixedFooters);
-    // A colour hook may give any row another font.
-    if (OnGetCellColor) return {to, to, -1};
-    return {std::min(to, std::max({First, FixedRows(), TextRowExtent(to)})), to, Row()};
+    // A colour hook may give any row another font, a display hook (or a
+    // node row's count) any row a text: the hooks are named once, with the
+    // other walks'.
+    if (!RowsWithoutCellsAlike(rlTexts | rlSizes)) return {to, to, -1, &Data()};
+    TAlikeRows alike{to, to, Row(), &Data()};
+    for (int r = std::max(First, FixedRows()); r < to; ++r)
+        if (r != alike.Current && RowWithoutCells(Data(), r)) {
+            alike.From = r;
+            break;
+        }
+    return alike;
 }
 
+// Each row the walk measures is looked at once; the rows between that
+// follow the first alike are passed by.
 int TExStringGrid::TAlikeRows::Next(int ARow) const {
     ++ARow;
-    if (!Follows(ARow)) return ARow;
-    return Current > ARow && Current < To ? Current : To;
+    while (Follows(ARow)) ++ARow;
+    return ARow;
 }
 
 void TExStringGrid::AutoSizeCells(bool DoFixedCells, int PaddingX, int PaddingY) {

@@ -246,12 +246,6 @@ int TExGridTools::SaveEndRow() {
     return SaveFixedCells || SaveFixedRows ? FGrid.RowCount() - 1 : FGrid.RowCount() - FGrid.FixedFooters() - 1;
 }
 
-namespace {
-long long SaveSizeForTest = 0;
-}
-
-void TExGridTools::SetSaveSizeLimitForTest(long long Bytes) { SaveSizeForTest = Bytes; }
-
 void TExGridTools::CheckSaveSize(long long Cols, long long Rows, int CellBytes) {
     const long long cells = std::max(0LL, Cols) * std::max(0LL, Rows);
     // Past the limit in any case: the product would not fit.
@@ -260,7 +254,7 @@ void TExGridTools::CheckSaveSize(long long Cols, long long Rows, int CellBytes) 
 }
 
 void TExGridTools::CheckSaveBytes(long long Cols, long long Rows, long long Bytes) {
-    const long long limit = SaveSizeForTest > 0 ? SaveSizeForTest : SaveSizeLimit;
+    const long long limit = FSaveSizeLimit;
     if (Bytes <= limit) return;
     throw EExGridError(u"Grid too large for operation: " + String(FCopying ? u"copying " : u"saving ") + IntToStr(Cols) +
                        u" columns by " + IntToStr(Rows) + u" rows takes more than the " + IntToStr(limit) +
@@ -420,15 +414,27 @@ void TExGridTools::CheckLoadSlots(long long Rows, long long HeldRows, long long 
                                std::max(0LL, Grid.Cols) * LoadGridColBytes;
         bytes = bytes > LLONG_MAX - grid ? LLONG_MAX : bytes + grid;
     }
-    if (bytes <= LoadSizeLimit) return;
+    if (bytes <= FLoadSizeLimit) return;
     const String cells = IntToStr(Rows) + u" rows as wide as their last cells (" + IntToStr(Slots) + u" cells, " +
                          IntToStr(Widest) + u" in the widest row)";
     const String grid = Grid.Rows > 0 || Grid.Cols > 0
                             ? u"a grid of " + IntToStr(Grid.Cols) + u" columns by " + IntToStr(Grid.Rows) +
                                   u" rows with " + cells
                             : cells;
-    throw EExGridError(u"Grid too large for operation: loading " + grid + u" takes more than the " +
-                       IntToStr(LoadSizeLimit) + u" bytes a load may hold");
+    throw EExGridError(u"Grid too large for operation: " + String(FFilling) + grid + u" takes more than the " +
+                       IntToStr(FLoadSizeLimit) + u" bytes a load may hold");
+}
+
+void TExGridTools::CheckCellsMade(const TLoadRows& Rows, const char16_t* Doing, bool KeepsRows) {
+    const char16_t* was = FFilling;
+    FFilling = Doing;
+    try {
+        CheckLoadRoom(Rows, KeepsRows, {0, 0}, {0, 0});
+    } catch (...) {
+        FFilling = was;
+        throw;
+    }
+    FFilling = was;
 }
 
 int TExGridTools::SaveColumn(int ACol) { return SaveHiddenCells ? ACol : FGrid.RealColIndex(ACol); }
@@ -473,8 +479,9 @@ int TExGridTools::LeftOutRightCols() {
     return SaveFixedCells || SaveFixedCols ? 0 : std::clamp(FGrid.FixedRightCols(), 0, FGrid.TotalColCount());
 }
 
-// Taken out of the store, so that neither the clear nor a count that moves
-// the ends leaves a copy at the old place. Only what the store holds is walked.
+// Taken out of the store whole, text and object (its colour, check box,
+// calculation), so that neither the clear nor a count that moves the ends
+// leaves a copy at the old place. Only what the store holds is walked.
 void TExGridTools::KeepFixedEnds() {
     FKeptEnds = TFixedEnds{};
     const int footers = LeftOutFooters(), right = LeftOutRightCols();
@@ -485,17 +492,20 @@ void TExGridTools::KeepFixedEnds() {
     const int upto = std::min(rows, store.RowExtent());
     for (int r = right > 0 ? 0 : rows - footers; r < upto; ++r) {
         const bool footer = r >= rows - footers;
-        const int width = std::min(store.TextExtent(r), cols);
+        const int width = std::min(store.CellExtent(r), cols);
         for (int c = footer ? 0 : cols - right; c < width; ++c) {
-            if (store.TextView(c, r).empty()) continue;
-            FKeptEnds.Texts.push_back({c, r, String(store.TextView(c, r))});
+            TObject* o = store.Object(c, r);
+            if (store.TextView(c, r).empty() && !o) continue;
+            FKeptEnds.Cells.push_back({c, r, String(store.TextView(c, r)), o});
             store.SetText(c, r, String());
+            store.SetObject(c, r, nullptr);
         }
     }
 }
 
-// Each end keeps its place from the grid's end; a text of a data row's
-// right fixed cell whose row is now a footer (or the like) has no place.
+// Each end keeps its place from the grid's end; a cell of a data row's
+// right fixed column whose row is now a footer (or the like) has no place,
+// and its properties go.
 void TExGridTools::PutBackFixedEnds() {
     if (!FKeptEnds.Pending) return;
     const TFixedEnds kept = std::move(FKeptEnds);
@@ -503,20 +513,32 @@ void TExGridTools::PutBackFixedEnds() {
     const int rows = FGrid.RowCount(), cols = FGrid.TotalColCount();
     const int dataRows = kept.Rows - kept.Footers, dataCols = kept.Cols - kept.RightCols;
     // The new ends hold the old ends alone: a data row that is a footer now
-    // keeps no label of its own.
+    // keeps no cell of its own.
     TGridCells& store = FGrid.Data();
     for (int r = kept.RightCols > 0 ? 0 : std::max(rows - kept.Footers, 0); r < std::min(rows, store.RowExtent()); ++r) {
         const bool footer = r >= rows - kept.Footers;
-        for (int c = footer ? 0 : std::max(cols - kept.RightCols, 0); c < std::min(store.TextExtent(r), cols); ++c)
+        const int first = footer ? 0 : std::max(cols - kept.RightCols, 0);
+        for (int c = first; c < std::min(store.TextExtent(r), cols); ++c)
             if (!store.TextView(c, r).empty()) store.SetText(c, r, String());
+        FGrid.FreeCellPropsRect(first, r, cols - 1, r);
     }
-    for (const TKeptText& t : kept.Texts) {
+    for (const TKeptCell& t : kept.Cells) {
         const bool footer = t.Row >= dataRows, right = t.Col >= dataCols;
         const int r = footer ? t.Row - kept.Rows + rows : t.Row;
         const int c = right ? t.Col - kept.Cols + cols : t.Col;
-        if (r < 0 || c < 0 || r >= rows || c >= cols) continue;
-        if ((!footer && r >= rows - kept.Footers) || (!right && c >= cols - kept.RightCols)) continue;
+        const bool placed = r >= 0 && c >= 0 && r < rows && c < cols && (footer || r < rows - kept.Footers) &&
+                            (right || c < cols - kept.RightCols);
+        if (!placed) {
+            TBaseGrid::FreeTakenObject(t.Object);
+            continue;
+        }
         store.SetText(c, r, t.Text);
+        if (!t.Object) continue;
+        if (auto* p = dynamic_cast<TCellProperties*>(t.Object)) {
+            p->SetOwnerCol(c);
+            p->SetOwnerRow(r);
+        }
+        store.SetObject(c, r, t.Object);
     }
 }
 
@@ -601,6 +623,31 @@ int TExGridTools::SavedColumnsEnd(int C0, int C1, int ARow, bool StoredOnly) {
         else hi = mid;
     }
     return lo;
+}
+
+bool TExGridTools::RowSavesEmpty(int ARow, bool StoredOnly) {
+    return StoredOnly && FGrid.Data().CellExtent(ARow) == 0;
+}
+
+int TExGridTools::EmptyRowsEnd(int ARow, int Last, bool StoredOnly) {
+    if (!StoredOnly) return ARow;
+    // Past the store's last row every row is without cells.
+    const int held = FGrid.Data().RowExtent();
+    int r = ARow;
+    while (r <= Last && r < held && RowSavesEmpty(r, true)) ++r;
+    return r >= held ? std::max(r, Last + 1) : r;
+}
+
+void TExGridTools::PutRepeated(TTextFileWriter& Out, std::u16string_view Line, long long Times) {
+    if (Line.empty() || Times <= 0) return;
+    // A block of whole lines near the writer's buffer, written as often as it fits.
+    constexpr std::size_t kBlock = 32768;
+    const long long perBlock = std::max<long long>(1, (long long)(kBlock / Line.size()));
+    String block;
+    block.reserve(std::size_t(std::min(perBlock, Times)) * Line.size());
+    for (long long i = 0; i < std::min(perBlock, Times); ++i) block += Line;
+    for (; Times >= perBlock; Times -= perBlock) Out.Write(block);
+    for (; Times > 0; --Times) Out.Write(Line);
 }
 
 void TExGridTools::SaveToFile(const String& FileName, bool Unicode) {
@@ -971,6 +1018,38 @@ Char TExGridTools::GuessDelimiter(const String& L1, const String& L2) {
     return d;
 }
 
+String TExGridTools::CSVField(String T, Char Delimiter) {
+    const Char d = Delimiter;
+    T = DoubleQuoteChars(T);
+    if (OemConvert) StringToOem(T);
+    bool quoted = false;
+    if (AlwaysQuotes || (T.find(d) == String::npos && T.find(u'"') != String::npos)) {
+        T = u"\"" + T + u"\"";
+        quoted = true;
+    }
+    if (T.empty()) {
+        if (JavaCSV) T = u"^";
+        else if (QuoteEmptyCells) T = u"\"\"";
+    }
+    // Unquoted, a LF would end the record and a leading blank would be
+    // stripped when the file is read back, as a CR or delimiter would
+    // split the text.
+    const bool blank = !T.empty() && T[0] == u' ';
+    if (T.find(d) != String::npos || T.find(CR) != String::npos || T.find(LF) != String::npos || blank) {
+        if (JavaCSV) {
+            CRLFToTilde(T);
+            // Unquoted, a delimiter inside the text would split the cell when
+            // read back, and a leading blank would go.
+            if (!quoted && (blank || T.find(d) != String::npos)) T = u"\"" + T + u"\"";
+        } else if (quoted) {
+            CRLFToLF(T);
+        } else {
+            QuoteMultiLine(T);
+        }
+    }
+    return T;
+}
+
 void TExGridTools::SaveToCSV(const String& FileName, bool Unicode) {
     const int h = SaveHiddenCells ? FGrid.NumHiddenColumns() : 0;
     const Char d = Delimiter ? Delimiter : u',';
@@ -985,9 +1064,29 @@ void TExGridTools::SaveToCSV(const String& FileName, bool Unicode) {
     out.Write(old);
     String().swap(old);
     const bool plain = !OemConvert && !AlwaysQuotes;
+    const bool storedOnly = FGrid.EmptyCellsSaveNothing();
+    // The record of a row without cells, the same for every such row.
+    String emptyRecord;
+    if (storedOnly) {
+        const String field = CSVField(String(), d);
+        for (int c = c0; c <= c1; ++c) {
+            if (c > c0) emptyRecord += d;
+            emptyRecord += field;
+        }
+        emptyRecord += CRLF;
+    }
     FGrid.ExportNotification(0, r0);
     int last = -1;
     for (int r = r0; r <= r1; ++r) {
+        if (const int upto = EmptyRowsEnd(r, r1, storedOnly); upto > r) {
+            for (int e = r; e < upto; ++e) {
+                FGrid.ExportNotification(5, e);
+                if (OnFileProgress) FileProgress(Percent(e, std::max(1, FGrid.RowCount() - 1)), last);
+            }
+            PutRepeated(out, emptyRecord, upto - r);
+            r = upto - 1;
+            continue;
+        }
         FGrid.ExportNotification(5, r);
         for (int c = c0; c <= c1; ++c) {
             const int col = SaveColumn(c);
@@ -1005,35 +1104,8 @@ void TExGridTools::SaveToCSV(const String& FileName, bool Unicode) {
                 out.Write(t);
                 continue;
             }
-            t = DoubleQuoteChars(t);
-            if (OemConvert) StringToOem(t);
-            bool quoted = false;
-            if (AlwaysQuotes || (t.find(d) == String::npos && t.find(u'"') != String::npos)) {
-                t = u"\"" + t + u"\"";
-                quoted = true;
-            }
-            if (t.empty()) {
-                if (JavaCSV) t = u"^";
-                else if (QuoteEmptyCells) t = u"\"\"";
-            }
-            // Unquoted, a LF would end the record and a leading blank would be
-            // stripped when the file is read back, as a CR or delimiter would
-            // split the text.
-            const bool blank = !t.empty() && t[0] == u' ';
-            if (t.find(d) != String::npos || t.find(CR) != String::npos || t.find(LF) != String::npos || blank) {
-                if (JavaCSV) {
-                    CRLFToTilde(t);
-                    // Unquoted, a delimiter inside the text would split the cell when
-                    // read back, and a leading blank would go.
-                    if (!quoted && (blank || t.find(d) != String::npos)) t = u"\"" + t + u"\"";
-                } else if (quoted) {
-                    CRLFToLF(t);
-                } else {
-                    QuoteMultiLine(t);
-                }
-            }
             if (c > c0) out.Write(d);
-            out.Write(t);
+            out.Write(CSVField(std::move(t), d));
         }
         out.Write(CRLF);
         if (OnFileProgress) FileProgress(Percent(r, std::max(1, FGrid.RowCount() - 1)), last);
@@ -1212,7 +1284,10 @@ void TExGridTools::ReadCSVText(const String& Text, int MaxRows, bool Insert) {
 
 int TExGridTools::LongestLine(int ACol) {
     int longest = 0;
-    for (int r = 0; r < FGrid.RowCount(); ++r) {
+    // A row the store holds no text for has no line in the column.
+    const int held = std::min(FGrid.RowCount(), FGrid.Data().RowExtent());
+    for (int r = 0; r < held; ++r) {
+        if (FGrid.Data().TextExtent(r) <= ACol) continue;
         // Each line up to a CR, its LFs not counted; looked at in place.
         const std::u16string_view s = FGrid.GridCellView(ACol, r);
         for (std::size_t from = 0;;) {
@@ -1389,8 +1464,20 @@ void TExGridTools::WriteASCII(const String& FileName, bool Unicode, bool Append)
     String().swap(old);
     std::vector<int> widths;
     for (int c = s0; c <= c1; ++c) widths.push_back(LongestLine(SaveColumn(c)));
+    // An empty cell takes its width and a blank, however it is aligned.
+    long long blanks = 0;
+    for (int w : widths) blanks += w + 1;
+    // A line past the limit is left to the walk, which refuses it as it goes out.
+    const bool storedOnly = FGrid.EmptyCellsSaveNothing() && blanks < FSaveSizeLimit;
+    const String emptyLine = storedOnly ? String(std::size_t(blanks), u' ') + CRLF : String();
     FGrid.ExportNotification(0, f0);
     for (int r = f0; r < FGrid.RowCount(); ++r) {
+        if (const int upto = EmptyRowsEnd(r, FGrid.RowCount() - 1, storedOnly); upto > r) {
+            for (int e = r; e < upto; ++e) FGrid.ExportNotification(5, e);
+            PutRepeated(out, emptyLine, upto - r);
+            r = upto - 1;
+            continue;
+        }
         FGrid.ExportNotification(5, r);
         String first;
         std::vector<String> more;

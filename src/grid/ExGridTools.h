@@ -579,12 +579,17 @@ public:
     long long BinSaveBytes(const TGridRect& R);
     // The binary cell stream of R into Out, held to the limit as it grows.
     void WriteBinRect(const TGridRect& R, TStream& Out);
-    // Every cell's image written through its class table, as the images with
-    // properties are: the model the put-together images are checked against.
-    static void SetCellImagesByTableForTest(bool ByTable);
+    // This grid writes every cell's image through its class table, as the
+    // images with properties are: the model the put-together images are
+    // checked against. A setting of this grid alone, so that tests running
+    // side by side never see another's.
+    void SetCellImagesByTableForTest(bool ByTable) { FCellImagesByTable = ByTable; }
     static long long SumOfSteps(long long Lo, long long Hi, const std::function<long long(long long)>& Size);
-    // Lowers the limit (0: back to SaveSizeLimit), so that a test can write at it.
-    static void SetSaveSizeLimitForTest(long long Bytes);
+    // Lowers this grid's limit (0: back to SaveSizeLimit), so that a test can
+    // write at it; other grids keep theirs.
+    void SetSaveSizeLimitForTest(long long Bytes) { FSaveSizeLimit = Bytes > 0 ? Bytes : SaveSizeLimit; }
+    void SetLoadSizeLimitForTest(long long Bytes) { FLoadSizeLimit = Bytes > 0 ? Bytes : LoadSizeLimit; }
+    long long SaveLimit() const { return FSaveSizeLimit; }
     // Every writer counts what it writes, texts and all, and refuses a save
     // whose bytes pass the limit before its file (or stream, or text) takes
     // any: a text file's writer as its pieces go out, the others as they
@@ -604,6 +609,11 @@ public:
         const bool FWas;
     };
     bool FCopying = false;
+    long long FSaveSizeLimit = SaveSizeLimit;
+    long long FLoadSizeLimit = LoadSizeLimit;
+    // What a refusal past the load limit says the grid was doing.
+    const char16_t* FFilling = u"loading ";
+    bool FCellImagesByTable = false;
 
     // The most a load may make the cell store hold. The store keeps each
     // row as wide as its last cell, so a few bytes naming a far cell cost a
@@ -662,6 +672,14 @@ public:
     struct TInsertedRows {
         long long First, Count;
     };
+    // The cells Rows names, written into the grid as it is (running
+    // numbers), or given properties of their own (a merged area, a node's
+    // levels): held to what a load may hold, as a paste of them is, and
+    // refused (EExGridError) before the grid changes, the refusal saying
+    // what the grid was Doing. With KeepsRows the rows the store holds
+    // are counted too; without, the cells alone, as where a load makes
+    // thousands of them (merged areas) a walk of the store each would not do.
+    void CheckCellsMade(const TLoadRows& Rows, const char16_t* Doing, bool KeepsRows);
     // KeepsRows: the load leaves the rows the store holds now in place.
     void CheckLoadSize(const TLoadRows& Rows, bool KeepsRows, TInsertedRows Inserted = {0, 0});
     // The counts a load gives the grid from what its head declares.
@@ -777,9 +795,9 @@ public:
     // The query's fields as columns from the first normal column, their
     // names in the last fixed row.
     void LoadFromMDBSQL(const String& FileName, const String& SQL);
-    // Sets the query's time limit (0: back to the database's own), so that a
-    // test of another limit keeps this one out of its way.
-    static void SetQueryTimeLimitForTest(int Milliseconds);
+    // Sets this grid's query time limit (0: back to the database's own), so
+    // that a test of another limit keeps this one out of its way.
+    void SetQueryTimeLimitForTest(int Milliseconds) { FQueryTimeLimit = Milliseconds; }
     void LoadFromMDBTable(const String& FileName, const String& Table) {
         LoadFromMDBSQL(FileName, u"SELECT * FROM " + Table);
     }
@@ -867,6 +885,22 @@ public:
     TClipboardAfterPasteCellEvent OnClipboardAfterPasteWideCell;
 
 private:
+    int FQueryTimeLimit = 0;
+    // Where empty cells save nothing (StoredOnly, EmptyCellsSaveNothing), a
+    // row the store holds nothing for saves as every other such row does: a
+    // writer makes that row's text once and repeats it over each run of
+    // them, so that a grid of millions of rows without cells writes at the
+    // speed of its bytes instead of looking at each cell.
+    bool RowSavesEmpty(int ARow, bool StoredOnly);
+    // One past the last row from ARow up to Last that saves empty (ARow
+    // when that row does not).
+    int EmptyRowsEnd(int ARow, int Last, bool StoredOnly);
+    // Line, Times times over, in blocks of the writer's size.
+    static void PutRepeated(TTextFileWriter& Out, std::u16string_view Line, long long Times);
+    // Row r's fields of R for the clipboard's text, appended to Text.
+    void CopyRowText(const TGridRect& R, int r, bool SkipCols, String& Text);
+    // The text a CSV field carries for a cell's saved text T.
+    String CSVField(String T, Char Delimiter);
     // One past the last of the saved columns C0 to C1 that row ARow may
     // save a text for (with StoredOnly, the last its store holds).
     int SavedColumnsEnd(int C0, int C1, int ARow, bool StoredOnly);
@@ -951,20 +985,22 @@ private:
     // file of it holds them, so a load keeps them at the grid's ends.
     int LeftOutFooters();
     int LeftOutRightCols();
-    // A load of the grid's own formats takes those texts out before the
-    // counts change (and before ClearReplacedTexts) and puts them back at
-    // the new ends once the counts are the file's, however the load ends.
+    // A load of the grid's own formats takes those cells out whole (text
+    // and properties) before the counts change (and before
+    // ClearReplacedTexts) and puts them back at the new ends once the
+    // counts are the file's, however the load ends.
     void KeepFixedEnds();
     void PutBackFixedEnds();
-    struct TKeptText {
+    struct TKeptCell {
         int Col, Row;
         String Text;
+        TObject* Object;  // owned while kept
     };
     struct TFixedEnds {
         bool Pending = false;
         int Rows = 0, Cols = 0;  // the counts (real columns) they were taken at
         int Footers = 0, RightCols = 0;
-        std::vector<TKeptText> Texts;
+        std::vector<TKeptCell> Cells;
     } FKeptEnds;
     // Held while a load writes the rows from First on (up to Upto, -1: the
     // grid's last): a load that stops part way, at a bad line or a refusing

@@ -134,6 +134,32 @@ TEST(DataTransfer, DataObjectsAnswerTheClassicCalls) {
     EXPECT_EQ(GlobalAlloc(GHND, std::size_t(300) * 1024 * 1024), nullptr);
 }
 
+// Each text block ends with its zero: two bytes wide, one narrow; what
+// the narrow code page lacks is one '?', a pair of surrogates too.
+TEST(DataTransfer, TextBlocksEndWithTheirZero) {
+    struct Case {
+        String text;
+        ByteString wide, narrow;
+    };
+    const Case cases[] = {
+        {u"", ByteString(2, '\0'), ByteString(1, '\0')},
+        {u"a\tb\r\n", ByteString("a\0\t\0b\0\r\0\n\0\0\0", 12), ByteString("a\tb\r\n\0", 6)},
+        {u"\u00E9\u20AC\u0416", ByteString("\xE9\0\xAC\x20\x16\x04\0\0", 8), ByteString("\xE9\x80?\0", 4)},
+        {u"x\U0001F600", ByteString("x\0\x3D\xD8\x00\xDE\0\0", 8), ByteString("x?\0", 3)},
+        {String(17, u'z'), [] {
+             ByteString b;
+             for (int i = 0; i < 17; ++i) b += ByteString("z\0", 2);
+             return b + ByteString(2, '\0');
+         }(), ByteString(17, 'z') + ByteString(1, '\0')},
+    };
+    for (const Case& c : cases) {
+        auto data = std::make_shared<TDataObject>();
+        data->SetText(c.text);
+        EXPECT_EQ(BytesOf(*data, CF_UNICODETEXT), c.wide);
+        EXPECT_EQ(BytesOf(*data, CF_TEXT), c.narrow);
+    }
+}
+
 TEST(DataTransfer, DroppedFileListsHaveTheClassicLayout) {
     const ByteString block = MakeDropFiles({u"/tmp/a.csv", u"/tmp/\u00FC.txt"});
     const ByteString expected = ByteString("\x14\0\0\0" "\0\0\0\0" "\0\0\0\0" "\0\0\0\0" "\x01\0\0\0", 20) +

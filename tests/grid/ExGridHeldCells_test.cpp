@@ -694,3 +694,359 @@ TEST(ExGridHeldCells, ARowOfTheWidestGridHiddenAndShownKeepsItsCells) {
     EXPECT_EQ(g.GetGridCell(5, 2), u"z");
     EXPECT_EQ(g.Data().CellExtent(1), GridExtentLimit);
 }
+
+namespace {
+
+// A writer of the grid's text formats that repeats the text of a row
+// without cells: each writes into a temporary folder or gives its text.
+struct TRowWriter {
+    const char* Name;
+    std::function<ByteString(TExStringGrid&, const TempDir&)> Write;
+};
+
+ByteString WrittenFile(const TempDir& T, const std::function<void(const String&)>& Save) {
+    const String f = LoadDoorFile(T, "out.txt");
+    Save(f);
+    return ReadFileBytes(f);
+}
+
+TGridRect SaveRangeOf(TExStringGrid& G) {
+    TExGridTools& t = G.Tools();
+    return TGridRect{t.SaveStartCol(), t.SaveStartRow(), t.SaveEndCol(), t.SaveEndRow()};
+}
+
+std::vector<TRowWriter> RowWriters() {
+    using G = TExStringGrid;
+    const auto csv = [](const char* Name, std::function<void(TExGridTools&)> Options) {
+        return TRowWriter{Name, [Options](G& g, const TempDir& t) {
+                              Options(g.Tools());
+                              return WrittenFile(t, [&](const String& f) { g.Tools().SaveToCSV(f); });
+                          }};
+    };
+    TStringList* none = nullptr;
+    return {
+        csv("CSV", [](TExGridTools&) {}),
+        csv("CSV, Java style", [](TExGridTools& t) { t.JavaCSV = true; }),
+        csv("CSV, empty cells unquoted", [](TExGridTools& t) { t.QuoteEmptyCells = false; }),
+        csv("CSV, always quoted, ';'", [](TExGridTools& t) {
+            t.AlwaysQuotes = true;
+            t.Delimiter = u';';
+        }),
+        {"CSV appended", [](G& g, const TempDir& t) {
+             t.write("out.txt", "before\r\n");
+             return WrittenFile(t, [&](const String& f) { g.Tools().AppendToCSV(f); });
+         }},
+        {"ASCII", [](G& g, const TempDir& t) { return WrittenFile(t, [&](const String& f) { g.Tools().SaveToASCII(f); }); }},
+        {"ASCII, multi-line, UTF-16", [](G& g, const TempDir& t) {
+             g.Tools().Multilinecells = true;
+             return WrittenFile(t, [&](const String& f) { g.Tools().SaveToASCII(f, true); });
+         }},
+        {"XML", [none](G& g, const TempDir& t) {
+             return WrittenFile(t, [&](const String& f) { g.Tools().SaveToXML(f, u"LIST", u"REC", none, true); });
+         }},
+        {"XML, empty cells left out", [none](G& g, const TempDir& t) {
+             return WrittenFile(t, [&](const String& f) { g.Tools().SaveToXML(f, u"LIST", u"REC", none, false); });
+         }},
+        {"XML, named fields, UTF-8", [](G& g, const TempDir& t) {
+             g.Tools().XMLEncoding = u"UTF-8";
+             TStringList names;
+             names.Add(u"first");
+             names.Add(u"second");
+             return WrittenFile(t, [&](const String& f) { g.Tools().SaveToXML(f, u"LIST", u"REC", &names, true); });
+         }},
+        {"copied text of the save range", [](G& g, const TempDir&) {
+             return StringToUtf16LE(g.Tools().GetRectAsText(SaveRangeOf(g), false));
+         }},
+        {"copied text of one column", [](G& g, const TempDir&) {
+             const int last = g.ColCount() - 1;
+             return StringToUtf16LE(g.Tools().GetRectAsText(TGridRect{last, 0, last, g.RowCount() - 1}, false));
+         }},
+        {"copied text of the selected columns", [](G& g, const TempDir&) {
+             g.MouseActions().SetDisjunctColSelect(true);
+             g.SetColSelect(g.ColCount() - 1, true);
+             return StringToUtf16LE(g.Tools().GetRectAsText(SaveRangeOf(g), true));
+         }},
+    };
+}
+
+}  // namespace
+
+// Every text writer passes the rows that hold no cell by the text such a
+// row gives, written once and repeated; the model is the same writer
+// looking at every cell (an OnSaveCell that changes nothing makes it look),
+// over generated grids: empty rows between held ones and after them, fixed
+// rows and footers, check boxes on empty cells, a merged area, hidden
+// columns, a hidden row and a filter.
+TEST(ExGridHeldCells, TheTextWritersByTheRowsWithoutCellsWriteWhatTheCellByCellWalkWrites) {
+    std::mt19937 rnd(11);
+    TempDir t;
+    for (const TRowWriter& w : RowWriters())
+        for (int round = 0; round < 30; ++round) {
+            SCOPED_TRACE(std::string(w.Name) + ", round " + std::to_string(round));
+            TExStringGrid g(nullptr);
+            RandomGrid(g, rnd);
+            // Rows far below the cells, some of them a tail without any.
+            if (round % 3 == 0) g.SetRowCount(g.RowCount() + 40);
+            if (round % 4 == 1) g.HideRow(g.FixedRows() + int(rnd() % unsigned(g.RowCount() - g.FixedRows())));
+            if (round % 5 == 2) {
+                g.Filter().GetColFilter(g.ColCount() - 1)->SetCondition(u"a*");
+                g.SetFilterActive(true);
+            }
+            const ByteString byRows = w.Write(g, t);
+            g.OnSaveCell = [](TObject*, int, int, String&) {};
+            EXPECT_EQ(byRows, w.Write(g, t));
+        }
+}
+
+// Sizing the rows measures one row without cells for all of them, wherever
+// they lie among the rows that hold cells; the model is the walk that
+// measures each row (a colour hook, which may give any row another font,
+// makes it). Generated grids as above, by lines and by content (word wrap),
+// growing only or not, with padding, from the fixed rows or not, some rows
+// already of their own heights, the current row anywhere.
+TEST(ExGridHeldCells, SizingTheRowsByTheRowsWithoutCellsGivesTheHeightsOfTheRowByRowWalk) {
+    for (int round = 0; round < 240; ++round) {
+        SCOPED_TRACE(round);
+        const bool wrap = round % 2 == 0, growOnly = round % 3 == 0, fixedToo = round % 5 < 2;
+        const int padding = round % 7 == 0 ? 3 : 0;
+        std::vector<int> heights[2];
+        for (int model = 0; model < 2; ++model) {
+            std::mt19937 rnd(1000 + round);  // the same grid for both
+            TExStringGrid g(nullptr);
+            RandomGrid(g, rnd);
+            if (round % 4 == 0) g.SetRowCount(g.RowCount() + 30);
+            g.Tools().Multilinecells = round % 6 < 3;
+            if (round % 5 == 0) g.SetCells(1, g.RowCount() / 2, u"two\r\nlines");
+            for (int k = 0; k < 3; ++k) g.SetRowHeights(int(rnd() % unsigned(g.RowCount())), 5 + int(rnd() % 60));
+            g.SetRow(std::max(g.FixedRows(), int(rnd() % unsigned(g.RowCount()))));
+            g.SetWordWrap(wrap);
+            g.SetSizeGrowOnly(growOnly);
+            if (model == 1) g.OnGetCellColor = [](TObject*, int, int, TGridDrawState, TBrush&, TFont&) {};
+            g.AutoSizeRows(fixedToo, padding);
+            for (int r = 0; r < g.RowCount(); ++r) heights[model].push_back(g.RowHeights(r));
+        }
+        EXPECT_EQ(heights[0], heights[1]);
+    }
+}
+
+namespace {
+
+// 8 columns by 2^20 rows holding "b", "a", "a", "c" in its corners (the
+// shape of a file of a few bytes, at a size a test writes quickly).
+void TallCorners(TExStringGrid& G) {
+    constexpr int rows = 1 << 20;
+    LoadOwnText(G, OwnText(8, rows, {{0, 0, u"b"}, {7, 0, u"a"}, {0, rows - 1, u"a"}, {7, rows - 1, u"c"}}));
+}
+
+// The text of the tall grid: Row of the first and last columns' texts for
+// every row (empty texts between the corners).
+std::string TallText(const std::function<std::string(const std::string&, const std::string&)>& Row) {
+    constexpr int rows = 1 << 20;
+    const std::string empty = Row("", "");
+    std::string text = Row("b", "a");
+    text.reserve(empty.size() * rows);
+    for (int r = 1; r < rows - 1; ++r) text += empty;
+    return text + Row("a", "c");
+}
+
+// 8 fields, Empty for an empty one, joined by Between, ended by CR LF.
+std::string Fields(const std::string& First, const std::string& Last, const std::string& Empty,
+                   const std::string& Between) {
+    std::string s = First.empty() ? Empty : First;
+    for (int c = 1; c < 7; ++c) s += Between + Empty;
+    return s + Between + (Last.empty() ? Empty : Last) + "\r\n";
+}
+
+}  // namespace
+
+// The writers of a grid of a few cells and a million rows write every row,
+// as the format asks, with the texts of its cells where they stand.
+TEST(ExGridHeldCells, TheTextWritersOfATallGridWriteEveryRowAndItsCells) {
+    TExStringGrid g(nullptr);
+    TallCorners(g);
+    ASSERT_EQ(g.RowCount(), 1 << 20);
+    TempDir t;
+    const String csv = LoadDoorFile(t, "g.csv");
+    g.Tools().SaveToCSV(csv);
+    EXPECT_TRUE(ReadFileBytes(csv) ==
+                TallText([](const std::string& F, const std::string& L) { return Fields(F, L, "\"\"", ","); }));
+    const String text = g.Tools().GetRectAsText(TGridRect{0, 0, 7, g.RowCount() - 1}, false);
+    EXPECT_TRUE(StringToUtf8(text) ==
+                TallText([](const std::string& F, const std::string& L) { return Fields(F, L, "", "\t"); }));
+    // Each column as wide as its longest line and a blank: the corner
+    // columns 1 + 1 (their texts are one character), the six between 0 + 1.
+    const String ascii = LoadDoorFile(t, "g.txt");
+    g.Tools().SaveToASCII(ascii);
+    EXPECT_TRUE(ReadFileBytes(ascii) == TallText([](const std::string& F, const std::string& L) {
+                    return (F.empty() ? " " : F) + " " + std::string(6, ' ') + (L.empty() ? " " : L) + " \r\n";
+                }));
+}
+
+namespace {
+
+// A grid that counts the copies it starts making (the notification a
+// copy's text begins with).
+class TCopyCountingGrid : public TExStringGrid {
+public:
+    TCopyCountingGrid() : TExStringGrid(nullptr) {}
+    int Started = 0;
+    void ExportNotification(int AState, int ARow) override {
+        if (AState == 0) ++Started;
+        TExStringGrid::ExportNotification(AState, ARow);
+    }
+};
+
+}  // namespace
+
+// A copy that carries the grid's own cells, which the tallest grid's 134
+// million cells take past what a copy may hold, is refused before its text
+// is made, by the copy of the whole grid and of everything selected alike.
+// The text used to be made first (over 20 s) and the copy refused after.
+TEST(ExGridHeldCells, ACopyOfTheTallestGridsOwnCellsIsRefusedBeforeItsTextIsMade) {
+    constexpr int rows = GridExtentLimit;
+    const String refusal = u"Grid too large for operation: copying 8 columns by " + IntToStr(rows) +
+                           u" rows takes more than the " + IntToStr(1LL << 31) + u" bytes a copy may hold";
+    const std::pair<const char*, std::function<void(TExStringGrid&)>> doors[] = {
+        {"the whole grid", [](TExStringGrid& g) { g.Tools().CopyToClipBoard(); }},
+        {"everything selected", [](TExStringGrid& g) {
+             g.SetSelection(TGridRect{0, 0, g.ColCount() - 1, g.RowCount() - 1});
+             g.Tools().CopySelectionToClipboard();
+         }},
+    };
+    for (const auto& [name, copy] : doors) {
+        SCOPED_TRACE(name);
+        TCopyCountingGrid g;
+        LoadOwnText(g, OwnText(8, rows, {{0, 0, u"b"}, {7, rows - 1, u"c"}}));
+        g.Navigation().SetAllowFmtClipboard(true);
+        String message;
+        try {
+            copy(g);
+        } catch (const EExGridError& e) {
+            message = e.Message();
+        }
+        EXPECT_EQ(message, refusal);
+        EXPECT_EQ(g.Started, 0);
+    }
+}
+
+// Running numbers write a cell into every row (or column) they number: in
+// the tallest grid that is more than a load of the same cells may hold,
+// and it is refused before the first number, naming the counts; to the
+// last byte a load may hold they are written.
+TEST(ExGridHeldCells, RunningNumbersPastWhatALoadMayHoldAreRefusedBeforeTheFirst) {
+    constexpr long long row = TExGridTools::LoadRowBytes, slot = TExGridTools::LoadSlotBytes;
+    // Column 2 of rows 1 to 10: ten rows of three slots. Row 0 of columns 1
+    // to 10: one row of eleven.
+    const long long colBytes = 10 * row + 30 * slot, rowBytes = row + 11 * slot;
+    const String over = u" takes more than the ";
+    const struct {
+        const char* Name;
+        bool ByRow;
+        long long Limit;
+        const char16_t* Refusal;  // nullptr: numbered
+    } cases[] = {
+        {"a column, to the last byte", false, colBytes, nullptr},
+        {"a column, one byte short", false, colBytes - 1,
+         u"Grid too large for operation: numbering 10 rows as wide as their last cells (30 cells, 3 in the widest row)"},
+        {"a row, to the last byte", true, rowBytes, nullptr},
+        {"a row, one byte short", true, rowBytes - 1,
+         u"Grid too large for operation: numbering 1 rows as wide as their last cells (11 cells, 11 in the widest row)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TExStringGrid g(nullptr);
+        g.SetColCount(11);
+        g.SetRowCount(11);
+        g.SetFixedCols(1);
+        g.SetFixedRows(1);
+        g.Tools().SetLoadSizeLimitForTest(c.Limit);
+        String message;
+        try {
+            c.ByRow ? g.AutoNumberRow(0) : g.AutoNumberCol(2);
+        } catch (const EExGridError& e) {
+            message = e.Message();
+        }
+        g.Tools().SetLoadSizeLimitForTest(0);
+        if (!c.Refusal) {
+            EXPECT_EQ(message, u"");
+            for (int i = 1; i <= 10; ++i) EXPECT_EQ(c.ByRow ? g.Cells(i, 0) : g.Cells(2, i), IntToStr(i));
+        } else {
+            EXPECT_EQ(message, String(c.Refusal) + over + IntToStr(c.Limit) + u" bytes a load may hold");
+            for (int i = 1; i <= 10; ++i) EXPECT_EQ(c.ByRow ? g.Cells(i, 0) : g.Cells(2, i), u"");
+        }
+    }
+
+    // 20 bytes declaring 8 x 2^24, with cells in the corners: rows 1 to the
+    // last numbered in column 0, the two corner rows already eight wide.
+    constexpr int rows = GridExtentLimit;
+    TExStringGrid g(nullptr);
+    LoadOwnText(g, OwnText(8, rows, {{0, 0, u"b"}, {7, 0, u"a"}, {0, rows - 1, u"a"}, {7, rows - 1, u"c"}}));
+    g.SetFixedRows(1);
+    String message;
+    try {
+        g.AutoNumberCol(0);
+    } catch (const EExGridError& e) {
+        message = e.Message();
+    }
+    EXPECT_EQ(message, u"Grid too large for operation: numbering " + IntToStr(rows - 1) +
+                           u" rows as wide as their last cells (" + IntToStr(16 + (rows - 2LL)) +
+                           u" cells, 8 in the widest row)" + over + IntToStr(1LL << 31) + u" bytes a load may hold");
+    EXPECT_EQ(g.Cells(0, 1), u"");
+    EXPECT_EQ(g.Cells(0, rows - 1), u"a");
+}
+
+// A merged area keeps every cell's place in it, and a node every spanned
+// row's level, in properties of their own: past what a load may hold they
+// are refused before the grid changes, naming the counts; to the last
+// byte they are made.
+TEST(ExGridHeldCells, AreasAndNodesPastWhatALoadMayHoldAreRefusedBeforeTheGridChanges) {
+    constexpr long long row = TExGridTools::LoadRowBytes, slot = TExGridTools::LoadSlotBytes;
+    constexpr int rows = GridExtentLimit;
+    const String over = u" takes more than the ", held = u" bytes a load may hold";
+    const struct {
+        const char* Name;
+        bool Node;
+        int Rows;         // the grid's, 8 columns
+        long long Limit;  // 0: the program's own
+        String Refusal;   // empty: made
+    } cases[] = {
+        // Columns 1 and 2 of rows 1 to 10: ten rows three slots wide.
+        {"an area, to the last byte", false, 11, 10 * row + 30 * slot, u""},
+        {"an area, one byte short", false, 11, 10 * row + 30 * slot - 1,
+         u"Grid too large for operation: merging 10 rows as wide as their last cells (30 cells, 3 in the widest row)" +
+             over + IntToStr(10 * row + 30 * slot - 1) + held},
+        // The levels of rows 1 to 10, in column 0.
+        {"a node, to the last byte", true, 11, 10 * row + 10 * slot, u""},
+        {"a node, one byte short", true, 11, 10 * row + 10 * slot - 1,
+         u"Grid too large for operation: making a node of 10 rows as wide as their last cells (10 cells, 1 in the "
+         u"widest row)" + over + IntToStr(10 * row + 10 * slot - 1) + held},
+        {"an area down the tallest grid", false, rows, 0,
+         u"Grid too large for operation: merging " + IntToStr(rows - 1) + u" rows as wide as their last cells (" +
+             IntToStr(3LL * (rows - 1)) + u" cells, 3 in the widest row)" + over + IntToStr(1LL << 31) + held},
+        {"a node over the tallest grid", true, rows, 0,
+         u"Grid too large for operation: making a node of " + IntToStr(rows - 1) +
+             u" rows as wide as their last cells (" + IntToStr(rows - 1) + u" cells, 1 in the widest row)" + over +
+             IntToStr(1LL << 31) + held},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TExStringGrid g(nullptr);
+        // A few bytes declaring the grid, its cells in two corners.
+        LoadOwnText(g, OwnText(8, c.Rows, {{0, 0, u"b"}, {7, c.Rows - 1, u"c"}}));
+        g.SetCells(1, 1, u"m");
+        g.Tools().SetLoadSizeLimitForTest(c.Limit);
+        String message;
+        try {
+            c.Node ? g.Tools().AddNode(1, c.Rows - 1) : g.MergeCells(1, 1, 2, c.Rows - 1);
+        } catch (const EExGridError& e) {
+            message = e.Message();
+        }
+        g.Tools().SetLoadSizeLimitForTest(0);
+        EXPECT_EQ(message, c.Refusal);
+        const bool made = c.Refusal.empty();
+        if (c.Node)
+            EXPECT_EQ(g.Tools().IsNode(1), made);
+        else
+            EXPECT_EQ(g.GetCellEx(2, 5), made ? u"m" : u"");
+    }
+}

@@ -580,3 +580,56 @@ TEST(ExGridReplacingLoads, AWorkbookReadBackKeepsTheFootersAndRightFixedColumns)
                         EXPECT_EQ(a.GetGridCell(c, r), Place(u"a", c, r)) << "at " << c << "," << r;
             }
 }
+
+// A load that leaves the footer out moves the grid's footer cells whole to
+// its new last row: the colour and the check box go with the text, into a
+// shorter grid and a longer one, and no data row keeps either; a right
+// fixed column's colour stays on its row. The load used to move the texts
+// only, leaving the colour and the box on a data row (or dropping them with
+// the rows the grid lost).
+TEST(ExGridReplacingLoads, TheFootersCellsMoveWholeInEveryOwnFormat) {
+    std::vector<TOwnFormat> formats = EveryOwnFormat();
+    formats.push_back({"fixed width", [](TExStringGrid& f, TExStringGrid& t, const TempDir& d) {
+                           TIntList widths(0, 0);
+                           f.Tools().SaveToFixed(P(d, "g.fix"), widths);
+                           TIntList positions(0, 0);
+                           positions.Add(1);
+                           for (int i = 0; i < widths.Count(); ++i)
+                               positions.Add(positions.GetInteger(i) + widths.GetInteger(i));
+                           t.Tools().LoadFromFixed(P(d, "g.fix"), positions, -1, true);
+                       }});
+    formats.push_back({"workbook", [](TExStringGrid& f, TExStringGrid& t, const TempDir& d) {
+                           f.Tools().SaveToXLS(P(d, "g.xlsx"), true);
+                           t.Tools().LoadFromXLS(P(d, "g.xlsx"));
+                       }});
+    constexpr TColor kFooterColour = clRed, kRightColour = clBlue;
+    TempDir d;
+    for (const TOwnFormat& f : formats)
+        for (const int intoRows : {1, 5}) {
+            SCOPED_TRACE(std::string(f.Name) + ", into a grid of " + std::to_string(intoRows) + " data rows");
+            const TEndsShape from{3, 1, 1}, into{intoRows, 1, 1};
+            TExStringGrid a(nullptr), b(nullptr);
+            FillEnds(a, from, u"a");
+            FillEnds(b, into, u"b");
+            const int oldFooter = into.Rows() - 1, right = into.Cols() - 1;
+            b.SetColors(1, oldFooter, kFooterColour);
+            b.AddCheckBox(2, oldFooter, true);
+            b.SetColors(right, 1, kRightColour);
+            for (TExStringGrid* g : {&a, &b}) g->Tools().SaveFixedCells = false;
+
+            f.RoundTrip(a, b, d);
+
+            const int footer = b.RowCount() - 1;
+            ASSERT_GT(footer, 1);
+            EXPECT_EQ(b.GetGridCell(1, footer), Place(u"b", 1, oldFooter));
+            EXPECT_EQ(b.Colors(1, footer), kFooterColour);
+            bool state = false;
+            EXPECT_TRUE(b.GetCheckBoxState(2, footer, state));
+            EXPECT_TRUE(state);
+            EXPECT_EQ(b.Colors(b.TotalColCount() - 1, 1), kRightColour);
+            for (int r = 1; r < footer; ++r) {
+                EXPECT_FALSE(b.CellPropsAssigned(1, r)) << "row " << r;
+                EXPECT_FALSE(b.HasCheckBox(2, r)) << "row " << r;
+            }
+        }
+}

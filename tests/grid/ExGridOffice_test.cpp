@@ -597,10 +597,7 @@ TEST(ExGridOffice, ADatabaseTableWithoutEndLeavesTheGridAsItWas) {
     TExStringGrid g(nullptr);
     FillSample(g);
     const auto before = CellsOf(g);
-    struct TNoTimeLimit {
-        TNoTimeLimit() { TExGridTools::SetQueryTimeLimitForTest(INT_MAX); }
-        ~TNoTimeLimit() { TExGridTools::SetQueryTimeLimitForTest(0); }
-    } noTimeLimit;
+    g.Tools().SetQueryTimeLimitForTest(INT_MAX);
     for (const char16_t* table : {u"endless", u"blob"}) {
         EXPECT_EQ(MessageOf([&] { g.Tools().LoadFromMDBTable(P(t, "views.db"), table); }),
                   u"EExGridError: The query was stopped: its result comes to more than 256 MiB");

@@ -8,6 +8,7 @@
 #include "framework/SysUtils.h"
 
 #include "support/TempDir.h"
+#include "GridTestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,9 @@ namespace {
 String P(const TempDir& t, const std::string& name) { return Utf8ToString(t.file(name)); }
 
 struct TSaveLimit {
-    explicit TSaveLimit(long long Bytes) { TExGridTools::SetSaveSizeLimitForTest(Bytes); }
-    ~TSaveLimit() { TExGridTools::SetSaveSizeLimitForTest(0); }
+    TSaveLimit(TExStringGrid& Grid, long long Bytes) : G(Grid) { G.Tools().SetSaveSizeLimitForTest(Bytes); }
+    ~TSaveLimit() { G.Tools().SetSaveSizeLimitForTest(0); }
+    TExStringGrid& G;
 };
 
 String SaveMessage(const std::function<void()>& F) {
@@ -247,7 +249,7 @@ TEST(ExGridSaveLimit, EveryWriterIsHeldToItsBytesTextsIncludedToTheByte) {
         FillSample(g);
         const long long expected = d.Expected(g);
         {
-            const TSaveLimit limit(expected);
+            const TSaveLimit limit(g, expected);
             if (d.File) t.write(d.File, "old");
             long long written = 0;
             EXPECT_EQ(SaveMessage([&] { written = d.Save(g, d.File ? P(t, d.File) : String()); }), u"saved");
@@ -255,7 +257,7 @@ TEST(ExGridSaveLimit, EveryWriterIsHeldToItsBytesTextsIncludedToTheByte) {
             EXPECT_EQ(written, expected);
         }
         {
-            const TSaveLimit limit(expected - 1);
+            const TSaveLimit limit(g, expected - 1);
             if (d.File) t.write(d.File, "old");
             EXPECT_EQ(SaveMessage([&] { d.Save(g, d.File ? P(t, d.File) : String()); }),
                       Refusal(kCols, kRows, expected - 1, d.Copy));
@@ -278,7 +280,7 @@ TEST(ExGridSaveLimit, ARefusedStreamSaveLeavesTheStreamAsItWas) {
         FillSample(g);
         TMemoryStream s;
         s.WriteBytes("before");
-        const TSaveLimit limit(400);
+        const TSaveLimit limit(g, 400);
         EXPECT_TRUE(SaveMessage([&] { save(g, s); }).starts_with(u"Grid too large for operation"));
         EXPECT_EQ(std::string(s.Bytes()), "before");
     }
@@ -329,10 +331,10 @@ TEST(ExGridSaveLimit, TwentyCellsOf500CharactersPassALimitOf8000BytesInEveryForm
         {"clipboard copy as HTML", nullptr, [](TExStringGrid& g, const String&) { g.Tools().CopyToClipBoardAsHTML(); }},
     };
     TempDir t;
-    const TSaveLimit limit(8000);
     for (const TAny& d : doors) {
         SCOPED_TRACE(d.Name);
         TExStringGrid g(nullptr);
+        const TSaveLimit limit(g, 8000);
         g.SetFixedCols(0);
         g.SetFixedRows(0);
         g.SetColCount(4);
@@ -438,12 +440,12 @@ TEST(ExGridSaveLimit, EmptyGridsAreWrittenAtTheirSizeToTheByte) {
             g.SetColWidths(1, 130);
             const long long expected = d.Expected(g);
             {
-                const TSaveLimit limit(expected);
+                const TSaveLimit limit(g, expected);
                 t.write(d.File, "old");
                 EXPECT_EQ(SaveMessage([&] { d.Save(g, P(t, d.File)); }), u"saved");
                 EXPECT_EQ((long long)t.read(d.File).size(), expected);
             }
-            const TSaveLimit limit(expected - 1);
+            const TSaveLimit limit(g, expected - 1);
             t.write(d.File, "old");
             EXPECT_EQ(SaveMessage([&] { d.Save(g, P(t, d.File)); }), Refusal(s.Cols, s.Rows, expected - 1));
             EXPECT_EQ(t.read(d.File), "old");
@@ -482,15 +484,53 @@ TEST(ExGridSaveLimit, HTMLIsWrittenAtItsOwnSize) {
         g.SetCells(1, 1, u"\u00e9t\u00e9");  // one byte each in the 8-bit file ("?"), as an ASCII letter
         const long long size = d.Save(g, t);
         {
-            const TSaveLimit limit(size);
+            const TSaveLimit limit(g, size);
             t.write("g.html", "old");
             long long written = 0;
             EXPECT_EQ(SaveMessage([&] { written = d.Save(g, t); }), u"saved");
             EXPECT_EQ(written, size);
         }
-        const TSaveLimit limit(size - 1);
+        const TSaveLimit limit(g, size - 1);
         t.write("g.html", "old");
         EXPECT_EQ(SaveMessage([&] { d.Save(g, t); }), Refusal(kCols, kRows, size - 1));
         EXPECT_EQ(t.read("g.html"), "old");
+    }
+}
+
+// The seams a test sets are its grid's: a second grid beside it keeps the
+// product's own limits, so tests that run side by side never lower each
+// other's. The save limit and the query's time limit used to be one for
+// the whole program.
+TEST(ExGridSaveLimit, ALimitATestSetsIsItsGridsAlone) {
+    struct TSeam {
+        const char* Name;
+        std::function<void(TExStringGrid&)> Set;
+        std::function<void(TExStringGrid&, const TempDir&)> Act;
+        const char16_t* Refused;  // how the set grid's refusal begins
+    };
+    TempDir t;
+    // A finite query of many rows: far more than a millisecond's work.
+    ASSERT_TRUE(MakeDatabase(Utf8ToString(t.path()), u"many.db",
+                             "CREATE VIEW many AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c"
+                             " WHERE x < 200000) SELECT x FROM c;"));
+    const TSeam seams[] = {
+        {"save size", [](TExStringGrid& g) { g.Tools().SetSaveSizeLimitForTest(10); },
+         [](TExStringGrid& g, const TempDir&) {
+             TMemoryStream s;
+             g.Tools().SaveToStream(s);
+         },
+         u"Grid too large for operation: saving "},
+        {"query time", [](TExStringGrid& g) { g.Tools().SetQueryTimeLimitForTest(1); },
+         [](TExStringGrid& g, const TempDir& t) { g.Tools().LoadFromMDBTable(P(t, "many.db"), u"many"); },
+         u"The query was stopped: it took longer than "},
+    };
+    for (const TSeam& s : seams) {
+        SCOPED_TRACE(s.Name);
+        TExStringGrid set(nullptr), other(nullptr);
+        FillSample(set);
+        FillSample(other);
+        s.Set(set);
+        EXPECT_TRUE(SaveMessage([&] { s.Act(set, t); }).starts_with(s.Refused));
+        EXPECT_EQ(SaveMessage([&] { s.Act(other, t); }), u"saved");
     }
 }

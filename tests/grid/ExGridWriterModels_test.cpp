@@ -387,10 +387,6 @@ TEST(ExGridWriterModels, TheOwnTextFormatGivesTheBytesOfItsModelOverGeneratedGri
 // The images of cells without properties are put together as the class
 // table writes them; every image through the table is the model.
 TEST(ExGridWriterModels, TheBinaryCellsGiveTheBytesOfTheirClassTablesOverGeneratedGrids) {
-    struct TByTable {
-        TByTable() { TExGridTools::SetCellImagesByTableForTest(true); }
-        ~TByTable() { TExGridTools::SetCellImagesByTableForTest(false); }
-    };
     std::mt19937 gen(99);
     for (int i = 0; i < 300; ++i) {
         SCOPED_TRACE(i);
@@ -409,10 +405,9 @@ TEST(ExGridWriterModels, TheBinaryCellsGiveTheBytesOfTheirClassTablesOverGenerat
             r = TGridRect{far - 1, far - 2, far + 3, far + 3};
         }
         TMemoryStream model;
-        {
-            const TByTable byTable;
-            g.Tools().SaveRectToBinStream(r, model);
-        }
+        g.Tools().SetCellImagesByTableForTest(true);
+        g.Tools().SaveRectToBinStream(r, model);
+        g.Tools().SetCellImagesByTableForTest(false);
         TMemoryStream s;
         g.Tools().SaveRectToBinStream(r, s);
         ASSERT_EQ(std::string(s.Bytes()), std::string(model.Bytes()));

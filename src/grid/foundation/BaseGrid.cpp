@@ -278,6 +278,10 @@ void TBaseGrid::FreeCellPropsRect(int ACol1, int ARow1, int ACol2, int ARow2) {
     }
 }
 
+void TBaseGrid::FreeTakenObject(TObject* O) {
+    if (auto* p = dynamic_cast<TCellProperties*>(O)) FreeProps(p, true);
+}
+
 void TBaseGrid::FreeAllCellProps() { FreeCellPropsRect(0, 0, ColCount() - 1, RowCount() - 1); }
 
 void TBaseGrid::ResetColCells(int ACol) {

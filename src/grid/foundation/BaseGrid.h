@@ -244,6 +244,9 @@ public:
     // Frees the properties of every cell in the rectangle, with graphics of the cell's own kind.
     void FreeCellPropsRect(int ACol1, int ARow1, int ACol2, int ARow2);
     void FreeAllCellProps();
+    // Frees an object taken out of the store when it is cell properties (a
+    // grid owns those, with their graphic); other objects are the caller's.
+    static void FreeTakenObject(TObject* O);
     // Empty the text and drop the properties reference without freeing it
     // (the caller has moved the object).
     void ResetColCells(int ACol);

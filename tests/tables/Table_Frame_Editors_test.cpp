@@ -1217,3 +1217,36 @@ TEST_F(TableFrameEditors, AnAttributeAHandEditGaveARowIsWrittenBackWithIt) {
         }
     }
 }
+
+// When the row that carries a hand edit's attribute is deleted, OK names
+// the attribute in its question, No by default, and the file stays.
+TEST_F(TableFrameEditors, DeletingTheRowThatCarriesAHandAttributeAsksFirst) {
+    for (const TEditor& e : Editors()) {
+        if (!Has_Row_Buttons(e)) continue;
+        SCOPED_TRACE(e.name);
+        Model_Code = e.model;
+        std::filesystem::remove(dir.file("ParGen.xml"));
+        dir.write("table.xml", e.file(2));
+        dialogs.Shown.clear();
+        ASSERT_EQ(Show_And_OK(*e.make()), mrOk);
+        std::string file = dir.read("table.xml");
+        const std::size_t at = file.find("Mnemonic=\"m1\"");
+        ASSERT_NE(at, std::string::npos) << file;
+        file.insert(at + std::string("Mnemonic=\"m1\"").size(), " Site=\"pump 3\"");
+        dir.write("table.xml", file);
+        dialogs.Shown.clear();
+        auto w = e.make();
+        dialogs.OnModalForm = [&](TCustomForm*) {
+            dialogs.AnswerBox(IDYES);
+            Press(*w, e.grid(*w), u"Btn_DelRow", 1);
+            w->Btn_OK->Click();
+            if (w->ModalResult() == mrNone) w->Btn_Cancel->Click();
+        };
+        EXPECT_EQ(w->ShowModal(), mrCancel);
+        ASSERT_FALSE(dialogs.Shown.empty());
+        EXPECT_EQ(dialogs.Shown.back().Answer, IDNO);
+        EXPECT_NE(StringToUtf8(dialogs.Shown.back().Text).find("the attribute \"Site\" of a row"), std::string::npos)
+            << StringToUtf8(dialogs.Shown.back().Text);
+        EXPECT_EQ(dir.read("table.xml"), file);
+    }
+}

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -203,32 +204,37 @@ std::vector<TRow_Pair> Pair_Noted_Rows(const TXmlNode& from, const TXmlNode& to,
     for (std::size_t i = 0; i < old_rows.size(); ++i)
         if (!Hand_Attributes(old_rows[i].Row, *tables[old_rows[i].Table], columns).empty()) noted.push_back(i);
     if (noted.empty()) return pairs;
+    // Each row's reading once, so that a file of many noted rows pairs them in N log N.
+    auto key_of = [&tables](const THeld_Row& h) { return Row_Key(h.Row, *tables[h.Table], h.Table); };
+    std::map<String, std::vector<std::size_t>> new_by_key;  // the rows of to that read alike, last first
+    std::vector<String> new_keys(new_rows.size());
+    for (std::size_t j = new_rows.size(); j-- > 0;) {
+        new_keys[j] = key_of(new_rows[j]);
+        new_by_key[new_keys[j]].push_back(j);
+    }
+    std::map<String, int> old_keys;
+    for (const THeld_Row& h : old_rows) ++old_keys[key_of(h)];
     std::vector<bool> taken(new_rows.size(), false);
     std::vector<std::size_t> pair_of(old_rows.size(), new_rows.size());
     for (std::size_t i : noted) {
-        const String key = Row_Key(old_rows[i].Row, *tables[old_rows[i].Table], old_rows[i].Table);
-        for (std::size_t j = 0; j < new_rows.size(); ++j)
-            if (!taken[j] && new_rows[j].Table == old_rows[i].Table &&
-                Row_Key(new_rows[j].Row, *tables[new_rows[j].Table], new_rows[j].Table) == key) {
-                taken[j] = true;
-                pair_of[i] = j;
-                break;
-            }
+        // The key carries the table's index: a row that reads alike stands in the same table.
+        const auto it = new_by_key.find(key_of(old_rows[i]));
+        if (it == new_by_key.end() || it->second.empty()) continue;
+        pair_of[i] = it->second.back();
+        it->second.pop_back();
+        taken[pair_of[i]] = true;
     }
+    // The rows of to by table and place.
+    std::map<std::pair<std::size_t, int>, std::size_t> new_at_place;
+    for (std::size_t j = 0; j < new_rows.size(); ++j) new_at_place[{new_rows[j].Table, new_at[j]}] = j;
     for (std::size_t i : noted) {
         if (pair_of[i] != new_rows.size()) continue;
-        for (std::size_t j = 0; j < new_rows.size(); ++j)
-            if (!taken[j] && new_rows[j].Table == old_rows[i].Table && new_at[j] == old_at[i]) {
-                // A row the doors read alike to another old row is that row's, not this one's.
-                bool held_alike = false;
-                const String key = Row_Key(new_rows[j].Row, *tables[new_rows[j].Table], new_rows[j].Table);
-                for (const THeld_Row& o : old_rows)
-                    held_alike = held_alike || (o.Table == new_rows[j].Table && Row_Key(o.Row, *tables[o.Table], o.Table) == key);
-                if (held_alike) break;
-                taken[j] = true;
-                pair_of[i] = j;
-                break;
-            }
+        const auto it = new_at_place.find({old_rows[i].Table, old_at[i]});
+        if (it == new_at_place.end() || taken[it->second]) continue;
+        // A row the doors read alike to another old row is that row's, not this one's.
+        if (old_keys.count(new_keys[it->second])) continue;
+        taken[it->second] = true;
+        pair_of[i] = it->second;
     }
     for (std::size_t i : noted)
         pairs.push_back({old_rows[i].Row, pair_of[i] == new_rows.size() ? TXmlNode() : new_rows[pair_of[i]].Row,

@@ -211,3 +211,24 @@ TEST(TableNotes, ARowsOwnAttributeGoesBackWithItsRowOrIsNamedAsLost) {
     Keep_Hand_Attributes(S(dir.file("t.xml")), doc, tables, std::span<const String>(&site, 1));
     EXPECT_FALSE(doc.DocumentElement().ChildNode(u"Rows").Child(0).HasAttribute(u"Site"));
 }
+
+// A hostile file: every one of many rows carries a note, and the
+// replacement holds them in reverse order; each goes back with its row.
+TEST(TableNotes, ManyNotedRowsAllGoBackWithTheirRows) {
+    TempDir dir;
+    constexpr int rows = 20000;
+    std::string old_rows, new_rows;
+    for (int i = 0; i < rows; ++i) {
+        old_rows += "<row Key=\"" + std::to_string(i) + "\" Note=\"n\" Site=\"s" + std::to_string(i) + "\"/>";
+        new_rows += "<row Key=\"" + std::to_string(rows - 1 - i) + "\" Note=\"n\"/>";
+    }
+    dir.write("t.xml", "<R><Rows>" + old_rows + "</Rows></R>");
+    TXmlDocument doc;
+    doc.LoadFromUtf8("<R><Rows>" + new_rows + "</Rows></R>");
+    const std::vector<const TTableDesc*> tables = {&In_Table};
+    Keep_Hand_Attributes(S(dir.file("t.xml")), doc, tables);
+    int kept = 0;
+    for (const TXmlNode& row : doc.DocumentElement().ChildNode(u"Rows").Children())
+        kept += row.AttributeOr(u"Site", u"") == u"s" + row.AttributeOr(u"Key", u"?") ? 1 : 0;
+    EXPECT_EQ(kept, rows);
+}

@@ -1997,7 +1997,7 @@ const char16_t* const Default_Texts[Default_Texts_Count] = {
     /* 1989 */ u"field %2 of the check box \"%1\"",
     /* 1990 */ u"field %2 of \"%1\"",
     /* 1991 */ u"!! Index %1, sub-index %2 stands beside row %3 of \"%4\", sub-index %5: sub-index 0 of an object of several sub-indexes is the count of its entries",
-    /* 1992 */ u" ",
+    /* 1992 */ u"the attribute \"%1\" of a row",
     /* 1993 */ u"the document type %1",
     /* 1994 */ u"the general parameters \"%1\" have \"%3\" in \"%2\", which is no number",
     /* 1995 */ u"%1 (%2), which this window does not show,",

@@ -91,12 +91,23 @@ String Replace_Question(const String& path, const TXmlDocument& replacement, boo
 // and which did not change since, when it holds notes that the
 // replacement, written from the tables, drops: every kind of them is named.
 // Empty when it holds none.
+// Every note of old that the replacement drops: those beside the rows, and
+// a row's own attributes that go with their row.
+std::vector<TTable_Note> Notes_Dropped(const TXmlDocument& old, const TXmlDocument& replacement,
+                                       std::span<const TTableDesc* const> tables, std::span<const String> known,
+                                       std::span<const String> columns) {
+    std::vector<TTable_Note> notes = All_Notes(old, tables, known);
+    for (const TLost_Attribute& a : Row_Attributes_Lost(old, replacement, tables, columns))
+        notes.push_back({TNote_Kind::Row_Attribute, a.Name, a.Where});
+    return notes;
+}
+
 String Note_Question(const String& path, const TXmlDocument& replacement, std::span<const TTableDesc* const> tables,
-                     std::span<const String> known) {
+                     std::span<const String> known, std::span<const String> columns) {
     try {
         TXmlDocument old;
         old.LoadFromFile(path);
-        const std::vector<TTable_Note> notes = All_Notes(old, tables, known);
+        const std::vector<TTable_Note> notes = Notes_Dropped(old, replacement, tables, known, columns);
         if (notes.empty()) return String();
         const TRows_Lost r = Rows_Lost(old, replacement, tables);
         return Lang_Message(Note_Replace_Text, {Note_Words(path, notes), IntToStr(r.Lost), IntToStr(r.Held)});
@@ -109,11 +120,12 @@ String Note_Question(const String& path, const TXmlDocument& replacement, std::s
 // a sentence, to go before another question; empty when it holds none or
 // cannot be read (the question then says why). Those inside an element the
 // show did not read go with that element, which the question names.
-String Notes_Going(const String& path, std::span<const TTableDesc* const> tables, std::span<const String> known) {
+String Notes_Going(const String& path, const TXmlDocument& replacement, std::span<const TTableDesc* const> tables,
+                   std::span<const String> known, std::span<const String> columns) {
     try {
         TXmlDocument old;
         old.LoadFromFile(path);
-        std::vector<TTable_Note> notes = All_Notes(old, tables, known);
+        std::vector<TTable_Note> notes = Notes_Dropped(old, replacement, tables, known, columns);
         std::erase_if(notes, [](const TTable_Note& n) { return n.In_Unread_Element; });
         return notes.empty() ? String() : Note_Words(path, notes) + u". ";
     } catch (const Exception&) {
@@ -219,7 +231,7 @@ bool TShow_Guard::Confirm_Replace(const String& path, const TXmlDocument& replac
     const bool changed = Changed_Since_Shown(path, now);
     if (!changed && !incomplete_) {
         // The notes a hand edit put beside the rows go only on a Yes.
-        const String question = Note_Question(path, replacement, tables_, known_);
+        const String question = Note_Question(path, replacement, tables_, known_, columns_);
         return question.empty() || Ask_Default_No(question);
     }
     // Writing would drop rows the user has not seen: those another
@@ -229,7 +241,7 @@ bool TShow_Guard::Confirm_Replace(const String& path, const TXmlDocument& replac
     const String question = Replace_Question(path, replacement, changed, partial_question_, unshown_, tables_);
     // The notes go with the rows; the question names them too, and asks
     // where no row goes.
-    const String notes = Notes_Going(path, tables_, known_);
+    const String notes = Notes_Going(path, replacement, tables_, known_, columns_);
     if (question.empty() && notes.empty()) return true;
-    return Ask_Default_No(question.empty() ? Note_Question(path, replacement, tables_, known_) : notes + question);
+    return Ask_Default_No(question.empty() ? Note_Question(path, replacement, tables_, known_, columns_) : notes + question);
 }

@@ -100,6 +100,11 @@ public:
     // under the root, so that OK's question names an element of another
     // name (a <Notes> a hand edit added) as a note.
     void Writes_Elements(std::vector<String> names) { known_ = std::move(names); }
+    // The attributes a row of these tables carries on another model only
+    // (a column this model does not show): no hand edit's note.
+    void Knows_Columns(std::vector<String> attributes) { columns_ = std::move(attributes); }
+    std::span<const TTableDesc* const> Tables() const { return tables_; }
+    std::span<const String> Known_Columns() const { return columns_; }
     // The file held rows the show does not read (those of a file whose rows
     // follow another file: the byte maps the frames, the offsets the
     // network; the write map of the M-Bus master): question is the text OK asks with
@@ -130,6 +135,7 @@ private:
     String unshown_;            // the words that named an element the show did not read, for that question
     std::vector<const TTableDesc*> tables_;
     std::vector<String> known_;
+    std::vector<String> columns_;
     String path_;            // the file the show read
     TFileIdentity shown_;    // what stood there when the show began
 };

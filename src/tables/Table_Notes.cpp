@@ -12,7 +12,8 @@ namespace {
 
 // The question's words for a note, and for each kind.
 constexpr int Note_Words_Text = 1981, Comment_Text = 1982, Instruction_Text = 1983, Text_Text = 1984,
-              Element_Text = 1985, Where_Text = 1986, Document_Type_Text = 1993;
+              Element_Text = 1985, Where_Text = 1986, Document_Type_Text = 1993,
+              Row_Attribute_Text = 1992;
 // A note is named in a question box: a long one is cut there.
 constexpr std::size_t Most_Shown = 60;
 
@@ -178,6 +179,7 @@ String What_Note(const TTable_Note& note) {
         case TNote_Kind::Instruction: what = Lang_Message(Instruction_Text, {Shown(note.Text)}); break;
         case TNote_Kind::Text: what = Lang_Message(Text_Text, {Shown(note.Text)}); break;
         case TNote_Kind::Element: what = Lang_Message(Element_Text, {note.Text}); break;
+        case TNote_Kind::Row_Attribute: what = Lang_Message(Row_Attribute_Text, {note.Text}); break;
         case TNote_Kind::Document_Type: what = Lang_Message(Document_Type_Text, {u"\"" + Shown(note.Text) + u"\""}); break;
     }
     if (!note.Where.empty()) what += Lang_Message(Where_Text, {note.Where});

@@ -14,13 +14,14 @@
 
 class TXmlDocument;
 
-// Document_Type: the writer writes none.
-enum class TNote_Kind { Comment, Instruction, Text, Element, Document_Type };
+// Document_Type: the writer writes none. Row_Attribute: an attribute of a
+// row that no column writes, which goes with its row.
+enum class TNote_Kind { Comment, Instruction, Text, Element, Document_Type, Row_Attribute };
 
 struct TTable_Note {
     TNote_Kind Kind = TNote_Kind::Comment;
     // The comment's or the text's words, the instruction, the element's name,
-    // or the document type's declaration.
+    // the document type's declaration, or the row attribute's name.
     String Text;
     String Where;  // the element it stands in; empty: beside the root
     // It stands inside an element beside the tables that is none of them,

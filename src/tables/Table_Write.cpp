@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -160,7 +161,106 @@ int Count_Named(const TXmlNode& parent, const String& name) {
 
 }  // namespace
 
-void Keep_Hand_Attributes(const String& path, TXmlDocument& doc) {
+namespace {
+
+// An attribute of a row that no column of its table writes on any model:
+// a hand edit's note, which the doors do not read.
+bool Is_Hand_Attribute(const String& name, const TTableDesc& table, std::span<const String> columns) {
+    for (const TColumnDesc& c : table.Columns)
+        if (name == c.Attribute) return false;
+    return std::find(columns.begin(), columns.end(), name) == columns.end();
+}
+
+std::vector<TXmlAttribute> Hand_Attributes(const TXmlNode& row, const TTableDesc& table, std::span<const String> columns) {
+    std::vector<TXmlAttribute> hand;
+    for (const TXmlAttribute& a : row.Attributes())
+        if (Is_Hand_Attribute(a.Name, table, columns)) hand.push_back(a);
+    return hand;
+}
+
+// The rows of from that carry a hand edit's attributes, paired with the rows
+// of to that stand for them: first the row that reads alike in the same
+// table, then, for a row the user changed, the row at its place there.
+// A row of from left unpaired went (or changed beyond its place).
+struct TRow_Pair {
+    TXmlNode From, To;  // To null: unpaired
+    std::size_t Table;  // its index among the tables
+};
+
+std::vector<TRow_Pair> Pair_Noted_Rows(const TXmlNode& from, const TXmlNode& to, std::span<const TTableDesc* const> tables,
+                                       std::span<const String> columns) {
+    const std::vector<THeld_Row> old_rows = Held_Table_Rows(from, tables);
+    const std::vector<THeld_Row> new_rows = Held_Table_Rows(to, tables);
+    // The place of each row within its table.
+    auto places = [&tables](const std::vector<THeld_Row>& rows) {
+        std::vector<int> at(rows.size());
+        std::vector<int> next(tables.size(), 0);
+        for (std::size_t i = 0; i < rows.size(); ++i) at[i] = next[rows[i].Table]++;
+        return at;
+    };
+    const std::vector<int> old_at = places(old_rows), new_at = places(new_rows);
+    std::vector<TRow_Pair> pairs;
+    std::vector<std::size_t> noted;  // indexes into old_rows
+    for (std::size_t i = 0; i < old_rows.size(); ++i)
+        if (!Hand_Attributes(old_rows[i].Row, *tables[old_rows[i].Table], columns).empty()) noted.push_back(i);
+    if (noted.empty()) return pairs;
+    // Each row's reading once, so that a file of many noted rows pairs them in N log N.
+    auto key_of = [&tables](const THeld_Row& h) { return Row_Key(h.Row, *tables[h.Table], h.Table); };
+    std::map<String, std::vector<std::size_t>> new_by_key;  // the rows of to that read alike, last first
+    std::vector<String> new_keys(new_rows.size());
+    for (std::size_t j = new_rows.size(); j-- > 0;) {
+        new_keys[j] = key_of(new_rows[j]);
+        new_by_key[new_keys[j]].push_back(j);
+    }
+    std::map<String, int> old_keys;
+    for (const THeld_Row& h : old_rows) ++old_keys[key_of(h)];
+    std::vector<bool> taken(new_rows.size(), false);
+    std::vector<std::size_t> pair_of(old_rows.size(), new_rows.size());
+    for (std::size_t i : noted) {
+        // The key carries the table's index: a row that reads alike stands in the same table.
+        const auto it = new_by_key.find(key_of(old_rows[i]));
+        if (it == new_by_key.end() || it->second.empty()) continue;
+        pair_of[i] = it->second.back();
+        it->second.pop_back();
+        taken[pair_of[i]] = true;
+    }
+    // The rows of to by table and place.
+    std::map<std::pair<std::size_t, int>, std::size_t> new_at_place;
+    for (std::size_t j = 0; j < new_rows.size(); ++j) new_at_place[{new_rows[j].Table, new_at[j]}] = j;
+    for (std::size_t i : noted) {
+        if (pair_of[i] != new_rows.size()) continue;
+        const auto it = new_at_place.find({old_rows[i].Table, old_at[i]});
+        if (it == new_at_place.end() || taken[it->second]) continue;
+        // A row the doors read alike to another old row is that row's, not this one's.
+        if (old_keys.count(new_keys[it->second])) continue;
+        taken[it->second] = true;
+        pair_of[i] = it->second;
+    }
+    for (std::size_t i : noted)
+        pairs.push_back({old_rows[i].Row, pair_of[i] == new_rows.size() ? TXmlNode() : new_rows[pair_of[i]].Row,
+                         old_rows[i].Table});
+    return pairs;
+}
+
+}  // namespace
+
+std::vector<TLost_Attribute> Row_Attributes_Lost(const TXmlDocument& old, const TXmlDocument& replacement,
+                                                 std::span<const TTableDesc* const> tables,
+                                                 std::span<const String> columns) {
+    std::vector<TLost_Attribute> lost;
+    const TXmlNode from = old.DocumentElement(), to = replacement.DocumentElement();
+    if (!from || !to || tables.empty()) return lost;
+    for (const TRow_Pair& p : Pair_Noted_Rows(from, to, tables, columns)) {
+        const TTableDesc* table = tables[p.Table];
+        for (const TXmlAttribute& a : Hand_Attributes(p.From, *table, columns))
+            if (!p.To || p.To.Attribute(a.Name) != a.Value)
+                lost.push_back({a.Name, table->Container ? String(table->Container) : from.NodeName()});
+    }
+    return lost;
+}
+
+void Keep_Hand_Attributes(const String& path, TXmlDocument& doc, std::span<const TTableDesc* const> tables,
+                          std::span<const String> columns) {
     TXmlDocument old;
     try {
         if (!FileExists(path)) return;
@@ -179,10 +279,16 @@ void Keep_Hand_Attributes(const String& path, TXmlDocument& doc) {
         if (!element.Attributes().empty() || Count_Named(to, name) != 1 || Count_Named(from, name) != 1) continue;
         Copy_Missing_Attributes(from.ChildNode(name), element);
     }
+    // A row's own notes go back with it, after its columns.
+    for (const TRow_Pair& p : Pair_Noted_Rows(from, to, tables, columns)) {
+        if (!p.To) continue;
+        for (const TXmlAttribute& a : Hand_Attributes(p.From, *tables[p.Table], columns))
+            if (!p.To.HasAttribute(a.Name)) TXmlNode(p.To).SetAttribute(a.Name, a.Value);
+    }
 }
 
 bool Write_Table_File(TShow_Guard& guard, TXmlDocument& doc, const String& path) {
-    Keep_Hand_Attributes(path, doc);
+    Keep_Hand_Attributes(path, doc, guard.Tables(), guard.Known_Columns());
     if (!guard.Confirm_Replace(path, doc)) return false;
     try {
         doc.SaveToFile(path);

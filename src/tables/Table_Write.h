@@ -66,7 +66,22 @@ bool Write_Table_File(TShow_Guard& guard, TXmlDocument& doc, const String& path)
 // and doc's lacks, and so each element of doc's root that carries none and
 // stands once in both (a table element); rows are the grids'. A file that cannot be read
 // gives nothing.
-void Keep_Hand_Attributes(const String& path, TXmlDocument& doc);
+// With the tables the file holds, a row's attributes that no column of its
+// table writes on any model (columns: those the editor writes on another
+// model only, which stay as today) go back with the row that stands for it:
+// the row that reads alike, else the one at its place the user changed.
+void Keep_Hand_Attributes(const String& path, TXmlDocument& doc, std::span<const TTableDesc* const> tables = {},
+                          std::span<const String> columns = {});
+
+// A row's attribute of old, as above, that the replacement does not carry
+// with the row that stands for it (the row went): its name and the element
+// the row stands in.
+struct TLost_Attribute {
+    String Name, Where;
+};
+std::vector<TLost_Attribute> Row_Attributes_Lost(const TXmlDocument& old, const TXmlDocument& replacement,
+                                                 std::span<const TTableDesc* const> tables,
+                                                 std::span<const String> columns);
 
 // OK of an editor with a file: runs the checks, builds the document and
 // writes it as above. True when the window may close.

@@ -1166,3 +1166,87 @@ TEST_F(TableFrameEditors, EveryKindOfNoteThatGoesIsNamedAndTheRootsAttributesSta
         }
     }
 }
+
+// An attribute a hand edit gave a row, which no column of its table writes
+// on any model, is written back with its row: OK without a change asks
+// nothing and leaves the file byte-identical. On a model that does not show
+// a column another model writes (Format SNMP of the Modbus master on model
+// 4), that column goes silently, as it always did.
+TEST_F(TableFrameEditors, AnAttributeAHandEditGaveARowIsWrittenBackWithIt) {
+    std::vector<TEditor> editors = Editors();
+    for (const TEditor& e : Editors())
+        if (&e.table == &SetAccess_Desc.Read.All) {
+            TEditor snmp = e;  // the same editor on a model that writes Format SNMP
+            snmp.name = "Modbus master on 18";
+            snmp.model = 18;
+            editors.push_back(snmp);
+        }
+    for (const TEditor& e : editors) {
+        Model_Code = e.model;
+        std::filesystem::remove(dir.file("ParGen.xml"));
+        dir.write("table.xml", e.file(2));
+        dialogs.Shown.clear();
+        ASSERT_EQ(Show_And_OK(*e.make()), mrOk) << e.name;
+        const std::string written = dir.read("table.xml");
+        // The attribute at the end of the first row, as the editors write a row's attributes in one line.
+        auto with_attribute = [&written](const std::string& attribute) {
+            std::string xml = written;
+            const std::size_t at = xml.find("Mnemonic=\"m1\"");
+            if (at == std::string::npos) return std::string();
+            return xml.insert(at + std::string("Mnemonic=\"m1\"").size(), " " + attribute);
+        };
+        struct TCase {
+            std::string what, file, kept;
+        };
+        std::vector<TCase> cases = {
+            {"a row's note", with_attribute("Site=\"pump 3\""), with_attribute("Site=\"pump 3\"")},
+            {"two notes of a row", with_attribute("Site=\"pump 3\" Checked=\"\""),
+             with_attribute("Site=\"pump 3\" Checked=\"\"")},
+        };
+        // On 18 the row holds the column already.
+        if (&e.table == &SetAccess_Desc.Read.All && e.model == 4)
+            cases.push_back({"Format SNMP", with_attribute("Format_SNMP=\"Byte\""), written});
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(e.name) + ": " + c.what);
+            ASSERT_FALSE(c.file.empty()) << written;
+            dir.write("table.xml", c.file);
+            dialogs.Shown.clear();
+            EXPECT_EQ(Show_And_OK(*e.make()), mrOk);
+            EXPECT_TRUE(dialogs.Shown.empty());
+            EXPECT_EQ(dir.read("table.xml"), c.kept);
+        }
+    }
+}
+
+// When the row that carries a hand edit's attribute is deleted, OK names
+// the attribute in its question, No by default, and the file stays.
+TEST_F(TableFrameEditors, DeletingTheRowThatCarriesAHandAttributeAsksFirst) {
+    for (const TEditor& e : Editors()) {
+        if (!Has_Row_Buttons(e)) continue;
+        SCOPED_TRACE(e.name);
+        Model_Code = e.model;
+        std::filesystem::remove(dir.file("ParGen.xml"));
+        dir.write("table.xml", e.file(2));
+        dialogs.Shown.clear();
+        ASSERT_EQ(Show_And_OK(*e.make()), mrOk);
+        std::string file = dir.read("table.xml");
+        const std::size_t at = file.find("Mnemonic=\"m1\"");
+        ASSERT_NE(at, std::string::npos) << file;
+        file.insert(at + std::string("Mnemonic=\"m1\"").size(), " Site=\"pump 3\"");
+        dir.write("table.xml", file);
+        dialogs.Shown.clear();
+        auto w = e.make();
+        dialogs.OnModalForm = [&](TCustomForm*) {
+            dialogs.AnswerBox(IDYES);
+            Press(*w, e.grid(*w), u"Btn_DelRow", 1);
+            w->Btn_OK->Click();
+            if (w->ModalResult() == mrNone) w->Btn_Cancel->Click();
+        };
+        EXPECT_EQ(w->ShowModal(), mrCancel);
+        ASSERT_FALSE(dialogs.Shown.empty());
+        EXPECT_EQ(dialogs.Shown.back().Answer, IDNO);
+        EXPECT_NE(StringToUtf8(dialogs.Shown.back().Text).find("the attribute \"Site\" of a row"), std::string::npos)
+            << StringToUtf8(dialogs.Shown.back().Text);
+        EXPECT_EQ(dir.read("table.xml"), file);
+    }
+}

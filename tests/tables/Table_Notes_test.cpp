@@ -1,8 +1,10 @@
 #include "tables/Table_Notes.h"
+#include "tables/Table_Write.h"
 
 #include "framework/SysUtils.h"
 #include "framework/XmlDoc.h"
 #include "shell/ULanguage.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -161,4 +163,72 @@ TEST(TableNotes, TheWordsOfSeveralNotesNameTheFirstOfEachKind) {
               u"editor does not keep");
     EXPECT_EQ(Note_Words(u"/p/CAN_Rec_Frames.xml", std::span<const TTable_Note>(notes + 2, 2)),
               u"\"CAN_Rec_Frames.xml\" holds the comment \"c\", which its editor does not keep");
+}
+
+// A row's attribute that no column writes goes back with the row that stands
+// for it: the one that reads alike, else the one the user changed at its
+// place; when its row went it is named as lost, and no other row takes it.
+TEST(TableNotes, ARowsOwnAttributeGoesBackWithItsRowOrIsNamedAsLost) {
+    TempDir dir;
+    const std::string old_file =
+        R"(<R><Rows><row Key="1" Note="a" Site="x"/><row Key="2" Note="b"/></Rows></R>)";
+    dir.write("t.xml", old_file);
+    const std::vector<const TTableDesc*> tables = {&In_Table};
+    const struct {
+        const char* what;
+        std::string rows;  // the replacement's rows
+        std::string kept;  // each row as key:Site after the attributes are kept
+        std::string lost;
+    } cases[] = {
+        {"unchanged", R"(<row Key="1" Note="a"/><row Key="2" Note="b"/>)", "1:x 2:- ", ""},
+        {"changed at its place", R"(<row Key="1" Note="z"/><row Key="2" Note="b"/>)", "1:x 2:- ", ""},
+        {"key changed at its place", R"(<row Key="7" Note="a"/><row Key="2" Note="b"/>)", "7:x 2:- ", ""},
+        {"moved", R"(<row Key="2" Note="b"/><row Key="1" Note="a"/>)", "2:- 1:x ", ""},
+        {"a row inserted before it", R"(<row Key="3" Note="c"/><row Key="1" Note="a"/><row Key="2" Note="b"/>)",
+         "3:- 1:x 2:- ", ""},
+        {"its row deleted", R"(<row Key="2" Note="b"/>)", "2:- ", "Site@Rows"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TXmlDocument doc;
+        doc.LoadFromUtf8("<R><Rows>" + c.rows + "</Rows></R>");
+        Keep_Hand_Attributes(S(dir.file("t.xml")), doc, tables);
+        std::string kept;
+        for (const TXmlNode& row : doc.DocumentElement().ChildNode(u"Rows").Children())
+            kept += StringToUtf8(row.AttributeOr(u"Key", u"?") + u":" + row.AttributeOr(u"Site", u"-")) + " ";
+        EXPECT_EQ(kept, c.kept);
+        TXmlDocument old;
+        old.LoadFromUtf8(old_file);
+        std::string lost;
+        for (const TLost_Attribute& a : Row_Attributes_Lost(old, doc, tables, {}))
+            lost += StringToUtf8(a.Name + u"@" + a.Where);
+        EXPECT_EQ(lost, c.lost);
+    }
+    // A column the editor writes on another model is no row's note.
+    TXmlDocument doc;
+    doc.LoadFromUtf8(R"(<R><Rows><row Key="1" Note="a"/><row Key="2" Note="b"/></Rows></R>)");
+    const String site = u"Site";
+    Keep_Hand_Attributes(S(dir.file("t.xml")), doc, tables, std::span<const String>(&site, 1));
+    EXPECT_FALSE(doc.DocumentElement().ChildNode(u"Rows").Child(0).HasAttribute(u"Site"));
+}
+
+// A hostile file: every one of many rows carries a note, and the
+// replacement holds them in reverse order; each goes back with its row.
+TEST(TableNotes, ManyNotedRowsAllGoBackWithTheirRows) {
+    TempDir dir;
+    constexpr int rows = 20000;
+    std::string old_rows, new_rows;
+    for (int i = 0; i < rows; ++i) {
+        old_rows += "<row Key=\"" + std::to_string(i) + "\" Note=\"n\" Site=\"s" + std::to_string(i) + "\"/>";
+        new_rows += "<row Key=\"" + std::to_string(rows - 1 - i) + "\" Note=\"n\"/>";
+    }
+    dir.write("t.xml", "<R><Rows>" + old_rows + "</Rows></R>");
+    TXmlDocument doc;
+    doc.LoadFromUtf8("<R><Rows>" + new_rows + "</Rows></R>");
+    const std::vector<const TTableDesc*> tables = {&In_Table};
+    Keep_Hand_Attributes(S(dir.file("t.xml")), doc, tables);
+    int kept = 0;
+    for (const TXmlNode& row : doc.DocumentElement().ChildNode(u"Rows").Children())
+        kept += row.AttributeOr(u"Site", u"") == u"s" + row.AttributeOr(u"Key", u"?") ? 1 : 0;
+    EXPECT_EQ(kept, rows);
 }

@@ -54,13 +54,15 @@ endfunction()
 # listed them, so the limits are set by a script that CTest runs after that
 # listing; a case that the listing lacks (filtered out, renamed) is passed over.
 function(configurator_case_limits name)
-  set(script "cmake_policy(SET CMP0057 NEW)\n")
+  # IN_LIST needs its policy; pushed, so that CTest's own scripts keep theirs.
+  set(script "cmake_policy(PUSH)\ncmake_policy(SET CMP0057 NEW)\n")
   while(ARGN)
     list(POP_FRONT ARGN case seconds)
     string(APPEND script "if(\"${case}\" IN_LIST ${name}_TESTS)\n"
                          "  set_tests_properties(\"${case}\" PROPERTIES TIMEOUT ${seconds})\n"
                          "endif()\n")
   endwhile()
+  string(APPEND script "cmake_policy(POP)\n")
   set(file ${CMAKE_CURRENT_BINARY_DIR}/${name}_case_limits.cmake)
   file(WRITE ${file} ${script})
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})

@@ -43,8 +43,8 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
     for (int i = 0; i < 2000; ++i)
         if (Lang_Table[i] != u" ")
             ++listed;
-    EXPECT_EQ(listed, 1438);
-    EXPECT_EQ(Texts_Hash(), 0x18afe93c020136f0ULL);
+    EXPECT_EQ(listed, 1439);
+    EXPECT_EQ(Texts_Hash(), 0xdf9fb6bf494f92e3ULL);
 
     const struct {
         int index;
@@ -176,7 +176,7 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
         // notice for a field the window hides.
         {1991, "!! Index %1, sub-index %2 stands beside row %3 of \"%4\", sub-index %5: sub-index 0 of an object of "
                "several sub-indexes is the count of its entries"},
-        {1992, " "},
+        {1992, "the attribute \"%1\" of a row"},
         {1994, "the general parameters \"%1\" have \"%3\" in \"%2\", which is no number"},
         {1995, "%1 (%2), which this window does not show,"},
         {1988, "A field this window does not show can be changed only by editing the file by hand."},

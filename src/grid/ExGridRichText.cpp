@@ -142,9 +142,10 @@ bool TExStringGrid::SaveCellView(int ACol, int ARow, std::u16string_view& Text) 
 }
 
 bool TExStringGrid::EmptyCellsSaveNothing() {
-    // The display hooks and the node rows' counts read empty cells too; a
-    // check box lives in a cell's object.
-    return !OnSaveCell && !OnGetDisplText && !OnGetDisplWideText && !OnGetFloatFormat && !FHasNodeRows;
+    // The hooks that give an empty cell a text (display hooks, node rows'
+    // counts) are named once, with the other walks'; the save's own hooks
+    // read empty cells too. A check box lives in a cell's object.
+    return !OnSaveCell && !OnGetFloatFormat && RowsWithoutCellsAlike(rlTexts);
 }
 
 void TExStringGrid::LoadCell(int ACol, int ARow, std::u16string_view Value) {

@@ -589,7 +589,6 @@ public:
     // write at it; other grids keep theirs.
     void SetSaveSizeLimitForTest(long long Bytes) { FSaveSizeLimit = Bytes > 0 ? Bytes : SaveSizeLimit; }
     void SetLoadSizeLimitForTest(long long Bytes) { FLoadSizeLimit = Bytes > 0 ? Bytes : LoadSizeLimit; }
-    long long SaveLimit() const { return FSaveSizeLimit; }
     // Every writer counts what it writes, texts and all, and refuses a save
     // whose bytes pass the limit before its file (or stream, or text) takes
     // any: a text file's writer as its pieces go out, the others as they

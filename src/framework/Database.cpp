@@ -728,6 +728,9 @@ public:
             std::string name = temporary + "/" + std::string(kCopyFolderPrefix) + "XXXXXX";
             if (!::mkdtemp(name.data())) return Utf8ToString(std::strerror(errno));  // only its user may enter it
             const int dir = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            // Before it is open another read may already have taken the
+            // empty folder for a leftover and removed it: another is made.
+            if (dir < 0 && errno == ENOENT) continue;
             if (dir < 0) {
                 const int error = errno;
                 ::rmdir(name.c_str());

@@ -124,8 +124,9 @@ private:
         TNodo n;
         n.File_Index = node_;
         n.ID_Type = Byte_Of(e, u"Node_ID_Type", 0);
-        std::optional<int> id = Whole_Number(e.Attribute(u"ID"));
-        if (!id) id = Number(e, n.ID_Type != 0 ? u"ID_Secondary" : u"ID_Primary", 1);
+        // The address as every door reads it; one beyond the page's range is refused before.
+        std::optional<Int64> id = MBus_Stored_Whole(e, u"ID");
+        if (!id) id = MBus_Stored_Number(e, n.ID_Type != 0 ? u"ID_Secondary" : u"ID_Primary", 1);
         n.ID = static_cast<Cardinal>(*id);
         n.SND_NKE = Byte_Of(e, u"Send_SND_NKE", 0);
         n.Reset_App = Byte_Of(e, u"Reset_App", 0);
@@ -165,7 +166,9 @@ private:
         v.VIFE = Byte_Of(e, u"VIFE", 0);
         v.Post_Ope = Byte_Of(e, u"Post_Operation", 0);
         v.Length = static_cast<Byte>(v.Shape.Length);
-        v.Position = Byte_Of(e, u"Position", 1);
+        // Read as every door reads it; a meter read by position holds 1..100
+        // here (a value beyond is refused before), the converter keeps the byte.
+        v.Position = static_cast<Byte>(MBus_Stored_Number(e, u"Position", 1));
         if (v.Type_Of_Data == Type_VIF_ASCII) {
             v.VIF_ASCII = e.AttributeOr(u"VIF_ASCII", String());
             if (v.VIF_ASCII.size() > Max_VIF_Text)

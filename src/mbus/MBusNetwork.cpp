@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <map>
 
-int Active_ID(const TNodo& Node) { return Node.Node_ID_Type != 0 ? Node.Node_ID_Secondary : Node.Node_ID_Primary; }
+Int64 Active_ID(const TNodo& Node) { return Node.Node_ID_Type != 0 ? Node.Node_ID_Secondary : Node.Node_ID_Primary; }
 
 const std::vector<String> Type_Of_Data_Texts = {
     u"Energy (Wh)", u"Energy (J)", u"Volume (m³)", u"Mass (Kg)", u"On Time", u"Operating Time", u"Power (W)",
@@ -259,7 +259,7 @@ std::unique_ptr<TVariabile> Read_Var(const TXmlNode& e, int model) {
     v->Length = MBus_Stored_Number(e, u"Length", 0);
     v->TP_Mod_Regs = Only_One(e, u"TP_Mod_Regs");
     v->ForceInteger32 = Only_One(e, u"ForceInteger32");
-    v->Position = Byte_Or(e, u"Position", 1);
+    v->Position = MBus_Stored_Number(e, u"Position", 1);
     v->Post_Operation = Byte_Or(e, u"Post_Operation", 0);
     if (model == SNMP_Model) {
         v->Conv_Float = Only_One(e, u"Conv_Float");
@@ -273,13 +273,13 @@ void Read_Node(const TXmlNode& e, int model, TNodo& n) {
     n.Description = e.AttributeOr(u"Descrizione", String());
     n.Node_ID_Type = Byte_Or(e, u"Node_ID_Type", 0);
     // An ID attribute names the address in use; the other one becomes 1.
-    int id;
-    if (Whole(e, u"ID", id)) {
-        n.Node_ID_Primary = n.Node_ID_Type != 0 ? 1 : id;
-        n.Node_ID_Secondary = n.Node_ID_Type != 0 ? id : 1;
+    // Kept as the file holds them, as the storage numbers are.
+    if (const std::optional<Int64> id = MBus_Stored_Whole(e, u"ID")) {
+        n.Node_ID_Primary = n.Node_ID_Type != 0 ? 1 : *id;
+        n.Node_ID_Secondary = n.Node_ID_Type != 0 ? *id : 1;
     } else {
-        n.Node_ID_Primary = Whole_Or(e, u"ID_Primary", 1);
-        n.Node_ID_Secondary = Whole_Or(e, u"ID_Secondary", 1);
+        n.Node_ID_Primary = MBus_Stored_Number(e, u"ID_Primary", 1);
+        n.Node_ID_Secondary = MBus_Stored_Number(e, u"ID_Secondary", 1);
     }
     n.Send_SNK = Byte_Or(e, u"Send_SND_NKE", 0);
     n.Reset_App = Byte_Or(e, u"Reset_App", 0);
@@ -583,7 +583,7 @@ std::unique_ptr<TNodo> Copy_Of_Node(const TNodo& s) {
     return n;
 }
 
-bool Check_Node_ID2(const TNodi_List& List, int Number, bool Secondary) {
+bool Check_Node_ID2(const TNodi_List& List, Int64 Number, bool Secondary) {
     for (const auto& n : List)
         if (Active_ID(*n) == Number && n->Node_ID_Type == (Secondary ? 1 : 0))
             return false;

@@ -32,7 +32,7 @@ public:
     Int64 Length = 0;         // bytes of a variable-length value; the page takes 0..191
     String VIF_ASCII;         // the VIF text of type 21
     bool TP_Mod_Regs = false; // a time point in six bytes
-    Byte Position = 0;        // 1..100, for "By Position" nodes
+    Int64 Position = 0;       // the record's place in the answer; the page takes 1..100 ("By Position" nodes)
     bool ForceInteger32 = false;
     Byte Post_Operation = 0;
     bool Conv_Float = false;  // model 21
@@ -53,8 +53,9 @@ class TNodo : public TObject {
 public:
     bool Enable = false;
     String Description;
-    int Node_ID_Primary = 0;    // 0..255
-    int Node_ID_Secondary = 0;  // 0..99999999
+    // The addresses as the file holds them, out-of-range ones too (see TVariabile).
+    Int64 Node_ID_Primary = 0;    // the page takes 0..255
+    Int64 Node_ID_Secondary = 0;  // the page takes 0..99999999
     Byte Send_SNK = 0;
     Byte Reset_App = 0;
     TVar_Lista Var_List;
@@ -85,7 +86,7 @@ public:
 using TNodi_List = std::vector<std::unique_ptr<TNodo>>;
 
 // The address in use: the secondary when Node_ID_Type is not 0.
-int Active_ID(const TNodo& Node);
+Int64 Active_ID(const TNodo& Node);
 
 // The texts of the editor's combo boxes; a code is the index of its text.
 extern const std::vector<String> Type_Of_Data_Texts;  // 26
@@ -158,4 +159,4 @@ std::unique_ptr<TNodo> Copy_Of_Node(const TNodo& Node);
 
 // The node-ID dialog's duplicate check: false when a node of List has Number
 // as its address in use and that address is of the same kind (Secondary).
-bool Check_Node_ID2(const TNodi_List& List, int Number, bool Secondary);
+bool Check_Node_ID2(const TNodi_List& List, Int64 Number, bool Secondary);

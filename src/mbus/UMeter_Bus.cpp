@@ -91,8 +91,8 @@ bool Ask_Default_No(const String& text) {
 void Error_Box(const String& text) { MessageDlg(text, mtError, TMsgDlgButtons{mbOK}); }
 
 // A whole number in 0..Max, or Fallback.
-int In_Range_Or(const String& text, int max, int fallback) {
-    const int v = StrToIntDef(text, -1);
+Int64 In_Range_Or(const String& text, int max, Int64 fallback) {
+    const Int64 v = StrToInt64Def(text, -1);
     return v >= 0 && v <= max ? v : fallback;
 }
 
@@ -673,7 +673,7 @@ bool TFMeter_Bus::Controllo_Dati_New_Nodo() {
         Error_Box(Lang_Table[fault->Text]);
         return false;
     }
-    if (!Check_Node_ID(static_cast<int>(id))) {
+    if (!Check_Node_ID(id)) {
         Error_Box(Lang_Table[789]);
         return false;
     }
@@ -682,7 +682,7 @@ bool TFMeter_Bus::Controllo_Dati_New_Nodo() {
 
 // The node page's check compares with every node's address in use, whatever
 // its kind, leaving out the node being modified.
-bool TFMeter_Bus::Check_Node_ID(int Number) const {
+bool TFMeter_Bus::Check_Node_ID(Int64 Number) const {
     const int self = IND_VAR < 0 ? IND_NODO : -1;
     for (int i = 0; i < int(Nodi_List.size()); ++i)
         if (i != self && Active_ID(*Nodi_List[i]) == Number)
@@ -770,7 +770,7 @@ void TFMeter_Bus::Fill_Var(TVariabile& v) const {
     v.Tariff = StrToInt64Def(E_Tariff->Text(), 0);
     v.VIF_ASCII = E_VIF_ASCII->Text();
     v.Length = StrToInt64Def(E_Length->Text(), 0);
-    v.Position = static_cast<Byte>(StrToIntDef(E_Position->Text(), 1));
+    v.Position = StrToInt64Def(E_Position->Text(), 1);
 }
 
 void TFMeter_Bus::btn_Add_VarClick(TObject*) {

@@ -163,8 +163,8 @@ public:
     void Sposta_Oggetti_Var(int List_Type);
     bool Controllo_Dati_New_Nodo();
     bool Controllo_Dati_New_Var();
-    bool Check_Node_ID(int Number) const;
-    bool Check_Node_ID2(int Number, bool Secondary) const { return ::Check_Node_ID2(Nodi_List, Number, Secondary); }
+    bool Check_Node_ID(Int64 Number) const;
+    bool Check_Node_ID2(Int64 Number, bool Secondary) const { return ::Check_Node_ID2(Nodi_List, Number, Secondary); }
 
 private:
     void Load_Network();

@@ -58,6 +58,10 @@ Int64 MBus_Stored_Number(const TXmlNode& element, const char16_t* attribute, Int
     return File_Number(element, attribute, missing);
 }
 
+std::optional<Int64> MBus_Stored_Whole(const TXmlNode& element, const char16_t* attribute) {
+    return File_Number(element, attribute);
+}
+
 std::optional<TMBus_Field_Fault> Node_ID_Fault(Int64 id, bool secondary) {
     if (id >= 0 && id <= Max_Node_ID(secondary)) return std::nullopt;
     return TMBus_Field_Fault{secondary ? u"ID_Secondary" : u"ID_Primary", secondary ? 788 : 787};
@@ -72,7 +76,8 @@ std::optional<TMBus_Field_Fault> Var_Fault(const TMBus_Var_Fields& v) {
 }
 
 std::optional<TMBus_Element_Refusal> Node_Element_Refusal(const TXmlNode& node) {
-    const bool secondary = static_cast<Byte>(File_Number(node, u"Node_ID_Type", 0)) != 0;
+    // The address kind as the editor and the image read it: the low byte of a 32-bit number.
+    const bool secondary = static_cast<Byte>(MBus_Number(node, u"Node_ID_Type", 0)) != 0;
     // An "ID" attribute that holds a number names the address in use.
     const std::optional<Int64> named = File_Number(node, u"ID");
     const Int64 id = named ? *named : File_Number(node, secondary ? u"ID_Secondary" : u"ID_Primary", 1);

@@ -22,6 +22,9 @@ constexpr int Max_Node_ID(bool Secondary) { return Secondary ? 99999999 : 255; }
 // a missing attribute or a text that is no number. The editor keeps what it
 // reads, so that its OK writes back the number the file held.
 Int64 MBus_Stored_Number(const TXmlNode& element, const char16_t* attribute, Int64 missing);
+// The same, telling a missing attribute or no number apart (an "ID" that
+// holds no number leaves the meter's two addresses in use).
+std::optional<Int64> MBus_Stored_Whole(const TXmlNode& element, const char16_t* attribute);
 
 // The number of the page's message for the first value refused, with the
 // file's attribute it stands in.

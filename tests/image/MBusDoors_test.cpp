@@ -48,12 +48,15 @@ private:
     String dir_, mbus_, pargen_;
 };
 
-// What the editor says at its show, and at OK when asked; whether OK closed it.
+// What the editor says at its show, and at OK when asked; whether OK closed
+// it; and, when asked for a number of the first meter's first value, what
+// its variable page shows of it.
 struct TEditor_Verdict {
     std::vector<std::string> Shown, At_OK;
     bool Closed = false;
+    std::string Page;
 };
-TEditor_Verdict Editor(const TProjectFixture& p, bool ok) {
+TEditor_Verdict Editor(const TProjectFixture& p, bool ok, const std::string& attribute = std::string()) {
     TOpen open(p);
     TScriptedDialogService dialogs;
     TFMeter_Bus ed(nullptr);
@@ -62,6 +65,16 @@ TEditor_Verdict Editor(const TProjectFixture& p, bool ok) {
     TEditor_Verdict v;
     for (const auto& d : dialogs.Shown) v.Shown.push_back(StringToUtf8(d.Text));
     dialogs.Shown.clear();
+    if (!attribute.empty()) {
+        const bool address = attribute.rfind("ID", 0) == 0;
+        ed.TW->SetSelected(address ? ed.NODE_ORIG->Item(0) : ed.NODE_ORIG->Item(0)->Item(0));
+        const std::pair<const char*, TEdit*> fields[] = {
+            {"StoNumber", ed.E_Sto_Num},         {"Tariff", ed.E_Tariff},
+            {"Length", ed.E_Length},             {"Position", ed.E_Position},
+            {"ID_Primary", ed.E_New_Node_ID_Pri}, {"ID_Secondary", ed.E_New_Node_ID_Sec}};
+        for (const auto& [name, edit] : fields)
+            if (attribute == name) v.Page = StringToUtf8(edit->Text());
+    }
     if (ok) {
         ed.Btn_OK->Click();
         for (const auto& d : dialogs.Shown) v.At_OK.push_back(StringToUtf8(d.Text));
@@ -346,23 +359,27 @@ TEST(MBusDoors, OneFileGetsOneVerdictAtEveryDoor) {
 
 // A number of a polled value that the variable page refuses (a storage
 // number beyond 0..4294967295 or a tariff beyond 0..1048575 on a meter read
-// by type, a variable length beyond 191 on any meter) gets one verdict, in
-// Update Device's words, at every door: the editor says it at its show and
-// its OK writes the value back as the file held it; the form says it when it
-// counts and its OK refuses the count; Update Device and the description
-// file refuse the project. A number the page takes, or one it hides on a
-// meter read by position, reaches the converter as its low 32 bits (a length
-// as its byte), and the editor's OK leaves the banks as they were.
+// by type, a position beyond 1..100 on a meter read by position, a variable
+// length beyond 191 on any meter) gets one verdict, in Update Device's
+// words, at every door: the editor says it at its show and its OK writes the
+// value back as the file held it; the form says it when it counts and its OK
+// refuses the count; Update Device and the description file refuse the
+// project. A number the page takes, or one it hides, reaches the converter as
+// its low 32 bits (a length and a position as their byte), and the editor's
+// OK leaves the banks as they were. A text that is no number is the
+// default at every door (a position 1), and OK writes that default.
 TEST(MBusDoors, AStoredNumberHasOneReadingAndOneVerdictAtEveryDoor) {
     Load_Default_Texts();
     const std::string sto = "Error!! Storage Number must be between 0x00000000 and 0xFFFFFFFF";
     const std::string tariff = "Error!! Tariff must be between 0x00000 and 0xFFFFF";
     const std::string length = "Error!! Length (Variable Len) must be between 0 and 191";
+    const std::string position = "Error!! Variable position must be between 1 and 100";
     // Where the converter finds each number in a variable entry of "bank2.bin".
     auto image_of = [](const std::string& bank2, const std::string& attribute) -> std::uint32_t {
         const std::size_t var = U32_At(bank2, U32_At(bank2, 1) + 7);
         if (attribute == "StoNumber") return U32_At(bank2, var + 9);
         if (attribute == "Tariff") return U32_At(bank2, var + 13);
+        if (attribute == "Position") return U8_At(bank2, var + 25);
         return U8_At(bank2, var + 19);
     };
     const struct {
@@ -373,6 +390,7 @@ TEST(MBusDoors, AStoredNumberHasOneReadingAndOneVerdictAtEveryDoor) {
         std::string refusal;  // the page's message; empty: taken
         std::uint32_t image;  // what the converter gets of a number taken
         int bytes;            // the data area of a network taken
+        const char* written = nullptr;  // what the editor's OK writes; nullptr: the text as stored
     } cases[] = {
         {"0", "StoNumber", "4294967295", "1", "", 0xFFFFFFFFu, 2},
         {"0", "StoNumber", "4294967296", "1", sto, 0, 0},
@@ -386,6 +404,20 @@ TEST(MBusDoors, AStoredNumberHasOneReadingAndOneVerdictAtEveryDoor) {
         {"0", "Length", "191", "7", "", 191u, 191},
         {"0", "Length", "255", "7", length, 0, 0},
         {"1", "Length", "261", "7", length, 0, 0},
+        {"1", "Position", "100", "1", "", 100u, 2},
+        {"1", "Position", "1", "1", "", 1u, 2},
+        {"1", "Position", "101", "1", position, 0, 0},
+        {"1", "Position", "0", "1", position, 0, 0},
+        {"1", "Position", "-1", "1", position, 0, 0},
+        {"1", "Position", "300", "1", position, 0, 0},
+        {"1", "Position", "4294967297", "1", position, 0, 0},
+        {"1", "Position", "seven", "1", "", 1u, 2, "1"},
+        // The number rule reads a hexadecimal "x7" as 7, at every door.
+        {"1", "Position", "x7", "1", "", 7u, 2, "7"},
+        {"1", "Position", "99999999999999999999", "1", "", 1u, 2, "1"},
+        // Hidden on a meter read by type: the converter keeps 300's low byte, 300 - 256.
+        {"0", "Position", "300", "1", "", 300u - 256u, 2},
+        {"0", "Position", "-1", "1", "", 255u, 2},
     };
     for (const auto& c : cases) {
         const std::string stored = std::string(c.attribute) + "=\"" + c.text + "\"";
@@ -418,10 +450,12 @@ TEST(MBusDoors, AStoredNumberHasOneReadingAndOneVerdictAtEveryDoor) {
         const std::optional<TParGenRefusal> at_ok = form->First_Refusal();
         EXPECT_EQ(at_ok ? StringToUtf8(at_ok->Message) : std::string(), said);
 
-        const TEditor_Verdict editor = Editor(p, true);
+        const TEditor_Verdict editor = Editor(p, true, c.attribute);
         EXPECT_EQ(editor.Shown, says);
+        EXPECT_EQ(editor.Page, c.written ? c.written : c.text);
         EXPECT_TRUE(editor.Closed);
-        EXPECT_NE(p.Dir().read("proj/M_Bus.xml").find(" " + stored), std::string::npos) << "OK turned the value";
+        const std::string written = c.written ? std::string(c.attribute) + "=\"" + c.written + "\"" : stored;
+        EXPECT_NE(p.Dir().read("proj/M_Bus.xml").find(" " + written), std::string::npos) << "OK turned the value";
         EXPECT_TRUE(Banks(p) == before) << "the editor's OK changed what Update Device builds";
     }
 }
@@ -545,5 +579,89 @@ TEST(MBusDoors, SingleSlaveModeWithCountingRunsInNormalModeAtEveryDoor) {
             ed.FormShow(nullptr);
             EXPECT_EQ(ed.Calcola_Byte_Usati(), c.editor_count);
         }
+    }
+}
+
+// A meter's address likewise: the kind in use and the address of that kind
+// (or the "ID" that names it) have one reading at every door, 32-bit for the
+// kind, as every number of the file for the address. One the node page
+// refuses (0..255 primary, 0..99999999 secondary) is said at the editor's
+// show, which shows it as stored, and by the form and the description file
+// when they count; Update Device refuses the project; the editor's OK writes
+// the number back (an "ID" as the address of its kind, as the editor always
+// writes it). A taken address reaches the node entry, most significant byte
+// first; a text that is no number is 1 at every door.
+TEST(MBusDoors, AMetersAddressHasOneReadingAndOneVerdictAtEveryDoor) {
+    Load_Default_Texts();
+    const std::string pri = "Error!! Primary ID Node M-Bus must be between 0 and 255";
+    const std::string sec = "Error!! Secondary ID Node M-Bus must be between 0 and 99999999";
+    const struct {
+        const char* node;       // the meter's attributes
+        const char* attribute;  // the address in use, as the file names it
+        const char* text;       // and as it holds it
+        std::string refusal;    // the page's message; empty: taken
+        std::uint32_t image;    // the address the converter gets
+        const char* written;    // the attribute and number the editor's OK writes
+        const char* page;       // what the node page shows
+    } cases[] = {
+        {"ID_Primary=\"255\"", "ID_Primary", "255", "", 255u, "ID_Primary=\"255\"", "255"},
+        {"ID_Primary=\"256\"", "ID_Primary", "256", pri, 0, "ID_Primary=\"256\"", "256"},
+        {"ID_Primary=\"-1\"", "ID_Primary", "-1", pri, 0, "ID_Primary=\"-1\"", "-1"},
+        {"ID_Primary=\"4294967297\"", "ID_Primary", "4294967297", pri, 0, "ID_Primary=\"4294967297\"", "4294967297"},
+        {"ID_Primary=\"x\"", "ID_Primary", "x", "", 1u, "ID_Primary=\"1\"", "1"},
+        {"ID_Primary=\"99999999999999999999\"", "ID_Primary", "", "", 1u, "ID_Primary=\"1\"", "1"},
+        {"Node_ID_Type=\"1\" ID_Secondary=\"99999999\"", "ID_Secondary", "99999999", "", 99999999u,
+         "ID_Secondary=\"99999999\"", "99999999"},
+        {"Node_ID_Type=\"1\" ID_Secondary=\"100000000\"", "ID_Secondary", "100000000", sec, 0,
+         "ID_Secondary=\"100000000\"", "100000000"},
+        // A kind beyond 32 bits is no number: the primary address is in use.
+        {"Node_ID_Type=\"4294967297\" ID_Primary=\"300\" ID_Secondary=\"5\"", "ID_Primary", "300", pri, 0,
+         "ID_Primary=\"300\"", "300"},
+        // 257's low byte, 1: the secondary one.
+        {"Node_ID_Type=\"257\" ID_Primary=\"300\" ID_Secondary=\"5\"", "ID_Secondary", "5", "", 5u,
+         "ID_Secondary=\"5\"", "5"},
+        {"ID=\"255\" ID_Primary=\"7\"", "ID", "255", "", 255u, "ID_Primary=\"255\"", "255"},
+        {"ID=\"5000000000\" ID_Primary=\"7\"", "ID", "5000000000", pri, 0, "ID_Primary=\"5000000000\"", "5000000000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.node);
+        TProjectFixture p(10);
+        MBus_Network(p, {{c.node, {Fixed_Value}}});
+        p.ParGen(MBus_ParGen({{"PROFINET_NB_OUT", "7"}, {"PROFINET_AUTO_CALC_BYTE", "1"}}));
+        const std::string said = c.refusal.empty() ? std::string()
+                                                   : "\"M_Bus.xml\": node 1 has \"" + std::string(c.text) + "\" in \"" +
+                                                         c.attribute + "\", which its editor refuses: " + c.refusal;
+        const std::vector<std::string> says = said.empty() ? std::vector<std::string>{} : std::vector<std::string>{said};
+
+        const std::string before = Banks(p);
+        if (said.empty()) {
+            ASSERT_EQ(before.rfind("The image cannot be built", 0), std::string::npos) << before;
+            const std::string bank2 = p.Read_Bin("bank2.bin");
+            const std::size_t entry = U32_At(bank2, 1);
+            const std::uint32_t address = U8_At(bank2, entry + 1) << 24 | U8_At(bank2, entry + 2) << 16 |
+                                          U8_At(bank2, entry + 3) << 8 | U8_At(bank2, entry + 4);
+            EXPECT_EQ(address, c.image);
+            EXPECT_EQ(Gsdml(p), "2");
+        } else {
+            EXPECT_EQ(before, "The image cannot be built: " + said + ".");
+            EXPECT_EQ(Gsdml(p), "refused: " + said);
+        }
+
+        std::vector<String> form_said;
+        bool shown = false;
+        const auto form = Shown_Form(p, form_said, shown);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(Utf8(form_said), says);
+
+        const std::string page_field = std::string(c.written).substr(0, std::string(c.written).find('='));
+        const TEditor_Verdict editor = Editor(p, true, page_field);
+        EXPECT_EQ(editor.Shown, says);
+        EXPECT_EQ(editor.Page, c.page);
+        EXPECT_TRUE(editor.Closed);
+        EXPECT_NE(p.Dir().read("proj/M_Bus.xml").find(std::string(" ") + c.written), std::string::npos)
+            << "OK turned the address";
+        // An "ID" refused is refused after OK in the name of the address written for it.
+        if (std::string(c.attribute) != "ID" || said.empty())
+            EXPECT_TRUE(Banks(p) == before) << "the editor's OK changed what Update Device builds";
     }
 }

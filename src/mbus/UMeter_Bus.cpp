@@ -695,8 +695,11 @@ String TFMeter_Bus::Node_Caption() const {
     return u"ID " + id->Text() + u" - " + E_New_Node_Desc->Text();
 }
 
-// The address of the kind not chosen is kept when the field does not hold one.
+// The address of the kind not chosen is kept when the field does not hold
+// one; a combo box without a selection (a code the file holds that its list
+// does not) keeps the stored code, as the variable page does.
 void TFMeter_Bus::Fill_Node(TNodo& n) const {
+    auto pick = [](const TComboBox* c, int stored) { return c->ItemIndex() >= 0 ? c->ItemIndex() : stored; };
     n.Enable = CB_Enable_Node->Checked();
     n.Description = E_New_Node_Desc->Text();
     n.Node_ID_Primary = In_Range_Or(E_New_Node_ID_Pri->Text(), Max_Node_ID(false), n.Node_ID_Primary);
@@ -706,9 +709,9 @@ void TFMeter_Bus::Fill_Node(TNodo& n) const {
     n.Node_State = CB_Node_State->Checked() ? 1 : 0;
     n.Ident_Num = CB_Ident_Num->Checked() ? 1 : 0;
     n.BCDtoINT_IN = CB_BCDtoINT_IN->Checked() ? 1 : 0;
-    n.Swap_Ident = std::max(0, CB_Swap_IN->ItemIndex());
-    n.Var_List_Type = static_cast<Byte>(std::max(0, CB_Var_Type->ItemIndex()));
-    n.Cut_After = static_cast<Byte>(std::max(0, CB_Cut_After->ItemIndex()));
+    n.Swap_Ident = pick(CB_Swap_IN, n.Swap_Ident);
+    n.Var_List_Type = static_cast<Byte>(pick(CB_Var_Type, n.Var_List_Type));
+    n.Cut_After = static_cast<Byte>(pick(CB_Cut_After, n.Cut_After));
     n.Node_ID_Type = RB_ID_Primary->Checked() ? 0 : 1;
 }
 

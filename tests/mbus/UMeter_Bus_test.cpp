@@ -335,6 +335,33 @@ TEST_F(MeterBus, ModifyKeepsAScanCodeThatTheListsDoNotHold) {
     EXPECT_EQ(v.VIFE, 140);
 }
 
+// The node page likewise: a swap, list type or "Cut after" code that its
+// list does not hold (lists of 2, 2 and 250 entries) survives a modify of
+// the node, rather than becoming the first entry.
+TEST_F(MeterBus, ModifyKeepsANodeCodeThatTheListsDoNotHold) {
+    const struct {
+        int swap, list, cut;
+    } cases[] = {{2, 0, 0}, {0, 2, 0}, {0, 0, 250}, {0, 0, 255}, {1, 1, 249}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.swap) + " " + std::to_string(c.list) + " " + std::to_string(c.cut));
+        TNodi_List net;
+        net.push_back(Node(2, u"scan"));
+        net[0]->Swap_Ident = c.swap;
+        net[0]->Var_List_Type = static_cast<Byte>(c.list);
+        net[0]->Cut_After = static_cast<Byte>(c.cut);
+        Write_MBus_Network(Path_M_Bus, 10, net);
+        Show();
+        Select(Item(0));
+        ed->E_New_Node_Desc->SetText(u"m");
+        ed->btn_Add_Node->Click();
+        const TNodo& n = *ed->Nodi_List[0];
+        EXPECT_EQ(n.Description, u"m");
+        EXPECT_EQ(n.Swap_Ident, c.swap);
+        EXPECT_EQ(n.Var_List_Type, c.list);
+        EXPECT_EQ(n.Cut_After, c.cut);
+    }
+}
+
 TEST_F(MeterBus, CopyAndPasteANodeThroughTheNodeIdDialog) {
     TNodi_List net;
     net.push_back(Node(5, u"A"));

@@ -137,7 +137,8 @@ private:
         n.Var_Type = Byte_Of(e, u"Var_List_Type", 0);
         // The file holds the index of the "Cut after" choice; without one the converter reads every frame.
         std::optional<int> cut = Whole_Number(e.Attribute(u"Cut_After"));
-        n.Cut_After = static_cast<Byte>(cut ? *cut + 1 : 250);
+        // The count's low byte, as the editor keeps the index's: 2147483647 gives 0, never an overflow.
+        n.Cut_After = static_cast<Byte>(cut ? static_cast<Int64>(*cut) + 1 : 250);
         n.NS_Trap = Trap_Settings(e, u"NS_");
         n.IN_Trap = Trap_Settings(e, u"IN_");
         for (TXmlNode v : e.Children()) {

@@ -665,3 +665,33 @@ TEST(MBusDoors, AMetersAddressHasOneReadingAndOneVerdictAtEveryDoor) {
             EXPECT_TRUE(Banks(p) == before) << "the editor's OK changed what Update Device builds";
     }
 }
+
+// The frame count a meter is read to: the converter gets the stored index
+// plus 1 in a byte (250, every frame, for a missing index or one that is no
+// number), and the editor's OK without a change gives it the same, for an
+// index its list holds or not.
+TEST(MBusDoors, TheFrameCountHasOneReadingAtEveryDoor) {
+    Load_Default_Texts();
+    const struct {
+        const char* node;
+        std::uint32_t frames;
+    } cases[] = {
+        {"Cut_After=\"0\"", 1},           {"Cut_After=\"249\"", 250},
+        {"Cut_After=\"250\"", 251},       {"Cut_After=\"255\"", 256 % 256},
+        {"Cut_After=\"-1\"", 0},          {"Cut_After=\"2147483647\"", 2147483648u % 256},
+        {"Cut_After=\"x\"", 250},         {"", 250},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.node);
+        TProjectFixture p(10);
+        MBus_Network(p, {{c.node, {Fixed_Value}}});
+        p.ParGen(MBus_ParGen());
+        const std::string before = Banks(p);
+        ASSERT_EQ(before.rfind("The image cannot be built", 0), std::string::npos) << before;
+        const std::string bank2 = p.Read_Bin("bank2.bin");
+        EXPECT_EQ(U8_At(bank2, U32_At(bank2, 1) + 22), c.frames);
+        const TEditor_Verdict editor = Editor(p, true);
+        EXPECT_TRUE(editor.Closed);
+        EXPECT_TRUE(Banks(p) == before) << "the editor's OK changed what Update Device builds";
+    }
+}

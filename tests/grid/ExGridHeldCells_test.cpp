@@ -768,6 +768,17 @@ std::vector<TRowWriter> RowWriters() {
              g.SetColSelect(g.ColCount() - 1, true);
              return StringToUtf16LE(g.Tools().GetRectAsText(SaveRangeOf(g), true));
          }},
+        {"copied text of the rows selected apart", [](G& g, const TempDir&) {
+             g.MouseActions().SetDisjunctRowSelect(true);
+             for (int r = 0; r < g.RowCount(); r += 3) g.SetRowSelect(r, true);
+             const TGridRect rows{g.FixedCols(), g.Tools().SaveStartRow(), g.ColCount() - g.FixedRightCols() - 1,
+                                  g.Tools().SaveEndRow()};
+             return StringToUtf16LE(g.Tools().GetRectAsText(rows, true));
+         }},
+        {"the clipboard's copy of the save range", [](G& g, const TempDir&) {
+             g.Tools().CopyToClipBoard();
+             return StringToUtf16LE(Clipboard().AsText());
+         }},
     };
 }
 

@@ -119,8 +119,10 @@ const TGoal kGoals[] = {
     // The few-byte doors, on the tallest grids only: about a second (or,
     // refused, a tenth of it) against the small grid's microseconds.
     {"CopyText", 0, 5e5},
-    {"CopyToClipBoard", 0, 5e5},
-    {"CopyAllSelected", 0, 5e5},
+    // Past what the clipboard's text carries: refused before it is made.
+    {"CopyToClipBoard", 0, 5e4},
+    {"CopyAllSelected", 0, 5e4},
+    {"CutToClipboard", 0, 5e4},
     {"CopyAllSelectedWithCells", 0, 5e4},
     {"SaveToCSV", 0, 5e5},
     {"SaveToASCII", 0, 5e5},
@@ -288,6 +290,7 @@ const std::pair<const char*, TWork> kFewBytesWorks[] = {
      }},
     {"CopyToClipBoard", [](TExStringGrid& g) { g.Tools().CopyToClipBoard(); }},
     {"CopyAllSelected", CopyAllSelected},
+    {"CutToClipboard", [](TExStringGrid& g) { g.Tools().CutToClipboard(); }},
     {"CopyAllSelectedWithCells", [](TExStringGrid& g) {
          g.Navigation().SetAllowFmtClipboard(true);
          CopyAllSelected(g);

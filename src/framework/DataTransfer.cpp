@@ -4,6 +4,7 @@
 #include "framework/Encoding.h"
 #include "framework/Files.h"
 #include "framework/Simulate.h"
+#include "framework/SysUtils.h"
 
 #include "Controls_p.h"
 #include "Graphics_p.h"
@@ -32,7 +33,7 @@
 
 namespace {
 
-constexpr std::size_t kMaxBlock = 256u * 1024 * 1024;
+constexpr std::size_t kMaxBlock = GlobalBlockLimit;
 constexpr CLIPFORMAT kFirstRegistered = 0xC000;
 
 QString Q(const String& s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
@@ -298,9 +299,14 @@ HGLOBAL GlobalTaking(ByteString&& Bytes) {
 }  // namespace
 
 void TDataObject::SetText(const String& Text) {
+    // Refused before either block is made: a text whose wide block could
+    // not be had would leave the slot a paste reads first empty, or only
+    // the lossy 8-bit copy, while the copy seemed to have worked.
+    if (Text.size() > FTextLimit)
+        throw EClipboardError(u"Text too large for the clipboard: " + IntToStr((Int64)Text.size()) +
+                              u" characters, more than the " + IntToStr((Int64)FTextLimit) + u" it may hold");
     // The text's own terminating zero is encoded with it, so that each block
-    // is made once, at its size; a wide text whose block could not be had
-    // is not encoded at all.
+    // is made once, at its size.
     const std::u16string_view withZero(Text.data(), Text.size() + 1);
     for (const CLIPFORMAT format : {CF_UNICODETEXT, CF_TEXT}) {
         const bool wide = format == CF_UNICODETEXT;
@@ -308,8 +314,7 @@ void TDataObject::SetText(const String& Text) {
         f.cfFormat = format;
         STGMEDIUM m;
         m.tymed = TYMED_HGLOBAL;
-        if (!wide || withZero.size() * 2 <= kMaxBlock)
-            m.hGlobal = GlobalTaking(wide ? StringToUtf16LE(withZero) : StringToWindows1252(withZero));
+        m.hGlobal = GlobalTaking(wide ? StringToUtf16LE(withZero) : StringToWindows1252(withZero));
         SetData(f, m, true);
     }
 }

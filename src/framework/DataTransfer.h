@@ -17,6 +17,7 @@
 #include "framework/HResult.h"
 #include "framework/Streams.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -52,7 +53,13 @@ constexpr Cardinal GMEM_ZEROINIT = 0x0040;
 constexpr Cardinal GMEM_SHARE = 0x2000;
 constexpr Cardinal GHND = GMEM_MOVEABLE | GMEM_ZEROINIT;
 
-// Zero-filled whatever the flags say; nullptr for a size beyond 256 MiB.
+// The most bytes a block holds.
+constexpr std::size_t GlobalBlockLimit = 256u * 1024 * 1024;
+// The longest text SetText puts on the clipboard: its wide block holds the
+// text's UTF-16 units and a terminating zero unit.
+constexpr std::size_t ClipboardTextLimit = GlobalBlockLimit / 2 - 1;
+
+// Zero-filled whatever the flags say; nullptr for a size beyond GlobalBlockLimit.
 HGLOBAL GlobalAlloc(Cardinal Flags, std::size_t Bytes);
 void* GlobalLock(const HGLOBAL& Block);
 bool GlobalUnlock(const HGLOBAL& Block);
@@ -151,6 +158,12 @@ public:
     virtual HRESULT EnumDAdvise(std::vector<STATDATA>& Advises) = 0;
 };
 
+// A text the clipboard cannot carry.
+class EClipboardError : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // A data object that holds what is set on it, one medium per format, in the
 // order set (setting a format again replaces it in place), and tells its
 // advise sinks of every change.
@@ -169,9 +182,14 @@ public:
 
     // Shorthands: the bytes as a global block of the format.
     void SetBytes(CLIPFORMAT Format, std::string_view Bytes);
-    void SetText(const String& Text);  // CF_UNICODETEXT and CF_TEXT
+    // CF_UNICODETEXT and CF_TEXT. A text longer than the wide block takes
+    // is refused (EClipboardError) and the object keeps what it held.
+    void SetText(const String& Text);
+    // Lowers this object's longest text, so that a test can set one at it.
+    void SetTextLimitForTest(std::size_t Length) { FTextLimit = std::min(Length, ClipboardTextLimit); }
 
 private:
+    std::size_t FTextLimit = ClipboardTextLimit;
     std::vector<std::pair<FORMATETC, STGMEDIUM>> FItems;
     std::shared_ptr<IDataAdviseHolder> FAdvise;
 };

@@ -170,52 +170,114 @@ void TExGridTools::ExpandSelectionToMerged() {
     if (n.Left != s.Left || n.Top != s.Top || n.Right != s.Right || n.Bottom != s.Bottom) FGrid.SetSelection(n);
 }
 
-String TExGridTools::GetRectAsText(TGridRect R, bool Disjunct) {
+TExGridTools::TRectText TExGridTools::RectText(const TGridRect& R, bool Disjunct, long long MaxLength) {
     const TCopying copying(*this);
+    const long long cols = (long long)R.Right - R.Left + 1, rows = (long long)R.Bottom - R.Top + 1;
     // A cell takes a TAB, or the line end, at least.
-    CheckSaveSize((long long)R.Right - R.Left + 1, (long long)R.Bottom - R.Top + 1, int(sizeof(Char)));
-    FPaste->ClipTopLeft = TPoint{R.Left, R.Top};
-    FGrid.ExportNotification(0);
+    CheckSaveSize(cols, rows, int(sizeof(Char)));
     const bool skipRows = Disjunct && FGrid.MouseActions().DisjunctRowSelect() && !FGrid.MouseActions().DisjunctColSelect();
     const bool skipCols = Disjunct && FGrid.MouseActions().DisjunctColSelect();
-    String text;
+    TRectText t;
     // A row without cells copies as every other such row: its fields
-    // empty, TABs between them (see RowSavesEmpty).
+    // empty, TABs between them (see RowSavesEmpty). Every row's line is
+    // that long at least.
+    int fields = 0;
+    for (int c = R.Left; c <= R.Right; ++c)
+        if (!skipCols || FGrid.ColSelect(c)) ++fields;
+    t.EmptyLine.assign(std::size_t(std::max(fields - 1, 0)), u'\t');
+    if (R.Bottom > R.Top) t.EmptyLine += CRLF;
     const bool storedOnly = FGrid.EmptyCellsSaveNothing();
-    String emptyRow;
-    if (storedOnly) {
-        int fields = 0;
-        for (int c = R.Left; c <= R.Right; ++c)
-            if (!skipCols || FGrid.ColSelect(c)) ++fields;
-        emptyRow.assign(std::size_t(std::max(fields - 1, 0)), u'\t');
-        if (R.Bottom > R.Top) emptyRow += CRLF;
+    if (!storedOnly) {
+        // Each cell is looked at: lines too long by themselves are refused
+        // before the first.
+        long long lines = rows;
+        if (skipRows) {
+            lines = 0;
+            for (int r = R.Top; r <= R.Bottom; ++r) lines += FGrid.RowSelect(r) ? 1 : 0;
+        }
+        if (lines * (long long)t.EmptyLine.size() > MaxLength) {
+            t.Length = lines * (long long)t.EmptyLine.size();
+            t.Counted = t.Least = true;
+            return t;
+        }
     }
-    const long long cols = (long long)R.Right - R.Left + 1, rows = (long long)R.Bottom - R.Top + 1;
+    FPaste->ClipTopLeft = TPoint{R.Left, R.Top};
+    FGrid.ExportNotification(0);
+    const auto counted = [&](long long Chars) {
+        t.Length += Chars;
+        CheckSaveBytes(cols, rows, t.Length * (long long)sizeof(Char));
+        if (t.Length > MaxLength && !t.Counted) {
+            t.Counted = true;
+            String().swap(t.Held);
+            std::vector<TRectText::TRun>().swap(t.Runs);
+        }
+    };
+    String line;
     for (int r = R.Top; r <= R.Bottom; ++r) {
         if (skipRows && !FGrid.RowSelect(r)) continue;
         if (!RowSavesEmpty(r, storedOnly)) {
             FGrid.ExportNotification(1, r);
-            CopyRowText(R, r, skipCols, text);
-            CheckSaveBytes(cols, rows, (long long)(text.size() * sizeof(Char)));
+            String& into = t.Counted ? line : t.Held;
+            const std::size_t was = into.size();
+            CopyRowText(R, r, skipCols, into);
+            counted((long long)(into.size() - was));
+            line.clear();
             continue;
         }
-        // The run of such rows goes in at once, refused before it is made.
+        // The run of such rows is counted at once, made when the whole is.
         const int upto = skipRows ? r + 1 : EmptyRowsEnd(r, R.Bottom, true);
         for (int e = r; e < upto; ++e) FGrid.ExportNotification(1, e);
-        const std::size_t at = text.size(), n = std::size_t(upto - r) * emptyRow.size();
-        CheckSaveBytes(cols, rows, (long long)((at + n) * sizeof(Char)));
-        text.resize(at + n);
-        // The row's text, then what is there doubled until the run is full.
-        std::copy(emptyRow.begin(), emptyRow.end(), text.begin() + std::ptrdiff_t(at));
-        for (std::size_t done = emptyRow.size(); done < n;) {
-            const std::size_t more = std::min(done, n - done);
-            std::copy_n(text.begin() + std::ptrdiff_t(at), more, text.begin() + std::ptrdiff_t(at + done));
-            done += more;
+        counted((long long)(upto - r) * (long long)t.EmptyLine.size());
+        if (!t.Counted) {
+            if (!t.Runs.empty() && t.Runs.back().At == t.Held.size())
+                t.Runs.back().Rows += upto - r;
+            else
+                t.Runs.push_back({t.Held.size(), upto - r});
         }
         r = upto - 1;
     }
     FGrid.ExportNotification(2);
+    return t;
+}
+
+String TExGridTools::WholeText(TRectText&& Text) {
+    String text = std::move(Text.Held);
+    const String& line = Text.EmptyLine;
+    // The held lines move back to their places, the last first, and each
+    // run fills the gap before them: the text is made in its own block.
+    std::size_t from = text.size(), to = from;
+    for (const TRectText::TRun& run : Text.Runs) to += std::size_t(run.Rows) * line.size();
+    text.resize(to);
+    for (auto run = Text.Runs.rbegin(); run != Text.Runs.rend(); ++run) {
+        std::copy_backward(text.begin() + std::ptrdiff_t(run->At), text.begin() + std::ptrdiff_t(from),
+                           text.begin() + std::ptrdiff_t(to));
+        to -= from - run->At;
+        from = run->At;
+        const std::size_t n = std::size_t(run->Rows) * line.size();
+        if (n == 0) continue;
+        to -= n;
+        // The row's line, then what is there doubled until the run is full.
+        std::copy(line.begin(), line.end(), text.begin() + std::ptrdiff_t(to));
+        for (std::size_t done = line.size(); done < n;) {
+            const std::size_t more = std::min(done, n - done);
+            std::copy_n(text.begin() + std::ptrdiff_t(to), more, text.begin() + std::ptrdiff_t(to + done));
+            done += more;
+        }
+    }
     return text;
+}
+
+String TExGridTools::GetRectAsText(TGridRect R, bool Disjunct) { return WholeText(RectText(R, Disjunct, LLONG_MAX)); }
+
+String TExGridTools::ClipboardText(const TGridRect& R, bool Disjunct) {
+    const long long limit = FClipboardTextLimit;
+    TRectText t = RectText(R, Disjunct, limit);
+    if (t.Length <= limit) return WholeText(std::move(t));
+    constexpr long long unit = sizeof(Char);
+    throw EExGridError(u"Grid too large for operation: copying " + IntToStr((long long)R.Right - R.Left + 1) +
+                       u" columns by " + IntToStr((long long)R.Bottom - R.Top + 1) + u" rows takes " +
+                       String(t.Least ? u"at least " : u"") + IntToStr(t.Length * unit) +
+                       u" bytes of text, more than the " + IntToStr(limit * unit) + u" bytes the clipboard's text may hold");
 }
 
 void TExGridTools::CopyRowText(const TGridRect& R, int r, bool SkipCols, String& Text) {
@@ -246,7 +308,7 @@ void TExGridTools::CopyRectToClipboard(TGridRect R, bool Disjunct) {
     if (FGrid.AllowFmtClipboard())
         CheckSaveBytes((long long)R.Right - R.Left + 1, (long long)R.Bottom - R.Top + 1, BinSaveBytes(R));
     auto data = std::make_shared<TDataObject>();
-    data->SetText(GetRectAsText(R, Disjunct));
+    data->SetText(ClipboardText(R, Disjunct));
     if (FGrid.Navigation().AllowRTFClipboard()) {
         const String rich = FGrid.GetCellEx(FGrid.RealColIndex(R.Left), R.Top);
         // 8-bit, as every reader of the format expects it.
@@ -360,7 +422,7 @@ void TExGridTools::CopyToClipBoardAsHTML() {
     MakeCFHTML(html);
     auto data = std::make_shared<TDataObject>();
     data->SetBytes(HTMLFormat(), StringToWindows1252(html));
-    data->SetText(GetRectAsText(SaveRange(), false));
+    data->SetText(ClipboardText(SaveRange(), false));
     SetClipboardObject(data);
 }
 

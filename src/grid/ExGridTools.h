@@ -18,6 +18,7 @@
 #include "grid/foundation/GridHelpers.h"
 
 #include "framework/Classes.h"
+#include "framework/DataTransfer.h"
 #include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
 #include "framework/Grids.h"
@@ -589,6 +590,11 @@ public:
     // write at it; other grids keep theirs.
     void SetSaveSizeLimitForTest(long long Bytes) { FSaveSizeLimit = Bytes > 0 ? Bytes : SaveSizeLimit; }
     void SetLoadSizeLimitForTest(long long Bytes) { FLoadSizeLimit = Bytes > 0 ? Bytes : LoadSizeLimit; }
+    // Lowers the longest text this grid puts on the clipboard (0: back to
+    // the clipboard's own, ClipboardTextLimit).
+    void SetClipboardTextLimitForTest(long long Length) {
+        FClipboardTextLimit = Length > 0 ? std::min(Length, (long long)ClipboardTextLimit) : (long long)ClipboardTextLimit;
+    }
     // Every writer counts what it writes, texts and all, and refuses a save
     // whose bytes pass the limit before its file (or stream, or text) takes
     // any: a text file's writer as its pieces go out, the others as they
@@ -898,6 +904,35 @@ private:
     static void PutRepeated(TTextFileWriter& Out, std::u16string_view Line, long long Times);
     // Row r's fields of R for the clipboard's text, appended to Text.
     void CopyRowText(const TGridRect& R, int r, bool SkipCols, String& Text);
+    // A rectangle's text for the clipboard as its rows give it: the lines
+    // of the rows that hold cells, made, and each run of rows without cells
+    // as the place it goes and its count of the one line such a row gives.
+    // Its Length is known before the runs are written out, so that a text
+    // too long for where it goes is refused before it is made.
+    struct TRectText {
+        struct TRun {
+            std::size_t At;  // where in Held the run goes
+            long long Rows;
+        };
+        String Held;
+        String EmptyLine;
+        std::vector<TRun> Runs;
+        long long Length = 0;
+        // Past the most asked for: only counted on, Held and Runs let go.
+        bool Counted = false;
+        // Every cell would be looked at, and the lines alone are too long:
+        // Length is what they take, the least the text would.
+        bool Least = false;
+    };
+    // R's text (the copy's limit held to as it is counted) up to MaxLength
+    // characters; past them only counted.
+    TRectText RectText(const TGridRect& R, bool Disjunct, long long MaxLength);
+    // The whole text of one counted up to its end.
+    static String WholeText(TRectText&& Text);
+    // R's text for the clipboard, refused (EExGridError), before it is
+    // made, when it is longer than the clipboard's text may be.
+    String ClipboardText(const TGridRect& R, bool Disjunct);
+    long long FClipboardTextLimit = (long long)ClipboardTextLimit;
     // The text a CSV field carries for a cell's saved text T.
     String CSVField(String T, Char Delimiter);
     // One past the last of the saved columns C0 to C1 that row ARow may

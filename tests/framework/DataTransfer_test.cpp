@@ -160,6 +160,35 @@ TEST(DataTransfer, TextBlocksEndWithTheirZero) {
     }
 }
 
+// A text longer than the wide block takes is refused, and the object
+// keeps both blocks of what it held: never a wide slot left empty, or only
+// the lossy 8-bit text, under a copy that seemed to have worked. At the
+// longest, both blocks hold the text.
+TEST(DataTransfer, ATextLongerThanTheWideBlockTakesIsRefusedAndTheObjectKeepsItsText) {
+    // The wide block's 256 MiB hold 2^27 - 1 characters and the zero.
+    EXPECT_EQ(ClipboardTextLimit, (std::size_t(1) << 27) - 1);
+    const String longest = u"a\tb\r\n\u00E9";  // 6 characters
+    auto data = std::make_shared<TDataObject>();
+    data->SetTextLimitForTest(6);
+    data->SetText(u"before");
+    data->SetText(longest);
+    const ByteString wide = StringToUtf16LE(longest) + ByteString(2, '\0'), narrow = ByteString("a\tb\r\n\xE9\0", 7);
+    EXPECT_EQ(BytesOf(*data, CF_UNICODETEXT), wide);
+    EXPECT_EQ(BytesOf(*data, CF_TEXT), narrow);
+    String message;
+    try {
+        data->SetText(longest + u"z");
+    } catch (const EClipboardError& e) {
+        message = e.Message();
+    }
+    EXPECT_EQ(message, u"Text too large for the clipboard: 7 characters, more than the 6 it may hold");
+    EXPECT_EQ(BytesOf(*data, CF_UNICODETEXT), wide);
+    EXPECT_EQ(BytesOf(*data, CF_TEXT), narrow);
+    String text;
+    EXPECT_TRUE(GetTextData(*data, text));
+    EXPECT_EQ(text, longest);
+}
+
 TEST(DataTransfer, DroppedFileListsHaveTheClassicLayout) {
     const ByteString block = MakeDropFiles({u"/tmp/a.csv", u"/tmp/\u00FC.txt"});
     const ByteString expected = ByteString("\x14\0\0\0" "\0\0\0\0" "\0\0\0\0" "\0\0\0\0" "\x01\0\0\0", 20) +

@@ -11,6 +11,7 @@
 #include "framework/DataTransfer.h"
 #include "framework/DateUtils.h"
 #include "framework/DesktopNumbers.h"
+#include "framework/Encoding.h"
 #include "framework/Forms.h"
 #include "framework/Simulate.h"
 #include "framework/Streaming.h"
@@ -1127,5 +1128,190 @@ TEST_F(ExGridClipboard, ALineOfMoreFieldsThanTheGridHoldsIsRefusedAtOnce) {
         EXPECT_EQ(g.ColCount(), 4);
         EXPECT_EQ(g.RowCount(), 4);
         EXPECT_EQ(Row(g, 1, 0, 3), before);
+    }
+}
+
+namespace {
+
+// A tall grid of few cells: 4 columns by 1000 rows, two of them holding a
+// text, the others nothing.
+constexpr int kTallCols = 4, kTallRows = 1000;
+struct TTallCell {
+    int Col, Row;
+    const char16_t* Text;
+};
+const TTallCell kTallCells[] = {{1, 1, u"ab"}, {3, 700, u"xyz"}};
+
+String TallCellText(int Col, int Row) {
+    for (const TTallCell& c : kTallCells)
+        if (c.Col == Col && c.Row == Row) return c.Text;
+    return String();
+}
+
+std::vector<int> Span(int From, int To) {
+    std::vector<int> v;
+    for (int i = From; i <= To; ++i) v.push_back(i);
+    return v;
+}
+
+// The copy's text of the tall grid's Cols of Rows, laid out by hand: the
+// fields of a line between TABs, CR LF after every line.
+String TallText(const std::vector<int>& Cols, const std::vector<int>& Rows) {
+    String t;
+    for (int r : Rows) {
+        for (std::size_t i = 0; i < Cols.size(); ++i) t += (i ? u"\t" : u"") + TallCellText(Cols[i], r);
+        t += u"\r\n";
+    }
+    return t;
+}
+
+ByteString WideSlot() {
+    std::shared_ptr<IDataObject> data;
+    ByteString b;
+    if (OleGetClipboard(data) == S_OK && data) GetFormatBytes(*data, CF_UNICODETEXT, b);
+    return b;
+}
+
+// The message of what F refused, from a call or from a key's handler.
+String RefusalOf(const std::function<void()>& F) {
+    String message = u"(not refused)";
+    Application->OnException = [&](TObject*, const Exception& E) { message = E.Message(); };
+    try {
+        F();
+    } catch (const EExGridError& e) {
+        message = e.Message();
+    }
+    Application->OnException = nullptr;
+    return message;
+}
+
+String ClipboardRefusal(long long Cols, long long Rows, long long Length, long long Limit, bool Least = false) {
+    return u"Grid too large for operation: copying " + IntToStr(Cols) + u" columns by " + IntToStr(Rows) +
+           u" rows takes " + String(Least ? u"at least " : u"") + IntToStr(2 * Length) +
+           u" bytes of text, more than the " + IntToStr(2 * Limit) + u" bytes the clipboard's text may hold";
+}
+
+}  // namespace
+
+// The clipboard's text slot carries so many characters; a copy whose text
+// is longer is refused before its text is made, naming the counts and the
+// bytes, by every door alike: the clipboard keeps what it held and a cut
+// empties nothing. At the longest the slot carries, the copy goes through
+// and the slot holds the whole text. (The text slot used to be left empty
+// past its size while the copy seemed to work.)
+TEST_F(ExGridClipboard, ATextLongerThanTheClipboardCarriesIsRefusedByEveryDoorBeforeItIsMade) {
+    const auto all = [](TExStringGrid& g) { g.SetSelection(R(0, 0, kTallCols - 1, kTallRows - 1)); };
+    const auto rowsApart = [](TExStringGrid& g) {
+        g.MouseActions().SetDisjunctRowSelect(true);
+        g.SetRowSelect(1, true);
+        for (int r = 300; r < kTallRows; ++r) g.SetRowSelect(r, true);
+    };
+    const auto colsApart = [](TExStringGrid& g) {
+        g.MouseActions().SetDisjunctColSelect(true);
+        g.SetColSelect(1, true);
+        g.SetColSelect(3, true);
+    };
+    std::vector<int> rowsApartRows = Span(300, kTallRows - 1);
+    rowsApartRows.insert(rowsApartRows.begin(), 1);
+    struct Door {
+        const char* Name;
+        std::function<void(TExStringGrid&)> Arrange;
+        std::function<void(TExStringGrid&)> Copy;
+        std::vector<int> Cols, Rows;  // what the text holds
+        bool Cuts;
+    };
+    const Door doors[] = {
+        {"CopyToClipBoard", nullptr, [](TExStringGrid& g) { g.Tools().CopyToClipBoard(); }, Span(0, 3),
+         Span(0, kTallRows - 1), false},
+        {"everything selected", all, [](TExStringGrid& g) { g.Tools().CopySelectionToClipboard(); }, Span(0, 3),
+         Span(0, kTallRows - 1), false},
+        {"Ctrl+C, everything selected", all, [](TExStringGrid&) { SimulateKey('C', {ssCtrl}); }, Span(0, 3),
+         Span(0, kTallRows - 1), false},
+        {"CutToClipboard", nullptr, [](TExStringGrid& g) { g.Tools().CutToClipboard(); }, Span(0, 3),
+         Span(0, kTallRows - 1), true},
+        {"cut of everything selected", all, [](TExStringGrid& g) { g.Tools().CutSelectionToClipboard(); },
+         Span(0, 3), Span(0, kTallRows - 1), true},
+        {"Ctrl+X, everything selected", all, [](TExStringGrid&) { SimulateKey('X', {ssCtrl}); }, Span(0, 3),
+         Span(0, kTallRows - 1), true},
+        {"rows selected apart", rowsApart, [](TExStringGrid& g) { g.Tools().CopySelectionToClipboard(); },
+         Span(0, 3), rowsApartRows, false},
+        {"cut of rows selected apart", rowsApart, [](TExStringGrid& g) { g.Tools().CutSelectionToClipboard(); },
+         Span(0, 3), rowsApartRows, true},
+        {"columns selected apart", colsApart, [](TExStringGrid& g) { g.Tools().CopySelectionToClipboard(); },
+         std::vector<int>{1, 3}, Span(0, kTallRows - 1), false},
+    };
+    for (const Door& d : doors) {
+        const String text = TallText(d.Cols, d.Rows);
+        const long long length = (long long)text.size();
+        for (const long long limit : {length, length - 1}) {
+            SCOPED_TRACE(testing::Message() << d.Name << ", " << length << " characters, at most " << limit);
+            Clipboard().SetAsText(u"before");
+            TForm form(nullptr);
+            form.SetBounds(0, 0, 500, 400);
+            auto* g = new TExStringGrid(&form);
+            g->SetParent(&form);
+            g->SetBounds(0, 0, 400, 300);
+            g->SetColCount(kTallCols);
+            g->SetRowCount(kTallRows);
+            g->SetFixedCols(0);
+            g->SetFixedRows(0);
+            for (const TTallCell& c : kTallCells) g->SetCellEx(c.Col, c.Row, c.Text);
+            Editable(*g);
+            g->Navigation().SetAllowClipboardShortCuts(true);
+            form.Show();
+            g->SetFocus();
+            g->FocusCell(0, 0, false);
+            if (d.Arrange) d.Arrange(*g);
+            g->Tools().SetClipboardTextLimitForTest(limit);
+            const String refusal = RefusalOf([&] { d.Copy(*g); });
+            const bool refused = limit < length;
+            // A cut empties its cells only when the copy went through.
+            for (const TTallCell& c : kTallCells)
+                EXPECT_EQ(g->GetCellEx(c.Col, c.Row), refused || !d.Cuts ? String(c.Text) : String());
+            if (refused) {
+                EXPECT_EQ(refusal, ClipboardRefusal(kTallCols, kTallRows, length, limit));
+                EXPECT_EQ(Clipboard().AsText(), u"before");
+            } else {
+                EXPECT_EQ(refusal, u"(not refused)");
+                EXPECT_TRUE(WideSlot() == StringToUtf16LE(text) + ByteString(2, '\0'));
+                EXPECT_EQ(Clipboard().AsText(), text);
+            }
+        }
+    }
+}
+
+// Where a hook gives empty cells their texts every cell is looked at: a
+// text whose lines alone pass what the clipboard carries is refused before
+// the first cell, naming the least it would take; a longer limit copies it.
+TEST_F(ExGridClipboard, ACopyThatLooksAtEveryCellIsRefusedBeforeTheFirstWhenItsLinesAlonePassTheLimit) {
+    const String text = TallText(Span(0, 3), Span(0, kTallRows - 1));
+    const long long lines = kTallRows * (long long)String(u"\t\t\t\r\n").size();
+    struct Case {
+        long long Limit;
+        String Refusal;
+        bool Copied;
+    } const cases[] = {
+        {lines - 1, ClipboardRefusal(kTallCols, kTallRows, lines, lines - 1, true), false},
+        {(long long)text.size() - 1, ClipboardRefusal(kTallCols, kTallRows, (long long)text.size(), (long long)text.size() - 1), false},
+        {(long long)text.size(), u"(not refused)", true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Limit);
+        Clipboard().SetAsText(u"before");
+        TExStringGrid g(nullptr);
+        g.SetColCount(kTallCols);
+        g.SetRowCount(kTallRows);
+        g.SetFixedCols(0);
+        g.SetFixedRows(0);
+        for (const TTallCell& c : kTallCells) g.SetCellEx(c.Col, c.Row, c.Text);
+        long long looked = 0;
+        g.OnSaveCell = [&](TObject*, int, int, String&) { ++looked; };
+        g.Tools().SetClipboardTextLimitForTest(k.Limit);
+        EXPECT_EQ(RefusalOf([&] { g.Tools().CopyToClipBoard(); }), k.Refusal);
+        EXPECT_EQ(Clipboard().AsText(), k.Copied ? text : String(u"before"));
+        // Refused by the lines alone: no cell looked at.
+        if (k.Limit < lines) {
+            EXPECT_EQ(looked, 0);
+        }
     }
 }

@@ -3,12 +3,14 @@
 // the own formats writes its counts and the cells it holds, and loads back.
 #include "grid/ExGrid.h"
 
+#include "framework/Clipboard.h"
 #include "framework/Encoding.h"
 #include "framework/Files.h"
 #include "framework/Streams.h"
 #include "framework/SysUtils.h"
 
 #include "ExGridLoadDoors.h"
+#include "support/Measure.h"
 
 #include <gtest/gtest.h>
 
@@ -766,6 +768,17 @@ std::vector<TRowWriter> RowWriters() {
              g.SetColSelect(g.ColCount() - 1, true);
              return StringToUtf16LE(g.Tools().GetRectAsText(SaveRangeOf(g), true));
          }},
+        {"copied text of the rows selected apart", [](G& g, const TempDir&) {
+             g.MouseActions().SetDisjunctRowSelect(true);
+             for (int r = 0; r < g.RowCount(); r += 3) g.SetRowSelect(r, true);
+             const TGridRect rows{g.FixedCols(), g.Tools().SaveStartRow(), g.ColCount() - g.FixedRightCols() - 1,
+                                  g.Tools().SaveEndRow()};
+             return StringToUtf16LE(g.Tools().GetRectAsText(rows, true));
+         }},
+        {"the clipboard's copy of the save range", [](G& g, const TempDir&) {
+             g.Tools().CopyToClipBoard();
+             return StringToUtf16LE(Clipboard().AsText());
+         }},
     };
 }
 
@@ -927,6 +940,31 @@ TEST(ExGridHeldCells, ACopyOfTheTallestGridsOwnCellsIsRefusedBeforeItsTextIsMade
         EXPECT_EQ(message, refusal);
         EXPECT_EQ(g.Started, 0);
     }
+}
+
+// The tallest grid's text, 2^24 lines of at least seven TABs and CR LF,
+// is past what the clipboard's text carries (its 256 MiB block): its copy
+// is refused before the text is made, the clipboard as it was. It used to
+// be made (302 MB) and left out of the clipboard, the copy seeming to work.
+TEST(ExGridHeldCells, TheTallestGridsTextPastWhatTheClipboardCarriesIsRefusedBeforeItIsMade) {
+    constexpr long long rows = GridExtentLimit;
+    // Every line seven TABs and CR LF; two of them with a cell of one letter.
+    const long long length = rows * 9 + 2, limit = (256LL << 20) / 2 - 1;
+    TExStringGrid g(nullptr);
+    LoadOwnText(g, OwnText(8, int(rows), {{0, 0, u"b"}, {7, int(rows) - 1, u"c"}}));
+    Clipboard().SetAsText(u"before");
+    const PeakMemory peak;
+    String message;
+    try {
+        g.Tools().CopyToClipBoard();
+    } catch (const EExGridError& e) {
+        message = e.Message();
+    }
+    EXPECT_EQ(message, u"Grid too large for operation: copying 8 columns by " + IntToStr(rows) + u" rows takes " +
+                           IntToStr(2 * length) + u" bytes of text, more than the " + IntToStr(2 * limit) +
+                           u" bytes the clipboard's text may hold");
+    EXPECT_LT(peak.Rise(), 64LL << 20);
+    EXPECT_EQ(Clipboard().AsText(), u"before");
 }
 
 // Running numbers write a cell into every row (or column) they number: in

@@ -301,22 +301,43 @@ void TExGridTools::CopyRowText(const TGridRect& R, int r, bool SkipCols, String&
     if (R.Bottom > R.Top) Text += CRLF;
 }
 
+// A block the clipboard cannot hold would leave its slot empty without a
+// word: refused, naming it, before the clipboard changes. The wide text's
+// block is the largest, so the text's limit gives the blocks' own.
+void TExGridTools::CheckClipboardBlock(const TGridRect& R, const char16_t* What, long long Bytes, bool Least) const {
+    const long long limit = (FClipboardTextLimit + 1) * (long long)sizeof(Char);
+    if (Bytes <= limit) return;
+    throw EExGridError(u"Grid too large for operation: copying " + IntToStr((long long)R.Right - R.Left + 1) +
+                       u" columns by " + IntToStr((long long)R.Bottom - R.Top + 1) + u" rows takes " +
+                       String(Least ? u"at least " : u"") + IntToStr(Bytes) + u" bytes of " + What +
+                       u", more than the " + IntToStr(limit) +
+                       u" bytes a block of the clipboard may hold");
+}
+
 void TExGridTools::CopyRectToClipboard(TGridRect R, bool Disjunct) {
     const TCopying copying(*this);
     // The grid's own cells are refused, when they pass the limit, before
     // the text is made.
-    if (FGrid.AllowFmtClipboard())
-        CheckSaveBytes((long long)R.Right - R.Left + 1, (long long)R.Bottom - R.Top + 1, BinSaveBytes(R));
+    if (FGrid.AllowFmtClipboard()) {
+        const long long own = BinSaveBytes(R);
+        CheckSaveBytes((long long)R.Right - R.Left + 1, (long long)R.Bottom - R.Top + 1, own);
+        // What the cells hold comes on top: the stream is measured again once made.
+        CheckClipboardBlock(R, u"the grid's own cells", own, true);
+    }
     auto data = std::make_shared<TDataObject>();
     data->SetText(ClipboardText(R, Disjunct));
     if (FGrid.Navigation().AllowRTFClipboard()) {
         const String rich = FGrid.GetCellEx(FGrid.RealColIndex(R.Left), R.Top);
         // 8-bit, as every reader of the format expects it.
-        if (rich.find(u"{\\") != String::npos) data->SetBytes(CF_RTF(), StringToWindows1252(rich) + '\0');
+        if (rich.find(u"{\\") != String::npos) {
+            CheckClipboardBlock(R, u"rich text", (long long)rich.size() + 1);
+            data->SetBytes(CF_RTF(), StringToWindows1252(rich) + '\0');
+        }
     }
     if (FGrid.AllowFmtClipboard()) {
         TMemoryStream s;
         SaveRectToBinStream(R, s);
+        CheckClipboardBlock(R, u"the grid's own cells", (long long)s.Bytes().size());
         data->SetBytes(GridCellsClipboardFormat(), s.Bytes());
     }
     SetClipboardObject(data);
@@ -420,6 +441,7 @@ void TExGridTools::CopyToClipBoardAsHTML() {
     const TCopying copying(*this);
     String html = SaveToHTMLString(String());
     MakeCFHTML(html);
+    CheckClipboardBlock(SaveRange(), u"HTML", (long long)html.size());
     auto data = std::make_shared<TDataObject>();
     data->SetBytes(HTMLFormat(), StringToWindows1252(html));
     data->SetText(ClipboardText(SaveRange(), false));

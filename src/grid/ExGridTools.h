@@ -932,6 +932,7 @@ private:
     // R's text for the clipboard, refused (EExGridError), before it is
     // made, when it is longer than the clipboard's text may be.
     String ClipboardText(const TGridRect& R, bool Disjunct);
+    void CheckClipboardBlock(const TGridRect& R, const char16_t* What, long long Bytes, bool Least = false) const;
     long long FClipboardTextLimit = (long long)ClipboardTextLimit;
     // The text a CSV field carries for a cell's saved text T.
     String CSVField(String T, Char Delimiter);

@@ -1280,6 +1280,60 @@ TEST_F(ExGridClipboard, ATextLongerThanTheClipboardCarriesIsRefusedByEveryDoorBe
     }
 }
 
+// Every block the copy puts on the clipboard fits in it, or the copy is
+// refused before the clipboard changes: the grid's own cells (their
+// colours make them far longer than the text) are measured by what a copy
+// that went through put there. A block as long as the limit goes; one byte
+// more is refused, naming the block.
+TEST_F(ExGridClipboard, TheGridsOwnCellsPastWhatAClipboardBlockHoldsAreRefusedBeforeTheClipboardChanges) {
+    const auto make = [](TExStringGrid& g) {
+        g.SetColCount(3);
+        g.SetRowCount(200);
+        g.SetFixedCols(0);
+        g.SetFixedRows(0);
+        for (int r = 0; r < 200; ++r)
+            for (int c = 0; c < 3; ++c) g.GetCellProperties(c, r)->SetBrushColor(clAqua);
+        g.SetCellEx(1, 7, u"x");
+        g.Navigation().SetAllowFmtClipboard(true);
+    };
+    const auto ownSlot = [] {
+        std::shared_ptr<IDataObject> data;
+        ByteString b;
+        if (OleGetClipboard(data) == S_OK && data) GetFormatBytes(*data, GridCellsClipboardFormat(), b);
+        return b;
+    };
+    ByteString whole;
+    {
+        TExStringGrid g(nullptr);
+        make(g);
+        g.Tools().CopyToClipBoard();
+        whole = ownSlot();
+    }
+    const long long bytes = (long long)whole.size();
+    const long long text = 200LL * 4 + 1;  // "\t\t\r\n" a row, and "x"
+    ASSERT_GT(bytes, 2 * (text + 1)) << "the own cells are to be the longest block";
+    // The wide text's block holds (limit + 1) characters of two bytes.
+    const long long fits = (bytes + 1) / 2 - 1;
+    for (const long long limit : {fits, fits - 1}) {
+        SCOPED_TRACE(limit);
+        Clipboard().SetAsText(u"before");
+        TExStringGrid g(nullptr);
+        make(g);
+        g.Tools().SetClipboardTextLimitForTest(limit);
+        const String refusal = RefusalOf([&] { g.Tools().CopyToClipBoard(); });
+        if (limit == fits) {
+            EXPECT_EQ(refusal, u"(not refused)");
+            EXPECT_EQ(ownSlot().size(), whole.size());
+            EXPECT_EQ(Clipboard().AsText().size(), std::size_t(text));
+        } else {
+            EXPECT_EQ(refusal, u"Grid too large for operation: copying 3 columns by 200 rows takes " + IntToStr(bytes) +
+                                   u" bytes of the grid's own cells, more than the " + IntToStr(2 * (limit + 1)) +
+                                   u" bytes a block of the clipboard may hold");
+            EXPECT_EQ(Clipboard().AsText(), u"before");
+        }
+    }
+}
+
 // Where a hook gives empty cells their texts every cell is looked at: a
 // text whose lines alone pass what the clipboard carries is refused before
 // the first cell, naming the least it would take; a longer limit copies it.

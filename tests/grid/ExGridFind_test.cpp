@@ -569,7 +569,8 @@ TEST_F(HiddenFindGrid, HiddenRowsAreFoundAtTheirRealRowsInTheSearchOrder) {
 namespace {
 
 // A generated grid with hidden rows of every kind: rows hidden one by one
-// and in runs (texts and rows without cells), a filter over them, fixed
+// and in runs (texts and rows without cells), a closed node, a filter over
+// them and a second one over the rows the first left, fixed
 // rows, columns and footers, hidden columns, merged areas, wide and rich
 // texts, a display-text hook that tells real rows apart, and the current
 // cell, a selection and the preset row and column anywhere.
@@ -602,11 +603,17 @@ void HiddenRowsGrid(TNoticeGrid& G, std::mt19937& Rnd) {
     G.Tools().FindCol = pick(cols);
     G.Tools().FindRow = pick(rows);
     for (int k = pick(3); k > 0 && G.ColCount() > 2; --k) G.HideColumn(pick(G.ColCount() - 1));
+    if (pick(4) == 0) {
+        const int node = G.FixedRows() + pick(G.RowCount() - G.FixedRows() - 3);
+        G.Tools().AddNode(node, 2 + pick(3));
+        G.ContractNode(node);
+    }
     for (int k = 1 + pick(4); k > 0 && G.RowCount() > 2; --k) {
         const int from = pick(G.RowCount() - 1);
         G.HideRows(from, std::min(G.RowCount() - 2, from + pick(3) * pick(6)));
     }
-    if (pick(2) == 0 && G.RowCount() > 2) {
+    for (int level = 0; level < 2 && pick(2) == 0 && G.RowCount() > 2; ++level) {
+        G.Filter().Clear();
         G.Filter().GetColFilter(pick(cols))->SetCondition(pick(2) ? u"a*" : u"*b*");
         G.ApplyFilter();
     }
@@ -625,6 +632,7 @@ TEST(HiddenRowsFind, TheWalkAlongTheIndexFindsWhatLookingEachRowUpFinds) {
                                        fnFindInPresetRow,  fnSelectedCells,    fnMatchRegular};
     const char16_t* searched[] = {u"A", u"a", u"B", u"AB", u"1", u"<B>", u"\u00c9", u"\"\"", u"A*", u"Z"};
     constexpr int searchedCount = sizeof searched / sizeof *searched;
+    int overlapping = 0;
     for (int round = 0; round < 1200; ++round) {
         SCOPED_TRACE(round);
         TNoticeGrid g;
@@ -657,5 +665,8 @@ TEST(HiddenRowsFind, TheWalkAlongTheIndexFindsWhatLookingEachRowUpFinds) {
         const auto walked = run(TExGridTools::fwChosen);
         ASSERT_EQ(walked.first, model.first);
         ASSERT_EQ(walked.second, model.second);
+        overlapping += !g.GridItems().Disjoint();
     }
+    // Filter levels naming the same rows were among the grids.
+    EXPECT_GT(overlapping, 0);
 }

@@ -8,6 +8,10 @@
 // - RemoveCheckedRows: every tenth data row checked, those removed;
 // - ColumnSum: over every real row (hidden ones included on the filtered grid);
 // - FindFirst: a text held nowhere, hidden rows included;
+// - FindAll, FindAllByRows, FindAllBackward: FindFirst and FindNext to the
+//   end for the 600 cells "7" of column 1 (300 of them in hidden rows on the
+//   filtered grid), hidden rows included, down the columns, along the rows
+//   and backward;
 // - AllCells: both columns of every real row.
 #include "grid/ExGrid.h"
 
@@ -83,6 +87,13 @@ void BM_HiddenRows(benchmark::State& State, TWork Work) {
 
 double gSink = 0;
 
+// Every cell of the 60,000 real rows that holds "7" alone, first to last.
+void FindAll(TExStringGrid& G, TFindParams P) {
+    P.Include(fnIncludeHiddenRows);
+    P.Include(fnMatchFull);
+    for (TPoint p = G.FindFirst(u"7", P); p.X >= 0; p = G.FindNext()) gSink += p.Y;
+}
+
 const bool kRegistered = [] {
     const std::pair<const char*, TWork> works[] = {
         {"RemoveCheckedRows", [](TExStringGrid& g) { g.RemoveCheckedRows(kBoxCol, true); }},
@@ -93,6 +104,9 @@ const bool kRegistered = [] {
              p.Include(fnIncludeHiddenRows);
              gSink += g.FindFirst(u"held nowhere", p).X;
          }},
+        {"FindAll", [](TExStringGrid& g) { FindAll(g, {}); }},
+        {"FindAllByRows", [](TExStringGrid& g) { FindAll(g, {fnDirectionLeftRight}); }},
+        {"FindAllBackward", [](TExStringGrid& g) { FindAll(g, {fnBackward}); }},
         {"AllCells",
          [](TExStringGrid& g) {
              const int rows = g.TotalRowCount();

@@ -87,12 +87,17 @@ String TExStringGrid::GetFloatFormat(int, int) { return FFloatFormat; }
 
 String TExStringGrid::AllCells(int ACol, int ARow) {
     if (ACol < 0 || ARow < 0) return {};
-    if (const TGridItem* item = FGridItems.FirstCovering(ARow)) {
-        String s = item->Text(ACol);
-        DoGetDisplText(ACol, ARow, s);
-        return s;
-    }
-    return GetCellEx(ACol, DisplRowIndex(ARow));
+    const TGridItem* item = FGridItems.FirstCovering(ARow);
+    return RealRowCell(item, ACol, ARow, item ? -1 : DisplRowIndex(ARow));
+}
+
+// A hidden row's cell as its item saved it, a shown row's as it shows at
+// its displayed row ADispl.
+String TExStringGrid::RealRowCell(const TGridItem* Item, int ACol, int ARow, int ADispl) {
+    if (!Item) return GetCellEx(ACol, ADispl);
+    String s = Item->Text(ACol);
+    DoGetDisplText(ACol, ARow, s);
+    return s;
 }
 
 void TExStringGrid::SetAllCells(int ACol, int ARow, const String& Value) {

@@ -185,7 +185,19 @@ private:
     bool Matches(int C, int R) {
         const int col = HiddenCols ? C : G.RealColIndex(C);
         G.ExportNotification(1, R);
-        return T.MatchCell(HiddenRows ? G.AllCells(col, R) : G.GetCellEx(col, R), T.SearchCache, P);
+        return T.MatchCell(CellText(col, R), T.SearchCache, P);
+    }
+
+    // Rows are real ones with hidden rows: read as AllCells reads them, but
+    // found by stepping along the hidden-row index from the row read before
+    // (fwEveryCell looks each up, the model this walk is checked against).
+    String CellText(int Col, int R) {
+        if (!HiddenRows) return G.GetCellEx(Col, R);
+        if (T.FindWalk == fwEveryCell) return G.AllCells(Col, R);
+        if (Col < 0 || R < 0) return {};
+        long long below = 0;
+        const TGridItem* item = Rows.At(R, below);
+        return G.RealRowCell(item, Col, R, item ? -1 : int(R - below));
     }
 
     TPoint ScanHeldPlaces(const THeldRange& Range, long long I) {
@@ -258,6 +270,7 @@ private:
     TExGridTools& T;
     TExStringGrid& G;
     const TFindParams P;
+    TGridItems::TRowCursor Rows{G.GridItems()};
     bool ByRow = false, Back = false, HiddenCols = false, HiddenRows = false, Held = false;
     int C0 = 0, C1 = 0, R0 = 0, R1 = 0, W = 0, H = 0;
     int TextRows = INT_MAX;

@@ -204,6 +204,37 @@ long long TGridItems::RealOf(int ADispl) const {
     return ADispl + (k == FSpans.size() ? FTotal : FSpans[k].Before);
 }
 
+// With the moves owed paid, every span stands where its rows are. A row
+// next to the last one looked at lies in the same span or the next one.
+const TGridItem* TGridItems::TRowCursor::At(int ARow, long long& Below) {
+    FStore.Settle();
+    const std::vector<TSpan>& spans = FStore.Spans();
+    const size_t n = spans.size();
+    // Span K is the first that ends past ARow.
+    const auto first = [&](size_t K) { return (K == n || spans[K].To > ARow) && (K == 0 || spans[K - 1].To <= ARow); };
+    size_t k = std::min(FSpan, n);
+    if (!first(k)) {
+        if (k < n && first(k + 1)) ++k;
+        else if (k > 0 && first(k - 1)) --k;
+        else
+            k = size_t(std::upper_bound(spans.begin(), spans.end(), (long long)ARow,
+                                        [](long long R, const TSpan& S) { return R < S.To; }) -
+                       spans.begin());
+    }
+    FSpan = k;
+    if (k == n) {
+        Below = FStore.FTotal;
+        return nullptr;
+    }
+    const TSpan& s = spans[k];
+    if (s.From > ARow) {
+        Below = s.Before;
+        return nullptr;
+    }
+    Below = s.Before + (long long)s.Cover * (ARow - s.From);
+    return s.First;
+}
+
 bool TGridItems::Disjoint() const {
     Spans();
     return FDisjoint;

@@ -185,6 +185,22 @@ public:
         if (FOwed) SettleOwed();
     }
 
+    // Real rows looked at one after another, down or up, as a search walks
+    // them: each look steps from the span of the one before instead of
+    // searching the index, so that a walk over the rows costs a search per
+    // jump, not per row.
+    class TRowCursor {
+    public:
+        explicit TRowCursor(const TGridItems& Store) : FStore(Store) {}
+        // The item FirstCovering gives for real row ARow (nil for a shown
+        // row); Below gets what CountedBelow gives for it.
+        const TGridItem* At(int ARow, long long& Below);
+
+    private:
+        const TGridItems& FStore;
+        size_t FSpan = 0;
+    };
+
 protected:
     void Update(TCollectionItem* Item) override {
         FItemsChanged = true;

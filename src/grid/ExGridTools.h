@@ -239,8 +239,9 @@ public:
     bool FindBusy = false;
     // How this grid's searches walk their cells: fwChosen as the grid
     // chooses (by the cells held where nothing gives an empty cell a text);
-    // fwEveryCell reads every cell of the range, the model the walks by the
-    // cells held are checked against; fwHeldPlaces goes down the columns by
+    // fwEveryCell reads every cell of the range, a hidden row's looked up
+    // in the index for each cell, the model the walks by the cells held and
+    // along the hidden rows are checked against; fwHeldPlaces goes down the columns by
     // the list of held cells whatever the grid holds.
     enum TFindWalk { fwChosen, fwEveryCell, fwHeldPlaces };
     TFindWalk FindWalk = fwChosen;

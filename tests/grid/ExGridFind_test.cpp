@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -508,3 +509,164 @@ TEST(SearchPanel, SteppingMovesTheTopRowDownNearTheBottom) {
 }
 
 }  // namespace
+
+namespace {
+
+// A grid that keeps every notice a search gives, in order.
+class TNoticeGrid : public TExStringGrid {
+public:
+    TNoticeGrid() : TExStringGrid(nullptr) {}
+    std::vector<std::pair<int, int>> Notices;
+    void ExportNotification(int AState, int ARow) override {
+        Notices.emplace_back(AState, ARow);
+        TExStringGrid::ExportNotification(AState, ARow);
+    }
+};
+
+// Column 1 holds "a<r>" in the data rows 1..9, under one fixed row and
+// beside one fixed column; the displayed rows 3..5 (texts a3..a5) are hidden.
+struct HiddenFindGrid : ::testing::Test {
+    TNoticeGrid g;
+    void SetUp() override {
+        g.SetColCount(3);
+        g.SetRowCount(10);
+        for (int r = 1; r <= 9; ++r) g.SetCellEx(1, r, u"a" + IntToStr(r));
+        g.HideRows(3, 5);
+    }
+    std::vector<TPoint> All(TFindParams P) {
+        std::vector<TPoint> hits;
+        for (TPoint p = g.FindFirst(u"a", P); p.X >= 0 && hits.size() < 40; p = g.FindNext()) hits.push_back(p);
+        return hits;
+    }
+};
+
+}  // namespace
+
+// With hidden rows included a search counts real rows: the hidden rows'
+// texts are found between the shown ones, at the rows they held.
+TEST_F(HiddenFindGrid, HiddenRowsAreFoundAtTheirRealRowsInTheSearchOrder) {
+    ASSERT_EQ(g.RowCount(), 7);
+    std::vector<TPoint> down, back;
+    for (int r = 1; r <= 9; ++r) down.push_back({1, r});
+    back.assign(down.rbegin(), down.rend());
+    EXPECT_EQ(All({fnIncludeHiddenRows}), down);
+    EXPECT_EQ(All({fnIncludeHiddenRows, fnDirectionLeftRight}), down);
+    EXPECT_EQ(All({fnIncludeHiddenRows, fnBackward}), back);
+    // Each text is where the real row says.
+    for (const TPoint& p : down) EXPECT_EQ(g.AllCells(p.X, p.Y), u"a" + IntToStr(p.Y));
+    // Without them, the shown rows by their displayed index.
+    EXPECT_EQ(All({}), (std::vector<TPoint>{{1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}}));
+    // One notice per cell tested: column 1's real rows 1..9, then column 2's.
+    g.Notices.clear();
+    g.Tools().Find({-1, -1}, u"nowhere", {fnIncludeHiddenRows});
+    std::vector<std::pair<int, int>> notices{{0, -1}};
+    for (int c = 0; c < 2; ++c)
+        for (int r = 1; r <= 9; ++r) notices.emplace_back(1, r);
+    notices.emplace_back(2, -1);
+    EXPECT_EQ(g.Notices, notices);
+}
+
+namespace {
+
+// A generated grid with hidden rows of every kind: rows hidden one by one
+// and in runs (texts and rows without cells), a closed node, a filter over
+// them and a second one over the rows the first left, fixed
+// rows, columns and footers, hidden columns, merged areas, wide and rich
+// texts, a display-text hook that tells real rows apart, and the current
+// cell, a selection and the preset row and column anywhere.
+void HiddenRowsGrid(TNoticeGrid& G, std::mt19937& Rnd) {
+    const auto pick = [&](int N) { return int(Rnd() % unsigned(N)); };
+    const int cols = 3 + pick(5), rows = 6 + pick(40);
+    G.SetColCount(cols);
+    G.SetRowCount(rows);
+    G.SetFixedRows(pick(2));
+    G.SetFixedCols(pick(2));
+    G.SetFixedFooters(pick(3) == 0 ? 1 : 0);
+    const char16_t* texts[] = {u"a", u"A", u"ab", u"b", u"<b>a</b>", u"x y", u"Ba", u"{\\rtf1\\ansi ab}"};
+    // Rows without cells among them: a run of those hides as one item.
+    const int filled = pick(3) == 0 ? cols * rows / 4 : cols * rows;
+    for (int k = filled; k > 0; --k) {
+        const int c = pick(cols), r = pick(rows);
+        if (pick(8) == 0) G.SetWideCells(c, r, u"w\u00e9" + IntToStr(r));
+        else G.SetGridCell(c, r, texts[pick(8)] + (pick(2) ? IntToStr(r) : String()));
+    }
+    for (int k = pick(3); k > 0; --k) G.MergeCells(pick(cols - 1), pick(rows - 1), 2, 1 + pick(2));
+    if (pick(3) == 0)
+        G.OnGetDisplText = [](TObject*, int ACol, int ARow, String& Value) {
+            if ((ACol + ARow) % 5 == 0) Value += u"a";
+        };
+    G.SetCol(G.FixedCols() + pick(G.ColCount() - G.FixedCols()));
+    G.SetRow(G.FixedRows() + pick(G.RowCount() - G.FixedRows()));
+    const int left = G.FixedCols() + pick(G.ColCount() - G.FixedCols());
+    const int top = G.FixedRows() + pick(G.RowCount() - G.FixedRows());
+    G.SetSelection({left, top, left + pick(G.ColCount() - left), top + pick(G.RowCount() - top)});
+    G.Tools().FindCol = pick(cols);
+    G.Tools().FindRow = pick(rows);
+    for (int k = pick(3); k > 0 && G.ColCount() > 2; --k) G.HideColumn(pick(G.ColCount() - 1));
+    if (pick(4) == 0) {
+        const int node = G.FixedRows() + pick(G.RowCount() - G.FixedRows() - 3);
+        G.Tools().AddNode(node, 2 + pick(3));
+        G.ContractNode(node);
+    }
+    for (int k = 1 + pick(4); k > 0 && G.RowCount() > 2; --k) {
+        const int from = pick(G.RowCount() - 1);
+        G.HideRows(from, std::min(G.RowCount() - 2, from + pick(3) * pick(6)));
+    }
+    for (int level = 0; level < 2 && pick(2) == 0 && G.RowCount() > 2; ++level) {
+        G.Filter().Clear();
+        G.Filter().GetColFilter(pick(cols))->SetCondition(pick(2) ? u"a*" : u"*b*");
+        G.ApplyFilter();
+    }
+}
+
+}  // namespace
+
+// The search along the hidden-row index against the one that looks each
+// hidden row up, over generated grids, every direction and option, from
+// starts anywhere (inside a hidden run too) through every next find: the
+// same cells found, in the same order, after the same notices.
+TEST(HiddenRowsFind, TheWalkAlongTheIndexFindsWhatLookingEachRowUpFinds) {
+    std::mt19937 rnd(1433);
+    const TFindParameters options[] = {fnMatchCase,        fnMatchFull,        fnMatchStart,      fnIncludeFixed,
+                                       fnIgnoreHTMLTags,   fnFindInCurrentCol, fnFindInCurrentRow, fnFindInPresetCol,
+                                       fnFindInPresetRow,  fnSelectedCells,    fnMatchRegular};
+    const char16_t* searched[] = {u"A", u"a", u"B", u"AB", u"1", u"<B>", u"\u00c9", u"\"\"", u"A*", u"Z"};
+    constexpr int searchedCount = sizeof searched / sizeof *searched;
+    int overlapping = 0;
+    for (int round = 0; round < 1200; ++round) {
+        SCOPED_TRACE(round);
+        TNoticeGrid g;
+        HiddenRowsGrid(g, rnd);
+        ASSERT_GT(g.NumHiddenRows(), 0);
+        TFindParams p{fnIncludeHiddenRows};
+        // Every direction, with hidden columns on and off, in turn; the other options at random.
+        if (round % 2) p.Include(fnDirectionLeftRight);
+        if (round / 2 % 2) p.Include(fnBackward);
+        if (round / 4 % 2) p.Include(fnIncludeHiddenColumns);
+        for (TFindParameters o : options)
+            if (rnd() % 9 == 0) p.Include(o);
+        const String s = searched[rnd() % searchedCount];
+        // A start among the real rows, often a hidden one.
+        const int realRows = g.RowCount() + g.NumHiddenRows();
+        TPoint start{-1, -1};
+        if (rnd() % 3 != 0) {
+            start = {int(rnd() % unsigned(g.ColCount() + 2)) - 1, int(rnd() % unsigned(realRows + 2)) - 1};
+            for (int r = 0; r < realRows && rnd() % 2 == 0; ++r)
+                if (g.IsHiddenRow(r)) start.Y = r;
+        }
+        const auto run = [&](TExGridTools::TFindWalk Walk) {
+            g.Tools().FindWalk = Walk;
+            g.Notices.clear();
+            std::vector<TPoint> found{g.Tools().Find(start, s, p)};
+            while (found.back().X >= 0 && found.size() < 400) found.push_back(g.Tools().Find(found.back(), s, p));
+            return std::make_pair(found, g.Notices);
+        };
+        const auto model = run(TExGridTools::fwEveryCell);
+        const auto walked = run(TExGridTools::fwChosen);
+        ASSERT_EQ(walked.first, model.first);
+        ASSERT_EQ(walked.second, model.second);
+        overlapping += !g.GridItems().Disjoint();
+    }
+    // Filter levels naming the same rows were among the grids.
+    EXPECT_GT(overlapping, 0);
+}

@@ -48,6 +48,19 @@ String HiddenText(int Id, const String& RowName) { return u"h" + IntToStr(Id) + 
 
 const String CheckOn = u"Y";
 
+// Every occurrence of From in Text replaced by To, in any case, from left to
+// right. A replacement joined to its neighbours may spell From anew ("100"
+// with "10" replaced by "x1" is "x10"): that one stays, as it was not there.
+// The words are ASCII, so that upper case keeps every place.
+String ReplacedEverywhere(const String& Text, const String& From, const String& To) {
+    const String upper = AnsiUpperCase(Text), what = AnsiUpperCase(From);
+    String out;
+    std::size_t at = 0;
+    for (std::size_t found; (found = upper.find(what, at)) != String::npos; at = found + what.size())
+        out += Text.substr(at, found - at) + To;
+    return out + Text.substr(at);
+}
+
 std::string Utf8(const String& S) { return StringToUtf8(S); }
 
 // A cell and a rectangle as the log names them.
@@ -347,14 +360,14 @@ void TTwins::Replace(TChoices& C) {
     const TSnapshot before = Snapshot();
     const int a = A.Replace(from, to, p), b = B.Replace(from, to, p);
     if (a != b) Disagree("replaced " + std::to_string(a) + " cells in A, " + std::to_string(b) + " in B");
-    // Each changed cell lost the text in every case, and its row is marked.
-    const String upper = AnsiUpperCase(from);
+    // Each changed cell has every occurrence replaced, in any case, and its row is marked.
     for (int r = 0; r < B.RowCount(); ++r)
         for (int c = 0; c < B.ColCount(); ++c) {
-            const String now = B.GetCellEx(c, r);
-            if (now == before.Cells[std::size_t(r)][std::size_t(c)].Text) continue;
-            if (AnsiUpperCase(to).find(upper) == String::npos && AnsiUpperCase(now).find(upper) != String::npos)
-                Disagree("the replaced cell " + At(c, r) + " still holds \"" + Utf8(from) + "\" in another case");
+            const String now = B.GetCellEx(c, r), was = before.Cells[std::size_t(r)][std::size_t(c)].Text;
+            if (now == was) continue;
+            if (now != ReplacedEverywhere(was, from, to))
+                Disagree("the replaced cell " + At(c, r) + " holds \"" + Utf8(now) + "\", not \"" +
+                         Utf8(ReplacedEverywhere(was, from, to)) + "\"");
             if (!B.RowModified(B.RealRowIndex(r))) Disagree("row " + std::to_string(r) + " changed by Replace is not marked");
         }
 }

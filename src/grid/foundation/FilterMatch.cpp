@@ -99,16 +99,53 @@ size_t OperandStart(const String& C, size_t Op, bool& OrEqual) {
 
 enum TCompare { cmpLess = -1, cmpEqual = 0, cmpGreater = 1 };
 
-// V against O by number, date or text.
-int CompareOperand(const String& V, const String& O) {
-    TDateTime VDate = 0, ODate = 0;
-    const bool VIsDate = ParseDateByFormat(V, VDate), OIsDate = ParseDateByFormat(O, ODate);
-    double VNum = 0, ONum = 0;
-    const bool VIsNum = !VIsDate && ReadNumber(NormalizeNumberText(V), VNum);
-    const bool OIsNum = !OIsDate && ReadNumber(NormalizeNumberText(O), ONum);
-    if (VIsNum && OIsNum) return VNum > ONum ? cmpGreater : VNum < ONum ? cmpLess : cmpEqual;
-    if (VIsDate && OIsDate) return VDate > ODate ? cmpGreater : VDate < ODate ? cmpLess : cmpEqual;
-    int R = V.substr(0, OperandLimit).compare(O.substr(0, OperandLimit));
+// What a text of a comparison reads as: a date, else a number, else text.
+struct TReading {
+    bool IsDate = false, IsNum = false;
+    TDateTime Date = 0;
+    double Num = 0;
+};
+
+// A date's day and month (in the short format's order) take one to nine
+// digits each before their separator, as ReadInt reads them: a text whose
+// first twenty characters hold no such start is no date, however long it is.
+bool MayBeDate(std::u16string_view S) {
+    const Char Sep = GetDateSeparatorChar();
+    size_t From = 0;
+    for (int k = 0; k < 2; ++k) {
+        const size_t P = S.substr(std::min(From, S.size()), 10).find(Sep);
+        if (P == std::u16string_view::npos || P == 0) return false;
+        From += P + 1;
+    }
+    return true;
+}
+
+// Whether C may stand in a number as ReadNumber reads it after NormalizeNumberText.
+bool NumberChar(Char C, Char Dec, Char Thousand) {
+    return (C >= u'0' && C <= u'9') || C == u' ' || C == u'+' || C == u'-' || C == u'.' || C == u'e' || C == u'E' ||
+           C == Dec || C == Thousand;
+}
+
+// Reads S as a date, and (unless it is one) as a number when Number; a
+// number is tried only where MayBeNumber says S holds nothing but a
+// number's characters.
+TReading ReadOperand(std::u16string_view S, bool Number, bool MayBeNumber) {
+    TReading R;
+    R.IsDate = MayBeDate(S) && ParseDateByFormat(String(S), R.Date);
+    R.IsNum = Number && !R.IsDate && MayBeNumber && ReadNumber(NormalizeNumberText(String(S)), R.Num);
+    return R;
+}
+
+// V against O by number, date or text. The value is read only as far as the
+// operand's reading asks: a number only against a number operand, a date
+// only against a number or a date (a date is never read as a number).
+int CompareReadings(std::u16string_view V, const TReading& OR, std::u16string_view O, bool VMayBeNumber) {
+    if (OR.IsNum || OR.IsDate) {
+        const TReading VR = ReadOperand(V, OR.IsNum, VMayBeNumber);
+        if (VR.IsNum && OR.IsNum) return VR.Num > OR.Num ? cmpGreater : VR.Num < OR.Num ? cmpLess : cmpEqual;
+        if (VR.IsDate && OR.IsDate) return VR.Date > OR.Date ? cmpGreater : VR.Date < OR.Date ? cmpLess : cmpEqual;
+    }
+    const int R = V.substr(0, OperandLimit).compare(O.substr(0, OperandLimit));
     return R > 0 ? cmpGreater : R < 0 ? cmpLess : cmpEqual;
 }
 
@@ -126,6 +163,20 @@ public:
 private:
     enum : unsigned char { HasGT = 1, HasLT = 2, HasNot = 4, HasXor = 8, HasAnd = 16 };
     bool Wildcard(size_t Co, size_t Vo);
+    // The operands of the comparisons of the condition from Co, read once:
+    // a "*" asks the same rest of the condition about every later part of
+    // the value.
+    struct TOperands {
+        size_t Co = size_t(-1);
+        String GT, LT;
+        bool GTOrEqual = false, LTOrEqual = false;
+        TReading GTReading, LTReading;
+    };
+    const TOperands& OperandsAt(size_t Co);
+    // Whether the value from Vo on holds nothing but a number's characters.
+    bool MayBeNumberFrom(size_t Vo);
+    TOperands FOperands;
+    std::vector<char> FNumberFrom;  // per position of V, filled when first asked
     // Whether the pattern after run J matches the value from any position at or after Vo.
     bool StarFrom(size_t J, size_t Vo);
     void Tabulate();
@@ -165,20 +216,18 @@ TMatcher::TMatcher(const String& C, const String& V) : FC(C), FV(V), FFrom(C.siz
 
 bool TMatcher::Condition(size_t Co, size_t Vo) {
     const unsigned char Ops = FFrom[Co];
-    bool GT = true, LT = true, HasGTOp = false, HasLTOp = false, OrEqual = false;
-    String C, V;
-    if (Ops & (HasGT | HasLT)) C = FC.substr(Co), V = FV.substr(Vo);
+    bool GT = true, LT = true, HasGTOp = false, HasLTOp = false;
+    const std::u16string_view V = std::u16string_view(FV).substr(std::min(Vo, FV.size()));
     if (Ops & HasGT) {
-        const String O = ScanOperand(C, OperandStart(C, C.find(u'>'), OrEqual), true);
-        const int Cmp = CompareOperand(V, O);
-        GT = OrEqual ? Cmp >= 0 : Cmp > 0;
+        const TOperands& O = OperandsAt(Co);
+        const int Cmp = CompareReadings(V, O.GTReading, O.GT, O.GTReading.IsNum && MayBeNumberFrom(Vo));
+        GT = O.GTOrEqual ? Cmp >= 0 : Cmp > 0;
         HasGTOp = true;
     }
-    OrEqual = false;
     if (Ops & HasLT) {
-        const String O = ScanOperand(C, OperandStart(C, C.find(u'<'), OrEqual), false);
-        const int Cmp = CompareOperand(V, O);
-        LT = OrEqual ? Cmp <= 0 : Cmp < 0;
+        const TOperands& O = OperandsAt(Co);
+        const int Cmp = CompareReadings(V, O.LTReading, O.LT, O.LTReading.IsNum && MayBeNumberFrom(Vo));
+        LT = O.LTOrEqual ? Cmp <= 0 : Cmp < 0;
         HasLTOp = true;
     }
     if (Ops & HasNot) {  // its operand is scanned and not used
@@ -190,6 +239,36 @@ bool TMatcher::Condition(size_t Co, size_t Vo) {
     if ((Ops & HasGT) && GT) return true;
     if ((Ops & HasLT) && LT) return true;
     return Wildcard(Co, Vo);
+}
+
+const TMatcher::TOperands& TMatcher::OperandsAt(size_t Co) {
+    if (FOperands.Co == Co) return FOperands;
+    const unsigned char Ops = FFrom[Co];
+    const String C = FC.substr(Co);
+    // An operand reads as a number wherever it holds one: the value is read to match.
+    const auto Read = [](const String& O) { return ReadOperand(O, true, true); };
+    FOperands = TOperands();
+    FOperands.Co = Co;
+    if (Ops & HasGT) {
+        FOperands.GT = ScanOperand(C, OperandStart(C, C.find(u'>'), FOperands.GTOrEqual), true);
+        FOperands.GTReading = Read(FOperands.GT);
+    }
+    if (Ops & HasLT) {
+        FOperands.LT = ScanOperand(C, OperandStart(C, C.find(u'<'), FOperands.LTOrEqual), false);
+        FOperands.LTReading = Read(FOperands.LT);
+    }
+    return FOperands;
+}
+
+// Worked out from the value's end once: a long value's every later part is
+// then asked in constant time.
+bool TMatcher::MayBeNumberFrom(size_t Vo) {
+    if (FNumberFrom.empty()) {
+        const Char Dec = GetDecimalSeparatorChar(), Thousand = GetThousandSeparatorChar();
+        FNumberFrom.assign(FV.size() + 1, 1);
+        for (size_t i = FV.size(); i-- > 0;) FNumberFrom[i] = FNumberFrom[i + 1] && NumberChar(FV[i], Dec, Thousand);
+    }
+    return FNumberFrom[std::min(Vo, FV.size())];
 }
 
 bool TMatcher::Wildcard(size_t Pc, size_t Pv) {

@@ -148,6 +148,95 @@ TEST(FilterMatch, PiecesOfManyStars) {
     EXPECT_TRUE(MatchFilterExpression(u"x|" + pattern, String(5000, u'a'), false));
 }
 
+// The comparison as the filter documents it, each text read whole as a date,
+// else as a number, else compared as text: the model of the evaluator, which
+// reads a value only as far as its operand asks.
+bool ModelNumber(const String& Text, double& Value) {
+    const String s = NormalizeNumberText(Text);
+    size_t i = 0, digits = 0;
+    std::string plain;
+    const auto digitsHere = [&] {
+        size_t n = 0;
+        for (; i < s.size() && s[i] >= u'0' && s[i] <= u'9'; ++i, ++n) plain += char(s[i]);
+        return n;
+    };
+    while (i < s.size() && s[i] == u' ') ++i;
+    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) plain += char(s[i++]);
+    digits += digitsHere();
+    if (i < s.size() && s[i] == u'.') {
+        plain += '.';
+        ++i;
+        digits += digitsHere();
+    }
+    if (digits == 0) return false;
+    if (i < s.size() && (s[i] == u'e' || s[i] == u'E')) {
+        plain += 'e';
+        ++i;
+        if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) plain += char(s[i++]);
+        if (digitsHere() == 0) return false;
+    }
+    return i == s.size() && ReadPlainFloat(plain, Value);
+}
+
+int ModelCompare(const String& V, const String& O) {
+    TDateTime vd = 0, od = 0;
+    const bool vDate = ParseDateByFormat(V, vd), oDate = ParseDateByFormat(O, od);
+    double vn = 0, on = 0;
+    const bool vNum = !vDate && ModelNumber(V, vn), oNum = !oDate && ModelNumber(O, on);
+    if (vNum && oNum) return vn > on ? 1 : vn < on ? -1 : 0;
+    if (vDate && oDate) return vd > od ? 1 : vd < od ? -1 : 0;
+    const int r = V.substr(0, 255).compare(O.substr(0, 255));
+    return r > 0 ? 1 : r < 0 ? -1 : 0;
+}
+
+// A comparison after a "*" is asked of every later part of the value: true
+// when one of them compares so. Generated operands and values of dates,
+// numbers with both separators, fields of nine and ten digits and blanks,
+// and long values, with the desktop's separators of two countries.
+TEST(FilterMatch, ComparisonsAfterAStarAskEveryLaterPartOfTheValue) {
+    TFormatSettings comma = FormatSettings();
+    comma.DecimalSeparator = u',';
+    comma.ThousandSeparator = u'.';
+    comma.DateSeparator = u'-';
+    comma.ShortDateFormat = u"mm-dd-yyyy";
+    std::mt19937 gen(11);
+    for (const bool commaDecimals : {false, true}) {
+        SCOPED_TRACE(commaDecimals ? "comma decimals" : "point decimals");
+        TFormatSettings settings = commaDecimals ? comma : FormatSettings();
+        TFormatSettingsGuard guard(settings);
+        TDesktopNumbersGuard desktop({settings.DecimalSeparator, settings.ThousandSeparator});
+        const String operandChars = u"0123456789/-.,:eE+a";
+        const String valueChars = operandChars + u"  ";
+        const auto draw = [&](const String& From, int Max) {
+            String s;
+            for (int n = int(gen() % unsigned(Max + 1)); n > 0; --n) s += From[gen() % From.size()];
+            return s;
+        };
+        const String fields[] = {u"1", u"12", u"000000012", u"0000000012", u"123456789", u"2020", u" ", u""};
+        const auto field = [&] { return String(fields[gen() % std::size(fields)]); };
+        const auto dateLike = [&] {
+            const Char sep = settings.DateSeparator;
+            return field() + sep + field() + sep + field() + (gen() % 2 ? u" " + field() + u":" + field() : String());
+        };
+        for (int i = 0; i < 4000; ++i) {
+            const String o = gen() % 3 == 0 ? dateLike() : draw(operandChars, 8);
+            if (o.find(u' ') != String::npos) continue;  // a blank ends the operand
+            String v = gen() % 3 == 0 ? dateLike() : draw(valueChars, 10);
+            if (gen() % 4 == 0) v = String(size_t(gen() % 300), gen() % 2 ? u'0' : u' ') + v;
+            bool later = false;
+            for (size_t at = 0; at <= v.size() && !later; ++at) later = ModelCompare(v.substr(at), o) > 0;
+            SCOPED_TRACE(StringToUtf8(o) + " / " + StringToUtf8(v.substr(0, 40)) + " (" + std::to_string(v.size()) + ")");
+            ASSERT_EQ(MatchCondition(u">" + o, v), ModelCompare(v, o) > 0);
+            ASSERT_EQ(MatchCondition(u"*>" + o, v), later);
+        }
+    }
+    // Thousands of parts, none greater, then one that is.
+    EXPECT_FALSE(MatchCondition(u"*>9", String(20000, u'0')));
+    EXPECT_TRUE(MatchCondition(u"*>4", String(20000, u'0') + u"5"));
+    EXPECT_TRUE(MatchCondition(u"*>1/1/2019", String(20000, u' ') + u"1/1/2020"));
+    EXPECT_FALSE(MatchCondition(u"*>9/9/2021", String(20000, u'#') + u"1/1/2020"));  // "#" is below "9"
+}
+
 // A prepared expression answers as the evaluator for every condition:
 // random conditions of pattern characters, operators, quotes, groups and
 // negations against random texts, with and without case.

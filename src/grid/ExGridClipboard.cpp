@@ -269,15 +269,26 @@ String TExGridTools::WholeText(TRectText&& Text) {
 
 String TExGridTools::GetRectAsText(TGridRect R, bool Disjunct) { return WholeText(RectText(R, Disjunct, LLONG_MAX)); }
 
+namespace {
+
+// What a copy the clipboard cannot carry is refused with: the rectangle,
+// what of it passes the limit, and what the limit is of.
+EExGridError ClipboardRefusal(const TGridRect& R, bool Least, long long Bytes, const char16_t* What, long long Limit,
+                              const char16_t* Holder) {
+    return EExGridError(u"Grid too large for operation: copying " + IntToStr((long long)R.Right - R.Left + 1) +
+                        u" columns by " + IntToStr((long long)R.Bottom - R.Top + 1) + u" rows takes " +
+                        String(Least ? u"at least " : u"") + IntToStr(Bytes) + u" bytes of " + What +
+                        u", more than the " + IntToStr(Limit) + u" bytes " + Holder + u" may hold");
+}
+
+}  // namespace
+
 String TExGridTools::ClipboardText(const TGridRect& R, bool Disjunct) {
     const long long limit = FClipboardTextLimit;
     TRectText t = RectText(R, Disjunct, limit);
     if (t.Length <= limit) return WholeText(std::move(t));
     constexpr long long unit = sizeof(Char);
-    throw EExGridError(u"Grid too large for operation: copying " + IntToStr((long long)R.Right - R.Left + 1) +
-                       u" columns by " + IntToStr((long long)R.Bottom - R.Top + 1) + u" rows takes " +
-                       String(t.Least ? u"at least " : u"") + IntToStr(t.Length * unit) +
-                       u" bytes of text, more than the " + IntToStr(limit * unit) + u" bytes the clipboard's text may hold");
+    throw ClipboardRefusal(R, t.Least, t.Length * unit, u"text", limit * unit, u"the clipboard's text");
 }
 
 void TExGridTools::CopyRowText(const TGridRect& R, int r, bool SkipCols, String& Text) {
@@ -307,11 +318,7 @@ void TExGridTools::CopyRowText(const TGridRect& R, int r, bool SkipCols, String&
 void TExGridTools::CheckClipboardBlock(const TGridRect& R, const char16_t* What, long long Bytes, bool Least) const {
     const long long limit = (FClipboardTextLimit + 1) * (long long)sizeof(Char);
     if (Bytes <= limit) return;
-    throw EExGridError(u"Grid too large for operation: copying " + IntToStr((long long)R.Right - R.Left + 1) +
-                       u" columns by " + IntToStr((long long)R.Bottom - R.Top + 1) + u" rows takes " +
-                       String(Least ? u"at least " : u"") + IntToStr(Bytes) + u" bytes of " + What +
-                       u", more than the " + IntToStr(limit) +
-                       u" bytes a block of the clipboard may hold");
+    throw ClipboardRefusal(R, Least, Bytes, What, limit, u"a block of the clipboard");
 }
 
 void TExGridTools::CopyRectToClipboard(TGridRect R, bool Disjunct) {

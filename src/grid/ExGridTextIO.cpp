@@ -1327,8 +1327,22 @@ void TExGridTools::SaveToFixed(const String& FileName, TIntList& Widths) {
     try {
         TTextFileWriter out(FileName, TTextEncoding::Windows1252);
         LimitSave(out, c1 - c0 + 1, r1 - r0 + 1);
+        // A row without cells is its widths in blanks, the same for every
+        // such row: made once and repeated over each run of them (a line
+        // too long to hold is padded cell by cell instead).
+        constexpr long long kLongestRecord = 32768;
+        long long blanks = 0;
+        for (int c = c0; c <= c1 && blanks <= kLongestRecord; ++c) blanks += std::max(0, Widths.GetInteger(c - c0));
+        const bool storedOnly = FGrid.EmptyCellsSaveNothing() && blanks <= kLongestRecord;
+        const String emptyRecord = storedOnly ? String(std::size_t(blanks), u' ') + CRLF : String();
         FGrid.ExportNotification(0, r0);
         for (int r = r0; r <= r1; ++r) {
+            if (const int upto = EmptyRowsEnd(r, r1, storedOnly); upto > r) {
+                for (int e = r; e < upto; ++e) FGrid.ExportNotification(5, e);
+                PutRepeated(out, emptyRecord, upto - r);
+                r = upto - 1;
+                continue;
+            }
             FGrid.ExportNotification(5, r);
             for (int c = c0; c <= c1; ++c) {
                 const std::size_t w = std::size_t(std::max(0, Widths.GetInteger(c - c0)));

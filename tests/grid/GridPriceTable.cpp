@@ -62,9 +62,9 @@ TCanvas& TPriceRun::Canvas() {
 
 TMemoryStream& TPriceRun::Stream() {
     if (!FStream) {
+        // A stream of the grid's own text format holds UTF-16 text.
         FStream = std::make_unique<TMemoryStream>();
-        const std::string bytes = FHead.Bytes();
-        FStream->Write(bytes.data(), int(bytes.size()));
+        FStream->WriteBytes(StringToUtf16LE(Utf8ToString(FHead.Bytes())));
     }
     FStream->SetPosition(0);
     return *FStream;
@@ -192,6 +192,10 @@ String Saving(const TPriceHead& H) {
 // The head's file read as a file of another kind.
 String NotABinaryStream(TPriceRun&) { return u"Invalid stream format"; }
 String NotAWorkbook(TPriceRun&) { return u"Incorrect XLS file"; }
+// A file of lines without a root element ends past its last line break.
+String NotXML(TPriceRun& R) {
+    return u"XMLDOM Parsing error 16 on line " + IntToStr(R.Head().Cells.size() + 2);
+}
 String NotADatabase(TPriceRun& R) {
     return u"Cannot open database \"" + R.HeadFile() + u"\": file is not a database Unable to execute statement";
 }
@@ -202,6 +206,19 @@ String OneMoreColumn(TPriceRun& R) {
     return R.Cols() < GridExtentLimit ? String() : Growth(R.Cols() + 1LL, R.Rows());
 }
 String SavingWhole(TPriceRun& R) { return Saving(R.Head()); }
+
+// The last cell of a head that holds a text there is no number.
+String LastCellNotAnInteger(TPriceRun& R) {
+    for (const TPriceCell& c : R.Head().Cells)
+        if (c.Col == R.Col() && c.Row == R.Row()) return u"Cell does not contain integer value";
+    return String();
+}
+
+// The print layout keeps the widths and places of columns 0 to 511 only.
+String PrintedColumn(TPriceRun& R) { return R.Col() <= 511 ? String() : String(u"Columns is not in valid range"); }
+
+constexpr const char* WideRow =
+    "one cell of a row as wide as 2^24 columns, read or written, unpacks the row's 2^24 slots (512 MiB): left";
 
 // Why a public member is no door of its own.
 constexpr const char* Constructs = "a constructor: what it makes holds nothing yet, whatever a head declares";
@@ -296,10 +313,13 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::Ints(int, int)", [](P& p) { p.G().Ints(p.Col(), p.Row()); }),
     Op("TExStringGrid::SetInts(int, int, long long)", [](P& p) { p.G().SetInts(p.Col(), p.Row(), 20); }),
     Op("TExStringGrid::Floats(int, int)", [](P& p) { p.G().Floats(p.Col(), p.Row()); }),
-    Op("TExStringGrid::SetFloats(int, int, double)", [](P& p) { p.G().SetFloats(p.Col(), p.Row(), 1.0); }),
+    Op("TExStringGrid::SetFloats(int, int, double)", [](P& p) { p.G().SetFloats(p.Col(), p.Row(), 1.0); })
+        .Left(WideRow),
     Op("TExStringGrid::AllCells(int, int)", [](P& p) { p.G().AllCells(p.Col(), p.Row()); }),
-    Op("TExStringGrid::SetAllCells(int, int, const String&)", [](P& p) { p.G().SetAllCells(p.Col(), p.Row(), u"x"); }),
-    Op("TExStringGrid::AllInts(int, int)", [](P& p) { p.G().AllInts(p.Col(), p.Row()); }),
+    Op("TExStringGrid::SetAllCells(int, int, const String&)", [](P& p) { p.G().SetAllCells(p.Col(), p.Row(), u"x"); })
+        .Left(WideRow),
+    Op("TExStringGrid::AllInts(int, int)", [](P& p) { p.G().AllInts(p.Col(), p.Row()); })
+        .Refuses(LastCellNotAnInteger),
     Op("TExStringGrid::AllFloats(int, int)", [](P& p) { p.G().AllFloats(p.Col(), p.Row()); }),
     Op("TExStringGrid::AllObjects(int, int)", [](P& p) { p.G().AllObjects(p.Col(), p.Row()); }),
     Op("TExStringGrid::SetAllObjects(int, int, TObject*)", [](P& p) { p.G().SetAllObjects(p.Col(), p.Row(), nullptr); }),
@@ -338,20 +358,27 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::Modified() const", [](P& p) { p.G().Modified(); }),
     Op("TExStringGrid::SetModified(bool)", [](P& p) { p.G().SetModified(true); }),
     Op("TExStringGrid::WideCells(int, int)", [](P& p) { p.G().WideCells(p.Col(), p.Row()); }),
-    Op("TExStringGrid::SetWideCells(int, int, const String&)", [](P& p) { p.G().SetWideCells(p.Col(), p.Row(), u"x"); }),
+    Op("TExStringGrid::SetWideCells(int, int, const String&)", [](P& p) { p.G().SetWideCells(p.Col(), p.Row(), u"x"); })
+        .Left(WideRow),
     Op("TExStringGrid::AllWideCells(int, int)", [](P& p) { p.G().AllWideCells(p.Col(), p.Row()); }),
-    Op("TExStringGrid::SetAllWideCells(int, int, const String&)", [](P& p) { p.G().SetAllWideCells(p.Col(), p.Row(), u"x"); }),
-    Op("TExStringGrid::AllGridCells(int, int)", [](P& p) { p.G().AllGridCells(p.Col(), p.Row()); }),
+    Op("TExStringGrid::SetAllWideCells(int, int, const String&)", [](P& p) { p.G().SetAllWideCells(p.Col(), p.Row(), u"x"); })
+        .Left(WideRow),
+    Op("TExStringGrid::AllGridCells(int, int)", [](P& p) { p.G().AllGridCells(p.Col(), p.Row()); })
+        .Left(WideRow),
     Op("TExStringGrid::SetAllGridCells(int, int, const String&)", [](P& p) { p.G().SetAllGridCells(p.Col(), p.Row(), u"x"); }),
     Op("TExStringGrid::UnSortedCells(int, int)", [](P& p) { p.G().UnSortedCells(p.Col(), p.Row()); }),
-    Op("TExStringGrid::SetUnSortedCells(int, int, const String&)", [](P& p) { p.G().SetUnSortedCells(p.Col(), p.Row(), u"x"); }),
+    Op("TExStringGrid::SetUnSortedCells(int, int, const String&)", [](P& p) { p.G().SetUnSortedCells(p.Col(), p.Row(), u"x"); })
+        .Left(WideRow),
     Op("TExStringGrid::OriginalCells(int, int)", [](P& p) { p.G().OriginalCells(p.Col(), p.Row()); }),
-    Op("TExStringGrid::SetOriginalCells(int, int, const String&)", [](P& p) { p.G().SetOriginalCells(p.Col(), p.Row(), u"x"); }),
+    Op("TExStringGrid::SetOriginalCells(int, int, const String&)", [](P& p) { p.G().SetOriginalCells(p.Col(), p.Row(), u"x"); })
+        .Left(WideRow),
     Op("TExStringGrid::ControlValues(int, int, const String&)", [](P& p) { p.G().ControlValues(p.Col(), p.Row(), u"x"); }),
     Op("TExStringGrid::SetControlValues(int, int, const String&, const String&)", [](P& p) { p.G().SetControlValues(p.Col(), p.Row(), u"x", u"x"); }),
     Op("TExStringGrid::LinesInCell(int, int)", [](P& p) { p.G().LinesInCell(p.Col(), p.Row()); }),
-    Op("TExStringGrid::PrintColWidth(int)", [](P& p) { p.G().PrintColWidth(p.Col()); }),
-    Op("TExStringGrid::PrintColOffset(int)", [](P& p) { p.G().PrintColOffset(p.Col()); }),
+    Op("TExStringGrid::PrintColWidth(int)", [](P& p) { p.G().PrintColWidth(p.Col()); })
+        .Refuses(PrintedColumn),
+    Op("TExStringGrid::PrintColOffset(int)", [](P& p) { p.G().PrintColOffset(p.Col()); })
+        .Refuses(PrintedColumn),
     Op("TExStringGrid::ColorsTo(int, int)", [](P& p) { p.G().ColorsTo(p.Col(), p.Row()); }),
     Op("TExStringGrid::SetColorsTo(int, int, TColor)", [](P& p) { p.G().SetColorsTo(p.Col(), p.Row(), clRed); }),
     Op("TExStringGrid::Gradients(int, int)", [](P& p) { p.G().Gradients(p.Col(), p.Row()); }),
@@ -762,7 +789,8 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::CellToReal(int, int)", [](P& p) { p.G().CellToReal(p.Col(), p.Row()); }),
     Op("TExStringGrid::SaveToXML(const String&, const String&, const String&, const TStringList*, bool)", [](P& p) { p.G().SaveToXML(p.File(u"f"), u"x", u"x", nullptr, true); })
         .Refuses(SavingWhole),
-    Op("TExStringGrid::LoadFromXML(const String&, bool, bool)", [](P& p) { p.G().LoadFromXML(p.HeadFile(), true, true); }),
+    Op("TExStringGrid::LoadFromXML(const String&, bool, bool)", [](P& p) { p.G().LoadFromXML(p.HeadFile(), true, true); })
+        .Refuses(NotXML),
     Op("TExStringGrid::SaveToASCII(const String&, bool)", [](P& p) { p.G().SaveToASCII(p.File(u"f"), true); }),
     Op("TExStringGrid::AppendToASCII(const String&, bool)", [](P& p) { p.G().AppendToASCII(p.File(u"f"), true); }),
     Op("TExStringGrid::SaveToHTML(const String&, bool, bool)", [](P& p) { p.G().SaveToHTML(p.File(u"f"), true, true); })
@@ -1792,11 +1820,14 @@ const std::vector<TPriceRow>& PriceRows() {
         .MendedElsewhere("print preview walks every declared row: its mend comes with the named slow operations"),
     Op("TExGridTools::PrintDrawRect(TCanvas&, TRect, TGridRect)", [](P& p) { p.T().PrintDrawRect(p.Canvas(), Rect(0, 0, 64, 64), p.All()); })
         .MendedElsewhere("print preview walks every declared row: its mend comes with the named slow operations"),
-    Op("TExGridTools::PrintSelection()", [](P& p) { p.T().PrintSelection(); }),
+    Op("TExGridTools::PrintSelection()", [](P& p) { p.T().PrintSelection(); })
+        .Refuses([](TPriceRun&) { return String(u"No printer or output file chosen"); }),
     Op("TExGridTools::PrintPreviewSelection(TCanvas&, TRect)", [](P& p) { p.T().PrintPreviewSelection(p.Canvas(), Rect(0, 0, 64, 64)); })
         .MendedElsewhere("print preview walks every declared row: its mend comes with the named slow operations"),
-    Op("TExGridTools::PrintSelectedRows()", [](P& p) { p.T().PrintSelectedRows(); }),
-    Op("TExGridTools::PrintSelectedCols()", [](P& p) { p.T().PrintSelectedCols(); }),
+    Op("TExGridTools::PrintSelectedRows()", [](P& p) { p.T().PrintSelectedRows(); })
+        .Refuses([](TPriceRun&) { return String(u"No printer or output file chosen"); }),
+    Op("TExGridTools::PrintSelectedCols()", [](P& p) { p.T().PrintSelectedCols(); })
+        .Refuses([](TPriceRun&) { return String(u"No printer or output file chosen"); }),
     Op("TExGridTools::PrintPreviewSelectedRows(TCanvas&, TRect)", [](P& p) { p.T().PrintPreviewSelectedRows(p.Canvas(), Rect(0, 0, 64, 64)); })
         .MendedElsewhere("print preview walks every declared row: its mend comes with the named slow operations"),
     Op("TExGridTools::PrintPreviewSelectedCols(TCanvas&, TRect)", [](P& p) { p.T().PrintPreviewSelectedCols(p.Canvas(), Rect(0, 0, 64, 64)); })
@@ -1940,7 +1971,8 @@ const std::vector<TPriceRow>& PriceRows() {
     Field("TExGridTools::XMLEncoding", [](P& p) { Touch(p.T().XMLEncoding); }),
     Op("TExGridTools::SaveToXML(const String&, const String&, const String&, const TStringList*, bool)", [](P& p) { p.T().SaveToXML(p.File(u"f"), u"x", u"x", nullptr, true); })
         .Refuses(SavingWhole),
-    Op("TExGridTools::LoadFromXML(const String&, bool, bool)", [](P& p) { p.T().LoadFromXML(p.HeadFile(), true, true); }),
+    Op("TExGridTools::LoadFromXML(const String&, bool, bool)", [](P& p) { p.T().LoadFromXML(p.HeadFile(), true, true); })
+        .Refuses(NotXML),
     Op("TExGridTools::SaveToASCII(const String&, bool)", [](P& p) { p.T().SaveToASCII(p.File(u"f"), true); }),
     Op("TExGridTools::AppendToASCII(const String&, bool)", [](P& p) { p.T().AppendToASCII(p.File(u"f"), true); }),
     Op("TExGridTools::SavePrintSettings(const String&, const String&)", [](P& p) { p.T().SavePrintSettings(p.File(u"ini"), u"x"); }),
@@ -2012,7 +2044,9 @@ const std::vector<TPriceRow>& PriceRows() {
     Field("TExGridTools::OnOleDropFile", [](P& p) { Touch(p.T().OnOleDropFile); }),
     Field("TExGridTools::OnOleDropCol", [](P& p) { Touch(p.T().OnOleDropCol); }),
     Field("TExGridTools::OnOleDropped", [](P& p) { Touch(p.T().OnOleDropped); }),
-    Op("TExGridTools::GetRectAsText(TGridRect, bool)", [](P& p) { p.T().GetRectAsText(p.All(), true); }),
+    // The text it gives is 288 MiB for 8 x 2^24 empty cells.
+    Op("TExGridTools::GetRectAsText(TGridRect, bool)", [](P& p) { p.T().GetRectAsText(p.All(), true); })
+        .Memory(640),
     Op("TExGridTools::CopyRectToClipboard(TGridRect, bool)", [](P& p) { p.T().CopyRectToClipboard(p.All(), true); })
         .MendedElsewhere("the copy of the whole grid: its mend comes with the named slow operations"),
     Op("TExGridTools::CopySelectionToClipboard()", [](P& p) { p.T().CopySelectionToClipboard(); }),

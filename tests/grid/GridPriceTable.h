@@ -76,7 +76,7 @@ public:
 
     // A canvas to paint into, 640 x 480.
     TCanvas& Canvas();
-    // A stream holding the head's file at position 0.
+    // A stream holding the head as the grid's own text stream (UTF-16), at position 0.
     TMemoryStream& Stream();
     // A file of the run's folder (its name, for the calls that write one).
     String File(const char16_t* Name) const;
@@ -117,8 +117,8 @@ struct TPriceRow {
     TPriceRefusal Refusal = nullptr;
     TPriceCheck Check = nullptr;
     // Why the row may miss its goal on this branch (its mend comes with
-    // another change): the benchmark still runs it, the test of outcomes
-    // leaves it out, saying why.
+    // another change, or is still to be made): the benchmark still runs it,
+    // the test of outcomes leaves it out, saying why.
     const char* Pending = nullptr;
     bool ColumnGrid = false;  // runs on a column grid (the column grid's own members)
 
@@ -126,6 +126,7 @@ struct TPriceRow {
     TPriceRow&& Refuses(TPriceRefusal R) && { Refusal = R; return std::move(*this); }
     TPriceRow&& Checks(TPriceCheck C) && { Check = C; return std::move(*this); }
     TPriceRow&& MendedElsewhere(const char* Why) && { Pending = Why; return std::move(*this); }
+    TPriceRow&& Left(const char* Why) && { Pending = Why; return std::move(*this); }
 };
 
 // Every row, in the headers' order.

@@ -5,6 +5,7 @@
 #include "shell/ParGenFile.h"
 #include "shell/Table_Key_Rows.h"
 #include "shell/ULanguage.h"
+#include "tables/Table_Notes.h"
 
 #include <algorithm>
 #include <optional>
@@ -24,12 +25,16 @@ void Load_Rows(const TXmlNode& container, ITable_Rows& rows) {
     const int count = container.ChildCount();
     const int shown = std::max(0, std::min(count, rows.Shown().GetRowCount() - 1));
     rows.Kept().Clear();
+    rows.Origins().Clear();
     for (int i = shown; i < count; ++i) {
         const TXmlNode row = container.Child(i);
         rows.Kept().Add({row.NodeName(), row.Attributes()});
     }
     for (int i = 0; i < shown; ++i) {
         const TXmlNode row = container.Child(i);
+        // An element that is no row of the table (a <Notes> among the rows) lends no row its attributes.
+        if (Is_Table_Row(row, table))
+            rows.Shown().SetRowId(i + 1, rows.Origins().Add(table, {row.NodeName(), row.Attributes()}));
         for (const TColumnDesc& c : table.Columns) {
             if (c.Col == table.Key_Col) {
                 rows.Shown().SetCellEx(c.Col, i + 1, Row_Key(container, i, c.Attribute, c.Missing_Default));

@@ -1370,7 +1370,7 @@ const TNoted_Case Noted_Cases[] = {
          rows[2] = Renamed(rows[2]);
          return rows;
      },
-     2},
+     2},  // the row deleted and the one renamed
     {"its row copied and pasted over the last", TNoted_Case::Paste,
      [](auto& w, auto* g, const TEditor&, auto& d) {
          Press(w, g, u"Btn_CopyRow", 3);
@@ -1391,7 +1391,7 @@ const TNoted_Case Noted_Cases[] = {
          rows[2] = rows[4];
          return rows;
      },
-     1},
+     1},  // the row pasted over
 };
 
 }  // namespace

@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -123,8 +122,7 @@ TEST(ExGridPrice, EveryPublicOperationOfTheGridsHeadersHasItsRow) {
 
 namespace {
 
-// What a refused operation must leave as it was, and whether a call left
-// the loaded grid as loaded (so that the next row may run on it).
+// What a refused operation must leave as it was.
 struct TPriceState {
     int Cols = 0, Rows = 0, FixedCols = 0, FixedRows = 0, Footers = 0, RightCols = 0, Col = 0, Row = 0;
     int HiddenCols = 0, HiddenRows = 0;
@@ -197,30 +195,6 @@ void PrintTo(const TPriceShard& S, std::ostream* Out) {
     *Out << PriceHeads()[S.Head].Name << " rows " << S.First << " to " << S.Last - 1;
 }
 
-// Puts back what a call may change at no cost to put back (the fixed
-// counts, the current cell and the selection) when the cells and counts
-// are as loaded: the next row then runs on the same grid, which a head of
-// 2^24 x 2^24 takes seconds to load again.
-bool PutBack(TPriceRun& Run, const TPriceState& Loaded) {
-    TPriceState now = StateOf(Run);
-    if (now == Loaded) return true;
-    if (std::tie(now.Cols, now.Rows, now.HiddenCols, now.HiddenRows, now.Editing, now.Slots, now.Extents, now.Texts) !=
-        std::tie(Loaded.Cols, Loaded.Rows, Loaded.HiddenCols, Loaded.HiddenRows, Loaded.Editing, Loaded.Slots,
-                 Loaded.Extents, Loaded.Texts))
-        return false;
-    TExStringGrid& g = Run.G();
-    try {
-        g.SetFixedFooters(Loaded.Footers);
-        g.SetFixedRightCols(Loaded.RightCols);
-        g.SetFixedRows(Loaded.FixedRows);
-        g.SetFixedCols(Loaded.FixedCols);
-        g.SetSelection(Loaded.Selection);
-    } catch (const Exception&) {
-        return false;
-    }
-    return StateOf(Run) == Loaded;
-}
-
 constexpr size_t RowsPerShard = 20;
 
 std::vector<TPriceShard> PriceShards() {
@@ -254,28 +228,21 @@ TEST_P(ExGridPriceRows, EachCompletesWithinItsMemoryOrIsRefusedBeforeAnythingCha
     const char* only = std::getenv("GRID_PRICE_ONLY");
     TempDir folder;
     TPriceRun runs[2] = {TPriceRun(head, false, folder.path()), TPriceRun(head, true, folder.path())};
-    // The state each grid had just after its load, and whether it still has it.
-    TPriceState loaded[2];
-    bool asLoaded[2] = {false, false};
     for (size_t i = shard.First; i < shard.Last; ++i) {
         const TPriceRow& row = PriceRows()[i];
         if (row.NotADoor || (only && !std::strstr(row.Op, only))) continue;
-        if (row.Pending) {
+        if (row.LeftOutOn(head.Name)) {
             std::cout << "[ left out ] " << row.Op << ": " << row.Pending << "\n";
             continue;
         }
         SCOPED_TRACE(std::string(row.Op) + " on " + head.Name);
-        const int k = row.ColumnGrid ? 1 : 0;
-        TPriceRun& run = runs[k];
-        // A row whose outcome is told runs on a grid as loaded, whatever
-        // the rows before it set that the state above does not see.
-        if (!asLoaded[k] || row.Refusal || row.Check) {
-            try {
-                run.Load();
-            } catch (const Exception& e) {
-                FAIL() << "the head does not load: " << StringToUtf8(e.Message());
-            }
-            loaded[k] = StateOf(run);
+        TPriceRun& run = runs[row.ColumnGrid ? 1 : 0];
+        // Each row runs on the grid as loaded: a load of the largest head
+        // takes what the few cells it holds take, whatever it declares.
+        try {
+            run.Load();
+        } catch (const Exception& e) {
+            FAIL() << "the head does not load: " << StringToUtf8(e.Message());
         }
         // Each row starts from the head's file alone: what an earlier row wrote is no input of the next.
         for (const auto& e : std::filesystem::directory_iterator(folder.path()))
@@ -288,9 +255,8 @@ TEST_P(ExGridPriceRows, EachCompletesWithinItsMemoryOrIsRefusedBeforeAnythingCha
             filesBefore = FilesIn(folder.path());
             Clipboard().SetAsText(u"held before");
         }
-        // (The trace's times are for a reader hunting a slow row: no outcome.)
+        // The row's name before its call: a row that does not end is the last named.
         if (trace) std::cerr << head.Name << " " << row.Op << std::flush;
-        const auto started = std::chrono::steady_clock::now();
         String refusal;
         long long rise = 0;
         {
@@ -306,8 +272,7 @@ TEST_P(ExGridPriceRows, EachCompletesWithinItsMemoryOrIsRefusedBeforeAnythingCha
             rise = peak.Rise();
         }
         if (trace)
-            std::cerr << " | " << std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count()
-                      << " s | " << rise / 1048576 << " MiB | " << StringToUtf8(refusal) << std::endl;
+            std::cerr << " | " << rise / 1048576 << " MiB | " << StringToUtf8(refusal) << std::endl;
         EXPECT_EQ(StringToUtf8(refusal), StringToUtf8(expected));
         EXPECT_LE(rise, row.MiB * 1048576) << "the peak rose by " << rise / 1048576 << " MiB";
         if (!expected.empty() && refusal == expected) {
@@ -319,7 +284,6 @@ TEST_P(ExGridPriceRows, EachCompletesWithinItsMemoryOrIsRefusedBeforeAnythingCha
             const String miss = row.Check(run);
             EXPECT_EQ(StringToUtf8(miss), "");
         }
-        asLoaded[k] = !run.Destroyed() && PutBack(run, loaded[k]);
     }
 }
 

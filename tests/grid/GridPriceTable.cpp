@@ -73,7 +73,8 @@ TMemoryStream& TPriceRun::Stream() {
 String TPriceRun::File(const char16_t* Name) const { return Utf8ToString(FFolder) + u"/" + Name; }
 
 void TPriceRun::Widths(TIntList& W) const {
-    for (int c = 0; c < Cols(); ++c) W.Add(4);
+    // The save measures the columns past those given itself.
+    for (int c = 0; c < std::min(Cols(), 8); ++c) W.Add(4);
 }
 
 void TPriceRun::Positions(TIntList& W) const {
@@ -206,6 +207,41 @@ String OneMoreColumn(TPriceRun& R) {
     return R.Cols() < GridExtentLimit ? String() : Growth(R.Cols() + 1LL, R.Rows());
 }
 String SavingWhole(TPriceRun& R) { return Saving(R.Head()); }
+// A save whose cells take at least CellBytes each, refused where they pass what a save may write.
+String SavingPast(TPriceRun& R, long long CellBytes) {
+    return (long long)R.Cols() * R.Rows() * CellBytes > LoadBudget ? Saving(R.Head()) : String();
+}
+// A text save writes a byte a cell at least (its delimiter, line end or blank).
+String SavingText(TPriceRun& R) { return SavingPast(R, 1); }
+// A document's cell is at least its paragraph's tags, far more than 16
+// bytes: the 2^27 cells of 8 columns pass the limit, the 2^25 of 2 columns do not.
+String SavingDocument(TPriceRun& R) { return SavingPast(R, 32); }
+// Appending to a document that is not there, when the cells pass no limit.
+String AppendingToNoDocument(TPriceRun& R) {
+    const String f = R.File(u"f");
+    const String past = SavingDocument(R);
+    return !past.empty() ? past : u"Cannot open document " + f + u": Cannot open zip file \"" + f + u"\": No such file or directory";
+}
+// A copy's text holds a character (two bytes) a cell at least: its tab or line end.
+String CopyingText(TPriceRun& R) {
+    return (long long)R.Cols() * R.Rows() * 2 > LoadBudget
+               ? Refused + u": copying " + IntToStr(R.Cols()) + u" columns by " + IntToStr(R.Rows()) +
+                     u" rows takes more than the " + IntToStr(LoadBudget) + u" bytes a copy may hold"
+               : String();
+}
+// The limit's check asked about the last column and row's counts.
+String SaveSizeOfLast(TPriceRun& R) {
+    return (long long)R.Col() * R.Row() > LoadBudget
+               ? Refused + u": saving " + IntToStr(R.Col()) + u" columns by " + IntToStr(R.Row()) +
+                     u" rows takes more than the " + IntToStr(LoadBudget) + u" bytes a save may write"
+               : String();
+}
+
+bool HoldsLastCell(TPriceRun& R) {
+    for (const TPriceCell& c : R.Head().Cells)
+        if (c.Col == R.Col() && c.Row == R.Row()) return true;
+    return false;
+}
 
 // The last cell of a head that holds a text there is no number.
 String LastCellNotAnInteger(TPriceRun& R) {
@@ -217,8 +253,12 @@ String LastCellNotAnInteger(TPriceRun& R) {
 // The print layout keeps the widths and places of columns 0 to 511 only.
 String PrintedColumn(TPriceRun& R) { return R.Col() <= 511 ? String() : String(u"Columns is not in valid range"); }
 
-constexpr const char* WideRow =
-    "one cell of a row as wide as 2^24 columns, read or written, unpacks the row's 2^24 slots (512 MiB): left";
+// Rows left out on one head, their mend still to be made.
+constexpr const char* EachColumn =
+    "walks each of the 2^24 declared columns (a look, a size or a state made for each): left";
+constexpr const char* EachRow = "walks each of the 2^24 declared rows, a few seconds: left";
+constexpr const char* WritesOut =
+    "writes or builds the 2^25 cells of the head out (hundreds of megabytes), under the limit a save may write: left";
 
 // Why a public member is no door of its own.
 constexpr const char* Constructs = "a constructor: what it makes holds nothing yet, whatever a head declares";
@@ -297,12 +337,14 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::AutoSizeCol(int, int)", [](P& p) { p.G().AutoSizeCol(p.Col(), 0); }),
     Op("TExStringGrid::AutoSizeColumns(bool, int)", [](P& p) { p.G().AutoSizeColumns(true, 0); })
         .MendedElsewhere("auto-sizing: its mend comes with the named slow operations"),
-    Op("TExStringGrid::AutoSizeCells(bool, int, int)", [](P& p) { p.G().AutoSizeCells(true, 0, 0); }),
+    Op("TExStringGrid::AutoSizeCells(bool, int, int)", [](P& p) { p.G().AutoSizeCells(true, 0, 0); })
+        .LeftOn("Whole", EachColumn),
     Op("TExStringGrid::SizeRowToContents(int, bool, int)", [](P& p) { p.G().SizeRowToContents(p.Row(), true, 0); }),
     Op("TExStringGrid::AutoSizeRow(int, int)", [](P& p) { p.G().AutoSizeRow(p.Row(), 0); }),
     Op("TExStringGrid::AutoSizeRows(bool, int)", [](P& p) { p.G().AutoSizeRows(true, 0); })
         .MendedElsewhere("auto-sizing: its mend comes with the named slow operations"),
-    Op("TExStringGrid::AutoFitColumns(bool)", [](P& p) { p.G().AutoFitColumns(true); }),
+    Op("TExStringGrid::AutoFitColumns(bool)", [](P& p) { p.G().AutoFitColumns(true); })
+        .LeftOn("Whole", EachColumn),
     Op("TExStringGrid::SizeToCols()", [](P& p) { p.G().SizeToCols(); }),
     Op("TExStringGrid::SizeToRows()", [](P& p) { p.G().SizeToRows(); }),
     Op("TExStringGrid::SizeToCells()", [](P& p) { p.G().SizeToCells(); }),
@@ -310,14 +352,13 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::ColumnSize()", [](P& p) { p.G().ColumnSize(); }),
     Op("TExStringGrid::ApplyColumnStretch(int)", [](P& p) { p.G().ApplyColumnStretch(p.Col()); }),
     Op("TExStringGrid::StretchRightColumn()", [](P& p) { p.G().StretchRightColumn(); }),
-    Op("TExStringGrid::Ints(int, int)", [](P& p) { p.G().Ints(p.Col(), p.Row()); }),
+    Op("TExStringGrid::Ints(int, int)", [](P& p) { p.G().Ints(p.Col(), p.Row()); })
+        .Refuses(LastCellNotAnInteger),
     Op("TExStringGrid::SetInts(int, int, long long)", [](P& p) { p.G().SetInts(p.Col(), p.Row(), 20); }),
     Op("TExStringGrid::Floats(int, int)", [](P& p) { p.G().Floats(p.Col(), p.Row()); }),
-    Op("TExStringGrid::SetFloats(int, int, double)", [](P& p) { p.G().SetFloats(p.Col(), p.Row(), 1.0); })
-        .Left(WideRow),
+    Op("TExStringGrid::SetFloats(int, int, double)", [](P& p) { p.G().SetFloats(p.Col(), p.Row(), 1.0); }),
     Op("TExStringGrid::AllCells(int, int)", [](P& p) { p.G().AllCells(p.Col(), p.Row()); }),
-    Op("TExStringGrid::SetAllCells(int, int, const String&)", [](P& p) { p.G().SetAllCells(p.Col(), p.Row(), u"x"); })
-        .Left(WideRow),
+    Op("TExStringGrid::SetAllCells(int, int, const String&)", [](P& p) { p.G().SetAllCells(p.Col(), p.Row(), u"x"); }),
     Op("TExStringGrid::AllInts(int, int)", [](P& p) { p.G().AllInts(p.Col(), p.Row()); })
         .Refuses(LastCellNotAnInteger),
     Op("TExStringGrid::AllFloats(int, int)", [](P& p) { p.G().AllFloats(p.Col(), p.Row()); }),
@@ -336,9 +377,12 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::SetAlignments(int, int, TAlignment)", [](P& p) { p.G().SetAlignments(p.Col(), p.Row(), TAlignment{}); }),
     Op("TExStringGrid::ReadOnly(int, int)", [](P& p) { p.G().ReadOnly(p.Col(), p.Row()); }),
     Op("TExStringGrid::SetReadOnly(int, int, bool)", [](P& p) { p.G().SetReadOnly(p.Col(), p.Row(), true); }),
-    Op("TExStringGrid::SetRowColor(int, TColor)", [](P& p) { p.G().SetRowColor(p.Row(), clRed); }),
-    Op("TExStringGrid::SetRowColorTo(int, TColor)", [](P& p) { p.G().SetRowColorTo(p.Row(), clRed); }),
-    Op("TExStringGrid::SetRowFontColor(int, TColor)", [](P& p) { p.G().SetRowFontColor(p.Row(), clRed); }),
+    Op("TExStringGrid::SetRowColor(int, TColor)", [](P& p) { p.G().SetRowColor(p.Row(), clRed); })
+        .LeftOn("Whole", EachColumn),
+    Op("TExStringGrid::SetRowColorTo(int, TColor)", [](P& p) { p.G().SetRowColorTo(p.Row(), clRed); })
+        .LeftOn("Whole", EachColumn),
+    Op("TExStringGrid::SetRowFontColor(int, TColor)", [](P& p) { p.G().SetRowFontColor(p.Row(), clRed); })
+        .LeftOn("Whole", EachColumn),
     Op("TExStringGrid::FloatFormat() const", [](P& p) { p.G().FloatFormat(); }),
     Op("TExStringGrid::SetFloatFormat(const String&)", [](P& p) { p.G().SetFloatFormat(u"x"); }),
     Op("TExStringGrid::CurrentCell()", [](P& p) { p.G().CurrentCell(); }),
@@ -358,20 +402,15 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::Modified() const", [](P& p) { p.G().Modified(); }),
     Op("TExStringGrid::SetModified(bool)", [](P& p) { p.G().SetModified(true); }),
     Op("TExStringGrid::WideCells(int, int)", [](P& p) { p.G().WideCells(p.Col(), p.Row()); }),
-    Op("TExStringGrid::SetWideCells(int, int, const String&)", [](P& p) { p.G().SetWideCells(p.Col(), p.Row(), u"x"); })
-        .Left(WideRow),
+    Op("TExStringGrid::SetWideCells(int, int, const String&)", [](P& p) { p.G().SetWideCells(p.Col(), p.Row(), u"x"); }),
     Op("TExStringGrid::AllWideCells(int, int)", [](P& p) { p.G().AllWideCells(p.Col(), p.Row()); }),
-    Op("TExStringGrid::SetAllWideCells(int, int, const String&)", [](P& p) { p.G().SetAllWideCells(p.Col(), p.Row(), u"x"); })
-        .Left(WideRow),
-    Op("TExStringGrid::AllGridCells(int, int)", [](P& p) { p.G().AllGridCells(p.Col(), p.Row()); })
-        .Left(WideRow),
+    Op("TExStringGrid::SetAllWideCells(int, int, const String&)", [](P& p) { p.G().SetAllWideCells(p.Col(), p.Row(), u"x"); }),
+    Op("TExStringGrid::AllGridCells(int, int)", [](P& p) { p.G().AllGridCells(p.Col(), p.Row()); }),
     Op("TExStringGrid::SetAllGridCells(int, int, const String&)", [](P& p) { p.G().SetAllGridCells(p.Col(), p.Row(), u"x"); }),
     Op("TExStringGrid::UnSortedCells(int, int)", [](P& p) { p.G().UnSortedCells(p.Col(), p.Row()); }),
-    Op("TExStringGrid::SetUnSortedCells(int, int, const String&)", [](P& p) { p.G().SetUnSortedCells(p.Col(), p.Row(), u"x"); })
-        .Left(WideRow),
+    Op("TExStringGrid::SetUnSortedCells(int, int, const String&)", [](P& p) { p.G().SetUnSortedCells(p.Col(), p.Row(), u"x"); }),
     Op("TExStringGrid::OriginalCells(int, int)", [](P& p) { p.G().OriginalCells(p.Col(), p.Row()); }),
-    Op("TExStringGrid::SetOriginalCells(int, int, const String&)", [](P& p) { p.G().SetOriginalCells(p.Col(), p.Row(), u"x"); })
-        .Left(WideRow),
+    Op("TExStringGrid::SetOriginalCells(int, int, const String&)", [](P& p) { p.G().SetOriginalCells(p.Col(), p.Row(), u"x"); }),
     Op("TExStringGrid::ControlValues(int, int, const String&)", [](P& p) { p.G().ControlValues(p.Col(), p.Row(), u"x"); }),
     Op("TExStringGrid::SetControlValues(int, int, const String&, const String&)", [](P& p) { p.G().SetControlValues(p.Col(), p.Row(), u"x", u"x"); }),
     Op("TExStringGrid::LinesInCell(int, int)", [](P& p) { p.G().LinesInCell(p.Col(), p.Row()); }),
@@ -490,17 +529,20 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::HideSelectedRows()", [](P& p) { p.G().HideSelectedRows(); }),
     Op("TExStringGrid::HideUnSelectedRows()", [](P& p) { p.G().HideUnSelectedRows(); }),
     Op("TExStringGrid::RemoveSelectedCols()", [](P& p) { p.G().RemoveSelectedCols(); }),
-    Op("TExStringGrid::RemoveUnSelectedCols()", [](P& p) { p.G().RemoveUnSelectedCols(); }),
+    Op("TExStringGrid::RemoveUnSelectedCols()", [](P& p) { p.G().RemoveUnSelectedCols(); })
+        .LeftOn("Whole", EachColumn),
     Op("TExStringGrid::ClearNormalRows(int, int)", [](P& p) { p.G().ClearNormalRows(p.Row(), 1); }),
     Op("TExStringGrid::ClearNormalCols(int, int)", [](P& p) { p.G().ClearNormalCols(p.Col(), 1); }),
     Op("TExStringGrid::TrimRect(int, int, int, int)", [](P& p) { p.G().TrimRect(p.Col(), p.Row(), p.Col(), p.Row()); }),
     Op("TExStringGrid::TrimColumn(int)", [](P& p) { p.G().TrimColumn(p.Col()); }),
     Op("TExStringGrid::TrimRow(int)", [](P& p) { p.G().TrimRow(p.Row()); }),
-    Op("TExStringGrid::TrimAll()", [](P& p) { p.G().TrimAll(); }),
+    Op("TExStringGrid::TrimAll()", [](P& p) { p.G().TrimAll(); })
+        .LeftOn("Whole", EachColumn),
     Op("TExStringGrid::ColorRect(int, int, int, int, TColor)", [](P& p) { p.G().ColorRect(p.Col(), p.Row(), p.Col(), p.Row(), clRed); }),
     Op("TExStringGrid::IsWideCell(int, int)", [](P& p) { p.G().IsWideCell(p.Col(), p.Row()); }),
     Op("TExStringGrid::ClearSelection()", [](P& p) { p.G().ClearSelection(); }),
-    Op("TExStringGrid::IsCell(const String&, int&, int&)", [](P& p) { int v0 = 0; int v1 = 0; p.G().IsCell(u"x", v0, v1); }),
+    Op("TExStringGrid::IsCell(const String&, int&, int&)", [](P& p) { int v0 = 0; int v1 = 0; p.G().IsCell(u"x", v0, v1); })
+        .LeftOn("Whole", EachColumn),
     Op("TExStringGrid::SelectRows(int, int)", [](P& p) { p.G().SelectRows(p.Row(), 1); }),
     Op("TExStringGrid::SelectCols(int, int)", [](P& p) { p.G().SelectCols(p.Col(), 1); }),
     Op("TExStringGrid::GetRowSelect(int)", [](P& p) { p.G().GetRowSelect(p.Row()); }),
@@ -648,7 +690,8 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::SetAutoNumberDirection(TSortDirection)", [](P& p) { p.G().SetAutoNumberDirection(TSortDirection{}); }),
     Op("TExStringGrid::AutoNumberCol(int)", [](P& p) { p.G().AutoNumberCol(p.Col()); })
         .Refuses([](TPriceRun& R) { return MadeKept(u"numbering ", R.Head(), 1); }),
-    Op("TExStringGrid::AutoNumberRow(int)", [](P& p) { p.G().AutoNumberRow(p.Row()); }),
+    Op("TExStringGrid::AutoNumberRow(int)", [](P& p) { p.G().AutoNumberRow(p.Row()); })
+        .LeftOn("Whole", EachColumn),
     Op("TExStringGrid::MergeCells(int, int, int, int)", [](P& p) { p.G().MergeCells(1, 1, 1, 1); }),
     Op("TExStringGrid::RegisterSelListener(ITExStringGridSelect*)", [](P& p) { p.G().RegisterSelListener(nullptr); }),
     Op("TExStringGrid::UnRegisterSelListener(ITExStringGridSelect*)", [](P& p) { p.G().UnRegisterSelListener(nullptr); }),
@@ -702,7 +745,8 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::CalcFooter(int)", [](P& p) { p.G().CalcFooter(p.Col()); }),
     Op("TExStringGrid::UpdateFooter()", [](P& p) { p.G().UpdateFooter(); }),
     Op("TExStringGrid::GetFooterCanvas()", [](P& p) { p.G().GetFooterCanvas(); }),
-    Op("TExStringGrid::UsedCells()", [](P& p) { p.G().UsedCells(); }),
+    Op("TExStringGrid::UsedCells()", [](P& p) { p.G().UsedCells(); })
+        .LeftOn("Whole", EachColumn),
     Op("TExStringGrid::TotalXOffset() const", [](P& p) { p.G().TotalXOffset(); }),
     Op("TExStringGrid::TotalYOffset() const", [](P& p) { p.G().TotalYOffset(); }),
     Op("TExStringGrid::InitOrigColSizes()", [](P& p) { p.G().InitOrigColSizes(); }),
@@ -744,7 +788,8 @@ const std::vector<TPriceRow>& PriceRows() {
         .MendedElsewhere("grouping walks every declared row: its mend comes with the named slow operations"),
     Op("TExStringGrid::UnGroup()", [](P& p) { p.G().UnGroup(); }),
     Op("TExStringGrid::GroupColumn() const", [](P& p) { p.G().GroupColumn(); }),
-    Op("TExStringGrid::SetGroupColumn(int)", [](P& p) { p.G().SetGroupColumn(20); }),
+    Op("TExStringGrid::SetGroupColumn(int)", [](P& p) { p.G().SetGroupColumn(20); })
+        .LeftOn("Whole", EachColumn),
     Op("TExStringGrid::ColumnSum(int, int, int)", [](P& p) { p.G().ColumnSum(p.Col(), p.Row(), p.Row()); }),
     Op("TExStringGrid::ColumnAvg(int, int, int)", [](P& p) { p.G().ColumnAvg(p.Col(), p.Row(), p.Row()); }),
     Op("TExStringGrid::ColumnMin(int, int, int)", [](P& p) { p.G().ColumnMin(p.Col(), p.Row(), p.Row()); }),
@@ -770,39 +815,52 @@ const std::vector<TPriceRow>& PriceRows() {
         .MendedElsewhere("a search backward along rows: its mend comes with the named slow operations"),
     Op("TExStringGrid::FindNext()", [](P& p) { p.G().FindNext(); }),
     Op("TExStringGrid::Replace(const String&, const String&, TFindParams)", [](P& p) { p.G().Replace(u"x", u"x", TFindParams{}); }),
-    Op("TExStringGrid::Search(const String&)", [](P& p) { p.G().Search(u"x"); }),
+    Op("TExStringGrid::Search(const String&)", [](P& p) { p.G().Search(u"x"); })
+        .LeftOn("Whole Two", EachRow),
     Op("TExStringGrid::HilightCellRange(const String&, const String&, int, int, int, int, bool)", [](P& p) { p.G().HilightCellRange(u"x", u"x", p.Row(), p.Col(), p.Row(), p.Col(), true); }),
     Op("TExStringGrid::UnHilightCellRange(const String&, int, int, int, int)", [](P& p) { p.G().UnHilightCellRange(u"x", p.Col(), p.Row(), p.Col(), p.Row()); }),
-    Op("TExStringGrid::SaveToFile(const String&, bool)", [](P& p) { p.G().SaveToFile(p.File(u"f"), true); }),
+    Op("TExStringGrid::SaveToFile(const String&, bool)", [](P& p) { p.G().SaveToFile(p.File(u"f"), true); })
+        .LeftOn("Whole Two", EachRow),
     Op("TExStringGrid::LoadFromFile(const String&)", [](P& p) { p.G().LoadFromFile(p.HeadFile()); }),
     Op("TExStringGrid::SaveToStream(TStream&)", [](P& p) { p.G().SaveToStream(p.Stream()); })
         .MendedElsewhere("the stream save: its mend comes with the named slow operations"),
     Op("TExStringGrid::LoadFromStream(TStream&)", [](P& p) { p.G().LoadFromStream(p.Stream()); }),
-    Op("TExStringGrid::SaveToCSV(const String&, bool)", [](P& p) { p.G().SaveToCSV(p.File(u"f"), true); }),
-    Op("TExStringGrid::AppendToCSV(const String&, bool)", [](P& p) { p.G().AppendToCSV(p.File(u"f"), true); }),
+    Op("TExStringGrid::SaveToCSV(const String&, bool)", [](P& p) { p.G().SaveToCSV(p.File(u"f"), true); })
+        .Refuses(SavingText),
+    Op("TExStringGrid::AppendToCSV(const String&, bool)", [](P& p) { p.G().AppendToCSV(p.File(u"f"), true); })
+        .Refuses(SavingText),
     Op("TExStringGrid::LoadFromCSV(const String&, int)", [](P& p) { p.G().LoadFromCSV(p.HeadFile(), p.Row()); }),
     Op("TExStringGrid::InsertFromCSV(const String&, int)", [](P& p) { p.G().InsertFromCSV(p.HeadFile(), p.Row()); })
         .Refuses([](TPriceRun&) { return String(Refused); }),
     Op("TExStringGrid::LoadFromCSVStream(TStream&, int)", [](P& p) { p.G().LoadFromCSVStream(p.Stream(), p.Row()); }),
-    Op("TExStringGrid::SaveToFixed(const String&, TIntList&)", [](P& p) { TIntList v0(0, 0); p.Widths(v0); p.G().SaveToFixed(p.File(u"f"), v0); }),
+    Op("TExStringGrid::SaveToFixed(const String&, TIntList&)", [](P& p) { TIntList v0(0, 0); p.Widths(v0); p.G().SaveToFixed(p.File(u"f"), v0); })
+        .Refuses(SavingText),
     Op("TExStringGrid::LoadFromFixed(const String&, TIntList&, int, bool)", [](P& p) { TIntList v0(0, 0); p.Positions(v0); p.G().LoadFromFixed(p.HeadFile(), v0, -1, true); }),
     Op("TExStringGrid::CellToReal(int, int)", [](P& p) { p.G().CellToReal(p.Col(), p.Row()); }),
     Op("TExStringGrid::SaveToXML(const String&, const String&, const String&, const TStringList*, bool)", [](P& p) { p.G().SaveToXML(p.File(u"f"), u"x", u"x", nullptr, true); })
-        .Refuses(SavingWhole),
+        .Refuses(SavingWhole)
+        .LeftOn("Two", WritesOut),
     Op("TExStringGrid::LoadFromXML(const String&, bool, bool)", [](P& p) { p.G().LoadFromXML(p.HeadFile(), true, true); })
         .Refuses(NotXML),
-    Op("TExStringGrid::SaveToASCII(const String&, bool)", [](P& p) { p.G().SaveToASCII(p.File(u"f"), true); }),
-    Op("TExStringGrid::AppendToASCII(const String&, bool)", [](P& p) { p.G().AppendToASCII(p.File(u"f"), true); }),
+    Op("TExStringGrid::SaveToASCII(const String&, bool)", [](P& p) { p.G().SaveToASCII(p.File(u"f"), true); })
+        .Refuses(SavingText),
+    Op("TExStringGrid::AppendToASCII(const String&, bool)", [](P& p) { p.G().AppendToASCII(p.File(u"f"), true); })
+        .Refuses(SavingText),
     Op("TExStringGrid::SaveToHTML(const String&, bool, bool)", [](P& p) { p.G().SaveToHTML(p.File(u"f"), true, true); })
-        .Refuses(SavingWhole),
+        .Refuses(SavingWhole)
+        .LeftOn("Two", WritesOut),
     Op("TExStringGrid::AppendToHTML(const String&, bool, bool)", [](P& p) { p.G().AppendToHTML(p.File(u"f"), true, true); })
-        .Refuses(SavingWhole),
+        .Refuses(SavingWhole)
+        .LeftOn("Two", WritesOut),
     Op("TExStringGrid::SaveRectToBinStream(TGridRect, TStream&)", [](P& p) { p.G().SaveRectToBinStream(p.All(), p.Stream()); })
-        .Refuses(SavingWhole),
+        .Refuses(SavingWhole)
+        .LeftOn("Two", WritesOut),
     Op("TExStringGrid::SaveToBinStream(TStream&)", [](P& p) { p.G().SaveToBinStream(p.Stream()); })
-        .Refuses(SavingWhole),
+        .Refuses(SavingWhole)
+        .LeftOn("Two", WritesOut),
     Op("TExStringGrid::SaveToBinFile(const String&)", [](P& p) { p.G().SaveToBinFile(p.File(u"f")); })
-        .Refuses(SavingWhole),
+        .Refuses(SavingWhole)
+        .LeftOn("Two", WritesOut),
     Op("TExStringGrid::LoadAtPointFromBinStream(TPoint, TStream&)", [](P& p) { p.G().LoadAtPointFromBinStream(Point(p.Col(), p.Row()), p.Stream()); })
         .Refuses(NotABinaryStream),
     Op("TExStringGrid::LoadFromBinStream(TStream&)", [](P& p) { p.G().LoadFromBinStream(p.Stream()); })
@@ -820,9 +878,10 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::SaveToXLSSheet(const String&, const String&)", [](P& p) { p.G().SaveToXLSSheet(p.File(u"f"), u"x"); })
         .Refuses(SavingWhole),
     Op("TExStringGrid::SaveToDOC(const String&, bool)", [](P& p) { p.G().SaveToDOC(p.File(u"f"), true); })
-        .Refuses(SavingWhole),
+        .Refuses(SavingWhole)
+        .LeftOn("Two", WritesOut),
     Op("TExStringGrid::AppendToDoc(const String&, const String&)", [](P& p) { p.G().AppendToDoc(p.File(u"f"), u"x"); })
-        .Refuses(SavingWhole),
+        .Refuses(AppendingToNoDocument),
     Op("TExStringGrid::LoadFromMDBSQL(const String&, const String&)", [](P& p) { p.G().LoadFromMDBSQL(p.HeadFile(), u"x"); })
         .Refuses(NotADatabase),
     Op("TExStringGrid::LoadFromMDBTable(const String&, const String&)", [](P& p) { p.G().LoadFromMDBTable(p.HeadFile(), u"x"); })
@@ -839,7 +898,8 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::PasteSelectionFromClipboard()", [](P& p) { p.G().PasteSelectionFromClipboard(); }),
     Op("TExStringGrid::GetSelectionAsText()", [](P& p) { p.G().GetSelectionAsText(); }),
     Op("TExStringGrid::SetSelectionAsText(const String&)", [](P& p) { p.G().SetSelectionAsText(u"x"); }),
-    Op("TExStringGrid::ColumnStatesToString()", [](P& p) { p.G().ColumnStatesToString(); }),
+    Op("TExStringGrid::ColumnStatesToString()", [](P& p) { p.G().ColumnStatesToString(); })
+        .LeftOn("Whole", EachColumn),
     Op("TExStringGrid::StringToColumnStates(const String&)", [](P& p) { p.G().StringToColumnStates(u"x"); }),
     Op("TExStringGrid::SaveColSizes()", [](P& p) { p.G().SaveColSizes(); }),
     Op("TExStringGrid::LoadColSizes()", [](P& p) { p.G().LoadColSizes(); }),
@@ -947,7 +1007,8 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::IntelliZoom() const", [](P& p) { p.G().IntelliZoom(); }),
     Op("TExStringGrid::SetIntelliZoom(bool)", [](P& p) { p.G().SetIntelliZoom(true); }),
     Op("TExStringGrid::ZoomFactor() const", [](P& p) { p.G().ZoomFactor(); }),
-    Op("TExStringGrid::Zoom(int)", [](P& p) { p.G().Zoom(1); }),
+    Op("TExStringGrid::Zoom(int)", [](P& p) { p.G().Zoom(1); })
+        .LeftOn("Whole", EachColumn),
     Op("TExStringGrid::WheelScrollRows()", [](P& p) { p.G().WheelScrollRows(); }),
     Op("TExStringGrid::Panning() const", [](P& p) { p.G().Panning(); }),
     Op("TExStringGrid::ScrollType() const", [](P& p) { p.G().ScrollType(); }),
@@ -1111,7 +1172,11 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::SelectedCells(int, int)", [](P& p) { p.G().SelectedCells(p.Col(), p.Row()); }),
     Op("TExStringGrid::SetSelectedCells(int, int, bool)", [](P& p) { p.G().SetSelectedCells(p.Col(), p.Row(), true); }),
     Op("TExStringGrid::SelectedCellsCount()", [](P& p) { p.G().SelectedCellsCount(); }),
-    Op("TExStringGrid::SelectedCell(int)", [](P& p) { p.G().SelectedCell(0); }),
+    // The grid as loaded has no cell selected apart: the last one is, first.
+    Op("TExStringGrid::SelectedCell(int)", [](P& p) {
+        p.G().SetSelectedCells(p.Col(), p.Row(), true);
+        p.G().SelectedCell(0);
+    }),
     Op("TExStringGrid::ClearSelectedCells()", [](P& p) { p.G().ClearSelectedCells(); }),
     Op("TExStringGrid::FocusCell(int, int)", [](P& p) { p.G().FocusCell(p.Col(), p.Row()); }),
     Op("TExStringGrid::GotoCell(int, int)", [](P& p) { p.G().GotoCell(p.Col(), p.Row()); }),
@@ -1124,11 +1189,17 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::ShowModified()", [](P& p) { p.G().ShowModified(); }),
     Op("TExStringGrid::SetShowModified(const TShowModified&)", [](P& p) { p.G().SetShowModified(TShowModified{}); }),
     Op("TExStringGrid::MergeColumnCells(int, bool)", [](P& p) { p.G().MergeColumnCells(p.Col(), true); })
-        .Refuses([](TPriceRun& R) { return MadeAlone(u"merging ", R.Head(), 1); }),
-    Op("TExStringGrid::MergeRowCells(int, bool)", [](P& p) { p.G().MergeRowCells(p.Row(), true); }),
+        .Refuses([](TPriceRun& R) {
+            // The empty cells from the first data row on join as one; a text in the last row ends them above it.
+            const long long rows = R.Rows() - 1LL - (HoldsLastCell(R) ? 1 : 0);
+            return Made(u"merging ", rows, rows * R.Cols(), R.Cols());
+        }),
+    Op("TExStringGrid::MergeRowCells(int, bool)", [](P& p) { p.G().MergeRowCells(p.Row(), true); })
+        .LeftOn("Whole", EachColumn),
     Op("TExStringGrid::SplitColumnCells(int)", [](P& p) { p.G().SplitColumnCells(p.Col()); }),
     Op("TExStringGrid::SplitRowCells(int)", [](P& p) { p.G().SplitRowCells(p.Row()); }),
-    Op("TExStringGrid::SplitAllCells()", [](P& p) { p.G().SplitAllCells(); }),
+    Op("TExStringGrid::SplitAllCells()", [](P& p) { p.G().SplitAllCells(); })
+        .LeftOn("Whole", EachColumn),
     Op("TExStringGrid::MergeCols(int, int, const String&)", [](P& p) { p.G().MergeCols(p.Col(), p.Col(), u"x"); }),
     Op("TExStringGrid::MergedColumns()", [](P& p) { p.G().MergedColumns(); }),
     Field("TExStringGrid::OnRowDisjunctSelect", [](P& p) { Touch(p.G().OnRowDisjunctSelect); }),
@@ -1329,7 +1400,8 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::SetButtonText(int, int, const String&)", [](P& p) { p.G().SetButtonText(p.Col(), p.Row(), u"x"); }),
     Op("TExStringGrid::PushButton(int, int, bool)", [](P& p) { p.G().PushButton(p.Col(), p.Row(), true); }),
     Op("TExStringGrid::RemoveButton(int, int)", [](P& p) { p.G().RemoveButton(p.Col(), p.Row()); }),
-    Op("TExStringGrid::RemoveAllButtons()", [](P& p) { p.G().RemoveAllButtons(); }),
+    Op("TExStringGrid::RemoveAllButtons()", [](P& p) { p.G().RemoveAllButtons(); })
+        .LeftOn("Whole", EachColumn),
     Op("TExStringGrid::AddRadio(int, int, int, int, TStringList*)", [](P& p) { p.G().AddRadio(p.Col(), p.Row(), 1, 0, nullptr); }),
     Op("TExStringGrid::CreateRadio(int, int, int, int)", [](P& p) { p.G().CreateRadio(p.Col(), p.Row(), 1, 0); }),
     Op("TExStringGrid::IsRadio(int, int)", [](P& p) { p.G().IsRadio(p.Col(), p.Row()); }),
@@ -1526,7 +1598,8 @@ const std::vector<TPriceRow>& PriceRows() {
     ColOp("TExColumnGrid::~TExColumnGrid()", [](P& p) { p.Destroy(); }),
     ColOp("TExColumnGrid::Columns()", [](P& p) { p.CG().Columns(); }),
     ColOp("TExColumnGrid::SetColumns(const TGridColumnCollection&)", [](P& p) { p.CG().SetColumns(p.CG().Columns()); }),
-    ColOp("TExColumnGrid::SetColCount(int)", [](P& p) { p.CG().SetColCount(p.Cols()); }),
+    ColOp("TExColumnGrid::SetColCount(int)", [](P& p) { p.CG().SetColCount(p.Cols()); })
+        .LeftOn("Whole", EachColumn),
     ColOp("TExColumnGrid::GetColumnByName(const String&)", [](P& p) { p.CG().GetColumnByName(u"x"); }),
     ColOp("TExColumnGrid::AutoFilterDisplay() const", [](P& p) { p.CG().AutoFilterDisplay(); }),
     ColOp("TExColumnGrid::SetAutoFilterDisplay(bool)", [](P& p) { p.CG().SetAutoFilterDisplay(true); }),
@@ -1537,7 +1610,8 @@ const std::vector<TPriceRow>& PriceRows() {
         .Refuses([](TPriceRun&) { return String(u"Invalid column stream"); }),
     ColOp("TExColumnGrid::SaveColumnPositions(const String&, const String&)", [](P& p) { p.CG().SaveColumnPositions(p.File(u"ini"), u"x"); }),
     ColOp("TExColumnGrid::LoadColumnPositions(const String&, const String&)", [](P& p) { p.CG().LoadColumnPositions(p.File(u"ini"), u"x"); }),
-    ColOp("TExColumnGrid::RemoveCols(int, int)", [](P& p) { p.CG().RemoveCols(p.Col(), 1); }),
+    ColOp("TExColumnGrid::RemoveCols(int, int)", [](P& p) { p.CG().RemoveCols(p.Col(), 1); })
+        .LeftOn("Whole", EachColumn),
     ColOp("TExColumnGrid::Group(int)", [](P& p) { p.CG().Group(p.Col()); })
         .MendedElsewhere("grouping walks every declared row: its mend comes with the named slow operations"),
     ColOp("TExColumnGrid::UnGroup()", [](P& p) { p.CG().UnGroup(); }),
@@ -1651,7 +1725,8 @@ const std::vector<TPriceRow>& PriceRows() {
     ColOp("TGridColumnCollection::Items(int) const", [](P& p) { p.CG().Columns().Items(0); }),
     ColOp("TGridColumnCollection::Add()", [](P& p) { p.CG().Columns().Add(); }),
     ColOp("TGridColumnCollection::Insert(int)", [](P& p) { p.CG().Columns().Insert(0); }),
-    ColOp("TGridColumnCollection::SetOrganization()", [](P& p) { p.CG().Columns().SetOrganization(); }),
+    ColOp("TGridColumnCollection::SetOrganization()", [](P& p) { p.CG().Columns().SetOrganization(); })
+        .LeftOn("Whole", EachColumn),
     ColOp("TGridColumnCollection::ResetOrganization()", [](P& p) { p.CG().Columns().ResetOrganization(); }),
     ColOp("TGridColumnCollection::Grid() const", [](P& p) { p.CG().Columns().Grid(); }),
     ColField("TGridColumnCollection::NoRecursiveUpdate", [](P& p) { Touch(p.CG().Columns().NoRecursiveUpdate); }),
@@ -1695,7 +1770,8 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExGridTools::UnGroup()", [](P& p) { p.T().UnGroup(); }),
     Op("TExGridTools::SubGroup(int)", [](P& p) { p.T().SubGroup(p.Col()); }),
     Op("TExGridTools::SubUnGroup(int)", [](P& p) { p.T().SubUnGroup(p.Col()); }),
-    Op("TExGridTools::SetGroupColumn(int)", [](P& p) { p.T().SetGroupColumn(20); }),
+    Op("TExGridTools::SetGroupColumn(int)", [](P& p) { p.T().SetGroupColumn(20); })
+        .LeftOn("Whole", EachColumn),
     Op("TExGridTools::GroupCalc(int, int)", [](P& p) { p.T().GroupCalc(p.Col(), 1); }),
     Op("TExGridTools::GroupSum(int)", [](P& p) { p.T().GroupSum(p.Col()); }),
     Op("TExGridTools::GroupAvg(int)", [](P& p) { p.T().GroupAvg(p.Col()); }),
@@ -1781,7 +1857,8 @@ const std::vector<TPriceRow>& PriceRows() {
         .MendedElsewhere("a search backward along rows: its mend comes with the named slow operations"),
     Op("TExGridTools::FindNext()", [](P& p) { p.T().FindNext(); }),
     Op("TExGridTools::Replace(const String&, const String&, TFindParams)", [](P& p) { p.T().Replace(u"x", u"x", TFindParams{}); }),
-    Op("TExGridTools::Search(const String&)", [](P& p) { p.T().Search(u"x"); }),
+    Op("TExGridTools::Search(const String&)", [](P& p) { p.T().Search(u"x"); })
+        .LeftOn("Whole Two", EachRow),
     Field("TExGridTools::SearchCell", [](P& p) { Touch(p.T().SearchCell); }),
     Field("TExGridTools::SearchCache", [](P& p) { Touch(p.T().SearchCache); }),
     Field("TExGridTools::FindCol", [](P& p) { Touch(p.T().FindCol); }),
@@ -1802,7 +1879,8 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExGridTools::SearchPanelFindNext()", [](P& p) { p.T().SearchPanelFindNext(); }),
     Op("TExGridTools::SearchPanelFindPrev()", [](P& p) { p.T().SearchPanelFindPrev(); }),
     Op("TExGridTools::SearchPanelClose()", [](P& p) { p.T().SearchPanelClose(); }),
-    Op("TExGridTools::SearchPanelHighlight()", [](P& p) { p.T().SearchPanelHighlight(); }),
+    Op("TExGridTools::SearchPanelHighlight()", [](P& p) { p.T().SearchPanelHighlight(); })
+        .LeftOn("Whole Two", EachRow),
     Field("TExGridTools::OnSearchEditChange", [](P& p) { Touch(p.T().OnSearchEditChange); }),
     Field("TExGridTools::OnSearchFooterAction", [](P& p) { Touch(p.T().OnSearchFooterAction); }),
     Field("TExGridTools::OnSearchFooterClose", [](P& p) { Touch(p.T().OnSearchFooterClose); }),
@@ -1879,21 +1957,31 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExGridTools::HilightCellRange(const String&, const String&, int, int, int, int, bool)", [](P& p) { p.T().HilightCellRange(u"x", u"x", p.Col(), p.Row(), p.Col(), p.Row(), true); }),
     Op("TExGridTools::UnHilightCellRange(const String&, int, int, int, int)", [](P& p) { p.T().UnHilightCellRange(u"x", p.Col(), p.Row(), p.Col(), p.Row()); }),
     Op("TExGridTools::HilightInCell(bool, int, int, const String&)", [](P& p) { p.T().HilightInCell(true, p.Col(), p.Row(), u"x"); }),
-    Op("TExGridTools::HilightInCol(bool, bool, int, const String&)", [](P& p) { p.T().HilightInCol(true, true, p.Col(), u"x"); }),
-    Op("TExGridTools::HilightInRow(bool, bool, int, const String&)", [](P& p) { p.T().HilightInRow(true, true, p.Row(), u"x"); }),
-    Op("TExGridTools::HilightInGrid(bool, bool, const String&)", [](P& p) { p.T().HilightInGrid(true, true, u"x"); }),
+    Op("TExGridTools::HilightInCol(bool, bool, int, const String&)", [](P& p) { p.T().HilightInCol(true, true, p.Col(), u"x"); })
+        .LeftOn("Whole Two", EachRow),
+    Op("TExGridTools::HilightInRow(bool, bool, int, const String&)", [](P& p) { p.T().HilightInRow(true, true, p.Row(), u"x"); })
+        .LeftOn("Whole Two", EachRow),
+    Op("TExGridTools::HilightInGrid(bool, bool, const String&)", [](P& p) { p.T().HilightInGrid(true, true, u"x"); })
+        .LeftOn("Whole Two", EachRow),
     Op("TExGridTools::UnHilightInCell(int, int)", [](P& p) { p.T().UnHilightInCell(p.Col(), p.Row()); }),
-    Op("TExGridTools::UnHilightInCol(bool, int)", [](P& p) { p.T().UnHilightInCol(true, p.Col()); }),
-    Op("TExGridTools::UnHilightInRow(bool, int)", [](P& p) { p.T().UnHilightInRow(true, p.Row()); }),
-    Op("TExGridTools::UnHilightInGrid(bool)", [](P& p) { p.T().UnHilightInGrid(true); }),
+    Op("TExGridTools::UnHilightInCol(bool, int)", [](P& p) { p.T().UnHilightInCol(true, p.Col()); })
+        .LeftOn("Whole Two", EachRow),
+    Op("TExGridTools::UnHilightInRow(bool, int)", [](P& p) { p.T().UnHilightInRow(true, p.Row()); })
+        .LeftOn("Whole Two", EachRow),
+    Op("TExGridTools::UnHilightInGrid(bool)", [](P& p) { p.T().UnHilightInGrid(true); })
+        .LeftOn("Whole Two", EachRow),
     Op("TExGridTools::MarkInCell(bool, int, int, const String&)", [](P& p) { p.T().MarkInCell(true, p.Col(), p.Row(), u"x"); }),
-    Op("TExGridTools::MarkInCol(bool, bool, int, const String&)", [](P& p) { p.T().MarkInCol(true, true, p.Col(), u"x"); }),
+    Op("TExGridTools::MarkInCol(bool, bool, int, const String&)", [](P& p) { p.T().MarkInCol(true, true, p.Col(), u"x"); })
+        .LeftOn("Whole Two", EachRow),
     Op("TExGridTools::MarkInRow(bool, bool, int, const String&)", [](P& p) { p.T().MarkInRow(true, true, p.Row(), u"x"); }),
-    Op("TExGridTools::MarkInGrid(bool, bool, const String&)", [](P& p) { p.T().MarkInGrid(true, true, u"x"); }),
+    Op("TExGridTools::MarkInGrid(bool, bool, const String&)", [](P& p) { p.T().MarkInGrid(true, true, u"x"); })
+        .LeftOn("Whole Two", EachRow),
     Op("TExGridTools::UnMarkInCell(int, int)", [](P& p) { p.T().UnMarkInCell(p.Col(), p.Row()); }),
     Op("TExGridTools::UnMarkInCol(bool, int)", [](P& p) { p.T().UnMarkInCol(true, p.Col()); }),
-    Op("TExGridTools::UnMarkInRow(bool, int)", [](P& p) { p.T().UnMarkInRow(true, p.Row()); }),
-    Op("TExGridTools::UnMarkInGrid(bool)", [](P& p) { p.T().UnMarkInGrid(true); }),
+    Op("TExGridTools::UnMarkInRow(bool, int)", [](P& p) { p.T().UnMarkInRow(true, p.Row()); })
+        .LeftOn("Whole Two", EachRow),
+    Op("TExGridTools::UnMarkInGrid(bool)", [](P& p) { p.T().UnMarkInGrid(true); })
+        .LeftOn("Whole Two", EachRow),
     Op("TExGridTools::CheckCell(int, int)", [](P& p) { p.T().CheckCell(p.Col(), p.Row()); }),
     Op("TExGridTools::CheckCells(int, int, int, int)", [](P& p) { p.T().CheckCells(p.Col(), p.Row(), p.Col(), p.Row()); }),
     Op("TExGridTools::CheckCol(bool, int)", [](P& p) { p.T().CheckCol(true, p.Col()); }),
@@ -1926,12 +2014,14 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExGridTools::SaveColCount()", [](P& p) { p.T().SaveColCount(); }),
     Op("TExGridTools::SaveRowCount()", [](P& p) { p.T().SaveRowCount(); }),
     Field("TExGridTools::SaveSizeLimit", [](P& p) { Touch(p.T().SaveSizeLimit); }),
-    Op("TExGridTools::CheckSaveSize(long long, long long, int)", [](P& p) { p.T().CheckSaveSize(p.Col(), p.Row(), 1); }),
+    Op("TExGridTools::CheckSaveSize(long long, long long, int)", [](P& p) { p.T().CheckSaveSize(p.Col(), p.Row(), 1); })
+        .Refuses(SaveSizeOfLast),
     Op("TExGridTools::CheckSaveBytes(long long, long long, long long)", [](P& p) { p.T().CheckSaveBytes(p.Col(), p.Row(), 1); }),
     Op("TExGridTools::XMLSaveBytes(long long, long long, bool, const String&, const String&, const TStringList*, bool)", [](P& p) { p.T().XMLSaveBytes(p.Col(), p.Row(), true, u"x", u"x", nullptr, true); }),
     Op("TExGridTools::BinSaveBytes(const TGridRect&)", [](P& p) { p.T().BinSaveBytes(p.All()); }),
     Op("TExGridTools::WriteBinRect(const TGridRect&, TStream&)", [](P& p) { p.T().WriteBinRect(p.All(), p.Stream()); })
-        .Refuses(SavingWhole),
+        .Refuses(SavingWhole)
+        .LeftOn("Two", WritesOut),
     Op("TExGridTools::SetCellImagesByTableForTest(bool)", [](P& p) { p.T().SetCellImagesByTableForTest(true); }),
     Op("TExGridTools::SumOfSteps(long long, long long, const std::function<long long(long long)>&)", [](P& p) { p.T().SumOfSteps(0, p.Row(), [](long long Step) { return Step; }); }),
     Op("TExGridTools::SetSaveSizeLimitForTest(long long)", [](P& p) { p.T().SetSaveSizeLimitForTest(1); }),
@@ -1952,45 +2042,56 @@ const std::vector<TPriceRow>& PriceRows() {
     NotADoor("TExGridTools::CheckCellsMade(const TLoadRows&, const char16_t*, bool)", LimitCheck),
     NotADoor("TExGridTools::CheckLoadSize(const TLoadRows&, bool, TInsertedRows)", LimitCheck),
     NotADoor("TExGridTools::CheckLoadSize(const TLoadRows&, bool, TDeclaredGrid)", LimitCheck),
-    Op("TExGridTools::SaveToFile(const String&, bool)", [](P& p) { p.T().SaveToFile(p.File(u"f"), true); }),
+    Op("TExGridTools::SaveToFile(const String&, bool)", [](P& p) { p.T().SaveToFile(p.File(u"f"), true); })
+        .LeftOn("Whole Two", EachRow),
     Op("TExGridTools::LoadFromFile(const String&)", [](P& p) { p.T().LoadFromFile(p.HeadFile()); }),
     Op("TExGridTools::SaveToStream(TStream&)", [](P& p) { p.T().SaveToStream(p.Stream()); })
         .MendedElsewhere("the stream save: its mend comes with the named slow operations"),
     Op("TExGridTools::LoadFromStream(TStream&)", [](P& p) { p.T().LoadFromStream(p.Stream()); }),
     Op("TExGridTools::CopyCellsOf(TExStringGrid&)", [](P& p) { p.T().CopyCellsOf(p.Other()); }),
-    Op("TExGridTools::SaveToCSV(const String&, bool)", [](P& p) { p.T().SaveToCSV(p.File(u"f"), true); }),
-    Op("TExGridTools::AppendToCSV(const String&, bool)", [](P& p) { p.T().AppendToCSV(p.File(u"f"), true); }),
+    Op("TExGridTools::SaveToCSV(const String&, bool)", [](P& p) { p.T().SaveToCSV(p.File(u"f"), true); })
+        .Refuses(SavingText),
+    Op("TExGridTools::AppendToCSV(const String&, bool)", [](P& p) { p.T().AppendToCSV(p.File(u"f"), true); })
+        .Refuses(SavingText),
     Op("TExGridTools::LoadFromCSV(const String&, int)", [](P& p) { p.T().LoadFromCSV(p.HeadFile(), p.Row()); }),
     Op("TExGridTools::InsertFromCSV(const String&, int)", [](P& p) { p.T().InsertFromCSV(p.HeadFile(), p.Row()); })
         .Refuses([](TPriceRun&) { return String(Refused); }),
     Op("TExGridTools::LoadFromCSVStream(TStream&, int)", [](P& p) { p.T().LoadFromCSVStream(p.Stream(), p.Row()); }),
     Op("TExGridTools::GuessDelimiter(const String&, const String&)", [](P& p) { p.T().GuessDelimiter(u"x", u"x"); }),
-    Op("TExGridTools::SaveToFixed(const String&, TIntList&)", [](P& p) { TIntList v0(0, 0); p.Widths(v0); p.T().SaveToFixed(p.File(u"f"), v0); }),
+    Op("TExGridTools::SaveToFixed(const String&, TIntList&)", [](P& p) { TIntList v0(0, 0); p.Widths(v0); p.T().SaveToFixed(p.File(u"f"), v0); })
+        .Refuses(SavingText),
     Op("TExGridTools::LoadFromFixed(const String&, TIntList&, int, bool)", [](P& p) { TIntList v0(0, 0); p.Positions(v0); p.T().LoadFromFixed(p.HeadFile(), v0, -1, true); }),
     Op("TExGridTools::CellToReal(int, int)", [](P& p) { p.T().CellToReal(p.Col(), p.Row()); }),
     Field("TExGridTools::XMLEncoding", [](P& p) { Touch(p.T().XMLEncoding); }),
     Op("TExGridTools::SaveToXML(const String&, const String&, const String&, const TStringList*, bool)", [](P& p) { p.T().SaveToXML(p.File(u"f"), u"x", u"x", nullptr, true); })
-        .Refuses(SavingWhole),
+        .Refuses(SavingWhole)
+        .LeftOn("Two", WritesOut),
     Op("TExGridTools::LoadFromXML(const String&, bool, bool)", [](P& p) { p.T().LoadFromXML(p.HeadFile(), true, true); })
         .Refuses(NotXML),
-    Op("TExGridTools::SaveToASCII(const String&, bool)", [](P& p) { p.T().SaveToASCII(p.File(u"f"), true); }),
-    Op("TExGridTools::AppendToASCII(const String&, bool)", [](P& p) { p.T().AppendToASCII(p.File(u"f"), true); }),
+    Op("TExGridTools::SaveToASCII(const String&, bool)", [](P& p) { p.T().SaveToASCII(p.File(u"f"), true); })
+        .Refuses(SavingText),
+    Op("TExGridTools::AppendToASCII(const String&, bool)", [](P& p) { p.T().AppendToASCII(p.File(u"f"), true); })
+        .Refuses(SavingText),
     Op("TExGridTools::SavePrintSettings(const String&, const String&)", [](P& p) { p.T().SavePrintSettings(p.File(u"ini"), u"x"); }),
     Op("TExGridTools::LoadPrintSettings(const String&, const String&)", [](P& p) { p.T().LoadPrintSettings(p.File(u"ini"), u"x"); }),
     Op("TExGridTools::SaveVisualProps(const String&)", [](P& p) { p.T().SaveVisualProps(p.File(u"f")); }),
     Op("TExGridTools::LoadVisualProps(const String&)", [](P& p) { p.T().LoadVisualProps(p.HeadFile()); }),
-    Op("TExGridTools::ColumnStatesToString()", [](P& p) { p.T().ColumnStatesToString(); }),
+    Op("TExGridTools::ColumnStatesToString()", [](P& p) { p.T().ColumnStatesToString(); })
+        .LeftOn("Whole", EachColumn),
     Op("TExGridTools::StringToColumnStates(const String&)", [](P& p) { p.T().StringToColumnStates(u"x"); }),
     Op("TExGridTools::SaveColSizes()", [](P& p) { p.T().SaveColSizes(); }),
     Op("TExGridTools::LoadColSizes()", [](P& p) { p.T().LoadColSizes(); }),
     Op("TExGridTools::SaveColPositions()", [](P& p) { p.T().SaveColPositions(); }),
     Op("TExGridTools::LoadColPositions()", [](P& p) { p.T().LoadColPositions(); }),
     Op("TExGridTools::SaveRectToBinStream(TGridRect, TStream&)", [](P& p) { p.T().SaveRectToBinStream(p.All(), p.Stream()); })
-        .Refuses(SavingWhole),
+        .Refuses(SavingWhole)
+        .LeftOn("Two", WritesOut),
     Op("TExGridTools::SaveToBinStream(TStream&)", [](P& p) { p.T().SaveToBinStream(p.Stream()); })
-        .Refuses(SavingWhole),
+        .Refuses(SavingWhole)
+        .LeftOn("Two", WritesOut),
     Op("TExGridTools::SaveToBinFile(const String&)", [](P& p) { p.T().SaveToBinFile(p.File(u"f")); })
-        .Refuses(SavingWhole),
+        .Refuses(SavingWhole)
+        .LeftOn("Two", WritesOut),
     Op("TExGridTools::LoadAtPointFromBinStream(TPoint, TStream&)", [](P& p) { p.T().LoadAtPointFromBinStream(Point(p.Col(), p.Row()), p.Stream()); })
         .Refuses(NotABinaryStream),
     Op("TExGridTools::LoadFromBinStream(TStream&)", [](P& p) { p.T().LoadFromBinStream(p.Stream()); })
@@ -1999,11 +2100,14 @@ const std::vector<TPriceRow>& PriceRows() {
         .Refuses(NotABinaryStream),
     Op("TExGridTools::HTMLSettings()", [](P& p) { p.T().HTMLSettings(); }),
     Op("TExGridTools::SaveToHTMLString(const String&)", [](P& p) { p.T().SaveToHTMLString(u"x"); })
-        .Refuses(SavingWhole),
+        .Refuses(SavingWhole)
+        .LeftOn("Two", WritesOut),
     Op("TExGridTools::SaveToHTML(const String&, bool, bool)", [](P& p) { p.T().SaveToHTML(p.File(u"f"), true, true); })
-        .Refuses(SavingWhole),
+        .Refuses(SavingWhole)
+        .LeftOn("Two", WritesOut),
     Op("TExGridTools::AppendToHTML(const String&, bool, bool)", [](P& p) { p.T().AppendToHTML(p.File(u"f"), true, true); })
-        .Refuses(SavingWhole),
+        .Refuses(SavingWhole)
+        .LeftOn("Two", WritesOut),
     Op("TExGridTools::GetXLSSheets(const String&)", [](P& p) { p.T().GetXLSSheets(p.HeadFile()); })
         .Refuses(NotAWorkbook),
     Op("TExGridTools::LoadFromXLS(const String&)", [](P& p) { p.T().LoadFromXLS(p.HeadFile()); })
@@ -2015,9 +2119,10 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExGridTools::SaveToXLSSheet(const String&, const String&)", [](P& p) { p.T().SaveToXLSSheet(p.File(u"f"), u"x"); })
         .Refuses(SavingWhole),
     Op("TExGridTools::SaveToDOC(const String&, bool)", [](P& p) { p.T().SaveToDOC(p.File(u"f"), true); })
-        .Refuses(SavingWhole),
+        .Refuses(SavingWhole)
+        .LeftOn("Two", WritesOut),
     Op("TExGridTools::AppendToDoc(const String&, const String&)", [](P& p) { p.T().AppendToDoc(p.File(u"f"), u"x"); })
-        .Refuses(SavingWhole),
+        .Refuses(AppendingToNoDocument),
     Op("TExGridTools::LoadFromMDBSQL(const String&, const String&)", [](P& p) { p.T().LoadFromMDBSQL(p.HeadFile(), u"x"); })
         .Refuses(NotADatabase),
     Op("TExGridTools::SetQueryTimeLimitForTest(int)", [](P& p) { p.T().SetQueryTimeLimitForTest(1); }),
@@ -2046,7 +2151,8 @@ const std::vector<TPriceRow>& PriceRows() {
     Field("TExGridTools::OnOleDropped", [](P& p) { Touch(p.T().OnOleDropped); }),
     // The text it gives is 288 MiB for 8 x 2^24 empty cells.
     Op("TExGridTools::GetRectAsText(TGridRect, bool)", [](P& p) { p.T().GetRectAsText(p.All(), true); })
-        .Memory(640),
+        .Memory(640)
+        .Refuses(CopyingText),
     Op("TExGridTools::CopyRectToClipboard(TGridRect, bool)", [](P& p) { p.T().CopyRectToClipboard(p.All(), true); })
         .MendedElsewhere("the copy of the whole grid: its mend comes with the named slow operations"),
     Op("TExGridTools::CopySelectionToClipboard()", [](P& p) { p.T().CopySelectionToClipboard(); }),

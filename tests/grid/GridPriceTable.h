@@ -22,6 +22,7 @@
 
 class TRichEdit;
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct TPriceCell {
@@ -120,6 +121,8 @@ struct TPriceRow {
     // another change, or is still to be made): the benchmark still runs it,
     // the test of outcomes leaves it out, saying why.
     const char* Pending = nullptr;
+    // The heads the row is left out on alone, their names apart by blanks (nil: every head).
+    const char* PendingOn = nullptr;
     bool ColumnGrid = false;  // runs on a column grid (the column grid's own members)
 
     TPriceRow&& Memory(long long M) && { MiB = M; return std::move(*this); }
@@ -127,6 +130,21 @@ struct TPriceRow {
     TPriceRow&& Checks(TPriceCheck C) && { Check = C; return std::move(*this); }
     TPriceRow&& MendedElsewhere(const char* Why) && { Pending = Why; return std::move(*this); }
     TPriceRow&& Left(const char* Why) && { Pending = Why; return std::move(*this); }
+    TPriceRow&& LeftOn(const char* Heads, const char* Why) && {
+        Pending = Why;
+        PendingOn = Heads;
+        return std::move(*this);
+    }
+    // Whether the row is left out on the head named.
+    bool LeftOutOn(std::string_view Head) const {
+        if (!Pending || !PendingOn) return Pending != nullptr;
+        for (std::string_view heads = PendingOn; !heads.empty();) {
+            const size_t end = std::min(heads.find(' '), heads.size());
+            if (heads.substr(0, end) == Head) return true;
+            heads.remove_prefix(std::min(end + 1, heads.size()));
+        }
+        return false;
+    }
 };
 
 // Every row, in the headers' order.

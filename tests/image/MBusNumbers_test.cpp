@@ -600,6 +600,7 @@ TEST(MBusNumbers, APageAppliedOverANamedNumberMendsIt) {
         ed.btn_Add_Node->Click();
         ed.Btn_OK->Click();
         EXPECT_EQ(Texts(dialogs), std::vector<std::string>{storage});
+        ASSERT_NE(ed.ModalResult(), mrOk) << "OK took what Update Device refuses";
         ed.TW->SetSelected(ed.NODE_ORIG->Item(0)->Item(0));
         EXPECT_EQ(ed.E_Sto_Num->Text(), u"abc");
         ed.btn_Add_Var->Click();

@@ -197,7 +197,9 @@ private:
     }
 
     static bool Is_One(TXmlNode e, const char16_t* attribute) { return e.Attribute(attribute) == u"1"; }
-    static Byte Byte_Of(TXmlNode e, const char16_t* attribute) { return static_cast<Byte>(MBus_Stored(e, attribute).Value); }
+    static Byte Byte_Of(TXmlNode e, const char16_t* attribute) {
+        return static_cast<Byte>(MBus_Stored(e, attribute).Value);
+    }
 
     TMBus_Layout_Rules Rules() const { return MBus_Rules(p_); }
 

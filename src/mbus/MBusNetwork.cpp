@@ -319,7 +319,7 @@ void Read_Node(const TXmlNode& e, int model, TNodo& n) {
     n.BCDtoINT_IN = static_cast<Byte>(Number(e, u"BCDtoINT_IN", kept));
     n.Swap_Ident = static_cast<int>(Number(e, u"Swap_IN", kept));
     n.Var_List_Type = static_cast<Byte>(Number(e, u"Var_List_Type", kept));
-    // Without a number the converter reads every frame: the last choice, 250.
+    // The low byte of any number; without one the converter reads every frame, the last choice, 250.
     n.Cut_After = static_cast<Byte>(Number(e, u"Cut_After", kept));
     if (model == SNMP_Model) {
         Read_SNMP(e, u"NS_", NS(n), kept);

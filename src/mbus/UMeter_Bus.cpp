@@ -725,9 +725,9 @@ void TFMeter_Bus::Fill_Node(TNodo& n) const {
     n.Cut_After = static_cast<Byte>(pick(CB_Cut_After, n.Cut_After));
     n.Node_ID_Type = RB_ID_Primary->Checked() ? 0 : 1;
     const std::pair<const char16_t*, Int64> applied[] = {
-        {u"Enable_Node", n.Enable},        {u"Send_SND_NKE", n.Send_SNK},   {u"Reset_App", n.Reset_App},
-        {u"Node_State", n.Node_State},     {u"Ident_Num", n.Ident_Num},     {u"BCDtoINT_IN", n.BCDtoINT_IN},
-        {u"Swap_IN", n.Swap_Ident},        {u"Var_List_Type", n.Var_List_Type}, {u"Cut_After", n.Cut_After},
+        {u"Enable_Node", n.Enable},       {u"Send_SND_NKE", n.Send_SNK},       {u"Reset_App", n.Reset_App},
+        {u"Node_State", n.Node_State},    {u"Ident_Num", n.Ident_Num},         {u"BCDtoINT_IN", n.BCDtoINT_IN},
+        {u"Swap_IN", n.Swap_Ident},       {u"Var_List_Type", n.Var_List_Type}, {u"Cut_After", n.Cut_After},
         {u"Node_ID_Type", n.Node_ID_Type},
     };
     for (const auto& [attribute, value] : applied) n.Stored.Applied(attribute, value);
@@ -799,9 +799,9 @@ void TFMeter_Bus::Fill_Var(TVariabile& v) const {
     number(E_Length, u"Length", v.Length, 0);
     number(E_Position, u"Position", v.Position, 1);
     const std::pair<const char16_t*, Int64> applied[] = {
-        {u"Enable", v.Enable},         {u"Type", v.Type_Of_Data},   {u"Fun_Field", v.Function_Field},
-        {u"Dim", v.Dimension},         {u"Unit", v.Unita},          {u"VIFE", v.VIFE},
-        {u"Post_Operation", v.Post_Operation}, {u"Scale", v.Scale}, {u"BCDtoINT", v.BCDtoINT},
+        {u"Enable", v.Enable},           {u"Type", v.Type_Of_Data},             {u"Fun_Field", v.Function_Field},
+        {u"Dim", v.Dimension},           {u"Unit", v.Unita},                    {u"VIFE", v.VIFE},
+        {u"Post_Operation", v.Post_Operation}, {u"Scale", v.Scale},             {u"BCDtoINT", v.BCDtoINT},
         {u"TP_Mod_Regs", v.TP_Mod_Regs}, {u"ForceInteger32", v.ForceInteger32}, {u"Conv_Float", v.Conv_Float},
         {u"SWAP", v.SWAP},
     };

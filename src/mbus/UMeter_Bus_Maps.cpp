@@ -82,12 +82,12 @@ std::vector<TSNMP_Row> Network_SNMP_Rows(const TNodi_List& List) {
         };
         if (n.Node_State == 1)
             rows.push_back(SNMP_Row(rows.size() + 1, i, -1, nd, u"Node State", n.NS_CommName, n.NS_OnChange,
-                                    n.NS_OnTimer, n.Stored.Text(u"NS_Timer", n.NS_Timer), u"3", desc(n.NS_Desc, u"NodeState"), n.NS_IP_Add,
-                                    n.NS_Mnemonic));
+                                    n.NS_OnTimer, n.Stored.Text(u"NS_Timer", n.NS_Timer), u"3",
+                                    desc(n.NS_Desc, u"NodeState"), n.NS_IP_Add, n.NS_Mnemonic));
         if (n.Ident_Num == 1)
             rows.push_back(SNMP_Row(rows.size() + 1, i, -2, nd, u"Identification Number", n.IN_CommName,
-                                    n.IN_OnChange, n.IN_OnTimer, n.Stored.Text(u"IN_Timer", n.IN_Timer), u"8", desc(n.IN_Desc, u"IdentNum"),
-                                    n.IN_IP_Add, n.IN_Mnemonic));
+                                    n.IN_OnChange, n.IN_OnTimer, n.Stored.Text(u"IN_Timer", n.IN_Timer), u"8",
+                                    desc(n.IN_Desc, u"IdentNum"), n.IN_IP_Add, n.IN_Mnemonic));
         for (std::size_t j = 0; j < n.Var_List.size(); ++j) {
             const TVariabile& v = *n.Var_List[j];
             if (v.Enable)

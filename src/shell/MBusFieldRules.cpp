@@ -147,7 +147,7 @@ struct TCheck {
     bool (*Counts)(const TPlace&);
 };
 
-// A meter's numbers; its address is judged apart (MBus_Address_Refusal).
+// A meter's numbers; its address is judged apart (Address_Refusal).
 const TCheck Meter_Checks[] = {
     {u"Node_ID_Type", TJudge::Low_Byte, {}, 0, Always},
     {u"Send_SND_NKE", TJudge::Field, U8_Field, 0, Always},

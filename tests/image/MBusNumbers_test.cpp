@@ -83,7 +83,7 @@ const TSpelling Common_Spellings[] = {
 };
 
 // ---------------------------------------------------------------------------
-// The attributes, with the Parts' reading of each: the page that shows it
+// The attributes, with the reading of each: the page that shows it
 // and its range and message, or the converter's field, or the rule the
 // image reads it with, and where the image puts it.
 
@@ -202,7 +202,7 @@ std::vector<TSpelling> Spellings_Of(const TAttribute& a) {
     return s;
 }
 
-// What the Parts make of the spelling in the attribute: nothing when the
+// What the readers make of the spelling in the attribute: nothing when the
 // converter takes it, else the words after "node 1 " or "variable 1 of node 1 ".
 std::string Refusal(const TAttribute& a, const TSpelling& s) {
     const std::string has = "has \"" + s.Text + "\" in \"" + a.Name + "\", ";
@@ -260,14 +260,14 @@ std::string Network(const TAttribute& a, const std::string& text) {
     return MBus_Network_Xml({{meter, {value}}});
 }
 
-// The meter as the Parts read it with the spelling taken: its address in
+// The meter as the converter reads it with the spelling taken: its address in
 // use, its node state and identification number, the bytes of its value.
 struct TMeter_Read {
     std::uint32_t Address = 1;
     bool Node_State = false, Ident_Num = false;
     int Value_Bytes = 2;  // a 16-bit value (Dim 1)
 };
-TMeter_Read Read_As_Parts(const TAttribute& a, const TSpelling& s) {
+TMeter_Read Read_As_Converter(const TAttribute& a, const TSpelling& s) {
     TMeter_Read m;
     const std::string name = a.Name;
     if (name == "Node_ID_Type") m.Address = s.Low_Byte != 0 ? 5 : 3;
@@ -283,7 +283,7 @@ TMeter_Read Read_As_Parts(const TAttribute& a, const TSpelling& s) {
 // The data area with automatic counting on: where the last value ends, 1 at least.
 int Data_Bytes(const TMeter_Read& m) { return std::max(1, (m.Node_State ? 1 : 0) + (m.Ident_Num ? 4 : 0) + m.Value_Bytes); }
 
-// The address map the Parts give the meter: model 21's fixed map takes 3,
+// The address map of the meter: model 21's fixed map takes 3,
 // 8 and 20 bytes.
 std::vector<std::string> Address_Map(const TMeter_Read& m, bool fixed) {
     std::vector<std::string> lines{"ID Node; Node Description; Variable Description; Position; Length;"};
@@ -455,7 +455,7 @@ void Every_Door(const TAttribute& a) {
             held.replace(held.find(std::string("\"") + a.Name + "\""), std::string(a.Name).size() + 2,
                          std::string("\"") + a.Written_As + "\"");
         const std::vector<std::string> held_says = said.empty() ? std::vector<std::string>{} : std::vector<std::string>{held};
-        const TMeter_Read meter = Read_As_Parts(a, s);
+        const TMeter_Read meter = Read_As_Converter(a, s);
 
         const std::string before = Update_Device(p);
         if (said.empty()) {

@@ -178,9 +178,11 @@ struct TSpelling {
 // as the number 1 (leading blanks, a sign and leading zeros allowed).
 const TSpelling Node_Enables[] = {{nullptr, 1}, {"1", 1}, {" 1", 1}, {"01", 1}, {"+1", 1}, {"1", 1},
                                   {"0", 0},     {"2", 0}, {"", 0},   {"Y", 0},  {"1 ", 0}};
-// "Node_State", "Ident_Num": placed when the number's low byte is 1.
-const TSpelling Node_Flags[] = {{nullptr, 0}, {"1", 1}, {" 1", 1}, {"257", 1}, {"1", 1},
-                                {"0", 0},     {"2", 0}, {"", 0},   {"Y", 0}};
+// "Node_State", "Ident_Num": placed when the number is 1 (a number past
+// the converter's byte, or a text that is no number, is refused at every
+// door: MBusNumbers).
+const TSpelling Node_Flags[] = {{nullptr, 0}, {"1", 1}, {" 1", 1}, {"01", 1}, {"1", 1},
+                                {"0", 0},     {"2", 0}, {"+1", 1}, {"255", 0}};
 // A value's "Enable" and its options: on for "1" alone.
 const TSpelling Value_Flags[] = {{"1", 1}, {"1", 1}, {"1", 1}, {nullptr, 0}, {"0", 0},
                                  {" 1", 0}, {"Y", 0}, {"2", 0}, {"", 0}};
@@ -191,8 +193,8 @@ const TSpelling Dims[] = {{"0", 0}, {"1", 1},  {"2", 2}, {"3", 3},   {"4", 4},  
                           {"6", 6}, {" 2", 2}, {"7", 7}, {" 7", 7}, {"255", 255}, {"9", 9}};
 const TSpelling Lengths[] = {{nullptr, 0}, {"0", 0}, {"5", 5}, {" 5", 5}, {"17", 17}, {"30", 30}};
 
-// "Var_List_Type": 0 reads by type, any other low byte by position.
-const TSpelling List_Types[] = {{nullptr, 0}, {"0", 0}, {"1", 1}, {" 1", 1}, {"257", 1}};
+// "Var_List_Type": 0 reads by type, any other number of its byte by position.
+const TSpelling List_Types[] = {{nullptr, 0}, {"0", 0}, {"1", 1}, {" 1", 1}, {"2", 1}};
 // "StoNumber" and "Tariff" as the converter gets them: the number's low 32
 // bits, 0 when missing or no number. A meter read by type holds what its
 // page takes; one read by position hides them, and holds anything.
@@ -203,7 +205,7 @@ struct TNumber_Spelling {
 const TNumber_Spelling Shown_Storage[] = {{nullptr, 0}, {"0", 0}, {" 7", 7}, {"4294967295", 0xFFFFFFFFu}};
 const TNumber_Spelling Shown_Tariffs[] = {{nullptr, 0}, {"0", 0}, {" 12", 12}, {"1048575", 0xFFFFFu}};
 const TNumber_Spelling Hidden_Storage[] = {{"4294967296", 0},          {"-1", 0xFFFFFFFFu}, {"2147483648", 0x80000000u},
-                                           {"99999999999", 0x4876E7FFu}, {"x", 0},           {"4294967295", 0xFFFFFFFFu}};
+                                           {"99999999999", 0x4876E7FFu}, {"x7", 7},          {"4294967295", 0xFFFFFFFFu}};
 const TNumber_Spelling Hidden_Tariffs[] = {{"4294967297", 1}, {"-2", 0xFFFFFFFEu}, {"1048576", 0x100000u}, {"0", 0}};
 
 struct TGen_Value {

@@ -438,10 +438,13 @@ void Generate_Numbers(std::vector<TGen_Meter>& meters, std::mt19937& numbers) {
     }
 }
 
+// Up to eight meters of up to nine values each: a network's doors cost
+// about as much whatever it holds, so each network carries many of the
+// tables' cases.
 std::vector<TGen_Meter> Generated_Meters(std::mt19937& rng) {
     auto pick = [&rng](const auto& table) { return table[rng() % std::size(table)]; };
     std::vector<TGen_Meter> meters;
-    const int count = 1 + static_cast<int>(rng() % 5);
+    const int count = 1 + static_cast<int>(rng() % 8);
     for (int i = 0; i < count; ++i) {
         TGen_Meter m;
         m.ID = i + 1;
@@ -449,7 +452,7 @@ std::vector<TGen_Meter> Generated_Meters(std::mt19937& rng) {
         m.Enable = pick(Node_Enables);
         m.Node_State = pick(Node_Flags);
         m.Ident_Num = pick(Node_Flags);
-        const int values = static_cast<int>(rng() % 7);
+        const int values = static_cast<int>(rng() % 10);
         for (int j = 0; j < values; ++j) {
             TGen_Value v{pick(Value_Flags), pick(Types),   pick(Dims),    pick(Lengths),
                          pick(Options),     pick(Options), pick(Options), pick(Options)};
@@ -485,22 +488,27 @@ std::string Banks(const TProjectFixture& p) {
 
 }  // namespace
 
+const TSetting Byte_Count_Settings[] = {
+    {10, "0", "1", ""}, {10, "0", "0", ""}, {10, "1", "0", ""}, {21, "", "", "FIXED"}, {21, "", "", "VARIABLE"},
+};
+
+class MBusByteCountSetting : public ::testing::TestWithParam<std::size_t> {};
+
 // Every door places and counts the network where the Parts' tables of value
 // kinds put it, over generated hand-written networks (spellings of the flags
 // and numbers, missing attributes and descriptions, disabled meters and
 // values, meters without enabled values) for both models and their settings,
 // stale stored counts included: the image's placement and data area, the
 // editor's count and address map, the form's count; and the editor's OK
-// without a change leaves the image byte for byte as it was.
-TEST(MBusByteCount, EveryDoorPlacesAndCountsWhereThePartsTablesPutTheValues) {
+// without a change leaves the image byte for byte as it was. One case a
+// setting, each of its own networks.
+TEST_P(MBusByteCountSetting, EveryDoorPlacesAndCountsWhereThePartsTablesPutTheValues) {
     Load_Default_Texts();
-    const TSetting settings[] = {
-        {10, "0", "1", ""}, {10, "0", "0", ""}, {10, "1", "0", ""}, {21, "", "", "FIXED"}, {21, "", "", "VARIABLE"},
-    };
-    std::mt19937 rng(20261213);
-    std::mt19937 numbers(20261214);
-    for (const TSetting& s : settings) {
-        for (int round = 0; round < 36; ++round) {
+    const TSetting& s = Byte_Count_Settings[GetParam()];
+    std::mt19937 rng(20261213 + 2 * unsigned(GetParam()));
+    std::mt19937 numbers(20261214 + 2 * unsigned(GetParam()));
+    {
+        for (int round = 0; round < 12; ++round) {
             std::vector<TGen_Meter> meters = Generated_Meters(rng);
             Generate_Numbers(meters, numbers);
             const char* stored = Counting(s) ? Stale_Counts[rng() % std::size(Stale_Counts)] : "1439";
@@ -569,6 +577,15 @@ TEST(MBusByteCount, EveryDoorPlacesAndCountsWhereThePartsTablesPutTheValues) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(MBusByteCount, MBusByteCountSetting,
+                         ::testing::Range(std::size_t(0), std::size(Byte_Count_Settings)),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                             const TSetting& s = Byte_Count_Settings[info.param];
+                             return s.Model == 10 ? "Model_10_mode_" + std::string(s.Working_Mode) + "_counting_" +
+                                                        std::string(s.Counting)
+                                                  : "Model_21_" + std::string(s.Map);
+                         });
 
 // An ordinary network saved by the editor: an identification number (4
 // bytes), a time point of 48 bits read as registers (6) and a 16-bit value

@@ -231,8 +231,7 @@ bool Is_Dmx_Model(int model) { return model == 22 || model == 29; }
 // The byte count a model's converter takes from the M-Bus network while the
 // file's automatic counting is on (the image builder counts the network).
 bool Counted_From_Network(int model, std::u16string_view element, const TParGenFile& file) {
-    return model == 10 && element == u"PROFINET_NB_OUT" &&
-           ParGen_Choice(model, u"PROFINET_AUTO_CALC_BYTE", file.Raw(u"PROFINET_AUTO_CALC_BYTE")) == 1;
+    return element == u"PROFINET_NB_OUT" && MBus_Counting(model, [&](const char16_t* e) { return file.Raw(e); });
 }
 
 constexpr const char16_t* Dmx_Default_Channels = u"512";
@@ -287,13 +286,14 @@ void TParGenLogic::Set_New_Project_Defaults() {
 }
 
 String TParGenLogic::Built_Value(int model, std::u16string_view element, const TParGenFile& file) const {
-    // With automatic counting the image builder counts the network by the
-    // file's working mode and map, whatever count the file holds.
+    // The M-Bus converter runs in the working mode the file's counting
+    // leaves it (never single-slave mode while counting), and with counting
+    // it counts the network by that mode and the file's map, whatever count
+    // the file holds.
+    const bool mbus = model == 10 || model == 21;
+    const TMBus_Layout_Rules rules = MBus_Stored_Rules(model, [&](const char16_t* e) { return file.Raw(e); });
+    if (mbus && element == u"Working_mode") return Num(rules.Working_Mode);
     if (Counted_From_Network(model, element, file)) {
-        TMBus_Layout_Rules rules;
-        rules.Model = model;
-        rules.Map_Type = SNMP_Map_Type_Code(file.Raw(u"SNMP_MAP").value_or(String()));
-        rules.Working_Mode = ParGen_Choice(model, u"Working_mode", file.Raw(u"Working_mode"));
         try {
             return Num(MBus_File_Data_Bytes(Paths().Path_M_Bus, rules));
         } catch (const Exception&) {

@@ -102,13 +102,15 @@ std::vector<std::string> Values_Of(int bytes) {
 const std::string Fixed_Value = "Enable=\"1\" Type=\"0\" Fun_Field=\"0\" Dim=\"1\"";
 
 // Model 10's general-parameters form of the project, made and shown; what
-// it says goes to Said.
-std::unique_ptr<TParGenLogic> Shown_Form(const TProjectFixture& p, std::vector<String>& Said, bool& Shown) {
+// its error boxes say goes to Said, its notices to Notices when given.
+std::unique_ptr<TParGenLogic> Shown_Form(const TProjectFixture& p, std::vector<String>& Said, bool& Shown,
+                                         std::vector<String>* Notices = nullptr) {
     const TImageSources s = p.Sources();
     auto form = std::make_unique<TParGenLogic>();
     form->Project = TParGenProject{10, s.Path_ParGen, s.Path_M_Bus, s.Path_ModbusM_SetAccess,
                                    s.Path_CAN_Rec_Frames, s.Path_CAN_Send_Frames};
     form->Show_Error = [&Said](const String& m) { Said.push_back(m); };
+    if (Notices) form->Show_Info = [Notices](const String& m) { Notices->push_back(m); };
     form->FormCreate();
     Shown = form->FormShow();
     return form;
@@ -562,11 +564,13 @@ TEST(MBusDoors, SingleSlaveModeWithCountingRunsInNormalModeAtEveryDoor) {
 
         EXPECT_EQ(Gsdml(p), std::to_string(c.data_area));
 
-        std::vector<String> form_said;
+        std::vector<String> form_said, notices;
         bool shown = false;
-        const auto form = Shown_Form(p, form_said, shown);
+        const auto form = Shown_Form(p, form_said, shown, &notices);
         ASSERT_TRUE(shown);
         EXPECT_EQ(Utf8(form_said), c.said ? std::vector<std::string>{single_needs} : std::vector<std::string>{});
+        // The converter gets what OK writes already: nothing to announce.
+        EXPECT_EQ(Utf8(notices), std::vector<std::string>{});
         const TParGenFile written = form->To_File();
         EXPECT_EQ(StringToUtf8(written.Raw(u"Working_mode").value_or(u"(none)")), std::to_string(c.run_mode));
         EXPECT_EQ(StringToUtf8(written.Raw(u"PROFINET_NB_OUT").value_or(u"(none)")), std::to_string(c.data_area));

@@ -233,7 +233,8 @@ TEST(MBusDoors, UpdateDeviceAndTheEditorRefuseAlikeBeyondTheLimits) {
         MBus_Network(p, c.network);
         p.ParGen(c.keys);
         const TEditor_Verdict editor = Editor(p, true);
-        EXPECT_EQ(editor.Shown, std::vector<std::string>{});
+        // The show says it at once, as OK and Update Device will.
+        EXPECT_EQ(editor.Shown, c.refusal.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.refusal});
         const std::string built = Build(p);
         if (c.refusal.empty()) {
             EXPECT_TRUE(editor.Closed);
@@ -466,12 +467,11 @@ TEST(MBusDoors, AStoredNumberHasOneReadingAndOneVerdictAtEveryDoor) {
 // network: they apply the converter's limits as the editor's OK and Update
 // Device do, at the largest network taken and one byte or meter more. The
 // form says the limit in the editor's words when it counts, and its OK
-// refuses the count (a count beyond its field in the field's own words).
+// and Update Device refuse it in the same words.
 TEST(MBusDoors, EveryDoorThatCountsTheNetworkAppliesTheConvertersLimits) {
     Load_Default_Texts();
     const std::string over1440 = "Error!! Bytes Used for the configuration are more of 1440";
     const std::string meters = "\"M_Bus.xml\" holds more than 255 meters with enabled variables, the most the converter holds";
-    const std::string field = "Error PROFINET!! Number Bytes OUT must be between 1 and 1439";
     // Meters of one 16-bit value each: 2 bytes a meter.
     auto many = [](int count) { return std::vector<TMBus_Node>(count, TMBus_Node{"", {Fixed_Value}}); };
     const struct {
@@ -483,9 +483,7 @@ TEST(MBusDoors, EveryDoorThatCountsTheNetworkAppliesTheConvertersLimits) {
         std::string update;    // what Update Device says
     } cases[] = {
         {"1439 bytes", {{"", Values_Of(1439)}}, 1439, "", "", "(no error)"},
-        {"1440 bytes", {{"", Values_Of(1440)}}, 1440, over1440, field,
-         "The image cannot be built: the general parameters \"ParGen.xml\" have \"7\" in \"PROFINET_NB_OUT\", but the "
-         "general-parameters form works out \"1440\" from \"M_Bus.xml\" there and refuses it: " + field + "."},
+        {"1440 bytes", {{"", Values_Of(1440)}}, 1440, over1440, over1440, "The image cannot be built: " + over1440 + "."},
         {"255 meters", many(255), 510, "", "", "(no error)"},
         {"256 meters", many(256), 512, meters, meters, "The image cannot be built: " + meters + "."},
     };

@@ -43,8 +43,8 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
     for (int i = 0; i < 2000; ++i)
         if (Lang_Table[i] != u" ")
             ++listed;
-    EXPECT_EQ(listed, 1439);
-    EXPECT_EQ(Texts_Hash(), 0xdf9fb6bf494f92e3ULL);
+    EXPECT_EQ(listed, 1441);
+    EXPECT_EQ(Texts_Hash(), 0x96e0ca39c55728fcULL);
 
     const struct {
         int index;

@@ -335,7 +335,10 @@ TEST(ParGenVerdict, UpdateDeviceMakesTheProjectsBinFolder) {
         if (c.Place == No_Project) std::filesystem::remove_all(p.Project());
         const std::string said = Message_Of([&] { Write_Device_Image(*image, p.Sources().Project_Dir); });
         if (c.Banks.empty()) {
-            EXPECT_EQ(said, "The images cannot be written: the folder \"" + p.Project() + "/bin\" does not exist.");
+            EXPECT_EQ(said, c.Place == File_At_Bin
+                                ? "The images cannot be written: \"" + p.Project() +
+                                      "/bin\" is a file, where the project's folder for them belongs."
+                                : "The images cannot be written: the folder \"" + p.Project() + "/bin\" does not exist.");
             if (c.Place == File_At_Bin) EXPECT_EQ(p.Dir().read("proj/bin"), "kept");
             if (c.Place == No_Project) EXPECT_FALSE(std::filesystem::exists(p.Project()));
             continue;

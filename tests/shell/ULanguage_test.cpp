@@ -43,8 +43,8 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
     for (int i = 0; i < 2000; ++i)
         if (Lang_Table[i] != u" ")
             ++listed;
-    EXPECT_EQ(listed, 1441);
-    EXPECT_EQ(Texts_Hash(), 0x96e0ca39c55728fcULL);
+    EXPECT_EQ(listed, 1445);
+    EXPECT_EQ(Texts_Hash(), 0x9e2b4f5bde014844ULL);
 
     const struct {
         int index;

@@ -7,19 +7,6 @@
 
 #include <algorithm>
 
-void TBackGround::Assign(const TPersistent* Source) {
-    const auto* b = dynamic_cast<const TBackGround*>(Source);
-    if (!b) return TGridLookObject::Assign(Source);
-    FLeft = b->FLeft;
-    FTop = b->FTop;
-    FDisplay = b->FDisplay;
-    FCells = b->FCells;
-    FColor = b->FColor;
-    FColorTo = b->FColorTo;
-    FBitmap.Assign(&b->FBitmap);
-    Changed();
-}
-
 void TExStringGrid::SetBackGround(const TBackGround& Value) {
     BackGround().Assign(&Value);
     InvalidateGrid();

@@ -73,9 +73,6 @@ enum TBackGroundCells { bcNormal, bcFixed, bcAll };
 class TBackGround : public TGridLookObject {
 public:
     using TGridLookObject::TGridLookObject;
-    // Every setting and the picture, from another TBackGround only (the
-    // grid's SetBackGround takes one this way).
-    void Assign(const TPersistent* Source) override;
     TBitmap& Bitmap() { return FBitmap; }
     void SetBitmap(const TBitmap& Value) {
         FBitmap.Assign(&Value);

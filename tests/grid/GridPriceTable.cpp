@@ -1369,16 +1369,9 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::LookToCaption(TGridLook)", [](P& p) { p.G().LookToCaption(TGridLook{}); }),
     Op("TExStringGrid::AutoThemeAdapt() const", [](P& p) { p.G().AutoThemeAdapt(); }),
     Op("TExStringGrid::SetAutoThemeAdapt(bool)", [](P& p) { p.G().SetAutoThemeAdapt(true); }),
-    Op("TExStringGrid::SetBackGround(const TBackGround&)",
-       [](P& p) {
-           p.Other().BackGround().SetColor(clRed);
-           p.Other().BackGround().SetLeft(7);
-           p.G().SetBackGround(p.Other().BackGround());
-       })
-        .Checks([](P& p) {
-            const TBackGround& b = p.G().BackGround();
-            return b.Color() == clRed && b.Left() == 7 ? String() : String(u"the background given was not taken");
-        }),
+    // A whole background has no assignment of its own: its settings are set one by one.
+    Op("TExStringGrid::SetBackGround(const TBackGround&)", [](P& p) { p.G().SetBackGround(p.Other().BackGround()); })
+        .Refuses([](TPriceRun&) { return String(u"Cannot assign a TPersistent to a TPersistent"); }),
     Op("TExStringGrid::DrawBackGroundFixed(TCanvas&, TRect)", [](P& p) { p.G().DrawBackGroundFixed(p.Canvas(), Rect(0, 0, 64, 64)); }),
     Op("TExStringGrid::DrawBackGroundTiled(TCanvas&, TRect)", [](P& p) { p.G().DrawBackGroundTiled(p.Canvas(), Rect(0, 0, 64, 64)); }),
     Op("TExStringGrid::AddBitmap(int, int, TBitmap*, bool, TCellHAlign, TCellVAlign)", [](P& p) { p.G().AddBitmap(p.Col(), p.Row(), nullptr, true, TCellHAlign{}, TCellVAlign{}); }),

@@ -1617,6 +1617,8 @@ protected:
     // Real row ARow's cell in ACol: Item the one it is hidden in (nil for a
     // shown row), ADispl a shown row's displayed row. What AllCells reads.
     String RealRowCell(const TGridItem* Item, int ACol, int ARow, int ADispl);
+    // The displayed row UnSortedCells reads for an unsorted index.
+    int UnSortedPlace(int ARow);
     std::vector<std::unique_ptr<TGridItem>> TakeGridItems(const std::function<bool(const TGridItem&)>& Which);
     // The taken items' rows come back at Place(index), as far as the rows go.
     void ShowTakenItems(const std::vector<std::unique_ptr<TGridItem>>& Taken, const std::function<int(int)>& Place);

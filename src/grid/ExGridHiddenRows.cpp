@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <map>
 #include <memory>
 #include <queue>
 #include <set>
@@ -81,11 +82,13 @@ void TGridItems::Reindex() const {
     FTotal = 0;
     FDisjoint = true;
     long long reach = LLONG_MIN;
+    FStacked = false;
     for (const TGridItem* i : FByIndex) {
         // An item standing for no row is left to the sweep: a span stands
         // for each item of disjoint ones.
         if (i->FRun <= 0 || i->FIdx < reach) FDisjoint = false;
         reach = std::max(reach, (long long)i->FIdx + i->FRun);
+        if (std::max(i->FLevel, 0) != std::max(FByIndex.front()->FLevel, 0)) FStacked = true;
     }
     if (FDisjoint) {
         for (TGridItem* i : FByIndex) {
@@ -306,6 +309,32 @@ std::vector<std::pair<int, int>> TGridItems::ShownRowsRemoved(int ARow, int RCou
             FOwed = true;
         }
         return runs;
+    }
+}
+
+// The new rows take the real row RealRowIndex gives their place: the
+// hidden rows counted before it stay, those past it owe the move down, as
+// rows removed above them owe theirs up.
+void TGridItems::ShownRowsInserted(int ARow, int RCount) {
+    for (;;) {
+        const long long first = RealOf(ARow);
+        const std::vector<TSpan>& spans = Spans();
+        const size_t n = spans.size(), right = RightSpans();
+        // The first item past the new rows (none stands at their place).
+        const size_t k = size_t(std::upper_bound(spans.begin(), spans.begin() + std::ptrdiff_t(right), first,
+                                                 [](long long R, const TSpan& S) { return R < S.From; }) -
+                                spans.begin());
+        if (k == right && right < n && TrueSpan(right).From <= first) {
+            Settle();
+            continue;
+        }
+        if (k < n) {
+            if (!FOwed) FOwes.assign(n, 0);
+            FOwes[k] -= RCount;
+            FOwedFrom = FOwed ? std::min(FOwedFrom, k) : k;
+            FOwed = true;
+        }
+        return;
     }
 }
 
@@ -540,7 +569,7 @@ void TExStringGrid::ShowTakenItems(const std::vector<std::unique_ptr<TGridItem>>
         std::stable_sort(rows.begin(), rows.end(), [](const TRowOf& x, const TRowOf& y) { return x.Idx < y.Idx; });
         for (const TRowOf& r : rows) {
             const int pos = std::clamp(Place(r.Idx), 0, RowCount());
-            DoInsertRows(pos, 1);
+            MakeRowsAt(pos, 1);
             if (r.Item->Run() > 1) {
                 if (r.Item->Height > 0) SetRowHeights(pos, r.Item->Height);
             } else {
@@ -558,7 +587,7 @@ void TExStringGrid::ShowTakenItems(const std::vector<std::unique_ptr<TGridItem>>
             rows += byIndex[e++]->Run();
         const int place = Place(byIndex[k]->Idx());
         const int pos = std::clamp(place, 0, RowCount());
-        DoInsertRows(pos, int(rows));
+        MakeRowsAt(pos, int(rows));
         int at = pos;
         for (size_t j = k; j < e; ++j) {
             CopyRowIn(*byIndex[j], at);
@@ -600,12 +629,83 @@ TGridItem* TExStringGrid::HideOneRow(TGridItem* Last, int Pos, int ARow, int Idx
     return item;
 }
 
+// ---------------------------------------------------------------------------
+// Rows put in and taken out under hidden rows
+
+namespace {
+
+// Rows From .. From + Count - 1 of a count of rows.
+struct TRowsAt {
+    long long From, Count;
+};
+
+// Rows put in (Inserted: Runs' one run, before the row at its place) or
+// taken out at Runs, counted among the rows that Items leave out, counted
+// again with Items' rows in place: each item's rows stand one after another
+// from its index on (as RealRowIndex counts them), and a row moves past
+// each item's rows at or before it. New rows go after the hidden rows just
+// before their place. With Move, each item moves by the rows put in or
+// taken out before it. Items: in order of index.
+std::vector<TRowsAt> RowsAmongHiddenItems(const std::vector<TGridItem*>& Items, const std::vector<TRowsAt>& Runs,
+                                          bool Inserted, bool Move) {
+    const size_t n = Items.size();
+    std::vector<long long> at(n);
+    long long reach = LLONG_MIN;
+    for (size_t k = 0; k < n; ++k) {
+        at[k] = std::max<long long>(Items[k]->Idx(), reach);
+        reach = at[k] + Items[k]->Run();
+    }
+    std::vector<TRowsAt> among;
+    size_t k = 0;
+    long long passed = 0;  // the items' rows before the row looked at
+    for (const TRowsAt& run : Runs) {
+        long long from = run.From + passed, left = run.Count;
+        for (;;) {
+            while (k < n && at[k] <= from) {
+                passed += Items[k]->Run();
+                from += Items[k]->Run();
+                ++k;
+            }
+            if (Inserted) {
+                among.push_back({from, left});
+                break;
+            }
+            // Taken rows are rows of the count: an item's rows among them part the run.
+            const long long m = std::min(left, (k < n ? at[k] : LLONG_MAX) - from);
+            among.push_back({from, m});
+            from += m;
+            if ((left -= m) == 0) break;
+        }
+    }
+    if (Move) {
+        size_t r = 0;
+        long long before = 0;
+        for (size_t j = 0; j < n; ++j) {
+            while (r < among.size() && among[r].From < at[j]) before += among[r++].Count;
+            if (before != 0) Items[j]->SetIdx(int(Items[j]->Idx() + (Inserted ? before : -before)));
+        }
+    }
+    return among;
+}
+
+}  // namespace
+
 // The same as removing the rows one at a time, where each hidden row after
 // the one removed moves up by one: a hidden row between the removed ones
 // moves up by those before it only.
 void TExStringGrid::RealRowsRemoved(int RowIndex, int RCount) {
     if (FGridItems.Empty()) {
         RowRunsRemoved({{RowIndex, RCount}}, true);
+        return;
+    }
+    if (FGridItems.Stacked()) {
+        // The lists count real rows as RealRowIndex does; each level's
+        // hidden rows move as their own level counts the rows.
+        std::vector<TRowRun> runs;
+        for (const TRowsAt& r : RowsAmongHiddenItems(FGridItems.ByIndex(), {{RowIndex, RCount}}, false, false))
+            runs.push_back({int(r.From), int(r.Count)});
+        RowRunsRemoved(runs, true);
+        StackedRowsChanged(RowIndex, RCount, false);
         return;
     }
     // Items naming the same index stand for the same rows, and each of
@@ -666,3 +766,18 @@ void TExStringGrid::RealRowsRemoved(int RowIndex, int RCount) {
     }
 }
 
+// A level's hidden rows stand among the rows shown when it was made, the
+// levels made after it shown: the rows put in or taken out are counted
+// among the latest level's rows first, then each earlier level's.
+void TExStringGrid::StackedRowsChanged(int RowIndex, int RCount, bool Inserted) {
+    std::map<int, std::vector<TGridItem*>, std::greater<int>> levels;
+    for (TGridItem* i : FGridItems.ByIndex()) levels[std::max(i->Level(), 0)].push_back(i);
+    std::vector<TRowsAt> runs = {{RowIndex, RCount}};
+    for (auto& [level, items] : levels) runs = RowsAmongHiddenItems(items, runs, Inserted, true);
+}
+
+void TExStringGrid::RealRowsInserted(int RowIndex, int RCount) {
+    if (FGridItems.Empty()) return;
+    if (FGridItems.Stacked() || !FGridItems.Disjoint()) StackedRowsChanged(RowIndex, RCount, true);
+    else FGridItems.ShownRowsInserted(RowIndex, RCount);
+}

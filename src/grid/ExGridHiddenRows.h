@@ -180,6 +180,17 @@ public:
     // removed before it. Returns the removed rows as real rows: first and
     // count of each run between hidden ones.
     std::vector<std::pair<int, int>> ShownRowsRemoved(int ARow, int RCount);
+    // RCount rows put in before displayed row ARow, while the items are
+    // Disjoint and of one count: the hidden rows past them move down by
+    // RCount, owed as a removal's move is.
+    void ShownRowsInserted(int ARow, int RCount);
+    // Items of filter levels stacked on one another stand (each level
+    // counting the rows shown in its own time; hidings of level 0 and below
+    // share the first count).
+    bool Stacked() const {
+        Spans();
+        return FStacked;
+    }
     // Brings every item's Idx up to date with the moves still owed to it.
     void Settle() const {
         if (FOwed) SettleOwed();
@@ -243,6 +254,7 @@ private:
     mutable std::vector<TSpan> FSpans;
     mutable long long FTotal = 0;
     mutable bool FDisjoint = true;
+    mutable bool FStacked = false;
     mutable bool FItemsChanged = true;
     mutable bool FPlacesChanged = true;
 };

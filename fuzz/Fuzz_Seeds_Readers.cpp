@@ -51,7 +51,8 @@ void Xls_Seeds() {
     const fs::path file = Tests / "grid" / "data" / "legacy.xls";
     std::vector<std::string> answers;
     TExStringGrid grid(nullptr);
-    grid.Tools().SetLegacyBookRunForTest([&](const std::vector<String>& Arguments, int TimeoutMs, std::size_t MaxOutput) {
+    grid.Tools().SetLegacyBookRunForTest([&](const std::vector<String>& Arguments, int TimeoutMs,
+                                             std::size_t MaxOutput) {
         TProgramOutput run = RunForOutput(LegacyBookReader(), Arguments, TimeoutMs, MaxOutput);
         answers.push_back(B(0) + Piece(run.Output));
         return run;

@@ -77,9 +77,8 @@ void TExStringGrid::AutoRowKey(Word Key, TShiftState Shift, bool BeforeMove) {
             }
         }
         // The row goes in among the shown ones, where the hidden rows around
-        // it keep their order (a row put in at its real index among the
-        // shown rows stood past the rows hidden otherwise); the filter is
-        // then applied again, the new row with the others.
+        // it keep their order; the filter is then applied again, to the new
+        // row with the others.
         InsertRowAuto(d);
         const int at = RealRowIndex(d);
         if (FilterActive()) {

@@ -44,7 +44,9 @@ int TExStringGrid::UnSortedPlace(int ARow) {
 
 String TExStringGrid::UnSortedCells(int ACol, int ARow) { return GetCellEx(ACol, UnSortedPlace(ARow)); }
 
-void TExStringGrid::SetUnSortedCells(int ACol, int ARow, const String& Value) { SetCellEx(ACol, UnSortedPlace(ARow), Value); }
+void TExStringGrid::SetUnSortedCells(int ACol, int ARow, const String& Value) {
+    SetCellEx(ACol, UnSortedPlace(ARow), Value);
+}
 
 String TExStringGrid::OriginalCells(int ACol, int ARow) { return GetCellEx(ColumnPosition(ACol), ARow); }
 

@@ -368,10 +368,8 @@ void TExStringGrid::UnHideSelection() {
 // Structure
 
 // New rows keep the rows around them in order when hidden rows come back:
-// those at or below the new rows move down with the shown rows there, as
-// rows removed move them up (where the hidden rows kept their indexes, a
-// row inserted into a filtered grid put each hidden row below it one place
-// too high when the filter was released).
+// the hidden rows at or below the new rows move down with the shown rows
+// there, as removed rows move them up.
 void TExStringGrid::DoInsertRows(int RowIndex, int RCount) {
     if (RCount <= 0) return;
     CheckGridGrowth(ColCount(), (long long)RowCount() + RCount);

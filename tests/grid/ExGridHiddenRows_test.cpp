@@ -449,7 +449,9 @@ TEST(ExGridHiddenRows, RowsPutInAndTakenOutAmongHiddenRowsKeepTheirOrder) {
                     g.Filter().Clear();
                     g.Filter().GetColFilter(byMark ? 2 : 1)->SetCondition((negated ? u"!" : u"") + start + u"*");
                     g.ApplyFilter();
-                    m.Filter([&](const TSeenRow& r) { return (byMark ? r.Mark : r.Label).starts_with(start) != negated; });
+                    m.Filter([&](const TSeenRow& r) {
+                        return (byMark ? r.Mark : r.Label).starts_with(start) != negated;
+                    });
                     break;
                 }
                 case 8:
@@ -486,10 +488,10 @@ TEST(ExGridHiddenRows, TheHeaderComesBackWithTheRows) {
     };
     const std::vector<std::string> back = {"head", "a", "b", "c"};
     const TCase cases[] = {
-        {"HideRows, UnHideRowsAll", [](TExStringGrid& g) { g.HideRows(1, 3); }, [](TExStringGrid& g) { g.UnHideRowsAll(); },
-         back},
-        {"HideRows, UnHideRows", [](TExStringGrid& g) { g.HideRows(1, 3); }, [](TExStringGrid& g) { g.UnHideRows(1, 3); },
-         back},
+        {"HideRows, UnHideRowsAll", [](TExStringGrid& g) { g.HideRows(1, 3); },
+         [](TExStringGrid& g) { g.UnHideRowsAll(); }, back},
+        {"HideRows, UnHideRows", [](TExStringGrid& g) { g.HideRows(1, 3); },
+         [](TExStringGrid& g) { g.UnHideRows(1, 3); }, back},
         {"HideRows, each row shown", [](TExStringGrid& g) { g.HideRows(1, 3); },
          [](TExStringGrid& g) {
              for (int r = 1; r <= 3; ++r) g.UnHideRow(r);

@@ -297,7 +297,8 @@ struct TModel {
         std::map<int, std::vector<TModelItem*>, std::greater<int>> levels;
         for (TModelItem& i : Hidden) levels[std::max(i.Level, 0)].push_back(&i);
         for (auto& [level, items] : levels) {
-            std::stable_sort(items.begin(), items.end(), [](const TModelItem* x, const TModelItem* y) { return x->Idx < y->Idx; });
+            std::stable_sort(items.begin(), items.end(),
+                             [](const TModelItem* x, const TModelItem* y) { return x->Idx < y->Idx; });
             int at = INT_MIN;
             std::vector<TModelItem*> past;
             for (TModelItem* i : items) {

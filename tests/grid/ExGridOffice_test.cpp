@@ -960,7 +960,8 @@ TEST(ExGridOffice, AnOldWorkbookBeyondTheHelpersLimitsIsToldByTheLimitItPassed) 
     for (const TCase& c : cases) {
         std::vector<std::vector<String>> asked;
         TExStringGrid g(nullptr);
-        g.Tools().SetLegacyBookRunForTest([&](const std::vector<String>& Arguments, int TimeoutMs, std::size_t MaxOutput) {
+        g.Tools().SetLegacyBookRunForTest([&](const std::vector<String>& Arguments, int TimeoutMs,
+                                              std::size_t MaxOutput) {
             EXPECT_EQ(TimeoutMs, 30000);
             EXPECT_EQ(MaxOutput, 256u << 20);
             asked.push_back(Arguments);

@@ -57,7 +57,8 @@ const std::vector<String>& Words() {
 const std::map<String, std::tuple<int, int, int>>& Dates() {
     static const std::map<String, std::tuple<int, int, int>> dates = [] {
         std::map<String, std::tuple<int, int, int>> m;
-        const std::tuple<int, int, int> days[] = {{2023, 5, 12}, {2023, 6, 1}, {1999, 12, 31}, {2024, 2, 29}, {2023, 1, 6}, {2000, 1, 1}};
+        const std::tuple<int, int, int> days[] = {{2023, 5, 12}, {2023, 6, 1}, {1999, 12, 31},
+                                                  {2024, 2, 29}, {2023, 1, 6},  {2000, 1, 1}};
         for (const auto& [y, mo, d] : days)
             for (const char16_t* format : {u"dd/mm/yyyy", u"d/m/yyyy"})
                 m[FormatDateTime(format, EncodeDate(Word(y), Word(mo), Word(d)))] = {y, mo, d};
@@ -329,10 +330,11 @@ void ExpectSorted(const TModelCase& C, const std::vector<TRow>& Before, const st
             was.push_back(Before[size_t(r)][size_t(C.Key)]);
             is.push_back(After[size_t(r)][size_t(C.Key)]);
             if (r + 1 < to)
-                ASSERT_LE(ColumnOrder(C, After[size_t(r)][size_t(C.Key)], After[size_t(r + 1)][size_t(C.Key)], C.Dir), 0)
+                ASSERT_LE(ColumnOrder(C, is.back(), After[size_t(r + 1)][size_t(C.Key)], C.Dir), 0)
                     << "key cells of rows " << r << " and " << r + 1;
             for (int k = 0; k < C.Cols; ++k)
-                if (k != C.Key) ASSERT_EQ(After[size_t(r)][size_t(k)], Before[size_t(r)][size_t(k)]) << "row " << r << " column " << k;
+                if (k != C.Key)
+                    ASSERT_EQ(After[size_t(r)][size_t(k)], Before[size_t(r)][size_t(k)]) << "row " << r << " column " << k;
         }
         std::sort(was.begin(), was.end());
         std::sort(is.begin(), is.end());

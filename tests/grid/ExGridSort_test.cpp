@@ -124,11 +124,13 @@ TEST(ExGridSort, SortedAndUnsortedRowIndexAnswerEachItsOwnQuestion) {
         int HiddenRow;  // hidden after the sort, -1 for none
         TAnswers Sorted, Unsorted;
     } const cases[] = {
-        {"sorted", true, false, -1, {{0, 0}, {1, 2}, {2, 3}, {3, 1}, {4, 5}, {5, 6}, {6, 4}, {7, 7}, {99, 99}}, unsorted},
+        {"sorted", true, false, -1,
+         {{0, 0}, {1, 2}, {2, 3}, {3, 1}, {4, 5}, {5, 6}, {6, 4}, {7, 7}, {99, 99}}, unsorted},
         // Displayed rows 1 and on stand at real rows 2 and on.
         {"sorted, real row 1 hidden", true, false, 1,
          {{0, 0}, {1, 3}, {2, 4}, {3, 2}, {4, 6}, {5, 7}, {6, 5}, {7, 8}, {99, 100}}, unsorted},
-        {"the key column sorted alone", true, true, -1, {{1, 1}, {3, 3}, {6, 6}, {99, 99}}, {{1, 1}, {3, 3}, {6, 6}, {99, 7}}},
+        {"the key column sorted alone", true, true, -1,
+         {{1, 1}, {3, 3}, {6, 6}, {99, 99}}, {{1, 1}, {3, 3}, {6, 6}, {99, 7}}},
         {"never sorted", false, false, -1, {{1, 1}, {6, 6}, {99, 99}}, {{1, 1}, {6, 6}, {99, 99}}},
     };
     for (const TCase& c : cases) {

@@ -125,17 +125,21 @@ TEST(ExGridHiddenRows, AShownRowHasNoSavedCells) {
 namespace {
 
 // Rows r1 .. r10 in column 1 under a header row, column 2 saying "odd" or
-// "even", and the even rows filtered out: r1 r3 r5 r7 r9 are shown.
-template <class Grid>
-void TenRowsEvenFilteredOut(Grid& G) {
+// "even", and the even rows filtered out (or hidden with HideRows): r1 r3
+// r5 r7 r9 are shown.
+void TenRowsEvenOnesOut(TExStringGrid& G, bool Filtered) {
     G.SetColCount(3);
     G.SetRowCount(11);
     for (int r = 1; r <= 10; ++r) {
         G.SetGridCell(1, r, u"r" + IntToStr(r));
         G.SetGridCell(2, r, r % 2 ? u"odd" : u"even");
     }
-    G.Filter().GetColFilter(2)->SetCondition(u"o*");
-    G.SetFilterActive(true);
+    if (Filtered) {
+        G.Filter().GetColFilter(2)->SetCondition(u"o*");
+        G.SetFilterActive(true);
+    } else {
+        for (int r = 2; r <= 10; r += 2) G.HideRow(r);
+    }
 }
 
 std::vector<std::string> Labels(TExStringGrid& G) {
@@ -206,7 +210,7 @@ const TInsertDoor kInsertDoors[] = {
          g.SetFocus();
          g.SetRow(2);
          SimulateKey(VK_INSERT);
-         // The filter, applied again, takes the new empty row out of view.
+         // A filter, applied again, takes the new empty row out of view.
          g.SetAllCells(1, 3, u"NEW");
      },
      kNewAfterR2},
@@ -233,27 +237,31 @@ const TInsertDoor kInsertDoors[] = {
 
 }  // namespace
 
-// r1 .. r10 with the even rows filtered out, a row put in between r1 and
-// r3 (or after the last), the filter released: every row is where it
-// belongs, through every door that makes rows, in the string grid and the
-// column grid. Before, the hidden rows below the new one kept their
-// indexes and came back one place too high: r1 r2 NEW r4 r3 r6 r5 r8 r7
-// r10 r9.
-TEST(ExGridHiddenRows, ARowPutInAmongFilteredRowsKeepsEveryRowInItsPlace) {
+// r1 .. r10 with the even rows filtered out or hidden, a row put in
+// between r1 and r3 (or after the last), the filter released or the rows
+// shown: every row is where it belongs, through every door that makes
+// rows, in the string grid and the column grid. Before, the hidden rows
+// below the new one kept their indexes and came back one place too high
+// (r1 r2 NEW r4 r3 r6 r5 r8 r7 r10 r9), and the Insert key put its row
+// before r5 among rows hidden with HideRows.
+TEST(ExGridHiddenRows, ARowPutInAmongHiddenRowsKeepsEveryRowInItsPlace) {
     TempDir t;
     for (const TInsertDoor& door : kInsertDoors)
-        for (bool columnGrid : {false, true}) {
-            SCOPED_TRACE(::testing::Message() << door.Name << (columnGrid ? ", column grid" : ""));
-            GridOnForm<TExStringGrid> plain(400, 300, !columnGrid);
-            GridOnForm<TExColumnGrid> columns(400, 300, columnGrid);
-            TExStringGrid& g = columnGrid ? *columns.g : *plain.g;
-            columnGrid ? TenRowsEvenFilteredOut(*columns.g) : TenRowsEvenFilteredOut(*plain.g);
-            ASSERT_EQ(Labels(g), (std::vector<std::string>{"r1", "r3", "r5", "r7", "r9"}));
-            door.Insert(g, t);
-            g.SetFilterActive(false);
-            EXPECT_EQ(Labels(g), door.Expected);
-            EXPECT_EQ(g.NumHiddenRows(), 0);
-        }
+        for (bool filtered : {true, false})
+            for (bool columnGrid : {false, true}) {
+                SCOPED_TRACE(::testing::Message() << door.Name << (filtered ? ", filtered" : ", hidden")
+                                                  << (columnGrid ? ", column grid" : ""));
+                GridOnForm<TExStringGrid> plain(400, 300, !columnGrid);
+                GridOnForm<TExColumnGrid> columns(400, 300, columnGrid);
+                TExStringGrid& g = columnGrid ? *columns.g : *plain.g;
+                TenRowsEvenOnesOut(g, filtered);
+                ASSERT_EQ(Labels(g), (std::vector<std::string>{"r1", "r3", "r5", "r7", "r9"}));
+                door.Insert(g, t);
+                if (filtered) g.SetFilterActive(false);
+                else g.UnHideRowsAll();
+                EXPECT_EQ(Labels(g), door.Expected);
+                EXPECT_EQ(g.NumHiddenRows(), 0);
+            }
 }
 
 // ---------------------------------------------------------------------------

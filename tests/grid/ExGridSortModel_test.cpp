@@ -329,12 +329,15 @@ void ExpectSorted(const TModelCase& C, const std::vector<TRow>& Before, const st
         for (int r = from; r < to; ++r) {
             was.push_back(Before[size_t(r)][size_t(C.Key)]);
             is.push_back(After[size_t(r)][size_t(C.Key)]);
-            if (r + 1 < to)
+            if (r + 1 < to) {
                 ASSERT_LE(ColumnOrder(C, is.back(), After[size_t(r + 1)][size_t(C.Key)], C.Dir), 0)
                     << "key cells of rows " << r << " and " << r + 1;
-            for (int k = 0; k < C.Cols; ++k)
-                if (k != C.Key)
+            }
+            for (int k = 0; k < C.Cols; ++k) {
+                if (k != C.Key) {
                     ASSERT_EQ(After[size_t(r)][size_t(k)], Before[size_t(r)][size_t(k)]) << "row " << r << " column " << k;
+                }
+            }
         }
         std::sort(was.begin(), was.end());
         std::sort(is.begin(), is.end());

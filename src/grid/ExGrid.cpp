@@ -438,6 +438,7 @@ void TExStringGrid::SetRowCount(int Value) {
     const int old = RowCount();
     if (RowCount() == TCustomGrid::FixedRows() && FFixedRowAlways && FSelHidden) UnHideSelection();
     TCustomGrid::SetRowCount(Value);
+    if (RowCount() > old) GiveBackFixedRows();
     if (FFixedRowAlways && FFixedRowsMin < RowCount()) SetFixedRows(FFixedRowsMin);
     FMaxRowCount = std::max(FMaxRowCount, Value);
     FNormalRowCount = Value;
@@ -551,6 +552,8 @@ void TExStringGrid::SetFixedRows(int Value) {
     if (FFixedRowAlways && Value >= RowCount()) TCustomGrid::SetFixedRows(RowCount() - 1);
     else TCustomGrid::SetFixedRows(Value);
     if (!IsLoading()) FFixedRowsMin = Value;
+    // The fixed rows asked for now are the ones to keep.
+    FFixedRowsTaken = 0;
 }
 
 void TExStringGrid::SetFixedCols(int Value) {

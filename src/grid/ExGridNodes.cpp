@@ -336,12 +336,9 @@ void TExGridTools::InsertChildRow(int ARow, int InsertAt) {
         at = r + InsertAt;
         FGrid.DoInsertRows(at, 1);
     }
+    // The hidden rows below the new row moved down with it (DoInsertRows);
+    // those between the parent and it stay above it.
     if (p >= 0) FGrid.GetCellProperties(0, at)->SetNodeLevel(level);
-    if (parentReal >= 0) {
-        FGrid.SplitRunsAt(parentReal + 1);
-        for (TGridItem& i : FGrid.FGridItems)
-            if (i.Idx() > parentReal) i.SetIdx(i.Idx() + 1);
-    }
     FGrid.InvalidateGrid();
 }
 

@@ -702,12 +702,18 @@ void TExGridTools::SortByColumn(int Col) {
     QSort();
 }
 
+// The row that stood at sorted place ARow before the sort, as a real row
+// (hidden ones counted); a place past the cross-reference is its own.
 int TExGridTools::SortedRowIndex(int ARow) {
-    for (int i = 0; i < int(FSort->RowXRef.size()); ++i)
-        if (FSort->RowXRef[size_t(i)] == ARow) return i;
-    return ARow;
+    const std::vector<int>& xref = FSort->RowXRef;
+    const int row = ARow >= 0 && ARow < int(xref.size()) ? xref[size_t(ARow)] : ARow;
+    return FGrid.RealRowIndex(row);
 }
 
+// Where the row that stood at ARow before the sort is now: its first place
+// in the cross-reference, or the number of places when none holds it.
 int TExGridTools::UnSortedRowIndex(int ARow) {
-    return ARow >= 0 && ARow < int(FSort->RowXRef.size()) ? FSort->RowXRef[size_t(ARow)] : ARow;
+    const std::vector<int>& xref = FSort->RowXRef;
+    if (xref.empty()) return ARow;
+    return int(std::find(xref.begin(), xref.end(), ARow) - xref.begin());
 }

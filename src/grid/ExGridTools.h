@@ -10,6 +10,7 @@
 // which this one includes.
 
 #include "grid/ExGridHTMLSettings.h"
+#include "grid/ExGridLegacyBook.h"
 #include "grid/ExGridLookObjects.h"
 #include "grid/ExGridPanels.h"
 #include "grid/ExGridPrintSettings.h"
@@ -804,6 +805,10 @@ public:
     // Sets this grid's query time limit (0: back to the database's own), so
     // that a test of another limit keeps this one out of its way.
     void SetQueryTimeLimitForTest(int Milliseconds) { FQueryTimeLimit = Milliseconds; }
+    // Runs this grid's readings of old workbooks instead of the helper (an
+    // empty function: the helper again), so that a test stands in for the
+    // helper without reaching another grid's reading.
+    void SetLegacyBookRunForTest(TLegacyBookRun Run) { FLegacyBookRun = std::move(Run); }
     void LoadFromMDBTable(const String& FileName, const String& Table) {
         LoadFromMDBSQL(FileName, u"SELECT * FROM " + Table);
     }
@@ -892,6 +897,7 @@ public:
 
 private:
     int FQueryTimeLimit = 0;
+    TLegacyBookRun FLegacyBookRun;
     // Where empty cells save nothing (StoredOnly, EmptyCellsSaveNothing), a
     // row the store holds nothing for saves as every other such row does: a
     // writer makes that row's text once and repeats it over each run of

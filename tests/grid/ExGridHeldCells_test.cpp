@@ -595,8 +595,8 @@ TEST(ExGridHeldCells, TheSortsAndTheUnsortOfTheTallestGridPutItsHeldRowsInPlace)
     EXPECT_EQ(at(last - 2), ten);
     EXPECT_EQ(at(last - 1), a);
     EXPECT_EQ(at(last), b);
-    EXPECT_EQ(g.Tools().UnSortedRowIndex(last), 1);
-    EXPECT_EQ(g.Tools().UnSortedRowIndex(last - 3), 3);
+    EXPECT_EQ(g.Tools().SortedRowIndex(last), 1);
+    EXPECT_EQ(g.Tools().SortedRowIndex(last - 3), 3);
     // The moves swapped rows in the store: it holds what it held.
     EXPECT_EQ(g.Data().ArenaBytes(), arena);
 
@@ -617,7 +617,7 @@ TEST(ExGridHeldCells, TheSortsAndTheUnsortOfTheTallestGridPutItsHeldRowsInPlace)
     EXPECT_EQ(at(4), none);
     EXPECT_EQ(at(last - 1), none);
     EXPECT_EQ(at(last), a);
-    EXPECT_EQ(g.Tools().UnSortedRowIndex(last), last);
+    EXPECT_EQ(g.Tools().SortedRowIndex(last), last);
 
     // By column 7 descending, then column 0: "c", "a", then the rows
     // without a cell there by column 0, the empty texts first and "10" last.

@@ -237,14 +237,6 @@ public:
     int FindCol = 0;
     int FindRow = 0;
     bool FindBusy = false;
-    // How this grid's searches walk their cells: fwChosen as the grid
-    // chooses (by the cells held where nothing gives an empty cell a text);
-    // fwEveryCell reads every cell of the range, a hidden row's looked up
-    // in the index for each cell, the model the walks by the cells held and
-    // along the hidden rows are checked against; fwHeldPlaces goes down the columns by
-    // the list of held cells whatever the grid holds.
-    enum TFindWalk { fwChosen, fwEveryCell, fwHeldPlaces };
-    TFindWalk FindWalk = fwChosen;
 
     // ===== Balloons
     void BalloonInit() override;

@@ -405,6 +405,9 @@ private:
     double ColumnExtreme(int ACol, int FromRow, int ToRow, bool Largest);
     // ----- sorting
     int CompareRows(int A, int B, int Col, int Dir, bool Full);
+    // The first column of From .. To - 1 where row A or row B holds a cell, To when none.
+    int NextHeldColumn(int A, int B, int From, int To) const;
+    long long ComparedColumns(int From, int To) const;
     struct TRowSort;  // one sort's keys, slots, tie columns and counter
     void SortRows(int FromRow, int ToRow, bool Indexed);
     std::vector<int> HeldRows(int FromRow, int ToRow) const;

@@ -403,6 +403,8 @@ private:
     double ReadValue(int ACol, int ARow, bool Real);
     // The smallest or (Largest) the largest counted value of the rows.
     double ColumnExtreme(int ACol, int FromRow, int ToRow, bool Largest);
+    // Refuses a grouping the grid has no room for, before anything changes.
+    void CheckGroupRoom();
     // ----- sorting
     int CompareRows(int A, int B, int Col, int Dir, bool Full);
     // The first column of From .. To - 1 where row A or row B holds a cell, To when none.

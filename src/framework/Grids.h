@@ -473,6 +473,8 @@ public:
     // repaint for them all, when any of them changed. A walk over millions
     // of rows gives them their heights this way.
     void SetRowHeightsFrom(int From, int To, const std::function<int(int Index, int Height)>& NewHeight);
+    // The same for columns From up to To (exclusive).
+    void SetColWidthsFrom(int From, int To, const std::function<int(int Index, int Width)>& NewWidth);
     int GridLineWidth() const { return FGridLineWidth; }
     void SetGridLineWidth(int Value);
     // Column Index is a stop of Tab with goTabs (all are, unless changed).

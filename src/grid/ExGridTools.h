@@ -449,6 +449,12 @@ private:
     int PrintPage(TPrintRun& Run, int ARow, int PageInStrip);
     void PrintStartPage(TPrintRun& Run, int PageNr, int PageInStrip);
     int PrintPageRows(TPrintRun& Run, int ARow, int& Y, bool Out);
+    bool PrintCellsAlike();
+    bool PrintRowsAlike();
+    int PrintAlikeEnd(TPrintRun& Run, int ARow);
+    int PrintAlikePageRows(TPrintRun& Run, int ARow, int PageInStrip);
+    long long PrintAlikePages(TPrintRun& Run, int ARow, int PageInStrip);
+    static long long RowsThatFit(long long Y, long long Limit, long long H);
     void PrintEndPage(TPrintRun& Run, int NextRow, int Top, int Y, int PageNr);
     TPoint FindCell(TPoint StartCell, const String& S, TFindParams FindParams, bool Scroll);
     struct TFindScan;  // one search's range, order and walk over the cells

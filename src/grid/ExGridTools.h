@@ -777,7 +777,7 @@ public:
     // The cells as an HTML table with one style class per distinct cell look;
     // pictures of image cells go to Dir + "images" as JPEG files.
     THTMLSettings& HTMLSettings() { return FHTMLSettings; }
-    String SaveToHTMLString(const String& Dir);
+    String SaveToHTMLString(const String& Dir) { return SaveToHTMLString(Dir, {}); }
     // Show (or AutoPreview) opens the file afterwards. Without Unicode the
     // file is 7-bit: other characters are written as "&#N;".
     void SaveToHTML(const String& FileName, bool Show = false, bool Unicode = false);
@@ -1067,7 +1067,11 @@ private:
     // whole only once, as the styles it collects go before it).
     // UnitBytes: the bytes each code unit takes where the text goes (1 in
     // an 8-bit file, 2 in a UTF-16 one or a String), as the limit counts them.
-    void PutHTML(const String& Dir, const std::function<void(std::u16string_view)>& Put, int UnitBytes);
+    // Made, when given, is told the code units the rows take at the least
+    // before any is made, then as they are made: it may stop the making.
+    void PutHTML(const String& Dir, const std::function<void(std::u16string_view)>& Put, int UnitBytes,
+                 const std::function<void(long long Units, bool Least)>& Made = {});
+    String SaveToHTMLString(const String& Dir, const std::function<void(long long Units, bool Least)>& Made);
     struct THTMLTable;  // its rows and style classes while they are built
     void LoadXLS(const String& FileName, const String* SheetName);
     // NewBook: a new workbook replaces the file whatever it held.

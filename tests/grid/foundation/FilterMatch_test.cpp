@@ -299,6 +299,14 @@ TEST(FilterMatch, LongNumbersReadAsTheirWholeText) {
             {u"-1e99999999999999999999", u"-3", false, false},
             {u"5e-99999999999999999999", u"0", false, true},
             {String(20000, u'0') + u"9", u"9", false, true},
+            // 1 + 2^-53, halfway between 1 and the next double: even, 1; a
+            // digit 1 past the halfway point's 55 digits and past the
+            // digits read, the next double; a digit less, 1.
+            {u"1" + point + u"00000000000000011102230246251565404236316680908203125", u"1", false, true},
+            {u"1" + point + u"00000000000000011102230246251565404236316680908203125" + String(800, u'0') + u"1", u"1",
+             true, true},
+            {u"1" + point + u"00000000000000011102230246251565404236316680908203124" + String(900, u'9'), u"1", false,
+             true},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(StringToUtf8(c.Operand) + " / " + StringToUtf8(c.Value.substr(0, 30)));

@@ -15,6 +15,8 @@
 #include "framework/Streams.h"
 #include "framework/SysUtils.h"
 
+#include "support/Measure.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -97,6 +99,7 @@ TEST(ExGridDeclaredHeads, SortsMoveTheHeldRowsAsInTheSmallGrid) {
             long long asked = 0;
             TExStringGrid small(nullptr);
             Load(small, c.Small);
+            PeakMemory peak;
             for (TExStringGrid* x : {&small, &g}) {
                 if (formats) x->OnGetFormat = [&](TObject*, int, TSortStyle&, String&, String&) { ++asked; };
                 x->InitSortXRef();
@@ -104,6 +107,8 @@ TEST(ExGridDeclaredHeads, SortsMoveTheHeldRowsAsInTheSmallGrid) {
                 x->Tools().Sort(0, sdDescending);
             }
             EXPECT_LT(asked, 100);
+            // The cross-reference of 2^24 rows and little more, where a key column of each of 2^24 columns took gigabytes.
+            EXPECT_LT(peak.Rise(), 256LL << 20);
             const int smallFar = small.ColCount() - 1, smallLast = small.RowCount() - 1;
             // The first data row holds what the small grid's does; the last data row the same.
             for (const auto& [row, smallRow] : {std::pair{1, 1}, std::pair{kLast, smallLast}})
@@ -115,6 +120,37 @@ TEST(ExGridDeclaredHeads, SortsMoveTheHeldRowsAsInTheSmallGrid) {
             EXPECT_EQ(TextAt(g, c.FarCol, 1), u"");
         }
     }
+}
+
+// The last cell of the largest grid made current in a form: the view
+// scrolls to it and paints it, its text read where it lies (its row of
+// 2^24 slots, each made a String of its own, took 512 MB and seconds).
+TEST(ExGridDeclaredHeads, TheLastCellOfTheLargestGridIsShownAsItLies) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 420, 320);
+    auto* g = new TExStringGrid(&form);
+    g->SetParent(&form);
+    g->SetBounds(0, 0, 400, 300);
+    Load(*g, kSquare);
+    form.Show();
+    PeakMemory peak;
+    g->SetCol(kLast);
+    g->SetRow(kLast);
+    TBitmap b;
+    RenderControlToBitmap(g, b);
+    EXPECT_LT(peak.Rise(), 128LL << 20);
+    ASSERT_EQ(g->Col(), kLast);
+    ASSERT_EQ(g->Row(), kLast);
+    EXPECT_EQ(g->LeftCol() + g->VisibleColCount() - 1, kLast);
+    EXPECT_EQ(g->TopRow() + g->VisibleRowCount() - 1, kLast);
+    // Its "c" is drawn: the cell holds ink darker than the selection's own colour.
+    const TRect r = g->CellRect(kLast, kLast);
+    int ink = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Right; ++x)
+            if (const TColor c = b.Canvas().Pixels(x, y); c != b.Canvas().Pixels(r.Left + 1, r.Top + 1)) ++ink;
+    EXPECT_GT(ink, 3);
+    EXPECT_EQ(TextAt(*g, kLast, kLast), u"c");
 }
 
 // Grouping adds a header row at the least (a summary row too, with

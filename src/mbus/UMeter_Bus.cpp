@@ -487,7 +487,7 @@ void TFMeter_Bus::Say_Stored_Refusals() {
         return;  // read whole a moment ago; a change since then is OK's to find
     }
     String said;
-    for (const TMBus_Stored_Refusal& r : MBus_Stored_Refusals(doc.DocumentElement()))
+    for (const TMBus_Stored_Refusal& r : MBus_Stored_Refusals(doc.DocumentElement(), Layout_Rules()))
         said += (said.empty() ? String() : String(u"\n")) + MBus_Stored_Refusal_Text(r, ExtractFileName(Path_M_Bus));
     if (!said.empty())
         MessageDlg(said, mtWarning, TMsgDlgButtons{mbOK});
@@ -530,8 +530,9 @@ void TFMeter_Bus::TWClick(TObject*) {
 void TFMeter_Bus::Show_Node(const TNodo& n) {
     CB_Enable_Node->SetChecked(n.Enable);
     E_New_Node_Desc->SetText(n.Description);
-    E_New_Node_ID_Pri->SetText(IntToStr(n.Node_ID_Primary));
-    E_New_Node_ID_Sec->SetText(IntToStr(n.Node_ID_Secondary));
+    // The addresses and numbers as the file holds them, what no page takes too.
+    E_New_Node_ID_Pri->SetText(n.Stored.Text(u"ID_Primary", n.Node_ID_Primary));
+    E_New_Node_ID_Sec->SetText(n.Stored.Text(u"ID_Secondary", n.Node_ID_Secondary));
     CB_SND_NKE->SetChecked(n.Send_SNK == 1);
     CB_Reset_App->SetChecked(n.Reset_App == 1);
     CB_Node_State->SetChecked(n.Node_State == 1);
@@ -576,16 +577,16 @@ void TFMeter_Bus::Show_Var(const TVariabile& v) {
     CB_VIFE->SetItemIndex(v.VIFE);
     CB_PostOpe->SetItemIndex(v.Post_Operation);
     CB_Scale->SetChecked(v.Scale);
-    E_Sto_Num->SetText(IntToStr(v.Storage_Number));
-    E_Tariff->SetText(IntToStr(v.Tariff));
+    E_Sto_Num->SetText(v.Stored.Text(u"StoNumber", v.Storage_Number));
+    E_Tariff->SetText(v.Stored.Text(u"Tariff", v.Tariff));
     CB_BCDtoINT->SetChecked(v.BCDtoINT);
     CB_SWAP->SetChecked(v.SWAP == 1);
-    E_Length->SetText(IntToStr(v.Length));
+    E_Length->SetText(v.Stored.Text(u"Length", v.Length));
     E_VIF_ASCII->SetText(v.VIF_ASCII);
     CB_TP_MR->SetChecked(v.TP_Mod_Regs);
     CB_ForceInt32->SetChecked(v.ForceInteger32);
     CB_Float->SetChecked(v.Conv_Float);
-    E_Position->SetText(IntToStr(v.Position));
+    E_Position->SetText(v.Stored.Text(u"Position", v.Position));
 }
 
 void TFMeter_Bus::Aggiorna_Label() {
@@ -695,15 +696,25 @@ String TFMeter_Bus::Node_Caption() const {
     return u"ID " + id->Text() + u" - " + E_New_Node_Desc->Text();
 }
 
-// The address of the kind not chosen is kept when the field does not hold
-// one; a combo box without a selection (a code the file holds that its list
-// does not) keeps the stored code, as the variable page does.
+// An address field left as the show filled it keeps the address and the
+// file's text; the address of the kind not chosen is kept too when the
+// field does not hold one. A combo box without a selection (a code the file
+// holds that its list does not) keeps the stored code, as the variable page
+// does. A check box or list applied keeps the file's text only where it
+// gives the value shown and every door takes it.
 void TFMeter_Bus::Fill_Node(TNodo& n) const {
     auto pick = [](const TComboBox* c, int stored) { return c->ItemIndex() >= 0 ? c->ItemIndex() : stored; };
+    auto address = [&n](const TEdit* edit, const char16_t* attribute, Int64& field, bool secondary) {
+        if (edit->Text() == n.Stored.Text(attribute, field)) return;
+        const Int64 typed = In_Range_Or(edit->Text(), Max_Node_ID(secondary), field);
+        if (typed == field) return;
+        field = typed;
+        n.Stored.Drop(attribute);
+    };
     n.Enable = CB_Enable_Node->Checked();
     n.Description = E_New_Node_Desc->Text();
-    n.Node_ID_Primary = In_Range_Or(E_New_Node_ID_Pri->Text(), Max_Node_ID(false), n.Node_ID_Primary);
-    n.Node_ID_Secondary = In_Range_Or(E_New_Node_ID_Sec->Text(), Max_Node_ID(true), n.Node_ID_Secondary);
+    address(E_New_Node_ID_Pri, u"ID_Primary", n.Node_ID_Primary, false);
+    address(E_New_Node_ID_Sec, u"ID_Secondary", n.Node_ID_Secondary, true);
     n.Send_SNK = CB_SND_NKE->Checked() ? 1 : 0;
     n.Reset_App = CB_Reset_App->Checked() ? 1 : 0;
     n.Node_State = CB_Node_State->Checked() ? 1 : 0;
@@ -713,6 +724,13 @@ void TFMeter_Bus::Fill_Node(TNodo& n) const {
     n.Var_List_Type = static_cast<Byte>(pick(CB_Var_Type, n.Var_List_Type));
     n.Cut_After = static_cast<Byte>(pick(CB_Cut_After, n.Cut_After));
     n.Node_ID_Type = RB_ID_Primary->Checked() ? 0 : 1;
+    const std::pair<const char16_t*, Int64> applied[] = {
+        {u"Enable_Node", n.Enable},       {u"Send_SND_NKE", n.Send_SNK},       {u"Reset_App", n.Reset_App},
+        {u"Node_State", n.Node_State},    {u"Ident_Num", n.Ident_Num},         {u"BCDtoINT_IN", n.BCDtoINT_IN},
+        {u"Swap_IN", n.Swap_Ident},       {u"Var_List_Type", n.Var_List_Type}, {u"Cut_After", n.Cut_After},
+        {u"Node_ID_Type", n.Node_ID_Type},
+    };
+    for (const auto& [attribute, value] : applied) n.Stored.Applied(attribute, value);
 }
 
 void TFMeter_Bus::btn_Add_NodeClick(TObject*) {
@@ -752,9 +770,15 @@ bool TFMeter_Bus::Controllo_Dati_New_Var() {
 }
 
 // A combo box without a selection (a code from a scan that its list does not
-// hold) keeps the stored code.
+// hold) keeps the stored code. A number field left as the show filled it
+// keeps the number and the file's text, shown or hidden by the list type.
 void TFMeter_Bus::Fill_Var(TVariabile& v) const {
     auto pick = [](const TComboBox* c, int stored) { return c->ItemIndex() >= 0 ? c->ItemIndex() : stored; };
+    auto number = [&v](const TEdit* edit, const char16_t* attribute, Int64& field, Int64 fallback) {
+        if (edit->Text() == v.Stored.Text(attribute, field)) return;
+        field = StrToInt64Def(edit->Text(), fallback);
+        v.Stored.Drop(attribute);
+    };
     v.Enable = CB_Var_En->Checked();
     v.Description = E_New_Var_Desc->Text();
     v.Type_Of_Data = pick(CB_Var_ToD, v.Type_Of_Data);
@@ -769,11 +793,19 @@ void TFMeter_Bus::Fill_Var(TVariabile& v) const {
     v.ForceInteger32 = CB_ForceInt32->Checked();
     v.Conv_Float = CB_Float->Checked();
     v.SWAP = CB_SWAP->Checked() ? 1 : 0;
-    v.Storage_Number = StrToInt64Def(E_Sto_Num->Text(), 0);
-    v.Tariff = StrToInt64Def(E_Tariff->Text(), 0);
+    number(E_Sto_Num, u"StoNumber", v.Storage_Number, 0);
+    number(E_Tariff, u"Tariff", v.Tariff, 0);
     v.VIF_ASCII = E_VIF_ASCII->Text();
-    v.Length = StrToInt64Def(E_Length->Text(), 0);
-    v.Position = StrToInt64Def(E_Position->Text(), 1);
+    number(E_Length, u"Length", v.Length, 0);
+    number(E_Position, u"Position", v.Position, 1);
+    const std::pair<const char16_t*, Int64> applied[] = {
+        {u"Enable", v.Enable},           {u"Type", v.Type_Of_Data},             {u"Fun_Field", v.Function_Field},
+        {u"Dim", v.Dimension},           {u"Unit", v.Unita},                    {u"VIFE", v.VIFE},
+        {u"Post_Operation", v.Post_Operation}, {u"Scale", v.Scale},             {u"BCDtoINT", v.BCDtoINT},
+        {u"TP_Mod_Regs", v.TP_Mod_Regs}, {u"ForceInteger32", v.ForceInteger32}, {u"Conv_Float", v.Conv_Float},
+        {u"SWAP", v.SWAP},
+    };
+    for (const auto& [attribute, value] : applied) v.Stored.Applied(attribute, value);
 }
 
 void TFMeter_Bus::btn_Add_VarClick(TObject*) {
@@ -881,6 +913,8 @@ void TFMeter_Bus::PasteNode1Click(TObject*) {
         n->Node_ID_Primary = In_Range_Or(pri, Max_Node_ID(false), n->Node_ID_Primary);
         n->Node_ID_Secondary = In_Range_Or(sec, Max_Node_ID(true), n->Node_ID_Secondary);
         n->Node_ID_Type = secondary ? 1 : 0;
+        // The dialog gives the pasted meter its own address.
+        for (const char16_t* a : {u"ID_Primary", u"ID_Secondary", u"Node_ID_Type"}) n->Stored.Drop(a);
         TTreeNode* item = TW->Items().AddChild(NODE_ORIG, u"ID " + (secondary ? sec : pri) + u" - " + n->Description);
         for (const auto& v : n->Var_List) TW->Items().AddChild(item, Var_Caption(v->Description));
         Nodi_List.push_back(std::move(n));
@@ -892,6 +926,12 @@ void TFMeter_Bus::PasteNode1Click(TObject*) {
 // --- OK and Cancel ---------------------------------------------------------------
 
 void TFMeter_Bus::LbButton2Click(TObject*) {
+    // A number the show named and the user left is refused, as Update
+    // Device would refuse the file OK writes.
+    if (const String stored = Stored_Refusal(); !stored.empty()) {
+        Error_Box(stored);
+        return;
+    }
     const int count = Calcola_Byte_Usati();
     // What Update Device refuses, in every mode: more meters than the
     // converter polls, values beyond its data area.
@@ -928,6 +968,13 @@ void TFMeter_Bus::LbButton2Click(TObject*) {
     }
     Clear_Network();
     SetModalResult(mrOk);
+}
+
+String TFMeter_Bus::Stored_Refusal() const {
+    TXmlDocument doc;
+    doc.LoadFromUtf8(MBus_Network_Xml(Nodi_List, Model_Code));
+    const std::vector<TMBus_Stored_Refusal> refusals = MBus_Stored_Refusals(doc.DocumentElement(), Layout_Rules());
+    return refusals.empty() ? String() : MBus_Stored_Refusal_Text(refusals.front(), ExtractFileName(Path_M_Bus));
 }
 
 // Writing now would drop what the user has not seen: the nodes written to

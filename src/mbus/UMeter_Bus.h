@@ -158,6 +158,9 @@ public:
     int Calcola_Byte_Usati() const;
     // The rules the image places the network's values by in this project.
     TMBus_Layout_Rules Layout_Rules() const;
+    // The first stored number of the network as OK would write it that
+    // Update Device refuses, in its words; empty when there is none.
+    String Stored_Refusal() const;
     void Aggiorna_Label_Num_Byte();
     void Aggiorna_Label();
     void Sposta_Oggetti_Var(int List_Type);

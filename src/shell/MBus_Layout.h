@@ -93,7 +93,7 @@ String MBus_Network_Refusal(const std::vector<TMBus_Meter_Shape>& meters, const 
 // "M_Bus.xml" as the converter's image takes it.
 // ---------------------------------------------------------------------------
 
-// A whole number by the framework's rule over 32 signed bits; missing for a
+// A whole number of 32 signed bits (MBus_Read_Number); missing for a
 // missing attribute and for a text that is no such number.
 int MBus_Number(const TXmlNode& element, const char16_t* attribute, int missing);
 std::optional<int> MBus_Whole(const TXmlNode& element, const char16_t* attribute);
@@ -101,7 +101,7 @@ std::optional<int> MBus_Whole(const TXmlNode& element, const char16_t* attribute
 // when "Enable" is exactly "1".
 bool MBus_Node_Enabled(const TXmlNode& node);
 bool MBus_Value_Enabled(const TXmlNode& value);
-// A flag of a meter ("Node_State", "Ident_Num"): on when its number's low byte is 1.
+// A flag of a meter ("Node_State", "Ident_Num"): on when it reads as 1 (MBus_Stored).
 bool MBus_Node_Flag(const TXmlNode& node, const char16_t* attribute);
 
 // The attributes every value must hold as numbers, enabled or not: the

@@ -534,7 +534,7 @@ TEST_F(ParGenForm, MBusByteCountFromTheNetworkFile) {
          2},
         {"<M-Bus_Network><M Node_State=\"1\" Ident_Num=\"1\"><V Fun_Field=\"0\" Enable=\"0\" Dim=\"3\" Type=\"0\"/></M>"
          "<M Enable_Node=\"2\"><V Fun_Field=\"0\" Enable=\"1\" Dim=\"3\" Type=\"0\"/></M>"
-         "<M Enable_Node=\" 1\" Node_State=\"257\"><V Fun_Field=\"0\" Enable=\"1\" Dim=\"1\" Type=\"0\"/></M></M-Bus_Network>",
+         "<M Enable_Node=\" 1\" Node_State=\"01\"><V Fun_Field=\"0\" Enable=\"1\" Dim=\"1\" Type=\"0\"/></M></M-Bus_Network>",
          1 + 2},
         {"<M-Bus_Network><M><V Fun_Field=\"0\" Enable=\"1\" Dim=\"4\" Type=\"0\"/><V Fun_Field=\"0\" Enable=\"1\" Dim=\"5\" Type=\"0\"/>"
          "<V Fun_Field=\"0\" Enable=\"1\" Dim=\"6\" Type=\"x\"/></M></M-Bus_Network>",

@@ -295,7 +295,7 @@ std::vector<Byte> Parameter_Stream(const TMBus_Project& p, const TParGenImage& p
 // holds it (ParGen_Value_By_Rule: its low 16 bits, 0 as 1, at most 1439), a
 // count that is no number giving the largest.
 bool Counting(int model, const TParGenImage& pg) {
-    return model != 21 && ParGen_Choice(model, u"PROFINET_AUTO_CALC_BYTE", pg.Raw(u"PROFINET_AUTO_CALC_BYTE")) == 1;
+    return MBus_Counting(model, [&](const char16_t* e) { return pg.Raw(e); });
 }
 
 int Data_Size(const TMBus_Project& p, const TParGenImage& pg) {
@@ -370,8 +370,9 @@ TMBus_Project Read_MBus_Project(int model, const TParGenImage* pg, const String&
     TMBus_Project p;
     p.Model = model;
     if (pg) {
-        p.Map_Type = SNMP_Map_Type_Code(pg->Raw(u"SNMP_MAP").value_or(String()));
-        p.Working_Mode = MBus_Working_Mode(Counting(model, *pg), ParGen_Choice(model, u"Working_mode", pg->Raw(u"Working_mode")));
+        const TMBus_Layout_Rules rules = MBus_Stored_Rules(model, [&](const char16_t* e) { return pg->Raw(e); });
+        p.Map_Type = rules.Map_Type;
+        p.Working_Mode = rules.Working_Mode;
         // Refused before the network is read: without them the converter cannot poll.
         for (const char16_t* key : {u"Meter_Baud", u"Meter_Par", u"Meter_Req_Delay"}) Meter_Key(model, *pg, key);
     }

@@ -494,9 +494,8 @@ TMBus_ParGen Read_MBus_ParGen(const String& Path, int Model) {
         auto stored = [&](const char16_t* key) {
             return ParGen_Text(root, key, text) ? std::optional<String>(text) : std::nullopt;
         };
-        p.Auto_Calc_Byte_Used = ParGen_Choice(Model, u"PROFINET_AUTO_CALC_BYTE", stored(u"PROFINET_AUTO_CALC_BYTE")) == 1;
-        p.Working_Mode =
-            MBus_Working_Mode(p.Auto_Calc_Byte_Used, ParGen_Choice(Model, u"Working_mode", stored(u"Working_mode")));
+        p.Auto_Calc_Byte_Used = MBus_Counting(Model, stored);
+        p.Working_Mode = MBus_Stored_Rules(Model, stored).Working_Mode;
         const std::optional<String> count = stored(u"PROFINET_NB_OUT");
         const std::optional<TParGenValue> missing = ParGen_Value_By_Rule(Model, u"PROFINET_NB_OUT", std::nullopt);
         if (missing) p.Num_Byte_Par_Gen = static_cast<int>(missing->Number);

@@ -12,6 +12,7 @@
 #include "shell/ULanguage.h"
 
 #include <span>
+#include <utility>
 
 TFMeter_Bus* FMeter_Bus = nullptr;
 
@@ -475,22 +476,34 @@ void TFMeter_Bus::Load_Network() {
         Say_Stored_Refusals();
 }
 
-// A value the pages refuse is shown and kept as the file holds it; the user
-// is told at once, in the words Update Device will refuse the project in.
+// A value the pages refuse is shown and kept as the file holds it, and a
+// network beyond the converter's limits is shown as it stands; the user is
+// told at once, in the words Update Device will refuse the project in.
 void TFMeter_Bus::Say_Stored_Refusals() {
-    if (!PathEntryExists(Path_M_Bus))
+    if (std::exchange(Refusals_Told, false))
         return;
-    TXmlDocument doc;
-    try {
-        doc.LoadFromFile(Path_M_Bus);
-    } catch (const Exception&) {
-        return;  // read whole a moment ago; a change since then is OK's to find
-    }
-    String said;
-    for (const TMBus_Stored_Refusal& r : MBus_Stored_Refusals(doc.DocumentElement(), Layout_Rules()))
-        said += (said.empty() ? String() : String(u"\n")) + MBus_Stored_Refusal_Text(r, ExtractFileName(Path_M_Bus));
-    if (!said.empty())
+    if (const String said = Network_Refusals(Path_M_Bus, Nodi_List); !said.empty())
         MessageDlg(said, mtWarning, TMsgDlgButtons{mbOK});
+}
+
+String TFMeter_Bus::Network_Refusals(const String& Path, const TNodi_List& List) const {
+    String said;
+    auto add = [&said](const String& line) {
+        if (!line.empty()) said += (said.empty() ? String() : String(u"\n")) + line;
+    };
+    const String fileName = ExtractFileName(Path);
+    if (PathEntryExists(Path)) {
+        TXmlDocument doc;
+        try {
+            doc.LoadFromFile(Path);
+            for (const TMBus_Stored_Refusal& r : MBus_Stored_Refusals(doc.DocumentElement(), Layout_Rules()))
+                add(MBus_Stored_Refusal_Text(r, fileName));
+        } catch (const Exception&) {
+            // Read whole into List a moment ago; a change since then is OK's to find.
+        }
+    }
+    add(MBus_Network_Refusal(MBus_Network_Shapes(List), Layout_Rules(), fileName));
+    return said;
 }
 
 TMBus_Layout_Rules TFMeter_Bus::Layout_Rules() const {
@@ -1007,6 +1020,15 @@ String TFMeter_Bus::Changed_Question() const {
 
 void TFMeter_Bus::LbButton4Click(TObject*) {
     if (Is_Change && !Ask(Lang_Table[798]))
+        return;
+    // Cancel keeps the network the file holds (an import has replaced it
+    // already): one Update Device refuses is said before the window goes.
+    constexpr int Kept_Refused_Text = 1581;
+    TNodi_List kept;
+    String refused = Read_MBus_Network(Path_M_Bus, Model_Code, kept);
+    if (refused.empty())
+        refused = Network_Refusals(Path_M_Bus, kept);
+    if (!refused.empty() && !Ask(Lang_Message(Kept_Refused_Text, {ExtractFileName(Path_M_Bus), refused})))
         return;
     SetModalResult(mrCancel);
 }

@@ -4,6 +4,7 @@
 #include "framework/Encoding.h"
 #include "framework/Files.h"
 #include "framework/SysUtils.h"
+#include "framework/Windows.h"
 #include "mbus/UMeter_Bus.h"
 #include "shell/Globals.h"
 #include "shell/ULanguage.h"
@@ -208,6 +209,14 @@ void TFMeter_Bus::Btn_ImportNetClick(TObject* Sender) {
     }
     if (Same_File(source, Path_M_Bus))
         return;
+    // A network the converter refuses replaces the project's only when the
+    // user says so himself: Update Device would refuse the project after it.
+    constexpr int Import_Refused_Text = 1580;
+    const String refused = Network_Refusals(source, probe);
+    if (!refused.empty() &&
+        MessageBox(0, Lang_Message(Import_Refused_Text, {ExtractFileName(source), refused}), u"Confirm",
+                   MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+        return;
     // A link to nothing at the name is a network the import replaces too.
     if (PathEntryExists(Path_M_Bus) &&
         MessageDlg(Lang_Table[799], mtConfirmation, TMsgDlgButtons{mbYes, mbNo}) != mrYes)
@@ -216,7 +225,9 @@ void TFMeter_Bus::Btn_ImportNetClick(TObject* Sender) {
         MessageDlg(Lang_Message(1110, {Path_M_Bus}), mtError, TMsgDlgButtons{mbOK});
         return;
     }
+    Refusals_Told = !refused.empty();
     FormShow(Sender);
+    Refusals_Told = false;
     // Nothing of the network that was replaced is left on the pages.
     Reset_Node_Page();
     Reset_Var_Page();

@@ -4,6 +4,8 @@
 #include "framework/SysUtils.h"
 #include "shell/Globals.h"
 #include "shell/MBusFieldRules.h"
+#include "shell/ParGenValues.h"
+#include "shell/UComon.h"
 #include "shell/ULanguage.h"
 
 #include <algorithm>
@@ -83,6 +85,20 @@ int MBus_Data_Bytes(const std::vector<TMBus_Meter_Shape>& meters, const TMBus_La
 int MBus_Working_Mode(bool counting, int stored) {
     constexpr int Normal_Mode = 0, Single_Slave_Mode = 1;
     return counting && stored == Single_Slave_Mode ? Normal_Mode : stored;
+}
+
+bool MBus_Counting(int model, const TParGen_Stored_Text& stored) {
+    constexpr int Counting_Model = 10;
+    return model == Counting_Model &&
+           ParGen_Choice(model, u"PROFINET_AUTO_CALC_BYTE", stored(u"PROFINET_AUTO_CALC_BYTE")) == 1;
+}
+
+TMBus_Layout_Rules MBus_Stored_Rules(int model, const TParGen_Stored_Text& stored) {
+    TMBus_Layout_Rules rules;
+    rules.Model = model;
+    rules.Map_Type = SNMP_Map_Type_Code(stored(u"SNMP_MAP").value_or(String()));
+    rules.Working_Mode = MBus_Working_Mode(MBus_Counting(model, stored), ParGen_Choice(model, u"Working_mode", stored(u"Working_mode")));
+    return rules;
 }
 
 int MBus_Data_Limit(const TMBus_Layout_Rules& rules) { return rules.Model == 21 ? 1024 : 1439; }

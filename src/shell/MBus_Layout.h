@@ -78,6 +78,19 @@ int MBus_Data_Bytes(const std::vector<TMBus_Meter_Shape>& meters, const TMBus_La
 // all take it from here.
 int MBus_Working_Mode(bool counting, int stored);
 
+// The general parameters as "ParGen.xml" holds them: an element's text,
+// nullopt where the element is missing or no file stands.
+using TParGen_Stored_Text = std::function<std::optional<String>(const char16_t* element)>;
+// Whether the converter takes its data area from the network: model 10's
+// automatic counting, read as the converter reads the flag (model 21's
+// data area is fixed).
+bool MBus_Counting(int model, const TParGen_Stored_Text& stored);
+// The rules the converter places the network by, as the general parameters
+// hold them: model 21's SNMP map, and the working mode the converter runs
+// in (MBus_Working_Mode under the file's counting). Every door that judges
+// the network or compares what the converter gets takes them from here.
+TMBus_Layout_Rules MBus_Stored_Rules(int model, const TParGen_Stored_Text& stored);
+
 // The most the converter takes: meters it polls (those with values), and
 // bytes of its data area (1024 on model 21, 1439 on the others).
 constexpr int MBus_Max_Meters = 255;

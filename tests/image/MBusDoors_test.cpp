@@ -102,13 +102,15 @@ std::vector<std::string> Values_Of(int bytes) {
 const std::string Fixed_Value = "Enable=\"1\" Type=\"0\" Fun_Field=\"0\" Dim=\"1\"";
 
 // Model 10's general-parameters form of the project, made and shown; what
-// it says goes to Said.
-std::unique_ptr<TParGenLogic> Shown_Form(const TProjectFixture& p, std::vector<String>& Said, bool& Shown) {
+// its error boxes say goes to Said, its notices to Notices when given.
+std::unique_ptr<TParGenLogic> Shown_Form(const TProjectFixture& p, std::vector<String>& Said, bool& Shown,
+                                         std::vector<String>* Notices = nullptr) {
     const TImageSources s = p.Sources();
     auto form = std::make_unique<TParGenLogic>();
     form->Project = TParGenProject{10, s.Path_ParGen, s.Path_M_Bus, s.Path_ModbusM_SetAccess,
                                    s.Path_CAN_Rec_Frames, s.Path_CAN_Send_Frames};
     form->Show_Error = [&Said](const String& m) { Said.push_back(m); };
+    if (Notices) form->Show_Info = [Notices](const String& m) { Notices->push_back(m); };
     form->FormCreate();
     Shown = form->FormShow();
     return form;
@@ -231,7 +233,8 @@ TEST(MBusDoors, UpdateDeviceAndTheEditorRefuseAlikeBeyondTheLimits) {
         MBus_Network(p, c.network);
         p.ParGen(c.keys);
         const TEditor_Verdict editor = Editor(p, true);
-        EXPECT_EQ(editor.Shown, std::vector<std::string>{});
+        // The show says it at once, as OK and Update Device will.
+        EXPECT_EQ(editor.Shown, c.refusal.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.refusal});
         const std::string built = Build(p);
         if (c.refusal.empty()) {
             EXPECT_TRUE(editor.Closed);
@@ -468,12 +471,11 @@ TEST(MBusDoors, AStoredNumberHasOneReadingAndOneVerdictAtEveryDoor) {
 // network: they apply the converter's limits as the editor's OK and Update
 // Device do, at the largest network taken and one byte or meter more. The
 // form says the limit in the editor's words when it counts, and its OK
-// refuses the count (a count beyond its field in the field's own words).
+// and Update Device refuse it in the same words.
 TEST(MBusDoors, EveryDoorThatCountsTheNetworkAppliesTheConvertersLimits) {
     Load_Default_Texts();
     const std::string over1440 = "Error!! Bytes Used for the configuration are more of 1440";
     const std::string meters = "\"M_Bus.xml\" holds more than 255 meters with enabled variables, the most the converter holds";
-    const std::string field = "Error PROFINET!! Number Bytes OUT must be between 1 and 1439";
     // Meters of one 16-bit value each: 2 bytes a meter.
     auto many = [](int count) { return std::vector<TMBus_Node>(count, TMBus_Node{"", {Fixed_Value}}); };
     const struct {
@@ -485,9 +487,7 @@ TEST(MBusDoors, EveryDoorThatCountsTheNetworkAppliesTheConvertersLimits) {
         std::string update;    // what Update Device says
     } cases[] = {
         {"1439 bytes", {{"", Values_Of(1439)}}, 1439, "", "", "(no error)"},
-        {"1440 bytes", {{"", Values_Of(1440)}}, 1440, over1440, field,
-         "The image cannot be built: the general parameters \"ParGen.xml\" have \"7\" in \"PROFINET_NB_OUT\", but the "
-         "general-parameters form works out \"1440\" from \"M_Bus.xml\" there and refuses it: " + field + "."},
+        {"1440 bytes", {{"", Values_Of(1440)}}, 1440, over1440, over1440, "The image cannot be built: " + over1440 + "."},
         {"255 meters", many(255), 510, "", "", "(no error)"},
         {"256 meters", many(256), 512, meters, meters, "The image cannot be built: " + meters + "."},
     };
@@ -566,11 +566,13 @@ TEST(MBusDoors, SingleSlaveModeWithCountingRunsInNormalModeAtEveryDoor) {
 
         EXPECT_EQ(Gsdml(p), std::to_string(c.data_area));
 
-        std::vector<String> form_said;
+        std::vector<String> form_said, notices;
         bool shown = false;
-        const auto form = Shown_Form(p, form_said, shown);
+        const auto form = Shown_Form(p, form_said, shown, &notices);
         ASSERT_TRUE(shown);
         EXPECT_EQ(Utf8(form_said), c.said ? std::vector<std::string>{single_needs} : std::vector<std::string>{});
+        // The converter gets what OK writes already: nothing to announce.
+        EXPECT_EQ(Utf8(notices), std::vector<std::string>{});
         const TParGenFile written = form->To_File();
         EXPECT_EQ(StringToUtf8(written.Raw(u"Working_mode").value_or(u"(none)")), std::to_string(c.run_mode));
         EXPECT_EQ(StringToUtf8(written.Raw(u"PROFINET_NB_OUT").value_or(u"(none)")), std::to_string(c.data_area));

@@ -43,8 +43,8 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
     for (int i = 0; i < 2000; ++i)
         if (Lang_Table[i] != u" ")
             ++listed;
-    EXPECT_EQ(listed, 1442);
-    EXPECT_EQ(Texts_Hash(), 0xa7bc0f92a4f84b1cULL);
+    EXPECT_EQ(listed, 1448);
+    EXPECT_EQ(Texts_Hash(), 0xf493ffc1b8c8b2f3ULL);
 
     const struct {
         int index;

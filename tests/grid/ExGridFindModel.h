@@ -12,23 +12,33 @@
 //
 // What the grid chooses not to test, and so not to announce, is the
 // documented one: where an empty cell cannot match and no hook gives a row
-// that holds nothing a text, a cell that holds nothing (no text, no
-// object) is passed over; where an empty cell cannot match, so are the
-// rows past the last that may show a text. The searches are checked
-// against this model over generated grids.
+// that holds nothing a text (the grid's own list of such hooks), a cell
+// that holds nothing (no text, no object) is passed over, and with it the
+// rows past the last that holds a cell. The searches are checked against
+// this model over generated grids.
 #include "grid/ExGrid.h"
 #include "grid/foundation/FilterMatch.h"
 #include "grid/foundation/MarkupText.h"
 
 #include "framework/SysUtils.h"
 
-#include <climits>
 #include <utility>
 #include <vector>
 
 namespace findmodel {
 
 using TNotices = std::vector<std::pair<int, int>>;
+
+// A grid that keeps every notice a search gives, in order.
+class TNoticeGrid : public TExStringGrid {
+public:
+    TNoticeGrid() : TExStringGrid(nullptr) {}
+    TNotices Notices;
+    void ExportNotification(int AState, int ARow) override {
+        Notices.emplace_back(AState, ARow);
+        TExStringGrid::ExportNotification(AState, ARow);
+    }
+};
 
 inline bool Matches(const String& CellText, const String& Cached, TFindParams P) {
     String text = P.Contains(fnMatchCase) ? CellText : AnsiUpperCase(CellText);
@@ -96,9 +106,7 @@ inline TPoint Find(TExStringGrid& G, TPoint Start, const String& S, TFindParams 
     const bool byRow = P.Contains(fnDirectionLeftRight), back = P.Contains(fnBackward);
     const long long n = w * h;
     // What the grid passes over (see above).
-    const bool emptyMatches = Matches(String(), cached, P);
-    const int textRows = hiddenRows || emptyMatches ? INT_MAX : G.TextRowExtent();
-    const bool heldOnly = !emptyMatches && G.RowsWithoutCellsAlike(TExStringGrid::rlTexts);
+    const bool heldOnly = !Matches(String(), cached, P) && G.RowsWithoutCellsAlike(TExStringGrid::rlTexts);
     long long i = 0;
     if (Start.X == -1 && Start.Y == -1) i = back ? n - 1 : 0;
     else
@@ -109,7 +117,7 @@ inline TPoint Find(TExStringGrid& G, TPoint Start, const String& S, TFindParams 
         const int r = int(byRow ? r0 + i / w : r0 + i % h);
         if (byRow && G.IgnoreColumns().HasValue(c)) continue;
         const int col = hiddenCols ? c : G.RealColIndex(c);
-        if (r >= textRows || (heldOnly && !Holds(G, hiddenRows, col, r))) continue;
+        if (heldOnly && !Holds(G, hiddenRows, col, r)) continue;
         Notices.emplace_back(1, r);
         if (Matches(hiddenRows ? G.AllCells(col, r) : G.GetCellEx(col, r), cached, P)) {
             Notices.emplace_back(4, -1);

@@ -513,16 +513,7 @@ TEST(SearchPanel, SteppingMovesTheTopRowDownNearTheBottom) {
 
 namespace {
 
-// A grid that keeps every notice a search gives, in order.
-class TNoticeGrid : public TExStringGrid {
-public:
-    TNoticeGrid() : TExStringGrid(nullptr) {}
-    std::vector<std::pair<int, int>> Notices;
-    void ExportNotification(int AState, int ARow) override {
-        Notices.emplace_back(AState, ARow);
-        TExStringGrid::ExportNotification(AState, ARow);
-    }
-};
+using findmodel::TNoticeGrid;
 
 // Column 1 holds "a<r>" in the data rows 1..9, under one fixed row and
 // beside one fixed column; the displayed rows 3..5 (texts a3..a5) are hidden.

@@ -393,7 +393,7 @@ TEST(ExGridHeldCells, TheOwnSaveByTheCellsHeldWritesWhatTheCellByCellSaveWrites)
 
 // The search by the cells held against the search written in the test
 // (ExGridFindModel.h), over generated grids, texts and options, from the
-// first find through the next ones.
+// first find through the next ones: the same cells, after the same notices.
 TEST(ExGridHeldCells, TheSearchByTheCellsHeldFindsWhatTheCellByCellSearchFinds) {
     std::mt19937 rnd(9);
     const TFindParameters options[] = {fnMatchCase,   fnMatchFull, fnDirectionLeftRight, fnMatchStart,
@@ -401,7 +401,7 @@ TEST(ExGridHeldCells, TheSearchByTheCellsHeldFindsWhatTheCellByCellSearchFinds) 
     const char16_t* searched[] = {u"A", u"a", u"B", u"AB", u"X", u"1", u"<B>", u"Z"};
     for (int round = 0; round < 600; ++round) {
         SCOPED_TRACE(round);
-        TExStringGrid g(nullptr);
+        findmodel::TNoticeGrid g;
         RandomGrid(g, rnd);
         TFindParams p;
         for (TFindParameters o : options)
@@ -410,6 +410,7 @@ TEST(ExGridHeldCells, TheSearchByTheCellsHeldFindsWhatTheCellByCellSearchFinds) 
         findmodel::TNotices notices;
         std::vector<TPoint> each{findmodel::Find(g, {-1, -1}, s, p, notices)};
         while (each.back().X >= 0 && each.size() < 12) each.push_back(findmodel::Find(g, each.back(), s, p, notices));
+        g.Notices.clear();
         std::vector<TPoint> held{g.Tools().FindFirst(s, p)};
         while (held.back().X >= 0 && held.size() < 12) held.push_back(g.Tools().FindNext());
         ASSERT_EQ(held.size(), each.size());
@@ -417,6 +418,7 @@ TEST(ExGridHeldCells, TheSearchByTheCellsHeldFindsWhatTheCellByCellSearchFinds) 
             EXPECT_EQ(held[i].X, each[i].X) << i;
             EXPECT_EQ(held[i].Y, each[i].Y) << i;
         }
+        ASSERT_EQ(g.Notices, notices);
     }
 }
 
@@ -452,7 +454,7 @@ void RandomColumnsGrid(TExStringGrid& G, std::mt19937& Rnd) {
 // (by their list where the grid holds few, else cell by cell) against the
 // search written in the test (ExGridFindModel.h), from any start cell
 // (outside the range too) through each next find, over generated grids
-// and every option.
+// and every option: the same cells, after the same notices.
 TEST(ExGridHeldCells, TheSearchDownTheColumnsByTheHeldCellsFindsWhatTheFullWalkFinds) {
     std::mt19937 rnd(2412);
     const TFindParameters options[] = {fnMatchCase,        fnMatchFull,       fnMatchRegular,    fnMatchStart,
@@ -463,7 +465,7 @@ TEST(ExGridHeldCells, TheSearchDownTheColumnsByTheHeldCellsFindsWhatTheFullWalkF
     constexpr int searchedCount = sizeof searched / sizeof *searched;
     for (int round = 0; round < 1500; ++round) {
         SCOPED_TRACE(round);
-        TExStringGrid g(nullptr);
+        findmodel::TNoticeGrid g;
         RandomColumnsGrid(g, rnd);
         TFindParams p;
         for (TFindParameters o : options)
@@ -476,6 +478,7 @@ TEST(ExGridHeldCells, TheSearchDownTheColumnsByTheHeldCellsFindsWhatTheFullWalkF
         findmodel::TNotices notices;
         std::vector<TPoint> each{findmodel::Find(g, start, s, p, notices)};
         while (each.back().X >= 0 && each.size() < 60) each.push_back(findmodel::Find(g, each.back(), s, p, notices));
+        g.Notices.clear();
         std::vector<TPoint> held{g.Tools().Find(start, s, p)};
         while (held.back().X >= 0 && held.size() < 60) held.push_back(g.Tools().Find(held.back(), s, p));
         ASSERT_EQ(held.size(), each.size());
@@ -483,6 +486,7 @@ TEST(ExGridHeldCells, TheSearchDownTheColumnsByTheHeldCellsFindsWhatTheFullWalkF
             EXPECT_EQ(held[i].X, each[i].X) << i;
             EXPECT_EQ(held[i].Y, each[i].Y) << i;
         }
+        ASSERT_EQ(g.Notices, notices);
     }
 }
 

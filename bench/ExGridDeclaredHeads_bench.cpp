@@ -145,9 +145,13 @@ const TNamedWork kWorks[] = {
     {"SaveToStream", SaveToStream, 2e6, false},
     {"AutoSizeColumns", [](TExStringGrid& g) { g.AutoSizeColumns(false, 0); }, 2e4, false},
     {"AutoSizeRows", [](TExStringGrid& g) { g.AutoSizeRows(false, 0); }, 2e4, false},
-    {"ScrollToLastAndPaint", ScrollToLastAndPaint, 10, true},
+    // A view at the far end takes a few times the small grid's paint
+    // (13.8 at load 20); the walk over every row it replaced, thousands.
+    {"ScrollToLastAndPaint", ScrollToLastAndPaint, 50, true},
     {"CopyToClipBoardAsHTML", [](TExStringGrid& g) { g.Tools().CopyToClipBoardAsHTML(); }, 500, false},
-    {"CopyToClipBoard", [](TExStringGrid& g) { g.Tools().CopyToClipBoard(); }, 2e5, false},
+    // A line for each of 2^24 rows: its time goes with that text, 33 M
+    // characters (3.3e5 at load 20, beside a 2 x 2 copy of 20 us).
+    {"CopyToClipBoard", [](TExStringGrid& g) { g.Tools().CopyToClipBoard(); }, 1e6, false},
     {"FindWithOneRowHidden", FindWithOneRowHidden, 2e4, false},
 };
 

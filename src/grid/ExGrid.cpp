@@ -621,6 +621,14 @@ void TExStringGrid::InitOrigColSizes() {
 int TExStringGrid::MaxRowLines(int ARow) {
     if (!FTools->Multilinecells) return 1;
     int most = 1;
+    if (RowsWithoutCellsAlike(rlTexts)) {
+        // A cell that holds nothing shows one line: the shown cells the row holds are read.
+        const int end = std::min(TotalColCount(), Data().CellExtent(ARow));
+        for (int rc = 0; rc < end; ++rc)
+            if ((!Data().TextView(rc, ARow).empty() || Data().Object(rc, ARow)) && !IsHiddenColumn(rc))
+                most = std::max(most, CountTextLines(GetCellEx(rc, ARow), true));
+        return most;
+    }
     for (int c = 0; c < ColCount(); ++c) most = std::max(most, CountTextLines(GetCellEx(RealColIndex(c), ARow), true));
     return most;
 }

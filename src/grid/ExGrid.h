@@ -652,6 +652,11 @@ public:
     // sizing of rows. A grid whose cells answer by row without holding
     // anything says no.
     virtual bool RowsWithoutCellsAlike(unsigned Looks) const;
+    // The first real column from which on a cell that holds nothing looks
+    // as such a cell of any later column (no column of the grid's own
+    // gives it a type, a format or an editor, no row check box stands in
+    // it): such cells of columns from there measure alike.
+    virtual int PlainColumnsFrom() const;
     int CompareCellSortKeys(const TCellSortKey& A, const TCellSortKey& B, TSortDirection ADirection);
     // ACol, then the following columns while equal (with SortSettings.Full).
     int CompareRowsFull(int ACol, int ARow1, int ARow2);
@@ -1822,8 +1827,14 @@ private:
     // object (properties, a check box, a merged area's part) in the store.
     static bool RowWithoutCells(const TGridCells& Cells, int ARow) { return Cells.CellExtent(ARow) == 0; }
     TAlikeRows AlikeRows(int First);
+    // Column sizing (ExGridSizing.cpp): what a column's cells ask for, what
+    // the column takes of it, and which columns size alike.
+    int ColumnContentsWidth(int Index, TCanvas& Canvas, const std::vector<int>* Held);
+    int ContentsWidthTaken(int Index, int Width, bool GrowOnly);
+    std::vector<char> AlikeColumns(int First, int Last, const std::vector<int>& Held);
     // The height of the highest cell of the row as SizeRowToContents measures it.
     int ContentsRowHeight(int Index, int Padding);
+    int CellContentsHeight(TCanvas& Canvas, int ACol, int ARealCol, int ARow, int Padding);
     void SizeAlikeRows(const TAlikeRows& Alike, int Padding);
     // Wheel, panning and scroll bars (ExGridWindow.cpp). True: the message was handled.
     bool PanAndWheelMessage(TMessage& Message);

@@ -256,6 +256,20 @@ const TGridItem* TGridItems::TRowCursor::At(int ARow, long long& Below) {
     return s.First;
 }
 
+const TGridItem* TGridItems::TRowCursor::At(int ARow, long long& Below, long long& From, long long& To) {
+    const TGridItem* item = At(ARow, Below);
+    const std::vector<TSpan>& spans = FStore.Spans();
+    const size_t k = FSpan;
+    if (item) {
+        From = spans[k].From;
+        To = spans[k].To;
+    } else {
+        From = k > 0 ? spans[k - 1].To : LLONG_MIN;
+        To = k < spans.size() ? spans[k].From : LLONG_MAX;
+    }
+    return item;
+}
+
 bool TGridItems::Disjoint() const {
     Spans();
     return FDisjoint;

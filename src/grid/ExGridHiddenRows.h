@@ -206,6 +206,11 @@ public:
         // The item FirstCovering gives for real row ARow (nil for a shown
         // row); Below gets what CountedBelow gives for it.
         const TGridItem* At(int ARow, long long& Below);
+        // The same, and the real rows From .. To - 1 around ARow that the
+        // same item stands for, or that are shown rows with the same hidden
+        // rows below them: a walk from row to row that hold cells leaves
+        // them in one step.
+        const TGridItem* At(int ARow, long long& Below, long long& From, long long& To);
 
     private:
         const TGridItems& FStore;

@@ -18,13 +18,21 @@
 
 namespace {
 
+// The limits of a fuzzed query: each stops a query at a thousandth or so of
+// the program's, through the same checks, so that an endless view or a
+// table of large rows costs an input a millisecond, not tens of them.
+TDbLimits Fuzz_Limits() {
+    TDbLimits limits;
+    limits.MaxRows = 1000;
+    limits.MaxBytes = Int64(1) << 20;
+    limits.MaxMilliseconds = 20;
+    return limits;
+}
+
 // Every table and view of the file, queried as the grid queries the one a
 // user picks.
 void Query_Every_Table(const String& File) {
-    TDbLimits limits;
-    limits.MaxRows = 100000;
-    limits.MaxBytes = Int64(16) << 20;
-    limits.MaxMilliseconds = 20;
+    const TDbLimits limits = Fuzz_Limits();
     Fuzz_Guarded([&] {
         TDatabase db(File);
         const TDbResult names = db.Query(u"SELECT name FROM sqlite_master WHERE type IN ('table', 'view') LIMIT 4", limits);
@@ -80,9 +88,8 @@ void Fuzz_Database_Beside(const std::uint8_t* Data, std::size_t Size) {
 // outside bytes too.
 void Fuzz_Desktop_Database(const std::uint8_t* Data, std::size_t Size) {
     Fuzz_Initialize();
-    TDbLimits limits;
-    limits.MaxRows = 100000;
-    limits.MaxBytes = Int64(16) << 20;
+    TDbLimits limits = Fuzz_Limits();
+    limits.MaxMilliseconds = TDbLimits().MaxMilliseconds;  // the helper's answer is read, not run
     Fuzz_Guarded([&] {
         (void)ReadDesktopDatabaseAnswer(u"tables.mdb", std::string_view(reinterpret_cast<const char*>(Data), Size), limits);
     });

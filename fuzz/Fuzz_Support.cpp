@@ -6,9 +6,13 @@
 #include "shell/UProject_Files.h"
 
 #include <cstdlib>
+#include <dirent.h>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 std::uint8_t TFuzzInput::Byte() {
     if (rest_.empty()) return 0;
@@ -55,6 +59,29 @@ String Fuzz_File(const String& Name, std::string_view Bytes) {
 
 int Fuzz_Model(std::uint8_t Selector) { return Model_Table[Selector % std::size(Model_Table)].Code; }
 
+namespace {
+
+// The project files the last input left in the fuzzed project's folder:
+// read from one listing of the folder, where asking for each of the forty
+// names cost an input more than most of its reading.
+void Remove_Project_Files(const std::vector<TProject_File>& Files) {
+    static const std::set<std::string>& names = *new std::set<std::string>([&] {
+        std::set<std::string> all;
+        for (const TProject_File& f : Files) all.insert(StringToUtf8(f.File_Name));
+        return all;
+    }());
+    const std::string folder = StringToUtf8(Project_Folder(u"Fuzz"));
+    DIR* const listing = ::opendir(folder.c_str());
+    if (!listing) return;
+    std::vector<std::string> left;
+    while (const dirent* e = ::readdir(listing))
+        if (names.count(e->d_name)) left.emplace_back(e->d_name);
+    ::closedir(listing);
+    for (const std::string& name : left) ::unlink((folder + "/" + name).c_str());
+}
+
+}  // namespace
+
 void Fuzz_Open_Project(int Model, TFuzzInput& Input) {
     static const bool folders = [] {
         Set_Program_Folders(Fuzz_Folder());
@@ -64,10 +91,8 @@ void Fuzz_Open_Project(int Model, TFuzzInput& Input) {
     (void)folders;
     const auto& files = Project_Files();
     // Set_Files leaves the paths of other models as they were.
-    for (const TProject_File& f : files) {
-        f.Path->clear();
-        DeleteFile(PathJoin(Project_Folder(u"Fuzz"), f.File_Name));
-    }
+    for (const TProject_File& f : files) f.Path->clear();
+    Remove_Project_Files(files);
     Model_Code = Model;
     Open_Project_Named(u"Fuzz");
     while (!Input.Empty()) {

@@ -73,7 +73,10 @@ void Fuzz_Initialize() {
     static const bool done = [] {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
         Fuzz_Dialogs();
-        Fuzz_Folder();
+        // The private copies a database read makes go to the scratch folder,
+        // in memory: in the temporary folder on disk, the engine's rolling
+        // back of a copy forced it to the disk at every input.
+        setenv("TMPDIR", StringToUtf8(Fuzz_Folder()).c_str(), 1);
         Load_Default_Texts();
         // Pictures up to the program's limit cost a fuzz input seconds of
         // making room and drawing; below this the decoders take the same paths.

@@ -13,6 +13,12 @@
 
 void Fuzz_Tree_Stream(const std::uint8_t* Data, std::size_t Size) {
     Fuzz_Initialize();
+    // Trees share one worker thread, made by the first tree and ended by the
+    // last: a tree kept for the process holds it, as the scan window's tree
+    // does in the program, so that an input's own tree does not start and
+    // end a thread (most of an input's time).
+    static const TBaseLazyTree* const holder = new TBaseLazyTree(nullptr);
+    (void)holder;
     TFuzzInput in(Data, Size);
     const std::uint8_t how = in.Byte();
     const std::string_view rest = in.Rest();

@@ -213,6 +213,18 @@ void TCustomGrid::SetRowHeightsFrom(int From, int To, const std::function<int(in
     InvalidateGrid();
 }
 
+void TCustomGrid::SetColWidthsFrom(int From, int To, const std::function<int(int, int)>& NewWidth) {
+    if (From < 0 || To > FColCount) InvalidOp("Grid index out of range");
+    bool changed = false;
+    for (int i = From; i < To; ++i) {
+        if (FColWidths.Set(i, std::max(NewWidth(i, FColWidths.Get(i)), 0))) changed = true;
+    }
+    if (!changed) return;
+    ClampTopLeft();
+    ColWidthsChanged();
+    InvalidateGrid();
+}
+
 void TCustomGrid::SetGridLineWidth(int Value) {
     Value = std::max(Value, 0);
     if (Value == FGridLineWidth) return;

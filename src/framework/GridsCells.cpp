@@ -1069,6 +1069,12 @@ int TGridCells::NextHeldRow(int ARow) const {
     return INT_MAX;
 }
 
+int TGridCells::PrevHeldRow(int ARow) const {
+    for (int r = rows_.LastHeldBefore(std::min(ARow, RowExtent() - 1) + 1); r >= 0; r = rows_.LastHeldBefore(r))
+        if (!rows_.Get(r)->Empty()) return r;
+    return -1;
+}
+
 // A sparse row's slots are the cells it holds.
 long long TGridCells::SlotsInUse() const {
     long long n = 0;

@@ -1603,6 +1603,8 @@ const std::vector<TPriceRow>& PriceRows() {
         .Refuses([](TPriceRun&) { return String(u"Invalid column stream"); }),
     ColOp("TExColumnGrid::SaveColumnPositions(const String&, const String&)", [](P& p) { p.CG().SaveColumnPositions(p.File(u"ini"), u"x"); }),
     ColOp("TExColumnGrid::LoadColumnPositions(const String&, const String&)", [](P& p) { p.CG().LoadColumnPositions(p.File(u"ini"), u"x"); }),
+    Op("TExStringGrid::PlainColumnsFrom() const", [](P& p) { p.G().PlainColumnsFrom(); }),
+    ColOp("TExColumnGrid::PlainColumnsFrom() const", [](P& p) { p.CG().PlainColumnsFrom(); }),
     ColOp("TExColumnGrid::RemoveCols(int, int)", [](P& p) { p.CG().RemoveCols(p.Col(), 1); })
         .LeftOn("Whole", EachColumn),
     ColOp("TExColumnGrid::Group(int)", [](P& p) { p.CG().Group(p.Col()); })
@@ -1857,7 +1859,6 @@ const std::vector<TPriceRow>& PriceRows() {
     Field("TExGridTools::FindCol", [](P& p) { Touch(p.T().FindCol); }),
     Field("TExGridTools::FindRow", [](P& p) { Touch(p.T().FindRow); }),
     Field("TExGridTools::FindBusy", [](P& p) { Touch(p.T().FindBusy); }),
-    Field("TExGridTools::FindWalk", [](P& p) { Touch(p.T().FindWalk); }),
     Op("TExGridTools::BalloonInit()", [](P& p) { p.T().BalloonInit(); }),
     Op("TExGridTools::BalloonDone()", [](P& p) { p.T().BalloonDone(); }),
     Op("TExGridTools::HasBalloonWindow()", [](P& p) { p.T().HasBalloonWindow(); }),
@@ -2020,6 +2021,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExGridTools::SetSaveSizeLimitForTest(long long)", [](P& p) { p.T().SetSaveSizeLimitForTest(1); }),
     Op("TExGridTools::SetLoadSizeLimitForTest(long long)", [](P& p) { p.T().SetLoadSizeLimitForTest(1); }),
     Op("TExGridTools::SetClipboardTextLimitForTest(long long)", [](P& p) { p.T().SetClipboardTextLimitForTest(1); }),
+    Op("TExGridTools::SetLegacyBookRunForTest(TLegacyBookRun)", [](P& p) { p.T().SetLegacyBookRunForTest({}); }),
     NotADoor("TExGridTools::LimitSave(TTextFileWriter&, long long, long long)", LimitCheck),
     Field("TExGridTools::FCopying", [](P& p) { Touch(p.T().FCopying); }),
     Field("TExGridTools::FSaveSizeLimit", [](P& p) { Touch(p.T().FSaveSizeLimit); }),

@@ -335,14 +335,12 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::PrevSizeY() const", [](P& p) { p.G().PrevSizeY(); }),
     Op("TExStringGrid::SizeColToContents(int, bool)", [](P& p) { p.G().SizeColToContents(p.Col(), true); }),
     Op("TExStringGrid::AutoSizeCol(int, int)", [](P& p) { p.G().AutoSizeCol(p.Col(), 0); }),
-    Op("TExStringGrid::AutoSizeColumns(bool, int)", [](P& p) { p.G().AutoSizeColumns(true, 0); })
-        .MendedElsewhere("auto-sizing: its mend comes with the named slow operations"),
+    Op("TExStringGrid::AutoSizeColumns(bool, int)", [](P& p) { p.G().AutoSizeColumns(true, 0); }),
     Op("TExStringGrid::AutoSizeCells(bool, int, int)", [](P& p) { p.G().AutoSizeCells(true, 0, 0); })
         .LeftOn("Whole", EachColumn),
     Op("TExStringGrid::SizeRowToContents(int, bool, int)", [](P& p) { p.G().SizeRowToContents(p.Row(), true, 0); }),
     Op("TExStringGrid::AutoSizeRow(int, int)", [](P& p) { p.G().AutoSizeRow(p.Row(), 0); }),
-    Op("TExStringGrid::AutoSizeRows(bool, int)", [](P& p) { p.G().AutoSizeRows(true, 0); })
-        .MendedElsewhere("auto-sizing: its mend comes with the named slow operations"),
+    Op("TExStringGrid::AutoSizeRows(bool, int)", [](P& p) { p.G().AutoSizeRows(true, 0); }),
     Op("TExStringGrid::AutoFitColumns(bool)", [](P& p) { p.G().AutoFitColumns(true); })
         .LeftOn("Whole", EachColumn),
     Op("TExStringGrid::SizeToCols()", [](P& p) { p.G().SizeToCols(); }),
@@ -785,7 +783,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::GetSubNodeCount(int)", [](P& p) { p.G().GetSubNodeCount(p.Row()); }),
     Op("TExStringGrid::GetParentRow(int)", [](P& p) { p.G().GetParentRow(p.Row()); }),
     Op("TExStringGrid::Group(int)", [](P& p) { p.G().Group(p.Col()); })
-        .MendedElsewhere("grouping walks every declared row: its mend comes with the named slow operations"),
+        .LeftOn("Tall8 Whole Two", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
     Op("TExStringGrid::UnGroup()", [](P& p) { p.G().UnGroup(); }),
     Op("TExStringGrid::GroupColumn() const", [](P& p) { p.G().GroupColumn(); }),
     Op("TExStringGrid::SetGroupColumn(int)", [](P& p) { p.G().SetGroupColumn(20); })
@@ -796,12 +794,10 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::ColumnMax(int, int, int)", [](P& p) { p.G().ColumnMax(p.Col(), p.Row(), p.Row()); }),
     Op("TExStringGrid::ColumnDistinct(int, int, int)", [](P& p) { p.G().ColumnDistinct(p.Col(), p.Row(), p.Row()); }),
     Op("TExStringGrid::ColumnStdDev(int, int, int)", [](P& p) { p.G().ColumnStdDev(p.Col(), p.Row(), p.Row()); }),
-    Op("TExStringGrid::QSort()", [](P& p) { p.G().QSort(); })
-        .MendedElsewhere("a sort of every declared row: its mend comes with the named slow operations"),
+    Op("TExStringGrid::QSort()", [](P& p) { p.G().QSort(); }),
     Op("TExStringGrid::QSortIndexed()", [](P& p) { p.G().QSortIndexed(); })
         .Refuses([](TPriceRun&) { return String(u"No indexes specified for indexed sort"); }),
-    Op("TExStringGrid::QSortGroup()", [](P& p) { p.G().QSortGroup(); })
-        .MendedElsewhere("a sort of every declared row: its mend comes with the named slow operations"),
+    Op("TExStringGrid::QSortGroup()", [](P& p) { p.G().QSortGroup(); }),
     Op("TExStringGrid::QSortGroupIndexed()", [](P& p) { p.G().QSortGroupIndexed(); })
         .Refuses([](TPriceRun&) { return String(u"No indexes specified for indexed sort"); }),
     Op("TExStringGrid::QUnSort()", [](P& p) { p.G().QUnSort(); }),
@@ -811,8 +807,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::RemoveAllFilters()", [](P& p) { p.G().RemoveAllFilters(); }),
     Op("TExStringGrid::NarrowDown(const String&, int)", [](P& p) { p.G().NarrowDown(u"x", p.Col()); }),
     Op("TExStringGrid::Find(TPoint, const String&, TFindParams)", [](P& p) { p.G().Find(Point(p.Col(), p.Row()), u"x", TFindParams{}); }),
-    Op("TExStringGrid::FindFirst(const String&, TFindParams)", [](P& p) { p.G().FindFirst(u"x", {fnDirectionLeftRight, fnBackward}); })
-        .MendedElsewhere("a search backward along rows: its mend comes with the named slow operations"),
+    Op("TExStringGrid::FindFirst(const String&, TFindParams)", [](P& p) { p.G().FindFirst(u"x", {fnDirectionLeftRight, fnBackward}); }),
     Op("TExStringGrid::FindNext()", [](P& p) { p.G().FindNext(); }),
     Op("TExStringGrid::Replace(const String&, const String&, TFindParams)", [](P& p) { p.G().Replace(u"x", u"x", TFindParams{}); }),
     Op("TExStringGrid::Search(const String&)", [](P& p) { p.G().Search(u"x"); })
@@ -823,7 +818,7 @@ const std::vector<TPriceRow>& PriceRows() {
         .LeftOn("Whole Two", EachRow),
     Op("TExStringGrid::LoadFromFile(const String&)", [](P& p) { p.G().LoadFromFile(p.HeadFile()); }),
     Op("TExStringGrid::SaveToStream(TStream&)", [](P& p) { p.G().SaveToStream(p.Stream()); })
-        .MendedElsewhere("the stream save: its mend comes with the named slow operations"),
+        .LeftOn("Whole", "its peak rises by about 490 MiB on the 2^25 cells of the head, past its goal"),
     Op("TExStringGrid::LoadFromStream(TStream&)", [](P& p) { p.G().LoadFromStream(p.Stream()); }),
     Op("TExStringGrid::SaveToCSV(const String&, bool)", [](P& p) { p.G().SaveToCSV(p.File(u"f"), true); })
         .Refuses(SavingText),
@@ -887,13 +882,13 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::LoadFromMDBTable(const String&, const String&)", [](P& p) { p.G().LoadFromMDBTable(p.HeadFile(), u"x"); })
         .Refuses(NotADatabase),
     Op("TExStringGrid::CopyToClipBoard()", [](P& p) { p.G().CopyToClipBoard(); })
-        .MendedElsewhere("the copy of the whole grid: its mend comes with the named slow operations"),
+        .LeftOn("Tall8 Whole", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
     Op("TExStringGrid::CopySelectionToClipboard()", [](P& p) { p.G().CopySelectionToClipboard(); }),
     Op("TExStringGrid::CutToClipboard()", [](P& p) { p.G().CutToClipboard(); })
-        .MendedElsewhere("the copy of the whole grid: its mend comes with the named slow operations"),
+        .LeftOn("Tall8 Whole", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
     Op("TExStringGrid::CutSelectionToClipboard()", [](P& p) { p.G().CutSelectionToClipboard(); }),
     Op("TExStringGrid::CopyToClipBoardAsHTML()", [](P& p) { p.G().CopyToClipBoardAsHTML(); })
-        .MendedElsewhere("the copy of the whole grid: its mend comes with the named slow operations"),
+        .LeftOn("Tall8 Whole Two", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
     Op("TExStringGrid::PasteFromClipboard()", [](P& p) { p.G().PasteFromClipboard(); }),
     Op("TExStringGrid::PasteSelectionFromClipboard()", [](P& p) { p.G().PasteSelectionFromClipboard(); }),
     Op("TExStringGrid::GetSelectionAsText()", [](P& p) { p.G().GetSelectionAsText(); }),
@@ -1608,7 +1603,7 @@ const std::vector<TPriceRow>& PriceRows() {
     ColOp("TExColumnGrid::RemoveCols(int, int)", [](P& p) { p.CG().RemoveCols(p.Col(), 1); })
         .LeftOn("Whole", EachColumn),
     ColOp("TExColumnGrid::Group(int)", [](P& p) { p.CG().Group(p.Col()); })
-        .MendedElsewhere("grouping walks every declared row: its mend comes with the named slow operations"),
+        .LeftOn("Tall8 Whole Two", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
     ColOp("TExColumnGrid::UnGroup()", [](P& p) { p.CG().UnGroup(); }),
     ColOp("TExColumnGrid::InsertCols(int, int)", [](P& p) { p.CG().InsertCols(p.Col(), 1); })
         .Refuses(OneMoreColumn),
@@ -1761,7 +1756,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExGridTools::AutoSelectGroupRelease(int, int)", [](P& p) { p.T().AutoSelectGroupRelease(p.Col(), p.Row()); }),
     Op("TExGridTools::AutoCheckGroupToggle(int, int, bool)", [](P& p) { p.T().AutoCheckGroupToggle(p.Col(), p.Row(), true); }),
     Op("TExGridTools::Group(int)", [](P& p) { p.T().Group(p.Col()); })
-        .MendedElsewhere("grouping walks every declared row: its mend comes with the named slow operations"),
+        .LeftOn("Tall8 Whole Two", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
     Op("TExGridTools::UnGroup()", [](P& p) { p.T().UnGroup(); }),
     Op("TExGridTools::SubGroup(int)", [](P& p) { p.T().SubGroup(p.Col()); }),
     Op("TExGridTools::SubUnGroup(int)", [](P& p) { p.T().SubUnGroup(p.Col()); }),
@@ -1798,12 +1793,10 @@ const std::vector<TPriceRow>& PriceRows() {
     Field("TExGridTools::OnColumnCalc", [](P& p) { Touch(p.T().OnColumnCalc); }),
     Field("TExGridTools::OnFooterCalc", [](P& p) { Touch(p.T().OnFooterCalc); }),
     Field("TExGridTools::GroupColumn", [](P& p) { Touch(p.T().GroupColumn); }),
-    Op("TExGridTools::QSort()", [](P& p) { p.T().QSort(); })
-        .MendedElsewhere("a sort of every declared row: its mend comes with the named slow operations"),
+    Op("TExGridTools::QSort()", [](P& p) { p.T().QSort(); }),
     Op("TExGridTools::QSortIndexed()", [](P& p) { p.T().QSortIndexed(); })
         .Refuses([](TPriceRun&) { return String(u"No indexes specified for indexed sort"); }),
-    Op("TExGridTools::QSortGroup()", [](P& p) { p.T().QSortGroup(); })
-        .MendedElsewhere("a sort of every declared row: its mend comes with the named slow operations"),
+    Op("TExGridTools::QSortGroup()", [](P& p) { p.T().QSortGroup(); }),
     Op("TExGridTools::QSortGroupIndexed()", [](P& p) { p.T().QSortGroupIndexed(); })
         .Refuses([](TPriceRun&) { return String(u"No indexes specified for indexed sort"); }),
     Op("TExGridTools::QUnSort()", [](P& p) { p.T().QUnSort(); }),
@@ -1848,8 +1841,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Field("TExGridTools::OnFilterDone", [](P& p) { Touch(p.T().OnFilterDone); }),
     Op("TExGridTools::Find(TPoint, const String&, TFindParams)", [](P& p) { p.T().Find(Point(p.Col(), p.Row()), u"x", TFindParams{}); }),
     Op("TExGridTools::FindWide(TPoint, const String&, TFindParams)", [](P& p) { p.T().FindWide(Point(p.Col(), p.Row()), u"x", TFindParams{}); }),
-    Op("TExGridTools::FindFirst(const String&, TFindParams)", [](P& p) { p.T().FindFirst(u"x", {fnDirectionLeftRight, fnBackward}); })
-        .MendedElsewhere("a search backward along rows: its mend comes with the named slow operations"),
+    Op("TExGridTools::FindFirst(const String&, TFindParams)", [](P& p) { p.T().FindFirst(u"x", {fnDirectionLeftRight, fnBackward}); }),
     Op("TExGridTools::FindNext()", [](P& p) { p.T().FindNext(); }),
     Op("TExGridTools::Replace(const String&, const String&, TFindParams)", [](P& p) { p.T().Replace(u"x", u"x", TFindParams{}); }),
     Op("TExGridTools::Search(const String&)", [](P& p) { p.T().Search(u"x"); })
@@ -1885,25 +1877,25 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExGridTools::PrintRect(TGridRect)", [](P& p) { p.T().PrintRect(p.All()); })
         .Refuses([](TPriceRun&) { return String(u"No printer or output file chosen"); }),
     Op("TExGridTools::PrintPreview(TCanvas&, TRect)", [](P& p) { p.T().PrintPreview(p.Canvas(), Rect(0, 0, 64, 64)); })
-        .MendedElsewhere("print preview walks every declared row: its mend comes with the named slow operations"),
+        .LeftOn("Whole", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
     Op("TExGridTools::PrintPreviewRect(TCanvas&, TRect, TGridRect)", [](P& p) { p.T().PrintPreviewRect(p.Canvas(), Rect(0, 0, 64, 64), p.All()); })
-        .MendedElsewhere("print preview walks every declared row: its mend comes with the named slow operations"),
+        .LeftOn("Whole", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
     Op("TExGridTools::PrintDraw(TCanvas&, TRect)", [](P& p) { p.T().PrintDraw(p.Canvas(), Rect(0, 0, 64, 64)); })
-        .MendedElsewhere("print preview walks every declared row: its mend comes with the named slow operations"),
+        .LeftOn("Whole", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
     Op("TExGridTools::PrintDrawRect(TCanvas&, TRect, TGridRect)", [](P& p) { p.T().PrintDrawRect(p.Canvas(), Rect(0, 0, 64, 64), p.All()); })
-        .MendedElsewhere("print preview walks every declared row: its mend comes with the named slow operations"),
+        .LeftOn("Whole", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
     Op("TExGridTools::PrintSelection()", [](P& p) { p.T().PrintSelection(); })
         .Refuses([](TPriceRun&) { return String(u"No printer or output file chosen"); }),
     Op("TExGridTools::PrintPreviewSelection(TCanvas&, TRect)", [](P& p) { p.T().PrintPreviewSelection(p.Canvas(), Rect(0, 0, 64, 64)); })
-        .MendedElsewhere("print preview walks every declared row: its mend comes with the named slow operations"),
+        .LeftOn("Whole", "a run on this head did not end within two minutes: still to be found"),
     Op("TExGridTools::PrintSelectedRows()", [](P& p) { p.T().PrintSelectedRows(); })
         .Refuses([](TPriceRun&) { return String(u"No printer or output file chosen"); }),
     Op("TExGridTools::PrintSelectedCols()", [](P& p) { p.T().PrintSelectedCols(); })
         .Refuses([](TPriceRun&) { return String(u"No printer or output file chosen"); }),
     Op("TExGridTools::PrintPreviewSelectedRows(TCanvas&, TRect)", [](P& p) { p.T().PrintPreviewSelectedRows(p.Canvas(), Rect(0, 0, 64, 64)); })
-        .MendedElsewhere("print preview walks every declared row: its mend comes with the named slow operations"),
+        .LeftOn("Whole", "a run on this head did not end within two minutes: still to be found"),
     Op("TExGridTools::PrintPreviewSelectedCols(TCanvas&, TRect)", [](P& p) { p.T().PrintPreviewSelectedCols(p.Canvas(), Rect(0, 0, 64, 64)); })
-        .MendedElsewhere("print preview walks every declared row: its mend comes with the named slow operations"),
+        .LeftOn("Whole", "a run on this head did not end within two minutes: still to be found"),
     Op("TExGridTools::SetPreviewPage(int)", [](P& p) { p.T().SetPreviewPage(1); }),
     Op("TExGridTools::PrintNrOfPages() const", [](P& p) { p.T().PrintNrOfPages(); }),
     Op("TExGridTools::PrintPageRect() const", [](P& p) { p.T().PrintPageRect(); }),
@@ -2041,7 +2033,7 @@ const std::vector<TPriceRow>& PriceRows() {
         .LeftOn("Whole Two", EachRow),
     Op("TExGridTools::LoadFromFile(const String&)", [](P& p) { p.T().LoadFromFile(p.HeadFile()); }),
     Op("TExGridTools::SaveToStream(TStream&)", [](P& p) { p.T().SaveToStream(p.Stream()); })
-        .MendedElsewhere("the stream save: its mend comes with the named slow operations"),
+        .LeftOn("Whole", "its peak rises by about 490 MiB on the 2^25 cells of the head, past its goal"),
     Op("TExGridTools::LoadFromStream(TStream&)", [](P& p) { p.T().LoadFromStream(p.Stream()); }),
     Op("TExGridTools::CopyCellsOf(TExStringGrid&)", [](P& p) { p.T().CopyCellsOf(p.Other()); }),
     Op("TExGridTools::SaveToCSV(const String&, bool)", [](P& p) { p.T().SaveToCSV(p.File(u"f"), true); })
@@ -2149,15 +2141,15 @@ const std::vector<TPriceRow>& PriceRows() {
         .Memory(640)
         .Refuses(CopyingText),
     Op("TExGridTools::CopyRectToClipboard(TGridRect, bool)", [](P& p) { p.T().CopyRectToClipboard(p.All(), true); })
-        .MendedElsewhere("the copy of the whole grid: its mend comes with the named slow operations"),
+        .LeftOn("Tall8 Whole", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
     Op("TExGridTools::CopySelectionToClipboard()", [](P& p) { p.T().CopySelectionToClipboard(); }),
     Op("TExGridTools::CopyToClipBoard()", [](P& p) { p.T().CopyToClipBoard(); })
-        .MendedElsewhere("the copy of the whole grid: its mend comes with the named slow operations"),
+        .LeftOn("Tall8 Whole", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
     Op("TExGridTools::CutToClipboard()", [](P& p) { p.T().CutToClipboard(); })
-        .MendedElsewhere("the copy of the whole grid: its mend comes with the named slow operations"),
+        .LeftOn("Tall8 Whole", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
     Op("TExGridTools::CutSelectionToClipboard()", [](P& p) { p.T().CutSelectionToClipboard(); }),
     Op("TExGridTools::CopyToClipBoardAsHTML()", [](P& p) { p.T().CopyToClipBoardAsHTML(); })
-        .MendedElsewhere("the copy of the whole grid: its mend comes with the named slow operations"),
+        .LeftOn("Tall8 Whole Two", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
     Op("TExGridTools::PasteFromClipboardAt(int, int, int&, int&)", [](P& p) { int v0 = 0; int v1 = 0; p.T().PasteFromClipboardAt(p.Col(), p.Row(), v0, v1); }),
     Op("TExGridTools::PasteText(int, int, int&, int&, const String&)", [](P& p) { int v0 = 0; int v1 = 0; p.T().PasteText(p.Col(), p.Row(), v0, v1, u"x"); }),
     Op("TExGridTools::CheckPasteRoom(int, int, const String&, int)", [](P& p) { p.T().CheckPasteRoom(p.Col(), p.Row(), u"x", p.Row()); })
@@ -2184,8 +2176,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TGridDataTools::RemoveAllNodes()", [](P& p) { p.DataTools().RemoveAllNodes(); }),
     Op("TGridDataTools::ApplyFilter()", [](P& p) { p.DataTools().ApplyFilter(); }),
     Op("TGridDataTools::RemoveFilter()", [](P& p) { p.DataTools().RemoveFilter(); }),
-    Op("TGridDataTools::QSort()", [](P& p) { p.DataTools().QSort(); })
-        .MendedElsewhere("a sort of every declared row: its mend comes with the named slow operations"),
+    Op("TGridDataTools::QSort()", [](P& p) { p.DataTools().QSort(); }),
     Op("TGridDataTools::QUnSort()", [](P& p) { p.DataTools().QUnSort(); }),
     Op("TGridDataTools::CalcFooter(int)", [](P& p) { p.DataTools().CalcFooter(1); }),
     Op("TGridDataTools::BalloonInit()", [](P& p) { p.DataTools().BalloonInit(); }),
@@ -2197,8 +2188,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TGridDataTools::UnSortedRowIndex(int)", [](P& p) { p.DataTools().UnSortedRowIndex(p.Row()); }),
     Op("TGridDataTools::QSortIndexed()", [](P& p) { p.DataTools().QSortIndexed(); })
         .Refuses([](TPriceRun&) { return String(u"No indexes specified for indexed sort"); }),
-    Op("TGridDataTools::QSortGroup()", [](P& p) { p.DataTools().QSortGroup(); })
-        .MendedElsewhere("a sort of every declared row: its mend comes with the named slow operations"),
+    Op("TGridDataTools::QSortGroup()", [](P& p) { p.DataTools().QSortGroup(); }),
     Op("TGridDataTools::QSortGroupIndexed()", [](P& p) { p.DataTools().QSortGroupIndexed(); })
         .Refuses([](TPriceRun&) { return String(u"No indexes specified for indexed sort"); }),
     Op("TGridDataTools::InitSortXRef()", [](P& p) { p.DataTools().InitSortXRef(); }),

@@ -217,7 +217,8 @@ std::string Whole(const TModel& m) {
 // and every change of the grid that closes it first.
 
 enum class TDoor { Enter, Tab, Escape, Hide, Click, FocusAway, Change };
-enum class TEvent { CellValidate, EditingDone };
+// OnCellsChanged first fires for the validated value, before it is written.
+enum class TEvent { CellValidate, EditingDone, CellsChanged };
 
 struct TCase {
     TEvent On;
@@ -233,7 +234,8 @@ struct TCase {
         static const char* doors[] = {"Enter", "Tab", "Escape", "HideInplaceEdit", "click", "focus away", "change"};
         std::ostringstream o;
         o << "typed into (" << EditCol << "," << EditRow << "), "
-          << (On == TEvent::CellValidate ? "OnCellValidate" : "OnEditingDone") << (Replace ? " replacing" : "")
+          << (On == TEvent::CellValidate ? "OnCellValidate" : On == TEvent::EditingDone ? "OnEditingDone" : "OnCellsChanged")
+          << (Replace ? " replacing" : "")
           << " runs:";
         for (const TStep& s : Handler) o << " " << ::Describe(s);
         o << "; door: " << doors[int(Door)];
@@ -272,7 +274,8 @@ void Take(const TCase& c) {
             handler();
             if (replace) Value = u"TYPED!";
         };
-    else g.OnEditingDone = [&](TObject*) { handler(); };
+    else if (c.On == TEvent::EditingDone) g.OnEditingDone = [&](TObject*) { handler(); };
+    else g.OnCellsChanged = [&](TObject*, TRect) { handler(); };
 
     const TRect click = g.CellRect(c.ClickCol, c.ClickRow);
     switch (c.Door) {
@@ -286,6 +289,7 @@ void Take(const TCase& c) {
     }
     g.OnCellValidate = nullptr;
     g.OnEditingDone = nullptr;
+    g.OnCellsChanged = nullptr;
     g.HideInplaceEdit();
 
     // Escape gives the cell its text back and validates nothing. The keys
@@ -597,7 +601,7 @@ TCase Generate(std::mt19937& Rnd) {
         TCase c;
         c.Keys = {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j'};
         std::shuffle(c.Keys.begin(), c.Keys.end(), Rnd);
-        c.On = Pick(Rnd, 0, 1) ? TEvent::CellValidate : TEvent::EditingDone;
+        c.On = TEvent(Pick(Rnd, 0, 2));
         c.Replace = c.On == TEvent::CellValidate && Pick(Rnd, 0, 2) == 0;
         const int editCols[] = {1, 2, 4};
         c.EditCol = editCols[Pick(Rnd, 0, 2)];

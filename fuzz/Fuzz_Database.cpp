@@ -2,7 +2,8 @@
 // read as SQLite (a desktop database goes through its ODBC driver instead),
 // and every table and view it names is queried as the grid queries the one
 // a user picks. The query's limits are lowered, as the pictures' are, so
-// that fuzzing does not spend its time on results of a quarter gigabyte.
+// that fuzzing does not spend its time on results of a quarter gigabyte, nor
+// on queries that never end (the limit stops them as it stops a longer one).
 
 #include "Fuzz_Support.h"
 #include "Fuzz_Targets.h"
@@ -23,7 +24,7 @@ void Query_Every_Table(const String& File) {
     TDbLimits limits;
     limits.MaxRows = 100000;
     limits.MaxBytes = Int64(16) << 20;
-    limits.MaxMilliseconds = 200;
+    limits.MaxMilliseconds = 20;
     Fuzz_Guarded([&] {
         TDatabase db(File);
         const TDbResult names = db.Query(u"SELECT name FROM sqlite_master WHERE type IN ('table', 'view') LIMIT 4", limits);

@@ -54,6 +54,14 @@ void Seed(const char* target, const std::string& name, const std::string& bytes)
     std::ofstream(dir / ("seed_" + name), std::ios::binary) << bytes;
 }
 
+// A seed that takes seconds under the sanitizers, which the fuzzer takes for
+// a hang: beside the corpus, in fuzz/heavy/, which the suite replays.
+void Heavy_Seed(const char* target, const std::string& name, const std::string& bytes) {
+    const fs::path dir = (Corpus / ".." / "heavy" / target).lexically_normal();
+    fs::create_directories(dir);
+    std::ofstream(dir / ("seed_" + name), std::ios::binary) << bytes;
+}
+
 namespace {
 
 std::string B(int v) { return std::string(1, char(v)); }
@@ -173,9 +181,10 @@ void ParGen_Seeds() {
                  B(Model_Selector(m.Code)) +
                      Project_File("ParGen.xml", "<!DOCTYPE Par_Gen [<!ENTITY ip \"5\">]>" + noted));
         }
-        // The form itself for the first models (a selector past the models' full rounds).
+        // The form itself for the first models (a selector past the models' full rounds):
+        // making its window takes seconds under the sanitizers on a busy machine.
         if (Model_Selector(m.Code) < 2)
-            Seed("pargen", "form_model_" + std::to_string(m.Code),
+            Heavy_Seed("pargen", "form_model_" + std::to_string(m.Code),
                  B(int(256 / std::size(Model_Table) * std::size(Model_Table)) + Model_Selector(m.Code)) + input.substr(1));
     }
 }

@@ -37,14 +37,20 @@ const TFuzzTarget Targets[] = {
     {"desc_files", Fuzz_DescFiles},
     {"colgrid_stream", Fuzz_ColGrid_Stream, 256 * 1024},
     {"sort_settings", Fuzz_Sort_Settings},
-    {"grid_cell_ops", Fuzz_Grid_Cell_Ops, 256 * 1024},
+    // Values of a few hundred characters reach the same paths as the long
+    // ones of fuzz/heavy/grid_cell_ops/, which the suite replays, at hundreds
+    // of inputs a second.
+    {"grid_cell_ops", Fuzz_Grid_Cell_Ops, 4 * 1024},
     {"grid_round_trip", Fuzz_Grid_Round_Trip, 64 * 1024},
     {"database", Fuzz_Database},
     {"database_beside", Fuzz_Database_Beside},
     {"desktop_database", Fuzz_Desktop_Database},
     {"mbus_conf_append", Fuzz_MBus_Conf_Append},
-    // A few hundred operations at most: each one compares the two grids whole.
-    {"grid_twins", Fuzz_Grid_Twins, 1024},
+    // About as many operations as the suite's seeded runs: each one compares
+    // the two grids whole, and runs of a hundred and more took a second each
+    // under the sanitizers. The corpus's longer runs are replayed whole by the
+    // suite; the fuzzer reads their start.
+    {"grid_twins", Fuzz_Grid_Twins, 48},
     {"number_text", Fuzz_Number_Text},
 };
 

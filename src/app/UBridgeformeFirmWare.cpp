@@ -509,6 +509,9 @@ void TFBridgeformeFirmWare::Update_Device() {
 }
 
 void TFBridgeformeFirmWare::PROFINET_XML() {
+    // A project the description cannot be written of is said before the
+    // user composes a name for it.
+    if (!GSDML_Project_Describable()) return;
     if (Program_Window(FProfinetFileName)->ShowModal() == mrOk)
         Create_GSDML_File(FProfinetFileName->Name_File_XML);
 }

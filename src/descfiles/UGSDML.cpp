@@ -178,22 +178,19 @@ void Read_GSDML_Sizes_MBus() {
     // converter's process image holds.
     constexpr int MBus_Max_Data_Size = 1439;
     if (par) GSDML_Input_Len = Length_As_Image(*par, u"PROFINET_NB_OUT", MBus_Max_Data_Size);
+    // A network the converter refuses is no device to describe, whatever
+    // the count: the image builder refuses it with counting on or off.
+    const TParGen_Stored_Text stored = [&](const char16_t* e) { return par ? par->Raw(e) : std::nullopt; };
+    TMBus_File_Verdict network;
+    try {
+        network = MBus_File_Verdict(Path_M_Bus, MBus_Stored_Rules(Model_Code, stored));
+    } catch (const Exception& e) {
+        throw EDescFileError(e.Message());
+    }
+    if (!network.Refusal.empty()) throw EDescFileError(network.Refusal);
     // With automatic counting on the image's data area is the network's, a
     // stored count gone stale or not (a copied network, a hand edit).
-    if (par && ParGen_Choice(Model_Code, u"PROFINET_AUTO_CALC_BYTE", par->Raw(u"PROFINET_AUTO_CALC_BYTE")) == 1) {
-        TMBus_Layout_Rules rules;
-        rules.Model = Model_Code;
-        rules.Working_Mode = MBus_Working_Mode(true, ParGen_Choice(Model_Code, u"Working_mode", par->Raw(u"Working_mode")));
-        TMBus_File_Verdict count;
-        try {
-            count = MBus_File_Verdict(Path_M_Bus, rules);
-        } catch (const Exception& e) {
-            throw EDescFileError(e.Message());
-        }
-        // A length the converter never gets is no description of it.
-        if (!count.Refusal.empty()) throw EDescFileError(count.Refusal);
-        GSDML_Input_Len = count.Bytes;
-    }
+    if (MBus_Counting(Model_Code, stored)) GSDML_Input_Len = network.Bytes;
     if (GSDML_Input_Len == 0) GSDML_Input_Len = 1;
     Read_Station_Name(par, u"devicefl");
 }
@@ -245,50 +242,75 @@ namespace {
 struct TGSDML_Dispatch {
     int Model;
     void (*Writer)(const String& Path);
+    void (*Reader)();  // the size reader the writer runs
 };
 
-// Model code -> template writer (each writer runs its own size reader).
+// Model code -> template writer and the size reader it runs.
 const TGSDML_Dispatch GSDML_Dispatch[] = {
-    {0, Write_GSDML_CAN},
-    {27, Write_GSDML_CAN},
-    {1, Write_GSDML_DeviceNet_Master},
-    {2, Write_GSDML_DeviceNet_Slave},
-    {3, Write_GSDML_PROFIBUS_Slave},
-    {4, Write_GSDML_Modbus_Master},
-    {25, Write_GSDML_Modbus_Master},
-    {5, Write_GSDML_Modbus_Slave},
-    {26, Write_GSDML_Modbus_Slave},
-    {6, Write_GSDML_J1939_6},
-    {7, Write_GSDML_NMEA2000_7},
-    {8, Write_GSDML_CANopen_8},
-    {9, Write_GSDML_Serial},
-    {10, Write_GSDML_MBus},
-    {11, Write_GSDML_Modbus_TCP_Master},
-    {12, Write_GSDML_Modbus_TCP_Slave},
-    {13, Write_GSDML_EtherNetIP},
-    {14, Write_GSDML_J1939_14},
-    {20, Write_GSDML_SNMP_Agent},
-    {22, Write_GSDML_DMX},
-    {29, Write_GSDML_DMX},
-    {24, Write_GSDML_CANopen_24},
-    {28, Write_GSDML_NMEA2000_28},
-    {31, Write_GSDML_Ethernet},
+    {0, Write_GSDML_CAN, Read_GSDML_Sizes_CAN},
+    {27, Write_GSDML_CAN, Read_GSDML_Sizes_CAN},
+    {1, Write_GSDML_DeviceNet_Master, Read_GSDML_Sizes_DeviceNet_Master},
+    {2, Write_GSDML_DeviceNet_Slave, Read_GSDML_Sizes_DeviceNet_Slave},
+    {3, Write_GSDML_PROFIBUS_Slave, Read_GSDML_Sizes_PROFIBUS_Slave},
+    {4, Write_GSDML_Modbus_Master, Read_GSDML_Sizes_Modbus_Master},
+    {25, Write_GSDML_Modbus_Master, Read_GSDML_Sizes_Modbus_Master},
+    {5, Write_GSDML_Modbus_Slave, Read_GSDML_Sizes_Modbus_Slave},
+    {26, Write_GSDML_Modbus_Slave, Read_GSDML_Sizes_Modbus_Slave},
+    {6, Write_GSDML_J1939_6, Read_GSDML_Sizes_J1939},
+    {7, Write_GSDML_NMEA2000_7, Read_GSDML_Sizes_NMEA2000},
+    {8, Write_GSDML_CANopen_8, Read_GSDML_Sizes_CANopen},
+    {9, Write_GSDML_Serial, Read_GSDML_Sizes_Serial},
+    {10, Write_GSDML_MBus, Read_GSDML_Sizes_MBus},
+    {11, Write_GSDML_Modbus_TCP_Master, Read_GSDML_Sizes_Modbus_TCP_Master},
+    {12, Write_GSDML_Modbus_TCP_Slave, Read_GSDML_Sizes_Modbus_TCP_Slave},
+    {13, Write_GSDML_EtherNetIP, Read_GSDML_Sizes_EtherNetIP},
+    {14, Write_GSDML_J1939_14, Read_GSDML_Sizes_J1939},
+    {20, Write_GSDML_SNMP_Agent, Read_GSDML_Sizes_SNMP_Agent},
+    {22, Write_GSDML_DMX, Read_GSDML_Sizes_DMX},
+    {29, Write_GSDML_DMX, Read_GSDML_Sizes_DMX},
+    {24, Write_GSDML_CANopen_24, Read_GSDML_Sizes_CANopen},
+    {28, Write_GSDML_NMEA2000_28, Read_GSDML_Sizes_NMEA2000},
+    {31, Write_GSDML_Ethernet, Read_GSDML_Sizes_Ethernet},
 };
+
+const TGSDML_Dispatch* Dispatch_Of(int model) {
+    for (const TGSDML_Dispatch& d : GSDML_Dispatch)
+        if (d.Model == model) return &d;
+    return nullptr;
+}
 
 }  // namespace
 
 bool Write_GSDML_For_Model(const String& Path) {
-    for (const TGSDML_Dispatch& d : GSDML_Dispatch) {
-        if (d.Model == Model_Code) {
-            d.Writer(Path);
-            return true;
-        }
+    const TGSDML_Dispatch* d = Dispatch_Of(Model_Code);
+    if (!d) return false;
+    d->Writer(Path);
+    return true;
+}
+
+void Check_GSDML_Project() {
+    const TGSDML_Dispatch* d = Dispatch_Of(Model_Code);
+    if (!d) return;
+    d->Reader();
+    Check_GSDML_Values();
+    Build_GSDML_Lines();
+}
+
+bool GSDML_Project_Describable() {
+    try {
+        Check_GSDML_Project();
+    } catch (const Exception& e) {
+        Show_Desc_Error(e);
+        return false;
     }
-    return false;
+    return true;
 }
 
 void Create_GSDML_File(const String& FileName) {
     try {
+        // Refused before the user picks a folder: nothing he chooses there
+        // could make the project one the description may be written of.
+        Check_GSDML_Project();
         std::unique_ptr<TSaveDialog> save(new TSaveDialog(nullptr));
         save->InitialDir = Project_Dir;
         // One filter entry whose pattern is the composed name itself.

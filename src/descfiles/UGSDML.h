@@ -23,6 +23,17 @@ extern String GSDML_Output_Field;
 // writes nothing; a failure is shown in an error box and writes nothing.
 void Create_GSDML_File(const String& FileName);
 
+// The project as Model_Code's description would take it, read and checked
+// as the writer does, without asking or writing anything: what the writer
+// would refuse (a network or length the converter refuses, a frame table
+// it cannot read) raises as the writer raises. Nothing for a model without
+// a template.
+void Check_GSDML_Project();
+// Check_GSDML_Project with its refusal shown in an error box: false when
+// the project cannot be described, so that the user is not asked for a
+// name first.
+bool GSDML_Project_Describable();
+
 // The file the generator writes: the folder of the file picked in the save
 // dialog, and the composed name.
 String GSDML_Target_Path(const String& picked, const String& FileName);

@@ -516,11 +516,15 @@ void Check_Lengths(const TGSDML_Model& m) {
             throw EDescFileError(Lang_Message(1104, {*field, IntToStr(length), u"0", IntToStr(most)}));
 }
 
+void Check_Values(const TGSDML_Model& m) {
+    Check_Lengths(m);
+    Check_Station_Latin1(m);
+}
+
 void Write_Template(const String& Path, void (*size_reader)(), int first, int second = -1) {
     const TGSDML_Model& m = Writer_Model(first, second);
     size_reader();
-    Check_Lengths(m);
-    Check_Station_Latin1(m);
+    Check_Values(m);
     Save_Desc_Lines(Path, Build_Lines(m), Encoding_Of(m));
 }
 
@@ -553,6 +557,10 @@ String GSDML_Escape(const String& text) {
 }
 
 bool GSDML_Has_Template(int model) { return Find_Model(model) != nullptr; }
+
+void Check_GSDML_Values() {
+    if (const TGSDML_Model* m = Find_Model(Model_Code)) Check_Values(*m);
+}
 
 std::vector<String> Build_GSDML_Lines() {
     const TGSDML_Model* m = Find_Model(Model_Code);

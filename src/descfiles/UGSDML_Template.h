@@ -33,6 +33,11 @@ void Write_GSDML_Ethernet(const String& Path);
 
 // True for the model codes that have a template.
 bool GSDML_Has_Template(int model);
+// The writer's checks of the present lengths and station name for
+// Model_Code's template (no size reader runs): a length the bus cannot
+// carry, or a station name the file's encoding cannot hold, raises
+// EDescFileError.
+void Check_GSDML_Values();
 // The document's lines for Model_Code from the present lengths and station
 // name (no size reader runs), and the encoding its file is saved in. A
 // station name with a character that XML cannot carry raises EDescFileError.

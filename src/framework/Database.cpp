@@ -17,8 +17,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
-#include <QDir>
-#include <QFile>
 
 #include <sqlite3.h>
 
@@ -28,6 +26,7 @@
 #include <climits>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -659,7 +658,32 @@ String CopyWithJournal(int File, const String& FileName, const String& Folder) {
 // the program's shares.
 constexpr std::string_view kCopyFolderPrefix = "configurator-dbcopy-";
 
-std::string TemporaryFolder() { return QFile::encodeName(QDir::tempPath()).toStdString(); }
+// The temporary folder a copy is made in: the one TMPDIR names where it
+// names a folder, else the system's own. A name that leads nowhere (a folder
+// since removed) must not become an empty one, which would put the copy at
+// the root of the file system, where no clean-up looks.
+struct TTemporaryFolder {
+    std::string Path;
+    bool NamedByTmpdir = false;
+    // Where a copy could not be made, for the refusal.
+    String Named() const {
+        return u"in \"" + Utf8ToString(Path) + (NamedByTmpdir ? u"\" (TMPDIR)" : u"\"");
+    }
+};
+
+TTemporaryFolder SystemsTemporaryFolder() { return {P_tmpdir, false}; }
+
+TTemporaryFolder TemporaryFolder() {
+    const char* const named = std::getenv("TMPDIR");
+    if (!named || !*named) return SystemsTemporaryFolder();
+    char* const real = ::realpath(named, nullptr);
+    if (!real) return SystemsTemporaryFolder();
+    std::string path = real;
+    std::free(real);
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return SystemsTemporaryFolder();
+    return {std::move(path), true};
+}
 
 // Removes what the folder that Dir reads holds (a copy holds files only:
 // the database, its journal, its log and the engine's shared memory).
@@ -685,12 +709,11 @@ bool StillAt(int Parent, const char* Name, int Dir) {
            held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
-// Removes the copies in the temporary folder whose reader is gone: those of
+// Removes the copies in the folder Temporary whose reader is gone: those of
 // this user whose lock can be taken. Another reader may take the same look
 // at the same time; whoever takes a lock first removes that folder.
-void RemoveCopiesOfReadersGone() {
-    const std::string temporary = TemporaryFolder();
-    DIR* const d = ::opendir(temporary.c_str());
+void RemoveCopiesOfReadersGoneIn(const std::string& Temporary) {
+    DIR* const d = ::opendir(Temporary.c_str());
     if (!d) return;
     const int parent = ::dirfd(d);
     while (const dirent* e = ::readdir(d)) {
@@ -708,6 +731,14 @@ void RemoveCopiesOfReadersGone() {
     ::closedir(d);
 }
 
+// In the temporary folder, and in the system's own, where a reader finds its
+// copies while TMPDIR names no folder.
+void RemoveCopiesOfReadersGone() {
+    const std::string temporary = TemporaryFolder().Path, systems = SystemsTemporaryFolder().Path;
+    RemoveCopiesOfReadersGoneIn(temporary);
+    if (systems != temporary) RemoveCopiesOfReadersGoneIn(systems);
+}
+
 // The folder of one private copy, held (locked) from its making until it is
 // removed with the connection.
 class TCopyFolder {
@@ -721,12 +752,14 @@ public:
         ::rmdir(path_.c_str());
         ::close(dir_);
     }
-    // Makes the folder and takes its lock; empty when done, else why not.
+    // Makes the folder and takes its lock; empty when done, else where and
+    // why not.
     String Make() {
-        const std::string temporary = TemporaryFolder();
+        const TTemporaryFolder temporary = TemporaryFolder();
         for (;;) {
-            std::string name = temporary + "/" + std::string(kCopyFolderPrefix) + "XXXXXX";
-            if (!::mkdtemp(name.data())) return Utf8ToString(std::strerror(errno));  // only its user may enter it
+            std::string name = temporary.Path + "/" + std::string(kCopyFolderPrefix) + "XXXXXX";
+            // Only its user may enter it.
+            if (!::mkdtemp(name.data())) return temporary.Named() + u": " + Utf8ToString(std::strerror(errno));
             const int dir = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             // Before it is open another read may already have taken the
             // empty folder for a leftover and removed it: another is made.
@@ -734,7 +767,7 @@ public:
             if (dir < 0) {
                 const int error = errno;
                 ::rmdir(name.c_str());
-                return Utf8ToString(std::strerror(error));
+                return temporary.Named() + u": " + Utf8ToString(std::strerror(error));
             }
             // Until the lock is taken another read may take the folder for a
             // leftover: it holds the lock while it removes the folder, so
@@ -743,7 +776,7 @@ public:
                 const int error = errno;
                 ::close(dir);
                 ::rmdir(name.c_str());
-                return Utf8ToString(std::strerror(error));
+                return temporary.Named() + u": " + Utf8ToString(std::strerror(error));
             }
             if (StillAt(AT_FDCWD, name.c_str(), dir)) {
                 dir_ = dir;
@@ -822,7 +855,7 @@ struct TDatabase::Impl {
         copyFolder = std::make_unique<TCopyFolder>();
         if (!locked) reason = u"database is locked";
         else if (const String failure = copyFolder->Make(); !failure.empty())
-            reason = u"its rollback journal is rolled back in a copy, for which no temporary folder could be made: " +
+            reason = u"its rollback journal is rolled back in a copy, for which no temporary folder could be made " +
                      failure;
         else if (const String failure = CopyWithJournal(fd, engineFile, copyFolder->Path()); !failure.empty())
             reason = u"its rollback journal is rolled back in a copy, which could not be made in \"" +

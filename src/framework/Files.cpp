@@ -132,6 +132,23 @@ bool PathEntryExists(const String& name) {
     return !name.empty() && ::lstat(Native(name).c_str(), &st) == 0;
 }
 
+TPathStanding PathStanding(const String& name) {
+    using S = TPathStanding;
+    if (name.empty()) return S::Nothing;
+    const std::string native = Native(name);
+    struct stat st {};
+    if (::lstat(native.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR ? S::Nothing : S::Other;
+    if (!S_ISLNK(st.st_mode)) return S_ISDIR(st.st_mode) ? S::Folder : S_ISREG(st.st_mode) ? S::File : S::Other;
+    if (::stat(native.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR ? S::Link_To_Nothing : S::Link_To_Other;
+    return S_ISDIR(st.st_mode) ? S::Link_To_Folder : S_ISREG(st.st_mode) ? S::Link_To_File : S::Link_To_Other;
+}
+
+String LinkTarget(const String& name) {
+    char target[PATH_MAX];
+    const ssize_t n = name.empty() ? -1 : ::readlink(Native(name).c_str(), target, sizeof target);
+    return n > 0 ? Utf8ToString(std::string(target, static_cast<std::size_t>(n))) : String();
+}
+
 namespace {
 
 // FNV-1a over 64 bits: a change of the bytes, not an attacker, is to be seen.

@@ -35,6 +35,21 @@ bool DirectoryExists(const String& dir);
 // to nothing). A reader that takes a missing file as "no data" uses it, so
 // that what stands there but cannot be read is reported, not passed over.
 bool PathEntryExists(const String& name);
+// What stands at a name, a symbolic link told apart by what it leads to.
+enum class TPathStanding {
+    Nothing,          // no entry at the name (or a folder on the way is missing)
+    Folder,
+    File,             // a regular file
+    Other,            // a pipe, a socket, a device, or what cannot be looked at
+    Link_To_Folder,
+    Link_To_File,
+    Link_To_Nothing,  // a link whose target does not exist
+    Link_To_Other,    // a link to a pipe or the like, to itself, or one that cannot be followed
+};
+TPathStanding PathStanding(const String& name);
+// The text a symbolic link holds (where it points, as written); empty for
+// anything else.
+String LinkTarget(const String& name);
 // What stood at a file's name when an editor read it, so that its save can
 // tell whether the file was changed meanwhile (another configurator on the
 // same project, a hand edit). A regular file (also behind a link) is known

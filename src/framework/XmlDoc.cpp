@@ -448,6 +448,12 @@ void TXmlNode::SetAttribute(std::u16string_view name, std::u16string_view value)
     a.set_value(Utf8(value).c_str());
 }
 
+void TXmlNode::RemoveAttribute(std::u16string_view name) {
+    pugi::xml_node n = Wrap(node_);
+    if (n.type() != pugi::node_element) return;
+    n.remove_attribute(Utf8(name).c_str());
+}
+
 void TXmlNode::RemoveChild(TXmlNode child) {
     pugi::xml_node n = Wrap(node_);
     const pugi::xml_node c = Wrap(child.node_);

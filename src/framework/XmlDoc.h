@@ -68,6 +68,7 @@ public:
     TXmlNode AddChild(std::u16string_view name, std::u16string_view text);
     void SetText(std::u16string_view text);  // replaces every text part
     void SetAttribute(std::u16string_view name, std::u16string_view value);
+    void RemoveAttribute(std::u16string_view name);  // nothing when it has none of that name
     void RemoveChild(TXmlNode child);
     // A comment as the element's last child.
     void AddComment(std::u16string_view text);

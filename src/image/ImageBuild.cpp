@@ -181,6 +181,20 @@ TForm_Verdict What_The_Form_Refuses(const TImageSources& sources) {
     return {Lang_Message(1114, {ParGen_Refusal_Words(ExtractFileName(sources.Path_ParGen), *refusal)})};
 }
 
+// Why the images cannot go to the project's "bin": what stands there in its
+// place, so that the user knows what to move away, or that nothing does.
+String No_Bin_Folder(const String& bin) {
+    constexpr int Missing_Text = 1163, File_Text = 1582, Link_To_File_Text = 1583, Link_To_Nothing_Text = 1584,
+                  Other_Text = 1585;
+    switch (PathStanding(bin)) {
+        case TPathStanding::File: return Lang_Message(File_Text, {bin});
+        case TPathStanding::Link_To_File: return Lang_Message(Link_To_File_Text, {bin, LinkTarget(bin)});
+        case TPathStanding::Link_To_Nothing: return Lang_Message(Link_To_Nothing_Text, {bin, LinkTarget(bin)});
+        case TPathStanding::Nothing: return Lang_Message(Missing_Text, {bin});
+        default: return Lang_Message(Other_Text, {bin});
+    }
+}
+
 }  // namespace
 
 const TImageFamily* Find_Image_Family(int modelCode) {
@@ -214,7 +228,7 @@ void Write_Device_Image(const TDeviceImage& image, const String& projectDir) {
     // here. Something else standing at its name is not replaced.
     if (!projectDir.empty() && DirectoryExists(projectDir) && !PathEntryExists(bin)) CreateDir(bin);
     if (projectDir.empty() || !DirectoryExists(bin))
-        throw EImageError(Lang_Message(1163, {bin}));
+        throw EImageError(No_Bin_Folder(bin));
 
     std::vector<TPendingFile> files;
     for (const TBankFile& file : family->Files) {

@@ -123,22 +123,22 @@ private:
     TNodo Read_Node(TXmlNode e) {
         TNodo n;
         n.File_Index = node_;
-        n.ID_Type = Byte_Of(e, u"Node_ID_Type", 0);
-        // The address as every door reads it; one beyond the page's range is refused before.
-        std::optional<Int64> id = MBus_Stored_Whole(e, u"ID");
-        if (!id) id = MBus_Stored_Number(e, n.ID_Type != 0 ? u"ID_Secondary" : u"ID_Primary", 1);
-        n.ID = static_cast<Cardinal>(*id);
-        n.SND_NKE = Byte_Of(e, u"Send_SND_NKE", 0);
-        n.Reset_App = Byte_Of(e, u"Reset_App", 0);
-        n.Node_State = Byte_Of(e, u"Node_State", 0);
-        n.Ident_Num = Byte_Of(e, u"Ident_Num", 0);
-        n.BCDtoINT_IN = Byte_Of(e, u"BCDtoINT_IN", 0);
-        n.Swap_IN = Byte_Of(e, u"Swap_IN", 0);
-        n.Var_Type = Byte_Of(e, u"Var_List_Type", 0);
-        // The file holds the index of the "Cut after" choice; without one the converter reads every frame.
-        std::optional<int> cut = Whole_Number(e.Attribute(u"Cut_After"));
-        // The count's low byte, as the editor keeps the index's: 2147483647 gives 0, never an overflow.
-        n.Cut_After = static_cast<Byte>(cut ? static_cast<Int64>(*cut) + 1 : 250);
+        // Every number as every door reads it (MBus_Stored); one the converter
+        // could not take as stored is refused before the image is built.
+        n.ID_Type = Byte_Of(e, u"Node_ID_Type");
+        // The address in use: the one "ID" names, else that of the meter's kind.
+        n.ID = static_cast<Cardinal>(
+            MBus_Stored(e, e.Attribute(u"ID") ? u"ID" : n.ID_Type != 0 ? u"ID_Secondary" : u"ID_Primary").Value);
+        n.SND_NKE = Byte_Of(e, u"Send_SND_NKE");
+        n.Reset_App = Byte_Of(e, u"Reset_App");
+        n.Node_State = Byte_Of(e, u"Node_State");
+        n.Ident_Num = Byte_Of(e, u"Ident_Num");
+        n.BCDtoINT_IN = Byte_Of(e, u"BCDtoINT_IN");
+        n.Swap_IN = Byte_Of(e, u"Swap_IN");
+        n.Var_Type = Byte_Of(e, u"Var_List_Type");
+        // The file holds the index of the "Cut after" choice (the low byte of
+        // any number, 249 without one); the converter the count, one more, in its byte.
+        n.Cut_After = static_cast<Byte>(Byte_Of(e, u"Cut_After") + 1);
         n.NS_Trap = Trap_Settings(e, u"NS_");
         n.IN_Trap = Trap_Settings(e, u"IN_");
         for (TXmlNode v : e.Children()) {
@@ -159,17 +159,16 @@ private:
         v.Dimension = Required(e, u"Dim");
         // What places the value, read as the form reads it for its count.
         v.Shape = MBus_Value_Shape_Of(e, [this](const TXmlNode& x, const char16_t* a) { return Required(x, a); });
-        v.Unita = Byte_Of(e, u"Unit", 0);
+        v.Unita = Byte_Of(e, u"Unit");
         v.Scale = MBus_Value_Scaled(v.Shape, Rules());
         // The converter keeps their low 32 bits.
-        v.Storage_Num = static_cast<Cardinal>(MBus_Stored_Number(e, u"StoNumber", 0));
-        v.Tarif = static_cast<Cardinal>(MBus_Stored_Number(e, u"Tariff", 0));
-        v.VIFE = Byte_Of(e, u"VIFE", 0);
-        v.Post_Ope = Byte_Of(e, u"Post_Operation", 0);
+        v.Storage_Num = static_cast<Cardinal>(MBus_Stored(e, u"StoNumber").Value);
+        v.Tarif = static_cast<Cardinal>(MBus_Stored(e, u"Tariff").Value);
+        v.VIFE = Byte_Of(e, u"VIFE");
+        v.Post_Ope = Byte_Of(e, u"Post_Operation");
         v.Length = static_cast<Byte>(v.Shape.Length);
-        // Read as every door reads it; a meter read by position holds 1..100
-        // here (a value beyond is refused before), the converter keeps the byte.
-        v.Position = static_cast<Byte>(MBus_Stored_Number(e, u"Position", 1));
+        // 1..100 on a meter read by position, a byte on one read by type (others are refused before).
+        v.Position = Byte_Of(e, u"Position");
         if (v.Type_Of_Data == Type_VIF_ASCII) {
             v.VIF_ASCII = e.AttributeOr(u"VIF_ASCII", String());
             if (v.VIF_ASCII.size() > Max_VIF_Text)
@@ -190,7 +189,7 @@ private:
     static TTrap_Settings Trap_Settings(TXmlNode e, const String& prefix) {
         TTrap_Settings t;
         t.On_Timer = Is_One(e, (prefix + u"OnTimer").c_str());
-        t.Timer = static_cast<Cardinal>(Number(e, (prefix + u"Timer").c_str(), 0));
+        t.Timer = static_cast<Cardinal>(MBus_Stored(e, (prefix + u"Timer").c_str()).Value);
         t.Community_Name = e.Attribute(prefix + u"Community_Name");
         t.Description = e.Attribute(prefix + u"Desc");
         t.IP_Address = e.AttributeOr(prefix + u"IP_Add", String());
@@ -198,11 +197,8 @@ private:
     }
 
     static bool Is_One(TXmlNode e, const char16_t* attribute) { return e.Attribute(attribute) == u"1"; }
-    static int Number(TXmlNode e, const char16_t* attribute, int defaultValue) {
-        return Whole_Number(e.Attribute(attribute)).value_or(defaultValue);
-    }
-    static Byte Byte_Of(TXmlNode e, const char16_t* attribute, int defaultValue) {
-        return static_cast<Byte>(Number(e, attribute, defaultValue));
+    static Byte Byte_Of(TXmlNode e, const char16_t* attribute) {
+        return static_cast<Byte>(MBus_Stored(e, attribute).Value);
     }
 
     TMBus_Layout_Rules Rules() const { return MBus_Rules(p_); }
@@ -299,7 +295,7 @@ std::vector<Byte> Parameter_Stream(const TMBus_Project& p, const TParGenImage& p
 // holds it (ParGen_Value_By_Rule: its low 16 bits, 0 as 1, at most 1439), a
 // count that is no number giving the largest.
 bool Counting(int model, const TParGenImage& pg) {
-    return model != 21 && ParGen_Choice(model, u"PROFINET_AUTO_CALC_BYTE", pg.Raw(u"PROFINET_AUTO_CALC_BYTE")) == 1;
+    return MBus_Counting(model, [&](const char16_t* e) { return pg.Raw(e); });
 }
 
 int Data_Size(const TMBus_Project& p, const TParGenImage& pg) {
@@ -374,8 +370,9 @@ TMBus_Project Read_MBus_Project(int model, const TParGenImage* pg, const String&
     TMBus_Project p;
     p.Model = model;
     if (pg) {
-        p.Map_Type = SNMP_Map_Type_Code(pg->Raw(u"SNMP_MAP").value_or(String()));
-        p.Working_Mode = MBus_Working_Mode(Counting(model, *pg), ParGen_Choice(model, u"Working_mode", pg->Raw(u"Working_mode")));
+        const TMBus_Layout_Rules rules = MBus_Stored_Rules(model, [&](const char16_t* e) { return pg->Raw(e); });
+        p.Map_Type = rules.Map_Type;
+        p.Working_Mode = rules.Working_Mode;
         // Refused before the network is read: without them the converter cannot poll.
         for (const char16_t* key : {u"Meter_Baud", u"Meter_Par", u"Meter_Req_Delay"}) Meter_Key(model, *pg, key);
     }

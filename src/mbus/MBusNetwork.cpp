@@ -159,70 +159,95 @@ const std::vector<String> Post_Operation_Texts = {u"None",       u" : 10",      
                                                   u" * 100",     u" * 1000",    u" * 10000",   u" * 100000",
                                                   u" * 1000000"};
 
+void TMBus_Stored_Texts::Keep(std::u16string_view attribute, const String& text, Int64 value, bool taken) {
+    entries_[String(attribute)] = TEntry{text, value, taken};
+}
+
+String TMBus_Stored_Texts::Text(std::u16string_view attribute, Int64 value) const {
+    const auto it = entries_.find(attribute);
+    return it != entries_.end() && it->second.Value == value ? it->second.Text : IntToStr(value);
+}
+
+void TMBus_Stored_Texts::Applied(std::u16string_view attribute, Int64 value) {
+    const auto it = entries_.find(attribute);
+    if (it != entries_.end() && (it->second.Value != value || !it->second.Taken)) entries_.erase(it);
+}
+
+void TMBus_Stored_Texts::Drop(std::u16string_view attribute) {
+    const auto it = entries_.find(attribute);
+    if (it != entries_.end()) entries_.erase(it);
+}
+
+TMBus_Stored_Texts TMBus_Stored_Texts::Only(std::initializer_list<std::u16string_view> attributes) const {
+    TMBus_Stored_Texts only;
+    for (const std::u16string_view a : attributes)
+        if (const auto it = entries_.find(a); it != entries_.end()) only.entries_.insert(*it);
+    return only;
+}
+
 namespace {
 
 constexpr int SNMP_Model = 21;
-constexpr int Last_Cut_After = 249;
 
 // ---------------------------------------------------------------------------
 // Reading: every attribute as the image builder and the general-parameters
-// form read it (MBus_Layout), so that what the editor shows and writes back
-// is what the converter gets: numbers by the number rule, a meter in use
-// when "Enable_Node" is missing or the number 1.
+// form read it (MBus_Layout, MBus_Stored), so that what the editor shows is
+// what the converter gets: numbers by the one number rule, a meter in use
+// when "Enable_Node" is missing or the number 1. Each text read is kept,
+// for OK to write back as the file held it.
 
-bool Whole(const TXmlNode& e, std::u16string_view name, int& value) {
-    const std::optional<int> v = MBus_Whole(e, String(name).c_str());
-    if (v) value = *v;
-    return v.has_value();
+// A number; a text the converter cannot take gives the reader's default and
+// stays for the show to name and OK to refuse.
+Int64 Number(const TXmlNode& e, std::u16string_view name, TMBus_Stored_Texts& kept) {
+    const TMBus_Stored s = MBus_Stored(e, String(name).c_str());
+    if (s.Text) kept.Keep(name, *s.Text, s.Value, s.Taken);
+    return s.Value;
 }
 
-int Whole_Or(const TXmlNode& e, std::u16string_view name, int fallback) {
-    int v;
-    return Whole(e, name, v) ? v : fallback;
+bool Flag_Read(const TXmlNode& e, std::u16string_view name, bool value, TMBus_Stored_Texts& kept) {
+    if (const auto text = e.Attribute(name)) kept.Keep(name, *text, value ? 1 : 0, true);
+    return value;
 }
 
-// An 8-bit field keeps the low 8 bits of the number.
-Byte Byte_Or(const TXmlNode& e, std::u16string_view name, int fallback) {
-    return static_cast<Byte>(Whole_Or(e, name, fallback));
+// A value and its options are on for "1" alone.
+bool Only_One(const TXmlNode& e, std::u16string_view name, TMBus_Stored_Texts& kept) {
+    return Flag_Read(e, name, e.AttributeOr(name, String()) == u"1", kept);
 }
-
-bool Only_One(const TXmlNode& e, std::u16string_view name) { return e.AttributeOr(name, String()) == u"1"; }
 
 // "0" clears; any other value sets; missing gives Missing.
-bool Not_Zero(const TXmlNode& e, std::u16string_view name, bool missing) {
+bool Not_Zero(const TXmlNode& e, std::u16string_view name, bool missing, TMBus_Stored_Texts& kept) {
     const auto text = e.Attribute(name);
-    return text ? *text != u"0" : missing;
+    return Flag_Read(e, name, text ? *text != u"0" : missing, kept);
 }
 
-int Required_Whole(const TXmlNode& e, std::u16string_view name) {
+int Required_Whole(const TXmlNode& e, std::u16string_view name, TMBus_Stored_Texts& kept) {
     const auto text = e.Attribute(name);
     if (!text)
         throw EConvertError(Lang_Message(1196, {String(name), e.NodeName()}));
-    int v;
-    if (!Whole(e, name, v))
+    const std::optional<int> v = MBus_Whole(e, String(name).c_str());
+    if (!v)
         throw EConvertError(u"'" + *text + u"' is not a valid integer value (attribute \"" + String(name) + u"\")");
-    return v;
+    kept.Keep(name, *text, *v, true);
+    return *v;
 }
-
-// The converter's timer flag of a value is set by "1" alone.
-bool Timer_Flag(const TXmlNode& e, std::u16string_view name) { return Only_One(e, name); }
 
 // The three SNMP groups share one set of attributes.
 struct TSNMP_Ref {
     String& CommName;
     bool& OnChange;
     bool& OnTimer;
-    int& Timer;
+    Int64& Timer;
     String& Desc;
     String& IP_Add;
     String& Mnemonic;
 };
 
-void Read_SNMP(const TXmlNode& e, const String& prefix, const TSNMP_Ref& s) {
+void Read_SNMP(const TXmlNode& e, const String& prefix, const TSNMP_Ref& s, TMBus_Stored_Texts& kept) {
     s.CommName = e.AttributeOr(prefix + u"Community_Name", String());
-    s.OnChange = Not_Zero(e, prefix + u"OnChange", false);
-    s.OnTimer = Timer_Flag(e, prefix + u"OnTimer");
-    s.Timer = Whole_Or(e, prefix + u"Timer", 0);
+    s.OnChange = Not_Zero(e, prefix + u"OnChange", false, kept);
+    // The converter's timer flag of a value is set by "1" alone.
+    s.OnTimer = Only_One(e, prefix + u"OnTimer", kept);
+    s.Timer = Number(e, prefix + u"Timer", kept);
     s.Desc = e.AttributeOr(prefix + u"Desc", String());
     s.IP_Add = e.AttributeOr(prefix + u"IP_Add", String());
     s.Mnemonic = e.AttributeOr(prefix + u"Mnemonic", String());
@@ -240,120 +265,130 @@ TSNMP_Ref VarS(TVariabile& v) {
 
 std::unique_ptr<TVariabile> Read_Var(const TXmlNode& e, int model) {
     auto v = std::make_unique<TVariabile>();
-    v->Enable = Only_One(e, u"Enable");
+    TMBus_Stored_Texts& kept = v->Stored;
+    v->Enable = Only_One(e, u"Enable", kept);
     // A description only informs: a missing one is shown and written empty.
     v->Description = e.AttributeOr(u"Desc", String());
-    v->Type_Of_Data = Required_Whole(e, u"Type");
-    v->Function_Field = Required_Whole(e, u"Fun_Field");
-    v->Dimension = Required_Whole(e, u"Dim");
-    v->Unita = Whole_Or(e, u"Unit", 0);
-    v->Scale = Only_One(e, u"Scale");
+    v->Type_Of_Data = Required_Whole(e, u"Type", kept);
+    v->Function_Field = Required_Whole(e, u"Fun_Field", kept);
+    v->Dimension = Required_Whole(e, u"Dim", kept);
+    v->Unita = static_cast<int>(Number(e, u"Unit", kept));
+    v->Scale = Only_One(e, u"Scale", kept);
     // Kept as the file holds them: the show says what the page refuses, and
     // OK writes back what was read.
-    v->Storage_Number = MBus_Stored_Number(e, u"StoNumber", 0);
-    v->Tariff = MBus_Stored_Number(e, u"Tariff", 0);
-    v->VIFE = Byte_Or(e, u"VIFE", 0);
-    v->BCDtoINT = Only_One(e, u"BCDtoINT");
-    v->SWAP = Only_One(e, u"SWAP") ? 1 : 0;  // the converter swaps on "1" alone
+    v->Storage_Number = Number(e, u"StoNumber", kept);
+    v->Tariff = Number(e, u"Tariff", kept);
+    v->VIFE = static_cast<Byte>(Number(e, u"VIFE", kept));
+    v->BCDtoINT = Only_One(e, u"BCDtoINT", kept);
+    v->SWAP = Only_One(e, u"SWAP", kept) ? 1 : 0;  // the converter swaps on "1" alone
     v->VIF_ASCII = e.AttributeOr(u"VIF_ASCII", String());
-    v->Length = MBus_Stored_Number(e, u"Length", 0);
-    v->TP_Mod_Regs = Only_One(e, u"TP_Mod_Regs");
-    v->ForceInteger32 = Only_One(e, u"ForceInteger32");
-    v->Position = MBus_Stored_Number(e, u"Position", 1);
-    v->Post_Operation = Byte_Or(e, u"Post_Operation", 0);
+    v->Length = Number(e, u"Length", kept);
+    v->TP_Mod_Regs = Only_One(e, u"TP_Mod_Regs", kept);
+    v->ForceInteger32 = Only_One(e, u"ForceInteger32", kept);
+    v->Position = Number(e, u"Position", kept);
+    v->Post_Operation = static_cast<Byte>(Number(e, u"Post_Operation", kept));
     if (model == SNMP_Model) {
-        v->Conv_Float = Only_One(e, u"Conv_Float");
-        Read_SNMP(e, u"Var_", VarS(*v));
+        v->Conv_Float = Only_One(e, u"Conv_Float", kept);
+        Read_SNMP(e, u"Var_", VarS(*v), kept);
     }
     return v;
 }
 
 void Read_Node(const TXmlNode& e, int model, TNodo& n) {
-    n.Enable = MBus_Node_Enabled(e);
+    TMBus_Stored_Texts& kept = n.Stored;
+    n.Enable = Flag_Read(e, u"Enable_Node", MBus_Node_Enabled(e), kept);
     n.Description = e.AttributeOr(u"Descrizione", String());
-    n.Node_ID_Type = Byte_Or(e, u"Node_ID_Type", 0);
-    // An ID attribute names the address in use; the other one becomes 1.
-    // Kept as the file holds them, as the storage numbers are.
-    if (const std::optional<Int64> id = MBus_Stored_Whole(e, u"ID")) {
-        n.Node_ID_Primary = n.Node_ID_Type != 0 ? 1 : *id;
-        n.Node_ID_Secondary = n.Node_ID_Type != 0 ? *id : 1;
+    n.Node_ID_Type = static_cast<Byte>(Number(e, u"Node_ID_Type", kept));
+    // An ID attribute names the address in use, and its text is that
+    // address's; the other one becomes 1. Kept as the file holds them, as
+    // the storage numbers are.
+    if (e.Attribute(u"ID")) {
+        const std::u16string_view used = n.Node_ID_Type != 0 ? u"ID_Secondary" : u"ID_Primary";
+        const TMBus_Stored id = MBus_Stored(e, u"ID");
+        kept.Keep(used, *id.Text, id.Value, id.Taken);
+        n.Node_ID_Primary = n.Node_ID_Type != 0 ? 1 : id.Value;
+        n.Node_ID_Secondary = n.Node_ID_Type != 0 ? id.Value : 1;
     } else {
-        n.Node_ID_Primary = MBus_Stored_Number(e, u"ID_Primary", 1);
-        n.Node_ID_Secondary = MBus_Stored_Number(e, u"ID_Secondary", 1);
+        n.Node_ID_Primary = Number(e, u"ID_Primary", kept);
+        n.Node_ID_Secondary = Number(e, u"ID_Secondary", kept);
     }
-    n.Send_SNK = Byte_Or(e, u"Send_SND_NKE", 0);
-    n.Reset_App = Byte_Or(e, u"Reset_App", 0);
-    n.Node_State = Byte_Or(e, u"Node_State", 0);
-    n.Ident_Num = Byte_Or(e, u"Ident_Num", 0);
-    n.BCDtoINT_IN = Byte_Or(e, u"BCDtoINT_IN", 0);
-    n.Swap_Ident = Whole_Or(e, u"Swap_IN", 0);
-    n.Var_List_Type = Byte_Or(e, u"Var_List_Type", 0);
-    // Without a number the converter reads every frame: the last choice, 250.
-    n.Cut_After = Byte_Or(e, u"Cut_After", Last_Cut_After);
+    n.Send_SNK = static_cast<Byte>(Number(e, u"Send_SND_NKE", kept));
+    n.Reset_App = static_cast<Byte>(Number(e, u"Reset_App", kept));
+    n.Node_State = static_cast<Byte>(Number(e, u"Node_State", kept));
+    n.Ident_Num = static_cast<Byte>(Number(e, u"Ident_Num", kept));
+    n.BCDtoINT_IN = static_cast<Byte>(Number(e, u"BCDtoINT_IN", kept));
+    n.Swap_Ident = static_cast<int>(Number(e, u"Swap_IN", kept));
+    n.Var_List_Type = static_cast<Byte>(Number(e, u"Var_List_Type", kept));
+    // The low byte of any number; without one the converter reads every frame, the last choice, 250.
+    n.Cut_After = static_cast<Byte>(Number(e, u"Cut_After", kept));
     if (model == SNMP_Model) {
-        Read_SNMP(e, u"NS_", NS(n));
-        Read_SNMP(e, u"IN_", IN(n));
+        Read_SNMP(e, u"NS_", NS(n), kept);
+        Read_SNMP(e, u"IN_", IN(n), kept);
     }
 }
 
 // ---------------------------------------------------------------------------
-// Writing
+// Writing: a number or flag the user did not change as the file held it.
 
-String Flag(bool b) { return b ? u"1" : u"0"; }
+void Put(TXmlNode& e, std::u16string_view name, Int64 value, const TMBus_Stored_Texts& kept) {
+    e.SetAttribute(name, kept.Text(name, value));
+}
 
-void Write_SNMP(TXmlNode& e, const String& prefix, const TSNMP_Ref& s) {
+void Write_SNMP(TXmlNode& e, const String& prefix, const TSNMP_Ref& s, const TMBus_Stored_Texts& kept) {
     e.SetAttribute(prefix + u"Community_Name", s.CommName);
-    e.SetAttribute(prefix + u"OnChange", Flag(s.OnChange));
-    e.SetAttribute(prefix + u"OnTimer", Flag(s.OnTimer));
-    e.SetAttribute(prefix + u"Timer", IntToStr(s.Timer));
+    Put(e, prefix + u"OnChange", s.OnChange, kept);
+    Put(e, prefix + u"OnTimer", s.OnTimer, kept);
+    Put(e, prefix + u"Timer", s.Timer, kept);
     e.SetAttribute(prefix + u"Desc", s.Desc);
     e.SetAttribute(prefix + u"IP_Add", s.IP_Add);
     e.SetAttribute(prefix + u"Mnemonic", s.Mnemonic);
 }
 
 void Write_Node(TXmlNode& root, TNodo& n, int model) {
+    const TMBus_Stored_Texts& kept = n.Stored;
     TXmlNode e = root.AddChild(u"Nodo");
-    e.SetAttribute(u"Enable_Node", Flag(n.Enable));
-    e.SetAttribute(u"ID_Primary", IntToStr(n.Node_ID_Primary));
-    e.SetAttribute(u"ID_Secondary", IntToStr(n.Node_ID_Secondary));
+    Put(e, u"Enable_Node", n.Enable, kept);
+    Put(e, u"ID_Primary", n.Node_ID_Primary, kept);
+    Put(e, u"ID_Secondary", n.Node_ID_Secondary, kept);
     e.SetAttribute(u"Descrizione", n.Description);
-    e.SetAttribute(u"Send_SND_NKE", IntToStr(n.Send_SNK));
-    e.SetAttribute(u"Reset_App", IntToStr(n.Reset_App));
-    e.SetAttribute(u"Node_State", IntToStr(n.Node_State));
-    e.SetAttribute(u"Ident_Num", IntToStr(n.Ident_Num));
-    e.SetAttribute(u"BCDtoINT_IN", IntToStr(n.BCDtoINT_IN));
-    e.SetAttribute(u"Swap_IN", IntToStr(n.Swap_Ident));
-    e.SetAttribute(u"Node_ID_Type", IntToStr(n.Node_ID_Type));
-    e.SetAttribute(u"Var_List_Type", IntToStr(n.Var_List_Type));
-    e.SetAttribute(u"Cut_After", IntToStr(n.Cut_After));
+    Put(e, u"Send_SND_NKE", n.Send_SNK, kept);
+    Put(e, u"Reset_App", n.Reset_App, kept);
+    Put(e, u"Node_State", n.Node_State, kept);
+    Put(e, u"Ident_Num", n.Ident_Num, kept);
+    Put(e, u"BCDtoINT_IN", n.BCDtoINT_IN, kept);
+    Put(e, u"Swap_IN", n.Swap_Ident, kept);
+    Put(e, u"Node_ID_Type", n.Node_ID_Type, kept);
+    Put(e, u"Var_List_Type", n.Var_List_Type, kept);
+    Put(e, u"Cut_After", n.Cut_After, kept);
     if (model == SNMP_Model) {
-        Write_SNMP(e, u"NS_", NS(n));
-        Write_SNMP(e, u"IN_", IN(n));
+        Write_SNMP(e, u"NS_", NS(n), kept);
+        Write_SNMP(e, u"IN_", IN(n), kept);
     }
     for (const auto& vp : n.Var_List) {
         TVariabile& v = *vp;
+        const TMBus_Stored_Texts& vk = v.Stored;
         TXmlNode x = e.AddChild(u"Variabile");
-        x.SetAttribute(u"Enable", Flag(v.Enable));
+        Put(x, u"Enable", v.Enable, vk);
         x.SetAttribute(u"Desc", v.Description);
-        x.SetAttribute(u"Type", IntToStr(v.Type_Of_Data));
-        x.SetAttribute(u"Fun_Field", IntToStr(v.Function_Field));
-        x.SetAttribute(u"Dim", IntToStr(v.Dimension));
-        x.SetAttribute(u"Unit", IntToStr(v.Unita));
-        x.SetAttribute(u"Scale", Flag(v.Scale));
-        x.SetAttribute(u"StoNumber", IntToStr(v.Storage_Number));
-        x.SetAttribute(u"Tariff", IntToStr(v.Tariff));
-        x.SetAttribute(u"VIFE", IntToStr(v.VIFE));
-        x.SetAttribute(u"BCDtoINT", Flag(v.BCDtoINT));
-        x.SetAttribute(u"SWAP", IntToStr(v.SWAP));
+        Put(x, u"Type", v.Type_Of_Data, vk);
+        Put(x, u"Fun_Field", v.Function_Field, vk);
+        Put(x, u"Dim", v.Dimension, vk);
+        Put(x, u"Unit", v.Unita, vk);
+        Put(x, u"Scale", v.Scale, vk);
+        Put(x, u"StoNumber", v.Storage_Number, vk);
+        Put(x, u"Tariff", v.Tariff, vk);
+        Put(x, u"VIFE", v.VIFE, vk);
+        Put(x, u"BCDtoINT", v.BCDtoINT, vk);
+        Put(x, u"SWAP", v.SWAP, vk);
         x.SetAttribute(u"VIF_ASCII", v.VIF_ASCII);
-        x.SetAttribute(u"Length", IntToStr(v.Length));
-        x.SetAttribute(u"TP_Mod_Regs", Flag(v.TP_Mod_Regs));
-        x.SetAttribute(u"ForceInteger32", Flag(v.ForceInteger32));
-        x.SetAttribute(u"Position", IntToStr(v.Position));
-        x.SetAttribute(u"Post_Operation", IntToStr(v.Post_Operation));
+        Put(x, u"Length", v.Length, vk);
+        Put(x, u"TP_Mod_Regs", v.TP_Mod_Regs, vk);
+        Put(x, u"ForceInteger32", v.ForceInteger32, vk);
+        Put(x, u"Position", v.Position, vk);
+        Put(x, u"Post_Operation", v.Post_Operation, vk);
         if (model == SNMP_Model) {
-            x.SetAttribute(u"Conv_Float", Flag(v.Conv_Float));
-            Write_SNMP(x, u"Var_", VarS(v));
+            Put(x, u"Conv_Float", v.Conv_Float, vk);
+            Write_SNMP(x, u"Var_", VarS(v), vk);
         }
     }
 }
@@ -459,9 +494,8 @@ TMBus_ParGen Read_MBus_ParGen(const String& Path, int Model) {
         auto stored = [&](const char16_t* key) {
             return ParGen_Text(root, key, text) ? std::optional<String>(text) : std::nullopt;
         };
-        p.Auto_Calc_Byte_Used = ParGen_Choice(Model, u"PROFINET_AUTO_CALC_BYTE", stored(u"PROFINET_AUTO_CALC_BYTE")) == 1;
-        p.Working_Mode =
-            MBus_Working_Mode(p.Auto_Calc_Byte_Used, ParGen_Choice(Model, u"Working_mode", stored(u"Working_mode")));
+        p.Auto_Calc_Byte_Used = MBus_Counting(Model, stored);
+        p.Working_Mode = MBus_Stored_Rules(Model, stored).Working_Mode;
         const std::optional<String> count = stored(u"PROFINET_NB_OUT");
         const std::optional<TParGenValue> missing = ParGen_Value_By_Rule(Model, u"PROFINET_NB_OUT", std::nullopt);
         if (missing) p.Num_Byte_Par_Gen = static_cast<int>(missing->Number);
@@ -544,6 +578,9 @@ int Calcola_Byte_Usati(const TNodi_List& List, const TMBus_Layout_Rules& Rules) 
 
 std::unique_ptr<TVariabile> Copy_Of_Var(const TVariabile& s) {
     auto v = std::make_unique<TVariabile>();
+    v->Stored = s.Stored.Only({u"Enable", u"Type", u"Fun_Field", u"Dim", u"Unit", u"Scale", u"StoNumber", u"Tariff",
+                               u"VIFE", u"BCDtoINT", u"SWAP", u"Length", u"TP_Mod_Regs", u"ForceInteger32",
+                               u"Position"});
     v->Enable = s.Enable;
     v->Description = s.Description;
     v->Type_Of_Data = s.Type_Of_Data;
@@ -566,6 +603,9 @@ std::unique_ptr<TVariabile> Copy_Of_Var(const TVariabile& s) {
 
 std::unique_ptr<TNodo> Copy_Of_Node(const TNodo& s) {
     auto n = std::make_unique<TNodo>();
+    n->Stored = s.Stored.Only({u"Enable_Node", u"ID_Primary", u"ID_Secondary", u"Send_SND_NKE", u"Reset_App",
+                               u"Node_State", u"Ident_Num", u"BCDtoINT_IN", u"Swap_IN", u"Node_ID_Type",
+                               u"Var_List_Type", u"Cut_After"});
     n->Enable = s.Enable;
     n->Description = s.Description;
     n->Node_ID_Primary = s.Node_ID_Primary;

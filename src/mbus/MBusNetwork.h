@@ -8,9 +8,39 @@
 #include "shell/MBusFieldRules.h"
 #include "shell/MBus_Layout.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+// The texts "M_Bus.xml" held for a node's or variable's numbers and flags,
+// each with the value it gave the editor's field. While a field keeps that
+// value the text is written back as the file held it ("x7", "0300", a frame
+// count past the list's items, a flag "2"), and a text the converter cannot
+// take ("abc", "257" for a flag) stays for OK to refuse, never turned into
+// the field's default without a word. A value the user sets drops its text.
+class TMBus_Stored_Texts {
+public:
+    // The reading of attribute (MBus_Stored) gave Value; Taken: every door takes the text.
+    void Keep(std::u16string_view attribute, const String& text, Int64 value, bool taken);
+    // The text the field's value is written as: the stored one while the value is the one it gave.
+    String Text(std::u16string_view attribute, Int64 value) const;
+    // The user set the field to value on a page that cannot show the stored
+    // text (a check box, a list): the text stays only when it gave that
+    // value and every door takes it.
+    void Applied(std::u16string_view attribute, Int64 value);
+    void Drop(std::u16string_view attribute);
+    // Only the texts of the attributes named (those a copy takes).
+    TMBus_Stored_Texts Only(std::initializer_list<std::u16string_view> attributes) const;
+
+private:
+    struct TEntry {
+        String Text;
+        Int64 Value = 0;
+        bool Taken = true;
+    };
+    std::map<String, TEntry, std::less<>> entries_;
+};
 
 // One data record of a meter.
 class TVariabile : public TObject {
@@ -40,10 +70,11 @@ public:
     String Var_CommName;
     bool Var_OnChange = false;
     bool Var_OnTimer = false;
-    int Var_Timer = 0;
+    Int64 Var_Timer = 0;      // the converter's period is 32 bits unsigned
     String Var_Desc;
     String Var_IP_Add;
     String Var_Mnemonic;
+    TMBus_Stored_Texts Stored;
 };
 
 using TVar_Lista = std::vector<std::unique_ptr<TVariabile>>;
@@ -65,22 +96,23 @@ public:
     int Swap_Ident = 0;         // 0 "None", 1 "Type 1"
     Byte Node_ID_Type = 0;      // 0 primary, anything else secondary
     Byte Var_List_Type = 0;     // 0 "By Type", 1 "By Position"
-    Byte Cut_After = 0;         // index of the frame count 1..250
+    Byte Cut_After = 0;         // index of the frame count 1..250: the low byte of any number stored
     // SNMP settings of the node-state value and of the identification number (model 21).
     String NS_CommName;
     bool NS_OnChange = false;
     bool NS_OnTimer = false;
-    int NS_Timer = 0;
+    Int64 NS_Timer = 0;
     String NS_Desc;
     String NS_IP_Add;
     String NS_Mnemonic;
     String IN_CommName;
     bool IN_OnChange = false;
     bool IN_OnTimer = false;
-    int IN_Timer = 0;
+    Int64 IN_Timer = 0;
     String IN_Desc;
     String IN_IP_Add;
     String IN_Mnemonic;
+    TMBus_Stored_Texts Stored;
 };
 
 using TNodi_List = std::vector<std::unique_ptr<TNodo>>;

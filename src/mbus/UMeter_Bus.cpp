@@ -12,6 +12,7 @@
 #include "shell/ULanguage.h"
 
 #include <span>
+#include <utility>
 
 TFMeter_Bus* FMeter_Bus = nullptr;
 
@@ -475,22 +476,34 @@ void TFMeter_Bus::Load_Network() {
         Say_Stored_Refusals();
 }
 
-// A value the pages refuse is shown and kept as the file holds it; the user
-// is told at once, in the words Update Device will refuse the project in.
+// A value the pages refuse is shown and kept as the file holds it, and a
+// network beyond the converter's limits is shown as it stands; the user is
+// told at once, in the words Update Device will refuse the project in.
 void TFMeter_Bus::Say_Stored_Refusals() {
-    if (!PathEntryExists(Path_M_Bus))
+    if (std::exchange(Refusals_Told, false))
         return;
-    TXmlDocument doc;
-    try {
-        doc.LoadFromFile(Path_M_Bus);
-    } catch (const Exception&) {
-        return;  // read whole a moment ago; a change since then is OK's to find
-    }
-    String said;
-    for (const TMBus_Stored_Refusal& r : MBus_Stored_Refusals(doc.DocumentElement()))
-        said += (said.empty() ? String() : String(u"\n")) + MBus_Stored_Refusal_Text(r, ExtractFileName(Path_M_Bus));
-    if (!said.empty())
+    if (const String said = Network_Refusals(Path_M_Bus, Nodi_List); !said.empty())
         MessageDlg(said, mtWarning, TMsgDlgButtons{mbOK});
+}
+
+String TFMeter_Bus::Network_Refusals(const String& Path, const TNodi_List& List) const {
+    String said;
+    auto add = [&said](const String& line) {
+        if (!line.empty()) said += (said.empty() ? String() : String(u"\n")) + line;
+    };
+    const String fileName = ExtractFileName(Path);
+    if (PathEntryExists(Path)) {
+        TXmlDocument doc;
+        try {
+            doc.LoadFromFile(Path);
+            for (const TMBus_Stored_Refusal& r : MBus_Stored_Refusals(doc.DocumentElement(), Layout_Rules()))
+                add(MBus_Stored_Refusal_Text(r, fileName));
+        } catch (const Exception&) {
+            // Read whole into List a moment ago; a change since then is OK's to find.
+        }
+    }
+    add(MBus_Network_Refusal(MBus_Network_Shapes(List), Layout_Rules(), fileName));
+    return said;
 }
 
 TMBus_Layout_Rules TFMeter_Bus::Layout_Rules() const {
@@ -530,8 +543,9 @@ void TFMeter_Bus::TWClick(TObject*) {
 void TFMeter_Bus::Show_Node(const TNodo& n) {
     CB_Enable_Node->SetChecked(n.Enable);
     E_New_Node_Desc->SetText(n.Description);
-    E_New_Node_ID_Pri->SetText(IntToStr(n.Node_ID_Primary));
-    E_New_Node_ID_Sec->SetText(IntToStr(n.Node_ID_Secondary));
+    // The addresses and numbers as the file holds them, what no page takes too.
+    E_New_Node_ID_Pri->SetText(n.Stored.Text(u"ID_Primary", n.Node_ID_Primary));
+    E_New_Node_ID_Sec->SetText(n.Stored.Text(u"ID_Secondary", n.Node_ID_Secondary));
     CB_SND_NKE->SetChecked(n.Send_SNK == 1);
     CB_Reset_App->SetChecked(n.Reset_App == 1);
     CB_Node_State->SetChecked(n.Node_State == 1);
@@ -576,16 +590,16 @@ void TFMeter_Bus::Show_Var(const TVariabile& v) {
     CB_VIFE->SetItemIndex(v.VIFE);
     CB_PostOpe->SetItemIndex(v.Post_Operation);
     CB_Scale->SetChecked(v.Scale);
-    E_Sto_Num->SetText(IntToStr(v.Storage_Number));
-    E_Tariff->SetText(IntToStr(v.Tariff));
+    E_Sto_Num->SetText(v.Stored.Text(u"StoNumber", v.Storage_Number));
+    E_Tariff->SetText(v.Stored.Text(u"Tariff", v.Tariff));
     CB_BCDtoINT->SetChecked(v.BCDtoINT);
     CB_SWAP->SetChecked(v.SWAP == 1);
-    E_Length->SetText(IntToStr(v.Length));
+    E_Length->SetText(v.Stored.Text(u"Length", v.Length));
     E_VIF_ASCII->SetText(v.VIF_ASCII);
     CB_TP_MR->SetChecked(v.TP_Mod_Regs);
     CB_ForceInt32->SetChecked(v.ForceInteger32);
     CB_Float->SetChecked(v.Conv_Float);
-    E_Position->SetText(IntToStr(v.Position));
+    E_Position->SetText(v.Stored.Text(u"Position", v.Position));
 }
 
 void TFMeter_Bus::Aggiorna_Label() {
@@ -695,15 +709,25 @@ String TFMeter_Bus::Node_Caption() const {
     return u"ID " + id->Text() + u" - " + E_New_Node_Desc->Text();
 }
 
-// The address of the kind not chosen is kept when the field does not hold
-// one; a combo box without a selection (a code the file holds that its list
-// does not) keeps the stored code, as the variable page does.
+// An address field left as the show filled it keeps the address and the
+// file's text; the address of the kind not chosen is kept too when the
+// field does not hold one. A combo box without a selection (a code the file
+// holds that its list does not) keeps the stored code, as the variable page
+// does. A check box or list applied keeps the file's text only where it
+// gives the value shown and every door takes it.
 void TFMeter_Bus::Fill_Node(TNodo& n) const {
     auto pick = [](const TComboBox* c, int stored) { return c->ItemIndex() >= 0 ? c->ItemIndex() : stored; };
+    auto address = [&n](const TEdit* edit, const char16_t* attribute, Int64& field, bool secondary) {
+        if (edit->Text() == n.Stored.Text(attribute, field)) return;
+        const Int64 typed = In_Range_Or(edit->Text(), Max_Node_ID(secondary), field);
+        if (typed == field) return;
+        field = typed;
+        n.Stored.Drop(attribute);
+    };
     n.Enable = CB_Enable_Node->Checked();
     n.Description = E_New_Node_Desc->Text();
-    n.Node_ID_Primary = In_Range_Or(E_New_Node_ID_Pri->Text(), Max_Node_ID(false), n.Node_ID_Primary);
-    n.Node_ID_Secondary = In_Range_Or(E_New_Node_ID_Sec->Text(), Max_Node_ID(true), n.Node_ID_Secondary);
+    address(E_New_Node_ID_Pri, u"ID_Primary", n.Node_ID_Primary, false);
+    address(E_New_Node_ID_Sec, u"ID_Secondary", n.Node_ID_Secondary, true);
     n.Send_SNK = CB_SND_NKE->Checked() ? 1 : 0;
     n.Reset_App = CB_Reset_App->Checked() ? 1 : 0;
     n.Node_State = CB_Node_State->Checked() ? 1 : 0;
@@ -713,6 +737,13 @@ void TFMeter_Bus::Fill_Node(TNodo& n) const {
     n.Var_List_Type = static_cast<Byte>(pick(CB_Var_Type, n.Var_List_Type));
     n.Cut_After = static_cast<Byte>(pick(CB_Cut_After, n.Cut_After));
     n.Node_ID_Type = RB_ID_Primary->Checked() ? 0 : 1;
+    const std::pair<const char16_t*, Int64> applied[] = {
+        {u"Enable_Node", n.Enable},       {u"Send_SND_NKE", n.Send_SNK},       {u"Reset_App", n.Reset_App},
+        {u"Node_State", n.Node_State},    {u"Ident_Num", n.Ident_Num},         {u"BCDtoINT_IN", n.BCDtoINT_IN},
+        {u"Swap_IN", n.Swap_Ident},       {u"Var_List_Type", n.Var_List_Type}, {u"Cut_After", n.Cut_After},
+        {u"Node_ID_Type", n.Node_ID_Type},
+    };
+    for (const auto& [attribute, value] : applied) n.Stored.Applied(attribute, value);
 }
 
 void TFMeter_Bus::btn_Add_NodeClick(TObject*) {
@@ -752,9 +783,15 @@ bool TFMeter_Bus::Controllo_Dati_New_Var() {
 }
 
 // A combo box without a selection (a code from a scan that its list does not
-// hold) keeps the stored code.
+// hold) keeps the stored code. A number field left as the show filled it
+// keeps the number and the file's text, shown or hidden by the list type.
 void TFMeter_Bus::Fill_Var(TVariabile& v) const {
     auto pick = [](const TComboBox* c, int stored) { return c->ItemIndex() >= 0 ? c->ItemIndex() : stored; };
+    auto number = [&v](const TEdit* edit, const char16_t* attribute, Int64& field, Int64 fallback) {
+        if (edit->Text() == v.Stored.Text(attribute, field)) return;
+        field = StrToInt64Def(edit->Text(), fallback);
+        v.Stored.Drop(attribute);
+    };
     v.Enable = CB_Var_En->Checked();
     v.Description = E_New_Var_Desc->Text();
     v.Type_Of_Data = pick(CB_Var_ToD, v.Type_Of_Data);
@@ -769,11 +806,19 @@ void TFMeter_Bus::Fill_Var(TVariabile& v) const {
     v.ForceInteger32 = CB_ForceInt32->Checked();
     v.Conv_Float = CB_Float->Checked();
     v.SWAP = CB_SWAP->Checked() ? 1 : 0;
-    v.Storage_Number = StrToInt64Def(E_Sto_Num->Text(), 0);
-    v.Tariff = StrToInt64Def(E_Tariff->Text(), 0);
+    number(E_Sto_Num, u"StoNumber", v.Storage_Number, 0);
+    number(E_Tariff, u"Tariff", v.Tariff, 0);
     v.VIF_ASCII = E_VIF_ASCII->Text();
-    v.Length = StrToInt64Def(E_Length->Text(), 0);
-    v.Position = StrToInt64Def(E_Position->Text(), 1);
+    number(E_Length, u"Length", v.Length, 0);
+    number(E_Position, u"Position", v.Position, 1);
+    const std::pair<const char16_t*, Int64> applied[] = {
+        {u"Enable", v.Enable},           {u"Type", v.Type_Of_Data},             {u"Fun_Field", v.Function_Field},
+        {u"Dim", v.Dimension},           {u"Unit", v.Unita},                    {u"VIFE", v.VIFE},
+        {u"Post_Operation", v.Post_Operation}, {u"Scale", v.Scale},             {u"BCDtoINT", v.BCDtoINT},
+        {u"TP_Mod_Regs", v.TP_Mod_Regs}, {u"ForceInteger32", v.ForceInteger32}, {u"Conv_Float", v.Conv_Float},
+        {u"SWAP", v.SWAP},
+    };
+    for (const auto& [attribute, value] : applied) v.Stored.Applied(attribute, value);
 }
 
 void TFMeter_Bus::btn_Add_VarClick(TObject*) {
@@ -881,6 +926,8 @@ void TFMeter_Bus::PasteNode1Click(TObject*) {
         n->Node_ID_Primary = In_Range_Or(pri, Max_Node_ID(false), n->Node_ID_Primary);
         n->Node_ID_Secondary = In_Range_Or(sec, Max_Node_ID(true), n->Node_ID_Secondary);
         n->Node_ID_Type = secondary ? 1 : 0;
+        // The dialog gives the pasted meter its own address.
+        for (const char16_t* a : {u"ID_Primary", u"ID_Secondary", u"Node_ID_Type"}) n->Stored.Drop(a);
         TTreeNode* item = TW->Items().AddChild(NODE_ORIG, u"ID " + (secondary ? sec : pri) + u" - " + n->Description);
         for (const auto& v : n->Var_List) TW->Items().AddChild(item, Var_Caption(v->Description));
         Nodi_List.push_back(std::move(n));
@@ -892,6 +939,12 @@ void TFMeter_Bus::PasteNode1Click(TObject*) {
 // --- OK and Cancel ---------------------------------------------------------------
 
 void TFMeter_Bus::LbButton2Click(TObject*) {
+    // A number the show named and the user left is refused, as Update
+    // Device would refuse the file OK writes.
+    if (const String stored = Stored_Refusal(); !stored.empty()) {
+        Error_Box(stored);
+        return;
+    }
     const int count = Calcola_Byte_Usati();
     // What Update Device refuses, in every mode: more meters than the
     // converter polls, values beyond its data area.
@@ -930,6 +983,13 @@ void TFMeter_Bus::LbButton2Click(TObject*) {
     SetModalResult(mrOk);
 }
 
+String TFMeter_Bus::Stored_Refusal() const {
+    TXmlDocument doc;
+    doc.LoadFromUtf8(MBus_Network_Xml(Nodi_List, Model_Code));
+    const std::vector<TMBus_Stored_Refusal> refusals = MBus_Stored_Refusals(doc.DocumentElement(), Layout_Rules());
+    return refusals.empty() ? String() : MBus_Stored_Refusal_Text(refusals.front(), ExtractFileName(Path_M_Bus));
+}
+
 // Writing now would drop what the user has not seen: the nodes written to
 // the file since the show (by another configurator on the project, by hand),
 // or those the show could not read. He is told which file and what of it
@@ -960,6 +1020,15 @@ String TFMeter_Bus::Changed_Question() const {
 
 void TFMeter_Bus::LbButton4Click(TObject*) {
     if (Is_Change && !Ask(Lang_Table[798]))
+        return;
+    // Cancel keeps the network the file holds (an import has replaced it
+    // already): one Update Device refuses is said before the window goes.
+    constexpr int Kept_Refused_Text = 1581;
+    TNodi_List kept;
+    String refused = Read_MBus_Network(Path_M_Bus, Model_Code, kept);
+    if (refused.empty())
+        refused = Network_Refusals(Path_M_Bus, kept);
+    if (!refused.empty() && !Ask(Lang_Message(Kept_Refused_Text, {ExtractFileName(Path_M_Bus), refused})))
         return;
     SetModalResult(mrCancel);
 }

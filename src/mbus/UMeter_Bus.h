@@ -158,6 +158,9 @@ public:
     int Calcola_Byte_Usati() const;
     // The rules the image places the network's values by in this project.
     TMBus_Layout_Rules Layout_Rules() const;
+    // The first stored number of the network as OK would write it that
+    // Update Device refuses, in its words; empty when there is none.
+    String Stored_Refusal() const;
     void Aggiorna_Label_Num_Byte();
     void Aggiorna_Label();
     void Sposta_Oggetti_Var(int List_Type);
@@ -166,9 +169,19 @@ public:
     bool Check_Node_ID(Int64 Number) const;
     bool Check_Node_ID2(Int64 Number, bool Secondary) const { return ::Check_Node_ID2(Nodi_List, Number, Secondary); }
 
+    // What Update Device refuses of the network list read from the file at
+    // Path, in its words, one line each: the values the pages refuse as the
+    // file holds them, then the converter's limits (MBus_Network_Refusal,
+    // the rule OK keeps). Empty when it takes the network. The show, the
+    // import and Cancel say it.
+    String Network_Refusals(const String& Path, const TNodi_List& List) const;
+
 private:
     void Load_Network();
     void Say_Stored_Refusals();
+    // The import has just asked about the refusals of the network it brought
+    // in: the show that follows does not say them again.
+    bool Refusals_Told = false;
     bool Confirm_Replace() const;
     String Changed_Question() const;
     void Fill_Node(TNodo& Node) const;

@@ -4,6 +4,7 @@
 #include "framework/Encoding.h"
 #include "framework/Files.h"
 #include "framework/SysUtils.h"
+#include "framework/Windows.h"
 #include "mbus/UMeter_Bus.h"
 #include "shell/Globals.h"
 #include "shell/ULanguage.h"
@@ -47,21 +48,24 @@ String Default_Desc(const String& text) {
     return d;
 }
 
+// The timer as the file holds it: a text the SNMP map does not change stays.
 TSNMP_Row SNMP_Row(std::size_t row, std::size_t node, int var, const String& nodeDesc, const String& varDesc,
-                   const String& comm, bool onChange, bool onTimer, int timer, const char16_t* bits,
+                   const String& comm, bool onChange, bool onTimer, const String& timer, const char16_t* bits,
                    const String& desc, const String& ip, const String& mnemonic) {
     return {IntToStr(row), IntToStr(node), IntToStr(var), nodeDesc, varDesc, comm, u"String", YN(onChange),
-            YN(onTimer),   IntToStr(timer), bits,         desc,     ip,      mnemonic};
+            YN(onTimer),   timer,          bits,          desc,     ip,      mnemonic};
 }
 
 struct TSNMP_Target {
     String* CommName;
     bool* OnChange;
     bool* OnTimer;
-    int* Timer;
+    Int64* Timer;
     String* Desc;
     String* IP_Add;
     String* Mnemonic;
+    TMBus_Stored_Texts* Stored;
+    String Prefix;
 };
 
 }  // namespace
@@ -79,17 +83,17 @@ std::vector<TSNMP_Row> Network_SNMP_Rows(const TNodi_List& List) {
         };
         if (n.Node_State == 1)
             rows.push_back(SNMP_Row(rows.size() + 1, i, -1, nd, u"Node State", n.NS_CommName, n.NS_OnChange,
-                                    n.NS_OnTimer, n.NS_Timer, u"3", desc(n.NS_Desc, u"NodeState"), n.NS_IP_Add,
-                                    n.NS_Mnemonic));
+                                    n.NS_OnTimer, n.Stored.Text(u"NS_Timer", n.NS_Timer), u"3",
+                                    desc(n.NS_Desc, u"NodeState"), n.NS_IP_Add, n.NS_Mnemonic));
         if (n.Ident_Num == 1)
             rows.push_back(SNMP_Row(rows.size() + 1, i, -2, nd, u"Identification Number", n.IN_CommName,
-                                    n.IN_OnChange, n.IN_OnTimer, n.IN_Timer, u"8", desc(n.IN_Desc, u"IdentNum"),
-                                    n.IN_IP_Add, n.IN_Mnemonic));
+                                    n.IN_OnChange, n.IN_OnTimer, n.Stored.Text(u"IN_Timer", n.IN_Timer), u"8",
+                                    desc(n.IN_Desc, u"IdentNum"), n.IN_IP_Add, n.IN_Mnemonic));
         for (std::size_t j = 0; j < n.Var_List.size(); ++j) {
             const TVariabile& v = *n.Var_List[j];
             if (v.Enable)
                 rows.push_back(SNMP_Row(rows.size() + 1, i, int(j), nd, Get_Var_Desc(v), v.Var_CommName,
-                                        v.Var_OnChange, v.Var_OnTimer, v.Var_Timer, u"20",
+                                        v.Var_OnChange, v.Var_OnTimer, v.Stored.Text(u"Var_Timer", v.Var_Timer), u"20",
                                         desc(v.Var_Desc, v.Description), v.Var_IP_Add, v.Var_Mnemonic));
         }
     }
@@ -104,19 +108,28 @@ void Copy_SNMP_Values(TNodi_List& List, const std::vector<TSNMP_Row>& Rows) {
         TNodo& n = *List[ni];
         TSNMP_Target t;
         if (vi == -1)
-            t = {&n.NS_CommName, &n.NS_OnChange, &n.NS_OnTimer, &n.NS_Timer, &n.NS_Desc, &n.NS_IP_Add, &n.NS_Mnemonic};
+            t = {&n.NS_CommName, &n.NS_OnChange, &n.NS_OnTimer, &n.NS_Timer, &n.NS_Desc,
+                 &n.NS_IP_Add,   &n.NS_Mnemonic, &n.Stored,     u"NS_"};
         else if (vi == -2)
-            t = {&n.IN_CommName, &n.IN_OnChange, &n.IN_OnTimer, &n.IN_Timer, &n.IN_Desc, &n.IN_IP_Add, &n.IN_Mnemonic};
+            t = {&n.IN_CommName, &n.IN_OnChange, &n.IN_OnTimer, &n.IN_Timer, &n.IN_Desc,
+                 &n.IN_IP_Add,   &n.IN_Mnemonic, &n.Stored,     u"IN_"};
         else if (vi < int(n.Var_List.size())) {
             TVariabile& v = *n.Var_List[vi];
-            t = {&v.Var_CommName, &v.Var_OnChange, &v.Var_OnTimer, &v.Var_Timer, &v.Var_Desc, &v.Var_IP_Add,
-                 &v.Var_Mnemonic};
+            t = {&v.Var_CommName, &v.Var_OnChange, &v.Var_OnTimer, &v.Var_Timer, &v.Var_Desc,
+                 &v.Var_IP_Add,   &v.Var_Mnemonic, &v.Stored,     u"Var_"};
         } else
             continue;
         *t.CommName = r[5];
         *t.OnChange = r[7] == u"Y";
         *t.OnTimer = r[8] == u"Y";
-        *t.Timer = StrToIntDef(r[9], 0);
+        t.Stored->Applied(t.Prefix + u"OnChange", *t.OnChange);
+        t.Stored->Applied(t.Prefix + u"OnTimer", *t.OnTimer);
+        // A timer left as the map showed it keeps the file's text.
+        const String timer = t.Prefix + u"Timer";
+        if (r[9] != t.Stored->Text(timer, *t.Timer)) {
+            *t.Timer = StrToInt64Def(r[9], 0);
+            t.Stored->Drop(timer);
+        }
         *t.Desc = r[11];
         *t.IP_Add = r[12];
         *t.Mnemonic = r[13];
@@ -159,6 +172,12 @@ String Address_Map_File_Name(const String& Chosen) {
 }
 
 void TFMeter_Bus::Btn_Export_MapClick(TObject*) {
+    // No map of a network the converter never gets: a stored number Update
+    // Device refuses is named, as OK names it, before a file is chosen.
+    if (const String stored = Stored_Refusal(); !stored.empty()) {
+        MessageDlg(stored, mtError, TMsgDlgButtons{mbOK});
+        return;
+    }
     TSaveDialog dlg(nullptr);
     dlg.Filter = u"comma-separated value (*.csv)|*.csv";
     dlg.InitialDir = Project_Dir;
@@ -190,6 +209,14 @@ void TFMeter_Bus::Btn_ImportNetClick(TObject* Sender) {
     }
     if (Same_File(source, Path_M_Bus))
         return;
+    // A network the converter refuses replaces the project's only when the
+    // user says so himself: Update Device would refuse the project after it.
+    constexpr int Import_Refused_Text = 1580;
+    const String refused = Network_Refusals(source, probe);
+    if (!refused.empty() &&
+        MessageBox(0, Lang_Message(Import_Refused_Text, {ExtractFileName(source), refused}), u"Confirm",
+                   MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+        return;
     // A link to nothing at the name is a network the import replaces too.
     if (PathEntryExists(Path_M_Bus) &&
         MessageDlg(Lang_Table[799], mtConfirmation, TMsgDlgButtons{mbYes, mbNo}) != mrYes)
@@ -198,7 +225,9 @@ void TFMeter_Bus::Btn_ImportNetClick(TObject* Sender) {
         MessageDlg(Lang_Message(1110, {Path_M_Bus}), mtError, TMsgDlgButtons{mbOK});
         return;
     }
+    Refusals_Told = !refused.empty();
     FormShow(Sender);
+    Refusals_Told = false;
     // Nothing of the network that was replaced is left on the pages.
     Reset_Node_Page();
     Reset_Var_Page();

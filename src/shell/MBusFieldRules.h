@@ -1,11 +1,13 @@
 #pragma once
 // What the M-Bus network editor's pages take in a meter's address and in a
-// value's numbers, as one rule that every door shares: the pages check what
-// is typed; the editor's show, the general-parameters form's count, the
-// PROFINET XML file and the image builder what "M_Bus.xml" holds, so that a
-// network the editor could not have written is refused alike before it is
-// built or described. It lives beside the layout of the process image,
-// which the form reads too.
+// value's numbers, and how every number of "M_Bus.xml" is read, as one rule
+// that every door shares: the pages check what is typed; the editor's show
+// and OK, the general-parameters form's count, the PROFINET XML file, the
+// address map and the image builder what "M_Bus.xml" holds, so that a
+// network the editor could not have written, or one holding a number the
+// converter would get as another, is refused alike before it is built or
+// described. It lives beside the layout of the process image, which the
+// form reads too.
 
 #include "framework/System.h"
 
@@ -13,18 +15,39 @@
 #include <vector>
 
 class TXmlNode;
+struct TMBus_Layout_Rules;
 
 // A primary address is 0..255, a secondary one 0..99999999.
 constexpr int Max_Node_ID(bool Secondary) { return Secondary ? 99999999 : 255; }
 
-// A number of "M_Bus.xml" as every reader takes it (the editor, the form's
-// count, the image): the framework's number rule over 64 bits, Missing for
-// a missing attribute or a text that is no number. The editor keeps what it
-// reads, so that its OK writes back the number the file held.
-Int64 MBus_Stored_Number(const TXmlNode& element, const char16_t* attribute, Int64 missing);
-// The same, telling a missing attribute or no number apart (an "ID" that
-// holds no number leaves the meter's two addresses in use).
-std::optional<Int64> MBus_Stored_Whole(const TXmlNode& element, const char16_t* attribute);
+// A text of "M_Bus.xml" by the framework's number rule (leading blanks, a
+// sign, decimal or "$"/"x"/"0x" hexadecimal digits, nothing after), over
+// any number of digits: a run of digits too long for 64 bits is still a
+// number, past every field, never "no number" and so a default.
+struct TMBus_Number {
+    enum TKind { Missing, Number, Past_64_Bits, No_Number };
+    TKind Kind = Missing;
+    Int64 Value = 0;   // a Number's value
+    Byte Low_Byte = 0; // a Number's or a Past_64_Bits' low 8 bits, a negative one's as the converter stores it
+};
+TMBus_Number MBus_Read_Number(const std::optional<String>& text);
+
+// A number attribute of "M_Bus.xml" as every door reads it: the editor into
+// its field, the image into the converter's, the form and the PROFINET XML
+// file into their count. Value is the number (a 64-bit one for the
+// addresses, the storage number, tariff, length and position, which the
+// pages judge; the low byte of any number for the address kind and "Cut
+// after"; the number within the converter's field for the others), and the
+// reader's default for a missing attribute or a text not Taken: one that is
+// no number, or past the field. Such a text is never built as that default:
+// MBus_Stored_Refusals names it.
+struct TMBus_Stored {
+    std::optional<String> Text;
+    TMBus_Number Number;
+    Int64 Value = 0;
+    bool Taken = true;  // missing, or a number the reading takes
+};
+TMBus_Stored MBus_Stored(const TXmlNode& element, const char16_t* attribute);
 
 // The number of the page's message for the first value refused, with the
 // file's attribute it stands in.
@@ -39,7 +62,7 @@ std::optional<TMBus_Field_Fault> Node_ID_Fault(Int64 id, bool secondary);
 // A value's numbers as the variable page holds them (a field that is no
 // number holds -1). Only what the page shows counts: the length for a
 // variable-length value, storage number and tariff for a meter read by type,
-// the position for one read by position; a hidden field cannot be mended.
+// the position for one read by position.
 struct TMBus_Var_Fields {
     bool By_Type = true;
     Int64 Storage_Number = 0;
@@ -50,28 +73,29 @@ struct TMBus_Var_Fields {
 };
 std::optional<TMBus_Field_Fault> Var_Fault(const TMBus_Var_Fields& v);
 
-// The same rules over a node or variable element of "M_Bus.xml": the value
-// the file holds, its attribute and the page's message. A value that is
-// missing or no number is read as the editor reads it (its default), which
-// the rules take.
+// A stored number that the converter cannot take: its attribute, the text
+// the file holds and why, as the words that follow "node 1" or "variable 1
+// of node 1": a number the page refuses in the page's message, a number
+// past the converter's field with the field's range, a text that is no
+// number as such.
 struct TMBus_Element_Refusal {
     String Attribute;
     String Value;
-    String Message;
+    String Why;
 };
-std::optional<TMBus_Element_Refusal> Node_Element_Refusal(const TXmlNode& node);
-std::optional<TMBus_Element_Refusal> Var_Element_Refusal(const TXmlNode& variable, bool by_type);
 
-// A value or address of "M_Bus.xml" that the converter would poll and the
-// editor's pages refuse, with its place: the meter counted from 1 among the
-// root's children, the value among the meter's (0: the meter's address).
+// A value or a meter of "M_Bus.xml" holding such a number where the
+// converter gets it, with its place: the meter counted from 1 among the
+// root's children, the value among the meter's (0: the meter itself).
 struct TMBus_Stored_Refusal {
     int Node = 0;
     int Variable = 0;
     TMBus_Element_Refusal Why;
 };
 // Every such refusal of the meters in use that have an enabled value, in
-// file order: a meter's enabled values, then its address.
-std::vector<TMBus_Stored_Refusal> MBus_Stored_Refusals(const TXmlNode& root);
+// file order: a meter's numbers (its address kind, address, flags, list
+// type, frame count and, on model 21's fixed SNMP map, its timers), then
+// its enabled values'. Rules gives the model and the SNMP map type.
+std::vector<TMBus_Stored_Refusal> MBus_Stored_Refusals(const TXmlNode& root, const TMBus_Layout_Rules& rules);
 // One of them in Update Device's words, naming the file.
 String MBus_Stored_Refusal_Text(const TMBus_Stored_Refusal& refusal, const String& fileName);

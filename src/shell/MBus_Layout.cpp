@@ -4,6 +4,8 @@
 #include "framework/SysUtils.h"
 #include "shell/Globals.h"
 #include "shell/MBusFieldRules.h"
+#include "shell/ParGenValues.h"
+#include "shell/UComon.h"
 #include "shell/ULanguage.h"
 
 #include <algorithm>
@@ -85,6 +87,20 @@ int MBus_Working_Mode(bool counting, int stored) {
     return counting && stored == Single_Slave_Mode ? Normal_Mode : stored;
 }
 
+bool MBus_Counting(int model, const TParGen_Stored_Text& stored) {
+    constexpr int Counting_Model = 10;
+    return model == Counting_Model &&
+           ParGen_Choice(model, u"PROFINET_AUTO_CALC_BYTE", stored(u"PROFINET_AUTO_CALC_BYTE")) == 1;
+}
+
+TMBus_Layout_Rules MBus_Stored_Rules(int model, const TParGen_Stored_Text& stored) {
+    TMBus_Layout_Rules rules;
+    rules.Model = model;
+    rules.Map_Type = SNMP_Map_Type_Code(stored(u"SNMP_MAP").value_or(String()));
+    rules.Working_Mode = MBus_Working_Mode(MBus_Counting(model, stored), ParGen_Choice(model, u"Working_mode", stored(u"Working_mode")));
+    return rules;
+}
+
 int MBus_Data_Limit(const TMBus_Layout_Rules& rules) { return rules.Model == 21 ? 1024 : 1439; }
 
 String MBus_Network_Refusal(const std::vector<TMBus_Meter_Shape>& meters, const TMBus_Layout_Rules& rules,
@@ -100,12 +116,9 @@ String MBus_Network_Refusal(const std::vector<TMBus_Meter_Shape>& meters, const 
 }
 
 std::optional<int> MBus_Whole(const TXmlNode& element, const char16_t* attribute) {
-    const std::optional<String> text = element.Attribute(attribute);
-    if (!text) return std::nullopt;
-    constexpr Int64 No_Number = INT64_MIN;
-    const Int64 value = StrToInt64Def(*text, No_Number);
-    if (value < INT_MIN || value > INT_MAX) return std::nullopt;
-    return static_cast<int>(value);
+    const TMBus_Number n = MBus_Read_Number(element.Attribute(attribute));
+    if (n.Kind != TMBus_Number::Number || n.Value < INT_MIN || n.Value > INT_MAX) return std::nullopt;
+    return static_cast<int>(n.Value);
 }
 
 int MBus_Number(const TXmlNode& element, const char16_t* attribute, int missing) {
@@ -120,7 +133,7 @@ bool MBus_Node_Enabled(const TXmlNode& node) {
 bool MBus_Value_Enabled(const TXmlNode& value) { return value.Attribute(u"Enable") == u"1"; }
 
 bool MBus_Node_Flag(const TXmlNode& node, const char16_t* attribute) {
-    return (MBus_Number(node, attribute, 0) & 0xFF) == 1;
+    return MBus_Stored(node, attribute).Value == 1;
 }
 
 TMBus_Value_Shape MBus_Value_Shape_Of(const TXmlNode& value, const TMBus_Required& required) {
@@ -129,7 +142,7 @@ TMBus_Value_Shape MBus_Value_Shape_Of(const TXmlNode& value, const TMBus_Require
     v.Type_Of_Data = required(value, u"Type");
     v.Dimension = required(value, u"Dim");
     // The converter's length field is one byte.
-    v.Length = v.Dimension == Dim_Variable_Length ? static_cast<int>(MBus_Stored_Number(value, u"Length", 0) & 0xFF) : 0;
+    v.Length = v.Dimension == Dim_Variable_Length ? static_cast<int>(MBus_Stored(value, u"Length").Value & 0xFF) : 0;
     v.Scale = on(u"Scale");
     v.TP_Mod_Regs = on(u"TP_Mod_Regs");
     v.ForceInteger32 = on(u"ForceInteger32");
@@ -162,7 +175,7 @@ std::vector<TMBus_Meter_Shape> MBus_Network_Shapes(const TXmlNode& root, const T
 
 String MBus_Network_Verdict(const TXmlNode& root, const std::vector<TMBus_Meter_Shape>& meters,
                             const TMBus_Layout_Rules& rules, const String& fileName) {
-    const std::vector<TMBus_Stored_Refusal> stored = MBus_Stored_Refusals(root);
+    const std::vector<TMBus_Stored_Refusal> stored = MBus_Stored_Refusals(root, rules);
     if (!stored.empty()) return MBus_Stored_Refusal_Text(stored.front(), fileName);
     return MBus_Network_Refusal(meters, rules, fileName);
 }

@@ -78,6 +78,19 @@ int MBus_Data_Bytes(const std::vector<TMBus_Meter_Shape>& meters, const TMBus_La
 // all take it from here.
 int MBus_Working_Mode(bool counting, int stored);
 
+// The general parameters as "ParGen.xml" holds them: an element's text,
+// nullopt where the element is missing or no file stands.
+using TParGen_Stored_Text = std::function<std::optional<String>(const char16_t* element)>;
+// Whether the converter takes its data area from the network: model 10's
+// automatic counting, read as the converter reads the flag (model 21's
+// data area is fixed).
+bool MBus_Counting(int model, const TParGen_Stored_Text& stored);
+// The rules the converter places the network by, as the general parameters
+// hold them: model 21's SNMP map, and the working mode the converter runs
+// in (MBus_Working_Mode under the file's counting). Every door that judges
+// the network or compares what the converter gets takes them from here.
+TMBus_Layout_Rules MBus_Stored_Rules(int model, const TParGen_Stored_Text& stored);
+
 // The most the converter takes: meters it polls (those with values), and
 // bytes of its data area (1024 on model 21, 1439 on the others).
 constexpr int MBus_Max_Meters = 255;
@@ -93,7 +106,7 @@ String MBus_Network_Refusal(const std::vector<TMBus_Meter_Shape>& meters, const 
 // "M_Bus.xml" as the converter's image takes it.
 // ---------------------------------------------------------------------------
 
-// A whole number by the framework's rule over 32 signed bits; missing for a
+// A whole number of 32 signed bits (MBus_Read_Number); missing for a
 // missing attribute and for a text that is no such number.
 int MBus_Number(const TXmlNode& element, const char16_t* attribute, int missing);
 std::optional<int> MBus_Whole(const TXmlNode& element, const char16_t* attribute);
@@ -101,7 +114,7 @@ std::optional<int> MBus_Whole(const TXmlNode& element, const char16_t* attribute
 // when "Enable" is exactly "1".
 bool MBus_Node_Enabled(const TXmlNode& node);
 bool MBus_Value_Enabled(const TXmlNode& value);
-// A flag of a meter ("Node_State", "Ident_Num"): on when its number's low byte is 1.
+// A flag of a meter ("Node_State", "Ident_Num"): on when it reads as 1 (MBus_Stored).
 bool MBus_Node_Flag(const TXmlNode& node, const char16_t* attribute);
 
 // The attributes every value must hold as numbers, enabled or not: the

@@ -136,6 +136,7 @@ bool TParGenLogic::FormShow() {
         Converter_Changes.clear();
         Refused_Changes.clear();
         Converter_Changes_Hidden = false;
+        Count_Said.clear();
         // A link to parameters on a share that is not mounted is no new project.
         if (PathEntryExists(p.Path_ParGen)) mended = Load_Shown_File(p.Path_ParGen);
         else Set_New_Project_Defaults();
@@ -153,8 +154,11 @@ bool TParGenLogic::FormShow() {
     if (!Shown_Error.empty() && Show_Error) Show_Error(Shown_Error);
     // A stored value that OK would refuse as it stands is said now, in the
     // words Update Device refuses it with, not first at OK.
+    // The network's refusal that the count said while the file loaded is
+    // not said twice.
     if (Show_Info && Shown_File.Standing == TFileIdentity::File && Shown_Error.empty())
-        if (const std::optional<TParGenRefusal> refusal = Shown_Refusal())
+        if (const std::optional<TParGenRefusal> refusal = Shown_Refusal();
+            refusal && !(refusal->Names_The_File && refusal->Message == Count_Said))
             Show_Info(Lang_Message(Shown_Refusal_Text,
                                    {ParGen_Refusal_Words(ExtractFileName(p.Path_ParGen), *refusal)}));
     // It refuses nothing: the user is told what OK will write.
@@ -231,8 +235,7 @@ bool Is_Dmx_Model(int model) { return model == 22 || model == 29; }
 // The byte count a model's converter takes from the M-Bus network while the
 // file's automatic counting is on (the image builder counts the network).
 bool Counted_From_Network(int model, std::u16string_view element, const TParGenFile& file) {
-    return model == 10 && element == u"PROFINET_NB_OUT" &&
-           ParGen_Choice(model, u"PROFINET_AUTO_CALC_BYTE", file.Raw(u"PROFINET_AUTO_CALC_BYTE")) == 1;
+    return element == u"PROFINET_NB_OUT" && MBus_Counting(model, [&](const char16_t* e) { return file.Raw(e); });
 }
 
 constexpr const char16_t* Dmx_Default_Channels = u"512";
@@ -287,13 +290,14 @@ void TParGenLogic::Set_New_Project_Defaults() {
 }
 
 String TParGenLogic::Built_Value(int model, std::u16string_view element, const TParGenFile& file) const {
-    // With automatic counting the image builder counts the network by the
-    // file's working mode and map, whatever count the file holds.
+    // The M-Bus converter runs in the working mode the file's counting
+    // leaves it (never single-slave mode while counting), and with counting
+    // it counts the network by that mode and the file's map, whatever count
+    // the file holds.
+    const bool mbus = model == 10 || model == 21;
+    const TMBus_Layout_Rules rules = MBus_Stored_Rules(model, [&](const char16_t* e) { return file.Raw(e); });
+    if (mbus && element == u"Working_mode") return Num(rules.Working_Mode);
     if (Counted_From_Network(model, element, file)) {
-        TMBus_Layout_Rules rules;
-        rules.Model = model;
-        rules.Map_Type = SNMP_Map_Type_Code(file.Raw(u"SNMP_MAP").value_or(String()));
-        rules.Working_Mode = ParGen_Choice(model, u"Working_mode", file.Raw(u"Working_mode"));
         try {
             return Num(MBus_File_Data_Bytes(Paths().Path_M_Bus, rules));
         } catch (const Exception&) {
@@ -308,6 +312,11 @@ bool TParGenLogic::Load(const TParGenFile& file) {
     // Everything starts from the "missing" defaults, so no value of an earlier
     // showing or another project survives; the version list starts at "3".
     Reset_Values();
+    loading_ = true;
+    struct TLoaded {
+        bool& Loading;
+        ~TLoaded() { Loading = false; }
+    } loaded{loading_};
     const int model = Model();
     for (const auto& item : ParGen_Model_Items(model)) {
         TPGControl& c = C(String(item.Control));
@@ -629,6 +638,7 @@ std::vector<TParGenNote> Notes_Of(const String& path) {
 }  // namespace
 
 bool TParGenLogic::Btn_OK_Click() {
+    Recount_MBus_Network();
     if (!Controllo_Dati()) return false;
     TParGenFile values = To_File();
     if (!Replace_Changed_File(values) || !Confirm_Drop(values)) return false;
@@ -1000,27 +1010,37 @@ bool Serial_Valid(const TFormCheck& c) {
     return c.Pos(u"CB_Ser_DataBits") != 1 || c.Pos(u"CB_Parity_Serial") != 0 || c.Fail(u"CB_Parity_Serial", 1834);
 }
 
-// With automatic counting the count is the network's: what the converter
-// refuses of the network, the count refuses, in the words Update Device
-// refuses it in. A network that cannot be read was said when it was counted
-// and is named by the image builder in its reader's words.
-bool MBus_Network_Valid(const TFormCheck& c) {
-    if (c.Model != 10 || !c.Checked(u"CB_Auto_Calc_Bytes")) return true;
-    String refusal;
+// What the converter refuses of the M-Bus network, with automatic counting
+// on or off and on both M-Bus models, in the words Update Device refuses it
+// in: the network's values and limits (MBus_File_Verdict), counted by the
+// form's counting flag, working mode and map. Empty when it takes it;
+// nullopt for a network that cannot be read, which the image builder names
+// in its reader's words (and the count said when it was made).
+std::optional<String> MBus_Network_Refusal_Of(const TFormCheck& c) {
     try {
-        refusal = c.Form.MBus_Network_Count().Refusal;
+        return c.Form.MBus_Network_Count().Refusal;
     } catch (const Exception&) {
-        return true;
+        return std::nullopt;
     }
-    if (refusal.empty()) return true;
-    c.Fail(u"E_NB_OUT_PROFINET", refusal);
-    c.Refused->Names_The_File = true;
-    return false;
 }
 
+// The network's refusal is blamed on the counting box, not on the byte
+// count: the count's own value is not at fault, and a converter value in
+// its place would not mend the network.
+constexpr const char16_t* Network_Control = u"CB_Auto_Calc_Bytes";
+
 bool MBus_Valid(const TFormCheck& c) {
-    if (c.Model == 10 && !c.Range(u"E_NB_OUT_PROFINET", 1, 1439, 167)) return false;
-    if (!MBus_Network_Valid(c)) return false;
+    const std::optional<String> network = MBus_Network_Refusal_Of(c);
+    // With counting the field shows the network's count, whose fault is the
+    // network's and is said in the network's words; a network that cannot
+    // be read leaves the field's own check.
+    const bool counted = c.Model == 10 && c.Checked(u"CB_Auto_Calc_Bytes") && network;
+    if (c.Model == 10 && !counted && !c.Range(u"E_NB_OUT_PROFINET", 1, 1439, 167)) return false;
+    if (network && !network->empty() && !c.Ruled(Network_Control)) {
+        c.Fail(Network_Control, *network);
+        c.Refused->Names_The_File = true;
+        return false;
+    }
     return c.Range(u"E_CD_Mbus", 0, 864000, 185) && c.Range(u"E_NSE_MBus", 0, 255, 186);
 }
 
@@ -1292,7 +1312,10 @@ void TParGenLogic::On_Click(const String& sender) {
                 const TMBus_File_Verdict count = MBus_Network_Count();
                 out.Text = Num(count.Bytes);
                 // Said now, refused at OK: the count shown is the network's.
-                if (!count.Refusal.empty() && Show_Error) Show_Error(count.Refusal);
+                if (!count.Refusal.empty() && Show_Error) {
+                    Show_Error(count.Refusal);
+                    if (loading_) Count_Said = count.Refusal;
+                }
             } catch (const Exception& e) {
                 // The box stays checked and the field keeps its text.
                 if (Show_Error) Show_Error(e.Message());
@@ -1326,6 +1349,15 @@ TMBus_File_Verdict TParGenLogic::MBus_Network_Count() const {
     rules.Working_Mode =
         MBus_Working_Mode(C(u"CB_Auto_Calc_Bytes").Checked, C(u"RB_WM_Single_Slave_Mbus").Checked ? 1 : 0);
     return MBus_File_Verdict(Paths().Path_M_Bus, rules);
+}
+
+void TParGenLogic::Recount_MBus_Network() {
+    if (Model() != 10 || !C(u"CB_Auto_Calc_Bytes").Checked) return;
+    try {
+        C(u"E_NB_OUT_PROFINET").Text = Num(MBus_Network_Count().Bytes);
+    } catch (const Exception&) {
+        // Named by the image builder in its reader's words; the field keeps its text.
+    }
 }
 
 TParGenLogic::TDotMove TParGenLogic::KeyPress_Dot(const String& sender) const {

@@ -206,6 +206,11 @@ public:
     // The same count with what the converter refuses of the network
     // (MBus_File_Verdict), by the form's counting flag and working mode.
     TMBus_File_Verdict MBus_Network_Count() const;
+    // With automatic counting on, the byte count field takes the network's
+    // count as "M_Bus.xml" stands now (it may have been mended since the
+    // showing counted it); a network that cannot be read leaves the field
+    // as it is.
+    void Recount_MBus_Network();
 
     // A "." typed in one of the address edits: the edit that is to take the
     // focus next (empty: none). Consumed says whether the key is discarded.
@@ -267,6 +272,10 @@ private:
     // the showing's notice names. True when one did.
     bool Mend_Hidden_Image_Fields();
     void Reset_Values();
+    // While the showing loads a file, and the network's refusal its count
+    // said then: the showing does not say it again.
+    bool loading_ = false;
+    String Count_Said;
     void Error(int text);
     void Error(int text, int number);
 

@@ -129,22 +129,29 @@ void Grid_Delete_Row(int row, IRowGrid& grid) {
     const int rows = grid.GetRowCount();
     // Hidden columns move too, or their cells would stay with another row.
     const int cols = grid.GetColCount() + grid.NumHiddenColumns();
-    for (int r = row; r <= rows - 2; ++r)
+    for (int r = row; r <= rows - 2; ++r) {
         for (int c = 1; c <= cols - 1; ++c)
             grid.SetCellEx(c, r, grid.GetCellEx(c, r + 1));
-    if (rows > 0)
+        grid.SetRowId(r, grid.GetRowId(r + 1));
+    }
+    if (rows > 0) {
         for (int c = 1; c <= cols - 1; ++c)
             grid.SetCellEx(c, rows - 1, String());
+        grid.SetRowId(rows - 1, 0);
+    }
 }
 
 void Grid_Insert_Row(int row, IRowGrid& grid) {
     const int rows = grid.GetRowCount();
     const int cols = grid.GetColCount() + grid.NumHiddenColumns();
-    for (int r = rows - 2; r >= row; --r)
+    for (int r = rows - 2; r >= row; --r) {
         for (int c = 1; c <= cols - 1; ++c)
             grid.SetCellEx(c, r + 1, grid.GetCellEx(c, r));
+        grid.SetRowId(r + 1, grid.GetRowId(r));
+    }
     for (int c = 1; c <= cols - 1; ++c)
         grid.SetCellEx(c, row, String());
+    grid.SetRowId(row, 0);
 }
 
 void Grid_Copy_Row(const IRowGrid& grid, int row) {
@@ -203,4 +210,7 @@ void Grid_Paste_Row(IRowGrid& grid, int row, bool sameGrid) {
         return;
     for (int c = 1; c <= last; ++c)
         grid.SetCellEx(c, row, Row_Clipboard[static_cast<std::size_t>(c - 1)]);
+    // A copy, not the row copied nor the one it replaces: what a hand edit
+    // gave either stays with its own row.
+    grid.SetRowId(row, 0);
 }

@@ -29,6 +29,12 @@ public:
     virtual void AutoSizeCol(int col, int padding) = 0;
     // True when the column's in-place editor is the data check box.
     virtual bool IsDataCheckBoxColumn(int col) const = 0;
+    // What a data row is known by while the helpers below move it: they move
+    // it with the row's cells, and a row they empty or paste into gets 0, a
+    // row of its own. A table editor knows by it which row of its file each
+    // row of the grid stands for. A grid that keeps none reads 0 everywhere.
+    virtual int GetRowId(int) const { return 0; }
+    virtual void SetRowId(int, int) {}
 };
 
 class TExColumnGrid;
@@ -83,15 +89,16 @@ bool IP_Str_To_Bytes(const String& text, Byte& b0, Byte& b1, Byte& b2, Byte& b3)
 int Check_Name_Chars(const String& text, int mode);
 
 // Move the cells of every data column, hidden ones included, up (delete) or
-// down (insert) by one row from the given row; column 0 and the row count
-// stay.
+// down (insert) by one row from the given row, each row's id with them;
+// column 0 and the row count stay.
 void Grid_Delete_Row(int row, IRowGrid& grid);
 void Grid_Insert_Row(int row, IRowGrid& grid);
 // Copies columns 1.. (visible and hidden) of the row into Row_Clipboard.
 void Grid_Copy_Row(const IRowGrid& grid, int row);
 // Pastes Row_Clipboard into the row. sameGrid: the clipboard was last filled
 // from this grid. Shows text 1102 or 1101 and pastes nothing when the copy
-// does not fit; asks text 1100 before overwriting a row in use.
+// does not fit; asks text 1100 before overwriting a row in use. The pasted
+// row is a new one: it takes the id of no row.
 void Grid_Paste_Row(IRowGrid& grid, int row, bool sameGrid);
 // Double click on a header cell sizes the column when the option is on.
 void Grid_DblClick_Auto_Size(IRowGrid& grid, int row, int col);

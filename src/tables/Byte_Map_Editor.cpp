@@ -227,7 +227,9 @@ void TByte_Map_Form::FormShow(TObject*) {
     // Until a frame is shown, no field stores anything.
     ListBox1->SetItemIndex(-1);
     ListBox1Click(nullptr);
-    show_.Writes_Elements({u"row"});
+    std::vector<String> positions;
+    for (int n = 0; n < CAN_Frame_Bytes; ++n) positions.push_back(Position_Attribute(n));
+    show_.Writes_Elements({{u"row", std::move(positions)}});
     const bool complete = show_.Run(*desc_.Path, [&] {
         Num_Byte_Max = Default_Image_Size;
         show_.Sizes([&] { Num_Byte_Max = Byte_Map_Size(desc_, Model_Code, Path_ParGen); });

@@ -61,6 +61,33 @@ private:
     std::function<void()> on_change_;
 };
 
+// The rows of the file a show read that carry notes of a hand edit (an
+// attribute the editor neither writes nor knows, Is_Row_Note), each known
+// by an id from 1 that follows its row of the grid wherever the row helpers
+// move it (IRowGrid::GetRowId): OK writes the notes back with that row, so
+// that neither a row that reads alike nor one that took its place gets them.
+// A row without notes, or one the user made, has id 0.
+class TRow_Origins {
+public:
+    void Clear();
+    // A row of the file that goes into the grid: its id, 0 when it carries no note.
+    int Add(const TTableDesc& table, TKept_Row row);
+    // The row read under that id; nullptr for 0 or an id not given.
+    const TKept_Row* Find(int id) const;
+    int Id(int gridRow) const;
+    void Set_Id(int gridRow, int id);
+
+private:
+    std::vector<TKept_Row> rows_;  // id - 1
+    std::vector<int> ids_;         // by grid row
+};
+
+// A row's attributes as written: its columns (`written`, in their order),
+// each note of the row it was read as put back where it stood there: after
+// the attribute written that it followed, before them all when it led.
+std::vector<TXmlAttribute> With_Notes(const std::vector<TXmlAttribute>& written, const std::vector<TXmlAttribute>& read,
+                                      const std::function<bool(const String& name)>& is_note);
+
 // The rows of one table: the rows its grid shows, the rows of the file kept
 // beyond them, and the table as its file holds it.
 class ITable_Rows {
@@ -70,6 +97,9 @@ public:
     virtual const IRowGrid& Shown() const = 0;
     virtual TKept_Rows& Kept() = 0;
     virtual const TKept_Rows& Kept() const = 0;
+    // What the rows shown were read as, by their ids.
+    virtual TRow_Origins& Origins() = 0;
+    virtual const TRow_Origins& Origins() const = 0;
     // The columns and row element the file is written with.
     virtual const TTableDesc& File_Table() const = 0;
     // Selects the cell and gives it the keyboard where a window shows it.
@@ -89,11 +119,16 @@ public:
     const IRowGrid& Shown() const override { return *this; }
     TKept_Rows& Kept() override { return kept_; }
     const TKept_Rows& Kept() const override { return kept_; }
+    TRow_Origins& Origins() override { return origins_; }
+    const TRow_Origins& Origins() const override { return origins_; }
     const TTableDesc& File_Table() const override { return *table_; }
+    int GetRowId(int row) const override { return origins_.Id(row); }
+    void SetRowId(int row, int id) override { origins_.Set_Id(row, id); }
 
 private:
     const TTableDesc* table_;
     TKept_Rows kept_;
+    TRow_Origins origins_;
 };
 
 // An editor's column grid with the rows kept beyond it.
@@ -132,9 +167,13 @@ private:
     const ITable_Rows& rows_;
 };
 
+// Row `row` of the grid as the file is to hold it: its element and its
+// columns, with the notes of the row of the file it stands for.
+TKept_Row Row_As_Written(const ITable_Rows& rows, int row);
+
 // Insert Row: the rows from row on move one down; the grid's last row, when
 // it holds anything, goes to the head of the kept rows instead of being lost.
 void Table_Insert_Row(ITable_Rows& rows, int row);
 // Delete Row (after the caller's question): the rows below move one up and
-// the first kept row, if any, takes the grid's last row.
+// the first kept row, if any, takes the grid's last row, its notes with it.
 void Table_Delete_Row(ITable_Rows& rows, int row);

@@ -224,11 +224,6 @@ void TModbus_Request_Form::Set_Lang() {
 
 void TModbus_Request_Form::FormShow(TObject*) {
     show_.Read_As({&read_rows_->File_Table(), &write_rows_->File_Table()});
-    // Format SNMP, which only the SNMP models write, is no note on the others.
-    std::vector<String> every_model;
-    for (const TTableDesc* t : {&desc_.Read.All, &desc_.Write.All})
-        for (const TColumnDesc& c : t->Columns) every_model.push_back(c.Attribute);
-    show_.Knows_Columns(std::move(every_model));
     show_.Run(*desc_.Path, [&] {
         Reset_Rows(*read_rows_, desc_.Read.All);
         Reset_Rows(*write_rows_, desc_.Write.All);

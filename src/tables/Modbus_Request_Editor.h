@@ -42,6 +42,8 @@ struct TRequest_Rules {
 // The columns but the one at real index col (the format of the models
 // without SNMP, which never reach the file).
 std::vector<TColumnDesc> Without_Column(std::span<const TColumnDesc> columns, int col);
+// The column the SNMP models write: known, and no note, on the others.
+inline constexpr const char16_t* Format_SNMP_Attribute[] = {u"Format_SNMP"};
 
 struct TRequest_Table {
     TTableDesc All;        // every column of the grid, Format SNMP included

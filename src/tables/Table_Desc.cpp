@@ -31,6 +31,14 @@ String TGrid_Key_Rows::Cell(int row, int cell) const {
     return grid_.GetCellEx(fills_[static_cast<std::size_t>(cell)], row);
 }
 
+bool Is_Row_Note(const TTableDesc& table, std::u16string_view name) {
+    for (const TColumnDesc& c : table.Columns)
+        if (name == c.Attribute) return false;
+    for (const char16_t* a : table.Other_Attributes)
+        if (name == a) return false;
+    return true;
+}
+
 const TColumnDesc* Column_At(const TTableDesc& table, int col) {
     for (const TColumnDesc& c : table.Columns)
         if (c.Col == col) return &c;

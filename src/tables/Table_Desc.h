@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 class IRowGrid;
@@ -46,7 +47,16 @@ struct TTableDesc {
     bool Key_Trimmed;           // a key of blanks is empty too
     int Rows;                   // data rows of the grid
     std::span<const TColumnDesc> Columns;  // data columns 1.., in file order
+    // What else a row of the file may carry that the editor knows and does
+    // not write: a column of another model, the attribute of an older form
+    // it reads into its columns. No hand edit's note, it goes when the row
+    // is written anew.
+    std::span<const char16_t* const> Other_Attributes = {};
 };
+
+// An attribute of a row of the table that the editor neither writes nor
+// knows: a note a hand edit gave the row, which goes back with it.
+bool Is_Row_Note(const TTableDesc& table, std::u16string_view name);
 
 // True when a key text ends the table.
 bool Is_End_Key(const TTableDesc& table, const String& key);

@@ -95,19 +95,19 @@ String Replace_Question(const String& path, const TXmlDocument& replacement, boo
 // a row's own attributes that go with their row.
 std::vector<TTable_Note> Notes_Dropped(const TXmlDocument& old, const TXmlDocument& replacement,
                                        std::span<const TTableDesc* const> tables, std::span<const String> known,
-                                       std::span<const String> columns) {
+                                       std::span<const TWritten_Element> elements) {
     std::vector<TTable_Note> notes = All_Notes(old, tables, known);
-    for (const TLost_Attribute& a : Row_Attributes_Lost(old, replacement, tables, columns))
+    for (const TLost_Attribute& a : Row_Attributes_Lost(old, replacement, tables, elements))
         notes.push_back({TNote_Kind::Row_Attribute, a.Name, a.Where});
     return notes;
 }
 
 String Note_Question(const String& path, const TXmlDocument& replacement, std::span<const TTableDesc* const> tables,
-                     std::span<const String> known, std::span<const String> columns) {
+                     std::span<const String> known, std::span<const TWritten_Element> elements) {
     try {
         TXmlDocument old;
         old.LoadFromFile(path);
-        const std::vector<TTable_Note> notes = Notes_Dropped(old, replacement, tables, known, columns);
+        const std::vector<TTable_Note> notes = Notes_Dropped(old, replacement, tables, known, elements);
         if (notes.empty()) return String();
         const TRows_Lost r = Rows_Lost(old, replacement, tables);
         return Lang_Message(Note_Replace_Text, {Note_Words(path, notes), IntToStr(r.Lost), IntToStr(r.Held)});
@@ -121,11 +121,11 @@ String Note_Question(const String& path, const TXmlDocument& replacement, std::s
 // cannot be read (the question then says why). Those inside an element the
 // show did not read go with that element, which the question names.
 String Notes_Going(const String& path, const TXmlDocument& replacement, std::span<const TTableDesc* const> tables,
-                   std::span<const String> known, std::span<const String> columns) {
+                   std::span<const String> known, std::span<const TWritten_Element> elements) {
     try {
         TXmlDocument old;
         old.LoadFromFile(path);
-        std::vector<TTable_Note> notes = Notes_Dropped(old, replacement, tables, known, columns);
+        std::vector<TTable_Note> notes = Notes_Dropped(old, replacement, tables, known, elements);
         std::erase_if(notes, [](const TTable_Note& n) { return n.In_Unread_Element; });
         return notes.empty() ? String() : Note_Words(path, notes) + u". ";
     } catch (const Exception&) {
@@ -158,6 +158,7 @@ void Reset_Table(IRowGrid& grid, const TTableDesc& table) {
 
 void Reset_Rows(ITable_Rows& rows, const TTableDesc& table) {
     rows.Kept().Clear();
+    rows.Origins().Clear();
     Reset_Table(rows.Shown(), table);
 }
 
@@ -173,6 +174,12 @@ void TShow_Guard::Begin(const String& path) {
     unshown_.clear();
     path_ = path;
     shown_ = FileIdentityOf(path);
+}
+
+void TShow_Guard::Writes_Elements(std::vector<TWritten_Element> elements) {
+    elements_ = std::move(elements);
+    known_.clear();
+    for (const TWritten_Element& e : elements_) known_.push_back(e.Name);
 }
 
 void TShow_Guard::Unshown(const String& words) {
@@ -231,7 +238,7 @@ bool TShow_Guard::Confirm_Replace(const String& path, const TXmlDocument& replac
     const bool changed = Changed_Since_Shown(path, now);
     if (!changed && !incomplete_) {
         // The notes a hand edit put beside the rows go only on a Yes.
-        const String question = Note_Question(path, replacement, tables_, known_, columns_);
+        const String question = Note_Question(path, replacement, tables_, known_, elements_);
         return question.empty() || Ask_Default_No(question);
     }
     // Writing would drop rows the user has not seen: those another
@@ -241,7 +248,8 @@ bool TShow_Guard::Confirm_Replace(const String& path, const TXmlDocument& replac
     const String question = Replace_Question(path, replacement, changed, partial_question_, unshown_, tables_);
     // The notes go with the rows; the question names them too, and asks
     // where no row goes.
-    const String notes = Notes_Going(path, replacement, tables_, known_, columns_);
+    const String notes = Notes_Going(path, replacement, tables_, known_, elements_);
     if (question.empty() && notes.empty()) return true;
-    return Ask_Default_No(question.empty() ? Note_Question(path, replacement, tables_, known_, columns_) : notes + question);
+    return Ask_Default_No(question.empty() ? Note_Question(path, replacement, tables_, known_, elements_)
+                                           : notes + question);
 }

@@ -96,15 +96,13 @@ public:
     // it would drop as the image builder and the description writers read
     // them (Held_Rows); without them every element with attributes counts.
     void Read_As(std::vector<const TTableDesc*> tables) { tables_ = std::move(tables); }
-    // An editor that names no tables: the names of the elements it writes
-    // under the root, so that OK's question names an element of another
-    // name (a <Notes> a hand edit added) as a note.
-    void Writes_Elements(std::vector<String> names) { known_ = std::move(names); }
-    // The attributes a row of these tables carries on another model only
-    // (a column this model does not show): no hand edit's note.
-    void Knows_Columns(std::vector<String> attributes) { columns_ = std::move(attributes); }
+    // An editor that names no tables: the elements it writes under the root
+    // with their attributes, so that OK's question names an element of
+    // another name (a <Notes> a hand edit added) as a note, and OK writes
+    // back the notes of the elements it writes, each at its place.
+    void Writes_Elements(std::vector<TWritten_Element> elements);
     std::span<const TTableDesc* const> Tables() const { return tables_; }
-    std::span<const String> Known_Columns() const { return columns_; }
+    std::span<const TWritten_Element> Elements() const { return elements_; }
     // The file held rows the show does not read (those of a file whose rows
     // follow another file: the byte maps the frames, the offsets the
     // network; the write map of the M-Bus master): question is the text OK asks with
@@ -134,8 +132,8 @@ private:
     int partial_question_ = 0;  // the text OK asks with after an incomplete show, set with incomplete_
     String unshown_;            // the words that named an element the show did not read, for that question
     std::vector<const TTableDesc*> tables_;
-    std::vector<String> known_;
-    std::vector<String> columns_;
+    std::vector<TWritten_Element> elements_;
+    std::vector<String> known_;  // their names
     String path_;            // the file the show read
     TFileIdentity shown_;    // what stood there when the show began
 };

@@ -51,15 +51,6 @@ const TTableDesc* Table_In(const TXmlNode& root, const TXmlNode& element,
     return nullptr;
 }
 
-// An element of a container that the doors read as a row: every one in a
-// table without a key, where the doors read them all by position; else one
-// of the row element's name, or one that carries a column of the table.
-bool Is_Row(const TXmlNode& element, const TTableDesc& table) {
-    if (table.Key_Col == No_Key_Col || element.NodeName() == table.Row_Element) return true;
-    return std::any_of(table.Columns.begin(), table.Columns.end(),
-                       [&](const TColumnDesc& c) { return element.HasAttribute(c.Attribute); });
-}
-
 // Where the nodes inside an element stand, and at Row_Level the table.
 TPlace Place_Below(const TStep& step, const TXmlNode& root, std::span<const TTableDesc* const> tables,
                    const TTableDesc*& table) {
@@ -70,7 +61,7 @@ TPlace Place_Below(const TStep& step, const TXmlNode& root, std::span<const TTab
             return table ? TPlace::Row_Level : TPlace::Free;
         case TPlace::Row_Level:
             // One that is no row holds only what is read through (Element_Is_Note).
-            return Is_Row(step.Node, *step.Table) ? TPlace::Inside_Row : TPlace::Free;
+            return Is_Table_Row(step.Node, *step.Table) ? TPlace::Inside_Row : TPlace::Free;
         default: return TPlace::Free;
     }
 }
@@ -98,7 +89,7 @@ std::optional<TTable_Note> Node_Note(const TXmlNode& node, const TXmlNode& paren
 // the notes.
 bool Element_Is_Note(const TStep& step) {
     if (step.Place == TPlace::Inside_Row) return true;
-    if (step.Place != TPlace::Row_Level || Is_Row(step.Node, *step.Table)) return false;
+    if (step.Place != TPlace::Row_Level || Is_Table_Row(step.Node, *step.Table)) return false;
     return !Holds_No_Row(step.Node);
 }
 
@@ -141,6 +132,12 @@ void Notes_Under(const TXmlNode& root, std::span<const TTableDesc* const> tables
 }
 
 }  // namespace
+
+bool Is_Table_Row(const TXmlNode& element, const TTableDesc& table) {
+    if (table.Key_Col == No_Key_Col || element.NodeName() == table.Row_Element) return true;
+    return std::any_of(table.Columns.begin(), table.Columns.end(),
+                       [&](const TColumnDesc& c) { return element.HasAttribute(c.Attribute); });
+}
 
 std::vector<TTable_Note> All_Notes(const TXmlDocument& doc, std::span<const TTableDesc* const> tables,
                                    std::span<const String> known) {

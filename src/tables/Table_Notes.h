@@ -13,6 +13,7 @@
 #include <vector>
 
 class TXmlDocument;
+class TXmlNode;
 
 // Document_Type: the writer writes none. Row_Attribute: an attribute of a
 // row that no column writes, which goes with its row.
@@ -28,6 +29,11 @@ struct TTable_Note {
     // which an editor's show does not read and names itself.
     bool In_Unread_Element = false;
 };
+
+// An element of a table's container that the doors read as a row: every one
+// in a table without a key, where they read them all by position; else one of
+// the row element's name, or one that carries a column of the table.
+bool Is_Table_Row(const TXmlNode& element, const TTableDesc& table);
 
 // The first note of the document in file order; nothing when it holds none.
 // The version comment after the root is the editors' own, which they write

@@ -5,6 +5,7 @@
 #include "shell/ParGenFile.h"
 #include "shell/Table_Key_Rows.h"
 #include "shell/ULanguage.h"
+#include "tables/Table_Notes.h"
 
 #include <algorithm>
 #include <optional>
@@ -24,18 +25,26 @@ void Load_Rows(const TXmlNode& container, ITable_Rows& rows) {
     const int count = container.ChildCount();
     const int shown = std::max(0, std::min(count, rows.Shown().GetRowCount() - 1));
     rows.Kept().Clear();
+    rows.Origins().Clear();
     for (int i = shown; i < count; ++i) {
         const TXmlNode row = container.Child(i);
         rows.Kept().Add({row.NodeName(), row.Attributes()});
     }
     for (int i = 0; i < shown; ++i) {
         const TXmlNode row = container.Child(i);
+        // The row's attributes read once: for its cells, and for its notes.
+        std::vector<TXmlAttribute> attributes = row.Attributes();
+        auto attribute = [&attributes](const char16_t* name) -> std::optional<String> {
+            for (const TXmlAttribute& a : attributes)
+                if (a.Name == name) return a.Value;
+            return std::nullopt;
+        };
         for (const TColumnDesc& c : table.Columns) {
             if (c.Col == table.Key_Col) {
                 rows.Shown().SetCellEx(c.Col, i + 1, Row_Key(container, i, c.Attribute, c.Missing_Default));
                 continue;
             }
-            std::optional<String> value = row.Attribute(c.Attribute);
+            std::optional<String> value = attribute(c.Attribute);
             if (!value) {
                 // Named as the image builder names it (its message stays the editor's).
                 if (!c.Missing_Default) throw EMissing_Key({container.NodeName(), i + 1, c.Attribute});
@@ -43,6 +52,9 @@ void Load_Rows(const TXmlNode& container, ITable_Rows& rows) {
             }
             rows.Shown().SetCellEx(c.Col, i + 1, *value);
         }
+        // An element that is no row of the table (a <Notes> among the rows) lends no row its attributes.
+        if (Is_Table_Row(row, table))
+            rows.Shown().SetRowId(i + 1, rows.Origins().Add(table, {row.NodeName(), std::move(attributes)}));
     }
 }
 

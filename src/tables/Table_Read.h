@@ -22,7 +22,8 @@ TXmlNode Table_Element(const TXmlNode& root, const char16_t* name);
 std::vector<TUnshown_Element> Unread_Elements(const TXmlNode& root, std::initializer_list<const char16_t*> tables);
 
 // Fills data rows 1.. from the container's child elements by position, with
-// the rows' file table; the elements the grid has no room for are kept. A
+// the rows' file table; the elements the grid has no room for are kept, and
+// each row shown that carries a hand edit's notes gets the id of its origin. A
 // missing attribute gives its default, or, without one, raises EMissing_Key
 // naming the row and the attribute, with Missing_Attribute_Text (a missing
 // key through the rule every reader keeps, Row_Key); the rows read before it

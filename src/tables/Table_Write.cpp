@@ -5,11 +5,13 @@
 #include "framework/SysUtils.h"
 #include "framework/XmlDoc.h"
 #include "tables/Table_Frame.h"
+#include "tables/Table_Notes.h"
 #include "tables/Table_Read.h"
 
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -106,8 +108,9 @@ void Save_Rows(TXmlNode container, const ITable_Rows& rows) {
     const IRowGrid& grid = rows.Shown();
     const int count = grid.GetRowCount();
     for (int r = 1; r < count && !Is_End_Row(grid, table, r); ++r) {
-        TXmlNode row = container.AddChild(table.Row_Element);
-        for (const TColumnDesc& c : table.Columns) row.SetAttribute(c.Attribute, grid.GetCellEx(c.Col, r));
+        const TKept_Row written = Row_As_Written(rows, r);
+        TXmlNode row = container.AddChild(written.Element);
+        for (const TXmlAttribute& a : written.Attributes) row.SetAttribute(a.Name, a.Value);
     }
     for (const TKept_Row& kept : rows.Kept().Rows()) {
         TXmlNode row = container.AddChild(kept.Element);
@@ -159,108 +162,146 @@ int Count_Named(const TXmlNode& parent, const String& name) {
     return n;
 }
 
-}  // namespace
-
-namespace {
-
-// An attribute of a row that no column of its table writes on any model:
-// a hand edit's note, which the doors do not read.
-bool Is_Hand_Attribute(const String& name, const TTableDesc& table, std::span<const String> columns) {
-    for (const TColumnDesc& c : table.Columns)
-        if (name == c.Attribute) return false;
-    return std::find(columns.begin(), columns.end(), name) == columns.end();
+// The element, as an editor without tables writes it; nullptr for one it does not write.
+const TWritten_Element* Written_As(std::span<const TWritten_Element> elements, const String& name) {
+    for (const TWritten_Element& e : elements)
+        if (e.Name == name) return &e;
+    return nullptr;
 }
 
-std::vector<TXmlAttribute> Hand_Attributes(const TXmlNode& row, const TTableDesc& table, std::span<const String> columns) {
-    std::vector<TXmlAttribute> hand;
-    for (const TXmlAttribute& a : row.Attributes())
-        if (Is_Hand_Attribute(a.Name, table, columns)) hand.push_back(a);
-    return hand;
+bool Is_Element_Note(const TWritten_Element& element, const String& name) {
+    return std::find(element.Attributes.begin(), element.Attributes.end(), name) == element.Attributes.end();
 }
 
-// The rows of from that carry a hand edit's attributes, paired with the rows
-// of to that stand for them: first the row that reads alike in the same
-// table, then, for a row the user changed, the row at its place there.
-// A row of from left unpaired went (or changed beyond its place).
-struct TRow_Pair {
-    TXmlNode From, To;  // To null: unpaired
-    std::size_t Table;  // its index among the tables
-};
+// The child elements of parent by name, each name's in file order.
+std::map<String, std::vector<TXmlNode>> By_Name(const TXmlNode& parent) {
+    std::map<String, std::vector<TXmlNode>> named;
+    for (const TXmlNode& c : parent.Children()) named[c.NodeName()].push_back(c);
+    return named;
+}
 
-std::vector<TRow_Pair> Pair_Noted_Rows(const TXmlNode& from, const TXmlNode& to, std::span<const TTableDesc* const> tables,
-                                       std::span<const String> columns) {
-    const std::vector<THeld_Row> old_rows = Held_Table_Rows(from, tables);
-    const std::vector<THeld_Row> new_rows = Held_Table_Rows(to, tables);
-    // The place of each row within its table.
-    auto places = [&tables](const std::vector<THeld_Row>& rows) {
-        std::vector<int> at(rows.size());
-        std::vector<int> next(tables.size(), 0);
-        for (std::size_t i = 0; i < rows.size(); ++i) at[i] = next[rows[i].Table]++;
-        return at;
-    };
-    const std::vector<int> old_at = places(old_rows), new_at = places(new_rows);
-    std::vector<TRow_Pair> pairs;
-    std::vector<std::size_t> noted;  // indexes into old_rows
-    for (std::size_t i = 0; i < old_rows.size(); ++i)
-        if (!Hand_Attributes(old_rows[i].Row, *tables[old_rows[i].Table], columns).empty()) noted.push_back(i);
-    if (noted.empty()) return pairs;
-    // Each row's reading once, so that a file of many noted rows pairs them in N log N.
-    auto key_of = [&tables](const THeld_Row& h) { return Row_Key(h.Row, *tables[h.Table], h.Table); };
-    std::map<String, std::vector<std::size_t>> new_by_key;  // the rows of to that read alike, last first
-    std::vector<String> new_keys(new_rows.size());
-    for (std::size_t j = new_rows.size(); j-- > 0;) {
-        new_keys[j] = key_of(new_rows[j]);
-        new_by_key[new_keys[j]].push_back(j);
+// The element of parent that stands for the `index`-th of that name (by_name
+// of parent); null when there is none.
+TXmlNode Nth(const std::map<String, std::vector<TXmlNode>>& by_name, const String& name, std::size_t index) {
+    const auto it = by_name.find(name);
+    return it != by_name.end() && index < it->second.size() ? it->second[index] : TXmlNode();
+}
+
+void Set_Attributes(TXmlNode element, const std::vector<TXmlAttribute>& attributes) {
+    for (const TXmlAttribute& a : element.Attributes()) element.RemoveAttribute(a.Name);
+    for (const TXmlAttribute& a : attributes) element.SetAttribute(a.Name, a.Value);
+}
+
+// The editors without tables write their elements in the places of the
+// file's (the offsets follow the slaves, the byte maps the frames, each by
+// position): the k-th element of a name under an element stands for the
+// k-th of that name under the element it stands for. Each takes back the
+// notes of the one it stands for, where they stood.
+void Keep_In_Place(const TXmlNode& from, const TXmlNode& to, std::span<const TWritten_Element> elements) {
+    const std::map<String, std::vector<TXmlNode>> read = By_Name(from);
+    std::map<String, std::size_t> seen;
+    for (const TXmlNode& element : to.Children()) {
+        const String name = element.NodeName();
+        const std::size_t k = seen[name]++;
+        const TWritten_Element* w = Written_As(elements, name);
+        const TXmlNode was = Nth(read, name, k);
+        if (!w || !was) continue;
+        const std::vector<TXmlAttribute> now = element.Attributes();
+        const std::vector<TXmlAttribute> kept =
+            With_Notes(now, was.Attributes(), [w](const String& a) { return Is_Element_Note(*w, a); });
+        if (kept.size() != now.size()) Set_Attributes(element, kept);
+        // As deep as the editor writes: the replacement's depth bounds it.
+        Keep_In_Place(was, element, elements);
     }
-    std::map<String, int> old_keys;
-    for (const THeld_Row& h : old_rows) ++old_keys[key_of(h)];
-    std::vector<bool> taken(new_rows.size(), false);
-    std::vector<std::size_t> pair_of(old_rows.size(), new_rows.size());
-    for (std::size_t i : noted) {
-        // The key carries the table's index: a row that reads alike stands in the same table.
-        const auto it = new_by_key.find(key_of(old_rows[i]));
-        if (it == new_by_key.end() || it->second.empty()) continue;
-        pair_of[i] = it->second.back();
-        it->second.pop_back();
-        taken[pair_of[i]] = true;
+}
+
+// Every note of an element the replacement does not write any more, and of
+// the elements the editor writes inside it (a slave's node with its byte
+// lists and their rows).
+void Lost_With(const TXmlNode& gone, const TXmlNode& parent, std::span<const TWritten_Element> elements,
+               std::vector<TLost_Attribute>& lost) {
+    // A hand-made file may nest without end: no recursion.
+    std::vector<std::pair<TXmlNode, String>> stack{{gone, parent.NodeName()}};
+    while (!stack.empty()) {
+        const auto [element, where] = stack.back();
+        stack.pop_back();
+        const TWritten_Element* w = Written_As(elements, element.NodeName());
+        if (!w) continue;  // no element the editor writes: a note of its own
+        for (const TXmlAttribute& a : element.Attributes())
+            if (Is_Element_Note(*w, a.Name)) lost.push_back({a.Name, where});
+        const std::vector<TXmlNode> children = element.Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back({*it, element.NodeName()});
     }
-    // The rows of to by table and place.
-    std::map<std::pair<std::size_t, int>, std::size_t> new_at_place;
-    for (std::size_t j = 0; j < new_rows.size(); ++j) new_at_place[{new_rows[j].Table, new_at[j]}] = j;
-    for (std::size_t i : noted) {
-        if (pair_of[i] != new_rows.size()) continue;
-        const auto it = new_at_place.find({old_rows[i].Table, old_at[i]});
-        if (it == new_at_place.end() || taken[it->second]) continue;
-        // A row the doors read alike to another old row is that row's, not this one's.
-        if (old_keys.count(new_keys[it->second])) continue;
-        taken[it->second] = true;
-        pair_of[i] = it->second;
+}
+
+void Lost_In_Place(const TXmlNode& from, const TXmlNode& to, std::span<const TWritten_Element> elements,
+                   std::vector<TLost_Attribute>& lost) {
+    const std::map<String, std::vector<TXmlNode>> written = By_Name(to);
+    std::map<String, std::size_t> seen;
+    for (const TXmlNode& was : from.Children()) {
+        const String name = was.NodeName();
+        const std::size_t k = seen[name]++;
+        const TWritten_Element* w = Written_As(elements, name);
+        if (!w) continue;
+        const TXmlNode now = Nth(written, name, k);
+        if (!now) {
+            Lost_With(was, from, elements, lost);
+            continue;
+        }
+        for (const TXmlAttribute& a : was.Attributes())
+            if (Is_Element_Note(*w, a.Name) && now.Attribute(a.Name) != a.Value)
+                lost.push_back({a.Name, from.NodeName()});
+        Lost_In_Place(was, now, elements, lost);
     }
-    for (std::size_t i : noted)
-        pairs.push_back({old_rows[i].Row, pair_of[i] == new_rows.size() ? TXmlNode() : new_rows[pair_of[i]].Row,
-                         old_rows[i].Table});
-    return pairs;
+}
+
+// A note of a row: its table, its name and its value. Rows that carry the
+// same note are alike for it: which of them a note went from, the words
+// that name it are the same.
+using TRow_Note = std::tuple<std::size_t, String, String>;
+
+// Each note of the rows of the tables under root as the doors read them
+// (Held_Table_Rows: a row after the one that ends its table is none, and
+// goes as the rows do), in file order, with the element its row stands in.
+// An element among them that is no row (a <Notes>) is a note of its own.
+template <class Each>
+void For_Each_Row_Note(const TXmlNode& root, std::span<const TTableDesc* const> tables, Each&& each) {
+    for (const THeld_Row& h : Held_Table_Rows(root, tables)) {
+        const TTableDesc& table = *tables[h.Table];
+        if (!Is_Table_Row(h.Row, table)) continue;
+        const String where = table.Container ? String(table.Container) : root.NodeName();
+        for (const TXmlAttribute& a : h.Row.Attributes())
+            if (Is_Row_Note(table, a.Name)) each(TRow_Note{h.Table, a.Name, a.Value}, where);
+    }
 }
 
 }  // namespace
 
 std::vector<TLost_Attribute> Row_Attributes_Lost(const TXmlDocument& old, const TXmlDocument& replacement,
                                                  std::span<const TTableDesc* const> tables,
-                                                 std::span<const String> columns) {
+                                                 std::span<const TWritten_Element> elements) {
     std::vector<TLost_Attribute> lost;
     const TXmlNode from = old.DocumentElement(), to = replacement.DocumentElement();
-    if (!from || !to || tables.empty()) return lost;
-    for (const TRow_Pair& p : Pair_Noted_Rows(from, to, tables, columns)) {
-        const TTableDesc* table = tables[p.Table];
-        for (const TXmlAttribute& a : Hand_Attributes(p.From, *table, columns))
-            if (!p.To || p.To.Attribute(a.Name) != a.Value)
-                lost.push_back({a.Name, table->Container ? String(table->Container) : from.NodeName()});
+    if (!from) return lost;
+    if (tables.empty()) {
+        if (!elements.empty()) Lost_In_Place(from, to, elements, lost);
+        return lost;
     }
+    // A note is written only with the row it was read with, once: those the
+    // replacement lacks went with their rows.
+    std::map<TRow_Note, int> written;
+    if (to) For_Each_Row_Note(to, tables, [&](const TRow_Note& n, const String&) { ++written[n]; });
+    For_Each_Row_Note(from, tables, [&](const TRow_Note& n, const String& where) {
+        int& left = written[n];
+        if (left > 0)
+            --left;
+        else
+            lost.push_back({std::get<1>(n), where});
+    });
     return lost;
 }
 
-void Keep_Hand_Attributes(const String& path, TXmlDocument& doc, std::span<const TTableDesc* const> tables,
-                          std::span<const String> columns) {
+void Keep_Hand_Attributes(const String& path, TXmlDocument& doc, std::span<const TWritten_Element> elements) {
     TXmlDocument old;
     try {
         if (!FileExists(path)) return;
@@ -273,22 +314,17 @@ void Keep_Hand_Attributes(const String& path, TXmlDocument& doc, std::span<const
     if (!from || !to || from.NodeName() != to.NodeName()) return;
     // The editors write no attribute on these, so each one is a hand edit's.
     Copy_Missing_Attributes(from, to);
+    if (!elements.empty()) return Keep_In_Place(from, to, elements);
     for (TXmlNode element : to.Children()) {
-        // A row carries its columns; a table element nothing of its own.
+        // A row carries its columns, and its notes from its show (Save_Rows); a table element nothing of its own.
         const String name = element.NodeName();
         if (!element.Attributes().empty() || Count_Named(to, name) != 1 || Count_Named(from, name) != 1) continue;
         Copy_Missing_Attributes(from.ChildNode(name), element);
     }
-    // A row's own notes go back with it, after its columns.
-    for (const TRow_Pair& p : Pair_Noted_Rows(from, to, tables, columns)) {
-        if (!p.To) continue;
-        for (const TXmlAttribute& a : Hand_Attributes(p.From, *tables[p.Table], columns))
-            if (!p.To.HasAttribute(a.Name)) TXmlNode(p.To).SetAttribute(a.Name, a.Value);
-    }
 }
 
 bool Write_Table_File(TShow_Guard& guard, TXmlDocument& doc, const String& path) {
-    Keep_Hand_Attributes(path, doc, guard.Tables(), guard.Known_Columns());
+    Keep_Hand_Attributes(path, doc, guard.Elements());
     if (!guard.Confirm_Replace(path, doc)) return false;
     try {
         doc.SaveToFile(path);

@@ -18,8 +18,17 @@ class TShow_Guard;
 struct TTableDesc;
 
 // Appends one row element per grid row, from row 1 up to the first end row,
-// each attribute the cell's text as it stands, then the kept rows unchanged.
+// each attribute the cell's text as it stands, with the notes of the row of
+// the file it stands for (Row_As_Written), then the kept rows unchanged.
 void Save_Rows(TXmlNode container, const ITable_Rows& rows);
+
+// An element an editor without tables writes (the offsets, the byte maps),
+// with the attributes it writes on it: any other it carries in the file is
+// a hand edit's note.
+struct TWritten_Element {
+    String Name;
+    std::vector<String> Attributes;
+};
 
 // One table of a file with its rows.
 struct TTableGrid {
@@ -64,24 +73,24 @@ bool Write_Table_File(TShow_Guard& guard, TXmlDocument& doc, const String& path)
 
 // Gives the root of doc the attributes the root of the file at path carries
 // and doc's lacks, and so each element of doc's root that carries none and
-// stands once in both (a table element); rows are the grids'. A file that cannot be read
-// gives nothing.
-// With the tables the file holds, a row's attributes that no column of its
-// table writes on any model (columns: those the editor writes on another
-// model only, which stay as today) go back with the row that stands for it:
-// the row that reads alike, else the one at its place the user changed.
-void Keep_Hand_Attributes(const String& path, TXmlDocument& doc, std::span<const TTableDesc* const> tables = {},
-                          std::span<const String> columns = {});
+// stands once in both (a table element); the rows carry their own notes
+// from the show (Save_Rows). For an editor without tables (elements: what
+// it writes), each element it wrote takes back the notes of the element of
+// the file at its place (the k-th of its name where it stands), where they
+// stood. A file that cannot be read gives nothing.
+void Keep_Hand_Attributes(const String& path, TXmlDocument& doc, std::span<const TWritten_Element> elements = {});
 
-// A row's attribute of old, as above, that the replacement does not carry
-// with the row that stands for it (the row went): its name and the element
-// the row stands in.
+// A note of old that the replacement does not carry (its row, or its element
+// went): its name and the element it stood in. For tables, a row's notes
+// are written only with that row: each of old's that the replacement lacks
+// went. For an editor without tables, an element's notes that the element
+// at its place lacks, and every note of an element written no more.
 struct TLost_Attribute {
     String Name, Where;
 };
 std::vector<TLost_Attribute> Row_Attributes_Lost(const TXmlDocument& old, const TXmlDocument& replacement,
                                                  std::span<const TTableDesc* const> tables,
-                                                 std::span<const String> columns);
+                                                 std::span<const TWritten_Element> elements = {});
 
 // OK of an editor with a file: runs the checks, builds the document and
 // writes it as above. True when the window may close.

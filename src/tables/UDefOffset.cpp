@@ -343,7 +343,7 @@ void TFDefOffset::Set_Lang() {
 }
 
 void TFDefOffset::FormShow(TObject*) {
-    show_.Writes_Elements({u"Nodo_DNET", u"ByteIN", u"ByteOUT", u"row"});
+    show_.Writes_Elements({{u"Nodo_DNET", {}}, {u"ByteIN", {}}, {u"ByteOUT", {}}, {u"row", {u"Offset", u"Mnemonic"}}});
     show_.Run(Path_DNETM_DefOff, [&] {
         // Nothing of an earlier showing may stay: a failure below skips the
         // rest, and the byte grids must never show a freed slave.

@@ -68,7 +68,7 @@ const std::vector<TColumnDesc> Write_Columns_No_Format = Without_Column(Write_Co
 // image holds (0 to 65535) in place of the list's 0 to 7.
 const TRequest_Table Read_Table = {
     {u"Modbus_Read", u"row", IP, true, TCP_Master_Row_Count, Read_Columns},
-    {u"Modbus_Read", u"row", IP, true, TCP_Master_Row_Count, Read_Columns_No_Format},
+    {u"Modbus_Read", u"row", IP, true, TCP_Master_Row_Count, Read_Columns_No_Format, Format_SNMP_Attribute},
     {{IP, Port, Slave, Type, Address, NPoint, Poll, R_Max_Error, R_Position, R_Bit, R_Format},
      L + 34, L + 35, L + 36, 0, 255, L + 37, true, L + 38, L + 39, 2000, 125, L + 40, 1, L + 41, L + 42, 1316, L + 44,
      915},
@@ -78,7 +78,7 @@ const TRequest_Table Read_Table = {
 
 const TRequest_Table Write_Table = {
     {u"Modbus_Write", u"row", IP, true, TCP_Master_Row_Count, Write_Columns},
-    {u"Modbus_Write", u"row", IP, true, TCP_Master_Row_Count, Write_Columns_No_Format},
+    {u"Modbus_Write", u"row", IP, true, TCP_Master_Row_Count, Write_Columns_No_Format, Format_SNMP_Attribute},
     {{IP, Port, Slave, Type, Address, NPoint, Poll, W_Max_Error, W_Position, W_Bit, W_Format},
      L + 45, L + 46, L + 47, 0, 255, L + 48, false, L + 49, L + 50, 1968, 123, L + 51, 0, L + 52, L + 53, 1317, L + 55,
      916},

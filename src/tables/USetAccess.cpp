@@ -54,7 +54,7 @@ const std::vector<TColumnDesc> Write_Columns_No_Format = Without_Column(Write_Co
 // OK takes, in place of the list's 0 to 7.
 const TRequest_Table Read_Table = {
     {u"Modbus_Read", u"row", Slave, true, SetAccess_Row_Count, Read_Columns},
-    {u"Modbus_Read", u"row", Slave, true, SetAccess_Row_Count, Read_Columns_No_Format},
+    {u"Modbus_Read", u"row", Slave, true, SetAccess_Row_Count, Read_Columns_No_Format, Format_SNMP_Attribute},
     {{-1, -1, Slave, Type, Address, NPoint, Poll, R_Max_Error, R_Position, R_Bit, R_Format},
      0, 0, 277, 1, 247, 278, true, 279, 280, 2000, 125, 281, 1, 282, 283, 1316, 285, 909},
     255,
@@ -63,7 +63,7 @@ const TRequest_Table Read_Table = {
 
 const TRequest_Table Write_Table = {
     {u"Modbus_Write", u"row", Slave, true, SetAccess_Row_Count, Write_Columns},
-    {u"Modbus_Write", u"row", Slave, true, SetAccess_Row_Count, Write_Columns_No_Format},
+    {u"Modbus_Write", u"row", Slave, true, SetAccess_Row_Count, Write_Columns_No_Format, Format_SNMP_Attribute},
     {{-1, -1, Slave, Type, Address, NPoint, Poll, W_Max_Error, W_Position, W_Bit, W_Format},
      0, 0, 286, 0, 247, 287, false, 288, 289, 1968, 123, 290, 0, 291, 292, 1317, 294, 910},
     265,

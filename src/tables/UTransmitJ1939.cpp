@@ -30,7 +30,13 @@ constexpr const char16_t* Frame_Length = u"8";
 
 }  // namespace
 
-const TTableDesc J1939_Transmit_Table = {nullptr, u"row", j1939_send_col::PGN, false, PGN_Row_Count, Columns};
+namespace {
+// The older form's one condition per row, which the show reads into the boxes.
+constexpr const char16_t* Older_Form[] = {u"T_Type"};
+}  // namespace
+
+const TTableDesc J1939_Transmit_Table = {nullptr, u"row", j1939_send_col::PGN, false, PGN_Row_Count, Columns,
+                                         Older_Form};
 
 const TPGN_Transmit_Rules J1939_Transmit_Rules = {
     j1939_send_col::Priority, j1939_send_col::DP, j1939_send_col::PGN, j1939_send_col::SA, j1939_send_col::NByte,

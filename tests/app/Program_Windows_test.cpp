@@ -358,6 +358,41 @@ TEST_F(ProgramTest, TheWebLabelOpensTheProductPageAndCloseEndsWithTheSettings) {
     EXPECT_NE(dir.read("Bridgeform.xml").find("<Conf_Settings>"), std::string::npos);
 }
 
+// The PROFINET XML step of model 10 says why the project cannot be described
+// before it asks for the file's name: a network of 1440 bytes (seven values
+// of 191 bytes and one of 103), one byte beyond the converter's data area,
+// with automatic counting off. One of 1439 bytes goes on to the name.
+TEST_F(ProgramTest, ThePROFINETXMLStepRefusesANetworkTheConverterRefusesBeforeItAsksForTheName) {
+    std::filesystem::create_directories(dir.file("PROJECTS/Any/bin"));
+    dir.write("Bridgeform.xml", "<Conf_Settings><lastproj><projectname>Any</projectname></lastproj></Conf_Settings>");
+    Start(10);
+    std::vector<TCustomForm*> modal;
+    dialogs.OnModalForm = [&](TCustomForm* form) {
+        modal.push_back(form);
+        form->SetModalResult(mrCancel);
+    };
+    for (const int last : {103, 102}) {
+        SCOPED_TRACE(last);
+        std::string network = "<M-Bus_Network><Nodo Descrizione=\"m\">";
+        for (int i = 0; i < 8; ++i)
+            network += "<Variabile Desc=\"v\" Enable=\"1\" Type=\"0\" Fun_Field=\"0\" Dim=\"7\" Length=\"" +
+                       std::to_string(i < 7 ? 191 : last) + "\"/>";
+        dir.write("PROJECTS/Any/M_Bus.xml", network + "</Nodo></M-Bus_Network>");
+        modal.clear();
+        dialogs.Shown.clear();
+        w->Button(u"Btn_PROFINET_XML")->Click();
+        if (last == 103) {
+            EXPECT_TRUE(modal.empty());
+            ASSERT_EQ(dialogs.Shown.size(), 1u);
+            EXPECT_EQ(dialogs.Shown[0].Text, u"Error!! Bytes Used for the configuration are more of 1440.");
+        } else {
+            ASSERT_EQ(modal.size(), 1u);
+            EXPECT_TRUE(typeid(*modal[0]) == typeid(TFProfinetFileName));
+            EXPECT_TRUE(dialogs.Shown.empty());
+        }
+    }
+}
+
 TEST_F(ProgramTest, EachWizardButtonShowsItsOwnWindow) {
     std::filesystem::create_directories(dir.file("PROJECTS/Any/bin"));
     dir.write("Bridgeform.xml", "<Conf_Settings><lastproj><projectname>Any</projectname></lastproj></Conf_Settings>");

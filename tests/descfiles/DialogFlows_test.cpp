@@ -144,14 +144,15 @@ TEST_F(GSDMLFlow, CaptionsComeFromTheTextTableAndTheWindowFitsTheModel) {
     EXPECT_EQ(u"GSDML-V2.31-Korvia-GX529K311", accessory.L_XML_Fix1->Caption());
 }
 
+// Shown before the folder is asked for: no choice there could mend it.
 TEST_F(GSDMLFlow, AFailureIsShownAndWritesNothing) {
     dir.write("ParGen.xml", "<Par_Gen><PROFINET_NB_IN>");
-    dialogs.AnswerFile(P("x.xml"));
     dialogs.AnswerBox(IDOK);
     Create_GSDML_File(u"GSDML-test.xml");
-    ASSERT_EQ(2u, dialogs.Shown.size());
-    EXPECT_EQ(diError, dialogs.Shown[1].Icon);
-    EXPECT_EQ(u"Error", dialogs.Shown[1].Caption);
+    ASSERT_EQ(1u, dialogs.Shown.size());
+    EXPECT_EQ(dkMessageBox, dialogs.Shown[0].Kind);
+    EXPECT_EQ(diError, dialogs.Shown[0].Icon);
+    EXPECT_EQ(u"Error", dialogs.Shown[0].Caption);
     EXPECT_FALSE(Exists("GSDML-test.xml"));
 }
 

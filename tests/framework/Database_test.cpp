@@ -22,6 +22,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
@@ -1368,5 +1369,112 @@ TEST(Database, ACopyThatAKilledReadLeftGoesAtTheNextRead) {
         EXPECT_EQ(RefusalsOfReads(file, 1), std::vector<String>{});
         EXPECT_EQ(ChangesBetween(before, SnapshotOf(temporary.path())), std::vector<std::string>{})
             << leftBehind << " entries stood at most in the temporary folder after a kill";
+    }
+}
+
+namespace {
+
+// The folders of private copies that the process Pid holds (their locks).
+std::vector<std::string> CopiesHeldBy(int Pid) {
+    std::vector<std::string> held;
+    const std::string fds = "/proc/" + std::to_string(Pid) + "/fd";
+    for (const std::string& fd : FilesIn(fds)) {
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink((fds + "/" + fd).c_str(), target, sizeof target - 1);
+        if (n <= 0) continue;
+        const std::string path(target, std::size_t(n));
+        if (path.substr(path.rfind('/') + 1).starts_with("configurator-dbcopy-")) held.push_back(path);
+    }
+    return held;
+}
+
+// The folder Path as links lead to it.
+std::string Resolved(const std::string& Path) {
+    char* const real = ::realpath(Path.c_str(), nullptr);
+    if (!real) return Path;
+    const std::string resolved = real;
+    std::free(real);
+    return resolved;
+}
+
+}  // namespace
+
+// The copy of a file with a hot journal is made only inside a temporary
+// folder that exists, and what a killed read left goes at the next read:
+// with TMPDIR naming a folder, in that folder; naming one that does not
+// exist, in the system's own (never at the root of the file system, where
+// no clean-up looks); naming one where nothing can be made (a read-only
+// medium, made in namespaces of the test's own), nowhere, and the read is
+// refused in words that name TMPDIR.
+TEST(Database, ACopyIsMadeOnlyInATemporaryFolderThatExists) {
+    RUN_WHERE_NAMESPACES_CAN_BE_MADE();
+    enum TTmpdir { Ordinary, Missing, Unwritable };
+    const struct {
+        const char* what;
+        TTmpdir tmpdir;
+    } cases[] = {
+        {"TMPDIR an ordinary folder", Ordinary},
+        {"TMPDIR a folder that does not exist", Missing},
+        {"TMPDIR a folder on a read-only medium", Unwritable},
+    };
+    const std::string systems = Resolved("/tmp");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir, temporary;
+        LeaveHotJournal(dir);
+        if (testing::Test::HasFatalFailure()) return;
+        const String file = P(dir.file("plant.db"));
+        const TempDir reports;
+        const TempDir runtime;
+        ::chmod(runtime.path().c_str(), 0700);
+        const TEnvironmentAt runtimeAt("XDG_RUNTIME_DIR", runtime.path());
+        const std::string tmpdir = c.tmpdir == Missing ? temporary.file("gone") : temporary.path();
+        const TEnvironmentAt temporaryAt("TMPDIR", tmpdir);
+        const std::map<std::string, TStanding> before = SnapshotOf(temporary.path());
+
+        std::vector<std::string> reported, held, standingAfter;
+        std::vector<String> nextRead;
+        const auto killedReader = [&] {
+            TProcess reader;
+            reader.Start(DatabaseReader(), {u"hold", file, P(reports.file("report"))});
+            EXPECT_TRUE(WaitUntil([&] { return !LinesOf(reports.file("report")).empty(); }))
+                << "the reader did not read";
+            held = CopiesHeldBy(reader.Pid());
+            ::kill(reader.Pid(), SIGKILL);
+            EXPECT_TRUE(reader.WaitFor(60000));
+            reported = LinesOf(reports.file("report"));
+            nextRead = RefusalsOfReads(file, 1);
+            for (const std::string& copy : held)
+                if (::access(copy.c_str(), F_OK) == 0) standingAfter.push_back(copy);
+        };
+        if (c.tmpdir == Unwritable) {
+            const std::string why = RunOnReadOnlyFolder(temporary.path(), killedReader);
+            if (!why.empty()) GTEST_SKIP() << "the read-only medium could not be made: " << why;
+        } else {
+            killedReader();
+        }
+        // A copy made where it should not be is not left there for good.
+        for (const std::string& copy : standingAfter) {
+            std::error_code ignored;
+            std::filesystem::remove_all(copy, ignored);
+        }
+
+        if (c.tmpdir == Unwritable) {
+            const std::string refusal = "Cannot open database \"" + dir.file("plant.db") +
+                                        "\": its rollback journal is rolled back in a copy, for which no temporary "
+                                        "folder could be made in \"" +
+                                        Resolved(temporary.path()) + "\" (TMPDIR): " + std::strerror(EROFS);
+            EXPECT_EQ(reported, std::vector<std::string>{refusal});
+            EXPECT_EQ(held, std::vector<std::string>{});
+            EXPECT_EQ(nextRead, std::vector<String>{P(refusal)});
+        } else {
+            EXPECT_EQ(reported, std::vector<std::string>{"open"});
+            ASSERT_EQ(held.size(), 1u);
+            const std::string in = held[0].substr(0, held[0].rfind('/'));
+            EXPECT_EQ(in, c.tmpdir == Missing ? systems : Resolved(temporary.path()));
+            EXPECT_EQ(nextRead, std::vector<String>{});
+        }
+        EXPECT_EQ(standingAfter, std::vector<std::string>{}) << "left after the next read";
+        EXPECT_EQ(ChangesBetween(before, SnapshotOf(temporary.path())), std::vector<std::string>{});
     }
 }

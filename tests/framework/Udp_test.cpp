@@ -4,6 +4,7 @@
 #include "support/NetNamespace.h"
 #include "support/Wait.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -109,6 +110,32 @@ TEST(Udp, ReceiveWaitsForItsTimeOutAndPollingReturnsAtOnce) {
     // until it has arrived, however late a busy machine delivers it).
     EXPECT_TRUE(WaitUntil([&] { return s.ReceiveFrom(d, 0); }));
     EXPECT_EQ(d.Data, "x");
+}
+
+// A call that ignored its time-out would hold its case until CTest's limit:
+// the peer's gate opens by itself after a limit of its own, failing the case
+// in words that say so, and the call returns with the late answer.
+TEST(Udp, ACallThatIgnoresItsTimeOutFailsItsCaseInsteadOfHanging) {
+    TUdpSocket s;
+    s.Bind(u"127.0.0.1", 0);
+    TUdpDatagram d;
+    bool answered = false;
+    EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(
+        {
+            TLateAnswer late(std::chrono::milliseconds(200));
+            std::thread peer([&] {
+                late.Wait();
+                TUdpSocket p;
+                p.SendTo(u"127.0.0.1", s.LocalPort(), "late");
+            });
+            // A receive meant to give up after 150 ms that waits on instead.
+            answered = s.ReceiveFrom(d, 600000);
+            late.Open();
+            peer.join();
+        },
+        "it ignores its time-out");
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(d.Data, "late");
 }
 
 TEST(Udp, FailuresRaiseAMessageNamingAddressAndPort) {

@@ -1,6 +1,9 @@
 // Every input of the fuzz corpus, the reproducers of past findings among
 // them, goes through its target in the normal build: a parser that breaks
-// again crashes here, and the sanitizer build names the fault.
+// again crashes here, and the sanitizer build names the fault. So do the
+// heavy inputs (fuzz/heavy/<target>/): files that declare the largest sizes
+// a reader takes, which take seconds each under the sanitizers and so are
+// no seeds for the fuzzer, whose seeds keep their shapes at smaller sizes.
 
 #include "Fuzz_Targets.h"
 #include "framework/RichEdit.h"
@@ -28,8 +31,12 @@ TEST_P(FuzzReplay, EveryInputOfTheCorpusIsReadWithoutHarm) {
     std::vector<std::filesystem::path> inputs;
     for (const auto& entry : std::filesystem::directory_iterator(dir))
         if (entry.is_regular_file()) inputs.push_back(entry.path());
-    std::sort(inputs.begin(), inputs.end());
     ASSERT_FALSE(inputs.empty()) << dir;
+    const std::filesystem::path heavy = std::filesystem::path(FUZZ_HEAVY_DIR) / target.Name;
+    if (std::filesystem::is_directory(heavy))
+        for (const auto& entry : std::filesystem::directory_iterator(heavy))
+            if (entry.is_regular_file()) inputs.push_back(entry.path());
+    std::sort(inputs.begin(), inputs.end());
     for (const auto& input : inputs) {
         SCOPED_TRACE(input.filename().string());
         std::ifstream file(input, std::ios::binary);

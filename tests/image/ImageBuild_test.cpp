@@ -5,6 +5,7 @@
 #include "TableFixture.h"
 #include "image/ImageBuild.h"
 #include "shell/Globals.h"
+#include "shell/ULanguage.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,58 @@ TEST(ImageBuild, AMissingBinFolderIsAnError) {
     std::filesystem::remove_all(p.Project());
     EXPECT_TRUE(Contains(Message_Of([&] { Write_Device_Image(*image, p.Sources().Project_Dir); }), "/proj/bin\" does not exist"));
     EXPECT_FALSE(std::filesystem::exists(p.Project()));
+}
+
+// What stands at the project's "bin" in place of its folder is said, so that
+// the user knows what to move away; nothing there is touched. A link to a
+// folder is the folder: the images are written there.
+TEST(ImageBuild, WhatStandsAtBinIsNamedAndALinkToAFolderTakesTheImages) {
+    Load_Default_Texts();
+    enum TStanding { File, Link_To_File, Dangling_Link, Link_To_Folder };
+    const struct {
+        TStanding Standing;
+        const char* Why;  // after "\"<project>/bin\" "; empty: built
+    } cases[] = {
+        {File, "is a file, where the project's folder for them belongs."},
+        {Link_To_File, "is a link to the file \"<other>\", where the project's folder for them belongs."},
+        {Dangling_Link, "is a link to \"<other>\", where nothing stands."},
+        {Link_To_Folder, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Standing);
+        TProjectFixture p(35);
+        std::filesystem::remove_all(p.Project() + "/bin");
+        const std::string bin = p.Project() + "/bin", other = p.Dir().file("other");
+        switch (c.Standing) {
+            case File: p.Raw_File("bin", "kept"); break;
+            case Link_To_File:
+                p.Dir().write("other", "kept");
+                std::filesystem::create_symlink(other, bin);
+                break;
+            case Dangling_Link: std::filesystem::create_symlink(other, bin); break;
+            case Link_To_Folder:
+                std::filesystem::create_directory(other);
+                std::filesystem::create_directory_symlink(other, bin);
+                break;
+        }
+        std::unique_ptr<TDeviceImage> image = Build_Device_Image(p.Sources());
+        const std::string said = Message_Of([&] { Write_Device_Image(*image, p.Sources().Project_Dir); });
+        if (c.Standing == Link_To_Folder) {
+            EXPECT_EQ(said, "(no error)");
+            for (const char* bank : {"bank.bin", "bank1.bin", "bank2.bin"})
+                EXPECT_TRUE(std::filesystem::is_regular_file(other + "/" + bank)) << bank;
+            EXPECT_TRUE(std::filesystem::is_symlink(bin));
+            continue;
+        }
+        std::string why = c.Why;
+        if (const std::size_t at = why.find("<other>"); at != std::string::npos) why.replace(at, 7, other);
+        EXPECT_EQ(said, "The images cannot be written: \"" + bin + "\" " + why);
+        // Nothing was made or replaced, there or where a link points.
+        if (c.Standing == File) EXPECT_EQ(p.Dir().read("proj/bin"), "kept");
+        EXPECT_EQ(std::filesystem::is_symlink(bin), c.Standing != File);
+        if (c.Standing == Link_To_File) EXPECT_EQ(p.Dir().read("other"), "kept");
+        if (c.Standing == Dangling_Link) EXPECT_FALSE(std::filesystem::exists(other));
+    }
 }
 
 TEST(ImageBuild, AFailedWriteLeavesEveryOldFile) {

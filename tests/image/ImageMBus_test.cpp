@@ -143,10 +143,10 @@ TEST(ImageMBus, NodeAndVariableRules) {
           R"(Enable="1" Type="0" Fun_Field="3" Dim="1")", R"(Enable="1" Type="21" Fun_Field="0" Dim="4" VIF_ASCII="abc")",
           R"(Enable="1" Type="5" Fun_Field="0" Dim="5" VIF_ASCII="abc")", R"(Enable="1" Type="0" Fun_Field="0" Dim="3" Length="12")",
           R"(Enable="1" Type="0" Fun_Field="0" Dim="7" Length="12")"}},
-        {R"(ID="7" Node_ID_Type="1" ID_Secondary="99" Ident_Num="1" Cut_After="x" Var_List_Type="1")",
+        {R"(ID="7" Node_ID_Type="1" ID_Secondary="99" Ident_Num="1" Var_List_Type="1")",
          {R"(Enable="1" Type="0" Fun_Field="0" Dim="9")", R"(Enable="1" Type="20" Fun_Field="0" Dim="0" TP_Mod_Regs="1")",
           R"(Enable="1" Type="0" Fun_Field="0" Dim="0" ForceInteger32="1" BCDtoINT="1" SWAP="1")",
-          R"(Enable="1" Type="0" Fun_Field="0" Dim="0" Conv_Float="1" Scale="0" Position="abc")"}},
+          R"(Enable="1" Type="0" Fun_Field="0" Dim="0" Conv_Float="1" Scale="0")"}},
     });
     Build_And_Write(p);
     std::string b2 = p.Read_Bin("bank2.bin");
@@ -252,7 +252,7 @@ TEST(ImageMBus, Model21FixedMapBlocksAndTrapTable) {
                           {"SNMP_VER3_PRIVACY", "never-read"}, {"SNMP_Contact", "ops@example.net"},
                           {"SNMP_Location", "Hall 7 / Rack 12X"}, {"Working_mode", "1"}}));
     MBus_Network(p, {
-        {R"(Node_State="1" Ident_Num="1" NS_Community_Name="public" NS_OnTimer="1" NS_Timer="5000" NS_Desc="state of the first meter" NS_IP_Add="192.168.0.5" IN_Community_Name="ident" IN_OnTimer="0" IN_Timer="x" IN_Desc="id" IN_IP_Add="10.1.2.3")",
+        {R"(Node_State="1" Ident_Num="1" NS_Community_Name="public" NS_OnTimer="1" NS_Timer="5000" NS_Desc="state of the first meter" NS_IP_Add="192.168.0.5" IN_Community_Name="ident" IN_OnTimer="0" IN_Desc="id" IN_IP_Add="10.1.2.3")",
          {R"(Enable="1" Type="0" Fun_Field="0" Dim="0" Scale="1" BCDtoINT="1" Conv_Float="1" Post_Operation="8" Var_Community_Name="energy" Var_OnTimer="1" Var_Timer="60000" Var_Desc="kWh" Var_IP_Add="1.2.3.4")"}},
         {R"(Node_State="1")", {R"(Enable="1" Type="0" Fun_Field="0" Dim="3")", R"(Enable="0" Type="0" Fun_Field="0" Dim="3")"}},
     });

@@ -178,9 +178,11 @@ struct TSpelling {
 // as the number 1 (leading blanks, a sign and leading zeros allowed).
 const TSpelling Node_Enables[] = {{nullptr, 1}, {"1", 1}, {" 1", 1}, {"01", 1}, {"+1", 1}, {"1", 1},
                                   {"0", 0},     {"2", 0}, {"", 0},   {"Y", 0},  {"1 ", 0}};
-// "Node_State", "Ident_Num": placed when the number's low byte is 1.
-const TSpelling Node_Flags[] = {{nullptr, 0}, {"1", 1}, {" 1", 1}, {"257", 1}, {"1", 1},
-                                {"0", 0},     {"2", 0}, {"", 0},   {"Y", 0}};
+// "Node_State", "Ident_Num": placed when the number is 1 (a number past
+// the converter's byte, or a text that is no number, is refused at every
+// door: MBusNumbers).
+const TSpelling Node_Flags[] = {{nullptr, 0}, {"1", 1}, {" 1", 1}, {"01", 1}, {"1", 1},
+                                {"0", 0},     {"2", 0}, {"+1", 1}, {"255", 0}};
 // A value's "Enable" and its options: on for "1" alone.
 const TSpelling Value_Flags[] = {{"1", 1}, {"1", 1}, {"1", 1}, {nullptr, 0}, {"0", 0},
                                  {" 1", 0}, {"Y", 0}, {"2", 0}, {"", 0}};
@@ -191,8 +193,8 @@ const TSpelling Dims[] = {{"0", 0}, {"1", 1},  {"2", 2}, {"3", 3},   {"4", 4},  
                           {"6", 6}, {" 2", 2}, {"7", 7}, {" 7", 7}, {"255", 255}, {"9", 9}};
 const TSpelling Lengths[] = {{nullptr, 0}, {"0", 0}, {"5", 5}, {" 5", 5}, {"17", 17}, {"30", 30}};
 
-// "Var_List_Type": 0 reads by type, any other low byte by position.
-const TSpelling List_Types[] = {{nullptr, 0}, {"0", 0}, {"1", 1}, {" 1", 1}, {"257", 1}};
+// "Var_List_Type": 0 reads by type, any other number of its byte by position.
+const TSpelling List_Types[] = {{nullptr, 0}, {"0", 0}, {"1", 1}, {" 1", 1}, {"2", 1}};
 // "StoNumber" and "Tariff" as the converter gets them: the number's low 32
 // bits, 0 when missing or no number. A meter read by type holds what its
 // page takes; one read by position hides them, and holds anything.
@@ -203,7 +205,7 @@ struct TNumber_Spelling {
 const TNumber_Spelling Shown_Storage[] = {{nullptr, 0}, {"0", 0}, {" 7", 7}, {"4294967295", 0xFFFFFFFFu}};
 const TNumber_Spelling Shown_Tariffs[] = {{nullptr, 0}, {"0", 0}, {" 12", 12}, {"1048575", 0xFFFFFu}};
 const TNumber_Spelling Hidden_Storage[] = {{"4294967296", 0},          {"-1", 0xFFFFFFFFu}, {"2147483648", 0x80000000u},
-                                           {"99999999999", 0x4876E7FFu}, {"x", 0},           {"4294967295", 0xFFFFFFFFu}};
+                                           {"99999999999", 0x4876E7FFu}, {"x7", 7},          {"4294967295", 0xFFFFFFFFu}};
 const TNumber_Spelling Hidden_Tariffs[] = {{"4294967297", 1}, {"-2", 0xFFFFFFFEu}, {"1048576", 0x100000u}, {"0", 0}};
 
 struct TGen_Value {
@@ -436,10 +438,13 @@ void Generate_Numbers(std::vector<TGen_Meter>& meters, std::mt19937& numbers) {
     }
 }
 
+// Up to eight meters of up to nine values each: a network's doors cost
+// about as much whatever it holds, so each network carries many of the
+// tables' cases.
 std::vector<TGen_Meter> Generated_Meters(std::mt19937& rng) {
     auto pick = [&rng](const auto& table) { return table[rng() % std::size(table)]; };
     std::vector<TGen_Meter> meters;
-    const int count = 1 + static_cast<int>(rng() % 5);
+    const int count = 1 + static_cast<int>(rng() % 8);
     for (int i = 0; i < count; ++i) {
         TGen_Meter m;
         m.ID = i + 1;
@@ -447,7 +452,7 @@ std::vector<TGen_Meter> Generated_Meters(std::mt19937& rng) {
         m.Enable = pick(Node_Enables);
         m.Node_State = pick(Node_Flags);
         m.Ident_Num = pick(Node_Flags);
-        const int values = static_cast<int>(rng() % 7);
+        const int values = static_cast<int>(rng() % 10);
         for (int j = 0; j < values; ++j) {
             TGen_Value v{pick(Value_Flags), pick(Types),   pick(Dims),    pick(Lengths),
                          pick(Options),     pick(Options), pick(Options), pick(Options)};
@@ -483,22 +488,27 @@ std::string Banks(const TProjectFixture& p) {
 
 }  // namespace
 
+const TSetting Byte_Count_Settings[] = {
+    {10, "0", "1", ""}, {10, "0", "0", ""}, {10, "1", "0", ""}, {21, "", "", "FIXED"}, {21, "", "", "VARIABLE"},
+};
+
+class MBusByteCountSetting : public ::testing::TestWithParam<std::size_t> {};
+
 // Every door places and counts the network where the Parts' tables of value
 // kinds put it, over generated hand-written networks (spellings of the flags
 // and numbers, missing attributes and descriptions, disabled meters and
 // values, meters without enabled values) for both models and their settings,
 // stale stored counts included: the image's placement and data area, the
 // editor's count and address map, the form's count; and the editor's OK
-// without a change leaves the image byte for byte as it was.
-TEST(MBusByteCount, EveryDoorPlacesAndCountsWhereThePartsTablesPutTheValues) {
+// without a change leaves the image byte for byte as it was. One case a
+// setting, each of its own networks.
+TEST_P(MBusByteCountSetting, EveryDoorPlacesAndCountsWhereThePartsTablesPutTheValues) {
     Load_Default_Texts();
-    const TSetting settings[] = {
-        {10, "0", "1", ""}, {10, "0", "0", ""}, {10, "1", "0", ""}, {21, "", "", "FIXED"}, {21, "", "", "VARIABLE"},
-    };
-    std::mt19937 rng(20261213);
-    std::mt19937 numbers(20261214);
-    for (const TSetting& s : settings) {
-        for (int round = 0; round < 36; ++round) {
+    const TSetting& s = Byte_Count_Settings[GetParam()];
+    std::mt19937 rng(20261213 + 2 * unsigned(GetParam()));
+    std::mt19937 numbers(20261214 + 2 * unsigned(GetParam()));
+    {
+        for (int round = 0; round < 12; ++round) {
             std::vector<TGen_Meter> meters = Generated_Meters(rng);
             Generate_Numbers(meters, numbers);
             const char* stored = Counting(s) ? Stale_Counts[rng() % std::size(Stale_Counts)] : "1439";
@@ -567,6 +577,15 @@ TEST(MBusByteCount, EveryDoorPlacesAndCountsWhereThePartsTablesPutTheValues) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(MBusByteCount, MBusByteCountSetting,
+                         ::testing::Range(std::size_t(0), std::size(Byte_Count_Settings)),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                             const TSetting& s = Byte_Count_Settings[info.param];
+                             return s.Model == 10 ? "Model_10_mode_" + std::string(s.Working_Mode) + "_counting_" +
+                                                        std::string(s.Counting)
+                                                  : "Model_21_" + std::string(s.Map);
+                         });
 
 // An ordinary network saved by the editor: an identification number (4
 // bytes), a time point of 48 bits read as registers (6) and a 16-bit value

@@ -102,13 +102,15 @@ std::vector<std::string> Values_Of(int bytes) {
 const std::string Fixed_Value = "Enable=\"1\" Type=\"0\" Fun_Field=\"0\" Dim=\"1\"";
 
 // Model 10's general-parameters form of the project, made and shown; what
-// it says goes to Said.
-std::unique_ptr<TParGenLogic> Shown_Form(const TProjectFixture& p, std::vector<String>& Said, bool& Shown) {
+// its error boxes say goes to Said, its notices to Notices when given.
+std::unique_ptr<TParGenLogic> Shown_Form(const TProjectFixture& p, std::vector<String>& Said, bool& Shown,
+                                         std::vector<String>* Notices = nullptr) {
     const TImageSources s = p.Sources();
     auto form = std::make_unique<TParGenLogic>();
     form->Project = TParGenProject{10, s.Path_ParGen, s.Path_M_Bus, s.Path_ModbusM_SetAccess,
                                    s.Path_CAN_Rec_Frames, s.Path_CAN_Send_Frames};
     form->Show_Error = [&Said](const String& m) { Said.push_back(m); };
+    if (Notices) form->Show_Info = [Notices](const String& m) { Notices->push_back(m); };
     form->FormCreate();
     Shown = form->FormShow();
     return form;
@@ -231,7 +233,8 @@ TEST(MBusDoors, UpdateDeviceAndTheEditorRefuseAlikeBeyondTheLimits) {
         MBus_Network(p, c.network);
         p.ParGen(c.keys);
         const TEditor_Verdict editor = Editor(p, true);
-        EXPECT_EQ(editor.Shown, std::vector<std::string>{});
+        // The show says it at once, as OK and Update Device will.
+        EXPECT_EQ(editor.Shown, c.refusal.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.refusal});
         const std::string built = Build(p);
         if (c.refusal.empty()) {
             EXPECT_TRUE(editor.Closed);
@@ -288,7 +291,7 @@ TEST(MBusDoors, TheEditorReadsEveryAttributeAsTheImageDoes) {
     } cases[] = {
         {"Node_State=\" 1\"", "", true, true, false, 0, 0, 249},
         {"Ident_Num=\" 1\"", "", true, false, true, 0, 0, 249},
-        {"Node_State=\"257\"", "", true, true, false, 0, 0, 249},
+        {"Node_State=\"+1\"", "", true, true, false, 0, 0, 249},
         {"Enable_Node=\"2\"", "", false, false, false, 0, 0, 249},
         {"Enable_Node=\"\"", "", false, false, false, 0, 0, 249},
         {"Enable_Node=\"Y\"", "", false, false, false, 0, 0, 249},
@@ -360,20 +363,23 @@ TEST(MBusDoors, OneFileGetsOneVerdictAtEveryDoor) {
 // A number of a polled value that the variable page refuses (a storage
 // number beyond 0..4294967295 or a tariff beyond 0..1048575 on a meter read
 // by type, a position beyond 1..100 on a meter read by position, a variable
-// length beyond 191 on any meter) gets one verdict, in Update Device's
-// words, at every door: the editor says it at its show and its OK writes the
-// value back as the file held it; the form says it when it counts and its OK
-// refuses the count; Update Device and the description file refuse the
-// project. A number the page takes, or one it hides, reaches the converter as
-// its low 32 bits (a length and a position as their byte), and the editor's
-// OK leaves the banks as they were. A text that is no number is the
-// default at every door (a position 1), and OK writes that default.
+// length beyond 191 on any meter; a text that is no number the page counts
+// as -1) gets one verdict, in Update Device's words, at every door: the
+// editor says it at its show, shows the value as stored and its OK refuses
+// it; the form says it when it counts and its OK refuses the count; Update
+// Device and the description file refuse the project. A number the page
+// takes, or one it hides, reaches the converter as its low 32 bits (a
+// length as its byte), and the editor's OK writes it back as the file held
+// it, leaving the banks as they were. A position hidden on a meter read by
+// type goes to the converter's byte: one past it is refused in the field's
+// words.
 TEST(MBusDoors, AStoredNumberHasOneReadingAndOneVerdictAtEveryDoor) {
     Load_Default_Texts();
     const std::string sto = "Error!! Storage Number must be between 0x00000000 and 0xFFFFFFFF";
     const std::string tariff = "Error!! Tariff must be between 0x00000 and 0xFFFFF";
     const std::string length = "Error!! Length (Variable Len) must be between 0 and 191";
     const std::string position = "Error!! Variable position must be between 1 and 100";
+    const std::string byte_field = "but the converter's field holds 0 to 255";
     // Where the converter finds each number in a variable entry of "bank2.bin".
     auto image_of = [](const std::string& bank2, const std::string& attribute) -> std::uint32_t {
         const std::size_t var = U32_At(bank2, U32_At(bank2, 1) + 7);
@@ -390,7 +396,6 @@ TEST(MBusDoors, AStoredNumberHasOneReadingAndOneVerdictAtEveryDoor) {
         std::string refusal;  // the page's message; empty: taken
         std::uint32_t image;  // what the converter gets of a number taken
         int bytes;            // the data area of a network taken
-        const char* written = nullptr;  // what the editor's OK writes; nullptr: the text as stored
     } cases[] = {
         {"0", "StoNumber", "4294967295", "1", "", 0xFFFFFFFFu, 2},
         {"0", "StoNumber", "4294967296", "1", sto, 0, 0},
@@ -411,13 +416,14 @@ TEST(MBusDoors, AStoredNumberHasOneReadingAndOneVerdictAtEveryDoor) {
         {"1", "Position", "-1", "1", position, 0, 0},
         {"1", "Position", "300", "1", position, 0, 0},
         {"1", "Position", "4294967297", "1", position, 0, 0},
-        {"1", "Position", "seven", "1", "", 1u, 2, "1"},
-        // The number rule reads a hexadecimal "x7" as 7, at every door.
-        {"1", "Position", "x7", "1", "", 7u, 2, "7"},
-        {"1", "Position", "99999999999999999999", "1", "", 1u, 2, "1"},
-        // Hidden on a meter read by type: the converter keeps 300's low byte, 300 - 256.
-        {"0", "Position", "300", "1", "", 300u - 256u, 2},
-        {"0", "Position", "-1", "1", "", 255u, 2},
+        {"1", "Position", "seven", "1", position, 0, 0},
+        // The number rule reads a hexadecimal "x7" as 7, at every door; OK writes it as it stands.
+        {"1", "Position", "x7", "1", "", 7u, 2},
+        {"1", "Position", "99999999999999999999", "1", position, 0, 0},
+        // Hidden on a meter read by type: the converter's byte holds 0 to 255.
+        {"0", "Position", "255", "1", "", 255u, 2},
+        {"0", "Position", "300", "1", byte_field, 0, 0},
+        {"0", "Position", "-1", "1", byte_field, 0, 0},
     };
     for (const auto& c : cases) {
         const std::string stored = std::string(c.attribute) + "=\"" + c.text + "\"";
@@ -426,9 +432,10 @@ TEST(MBusDoors, AStoredNumberHasOneReadingAndOneVerdictAtEveryDoor) {
         MBus_Network(p, {{std::string("Var_List_Type=\"") + c.list + "\"",
                           {std::string("Enable=\"1\" Type=\"0\" Fun_Field=\"0\" Dim=\"") + c.dim + "\" " + stored}}});
         p.ParGen(MBus_ParGen({{"PROFINET_NB_OUT", "7"}, {"PROFINET_AUTO_CALC_BYTE", "1"}}));
+        const std::string why = c.refusal == byte_field ? c.refusal : "which its editor refuses: " + c.refusal;
         const std::string said = c.refusal.empty() ? std::string()
                                                    : "\"M_Bus.xml\": variable 1 of node 1 has \"" + std::string(c.text) +
-                                                         "\" in \"" + c.attribute + "\", which its editor refuses: " + c.refusal;
+                                                         "\" in \"" + c.attribute + "\", " + why;
         const std::vector<std::string> says = said.empty() ? std::vector<std::string>{} : std::vector<std::string>{said};
 
         const std::string before = Banks(p);
@@ -452,10 +459,10 @@ TEST(MBusDoors, AStoredNumberHasOneReadingAndOneVerdictAtEveryDoor) {
 
         const TEditor_Verdict editor = Editor(p, true, c.attribute);
         EXPECT_EQ(editor.Shown, says);
-        EXPECT_EQ(editor.Page, c.written ? c.written : c.text);
-        EXPECT_TRUE(editor.Closed);
-        const std::string written = c.written ? std::string(c.attribute) + "=\"" + c.written + "\"" : stored;
-        EXPECT_NE(p.Dir().read("proj/M_Bus.xml").find(" " + written), std::string::npos) << "OK turned the value";
+        EXPECT_EQ(editor.Page, c.text);
+        EXPECT_EQ(editor.Closed, said.empty());
+        EXPECT_EQ(editor.At_OK, says);
+        EXPECT_NE(p.Dir().read("proj/M_Bus.xml").find(" " + stored), std::string::npos) << "OK turned the value";
         EXPECT_TRUE(Banks(p) == before) << "the editor's OK changed what Update Device builds";
     }
 }
@@ -464,12 +471,11 @@ TEST(MBusDoors, AStoredNumberHasOneReadingAndOneVerdictAtEveryDoor) {
 // network: they apply the converter's limits as the editor's OK and Update
 // Device do, at the largest network taken and one byte or meter more. The
 // form says the limit in the editor's words when it counts, and its OK
-// refuses the count (a count beyond its field in the field's own words).
+// and Update Device refuse it in the same words.
 TEST(MBusDoors, EveryDoorThatCountsTheNetworkAppliesTheConvertersLimits) {
     Load_Default_Texts();
     const std::string over1440 = "Error!! Bytes Used for the configuration are more of 1440";
     const std::string meters = "\"M_Bus.xml\" holds more than 255 meters with enabled variables, the most the converter holds";
-    const std::string field = "Error PROFINET!! Number Bytes OUT must be between 1 and 1439";
     // Meters of one 16-bit value each: 2 bytes a meter.
     auto many = [](int count) { return std::vector<TMBus_Node>(count, TMBus_Node{"", {Fixed_Value}}); };
     const struct {
@@ -481,9 +487,7 @@ TEST(MBusDoors, EveryDoorThatCountsTheNetworkAppliesTheConvertersLimits) {
         std::string update;    // what Update Device says
     } cases[] = {
         {"1439 bytes", {{"", Values_Of(1439)}}, 1439, "", "", "(no error)"},
-        {"1440 bytes", {{"", Values_Of(1440)}}, 1440, over1440, field,
-         "The image cannot be built: the general parameters \"ParGen.xml\" have \"7\" in \"PROFINET_NB_OUT\", but the "
-         "general-parameters form works out \"1440\" from \"M_Bus.xml\" there and refuses it: " + field + "."},
+        {"1440 bytes", {{"", Values_Of(1440)}}, 1440, over1440, over1440, "The image cannot be built: " + over1440 + "."},
         {"255 meters", many(255), 510, "", "", "(no error)"},
         {"256 meters", many(256), 512, meters, meters, "The image cannot be built: " + meters + "."},
     };
@@ -562,11 +566,13 @@ TEST(MBusDoors, SingleSlaveModeWithCountingRunsInNormalModeAtEveryDoor) {
 
         EXPECT_EQ(Gsdml(p), std::to_string(c.data_area));
 
-        std::vector<String> form_said;
+        std::vector<String> form_said, notices;
         bool shown = false;
-        const auto form = Shown_Form(p, form_said, shown);
+        const auto form = Shown_Form(p, form_said, shown, &notices);
         ASSERT_TRUE(shown);
         EXPECT_EQ(Utf8(form_said), c.said ? std::vector<std::string>{single_needs} : std::vector<std::string>{});
+        // The converter gets what OK writes already: nothing to announce.
+        EXPECT_EQ(Utf8(notices), std::vector<std::string>{});
         const TParGenFile written = form->To_File();
         EXPECT_EQ(StringToUtf8(written.Raw(u"Working_mode").value_or(u"(none)")), std::to_string(c.run_mode));
         EXPECT_EQ(StringToUtf8(written.Raw(u"PROFINET_NB_OUT").value_or(u"(none)")), std::to_string(c.data_area));
@@ -582,15 +588,15 @@ TEST(MBusDoors, SingleSlaveModeWithCountingRunsInNormalModeAtEveryDoor) {
     }
 }
 
-// A meter's address likewise: the kind in use and the address of that kind
-// (or the "ID" that names it) have one reading at every door, 32-bit for the
-// kind, as every number of the file for the address. One the node page
-// refuses (0..255 primary, 0..99999999 secondary) is said at the editor's
+// A meter's address likewise: the kind in use (the low byte of its number)
+// and the address of that kind (or the "ID" that names it) have one reading
+// at every door. One the node page refuses (0..255 primary, 0..99999999
+// secondary; a text that is no number counts as -1) is said at the editor's
 // show, which shows it as stored, and by the form and the description file
-// when they count; Update Device refuses the project; the editor's OK writes
-// the number back (an "ID" as the address of its kind, as the editor always
-// writes it). A taken address reaches the node entry, most significant byte
-// first; a text that is no number is 1 at every door.
+// when they count; Update Device refuses the project and so does the
+// editor's OK. A taken address reaches the node entry, most significant
+// byte first, and OK writes it back (an "ID" as the address of its kind, as
+// the editor always writes it).
 TEST(MBusDoors, AMetersAddressHasOneReadingAndOneVerdictAtEveryDoor) {
     Load_Default_Texts();
     const std::string pri = "Error!! Primary ID Node M-Bus must be between 0 and 255";
@@ -608,15 +614,16 @@ TEST(MBusDoors, AMetersAddressHasOneReadingAndOneVerdictAtEveryDoor) {
         {"ID_Primary=\"256\"", "ID_Primary", "256", pri, 0, "ID_Primary=\"256\"", "256"},
         {"ID_Primary=\"-1\"", "ID_Primary", "-1", pri, 0, "ID_Primary=\"-1\"", "-1"},
         {"ID_Primary=\"4294967297\"", "ID_Primary", "4294967297", pri, 0, "ID_Primary=\"4294967297\"", "4294967297"},
-        {"ID_Primary=\"x\"", "ID_Primary", "x", "", 1u, "ID_Primary=\"1\"", "1"},
-        {"ID_Primary=\"99999999999999999999\"", "ID_Primary", "", "", 1u, "ID_Primary=\"1\"", "1"},
+        {"ID_Primary=\"x\"", "ID_Primary", "x", pri, 0, "ID_Primary=\"x\"", "x"},
+        {"ID_Primary=\"99999999999999999999\"", "ID_Primary", "99999999999999999999", pri, 0,
+         "ID_Primary=\"99999999999999999999\"", "99999999999999999999"},
         {"Node_ID_Type=\"1\" ID_Secondary=\"99999999\"", "ID_Secondary", "99999999", "", 99999999u,
          "ID_Secondary=\"99999999\"", "99999999"},
         {"Node_ID_Type=\"1\" ID_Secondary=\"100000000\"", "ID_Secondary", "100000000", sec, 0,
          "ID_Secondary=\"100000000\"", "100000000"},
-        // A kind beyond 32 bits is no number: the primary address is in use.
-        {"Node_ID_Type=\"4294967297\" ID_Primary=\"300\" ID_Secondary=\"5\"", "ID_Primary", "300", pri, 0,
-         "ID_Primary=\"300\"", "300"},
+        // A kind beyond 32 bits keeps its low byte too, 1: the secondary one.
+        {"Node_ID_Type=\"4294967297\" ID_Primary=\"300\" ID_Secondary=\"5\"", "ID_Secondary", "5", "", 5u,
+         "ID_Secondary=\"5\"", "5"},
         // 257's low byte, 1: the secondary one.
         {"Node_ID_Type=\"257\" ID_Primary=\"300\" ID_Secondary=\"5\"", "ID_Secondary", "5", "", 5u,
          "ID_Secondary=\"5\"", "5"},
@@ -657,19 +664,21 @@ TEST(MBusDoors, AMetersAddressHasOneReadingAndOneVerdictAtEveryDoor) {
         const TEditor_Verdict editor = Editor(p, true, page_field);
         EXPECT_EQ(editor.Shown, says);
         EXPECT_EQ(editor.Page, c.page);
-        EXPECT_TRUE(editor.Closed);
-        EXPECT_NE(p.Dir().read("proj/M_Bus.xml").find(std::string(" ") + c.written), std::string::npos)
-            << "OK turned the address";
-        // An "ID" refused is refused after OK in the name of the address written for it.
-        if (std::string(c.attribute) != "ID" || said.empty())
-            EXPECT_TRUE(Banks(p) == before) << "the editor's OK changed what Update Device builds";
+        EXPECT_EQ(editor.Closed, said.empty());
+        if (said.empty())
+            EXPECT_NE(p.Dir().read("proj/M_Bus.xml").find(std::string(" ") + c.written), std::string::npos)
+                << "OK turned the address";
+        else
+            EXPECT_EQ(p.Dir().read("proj/M_Bus.xml"), MBus_Network_Xml({{c.node, {Fixed_Value}}})) << "OK wrote it";
+        EXPECT_TRUE(Banks(p) == before) << "the editor's OK changed what Update Device builds";
     }
 }
 
 // The frame count a meter is read to: the converter gets the stored index
-// plus 1 in a byte (250, every frame, for a missing index or one that is no
-// number), and the editor's OK without a change gives it the same, for an
-// index its list holds or not.
+// plus 1 in a byte, for a number of any length (250, every frame, for a
+// missing index), and the editor's OK without a change gives it the same,
+// for an index its list holds or not. A text that is no number is refused
+// (MBusNumbers).
 TEST(MBusDoors, TheFrameCountHasOneReadingAtEveryDoor) {
     Load_Default_Texts();
     const struct {
@@ -679,7 +688,8 @@ TEST(MBusDoors, TheFrameCountHasOneReadingAtEveryDoor) {
         {"Cut_After=\"0\"", 1},           {"Cut_After=\"249\"", 250},
         {"Cut_After=\"250\"", 251},       {"Cut_After=\"255\"", 256 % 256},
         {"Cut_After=\"-1\"", 0},          {"Cut_After=\"2147483647\"", 2147483648u % 256},
-        {"Cut_After=\"x\"", 250},         {"", 250},
+        {"Cut_After=\"x7\"", 8},          {"", 250},
+        {"Cut_After=\"4294967297\"", 2},  {"Cut_After=\"99999999999999999999\"", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.node);

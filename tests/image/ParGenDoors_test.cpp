@@ -293,6 +293,18 @@ std::string With_Odd(std::string file, const std::string& element, const TOdd& o
     return file.replace(at, end - at, text);
 }
 
+// A text as an element of the file holds it.
+std::string Xml_Text(const std::string& text) {
+    std::string escaped;
+    for (const char c : text) {
+        if (c == '&') escaped += "&amp;";
+        else if (c == '<') escaped += "&lt;";
+        else if (c == '>') escaped += "&gt;";
+        else escaped += c;
+    }
+    return escaped;
+}
+
 // The first element's text of that name in a file's bytes, as its reader takes it.
 std::optional<String> Read_Raw(const std::string& file, const std::string& element) {
     TXmlDocument doc;
@@ -334,6 +346,30 @@ protected:
         }
         b.Diagnostics = Diag_Converter_Address(p.Sources().Path_ParGen);
         return b;
+    }
+    // The elements whose text OK changed from Before to what the project's
+    // file now holds, which gave the converter Written, that the notice does
+    // not name although their change alone reaches the converter: with its
+    // text put back as it stood, the converter would get something else.
+    std::vector<std::string> Unnamed_Changes(const TProjectFixture& p, int model, const std::string& before,
+                                             const TBuilt& written, const String& notice) {
+        const std::string written_file = p.Dir().read("proj/ParGen.xml");
+        std::vector<std::string> unnamed;
+        for (const TParGenItem& item : ParGen_Model_Items(model)) {
+            const std::string name = Utf8(String(item.Element->Name));
+            const std::optional<String> was = Read_Raw(before, name);
+            if (was == Read_Raw(written_file, name) || notice.find(u"(" + Utf8ToString(name) + u")") != String::npos)
+                continue;
+            std::optional<std::string> text;
+            if (was) text = Xml_Text(Utf8(*was));
+            p.Raw_File("ParGen.xml", With_Odd(written_file, name, TOdd{"", text, std::nullopt}));
+            const TBuilt put_back = Build(p, model);
+            if (put_back.Refusal != written.Refusal || put_back.Banks != written.Banks ||
+                put_back.Description != written.Description || put_back.Diagnostics != written.Diagnostics)
+                unnamed.push_back(name);
+        }
+        p.Raw_File("ParGen.xml", written_file);
+        return unnamed;
     }
 };
 
@@ -436,8 +472,45 @@ TEST_P(ParGenElementDoors, EveryDoorReadsEveryElementAlike) {
                     << "description: " << stored.Description << " / " << written.Description
                     << "\ndiagnostics: " << Utf8(stored.Diagnostics) << " / " << Utf8(written.Diagnostics)
                     << "\nnotice: " << Utf8(notice);
+                EXPECT_EQ(Unnamed_Changes(p, model, before, written, notice), std::vector<std::string>{})
+                    << "OK changes what the converter gets through these without naming them (" << element
+                    << ")\nnotice: " << Utf8(notice);
             }
         }
+    }
+}
+
+// Several elements changed by hand at once, each to the same odd text: OK's
+// notice names each element whose change reaches the converter, not one of
+// them for all.
+TEST_P(ParGenElementDoors, OKNamesEachElementWhoseChangeReachesTheConverter) {
+    const int model = GetParam();
+    const std::string base = New_Project_File(model);
+    for (const TOdd& odd : Odd_Texts) {
+        if (odd.Second) continue;  // each second copy is a question of its own
+        SCOPED_TRACE("model " + std::to_string(model) + " every element " + odd.Name);
+        std::string file = base;
+        for (const TParGenItem& item : ParGen_Model_Items(model))
+            if (item.Encoding != TParGenEncoding::Text || odd.Typed)
+                file = With_Odd(file, Utf8(String(item.Element->Name)), odd);
+        TProjectFixture p(model);
+        p.Raw_File("ParGen.xml", file);
+        const TBuilt stored = Build(p, model);
+        const TImageSources s = p.Sources();
+        TParGenLogic form;
+        form.Project = TParGenProject{model, s.Path_ParGen, s.Path_M_Bus, s.Path_ModbusM_SetAccess,
+                                      s.Path_CAN_Rec_Frames, s.Path_CAN_Send_Frames};
+        std::vector<String> notices;
+        form.Show_Error = [](const String&) {};
+        form.Show_Info = [&notices](const String& m) { notices.push_back(m); };
+        form.Ask_Default_No = [](const String&) { return false; };
+        form.FormCreate();
+        if (!form.FormShow() || !form.Btn_OK_Click() || !stored.Refusal.empty()) continue;
+        const TBuilt written = Build(p, model);
+        ASSERT_EQ(written.Refusal, "");
+        const String notice = notices.empty() ? String() : notices.front();
+        EXPECT_EQ(Unnamed_Changes(p, model, file, written, notice), std::vector<std::string>{})
+            << "notice: " << Utf8(notice);
     }
 }
 

@@ -113,14 +113,15 @@ const std::string Hand_Edit_Only = "A field this window does not show can be cha
 TEST(ParGenVerdict, EveryDoorGivesAStoredValueOneVerdict) {
     Load_Default_Texts();
     enum TVerdict { Taken, Refused, Put_Right };
-    const struct {
+    struct TCase {
         int Model;
         TKeys Stored;
         TVerdict Verdict;
         std::string Words;    // Refused: Update Device's words after "The image cannot be built: "
         std::string OK_Says;  // Refused: the form's OK
         std::string Field, Written;  // Put_Right: the element and what OK writes there
-    } cases[] = {
+    };
+    std::vector<TCase> cases = {
         {4, {{"MODBUS_MASTER_TIMEOUT", "abc"}}, Refused,
          "the general parameters \"ParGen.xml\" have \"abc\" in \"MODBUS_MASTER_TIMEOUT\", which the "
          "general-parameters form refuses: Error Modbus Master!! TimeOut must be between 0 and 100000ms",
@@ -151,6 +152,18 @@ TEST(ParGenVerdict, EveryDoorGivesAStoredValueOneVerdict) {
         {2004, {{"MODBUS_MASTER_TIMEOUT", "100001"}}, Taken},
         {2004, {{"MODBUS_MASTER_TIMEOUT", "4294967295"}}, Taken},
     };
+    // Model 2004's four hidden master fields, each in the spellings the
+    // number rule reads as no number (a decimal point, a tab before the
+    // digit, an exponent, blanks around a sign and zeros) and past the
+    // unsigned 32-bit field (2^32, 2^32 + 1): the showing names every one,
+    // as it names an "abc".
+    const std::pair<const char*, const char*> hidden[] = {{"MODBUS_MASTER_NB_IN", "512"},
+                                                          {"MODBUS_MASTER_NB_OUT", "512"},
+                                                          {"MODBUS_MASTER_TIMEOUT", "1000"},
+                                                          {"MODBUS_MASTER_CYCLICDELAY", "100"}};
+    for (const auto& [field, written] : hidden)
+        for (const char* text : {"1.0", "\t5", "1e3", " +0010 ", "4294967296", "4294967297"})
+            cases.push_back({2004, {{field, text}}, Put_Right, "", "", field, written});
     for (const auto& c : cases) {
         std::string trace = "model " + std::to_string(c.Model);
         for (const auto& [e, t] : c.Stored) trace += " " + e + "=\"" + t + "\"";
@@ -243,6 +256,60 @@ TEST(ParGenVerdict, TheNoticeNamesOnlyWhatTheConverterGetsOtherwise) {
     }
 }
 
+// Model 10 never runs in single-slave mode while it counts its data area
+// from the network: Update Device builds normal mode and the normal count
+// from a file that holds both, as the form opens it (with its error box).
+// So the showing announces no change for that file, whatever its spelling
+// of the mode, and OK leaves the banks byte for byte as they were. A mode
+// other than 1 ("2") is a number the converter keeps, which OK's 0 changes:
+// that is announced. Without counting single-slave mode stays.
+TEST(ParGenVerdict, SingleSlaveModeUnderCountingIsNoChangeForTheConverter) {
+    Load_Default_Texts();
+    // One meter: node state 1 byte, identification number 4, a 16-bit
+    // value 2: 7 bytes in normal mode, 4 more in single-slave mode.
+    const std::string network = "<M-Bus_Network><M Node_State=\"1\" Ident_Num=\"1\"><V Fun_Field=\"0\" Enable=\"1\" "
+                                "Dim=\"1\" Type=\"0\"/></M></M-Bus_Network>";
+    const std::string single_needs =
+        "Error!! The Single Slave Mode can be enable only if The Auto Calculation of Bytes Used is disable";
+    const struct {
+        const char* Counting;
+        const char* Mode;
+        bool Error_Box;      // the form opens it in normal mode, saying why
+        std::string Notice;  // empty: none
+        bool Same_Banks;     // OK leaves the banks as Update Device built them
+        const char* Written_Mode;
+    } cases[] = {
+        {"1", "1", true, "", true, "0"},
+        {"1", " 1", true, "", true, "0"},
+        {"1", "01", true, "", true, "0"},
+        {"1", "+1", true, "", true, "0"},
+        {"1", "2", false, "\"Single Slave Mode\" (Working_mode) from \"2\" to \"0\"", false, "0"},
+        {"0", "1", false, "", true, "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("counting ") + c.Counting + ", Working_mode \"" + c.Mode + "\"");
+        TProjectFixture p(10);
+        p.Raw_File("M_Bus.xml", network);
+        p.Raw_File("ParGen.xml", With_Texts(10, {{"PROFINET_AUTO_CALC_BYTE", c.Counting},
+                                                 {"PROFINET_NB_OUT", "7"},
+                                                 {"Working_mode", c.Mode}}));
+        EXPECT_EQ(Update_Device(p), "(no error)");
+        const std::string built = Banks(p);
+        const TDoors d = Through_The_Doors(p, 10);
+        EXPECT_EQ(d.Errors, c.Error_Box ? std::vector<String>{Utf8ToString(single_needs)} : std::vector<String>{});
+        EXPECT_EQ(d.Notices, c.Notice.empty() ? std::vector<String>{}
+                                              : std::vector<String>{Utf8ToString(
+                                                    "OK will change what the converter gets from \"ParGen.xml\": " +
+                                                    c.Notice + ". The form shows the values that OK will write.")});
+        EXPECT_EQ(Utf8(d.OK_Refusal.value_or(u"(taken)")), "(taken)");
+        EXPECT_NE(p.Dir().read("proj/ParGen.xml").find(std::string("<Working_mode>") + c.Written_Mode + "</"),
+                  std::string::npos);
+        EXPECT_NE(p.Dir().read("proj/ParGen.xml").find("<PROFINET_NB_OUT>7</"), std::string::npos);
+        EXPECT_EQ(Update_Device(p), "(no error)");
+        EXPECT_EQ(Banks(p) == built, c.Same_Banks);
+    }
+}
+
 // A project copied or made by hand has no "bin" folder: Update Device makes
 // it and writes the model's bank files there. What it cannot make is said.
 TEST(ParGenVerdict, UpdateDeviceMakesTheProjectsBinFolder) {
@@ -268,7 +335,10 @@ TEST(ParGenVerdict, UpdateDeviceMakesTheProjectsBinFolder) {
         if (c.Place == No_Project) std::filesystem::remove_all(p.Project());
         const std::string said = Message_Of([&] { Write_Device_Image(*image, p.Sources().Project_Dir); });
         if (c.Banks.empty()) {
-            EXPECT_EQ(said, "The images cannot be written: the folder \"" + p.Project() + "/bin\" does not exist.");
+            EXPECT_EQ(said, c.Place == File_At_Bin
+                                ? "The images cannot be written: \"" + p.Project() +
+                                      "/bin\" is a file, where the project's folder for them belongs."
+                                : "The images cannot be written: the folder \"" + p.Project() + "/bin\" does not exist.");
             if (c.Place == File_At_Bin) EXPECT_EQ(p.Dir().read("proj/bin"), "kept");
             if (c.Place == No_Project) EXPECT_FALSE(std::filesystem::exists(p.Project()));
             continue;

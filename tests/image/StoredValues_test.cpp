@@ -239,8 +239,8 @@ TEST(StoredValues, Model2004NeverTunnelsOnItsApplicationPort) {
     EXPECT_EQ(U16_At(cpu2, 104), 2000u);
 }
 
-// Refused values: the message quotes what "ParGen.xml" holds, says that it
-// holds nothing, or names the value the form works out from another file.
+// Refused values: the message quotes what "ParGen.xml" holds or says that it
+// holds nothing; a network the converter refuses is named in its own words.
 TEST(StoredValues, ARefusalQuotesTheFilesOwnText) {
     Load_Default_Texts();
     struct TCase {
@@ -259,6 +259,7 @@ TEST(StoredValues, ARefusalQuotesTheFilesOwnText) {
     for (int i = 0; i < 8; ++i) meter.Variables.push_back(R"(Enable="1" Type="0" Fun_Field="0" Dim="7" Length="191")");
     meter.Variables.push_back(R"(Enable="1" Type="0" Fun_Field="0" Dim="7" Length="72")");
     const std::string big_network = MBus_Network_Xml({meter});
+    const std::string over_1440 = "The image cannot be built: Error!! Bytes Used for the configuration are more of 1440.";
     const TCase cases[] = {
         {4, {{"PROFINET_PORT", "5000"}}, {}, "", head + "have \"5000\" in \"PROFINET_PORT\", which the general-parameters form refuses: " + port_164},
         {0, {{"PROFINET_PORT", "70000"}}, {}, "", head + "have \"70000\" in \"PROFINET_PORT\", which the general-parameters form refuses: " + port_164},
@@ -271,16 +272,12 @@ TEST(StoredValues, ARefusalQuotesTheFilesOwnText) {
         {9, {{"SERIAL_DATABITS", "1"}}, {"SERIAL_PARITY"}, "",
          head + "have no \"SERIAL_PARITY\", and the general-parameters form refuses \"0\", which it takes in its place: "
                 "Error Serial!! 7 DataBits cannot be used this None Parity."},
-        {10, {{"PROFINET_AUTO_CALC_BYTE", "1"}, {"PROFINET_NB_OUT", "100"}}, {}, big_network,
-         head + "have \"100\" in \"PROFINET_NB_OUT\", but the general-parameters form works out \"1600\" from "
-                "\"M_Bus.xml\" there and refuses it: Error PROFINET!! Number Bytes OUT must be between 1 and 1439."},
-        // No count at all: the form's count still comes from "M_Bus.xml", not from a default.
-        {10, {{"PROFINET_AUTO_CALC_BYTE", "1"}}, {"PROFINET_NB_OUT"}, big_network,
-         head + "have no \"PROFINET_NB_OUT\", and the general-parameters form works out \"1600\" from "
-                "\"M_Bus.xml\" there and refuses it: Error PROFINET!! Number Bytes OUT must be between 1 and 1439."},
-        {10, {{"PROFINET_AUTO_CALC_BYTE", "1"}, {"PROFINET_NB_OUT", "2000"}}, {}, big_network,
-         head + "have \"2000\" in \"PROFINET_NB_OUT\", but the general-parameters form works out \"1600\" from "
-                "\"M_Bus.xml\" there and refuses it: Error PROFINET!! Number Bytes OUT must be between 1 and 1439."},
+        // With counting the count is the network's, whatever count the file
+        // holds or none: a network beyond the converter's data area is
+        // refused in the network editor's words, as every door says it.
+        {10, {{"PROFINET_AUTO_CALC_BYTE", "1"}, {"PROFINET_NB_OUT", "100"}}, {}, big_network, over_1440},
+        {10, {{"PROFINET_AUTO_CALC_BYTE", "1"}}, {"PROFINET_NB_OUT"}, big_network, over_1440},
+        {10, {{"PROFINET_AUTO_CALC_BYTE", "1"}, {"PROFINET_NB_OUT", "2000"}}, {}, big_network, over_1440},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE("model " + std::to_string(c.Model));

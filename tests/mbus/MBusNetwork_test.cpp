@@ -193,9 +193,12 @@ TEST(MBusNetwork, ReaderTakesEachAttributesOwnDefault) {
              EXPECT_EQ(n.Node_ID_Secondary, 7);
              EXPECT_EQ(n.Node_ID_Primary, 1);
          }},
-        {"a bad ID leaves the two addresses", 10, "<Nodo Descrizione=\"d\" ID=\"x\" ID_Primary=\"9\" ID_Secondary=\"oops\"/>",
+        // An ID that is no number is the address in use all the same: the
+        // show names it, OK writes it back as the file held it.
+        {"an ID that is no number", 10, "<Nodo Descrizione=\"d\" ID=\"x\" ID_Primary=\"9\" ID_Secondary=\"oops\"/>",
          [](const TNodo& n) {
-             EXPECT_EQ(n.Node_ID_Primary, 9);
+             EXPECT_EQ(n.Node_ID_Primary, 1);
+             EXPECT_EQ(n.Stored.Text(u"ID_Primary", n.Node_ID_Primary), u"x");
              EXPECT_EQ(n.Node_ID_Secondary, 1);
          }},
         {"enable 2", 10,
@@ -220,7 +223,9 @@ TEST(MBusNetwork, ReaderTakesEachAttributesOwnDefault) {
              // Kept as the file holds them: OK writes back what was read.
              EXPECT_EQ(n.Var_List[1]->Storage_Number, 4294967296LL);
              EXPECT_EQ(n.Var_List[2]->Storage_Number, -1);
-             EXPECT_EQ(n.Var_List[2]->VIFE, 44);
+             // Past the converter's byte: the default, the text kept for the show to name.
+             EXPECT_EQ(n.Var_List[2]->VIFE, 0);
+             EXPECT_EQ(n.Var_List[2]->Stored.Text(u"VIFE", 0), u"300");
          }},
         {"a scan-written node in model 21", 21,
          "<Nodo Descrizione=\"d\" Cut_After=\"2\" NS_Desc=\"x\" IN_OnChange=\"5\"/>",

@@ -115,7 +115,8 @@ TEST_F(MeterBus, OkInModel10WithAutomaticCalculationWritesTheCountUpTo1439) {
     EXPECT_EQ(ed->L_MBus_NumByte->Caption(), u"Bytes Used : 1440");
     ed->Btn_OK->Click();
     EXPECT_EQ(ed->ModalResult(), mrNone);
-    EXPECT_EQ(Texts(), std::vector<String>{Lang_Table[809]});
+    // Said at the show, refused at OK.
+    EXPECT_EQ(Texts(), (std::vector<String>{Lang_Table[809], Lang_Table[809]}));
     EXPECT_EQ(dir.read("ParGen.xml"), ParGen_Auto);
     EXPECT_EQ(dir.read("M_Bus.xml"), before);
 

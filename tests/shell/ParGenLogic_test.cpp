@@ -534,7 +534,7 @@ TEST_F(ParGenForm, MBusByteCountFromTheNetworkFile) {
          2},
         {"<M-Bus_Network><M Node_State=\"1\" Ident_Num=\"1\"><V Fun_Field=\"0\" Enable=\"0\" Dim=\"3\" Type=\"0\"/></M>"
          "<M Enable_Node=\"2\"><V Fun_Field=\"0\" Enable=\"1\" Dim=\"3\" Type=\"0\"/></M>"
-         "<M Enable_Node=\" 1\" Node_State=\"257\"><V Fun_Field=\"0\" Enable=\"1\" Dim=\"1\" Type=\"0\"/></M></M-Bus_Network>",
+         "<M Enable_Node=\" 1\" Node_State=\"01\"><V Fun_Field=\"0\" Enable=\"1\" Dim=\"1\" Type=\"0\"/></M></M-Bus_Network>",
          1 + 2},
         {"<M-Bus_Network><M><V Fun_Field=\"0\" Enable=\"1\" Dim=\"4\" Type=\"0\"/><V Fun_Field=\"0\" Enable=\"1\" Dim=\"5\" Type=\"0\"/>"
          "<V Fun_Field=\"0\" Enable=\"1\" Dim=\"6\" Type=\"x\"/></M></M-Bus_Network>",
@@ -639,8 +639,8 @@ TEST_F(ParGenForm, SingleSlaveModeAndAutomaticByteCountNeverTogether) {
 // Loading sets the controls as the user would: automatic calculation turned
 // on shows the byte count of "M_Bus.xml" in place of the stored one, and a
 // file with single-slave mode on as well is corrected to normal mode with
-// the handler's message. The form still counts as unchanged, and says which
-// values its OK will change for the converter.
+// the handler's message, which changes nothing the converter gets. The form
+// still counts as unchanged.
 TEST_F(ParGenForm, LoadingRunsTheHandlersOfTheBytesAndTheWorkingMode) {
     dir_.write("M_Bus.xml", "<M-Bus_Network><M Node_State=\"1\" Ident_Num=\"1\"><V Fun_Field=\"0\" Enable=\"1\" Dim=\"2\" Type=\"0\"/>"
                             "</M></M-Bus_Network>");
@@ -653,11 +653,10 @@ TEST_F(ParGenForm, LoadingRunsTheHandlersOfTheBytesAndTheWorkingMode) {
     } cases[] = {
         {"<PROFINET_NB_OUT>300</PROFINET_NB_OUT><PROFINET_AUTO_CALC_BYTE>1</PROFINET_AUTO_CALC_BYTE>"
          "<Working_mode>1</Working_mode>",
-         // The converter counts the network in single-slave mode, whose
-         // values start at byte 4: 4 more than the 9 of normal mode.
-         "9", false, true, false, {858},
-         "\"Number Byte Out\" (PROFINET_NB_OUT) from \"13\" to \"9\"; \"Single Slave Mode\" (Working_mode) from "
-         "\"1\" to \"0\""},
+         // The converter never runs single-slave mode while it counts: it
+         // builds normal mode and its count already, so OK changes nothing
+         // it gets.
+         "9", false, true, false, {858}, nullptr},
         // The converter gets the network's count already: the stale 300 is no change.
         {"<PROFINET_NB_OUT>300</PROFINET_NB_OUT><PROFINET_AUTO_CALC_BYTE>1</PROFINET_AUTO_CALC_BYTE>"
          "<Working_mode>0</Working_mode>",

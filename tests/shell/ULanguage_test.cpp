@@ -43,8 +43,8 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
     for (int i = 0; i < 2000; ++i)
         if (Lang_Table[i] != u" ")
             ++listed;
-    EXPECT_EQ(listed, 1439);
-    EXPECT_EQ(Texts_Hash(), 0xdf9fb6bf494f92e3ULL);
+    EXPECT_EQ(listed, 1448);
+    EXPECT_EQ(Texts_Hash(), 0xf493ffc1b8c8b2f3ULL);
 
     const struct {
         int index;
@@ -138,6 +138,10 @@ TEST(DefaultTexts, AllTwoThousandEntriesAreTheListedTexts) {
         // What the general-parameters form says it will change for the converter.
         {1392, "OK will change what the converter gets from \"%1\": %2. The form shows the values that OK will write."},
         {1393, "%1 from \"%2\" to \"%3\""},
+        // Why a number of "M_Bus.xml" is refused, after "node 1 " or "variable 1 of node 1 ".
+        {1476, "has \"%2\" in \"%1\", which is no number"},
+        {1477, "has \"%2\" in \"%1\", but the converter's field holds %3 to %4"},
+        {1478, "has \"%2\" in \"%1\", a number of more than the 64 bits it is read in"},
         // The showing's notices of a stored value OK refuses and of values
         // Update Device refuses.
         {1953, "OK and Update Device refuse what the file holds, which the form shows as it stands: %1."},

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -32,6 +33,25 @@ std::string SpaceLeft(const std::string& Path) {
     return "; " + std::to_string((unsigned long long)fs.f_bavail * fs.f_frsize) + " bytes are left there, in " +
            std::to_string((unsigned long long)fs.f_blocks * fs.f_frsize >> 20) +
            " MB (the suite needs 256 MB free in its temporary folder, TMPDIR)";
+}
+
+// Makes the file Name readable by every user, whatever this one's umask
+// (another user's tests open it read only), and opens it; or opens the one
+// another process made meanwhile. The file is made under a name of its own
+// and linked to Name once it is readable, so that no one finds it otherwise.
+int MadeReadableByAll(const std::string& Name) {
+    std::string made = Name + "-XXXXXX";
+    const int fd = ::mkstemp(made.data());
+    if (fd < 0) return -1;
+    const bool linked = ::fchmod(fd, 0644) == 0 && ::link(made.c_str(), Name.c_str()) == 0;
+    const int error = errno;
+    ::unlink(made.c_str());
+    ::close(fd);
+    if (!linked && error != EEXIST) {
+        errno = error;
+        return -1;
+    }
+    return ::open(Name.c_str(), O_RDONLY | O_CLOEXEC);
 }
 
 }  // namespace
@@ -101,7 +121,7 @@ LargeFilesTurn::LargeFilesTurn() {
     // folder can be locked so, not created over.
     const std::string lock = (std::filesystem::temp_directory_path() / "cfgtest-large-files.lock").string();
     fd_ = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0 && errno == ENOENT) fd_ = ::open(lock.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0 && errno == ENOENT) fd_ = MadeReadableByAll(lock);
     if (fd_ < 0) throw std::runtime_error("cannot open " + lock + ": " + std::strerror(errno));
     while (::flock(fd_, LOCK_EX) != 0)
         if (errno != EINTR) throw std::runtime_error("cannot lock " + lock + ": " + std::strerror(errno));

@@ -185,6 +185,37 @@ TEST_F(PgnWindows, ShowingReadsTheFileAndOkWritesTheRowsBeyond62BackAsTheyWere) 
     EXPECT_NE(saved.find("PGN=\"62\""), std::string::npos);
 }
 
+// A J1939 row of the older form names its sending condition in T_Type,
+// which the show reads into the boxes: OK writes the boxes, and the
+// condition the user then chooses is the one the next show reads, not the
+// file's older one again.
+TEST_F(PgnWindows, AnOlderRowsSendTypeGivesWayToTheBoxesOnceWritten) {
+    Model_Code = 6;
+    dir.write("J1939_Send_Frames.xml", "<Receive_J1939><row Priority='3' DP='0' PGN='1' SA='0' TP_NByte='8' "
+                                       "T_Type='On Timer' SendTimer='100' Mnemonic='old'/></Receive_J1939>");
+    using namespace j1939_send_col;
+    auto w = Make_Window<TFTransmitJ1939>();
+    dialogs.OnModalForm = [&](TCustomForm*) {
+        TExColumnGrid* g = w->sga;
+        EXPECT_EQ(g->GetCellEx(On_Timer, 1), u"Y");
+        g->SetCellEx(On_Timer, 1, u"N");
+        g->SetCellEx(Request, 1, u"Y");
+        Press_OK(w.get());
+    };
+    EXPECT_EQ(w->ShowModal(), mrOk);
+    EXPECT_TRUE(dialogs.Shown.empty());
+    EXPECT_EQ(dir.read("J1939_Send_Frames.xml"),
+              "<Receive_J1939><row Priority=\"3\" DP=\"0\" PGN=\"1\" SA=\"0\" TP_NByte=\"8\" On_Request=\"Y\" "
+              "On_Data_Change=\"N\" On_Timer=\"N\" SendTimer=\"100\" Mnemonic=\"old\"/></Receive_J1939>\r\n"
+              "<!--SW_VERSION = 1.206-->\r\n");
+    dialogs.OnModalForm = [&](TCustomForm*) {
+        EXPECT_EQ(w->sga->GetCellEx(Request, 1), u"Y");
+        EXPECT_EQ(w->sga->GetCellEx(On_Timer, 1), u"N");
+        w->Btn_Cancel->Click();
+    };
+    w->ShowModal();
+}
+
 TEST_F(PgnWindows, AFailedCheckKeepsTheWindowOpenAndTheFile) {
     Model_Code = 14;
     const std::string original = "<Receive_J1939><row Priority='6' DP='0' PGN='61444' SA='0' TP_NByte='8'/></Receive_J1939>";

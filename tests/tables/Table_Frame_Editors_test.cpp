@@ -43,7 +43,9 @@
 #include <climits>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -975,7 +977,8 @@ std::string End_Row(const TEditor& e, int i) {
 
 // A file changed behind the window, its rows as the doors read them: OK's
 // question counts neither a row whose only change is one no door reads nor
-// the rows after the one that ends the table.
+// the rows after the one that ends the table. That change is a hand edit's
+// note the window never read: the question names it, as Yes drops it.
 TEST_F(TableFrameEditors, TheQuestionOfAChangedFileCountsTheRowsAsTheDoorsReadThem) {
     for (const TEditor& e : Editors()) {
         Model_Code = e.model;
@@ -987,7 +990,8 @@ TEST_F(TableFrameEditors, TheQuestionOfAChangedFileCountsTheRowsAsTheDoorsReadTh
         };
         std::vector<TCase> cases = {
             {"a row given an attribute no door reads", e.head + e.row(1) + With_Unread_Attribute(e, 2) + e.row(3) + e.tail,
-             Lang_Message(1351, {path})},
+             u"\"table.xml\" holds the attribute \"Seen_By\" of a row in \"" + Utf8ToString(Rows_Element(e)) +
+                 u"\", which its editor does not keep. " + Lang_Message(1351, {path})},
         };
         // Three rows the doors read, the row that ends them, and one after it.
         if (e.table.Key_Col != No_Key_Col)
@@ -1248,5 +1252,330 @@ TEST_F(TableFrameEditors, DeletingTheRowThatCarriesAHandAttributeAsksFirst) {
         EXPECT_NE(StringToUtf8(dialogs.Shown.back().Text).find("the attribute \"Site\" of a row"), std::string::npos)
             << StringToUtf8(dialogs.Shown.back().Text);
         EXPECT_EQ(dir.read("table.xml"), file);
+    }
+}
+
+namespace {
+
+// The comment each editor writes after its root on the model the table
+// above shows it on.
+std::string Version_Of(const TEditor& e) {
+    const std::map<int, const char*> versions = {{0, "1.113"}, {1, "1.102"}, {4, "1.813"},  {6, "1.206"},
+                                                 {7, "1.003"}, {8, "1.508"}, {11, "1.200"}, {16, "1.103"},
+                                                 {22, "1.002"}};
+    return versions.at(e.model);
+}
+
+// A row of the table above as the editors write it: every attribute in double quotes.
+std::string Written_Row(const TEditor& e, int i) {
+    std::string row = e.row(i);
+    std::replace(row.begin(), row.end(), '\'', '"');
+    return row;
+}
+
+// A file in the form its editor writes it: the rows, then the version comment.
+std::string Written_File(const TEditor& e, const std::vector<std::string>& rows) {
+    std::string s = e.head;
+    for (const std::string& r : rows) s += r;
+    return s + e.tail + "\r\n<!--SW_VERSION = " + Version_Of(e) + "-->\r\n";
+}
+
+// The row with its mnemonic changed, as the user types it.
+std::string Renamed(std::string row) {
+    const std::size_t at = row.find("Mnemonic=\"") + std::string("Mnemonic=\"").size();
+    return row.replace(at, row.find('"', at) - at, "changed");
+}
+
+// A hand edit's note in the row: in its middle (after its first
+// attribute), or at its end, as one typed after the editor's line.
+std::string With_Note(std::string row, bool middle) {
+    const std::size_t at = middle ? row.find('"', row.find('"') + 1) + 1 : row.rfind("/>");
+    return row.insert(at, " Site=\"pump 3\"");
+}
+
+// The row's texts typed into data row `row` of the grid, column by column.
+void Type_Row(TExColumnGrid* grid, const TTableDesc& table, int row, const std::string& xml) {
+    TXmlDocument doc;
+    doc.LoadFromUtf8(xml);
+    for (const TColumnDesc& c : table.Columns)
+        if (const std::optional<String> v = doc.DocumentElement().Attribute(c.Attribute))
+            grid->SetCellEx(c.Col, row, *v);
+}
+
+int Mnemonic_Col(const TTableDesc& table) {
+    for (const TColumnDesc& c : table.Columns)
+        if (String(c.Attribute) == u"Mnemonic") return c.Col;
+    return -1;
+}
+
+bool Has_Button(TTable_Editor_Form& w, const char16_t* name) {
+    for (int i = 0; i < w.P_Button->ControlCount(); ++i)
+        if (w.P_Button->Controls(i)->Name() == name) return true;
+    return false;
+}
+
+// What the user does in the window before OK, on its first grid, and the
+// rows of the file OK then writes (from the file's rows, the third of which
+// carries the note), or the question it asks before the note goes.
+struct TNoted_Case {
+    const char* what;
+    enum { Any, Row_Buttons, Paste } needs;
+    // Each question of the row buttons (delete, paste over a row in use) is answered Yes.
+    std::function<void(TTable_Editor_Form& w, TExColumnGrid* g, const TEditor& e, TScriptedDialogService& d)> act;
+    std::function<std::vector<std::string>(std::vector<std::string> rows, const TEditor& e)> written;
+    int lost = 0;  // rows the question counts as going; 0: OK asks nothing
+};
+
+const TNoted_Case Noted_Cases[] = {
+    {"OK without a change", TNoted_Case::Any, [](auto&, auto*, const TEditor&, auto&) {},
+     [](std::vector<std::string> rows, const TEditor&) { return rows; }},
+    {"a row above it changed", TNoted_Case::Any,
+     [](auto&, auto* g, const TEditor& e, auto&) { g->SetCellEx(Mnemonic_Col(e.table), 1, u"changed"); },
+     [](std::vector<std::string> rows, const TEditor&) {
+         rows[0] = Renamed(rows[0]);
+         return rows;
+     }},
+    {"its row changed", TNoted_Case::Any,
+     [](auto&, auto* g, const TEditor& e, auto&) { g->SetCellEx(Mnemonic_Col(e.table), 3, u"changed"); },
+     [](std::vector<std::string> rows, const TEditor&) {
+         rows[2] = Renamed(rows[2]);
+         return rows;
+     }},
+    {"a row inserted above it", TNoted_Case::Row_Buttons,
+     [](auto& w, auto* g, const TEditor& e, auto&) {
+         Press(w, g, u"Btn_InsRow", 1);
+         Type_Row(g, e.table, 1, e.row(9));
+     },
+     [](std::vector<std::string> rows, const TEditor& e) {
+         rows.insert(rows.begin(), Written_Row(e, 9));
+         return rows;
+     }},
+    {"a row above it deleted", TNoted_Case::Row_Buttons,
+     [](auto& w, auto* g, const TEditor&, auto& d) {
+         d.AnswerBox(IDYES);
+         Press(w, g, u"Btn_DelRow", 1);
+     },
+     [](std::vector<std::string> rows, const TEditor&) {
+         rows.erase(rows.begin());
+         return rows;
+     }},
+    {"its row deleted, the row that takes its place changed", TNoted_Case::Row_Buttons,
+     [](auto& w, auto* g, const TEditor& e, auto& d) {
+         d.AnswerBox(IDYES);
+         Press(w, g, u"Btn_DelRow", 3);
+         g->SetCellEx(Mnemonic_Col(e.table), 3, u"changed");
+     },
+     [](std::vector<std::string> rows, const TEditor&) {
+         rows.erase(rows.begin() + 2);
+         rows[2] = Renamed(rows[2]);
+         return rows;
+     },
+     2},  // the row deleted and the one renamed
+    {"its row copied and pasted over the last", TNoted_Case::Paste,
+     [](auto& w, auto* g, const TEditor&, auto& d) {
+         Press(w, g, u"Btn_CopyRow", 3);
+         d.AnswerBox(IDYES);
+         Press(w, g, u"Btn_PasteRow", 5);
+     },
+     [](std::vector<std::string> rows, const TEditor&) {
+         rows[4] = rows[0];  // the third row without its note
+         return rows;
+     }},
+    {"the last row copied and pasted over it", TNoted_Case::Paste,
+     [](auto& w, auto* g, const TEditor&, auto& d) {
+         Press(w, g, u"Btn_CopyRow", 5);
+         d.AnswerBox(IDYES);
+         Press(w, g, u"Btn_PasteRow", 3);
+     },
+     [](std::vector<std::string> rows, const TEditor&) {
+         rows[2] = rows[4];
+         return rows;
+     },
+     1},  // the row pasted over
+};
+
+}  // namespace
+
+// A note a hand edit gave a row (an attribute no column writes) stays on
+// that row, whatever rows read alike around it and wherever the row buttons
+// move it; OK without a change leaves the file byte for byte. When the row
+// goes (deleted, a copy pasted over it), OK names the note in its question,
+// No by default: No keeps the file and the window, Yes writes the rows shown.
+TEST_F(TableFrameEditors, AHandNoteStaysOnItsOwnRowThroughEveryRowOperation) {
+    for (const TEditor& e : Editors()) {
+        for (bool middle : {false, true}) {
+            Model_Code = e.model;
+            std::filesystem::remove(dir.file("ParGen.xml"));
+            // Rows 1 to 4 alike, the third with the note, row 5 of its own; a
+            // table without a key writes every row of its grid, so its file holds them all.
+            const int count = e.table.Key_Col == No_Key_Col ? e.grid_rows : 5;
+            std::vector<std::string> rows;
+            for (int i = 1; i <= count; ++i) rows.push_back(Written_Row(e, i <= 4 ? 1 : i));
+            rows[2] = With_Note(rows[2], middle);
+            const std::string file = Written_File(e, rows);
+            for (const TNoted_Case& c : Noted_Cases) {
+                SCOPED_TRACE(std::string(e.name) +
+                             (middle ? ", the note amid its row: " : ", the note at its row's end: ") + c.what);
+                if (c.needs == TNoted_Case::Row_Buttons && !Has_Row_Buttons(e)) continue;
+                dir.write("table.xml", file);
+                dialogs.Shown.clear();
+                auto w = e.make();
+                if (c.needs == TNoted_Case::Paste && !Has_Button(*w, u"Btn_PasteRow")) continue;
+                const std::string written = Written_File(e, c.written(rows, e));
+                int result = mrNone;
+                dialogs.OnModalForm = [&](TCustomForm*) {
+                    c.act(*w, e.grid(*w), e, dialogs);
+                    EXPECT_EQ(dialogs.PendingAnswers(), 0) << "a row button asked nothing";
+                    dialogs.Shown.clear();
+                    w->Btn_OK->Click();
+                    if (c.lost > 0) {
+                        // No, the default: the file stays, and so does the window.
+                        ASSERT_EQ(dialogs.Shown.size(), 1u);
+                        const String note = u"\"table.xml\" holds the attribute \"Site\" of a row in \"" +
+                                            Utf8ToString(Rows_Element(e)) + u"\", which its editor does not keep";
+                        EXPECT_EQ(dialogs.Shown[0].Text,
+                                  Lang_Message(1980, {note, IntToStr(c.lost), IntToStr(count)}));
+                        EXPECT_EQ(dialogs.Shown[0].Answer, IDNO);
+                        EXPECT_EQ(w->ModalResult(), mrNone);
+                        EXPECT_EQ(dir.read("table.xml"), file);
+                        dialogs.AnswerBox(IDYES);
+                        w->Btn_OK->Click();
+                    }
+                    result = w->ModalResult();
+                    if (result == mrNone) w->Btn_Cancel->Click();
+                };
+                w->ShowModal();
+                EXPECT_EQ(result, mrOk) << (dialogs.Shown.empty() ? "" : StringToUtf8(dialogs.Shown.back().Text));
+                EXPECT_EQ(dialogs.Shown.size(), c.lost > 0 ? 2u : 0u);
+                EXPECT_EQ(dir.read("table.xml"), written);
+            }
+        }
+    }
+}
+
+namespace {
+
+// An editor whose file follows another's rows by position (the byte maps
+// the frames, the offsets the slaves), with what its window shows and a
+// file of its in the form it writes it, notes of a hand edit on the root,
+// on the elements that stand for a slave and its byte lists, and in the
+// middle of rows alike.
+struct TFollowing {
+    const char* name;
+    std::function<void(TTable_Editor_Form& w)> change;  // a value changed in the window
+    std::string file;                                   // as written, the notes in it
+    std::string changed;                                // as OK writes it after the change
+    std::string going;      // a file whose last row, with a note, lies beyond what the window shows
+    std::string kept;       // what Yes writes of it
+    std::string where;      // the element the row that goes stands in
+    int question;           // what OK asks before that row goes
+    int held;               // the rows it holds
+};
+
+std::string Map_File(const std::string& root, const std::vector<std::string>& rows) {
+    std::string s = "<" + root + ">";
+    for (const std::string& r : rows) s += r;
+    return s + "</" + root.substr(0, root.find(' ')) + ">\r\n<!--SW_VERSION = 1.113-->\r\n";
+}
+
+std::string Map_Row(const std::string& note = "") {
+    std::string r = "<row";
+    for (int n = 1; n <= 8; ++n) r += " B" + N(n) + "=\"" + (n == 1 ? "65535\"" + note : std::string("65535\""));
+    return r + "/>";
+}
+
+TFollowing Following_Map(bool send) {
+    const std::string root = send ? "Send_Frames_Info" : "Receive_Frames_Info";
+    const std::string noted = Map_Row(" Site=\"pump 3\"");
+    std::string changed_row = Map_Row();
+    changed_row.replace(changed_row.find("65535"), 5, "7");
+    return {send ? "CAN send byte map" : "CAN receive byte map",
+            [](TTable_Editor_Form& w) { dynamic_cast<TByte_Map_Form&>(w).Map.Data_arr[0].PosB[0] = 7; },
+            Map_File(root + " Site=\"bench 2\"", {Map_Row(), noted, Map_Row()}),
+            Map_File(root + " Site=\"bench 2\"", {changed_row, noted, Map_Row()}),
+            Map_File(root, {Map_Row(), noted, Map_Row(), Map_Row(" Site=\"spare\"")}),
+            Map_File(root, {Map_Row(), noted, Map_Row()}),
+            root,
+            1367,
+            4};
+}
+
+TFollowing Following_Offsets() {
+    // The slave of the network beside it has three input bytes and no output byte.
+    const std::string none = "<row Offset=\"None\" Mnemonic=\"\"/>";
+    auto file = [](const std::string& in, bool notes) {
+        return std::string(notes ? "<Define_Offset Site=\"a\"><Nodo_DNET Site=\"b\"><ByteIN Site=\"c\">"
+                                 : "<Define_Offset><Nodo_DNET><ByteIN>") +
+               in + (notes ? "</ByteIN><ByteOUT Site=\"e\"/>" : "</ByteIN><ByteOUT/>") +
+               "</Nodo_DNET></Define_Offset>\r\n<!--SW_VERSION = 1.102-->\r\n";
+    };
+    const std::string noted = "<row Offset=\"None\" Site=\"d\" Mnemonic=\"\"/>";
+    return {"DeviceNet offsets",
+            [](TTable_Editor_Form& w) { dynamic_cast<TFDefOffset&>(w).ACG_ByteIN->SetCellEx(2, 1, u"changed"); },
+            file(none + noted + none, true),
+            file("<row Offset=\"None\" Mnemonic=\"changed\"/>" + noted + none, true),
+            file(none + noted + none + "<row Offset=\"None\" Mnemonic=\"\" Site=\"spare\"/>", false),
+            file(none + noted + none, false),
+            "ByteIN",
+            1368,
+            4};
+}
+
+}  // namespace
+
+// The editors whose rows follow another file's by position keep a hand
+// edit's notes at their places: on the root, on a slave's node and its byte
+// lists, and in rows alike. OK without a change leaves the file byte for
+// byte, a value changed leaves the notes where they are, and a row that goes
+// (beyond the frames, beyond a slave's bytes) is asked about, No by default,
+// naming its note.
+TEST_F(TableFrameEditors, TheNotesOfTheMapsAndOffsetsStayAtTheirPlaces) {
+    const TWriter* writers[] = {&Writers()[Editors().size()], &Writers()[Editors().size() + 1],
+                                &Writers()[Editors().size() + 2]};
+    const TFollowing following[] = {Following_Map(false), Following_Map(true), Following_Offsets()};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const TWriter& wr = *writers[i];
+        const TFollowing& f = following[i];
+        ASSERT_EQ(wr.name, f.name);
+        Model_Code = wr.model;
+        std::filesystem::remove(dir.file("ParGen.xml"));
+        wr.beside(dir);
+        const struct {
+            const char* what;
+            std::string file, written;
+            bool change, goes;
+        } cases[] = {
+            {"OK without a change", f.file, f.file, false, false},
+            {"a value changed", f.file, f.changed, true, false},
+            {"a row with a note goes", f.going, f.kept, false, true},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(f.name) + ": " + c.what);
+            dir.write("table.xml", c.file);
+            dialogs.Shown.clear();
+            auto w = wr.make();
+            const bool goes = c.goes;
+            dialogs.OnModalForm = [&](TCustomForm*) {
+                if (c.change) f.change(*w);
+                w->Btn_OK->Click();
+                if (goes) {
+                    ASSERT_EQ(dialogs.Shown.size(), 1u);
+                    const String path = S(dir.file("table.xml"));
+                    EXPECT_EQ(dialogs.Shown[0].Text,
+                              u"\"table.xml\" holds the attribute \"Site\" of a row in \"" + Utf8ToString(f.where) +
+                                  u"\", which its editor does not keep. " +
+                                  Lang_Message(f.question, {path, u"1", IntToStr(f.held)}));
+                    EXPECT_EQ(dialogs.Shown[0].Answer, IDNO);
+                    EXPECT_EQ(w->ModalResult(), mrNone);
+                    EXPECT_EQ(dir.read("table.xml"), c.file);
+                    dialogs.AnswerBox(IDYES);
+                    w->Btn_OK->Click();
+                }
+                if (w->ModalResult() == mrNone) w->Btn_Cancel->Click();
+            };
+            EXPECT_EQ(w->ShowModal(), mrOk);
+            EXPECT_EQ(dialogs.Shown.size(), goes ? 2u : 0u);
+            EXPECT_EQ(dir.read("table.xml"), c.written);
+        }
     }
 }

@@ -4,10 +4,15 @@
 #include "framework/SysUtils.h"
 #include "framework/XmlDoc.h"
 #include "shell/ULanguage.h"
+#include "support/StandInRowGrid.h"
 #include "support/TempDir.h"
+#include "tables/Kept_Rows.h"
+#include "tables/Table_Frame.h"
+#include "framework/Dialogs.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -165,70 +170,136 @@ TEST(TableNotes, TheWordsOfSeveralNotesNameTheFirstOfEachKind) {
               u"\"CAN_Rec_Frames.xml\" holds the comment \"c\", which its editor does not keep");
 }
 
-// A row's attribute that no column writes goes back with the row that stands
-// for it: the one that reads alike, else the one the user changed at its
-// place; when its row went it is named as lost, and no other row takes it.
-TEST(TableNotes, ARowsOwnAttributeGoesBackWithItsRowOrIsNamedAsLost) {
-    TempDir dir;
-    const std::string old_file =
-        R"(<R><Rows><row Key="1" Note="a" Site="x"/><row Key="2" Note="b"/></Rows></R>)";
-    dir.write("t.xml", old_file);
-    const std::vector<const TTableDesc*> tables = {&In_Table};
+namespace {
+
+// A grid that keeps the rows it has no room for, as the editors' grids do.
+using Rows = TKeeping_Rows<StandInGrid>;
+
+// The rows a table writes, one per line, as the file holds them.
+std::string Written(const Rows& rows, TXmlDocument& doc) {
+    doc.LoadFromUtf8("<R><Rows/></R>");
+    Save_Rows(doc.DocumentElement().ChildNode(u"Rows"), rows);
+    std::string out;
+    for (const TXmlNode& row : doc.DocumentElement().ChildNode(u"Rows").Children()) {
+        for (const TXmlAttribute& a : row.Attributes()) out += StringToUtf8(a.Name + u"=" + a.Value) + " ";
+        out += "\n";
+    }
+    return out;
+}
+
+}  // namespace
+
+// A row's notes (attributes no column writes) go back with the row of the
+// grid that stands for the row of the file they were read with, through
+// every row operation, where they stood in it; rows that read alike do not
+// take them, nor does a row that takes the place of one deleted or a copy
+// pasted. The notes of a row that goes are named, and only those.
+TEST(TableNotes, ARowsNotesGoBackWithItsRowThroughEveryRowOperation) {
+    Load_Default_Texts();
+    // Four rows alike; the third carries a note between its columns.
+    const std::string alike = "Key=1 Note=a \n", noted = "Key=1 Site=x Note=a \n", other = "Key=9 Note=b \n";
+    const std::string file = R"(<R><Rows><row Key="1" Note="a"/><row Key="1" Note="a"/>)"
+                             R"(<row Key="1" Site="x" Note="a"/><row Key="1" Note="a"/></Rows></R>)";
+    auto fill = [](Rows& r, int row) {
+        r.SetCellEx(1, row, u"9");
+        r.SetCellEx(2, row, u"b");
+    };
     const struct {
         const char* what;
-        std::string rows;  // the replacement's rows
-        std::string kept;  // each row as key:Site after the attributes are kept
-        std::string lost;
+        int grid_rows;
+        std::function<void(Rows&)> act;
+        std::string written;
+        const char* lost;
     } cases[] = {
-        {"unchanged", R"(<row Key="1" Note="a"/><row Key="2" Note="b"/>)", "1:x 2:- ", ""},
-        {"changed at its place", R"(<row Key="1" Note="z"/><row Key="2" Note="b"/>)", "1:x 2:- ", ""},
-        {"key changed at its place", R"(<row Key="7" Note="a"/><row Key="2" Note="b"/>)", "7:x 2:- ", ""},
-        {"moved", R"(<row Key="2" Note="b"/><row Key="1" Note="a"/>)", "2:- 1:x ", ""},
-        {"a row inserted before it", R"(<row Key="3" Note="c"/><row Key="1" Note="a"/><row Key="2" Note="b"/>)",
-         "3:- 1:x 2:- ", ""},
-        {"its row deleted", R"(<row Key="2" Note="b"/>)", "2:- ", "Site@Rows"},
+        {"nothing done", 5, [](Rows&) {}, alike + alike + noted + alike, ""},
+        {"a row inserted above it", 5, [&](Rows& r) { Table_Insert_Row(r, 1); fill(r, 1); },
+         other + alike + alike + noted + alike, ""},
+        {"a row above it deleted", 5, [](Rows& r) { Table_Delete_Row(r, 1); }, alike + noted + alike, ""},
+        {"its row deleted, the next one changed in its place", 5,
+         [](Rows& r) { Table_Delete_Row(r, 3); r.SetCellEx(2, 3, u"c"); }, alike + alike + "Key=1 Note=c \n",
+         "Site@Rows "},
+        {"its row changed", 5, [](Rows& r) { r.SetCellEx(2, 3, u"c"); },
+         alike + alike + "Key=1 Site=x Note=c \n" + alike, ""},
+        {"its row copied and pasted below", 5,
+         [](Rows& r) {
+             Grid_Copy_Row(r, 3);
+             Grid_Paste_Row(r, 5, true);
+         },
+         alike + alike + noted + alike + alike, ""},
+        {"another row pasted over it", 5,
+         [](Rows& r) {
+             Grid_Copy_Row(r, 1);
+             Grid_Paste_Row(r, 3, true);
+         },
+         alike + alike + alike + alike, "Site@Rows "},
+        // A full grid: Insert pushes the noted row beyond it, Delete takes it back.
+        {"pushed beyond a full grid", 3, [&](Rows& r) { Table_Insert_Row(r, 1); fill(r, 1); },
+         other + alike + alike + noted + alike, ""},
+        {"pushed beyond a full grid and taken back", 3,
+         [&](Rows& r) {
+             Table_Insert_Row(r, 1);
+             fill(r, 1);
+             Table_Delete_Row(r, 1);
+             Table_Delete_Row(r, 1);
+         },
+         alike + noted + alike, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TXmlDocument doc;
-        doc.LoadFromUtf8("<R><Rows>" + c.rows + "</Rows></R>");
-        Keep_Hand_Attributes(S(dir.file("t.xml")), doc, tables);
-        std::string kept;
-        for (const TXmlNode& row : doc.DocumentElement().ChildNode(u"Rows").Children())
-            kept += StringToUtf8(row.AttributeOr(u"Key", u"?") + u":" + row.AttributeOr(u"Site", u"-")) + " ";
-        EXPECT_EQ(kept, c.kept);
-        TXmlDocument old;
-        old.LoadFromUtf8(old_file);
+        TXmlDocument in;
+        in.LoadFromUtf8(file);
+        Rows rows(In_Table, c.grid_rows + 1, 3);
+        Reset_Rows(rows, In_Table);
+        Load_Rows(in.DocumentElement().ChildNode(u"Rows"), rows);
+        // Paste Row asks before it overwrites a row in use.
+        TScriptedDialogService dialogs;
+        dialogs.AnswerBox(IDYES);
+        c.act(rows);
+        TXmlDocument out;
+        EXPECT_EQ(Written(rows, out), c.written);
         std::string lost;
-        for (const TLost_Attribute& a : Row_Attributes_Lost(old, doc, tables, {}))
-            lost += StringToUtf8(a.Name + u"@" + a.Where);
+        for (const TLost_Attribute& a : Row_Attributes_Lost(in, out, std::vector<const TTableDesc*>{&In_Table}))
+            lost += StringToUtf8(a.Name + u"@" + a.Where) + " ";
         EXPECT_EQ(lost, c.lost);
     }
-    // A column the editor writes on another model is no row's note.
-    TXmlDocument doc;
-    doc.LoadFromUtf8(R"(<R><Rows><row Key="1" Note="a"/><row Key="2" Note="b"/></Rows></R>)");
-    const String site = u"Site";
-    Keep_Hand_Attributes(S(dir.file("t.xml")), doc, tables, std::span<const String>(&site, 1));
-    EXPECT_FALSE(doc.DocumentElement().ChildNode(u"Rows").Child(0).HasAttribute(u"Site"));
 }
 
-// A hostile file: every one of many rows carries a note, and the
-// replacement holds them in reverse order; each goes back with its row.
+// What a table knows besides its columns (a column of another model, an
+// older form's attribute) is no note: it goes silently when the row is
+// written anew, and is not named.
+TEST(TableNotes, AnAttributeTheTableKnowsIsNoNote) {
+    const char16_t* const site[] = {u"Site"};
+    const TTableDesc knowing = {u"Rows", u"row", 1, false, 3, Columns, site};
+    TXmlDocument in;
+    in.LoadFromUtf8(R"(<R><Rows><row Key="1" Site="x" Note="a"/></Rows></R>)");
+    TKeeping_Rows<StandInGrid> rows(knowing, 4, 3);
+    Load_Rows(in.DocumentElement().ChildNode(u"Rows"), rows);
+    TXmlDocument out;
+    out.LoadFromUtf8("<R><Rows/></R>");
+    Save_Rows(out.DocumentElement().ChildNode(u"Rows"), rows);
+    EXPECT_FALSE(out.DocumentElement().ChildNode(u"Rows").Child(0).HasAttribute(u"Site"));
+    EXPECT_TRUE(Row_Attributes_Lost(in, out, std::vector<const TTableDesc*>{&knowing}).empty());
+}
+
+// A hostile file: every one of many rows carries a note; a row inserted at
+// the head moves them all, and each goes back with its row.
 TEST(TableNotes, ManyNotedRowsAllGoBackWithTheirRows) {
-    TempDir dir;
     constexpr int rows = 20000;
-    std::string old_rows, new_rows;
-    for (int i = 0; i < rows; ++i) {
-        old_rows += "<row Key=\"" + std::to_string(i) + "\" Note=\"n\" Site=\"s" + std::to_string(i) + "\"/>";
-        new_rows += "<row Key=\"" + std::to_string(rows - 1 - i) + "\" Note=\"n\"/>";
-    }
-    dir.write("t.xml", "<R><Rows>" + old_rows + "</Rows></R>");
-    TXmlDocument doc;
-    doc.LoadFromUtf8("<R><Rows>" + new_rows + "</Rows></R>");
-    const std::vector<const TTableDesc*> tables = {&In_Table};
-    Keep_Hand_Attributes(S(dir.file("t.xml")), doc, tables);
+    std::string file;
+    for (int i = 0; i < rows; ++i)
+        file += "<row Key=\"" + std::to_string(i) + "\" Note=\"n\" Site=\"s" + std::to_string(i) + "\"/>";
+    TXmlDocument in;
+    in.LoadFromUtf8("<R><Rows>" + file + "</Rows></R>");
+    TKeeping_Rows<StandInGrid> grid(In_Table, rows + 2, 3);
+    Load_Rows(in.DocumentElement().ChildNode(u"Rows"), grid);
+    Table_Insert_Row(grid, 1);
+    grid.SetCellEx(1, 1, u"new");
+    TXmlDocument out;
+    out.LoadFromUtf8("<R><Rows/></R>");
+    Save_Rows(out.DocumentElement().ChildNode(u"Rows"), grid);
     int kept = 0;
-    for (const TXmlNode& row : doc.DocumentElement().ChildNode(u"Rows").Children())
+    for (const TXmlNode& row : out.DocumentElement().ChildNode(u"Rows").Children())
         kept += row.AttributeOr(u"Site", u"") == u"s" + row.AttributeOr(u"Key", u"?") ? 1 : 0;
     EXPECT_EQ(kept, rows);
+    EXPECT_FALSE(out.DocumentElement().ChildNode(u"Rows").Child(0).HasAttribute(u"Site"));
 }

@@ -1,10 +1,11 @@
 // Reads a SQLite database as the configurator does, for the tests that end
-// a read from outside. "hold" opens the file, tells so and stays open until
-// it is stopped; "loop" reads the meters over and over. Each step adds a
+// a read from outside. "hold" opens the file, tells so (or why not) and stays
+// until it is stopped; "loop" reads the meters over and over. Each step adds a
 // line to the report: "open", "read <count>" or the refusal.
 #include "framework/Database.h"
 
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -27,8 +28,14 @@ int main(int argc, char** argv) {
     g_report = ::open(argv[3], O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (g_report < 0) return 3;
     if (mode == "hold") {
-        TDatabase db(file);
-        Report("open");
+        // A refused open is held as well, until the reader is stopped.
+        std::optional<TDatabase> db;
+        try {
+            db.emplace(file);
+            Report("open");
+        } catch (const EDatabaseError& e) {
+            Report(StringToUtf8(e.Message()));
+        }
         for (;;) ::pause();
     }
     for (;;) {

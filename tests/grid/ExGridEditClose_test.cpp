@@ -308,6 +308,13 @@ void Take(const TCase& c) {
     if (runs && !handlerFirst)
         for (const TStep& s : c.Handler) m.Apply(s);
     if (c.Door == TDoor::Change) m.Apply(c.Change);
+    // Grown by a row and a column, the grid shows nothing that a change
+    // left behind its counts.
+    const TStep grow[] = {{TOp::RowCount, g.RowCount() + 1}, {TOp::ColCount, g.ColCount() + 1}};
+    for (const TStep& s : grow) {
+        Run(g, s);
+        m.Apply(s);
+    }
     EXPECT_EQ(Whole(g), Whole(m));
 }
 
@@ -373,7 +380,9 @@ void CloseThrough(const TDoorAct& Door, TEvent On, const TAct& Handler, const st
     else g.OnEditingDone = [&](TObject*) { once(); };
     Door.Close(g, *other);
     EXPECT_TRUE(fired);
-    if (Closes) EXPECT_FALSE(g.EditorMode());
+    if (Closes) {
+        EXPECT_FALSE(g.EditorMode());
+    }
     g.OnCellValidate = nullptr;
     g.OnEditingDone = nullptr;
     g.HideInplaceEdit();

@@ -432,6 +432,7 @@ void TFMeter_Bus::FormShow(TObject*) {
     for (const String& s : Numbers(1, 250)) CB_Cut_After->Items().Add(s);
     CB_Cut_After->SetItemIndex(0);
     Is_Change = false;
+    Network_Imported = false;
     Clear_Network();
     NODE_ORIG = TW->Items().AddChild(nullptr, Root_Caption);
     const TMBus_ParGen pg = Read_MBus_ParGen(Path_ParGen, Model_Code);
@@ -1021,8 +1022,14 @@ String TFMeter_Bus::Changed_Question() const {
 void TFMeter_Bus::LbButton4Click(TObject*) {
     if (Is_Change && !Ask(Lang_Table[798]))
         return;
-    // Cancel keeps the network the file holds (an import has replaced it
-    // already): one Update Device refuses is said before the window goes.
+    // Cancel keeps the network the file holds. One an import put there that
+    // Update Device refuses is said before the window goes; what the show
+    // found (a file it could not read, a network beyond the limits) the
+    // show has said already.
+    if (!Network_Imported) {
+        SetModalResult(mrCancel);
+        return;
+    }
     constexpr int Kept_Refused_Text = 1581;
     TNodi_List kept;
     String refused = Read_MBus_Network(Path_M_Bus, Model_Code, kept);

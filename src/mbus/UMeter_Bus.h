@@ -182,6 +182,9 @@ private:
     // The import has just asked about the refusals of the network it brought
     // in: the show that follows does not say them again.
     bool Refusals_Told = false;
+    // The network the file keeps came by "Import Network" in this window:
+    // what the show found was said then, what an import put there is asked at Cancel.
+    bool Network_Imported = false;
     bool Confirm_Replace() const;
     String Changed_Question() const;
     void Fill_Node(TNodo& Node) const;

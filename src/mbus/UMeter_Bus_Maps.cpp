@@ -228,6 +228,7 @@ void TFMeter_Bus::Btn_ImportNetClick(TObject* Sender) {
     Refusals_Told = !refused.empty();
     FormShow(Sender);
     Refusals_Told = false;
+    Network_Imported = true;
     // Nothing of the network that was replaced is left on the pages.
     Reset_Node_Page();
     Reset_Var_Page();

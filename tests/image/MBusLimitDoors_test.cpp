@@ -147,6 +147,15 @@ void Editor_Doors(const TProjectFixture& p, TDoors& d) {
     ed.Btn_OK->Click();
     for (const auto& r : dialogs.Shown) d.Editor_OK.push_back(Utf8(r.Text));
     d.Editor_Closed = ed.ModalResult() == mrOk;
+    // Cancel after the show leaves at once: the show has said what the file
+    // keeps, and Cancel keeps it.
+    TFMeter_Bus again(nullptr);
+    again.AfterConstruction();
+    again.FormShow(nullptr);
+    dialogs.Shown.clear();
+    again.Btn_Cancel->Click();
+    EXPECT_EQ(again.ModalResult(), mrCancel);
+    EXPECT_TRUE(dialogs.Shown.empty()) << "Cancel asked: " << Utf8(dialogs.Shown.front().Text);
 }
 
 TDoors Through_The_Doors(const TProjectFixture& p, int model) {

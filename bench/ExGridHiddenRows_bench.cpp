@@ -12,7 +12,9 @@
 //   end for the 600 cells "7" of column 1 (300 of them in hidden rows on the
 //   filtered grid), hidden rows included, down the columns, along the rows
 //   and backward;
-// - AllCells: both columns of every real row.
+// - AllCells: both columns of every real row;
+// - InsertRows: 2,000 rows put in one at a time, before every tenth shown
+//   row from the top (each moves the hidden rows below it on the filtered grid).
 #include "grid/ExGrid.h"
 
 #include "framework/SysUtils.h"
@@ -111,6 +113,11 @@ const bool kRegistered = [] {
          [](TExStringGrid& g) {
              const int rows = g.TotalRowCount();
              for (int r = 0; r < rows; ++r) gSink += double(g.AllCells(0, r).size() + g.AllCells(1, r).size());
+         }},
+        {"InsertRows",
+         [](TExStringGrid& g) {
+             for (int k = 0; k < 2000; ++k) g.InsertRows(1 + 11 * k, 1);
+             gSink += g.RealRowIndex(g.RowCount() - 1);
          }},
     };
     for (const auto& [name, work] : works)

@@ -41,13 +41,13 @@ void Read_Book(TExStringGrid& Grid, const String& File) {
     });
 }
 
-// The helper's runs answered from the input while it lives: each run a byte
-// (its ending) and a piece (its output); a run past the input's end writes
-// nothing.
+// The grid's helper runs answered from the input while it lives: each run
+// a byte (its ending) and a piece (its output); a run past the input's end
+// writes nothing.
 class TAnsweredRuns {
 public:
-    explicit TAnsweredRuns(TFuzzInput& Input) {
-        SetLegacyBookRunForTest([&Input](const std::vector<String>&, int, std::size_t MaxOutput) {
+    TAnsweredRuns(TExStringGrid& Grid, TFuzzInput& Input) : FGrid(Grid) {
+        FGrid.Tools().SetLegacyBookRunForTest([&Input](const std::vector<String>&, int, std::size_t MaxOutput) {
             const TEnding& e = Endings[Input.Byte() % std::size(Endings)];
             TProgramOutput run;
             const std::string_view output = Input.Piece();
@@ -59,9 +59,12 @@ public:
             return run;
         });
     }
-    ~TAnsweredRuns() { SetLegacyBookRunForTest({}); }
+    ~TAnsweredRuns() { FGrid.Tools().SetLegacyBookRunForTest({}); }
     TAnsweredRuns(const TAnsweredRuns&) = delete;
     TAnsweredRuns& operator=(const TAnsweredRuns&) = delete;
+
+private:
+    TExStringGrid& FGrid;
 };
 
 }  // namespace
@@ -89,6 +92,6 @@ void Fuzz_Legacy_Xls(const std::uint8_t* Data, std::size_t Size) {
     }
     static const String signature =
         Fuzz_File(u"signature.xls", std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
-    const TAnsweredRuns answered(in);
+    const TAnsweredRuns answered(grid, in);
     Read_Book(grid, signature);
 }

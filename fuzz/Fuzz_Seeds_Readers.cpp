@@ -50,17 +50,17 @@ std::string Clip(CLIPFORMAT Format, std::string_view Bytes) { return B(Format_In
 void Xls_Seeds() {
     const fs::path file = Tests / "grid" / "data" / "legacy.xls";
     std::vector<std::string> answers;
-    SetLegacyBookRunForTest([&](const std::vector<String>& Arguments, int TimeoutMs, std::size_t MaxOutput) {
+    TExStringGrid grid(nullptr);
+    grid.Tools().SetLegacyBookRunForTest([&](const std::vector<String>& Arguments, int TimeoutMs,
+                                             std::size_t MaxOutput) {
         TProgramOutput run = RunForOutput(LegacyBookReader(), Arguments, TimeoutMs, MaxOutput);
         answers.push_back(B(0) + Piece(run.Output));
         return run;
     });
-    TExStringGrid grid(nullptr);
     const String path = Utf8ToString(file.string());
     const std::unique_ptr<TStringList> sheets = grid.GetXLSSheets(path);
     grid.LoadFromXLS(path);
     for (int i = 0; i < sheets->Count() && i < 4; ++i) grid.LoadFromXLSSheet(path, sheets->Strings(i));
-    SetLegacyBookRunForTest({});
     std::string whole;
     for (const std::string& a : answers) whole += a;
     Seed("legacy_xls", "helper_answers", B(0) + whole);

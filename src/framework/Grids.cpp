@@ -236,6 +236,21 @@ void TCustomGrid::SetRowHeightsFrom(int From, int To, const std::function<int(in
     InvalidateGrid();
 }
 
+void TCustomGrid::SetColWidthsFrom(int From, int To, const std::function<int(int, int)>& NewWidth) {
+    if (From < 0 || To > FColCount) InvalidOp("Grid index out of range");
+    bool changed = false;
+    for (int i = From; i < To; ++i) {
+        const int w = std::max(NewWidth(i, FColWidths[size_t(i)]), 0);
+        if (w == FColWidths[size_t(i)]) continue;
+        FColWidths[size_t(i)] = w;
+        changed = true;
+    }
+    if (!changed) return;
+    ClampTopLeft();
+    ColWidthsChanged();
+    InvalidateGrid();
+}
+
 void TCustomGrid::SetGridLineWidth(int Value) {
     Value = std::max(Value, 0);
     if (Value == FGridLineWidth) return;

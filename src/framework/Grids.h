@@ -144,6 +144,9 @@ public:
     // when none does: the walk from held row to held row that passes over
     // the rows without cells of a grid declared far larger than it holds.
     int NextHeldRow(int ARow) const;
+    // The last row at or before ARow that holds a text or an object, -1
+    // when none does: the same walk backward.
+    int PrevHeldRow(int ARow) const;
     // The number of cell slots held (texts and objects of all rows in use).
     long long SlotsInUse() const;
     // Bytes the store holds for its rows' blocks: the chunks of its arena
@@ -475,6 +478,8 @@ public:
     // repaint for them all, when any of them changed. A walk over millions
     // of rows gives them their heights this way.
     void SetRowHeightsFrom(int From, int To, const std::function<int(int Index, int Height)>& NewHeight);
+    // The same for columns From up to To (exclusive).
+    void SetColWidthsFrom(int From, int To, const std::function<int(int Index, int Width)>& NewWidth);
     int GridLineWidth() const { return FGridLineWidth; }
     void SetGridLineWidth(int Value);
     // Column Index is a stop of Tab with goTabs (all are, unless changed).

@@ -772,6 +772,12 @@ int TGridCells::NextHeldRow(int ARow) const {
     return INT_MAX;
 }
 
+int TGridCells::PrevHeldRow(int ARow) const {
+    for (int r = std::min(ARow, RowExtent() - 1); r >= 0; --r)
+        if (const Row* row = rows_[size_t(r)]; row && (row->TextCount() > 0 || !row->objects.empty())) return r;
+    return -1;
+}
+
 long long TGridCells::SlotsInUse() const {
     long long n = 0;
     for (const auto& r : rows_)

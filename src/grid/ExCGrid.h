@@ -244,6 +244,10 @@ public:
     String GetFormattedCell(int ACol, int ARow) override;
     bool SaveCellView(int ACol, int ARow, std::u16string_view& Text) override;
     bool EmptyCellsSaveNothing() override;
+    // The columns with items of their own come first.
+    int PlainColumnsFrom() const override {
+        return std::max(TExStringGrid::PlainColumnsFrom(), FColumnCollection ? FColumnCollection->Count() : 0);
+    }
     TCellGraphic* GetCellGraphic(int ACol, int ARow) override;
 
     TAfterColumnMovedEvent OnAfterColumnMoved;

@@ -443,6 +443,7 @@ void TExStringGrid::SetRowCount(int Value) {
     const int old = RowCount();
     if (RowCount() == TCustomGrid::FixedRows() && FFixedRowAlways && FSelHidden) UnHideSelection();
     TCustomGrid::SetRowCount(Value);
+    if (RowCount() > old) GiveBackFixedRows();
     if (FFixedRowAlways && FFixedRowsMin < RowCount()) SetFixedRows(FFixedRowsMin);
     FMaxRowCount = std::max(FMaxRowCount, Value);
     FNormalRowCount = Value;
@@ -560,6 +561,8 @@ void TExStringGrid::SetFixedRows(int Value) {
     if (FFixedRowAlways && Value >= RowCount()) TCustomGrid::SetFixedRows(RowCount() - 1);
     else TCustomGrid::SetFixedRows(Value);
     if (!IsLoading()) FFixedRowsMin = Value;
+    // The fixed rows asked for now are the ones to keep.
+    FFixedRowsTaken = 0;
 }
 
 void TExStringGrid::SetFixedCols(int Value) {
@@ -627,6 +630,14 @@ void TExStringGrid::InitOrigColSizes() {
 int TExStringGrid::MaxRowLines(int ARow) {
     if (!FTools->Multilinecells) return 1;
     int most = 1;
+    if (RowsWithoutCellsAlike(rlTexts)) {
+        // A cell that holds nothing shows one line: the shown cells the row holds are read.
+        const int end = std::min(TotalColCount(), Data().CellExtent(ARow));
+        for (int rc = 0; rc < end; ++rc)
+            if ((!Data().TextView(rc, ARow).empty() || Data().Object(rc, ARow)) && !IsHiddenColumn(rc))
+                most = std::max(most, CountTextLines(GetCellEx(rc, ARow), true));
+        return most;
+    }
     for (int c = 0; c < ColCount(); ++c) most = std::max(most, CountTextLines(GetCellEx(RealColIndex(c), ARow), true));
     return most;
 }

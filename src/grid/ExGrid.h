@@ -652,6 +652,11 @@ public:
     // sizing of rows. A grid whose cells answer by row without holding
     // anything says no.
     virtual bool RowsWithoutCellsAlike(unsigned Looks) const;
+    // The first real column from which on a cell that holds nothing looks
+    // as such a cell of any later column (no column of the grid's own
+    // gives it a type, a format or an editor, no row check box stands in
+    // it): such cells of columns from there measure alike.
+    virtual int PlainColumnsFrom() const;
     int CompareCellSortKeys(const TCellSortKey& A, const TCellSortKey& B, TSortDirection ADirection);
     // ACol, then the following columns while equal (with SortSettings.Full).
     int CompareRowsFull(int ACol, int ARow1, int ARow2);
@@ -1464,6 +1469,9 @@ protected:
     virtual void RemoveRowsEx(int RowIndex, int RCount) { DoRemoveRows(RowIndex, RCount, false); }
 
     // ===== Framework overrides
+    // The framework's own row insertion, reached through the framework
+    // grid, makes rows as InsertRows does.
+    void InsertRow(int ARow, int Count = 1) override { InsertRows(ARow, Count); }
     // Also the fixed-cell and active-cell fonts, rounded to the nearest size.
     void ChangeScale(int M, int D) override;
     void Loaded() override;
@@ -1617,6 +1625,8 @@ protected:
     // Real row ARow's cell in ACol: Item the one it is hidden in (nil for a
     // shown row), ADispl a shown row's displayed row. What AllCells reads.
     String RealRowCell(const TGridItem* Item, int ACol, int ARow, int ADispl);
+    // The displayed row UnSortedCells reads for an unsorted index.
+    int UnSortedPlace(int ARow);
     std::vector<std::unique_ptr<TGridItem>> TakeGridItems(const std::function<bool(const TGridItem&)>& Which);
     // The taken items' rows come back at Place(index), as far as the rows go.
     void ShowTakenItems(const std::vector<std::unique_ptr<TGridItem>>& Taken, const std::function<int(int)>& Place);
@@ -1640,7 +1650,26 @@ protected:
     void RemoveRowsAtOnce(int RowIndex, int RCount);
     // Displayed rows, ascending and unique, without touching hidden-row indexes.
     void DoRemoveRowList(const std::vector<int>& Rows);
+    // New rows at displayed row RowIndex, where every door that makes rows
+    // makes them: the hidden rows at or below them move down with the rows
+    // shown there.
     void DoInsertRows(int RowIndex, int RCount);
+    // Empty rows at displayed row RowIndex, the hidden rows' indexes as
+    // they are (the rows shown again are hidden rows themselves).
+    void MakeRowsAt(int RowIndex, int RCount);
+    // The hidden rows at or below the real row that RCount new rows take at
+    // displayed row RowIndex move down by them.
+    void RealRowsInserted(int RowIndex, int RCount);
+    // RCount displayed rows put in at RowIndex (Inserted) or taken out from
+    // it, under hidden rows of more than one count (filter levels stacked on
+    // one another): each level's hidden rows move by the rows put in or
+    // taken out before them as that level counts its rows.
+    void StackedRowsChanged(int RowIndex, int RCount, bool Inserted);
+    // Rows came back after a removal or a hiding left fewer rows than the
+    // fixed ones: the fixed rows taken then come back as far as the rows go.
+    void GiveBackFixedRows();
+    // The framework lowered the fixed rows from Before while rows went.
+    void FixedRowsTaken(int Before);
     void FormResized(TObject* Sender);
     // The footer row's texts and objects move to another row (that row's own go).
     void MoveFooterRow(int FromRow, int ToRow);
@@ -1652,6 +1681,8 @@ protected:
     void DropColumnsFrom(int From, int Upto);
 
     int FFixedRowsMin = 1;
+    // The fixed rows before rows removed or hidden took some (0: none taken).
+    int FFixedRowsTaken = 0;
     int FFixedColsMin = 1;
     int FMaxRowCount = 10;
     int FMaxColCount = 5;
@@ -1832,8 +1863,14 @@ private:
     // object (properties, a check box, a merged area's part) in the store.
     static bool RowWithoutCells(const TGridCells& Cells, int ARow) { return Cells.CellExtent(ARow) == 0; }
     TAlikeRows AlikeRows(int First);
+    // Column sizing (ExGridSizing.cpp): what a column's cells ask for, what
+    // the column takes of it, and which columns size alike.
+    int ColumnContentsWidth(int Index, TCanvas& Canvas, const std::vector<int>* Held);
+    int ContentsWidthTaken(int Index, int Width, bool GrowOnly);
+    std::vector<char> AlikeColumns(int First, int Last, const std::vector<int>& Held);
     // The height of the highest cell of the row as SizeRowToContents measures it.
     int ContentsRowHeight(int Index, int Padding);
+    int CellContentsHeight(TCanvas& Canvas, int ACol, int ARealCol, int ARow, int Padding);
     void SizeAlikeRows(const TAlikeRows& Alike, int Padding);
     // Wheel, panning and scroll bars (ExGridWindow.cpp). True: the message was handled.
     bool PanAndWheelMessage(TMessage& Message);

@@ -67,22 +67,24 @@ void TExStringGrid::AutoRowKey(Word Key, TShiftState Shift, bool BeforeMove) {
         DoCanInsertRow(Row(), allow);
         if (!allow) return;
         const int p = Row();
-        int at = 0, next = p;
-        const int real = RealRowIndex(p);
-        unfiltered([&] {
-            if (FNavigation.InsertPosition() == pInsertAfter) {
-                if (FixedRowAlways() && FixedRows() == RowCount()) {
-                    at = real;
-                    next = 1;
-                } else {
-                    at = real + 1;
-                    next = p + 1 < RowCount() ? p + 1 : p;
-                }
+        int d = p, next = p;
+        if (FNavigation.InsertPosition() == pInsertAfter) {
+            if (FixedRowAlways() && FixedRows() == RowCount()) {
+                next = 1;
             } else {
-                at = real;
+                d = p + 1;
+                next = p + 1 < RowCount() ? p + 1 : p;
             }
-            InsertRowAuto(at);
-        });
+        }
+        // The row goes in among the shown ones, where the hidden rows around
+        // it keep their order; the filter is then applied again, to the new
+        // row with the others.
+        InsertRowAuto(d);
+        const int at = RealRowIndex(d);
+        if (FilterActive()) {
+            SetFilterActive(false);
+            SetFilterActive(true);
+        }
         if (OnAutoInsertRow) OnAutoInsertRow(this, at);
         FModifiedPublic = true;
         if (next < RowCount()) SetRow(next);

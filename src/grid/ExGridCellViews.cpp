@@ -36,22 +36,16 @@ void TExStringGrid::SetAllGridCells(int ACol, int ARow, const String& Value) {
     SetGridCell(ACol, DisplRowIndex(ARow), Value);
 }
 
-namespace {
-// Where the row that stood at ARow before sorting is now: its first place
-// in the cross-reference (sorted place to unsorted row), or past the end.
-int UnsortedPlace(const std::vector<int>& XRef, int ARow) {
-    if (ARow > int(XRef.size())) return ARow;
-    const auto it = std::find(XRef.begin(), XRef.end(), ARow);
-    return int(it - XRef.begin());
+// The row found for an unsorted index: an index past the cross-reference
+// is taken as it is.
+int TExStringGrid::UnSortedPlace(int ARow) {
+    return ARow > int(SortRowXRef().size()) ? ARow : FTools->UnSortedRowIndex(ARow);
 }
-}  // namespace
 
-String TExStringGrid::UnSortedCells(int ACol, int ARow) {
-    return GetCellEx(ACol, UnsortedPlace(SortRowXRef(), ARow));
-}
+String TExStringGrid::UnSortedCells(int ACol, int ARow) { return GetCellEx(ACol, UnSortedPlace(ARow)); }
 
 void TExStringGrid::SetUnSortedCells(int ACol, int ARow, const String& Value) {
-    SetCellEx(ACol, UnsortedPlace(SortRowXRef(), ARow), Value);
+    SetCellEx(ACol, UnSortedPlace(ARow), Value);
 }
 
 String TExStringGrid::OriginalCells(int ACol, int ARow) { return GetCellEx(ColumnPosition(ACol), ARow); }

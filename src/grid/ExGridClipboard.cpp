@@ -444,9 +444,14 @@ void TExGridTools::CutSelectionToClipboard() {
     if (FGrid.NumHiddenColumns() > 0) FGrid.Invalidate();
 }
 
+// The HTML goes on the clipboard one byte a character: a table whose
+// least passes the clipboard's block is refused before a row of it is
+// made, one whose rows pass it as soon as they do.
 void TExGridTools::CopyToClipBoardAsHTML() {
     const TCopying copying(*this);
-    String html = SaveToHTMLString(String());
+    String html = SaveToHTMLString(String(), [&](long long Units, bool Least) {
+        CheckClipboardBlock(SaveRange(), u"HTML", Units, Least);
+    });
     MakeCFHTML(html);
     CheckClipboardBlock(SaveRange(), u"HTML", (long long)html.size());
     auto data = std::make_shared<TDataObject>();

@@ -164,6 +164,8 @@ bool TExStringGrid::RowsWithoutCellsAlike(unsigned Looks) const {
     return true;
 }
 
+int TExStringGrid::PlainColumnsFrom() const { return FMouseActions.HotmailRowSelect() ? 1 : 0; }
+
 TCellSortKey TExStringGrid::CellSortKey(int ACol, int ARow) { return CellSortKey(SortFormat(ACol), ACol, ARow); }
 
 TCellSortKey TExStringGrid::CellSortKey(const TSortFormat& Format, int ACol, int ARow) {

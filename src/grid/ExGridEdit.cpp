@@ -115,7 +115,9 @@ bool TExStringGrid::SelectCell(int ACol, int ARow) {
         RepaintCell(b.X, b.Y);
         return false;
     }
-    String s = GetGridCell(rc, ARow);
+    // Read where it lies: a row of millions of slots (a far cell of a grid
+    // a few bytes declare) is not turned into a String a slot to be read.
+    String s(GridCellView(rc, ARow));
     bool editorFocused = InplaceEditor() && InplaceEditor()->Focused();
 
     if (HasCheckBox(rc, ARow)) {
@@ -146,12 +148,12 @@ bool TExStringGrid::SelectCell(int ACol, int ARow) {
             }
             if (FEditing && FEditMode) {
                 HideInplaceEdit();
-                s = GetGridCell(rc, ARow);
+                s = String(GridCellView(rc, ARow));
             }
         } else {
             if (FEditing && FEditMode) {
                 HideInplaceEdit();
-                s = GetGridCell(rc, ARow);
+                s = String(GridCellView(rc, ARow));
             }
             if (Options().Contains(goEditing)) {
                 FEditMode = false;

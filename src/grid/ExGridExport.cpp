@@ -604,9 +604,10 @@ void PutHTMLDocument(const THTMLPut& Put, const THTMLSettings& Settings, const s
 
 }  // namespace
 
-String TExGridTools::SaveToHTMLString(const String& Dir) {
+String TExGridTools::SaveToHTMLString(const String& Dir,
+                                       const std::function<void(long long Units, bool Least)>& Made) {
     String out;
-    PutHTML(Dir, [&out](std::u16string_view Piece) { out += Piece; }, int(sizeof(Char)));
+    PutHTML(Dir, [&out](std::u16string_view Piece) { out += Piece; }, int(sizeof(Char)), Made);
     CheckSaveBytes(FGrid.ColCount(), FGrid.RowCount(), (long long)(out.size() * sizeof(Char)));
     return out;
 }
@@ -617,6 +618,11 @@ struct TExGridTools::THTMLTable {
     THTMLTable(TExGridTools& Tools, const String& Dir, int UnitBytes);
     void AddHeaderRow();
     void AddBodyRows();
+    // The code units the rows take at the least: a row that holds no cell
+    // has a cell for each column (no merged area covers it), every row its
+    // two tags.
+    long long LeastUnits() const;
+    std::function<void(long long)> RowsMade;  // told the rows' length as they grow
 
     TExGridTools& tools;
     TExStringGrid& g;
@@ -681,8 +687,17 @@ void TExGridTools::THTMLTable::AddBodyRows() {
         rows += u"</TR>\r\n";
         // The rows are held whole before they go out: their texts count.
         tools.CheckSaveBytes(g.ColCount() - firstCol, g.RowCount() - firstRow, (long long)rows.size() * unitBytes);
+        if (RowsMade) RowsMade((long long)rows.size());
     }
     g.ExportNotification(2);
+}
+
+long long TExGridTools::THTMLTable::LeastUnits() const {
+    constexpr long long rowTags = 13, emptyCell = 28;  // "<TR>" and "</TR>"; "<TD class="c0">&nbsp;</td>"
+    const long long rowCount = std::max(0, g.RowCount() - firstRow), cols = std::max(0, g.ColCount() - firstCol);
+    long long held = 0;
+    for (int r = g.Data().NextHeldRow(firstRow); r < g.RowCount(); r = g.Data().NextHeldRow(r + 1)) ++held;
+    return rowCount * rowTags + (rowCount - held) * cols * emptyCell;
 }
 
 // A cell's text as the settings convert it, with its graphic; a blank cell
@@ -760,11 +775,16 @@ String TExGridTools::THTMLTable::Picture(int Index) {
     return u"<img src= \"file://" + file + u"\">";
 }
 
-void TExGridTools::PutHTML(const String& Dir, const std::function<void(std::u16string_view)>& Put, int UnitBytes) {
+void TExGridTools::PutHTML(const String& Dir, const std::function<void(std::u16string_view)>& Put, int UnitBytes,
+                           const std::function<void(long long Units, bool Least)>& Made) {
     THTMLTable table(*this, Dir, UnitBytes);
     // The rows are built whole, before the styles they name: an empty cell
     // takes "<TD class="c0">&nbsp;</td>" and a line end in that text.
     CheckSaveSize(FGrid.ColCount() - table.firstCol, FGrid.RowCount() - table.firstRow, 28 * UnitBytes);
+    if (Made) {
+        Made(table.LeastUnits(), true);
+        table.RowsMade = [&](long long Units) { Made(Units, true); };
+    }
     table.AddHeaderRow();
     table.AddBodyRows();
     PutHTMLDocument(Put, FHTMLSettings, table.styles, table.rows);

@@ -35,22 +35,91 @@ std::pair<int, int> RealColumns(TExStringGrid& G, const THeldRange& R) {
     return {std::max(0, R.Real ? R.C0 : G.RealColIndex(R.C0)), R.Real ? R.C1 : G.RealColIndex(R.C1)};
 }
 
-// Each cell of the range the store holds (a text or an object), as its
+// The rows a search goes along and what each may hold: the grid's shown
+// rows, or, with hidden rows, the real rows, a hidden one read from its
+// item and a shown one from the store at its displayed row. Rows without
+// cells are passed over from one that holds cells to the next, forward or
+// backward, so that a grid declared far taller than it holds is searched
+// at the cost of what it holds, hidden rows or not.
+class TSearchRows {
+public:
+    TSearchRows(TExStringGrid& G, bool Real) : FStore(G.Data()), FReal(Real), FCursor(G.GridItems()) {}
+
+    // The first row at or after R that may hold a cell, INT_MAX when none does.
+    int Next(long long R) {
+        if (!FReal) return R > INT_MAX ? INT_MAX : FStore.NextHeldRow(int(std::max(0LL, R)));
+        for (R = std::max(0LL, R); R < INT_MAX;) {
+            long long below = 0, from = 0, to = 0;
+            if (const TGridItem* item = FCursor.At(int(R), below, from, to)) {
+                if (Holding(item)) return int(R);
+                R = to;
+                continue;
+            }
+            const int shown = FStore.NextHeldRow(int(R - below));
+            if (shown != INT_MAX && shown + below < to) return int(shown + below);
+            if (to == LLONG_MAX) break;
+            R = to;
+        }
+        return INT_MAX;
+    }
+    // The last row at or before R that may hold a cell, -1 when none does.
+    int Prev(long long R) {
+        if (!FReal) return R < 0 ? -1 : FStore.PrevHeldRow(int(std::min<long long>(R, INT_MAX)));
+        for (R = std::min<long long>(R, INT_MAX - 1); R >= 0;) {
+            long long below = 0, from = 0, to = 0;
+            if (const TGridItem* item = FCursor.At(int(R), below, from, to)) {
+                if (Holding(item)) return int(R);
+                R = from - 1;
+                continue;
+            }
+            // The shown rows of this stretch end at the store's rows.
+            const long long d = std::min<long long>(R - below, INT_MAX);
+            const int shown = d < 0 ? -1 : FStore.PrevHeldRow(int(d));
+            if (shown >= 0 && shown + below >= from) return int(shown + below);
+            if (from == LLONG_MIN) break;
+            R = from - 1;
+        }
+        return -1;
+    }
+    // One past the last column row R may hold a cell in.
+    int Extent(int R) {
+        if (!FReal) return FStore.CellExtent(R);
+        long long below = 0;
+        if (const TGridItem* item = FCursor.At(R, below)) return Holding(item) ? item->CellCount() : 0;
+        return FStore.CellExtent(int(R - below));
+    }
+    // Whether the cell holds a text or an object.
+    bool Holds(int Col, int R) {
+        if (!FReal) return !FStore.TextView(Col, R).empty() || FStore.Object(Col, R);
+        long long below = 0;
+        if (const TGridItem* item = FCursor.At(R, below))
+            return Holding(item) && (!item->Text(Col).empty() || item->Object(Col));
+        const int d = int(R - below);
+        return !FStore.TextView(Col, d).empty() || FStore.Object(Col, d);
+    }
+
+private:
+    static bool Holding(const TGridItem* Item) { return !Item->Blank() && Item->CellCount() > 0; }
+    const TGridCells& FStore;
+    const bool FReal;
+    TGridItems::TRowCursor FCursor;
+};
+
+// Each cell of the range the rows hold (a text or an object), as its
 // place in the walk down the columns (column by column, row by row within
 // a column, H rows a column), in the walk's order. The walk steps from one
 // held row to the next and from one held cell to the next instead of over
 // the empty cells between, which in a grid of millions of columns or rows
 // are nearly all of them.
-std::vector<long long> HeldPlacesDownColumns(TExStringGrid& G, const THeldRange& R, long long H) {
-    const TGridCells& store = G.Data();
+std::vector<long long> HeldPlacesDownColumns(TExStringGrid& G, TSearchRows& Rows, const THeldRange& R, long long H) {
     // Hidden columns among the range's real ones are left out.
     const auto [lo, hi] = RealColumns(G, R);
     const bool skipHidden = !R.Real && G.NumHiddenColumns() > 0;
     std::vector<long long> places;
-    for (int r = store.NextHeldRow(R.R0); r <= R.REnd; r = store.NextHeldRow(r + 1)) {
-        const int last = std::min(hi, store.CellExtent(r) - 1);
+    for (int r = Rows.Next(R.R0); r <= R.REnd; r = Rows.Next((long long)r + 1)) {
+        const int last = std::min(hi, Rows.Extent(r) - 1);
         for (int col = lo; col <= last; ++col) {
-            if (store.TextView(col, r).empty() && !store.Object(col, r)) continue;
+            if (!Rows.Holds(col, r)) continue;
             if (skipHidden && G.IsHiddenColumn(col)) continue;
             const int c = R.Real ? col : G.DisplColIndex(col);
             places.push_back((long long)(c - R.C0) * H + (r - R.R0));
@@ -60,13 +129,12 @@ std::vector<long long> HeldPlacesDownColumns(TExStringGrid& G, const THeldRange&
     return places;
 }
 
-// The cell slots the store keeps in the range: what making the held places reads.
-long long HeldSlots(TExStringGrid& G, const THeldRange& R) {
-    const TGridCells& store = G.Data();
+// The cell slots the rows keep in the range: what making the held places reads.
+long long HeldSlots(TExStringGrid& G, TSearchRows& Rows, const THeldRange& R) {
     const auto [lo, hi] = RealColumns(G, R);
     long long slots = 0;
-    for (int r = store.NextHeldRow(R.R0); r <= R.REnd; r = store.NextHeldRow(r + 1))
-        slots += std::max(0, std::min(hi + 1, store.CellExtent(r)) - lo);
+    for (int r = Rows.Next(R.R0); r <= R.REnd; r = Rows.Next((long long)r + 1))
+        slots += std::max(0, std::min(hi + 1, Rows.Extent(r)) - lo);
     return slots;
 }
 
@@ -145,13 +213,14 @@ struct TExGridTools::TFindScan {
 
     // Past the last row that may show a text every cell is empty: when an
     // empty cell does not match, the search goes no further than that row.
-    // Hidden rows lie outside the grid's rows and are read whole. Where an
-    // empty cell cannot match and nothing gives a row without cells a text,
-    // only the cells the store holds are read.
+    // Hidden rows lie outside the grid's rows: their items tell what they
+    // hold. Where an empty cell cannot match and nothing gives a row
+    // without cells a text, only the cells the rows hold are read.
     void ChooseWalk() {
         const bool emptyMatches = T.MatchCell(String(), T.SearchCache, P);
         TextRows = HiddenRows || emptyMatches ? INT_MAX : G.TextRowExtent();
-        Held = T.FindWalk != fwEveryCell && TextRows != INT_MAX && G.RowsWithoutCellsAlike(TExStringGrid::rlTexts);
+        Held.On = !emptyMatches && (HiddenRows || TextRows != INT_MAX) &&
+                  G.RowsWithoutCellsAlike(TExStringGrid::rlTexts);
     }
 
     bool AnyRowToRead() const { return TextRows > R0; }
@@ -170,9 +239,8 @@ struct TExGridTools::TFindScan {
         // many cells as it declares, the walk below costs no more and
         // makes no list.
         const THeldRange range{C0, C1, R0, std::min(R1, TextRows - 1), HiddenCols};
-        const bool byPlaces = Held && !ByRow && I >= 0 && I < N &&
-                              (T.FindWalk == fwHeldPlaces ||
-                               (long long)W * (range.REnd - R0 + 1) > 4 * HeldSlots(G, range));
+        const bool byPlaces =
+            Held && !ByRow && I >= 0 && I < N && (long long)W * (range.REnd - R0 + 1) > 4 * HeldSlots(G, Held, range);
         return byPlaces ? ScanHeldPlaces(range, I) : ScanCells(I);
     }
 
@@ -189,11 +257,9 @@ private:
     }
 
     // Rows are real ones with hidden rows: read as AllCells reads them, but
-    // found by stepping along the hidden-row index from the row read before
-    // (fwEveryCell looks each up, the model this walk is checked against).
+    // found by stepping along the hidden-row index from the row read before.
     String CellText(int Col, int R) {
         if (!HiddenRows) return G.GetCellEx(Col, R);
-        if (T.FindWalk == fwEveryCell) return G.AllCells(Col, R);
         if (Col < 0 || R < 0) return {};
         long long below = 0;
         const TGridItem* item = Rows.At(R, below);
@@ -201,7 +267,7 @@ private:
     }
 
     TPoint ScanHeldPlaces(const THeldRange& Range, long long I) {
-        const std::vector<long long> places = HeldPlacesDownColumns(G, Range, H);
+        const std::vector<long long> places = HeldPlacesDownColumns(G, Held, Range, H);
         // Forward from the first place at or after I, backward from the last at or before it.
         auto at = Back ? std::upper_bound(places.begin(), places.end(), I)
                        : std::lower_bound(places.begin(), places.end(), I);
@@ -221,15 +287,14 @@ private:
     }
 
     // Cell by cell in the walk's order. Rows past TextRows are passed over;
-    // with Held, so are cells the store does not hold, past the last cell
-    // of a row, rows without cells (to the next held row) and, down the
-    // columns, columns past the widest row.
+    // with Held, so are cells the rows do not hold, past the last cell of a
+    // row, rows without cells (to the next or the last held row) and, down
+    // the columns, columns past the widest row.
     TPoint ScanCells(long long I) {
-        const TGridCells& store = G.Data();
         int widest = 0;
         if (Held)
-            for (int r = store.NextHeldRow(R0); r <= R1 && r < TextRows; r = store.NextHeldRow(r + 1))
-                widest = std::max(widest, store.CellExtent(r));
+            for (int r = Held.Next(R0); r <= R1 && r < TextRows; r = Held.Next((long long)r + 1))
+                widest = std::max(widest, Held.Extent(r));
         for (; I >= 0 && I < N; I += Back ? -1 : 1) {
             const int c = ByRow ? C0 + int(I % W) : C0 + int(I / H);
             const int r = ByRow ? R0 + int(I / W) : R0 + int(I % H);
@@ -245,33 +310,53 @@ private:
             const int col = HiddenCols ? c : G.RealColIndex(c);
             if (Held) {
                 // Past the widest row a column is empty; past the last cell
-                // its row holds, a row. Forward they are left at once, a row
-                // without cells for the next that holds one.
+                // its row holds, a row. They are left at once: forward for
+                // the next row that holds a cell, backward for the last cell
+                // of the row or of the last row before it that holds one.
                 if (!ByRow && col >= widest) {
                     I = Back ? (long long)(c - C0) * H : (long long)(c - C0 + 1) * H - 1;
                     continue;
                 }
-                if (col >= store.CellExtent(r)) {
-                    if (ByRow && !Back) I = (long long)(NextHeldRowOrEnd(store, r + 1) - R0) * W - 1;
+                const int extent = Held.Extent(r);
+                if (col >= extent) {
+                    if (ByRow) I = Back ? BackFromRowEnd(r, extent, I) : (long long)(NextHeldRowOrEnd(r + 1) - R0) * W - 1;
                     continue;
                 }
-                if (store.TextView(col, r).empty() && !store.Object(col, r)) continue;
+                if (!Held.Holds(col, r)) continue;
             }
             if (Matches(c, r)) return {c, r};
         }
         return {-1, -1};
     }
 
-    // The next row from R on that holds a cell, or the range's end.
-    int NextHeldRowOrEnd(const TGridCells& Store, int R) const {
-        return std::min(Store.NextHeldRow(R), std::min(R1, TextRows - 1) + 1);
+    // Backward along the rows from place I (a column of row R at or past
+    // the last, Extent, the row holds a cell in): the place after the one
+    // the walk goes on with, its last cell, or the last place of the last
+    // row before it that holds one. Where shown columns are real ones, the
+    // last cell's place is known; else the walk steps through the row.
+    long long BackFromRowEnd(int R, int Extent, long long I) {
+        const bool realPlaces = HiddenCols || G.NumHiddenColumns() == 0;
+        if (Extent > 0 && !realPlaces) return I;
+        if (Extent > C0) return (long long)(R - R0) * W + (std::min(Extent - 1, C1) - C0) + 1;
+        const int before = Held.Prev((long long)R - 1);
+        return before < R0 ? 0 : (long long)(before - R0 + 1) * W;
     }
+
+    // The next row from R on that holds a cell, or the range's end.
+    int NextHeldRowOrEnd(int R) { return std::min(Held.Next(R), std::min(R1, TextRows - 1) + 1); }
 
     TExGridTools& T;
     TExStringGrid& G;
     const TFindParams P;
     TGridItems::TRowCursor Rows{G.GridItems()};
-    bool ByRow = false, Back = false, HiddenCols = false, HiddenRows = false, Held = false;
+    // Where the cells the rows hold are enough to read, they go along them.
+    struct THeldWalk : TSearchRows {
+        using TSearchRows::TSearchRows;
+        bool On = false;
+        explicit operator bool() const { return On; }
+    };
+    bool ByRow = false, Back = false, HiddenCols = false, HiddenRows = false;
+    THeldWalk Held{G, P.Contains(fnIncludeHiddenRows) && G.NumHiddenRows() > 0};
     int C0 = 0, C1 = 0, R0 = 0, R1 = 0, W = 0, H = 0;
     int TextRows = INT_MAX;
     long long N = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <map>
 #include <memory>
 #include <queue>
 #include <set>
@@ -55,10 +56,31 @@ void TGridItems::SettleOwed() const {
     long long owed = 0;
     for (size_t k = FOwedFrom; k < FByIndex.size(); ++k) {
         owed += FOwes[k];
-        FOwes[k] = 0;
         FByIndex[k]->FIdx -= int(owed);
     }
+    FOwes.clear();
+    FOwedTree.clear();
     FPlacesChanged = true;
+}
+
+long long TGridItems::OwedAt(size_t K) const {
+    if (!FOwed || K < FOwedFrom) return 0;
+    long long owed = 0;
+    for (size_t i = K + 1; i > 0; i &= i - 1) owed += FOwedTree[i - 1];
+    return owed;
+}
+
+void TGridItems::Owe(size_t K, long long Rows) const {
+    const size_t n = FSpans.size();
+    if (!FOwed) {
+        FOwes.assign(n, 0);
+        FOwedTree.assign(n, 0);
+        FOwedFrom = K;
+        FOwed = true;
+    }
+    FOwes[K] += Rows;
+    for (size_t i = K + 1; i <= n; i += i & (~i + 1)) FOwedTree[i - 1] += Rows;
+    FOwedFrom = std::min(FOwedFrom, K);
 }
 
 void TGridItems::Reindex() const {
@@ -81,11 +103,13 @@ void TGridItems::Reindex() const {
     FTotal = 0;
     FDisjoint = true;
     long long reach = LLONG_MIN;
+    FStacked = false;
     for (const TGridItem* i : FByIndex) {
         // An item standing for no row is left to the sweep: a span stands
         // for each item of disjoint ones.
         if (i->FRun <= 0 || i->FIdx < reach) FDisjoint = false;
         reach = std::max(reach, (long long)i->FIdx + i->FRun);
+        if (std::max(i->FLevel, 0) != std::max(FByIndex.front()->FLevel, 0)) FStacked = true;
     }
     if (FDisjoint) {
         for (TGridItem* i : FByIndex) {
@@ -130,29 +154,37 @@ void TGridItems::SweepOverlaps() const {
     }
 }
 
+// An owing span's Reach is its own From - Before: owing spans are disjoint,
+// and From - Before grows along disjoint spans.
 TGridItems::TSpan TGridItems::TrueSpan(size_t K) const {
     TSpan s = FSpans[K];
-    if (FOwed && K == FOwedFrom) {
-        s.From -= FOwes[K];
-        s.To -= FOwes[K];
-    }
+    if (!FOwed || K < FOwedFrom) return s;
+    const long long owed = OwedAt(K);
+    s.From -= owed;
+    s.To -= owed;
+    s.Reach = s.From - s.Before;
     return s;
 }
 
-// Searched among the right spans, and the first owing one, whose place is
-// known; past those the moves owed are paid first.
+template <class F>
+size_t TGridItems::FirstSpan(F&& Past) const {
+    size_t lo = 0, hi = FSpans.size();
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        if (Past(TrueSpan(mid))) hi = mid;
+        else lo = mid + 1;
+    }
+    return lo;
+}
+
 size_t TGridItems::SpanFrom(long long ARow) const {
-    const auto ends = [](long long R, const TSpan& S) { return R < S.To; };
     const std::vector<TSpan>& spans = Spans();
-    const size_t right = RightSpans();
-    for (size_t h = FHint; h < std::min(FHint + 2, right); ++h)
-        if (spans[h].To > ARow && (h == 0 || spans[h - 1].To <= ARow)) return FHint = h;
-    const size_t k = size_t(std::upper_bound(spans.begin(), spans.begin() + std::ptrdiff_t(right), ARow, ends) - spans.begin());
-    if (k < right) return FHint = k;
-    if (right == spans.size() || TrueSpan(right).To > ARow) return k;
-    Settle();
-    const std::vector<TSpan>& all = Spans();
-    return size_t(std::upper_bound(all.begin(), all.end(), ARow, ends) - all.begin());
+    const auto past = [ARow](const TSpan& S) { return S.To > ARow; };
+    for (size_t h = FHint; h < std::min(FHint + 2, spans.size()); ++h)
+        if (past(TrueSpan(h)) && (h == 0 || !past(TrueSpan(h - 1)))) return FHint = h;
+    const size_t k = FirstSpan(past);
+    if (k < spans.size()) FHint = k;
+    return k;
 }
 
 int TGridItems::RowCount() const {
@@ -181,27 +213,16 @@ long long TGridItems::CountedBelow(int ARow) const {
 // span not passed is the first whose From - Before lies past ADispl.
 long long TGridItems::RealOf(int ADispl) const {
     if (Empty()) return ADispl;
-    const auto reaches = [](long long D, const TSpan& S) { return D < S.Reach; };
     const std::vector<TSpan>& spans = Spans();
-    const size_t right = RightSpans();
-    for (size_t h = FRealHint; h < std::min(FRealHint + 2, right); ++h)
-        if (spans[h].Reach > ADispl && (h == 0 || spans[h - 1].Reach <= ADispl)) {
+    const auto past = [ADispl](const TSpan& S) { return S.Reach > ADispl; };
+    for (size_t h = FRealHint; h < std::min(FRealHint + 2, spans.size()); ++h)
+        if (past(TrueSpan(h)) && (h == 0 || !past(TrueSpan(h - 1)))) {
             FRealHint = h;
             return ADispl + spans[h].Before;
         }
-    size_t k = size_t(std::upper_bound(spans.begin(), spans.begin() + std::ptrdiff_t(right), (long long)ADispl, reaches) -
-                      spans.begin());
-    if (k < right) FRealHint = k;
-    if (k == right && right < spans.size()) {
-        const TSpan s = TrueSpan(right);
-        const long long reach = std::max(right > 0 ? spans[right - 1].Reach : LLONG_MIN, s.From - s.Before);
-        if (reach <= ADispl) {
-            Settle();
-            const std::vector<TSpan>& all = Spans();
-            k = size_t(std::upper_bound(all.begin(), all.end(), (long long)ADispl, reaches) - all.begin());
-        }
-    }
-    return ADispl + (k == FSpans.size() ? FTotal : FSpans[k].Before);
+    const size_t k = FirstSpan(past);
+    if (k < spans.size()) FRealHint = k;
+    return ADispl + (k == spans.size() ? FTotal : spans[k].Before);
 }
 
 // With the moves owed paid, every span stands where its rows are. A row
@@ -235,6 +256,20 @@ const TGridItem* TGridItems::TRowCursor::At(int ARow, long long& Below) {
     return s.First;
 }
 
+const TGridItem* TGridItems::TRowCursor::At(int ARow, long long& Below, long long& From, long long& To) {
+    const TGridItem* item = At(ARow, Below);
+    const std::vector<TSpan>& spans = FStore.Spans();
+    const size_t k = FSpan;
+    if (item) {
+        From = spans[k].From;
+        To = spans[k].To;
+    } else {
+        From = k > 0 ? spans[k - 1].To : LLONG_MIN;
+        To = k < spans.size() ? spans[k].From : LLONG_MAX;
+    }
+    return item;
+}
+
 bool TGridItems::Disjoint() const {
     Spans();
     return FDisjoint;
@@ -252,61 +287,53 @@ int TGridItems::PlaceOf(const TGridItem& Item) const {
 
 // As removing the rows one at a time: a hidden row among the removed ones
 // moves up by the shown rows removed before it, those past them all by
-// RCount. Those past them owe the move, so that rows removed bottom up
-// above thousands of hidden ones move none of them.
+// RCount. Those past them owe the move, so that rows removed above
+// thousands of hidden ones move none of them.
 std::vector<std::pair<int, int>> TGridItems::ShownRowsRemoved(int ARow, int RCount) {
     std::vector<std::pair<int, int>> runs;
-    for (;;) {
-        const long long first = RealOf(ARow);
-        const std::vector<TSpan>& spans = Spans();
-        const size_t n = spans.size(), right = RightSpans();
-        // Where item k stands now: the first owing item is the one past the
-        // right spans whose place is known, as it owes what it alone owes.
-        const auto at = [&](size_t k) { return TrueSpan(k).From; };
-        // The first hidden item past the first removed row.
-        size_t below = size_t(std::upper_bound(spans.begin(), spans.begin() + std::ptrdiff_t(right), first,
-                                               [](long long R, const TSpan& S) { return R < S.From; }) -
-                              spans.begin());
-        if (below == right && right < n && at(right) <= first) {
-            Settle();
-            continue;
-        }
-        const long long before = below < n ? spans[below].Before : FTotal;
-        // The shown rows removed before item k.
-        const auto up = [&](size_t k) { return std::min<long long>(RCount, at(k) - first - (spans[k].Before - before)); };
-        size_t within = below;
-        while (within < n && within <= right && up(within) < RCount) ++within;
-        // A hidden row among the removed ones owes a move: paid first.
-        if (within > right || (within == right && right < n && up(within) < RCount)) {
-            Settle();
-            continue;
-        }
-        runs.clear();
-        long long from = first, left = RCount;
-        for (size_t k = below; left > 0; ++k) {
-            const long long stop = k < n ? at(k) : LLONG_MAX;
-            const long long m = std::min(left, stop - from);
-            if (m > 0) runs.emplace_back(int(from), int(m));
-            left -= m;
-            if (k < n) from = stop + (spans[k].To - spans[k].From);
-        }
-        long long reach = below > 0 ? spans[below - 1].Reach : LLONG_MIN;
-        for (size_t k = below; k < within; ++k) {
-            const long long u = up(k);
-            TSpan& s = FSpans[k];
-            s.From -= u;
-            s.To -= u;
-            s.Reach = reach = std::max(reach, s.From - s.Before);
-            FByIndex[k]->FIdx -= int(u);
-        }
-        if (within < n) {
-            if (!FOwed) FOwes.assign(n, 0);
-            FOwes[within] += RCount;
-            FOwedFrom = FOwed ? std::min(FOwedFrom, within) : within;
-            FOwed = true;
-        }
-        return runs;
+    const long long first = RealOf(ARow);
+    const std::vector<TSpan>& spans = Spans();
+    const size_t n = spans.size();
+    const auto at = [&](size_t k) { return TrueSpan(k).From; };
+    // The first hidden item past the first removed row.
+    const size_t below = FirstSpan([first](const TSpan& S) { return S.From > first; });
+    const long long before = below < n ? spans[below].Before : FTotal;
+    // The shown rows removed before item k.
+    const auto up = [&](size_t k) { return std::min<long long>(RCount, at(k) - first - (spans[k].Before - before)); };
+    size_t within = below;
+    while (within < n && up(within) < RCount) ++within;
+    long long from = first, left = RCount;
+    for (size_t k = below; left > 0; ++k) {
+        const long long stop = k < n ? at(k) : LLONG_MAX;
+        const long long m = std::min(left, stop - from);
+        if (m > 0) runs.emplace_back(int(from), int(m));
+        left -= m;
+        if (k < n) from = stop + (spans[k].To - spans[k].From);
     }
+    // Each item among them moves by itself; an owing one keeps what it owes
+    // besides. A span that owes nothing keeps its Reach up to date.
+    long long reach = below > 0 ? TrueSpan(below - 1).Reach : LLONG_MIN;
+    for (size_t k = below; k < within; ++k) {
+        const long long u = up(k);
+        TSpan& s = FSpans[k];
+        s.From -= u;
+        s.To -= u;
+        FByIndex[k]->FIdx -= int(u);
+        if (!FOwed || k < FOwedFrom) s.Reach = reach = std::max(reach, s.From - s.Before);
+    }
+    if (within < n) Owe(within, RCount);
+    return runs;
+}
+
+// The new rows take the real row RealRowIndex gives their place: the
+// hidden rows counted before it stay, those past it owe the move down, as
+// rows removed above them owe theirs up.
+void TGridItems::ShownRowsInserted(int ARow, int RCount) {
+    const long long first = RealOf(ARow);
+    Spans();
+    // The first item past the new rows (none stands at their place).
+    const size_t k = FirstSpan([first](const TSpan& S) { return S.From > first; });
+    if (k < FSpans.size()) Owe(k, -RCount);
 }
 
 // ---------------------------------------------------------------------------
@@ -540,7 +567,7 @@ void TExStringGrid::ShowTakenItems(const std::vector<std::unique_ptr<TGridItem>>
         std::stable_sort(rows.begin(), rows.end(), [](const TRowOf& x, const TRowOf& y) { return x.Idx < y.Idx; });
         for (const TRowOf& r : rows) {
             const int pos = std::clamp(Place(r.Idx), 0, RowCount());
-            DoInsertRows(pos, 1);
+            MakeRowsAt(pos, 1);
             if (r.Item->Run() > 1) {
                 if (r.Item->Height > 0) SetRowHeights(pos, r.Item->Height);
             } else {
@@ -558,7 +585,7 @@ void TExStringGrid::ShowTakenItems(const std::vector<std::unique_ptr<TGridItem>>
             rows += byIndex[e++]->Run();
         const int place = Place(byIndex[k]->Idx());
         const int pos = std::clamp(place, 0, RowCount());
-        DoInsertRows(pos, int(rows));
+        MakeRowsAt(pos, int(rows));
         int at = pos;
         for (size_t j = k; j < e; ++j) {
             CopyRowIn(*byIndex[j], at);
@@ -600,12 +627,83 @@ TGridItem* TExStringGrid::HideOneRow(TGridItem* Last, int Pos, int ARow, int Idx
     return item;
 }
 
+// ---------------------------------------------------------------------------
+// Rows put in and taken out under hidden rows
+
+namespace {
+
+// Rows From .. From + Count - 1 of a count of rows.
+struct TRowsAt {
+    long long From, Count;
+};
+
+// Rows put in (Inserted: Runs' one run, before the row at its place) or
+// taken out at Runs, counted among the rows that Items leave out, counted
+// again with Items' rows in place: each item's rows stand one after another
+// from its index on (as RealRowIndex counts them), and a row moves past
+// each item's rows at or before it. New rows go after the hidden rows just
+// before their place. With Move, each item moves by the rows put in or
+// taken out before it. Items: in order of index.
+std::vector<TRowsAt> RowsAmongHiddenItems(const std::vector<TGridItem*>& Items, const std::vector<TRowsAt>& Runs,
+                                          bool Inserted, bool Move) {
+    const size_t n = Items.size();
+    std::vector<long long> at(n);
+    long long reach = LLONG_MIN;
+    for (size_t k = 0; k < n; ++k) {
+        at[k] = std::max<long long>(Items[k]->Idx(), reach);
+        reach = at[k] + Items[k]->Run();
+    }
+    std::vector<TRowsAt> among;
+    size_t k = 0;
+    long long passed = 0;  // the items' rows before the row looked at
+    for (const TRowsAt& run : Runs) {
+        long long from = run.From + passed, left = run.Count;
+        for (;;) {
+            while (k < n && at[k] <= from) {
+                passed += Items[k]->Run();
+                from += Items[k]->Run();
+                ++k;
+            }
+            if (Inserted) {
+                among.push_back({from, left});
+                break;
+            }
+            // Taken rows are rows of the count: an item's rows among them part the run.
+            const long long m = std::min(left, (k < n ? at[k] : LLONG_MAX) - from);
+            among.push_back({from, m});
+            from += m;
+            if ((left -= m) == 0) break;
+        }
+    }
+    if (Move) {
+        size_t r = 0;
+        long long before = 0;
+        for (size_t j = 0; j < n; ++j) {
+            while (r < among.size() && among[r].From < at[j]) before += among[r++].Count;
+            if (before != 0) Items[j]->SetIdx(int(Items[j]->Idx() + (Inserted ? before : -before)));
+        }
+    }
+    return among;
+}
+
+}  // namespace
+
 // The same as removing the rows one at a time, where each hidden row after
 // the one removed moves up by one: a hidden row between the removed ones
 // moves up by those before it only.
 void TExStringGrid::RealRowsRemoved(int RowIndex, int RCount) {
     if (FGridItems.Empty()) {
         RowRunsRemoved({{RowIndex, RCount}}, true);
+        return;
+    }
+    if (FGridItems.Stacked()) {
+        // The lists count real rows as RealRowIndex does; each level's
+        // hidden rows move as their own level counts the rows.
+        std::vector<TRowRun> runs;
+        for (const TRowsAt& r : RowsAmongHiddenItems(FGridItems.ByIndex(), {{RowIndex, RCount}}, false, false))
+            runs.push_back({int(r.From), int(r.Count)});
+        RowRunsRemoved(runs, true);
+        StackedRowsChanged(RowIndex, RCount, false);
         return;
     }
     // Items naming the same index stand for the same rows, and each of
@@ -666,3 +764,18 @@ void TExStringGrid::RealRowsRemoved(int RowIndex, int RCount) {
     }
 }
 
+// A level's hidden rows stand among the rows shown when it was made, the
+// levels made after it shown: the rows put in or taken out are counted
+// among the latest level's rows first, then each earlier level's.
+void TExStringGrid::StackedRowsChanged(int RowIndex, int RCount, bool Inserted) {
+    std::map<int, std::vector<TGridItem*>, std::greater<int>> levels;
+    for (TGridItem* i : FGridItems.ByIndex()) levels[std::max(i->Level(), 0)].push_back(i);
+    std::vector<TRowsAt> runs = {{RowIndex, RCount}};
+    for (auto& [level, items] : levels) runs = RowsAmongHiddenItems(items, runs, Inserted, true);
+}
+
+void TExStringGrid::RealRowsInserted(int RowIndex, int RCount) {
+    if (FGridItems.Empty()) return;
+    if (FGridItems.Stacked() || !FGridItems.Disjoint()) StackedRowsChanged(RowIndex, RCount, true);
+    else FGridItems.ShownRowsInserted(RowIndex, RCount);
+}

@@ -180,6 +180,17 @@ public:
     // removed before it. Returns the removed rows as real rows: first and
     // count of each run between hidden ones.
     std::vector<std::pair<int, int>> ShownRowsRemoved(int ARow, int RCount);
+    // RCount rows put in before displayed row ARow, while the items are
+    // Disjoint and of one count: the hidden rows past them move down by
+    // RCount, owed as a removal's move is.
+    void ShownRowsInserted(int ARow, int RCount);
+    // Items of filter levels stacked on one another stand (each level
+    // counting the rows shown in its own time; hidings of level 0 and below
+    // share the first count).
+    bool Stacked() const {
+        Spans();
+        return FStacked;
+    }
     // Brings every item's Idx up to date with the moves still owed to it.
     void Settle() const {
         if (FOwed) SettleOwed();
@@ -195,6 +206,11 @@ public:
         // The item FirstCovering gives for real row ARow (nil for a shown
         // row); Below gets what CountedBelow gives for it.
         const TGridItem* At(int ARow, long long& Below);
+        // The same, and the real rows From .. To - 1 around ARow that the
+        // same item stands for, or that are shown rows with the same hidden
+        // rows below them: a walk from row to row that hold cells leaves
+        // them in one step.
+        const TGridItem* At(int ARow, long long& Below, long long& From, long long& To);
 
     private:
         const TGridItems& FStore;
@@ -223,26 +239,35 @@ private:
     }
     // The span at or after real row ARow, the first that ends past it (the
     // count of spans when none does), and a span as it stands with the moves
-    // owed (known for the right ones and the first owing one).
+    // it owes.
     size_t SpanFrom(long long ARow) const;
     TSpan TrueSpan(size_t K) const;
-    // The spans that stay right while moves are owed: those before the first owing item.
-    size_t RightSpans() const { return FOwed ? FOwedFrom : FSpans.size(); }
+    // The first span for which Past holds (the count of spans when none
+    // does), Past holding for every span after one it holds for.
+    template <class F>
+    size_t FirstSpan(F&& Past) const;
     void SweepOverlaps() const;
     void SettleOwed() const;
-    // Rows removed above many hidden ones move them all alike: the move is
-    // owed, from an item on in order of index, until a look reaches past
-    // the items before it (removals bottom up never do), and then paid at once.
+    // Rows removed or put in above many hidden ones move them all alike:
+    // the move is owed, from an item on in order of index, and paid at once
+    // when an item's index is read or the store changes. What a span owes is
+    // the sum of the moves owed from it and the items before it, kept in a
+    // prefix-sum tree, so that a look at any span costs a search, not a walk.
+    // Only disjoint items owe (a span stands for each).
+    long long OwedAt(size_t K) const;
+    void Owe(size_t K, long long Rows) const;
     // Where the last looks ended: real rows are mostly looked at in order.
     mutable size_t FHint = 0;
     mutable size_t FRealHint = 0;
-    mutable std::vector<long long> FOwes;  // by place in FByIndex: what it and those after it owe more than the one before
+    mutable std::vector<long long> FOwes;      // by place in FByIndex: what it and those after it owe more than the one before
+    mutable std::vector<long long> FOwedTree;  // the same as a prefix-sum (Fenwick) tree
     mutable size_t FOwedFrom = 0;
     mutable bool FOwed = false;
     mutable std::vector<TGridItem*> FByIndex;
     mutable std::vector<TSpan> FSpans;
     mutable long long FTotal = 0;
     mutable bool FDisjoint = true;
+    mutable bool FStacked = false;
     mutable bool FItemsChanged = true;
     mutable bool FPlacesChanged = true;
 };

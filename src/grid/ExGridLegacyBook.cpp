@@ -54,15 +54,6 @@ TLegacyBookData ParseLegacyBookOutput(std::string_view Output) {
     }
 }
 
-namespace {
-TLegacyBookRun& RunHook() {
-    static TLegacyBookRun run;
-    return run;
-}
-}  // namespace
-
-void SetLegacyBookRunForTest(TLegacyBookRun Run) { RunHook() = std::move(Run); }
-
 String LegacyBookReaderIn(const String& Folder) {
     const String beside = PathJoin(Folder, u"xls_reader");
     if (!FileExists(beside))
@@ -73,11 +64,11 @@ String LegacyBookReaderIn(const String& Folder) {
 
 String LegacyBookReader() { return LegacyBookReaderIn(ExeDir()); }
 
-TLegacyBookData ReadLegacyBook(const String& FileName, int Sheet) {
+TLegacyBookData ReadLegacyBook(const String& FileName, int Sheet, const TLegacyBookRun& Run) {
     std::vector<String> args{FileName};
     if (Sheet >= 0) args.push_back(IntToStr(Sheet));
-    const TProgramOutput run = RunHook() ? RunHook()(args, kTimeoutMs, kMaxOutput)
-                                         : RunForOutput(LegacyBookReader(), args, kTimeoutMs, kMaxOutput);
+    const TProgramOutput run =
+        Run ? Run(args, kTimeoutMs, kMaxOutput) : RunForOutput(LegacyBookReader(), args, kTimeoutMs, kMaxOutput);
     // A sound workbook may be too large to read in the time or the room
     // allowed: the message names the limit rather than blame the file.
     if (run.TimedOut)

@@ -20,12 +20,19 @@ struct TLegacyBookData {
     std::map<std::pair<int, int>, String> Cells;    // the sheet asked for, by (row, column) from 1
 };
 
+// Runs the reading of a workbook: the helper's arguments (the file, and the
+// sheet's index when one is asked for), the time and the output allowed.
+// An empty one is the helper itself through RunForOutput; a test puts its
+// own in place through its grid's SetLegacyBookRunForTest.
+using TLegacyBookRun =
+    std::function<TProgramOutput(const std::vector<String>& Arguments, int TimeoutMs, std::size_t MaxOutput)>;
+
 // The sheet names of the workbook in FileName and, for Sheet >= 0 (an index
-// into them), that sheet's non-empty cells. Raises Exception "Incorrect XLS
-// file" for anything but a readable workbook, an Exception that names the
-// limit for a workbook whose reading passed the time or the size allowed,
-// EOSError when the helper is missing or cannot be started.
-TLegacyBookData ReadLegacyBook(const String& FileName, int Sheet);
+// into them), that sheet's non-empty cells, read by Run. Raises Exception
+// "Incorrect XLS file" for anything but a readable workbook, an Exception
+// that names the limit for a workbook whose reading passed the time or the
+// size allowed, EOSError when the helper is missing or cannot be started.
+TLegacyBookData ReadLegacyBook(const String& FileName, int Sheet, const TLegacyBookRun& Run = {});
 
 // What the helper wrote, read back; Exception "Incorrect XLS file" for
 // anything that does not follow its form to the end.
@@ -38,10 +45,3 @@ String LegacyBookReader();
 // The same, looked for in Folder.
 String LegacyBookReaderIn(const String& Folder);
 
-// Runs the reading of a workbook: the helper's arguments (the file, and the
-// sheet's index when one is asked for), the time and the output allowed.
-// By default the helper through RunForOutput; a test puts its own in place
-// (an empty function restores the helper). The program never does.
-using TLegacyBookRun =
-    std::function<TProgramOutput(const std::vector<String>& Arguments, int TimeoutMs, std::size_t MaxOutput)>;
-void SetLegacyBookRunForTest(TLegacyBookRun Run);

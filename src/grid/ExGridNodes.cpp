@@ -336,12 +336,9 @@ void TExGridTools::InsertChildRow(int ARow, int InsertAt) {
         at = r + InsertAt;
         FGrid.DoInsertRows(at, 1);
     }
+    // The hidden rows below the new row moved down with it (DoInsertRows);
+    // those between the parent and it stay above it.
     if (p >= 0) FGrid.GetCellProperties(0, at)->SetNodeLevel(level);
-    if (parentReal >= 0) {
-        FGrid.SplitRunsAt(parentReal + 1);
-        for (TGridItem& i : FGrid.FGridItems)
-            if (i.Idx() > parentReal) i.SetIdx(i.Idx() + 1);
-    }
     FGrid.InvalidateGrid();
 }
 
@@ -427,6 +424,7 @@ bool TExGridTools::IsGrouping() const { return FGroup->Active; }
 // column is a real one: hidden columns count, so the last may be grouped.
 void TExGridTools::Group(int Colindex) {
     if (Colindex < FGrid.FixedCols() || Colindex <= 0 || Colindex >= FGrid.TotalColCount()) return;
+    if (FGrid.RowCount() > FGrid.FixedRows()) CheckGroupRoom();
     if (GroupColumn != -1) UnGroup();
     if (FGrid.RowCount() <= FGrid.FixedRows()) return;
     TGrouping& gr = FGrid.Grouping();
@@ -513,6 +511,20 @@ void TExGridTools::Group(int Colindex) {
     }
     FGroup->Active = false;
     FGrid.EndUpdate();
+}
+
+// Grouping adds a header row (and with summaries a summary row) at the
+// least, and puts every data row and header in a node, whose level each
+// keeps in properties of its own: a grid that cannot take the rows, or
+// whose levels would pass what a load may hold, is refused before its
+// rows are sorted or anything else changes, naming the counts.
+void TExGridTools::CheckGroupRoom() {
+    const int added = FGrid.Grouping().Summary() ? 2 : 1;
+    CheckGridGrowth(FGrid.ColCount(), (long long)FGrid.RowCount() + added);
+    TLoadRows levels;
+    const long long last = (long long)FGrid.RowCount() - FGrid.FixedFooters() + added - 1;
+    for (long long r = FGrid.FixedRows(); r <= last; ++r) levels.Cell(0, r);
+    CheckCellsMade(levels, u"grouping ", false);
 }
 
 void TExGridTools::UnGroup() {

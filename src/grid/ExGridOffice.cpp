@@ -377,13 +377,14 @@ const char16_t* const LegacyDocumentNotWritten = u"Documents in the old binary f
 // failure of it is an incorrect file.
 class TLegacyBook {
 public:
-    explicit TLegacyBook(const String& FileName) : Sheets(ReadLegacyBook(FileName, -1).Sheets), FFileName(FileName) {}
+    TLegacyBook(const String& FileName, const TLegacyBookRun& Run)
+        : Sheets(ReadLegacyBook(FileName, -1, Run).Sheets), FFileName(FileName), FRun(Run) {}
 
     const std::vector<String> Sheets;
 
     // The values of sheet Index by (row, column), 1-based, and the range they span.
     TSheetData Read(int Index) const {
-        TLegacyBookData b = ReadLegacyBook(FFileName, Index);
+        TLegacyBookData b = ReadLegacyBook(FFileName, Index, FRun);
         // The workbook changed between the runs: not the one whose sheet was picked.
         if (b.Sheets != Sheets) throw Exception(u"Incorrect XLS file");
         TSheetData d;
@@ -401,6 +402,7 @@ public:
 
 private:
     String FFileName;
+    TLegacyBookRun FRun;
 };
 
 // The worksheet part's text.
@@ -1100,7 +1102,7 @@ std::unique_ptr<TStringList> TExGridTools::GetXLSSheets(const String& FileName) 
     THourGlass wait;
     auto list = std::make_unique<TStringList>();
     if (IsCompoundFile(FileName)) {
-        for (const String& s : TLegacyBook(FileName).Sheets) list->Add(s);
+        for (const String& s : TLegacyBook(FileName, FLegacyBookRun).Sheets) list->Add(s);
         return list;
     }
     const TBook b = OpenBook(FileName);
@@ -1148,7 +1150,7 @@ void TExGridTools::LoadXLS(const String& FileName, const String* SheetName) {
         CheckLoadSize(places, true);
     };
     if (IsCompoundFile(FileName)) {
-        const TLegacyBook b(FileName);
+        const TLegacyBook b(FileName, FLegacyBookRun);
         d = b.Read(pick(b.Sheets, 0));
     } else {
         TBook b = OpenBook(FileName);

@@ -14,10 +14,12 @@
 #include "framework/SysUtils.h"
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <unordered_map>
 
 TPrintSettings::TPrintSettings(TExStringGrid* AOwner)
     : FGrid(AOwner), FTitleLines(std::make_unique<TStringList>()), FFont(std::make_unique<TFont>()),
@@ -158,7 +160,18 @@ struct TExGridTools::TPrintRun {
     int TitleHeight = 0;  // the band of a markup title
     int FontKind = -1;  // the print font on the canvas: 0 normal, 1 fixed, -1 another
     int LineHeight[2] = {-1, -1};  // "gh" in each print font
-    int PageIndex = 0;   // pages so far, counted or drawn
+    long long PageIndex = 0;   // pages so far, counted or drawn
+    // Cells that hold nothing in plain columns measure alike (PrintCellsAlike):
+    // their height and width in each print font, measured once.
+    bool CellsAlike = false;
+    int EmptyHeight[2] = {-1, -1}, EmptyWidth[2] = {-1, -1};
+    int PlainFrom = 0;
+    // Rows that hold no cell print alike (PrintRowsAlike): a walk passes
+    // them in steps. Held lists the rows of the range that hold a cell.
+    bool RowsAlike = false;
+    std::vector<int> Held;
+    int AlikeDrawn = -1;  // the drawn height of a row that holds no cell
+    std::unordered_map<int, int> Heights;  // rows measured, where no event may change a height
     bool Cancel = false;
     int StripRight = 0;  // the right edge of the strip's last column
 };
@@ -241,8 +254,21 @@ std::vector<String> CellLines(const String& S) {
 
 }  // namespace
 
-// The cell's printed height; its width into Width when asked.
+// The cell's printed height; its width into Width when asked. A cell that
+// holds nothing in a plain column is measured once for all such cells of
+// its print font.
 int TExGridTools::PrintCellHeight(TPrintRun& Run, int ACol, int ARow, int* Width) {
+    if (Run.CellsAlike) {
+        const int real = FGrid.RealColIndex(ACol);
+        if (real >= Run.PlainFrom && FGrid.Data().TextView(real, ARow).empty() && !FGrid.Data().Object(real, ARow)) {
+            const int kind = ACol < FGrid.FixedCols() || ARow < FGrid.FixedRows() ? 1 : 0;
+            int& h = Run.EmptyHeight[kind];
+            int& w = Run.EmptyWidth[kind];
+            if (h < 0 || (Width && w < 0)) h = PrintCellMeasure(Run, ACol, ARow, Width ? &w : nullptr);
+            if (Width) *Width = w;
+            return h;
+        }
+    }
     if (!FGrid.OnCustomCellSize) return PrintCellMeasure(Run, ACol, ARow, Width);
     TPoint size;
     size.Y = PrintCellMeasure(Run, ACol, ARow, &size.X);
@@ -601,7 +627,21 @@ void TExGridTools::PrintGraphic(TPrintRun& Run, int ACol, int ARow, TRect Cell, 
 void TExGridTools::PrintColumnWidths(TPrintRun& Run) {
     TPrintSettings& ps = FPrintSettings;
     FPrint->MaxWidths.assign(size_t(std::max(FGrid.ColCount(), FPrint->Rect.Right + 1)), 0);
-    for (int c = FPrint->Rect.Left; c <= FPrint->Rect.Right; ++c) {
+    const TGridRect& pr = FPrint->Rect;
+    // Where cells that hold nothing measure alike, a column's rows are its
+    // fixed rows, the rows that hold a cell in it and one that does not
+    // (all such rows give the same); each column where no row holds a cell
+    // is measured by those alone.
+    const bool alike = Run.CellsAlike && pr.Bottom >= pr.Top;
+    std::vector<char> holds;
+    if (alike) {
+        holds.assign(size_t(std::max(FGrid.TotalColCount(), 0)), 0);
+        for (int r : Run.Held)
+            for (int c = 0, end = std::min(int(holds.size()), FGrid.Data().CellExtent(r)); c < end; ++c)
+                if (!FGrid.Data().TextView(c, r).empty() || FGrid.Data().Object(c, r)) holds[size_t(c)] = 1;
+    }
+    const int fixedRows = FGrid.FixedRows();
+    for (int c = pr.Left; c <= pr.Right; ++c) {
         if (ps.NoAutoSize) {
             FPrint->MaxWidths[size_t(c)] = int(std::lround(FGrid.ColWidths(c) * Run.L));
             continue;
@@ -614,14 +654,36 @@ void TExGridTools::PrintColumnWidths(TPrintRun& Run) {
             if (!ps.UseFixedWidth) PrintCellHeight(Run, c, r, &w);
             FPrint->MaxWidths[size_t(c)] = std::max(FPrint->MaxWidths[size_t(c)], w);
         };
-        for (int r = FPrint->Rect.Top; r <= FPrint->Rect.Bottom; ++r) measure(r);
         if (ps.RepeatFixedRows)
-            for (int r = 0; r < FGrid.FixedRows(); ++r) measure(r);
+            for (int r = 0; r < fixedRows; ++r) measure(r);
+        if (!alike) {
+            for (int r = pr.Top; r <= pr.Bottom; ++r) measure(r);
+            continue;
+        }
+        for (int r = pr.Top; r <= std::min(pr.Bottom, fixedRows - 1); ++r) measure(r);
+        const int dataTop = std::max(pr.Top, fixedRows);
+        if (dataTop > pr.Bottom) continue;
+        // The data rows that hold a cell in the column, and the first that does not.
+        long long holding = 0;
+        int empty = -1;
+        const bool any = real >= 0 && real < int(holds.size()) && holds[size_t(real)];
+        auto r = std::lower_bound(Run.Held.begin(), Run.Held.end(), dataTop);
+        int next = dataTop;
+        for (; any && r != Run.Held.end() && *r <= pr.Bottom; ++r) {
+            if (FGrid.Data().TextView(real, *r).empty() && !FGrid.Data().Object(real, *r)) continue;
+            measure(*r);
+            ++holding;
+            if (empty < 0 && *r > next) empty = next;
+            if (*r == next) ++next;
+        }
+        if (empty < 0 && next <= pr.Bottom && holding < (long long)pr.Bottom - dataTop + 1) empty = next;
+        if (empty >= 0) measure(empty);
     }
 }
 
 int TExGridTools::PrintRowHeight(TPrintRun& Run, int ARow) {
     if (ARow == Run.LastRowAsked) return Run.LastRowHeight;
+    if (const auto kept = Run.Heights.find(ARow); kept != Run.Heights.end()) return kept->second;
     TPrintSettings& ps = FPrintSettings;
     int h = 0;
     if (ps.NoAutoSizeRow) {
@@ -635,10 +697,19 @@ int TExGridTools::PrintRowHeight(TPrintRun& Run, int ARow) {
         for (int c = FPrint->Rect.Left; c <= FPrint->Rect.Right; ++c) {
             last = PrintCellHeight(Run, c, ARow, nullptr);
             if (FGrid.BaseCell(FGrid.RealColIndex(c), ARow).Y == ARow) h = std::max(h, last);
+            // Past the row's last cell and the fixed columns, the plain columns
+            // hold nothing: the first of them measured stands for the rest.
+            if (Run.CellsAlike && c >= FGrid.FixedCols()) {
+                const int real = FGrid.RealColIndex(c);
+                if (real >= Run.PlainFrom && real >= FGrid.Data().CellExtent(ARow)) break;
+            }
         }
         if (h == 0) h = last;
         h += h / 8;
         if (OnPrintSetRowHeight) OnPrintSetRowHeight(&FGrid, ARow, h);
+        // Kept for the run where no event may answer otherwise the next time:
+        // the fixed rows head every page.
+        else if (Run.CellsAlike) Run.Heights.emplace(ARow, h);
     }
     Run.LastRowAsked = ARow;
     Run.LastRowHeight = h;
@@ -1033,21 +1104,72 @@ int TExGridTools::PrintWantedRow(int ARow) {
 }
 
 // The pages of one strip, each from the row the one before stopped at.
+// Pages that are not drawn and hold rows without cells alone are counted
+// in one step.
 void TExGridTools::PrintStripPages(TPrintRun& Run) {
     int row = PrintWantedRow(FPrint->Rect.Top);
     for (int pageInStrip = 0; row <= FPrint->Rect.Bottom && !Run.Cancel; ++pageInStrip) {
-        row = PrintPage(Run, row, pageInStrip);
-        ++Run.PageIndex;
+        if (const long long pages = PrintAlikePages(Run, row, pageInStrip); pages > 0) {
+            row += int(pages * PrintAlikePageRows(Run, row, pageInStrip));
+            pageInStrip += int(std::min<long long>(pages - 1, INT_MAX - 1 - pageInStrip));
+            Run.PageIndex += pages;
+        } else {
+            row = PrintPage(Run, row, pageInStrip);
+            ++Run.PageIndex;
+        }
         // A fast print stops counting once past the page it draws.
         if (FastPrint && Run.PageIndex > FPrint->PageFrom) break;
     }
+}
+
+// One past the last row of the run of rows without cells from ARow on (ARow when it holds a cell).
+int TExGridTools::PrintAlikeEnd(TPrintRun& Run, int ARow) {
+    if (!Run.RowsAlike || ARow < FGrid.FixedRows()) return ARow;
+    const auto held = std::lower_bound(Run.Held.begin(), Run.Held.end(), ARow);
+    const int end = held == Run.Held.end() ? FPrint->Rect.Bottom + 1 : std::min(*held, FPrint->Rect.Bottom + 1);
+    if (end > ARow && Run.AlikeDrawn < 0) Run.AlikeDrawn = PrintRowDrawn(Run, ARow);
+    return end;
+}
+
+// The rows a page from ARow holds while they are all rows without cells.
+int TExGridTools::PrintAlikePageRows(TPrintRun& Run, int ARow, int PageInStrip) {
+    TPrintSettings& ps = FPrintSettings;
+    int y = -Run.E - ps.TitleSpacing;
+    const int fixedRows = FGrid.FixedRows();
+    if (ARow > 0 && ps.RepeatFixedRows && fixedRows > 0 && (PageInStrip > 0 || FPrint->Rect.Top >= fixedRows))
+        for (int r = 0; r < fixedRows; ++r) y -= PrintRowDrawn(Run, r);
+    // The first row goes on every page; each next one while its bottom
+    // stays above the footer band.
+    return std::max(1, int(RowsThatFit(y, Run.H + Run.G, Run.AlikeDrawn)));
+}
+
+// How many rows of height H placed one below the other from Y keep their bottom above Limit.
+long long TExGridTools::RowsThatFit(long long Y, long long Limit, long long H) {
+    return Y - Limit > 0 && H > 0 ? (Y - Limit - 1) / H : 0;
+}
+
+// The pages from ARow on that may be counted at once: pages not drawn,
+// whose rows, and the row after each, are rows without cells. The page
+// from ARow alone where the next pages start otherwise (the first of a
+// strip may lack the repeated fixed rows).
+long long TExGridTools::PrintAlikePages(TPrintRun& Run, int ARow, int PageInStrip) {
+    const int end = PrintAlikeEnd(Run, ARow);
+    if (end - ARow < 2) return 0;
+    const long long perPage = PrintAlikePageRows(Run, ARow, PageInStrip);
+    long long pages = (end - ARow - 1) / perPage;
+    if (pages > 1 && PrintAlikePageRows(Run, ARow, PageInStrip + 1) != perPage) pages = 1;
+    // Up to the first page drawn, or one past the page a fast print stops after.
+    const long long next = Run.PageIndex + 1;
+    if (Run.Drawing() && next <= FPrint->PageTo) pages = std::min(pages, std::max(0LL, FPrint->PageFrom - next));
+    if (FastPrint) pages = std::min(pages, std::max(1LL, FPrint->PageFrom - Run.PageIndex + 1));
+    return pages;
 }
 
 // One page from ARow: drawn when it is in the range asked for, else only
 // counted. Returns the row the next page starts with.
 int TExGridTools::PrintPage(TPrintRun& Run, int ARow, int PageInStrip) {
     TPrintSettings& ps = FPrintSettings;
-    const int pageNr = Run.PageIndex + 1;
+    const int pageNr = int(std::min<long long>(Run.PageIndex + 1, INT_MAX));
     const bool out = Run.Drawing() && pageNr >= FPrint->PageFrom && pageNr <= FPrint->PageTo;
     if (out) PrintStartPage(Run, pageNr, PageInStrip);
     const int top = -Run.E - ps.TitleSpacing;
@@ -1073,7 +1195,7 @@ void TExGridTools::PrintStartPage(TPrintRun& Run, int PageNr, int PageInStrip) {
     }
     FPrint->PageOutput = true;
     if (OnPrintPage) OnPrintPage(&FGrid, C, PageNr, Run.W, Run.H);
-    PrintHeaderFooter(Run, Run.PageIndex, PageInStrip);
+    PrintHeaderFooter(Run, PageNr - 1, PageInStrip);
 }
 
 // The rows from ARow down from Y while they fit above the footer band, or
@@ -1085,6 +1207,19 @@ int TExGridTools::PrintPageRows(TPrintRun& Run, int ARow, int& Y, bool Out) {
     // A row taller than the page still gets a page of its own.
     bool placed = false;
     for (;;) {
+        if (!Out) {
+            // Rows without cells that are not drawn are placed in one step,
+            // all but the run's last, whose next row decides as before.
+            const int end = PrintAlikeEnd(Run, ARow);
+            const long long fit = placed ? RowsThatFit(Y, Run.H + Run.G, Run.AlikeDrawn)
+                                         : 1 + RowsThatFit((long long)Y - Run.AlikeDrawn, Run.H + Run.G, Run.AlikeDrawn);
+            if (const int n = int(std::min<long long>(fit, (long long)end - ARow - 1)); n > 0) {
+                Y -= n * Run.AlikeDrawn;
+                ARow += n;
+                placed = true;
+                continue;
+            }
+        }
         const int h = PrintRowDrawn(Run, ARow);
         if (placed && Y - h <= Run.H + Run.G) break;
         if (Out) {
@@ -1111,13 +1246,33 @@ void TExGridTools::PrintEndPage(TPrintRun& Run, int NextRow, int Top, int Y, int
     DrawPageFrame(C, FPrintSettings, x0, Run.StripRight, Top, Y + Run.p / 2);
 }
 
+// Where nothing answers by cell or by row for a cell or row that holds
+// nothing, such cells of plain columns measure alike and such rows print
+// alike: a grid far larger than it holds is measured and counted at the
+// cost of what it holds.
+bool TExGridTools::PrintCellsAlike() {
+    return !FGrid.OnCustomCellSize && FGrid.RowsWithoutCellsAlike(TExStringGrid::rlTexts);
+}
+
+bool TExGridTools::PrintRowsAlike() {
+    return PrintCellsAlike() && !FPrint->ChosenRows && !FPrintSettings.NoAutoSizeRow && !OnPrintSetRowHeight &&
+           !OnPrintNewPage;
+}
+
 // Mode: 0 draws a preview's pages, 1 the printer's, 2 counts for the printer,
-// 3 for a preview. Returns the number of pages.
+// 3 for a preview. Returns the number of pages; more than a count holds
+// is refused.
 int TExGridTools::PrintPages(TCanvas& C, int Mode, int Total) {
     TPrintRun run;
     run.C = &C;
     run.Mode = Mode;
     run.Total = Total;
+    run.CellsAlike = PrintCellsAlike();
+    run.RowsAlike = PrintRowsAlike();
+    run.PlainFrom = FGrid.PlainColumnsFrom();
+    if (run.CellsAlike)
+        for (int r = FGrid.Data().NextHeldRow(0); r <= FPrint->Rect.Bottom; r = FGrid.Data().NextHeldRow(r + 1))
+            run.Held.push_back(r);
     FPrint->FontScale = 1.0;  // until the columns are fitted
     PrintMeasureLines(run);
     const TPoint page = PageExtent(C, FPrint->PrevRect, Mode == 2, FPrint->Printer != nullptr);
@@ -1131,8 +1286,14 @@ int TExGridTools::PrintPages(TCanvas& C, int Mode, int Total) {
         const int colEnd = PrintLayoutStrip(run, colStart);
         PrintStripPages(run);
         colStart = colEnd + 1;
+        if (run.PageIndex > INT_MAX) break;
     }
-    return run.PageIndex;
+    if (run.PageIndex > INT_MAX)
+        throw EExGridError(u"Grid too large for operation: printing " +
+                           IntToStr((long long)FPrint->Rect.Right - FPrint->Rect.Left + 1) + u" columns by " +
+                           IntToStr((long long)FPrint->Rect.Bottom - FPrint->Rect.Top + 1) + u" rows takes more than " +
+                           IntToStr((long long)INT_MAX) + u" pages");
+    return int(run.PageIndex);
 }
 
 void TExGridTools::Print() {

@@ -8,6 +8,7 @@
 #include "framework/GridExtent.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -37,13 +38,10 @@ int TExStringGrid::ClampColWidth(int Value) const { return ClampToSizeLimits(Val
 
 int TExStringGrid::ClampRowHeight(int Value) const { return ClampToSizeLimits(Value, FMinRowHeight, FMaxRowHeight); }
 
-void TExStringGrid::SizeColToContents(int Index, bool GrowOnly) {
-    if (Index < 0 || Index >= ColCount()) return;
-    int rc = RealColIndex(Index);
-    TBitmap measure;
-    measure.SetWidth(1);
-    measure.SetHeight(1);
-    TCanvas& canvas = measure.Canvas();
+// The width the cells of column Index ask for, measured on Canvas. Held
+// lists the rows that hold a cell (nil: the store is asked as the walk goes).
+int TExStringGrid::ColumnContentsWidth(int Index, TCanvas& canvas, const std::vector<int>* Held) {
+    const int rc = RealColIndex(Index);
     int widest = 0, rotatedWidest = 0;
     // The rows ColumnSize.Rows names, the last fixed row's next one included for arFixed.
     int first = 0, last = RowCount() - 1;
@@ -71,8 +69,7 @@ void TExStringGrid::SizeColToContents(int Index, bool GrowOnly) {
         emptyMeasured = true;
         return measured;
     };
-    for (int r = first; r <= last; ++r) {
-        if (alikeEmpty(r) || IsXMergedCell(rc, r)) continue;
+    const auto measure = [&](int r) {
         canvas.Font().Assign(r < FixedRows() ? &FFixedFont : &Font());
         const TCellType t = GetCellType(rc, r);
         const TPoint graphic = GetCellGraphicSize(rc, r);
@@ -82,7 +79,7 @@ void TExStringGrid::SizeColToContents(int Index, bool GrowOnly) {
             // A turned text needs the width of its turned extent, margins included.
             const TSize ext = canvas.TextExtent(text);
             rotatedWidest = std::max(rotatedWidest, RotatedTextSize(ext.cx, ext.cy, angle).X);
-            continue;
+            return;
         }
         w += TextBlockSize(canvas, text).cx;
         // Room for what is drawn beside the text: a drop-down button shown in
@@ -94,11 +91,45 @@ void TExStringGrid::SizeColToContents(int Index, bool GrowOnly) {
         const TCellGraphic* g = GetCellGraphic(rc, r);
         if (g && g->CellHAlign == haFull) w = graphic.X - (2 * GridLineWidth() + 2 + FXYOffset.X);
         widest = std::max(widest, w);
+    };
+    // Once a row alike has been measured, the walk goes on to the next row
+    // told apart: one that holds a cell, the sort row or the filter row.
+    std::size_t heldAt = 0;
+    const auto nextToldApart = [&](int r) {
+        int next = INT_MAX;
+        if (Held) {
+            while (heldAt < Held->size() && (*Held)[heldAt] <= r) ++heldAt;
+            if (heldAt < Held->size()) next = (*Held)[heldAt];
+        } else {
+            next = Data().NextHeldRow(r + 1);
+        }
+        for (int special : {FSortSettings.Row(), FFilterDropDownRow})
+            if (special > r) next = std::min(next, special);
+        return next;
+    };
+    for (int r = first; r <= last;) {
+        if (!alikeEmpty(r) && !IsXMergedCell(rc, r)) measure(r);
+        r = !hooked && emptyMeasured && r >= FixedRows() ? nextToldApart(r) : r + 1;
     }
-    int width = std::max(widest + TotalXOffset() + 2 * GridLineWidth() + 2, rotatedWidest);
+    return std::max(widest + TotalXOffset() + 2 * GridLineWidth() + 2, rotatedWidest);
+}
+
+// The width a sizing found, as the column takes it: grown only, when
+// asked, and offered to the width event.
+int TExStringGrid::ContentsWidthTaken(int Index, int Width, bool GrowOnly) {
+    if (GrowOnly && ColWidths(Index) >= Width) return ColWidths(Index);
+    DoUpdateColumnSizeAuto(Index, Width);
+    return ClampColWidth(Width);
+}
+
+void TExStringGrid::SizeColToContents(int Index, bool GrowOnly) {
+    if (Index < 0 || Index >= ColCount()) return;
+    TBitmap measure;
+    measure.SetWidth(1);
+    measure.SetHeight(1);
+    const int width = ColumnContentsWidth(Index, measure.Canvas(), nullptr);
     if (GrowOnly && ColWidths(Index) >= width) return;
-    DoUpdateColumnSizeAuto(Index, width);
-    SetColWidths(Index, ClampColWidth(width));
+    SetColWidths(Index, ContentsWidthTaken(Index, width, false));
 }
 
 void TExStringGrid::AutoSizeCol(int Index, int Padding) {
@@ -106,9 +137,64 @@ void TExStringGrid::AutoSizeCol(int Index, int Padding) {
     if (Padding != 0 && Index >= 0 && Index < ColCount()) SetColWidths(Index, ClampColWidth(ColWidths(Index) + Padding));
 }
 
+// Which of the displayed columns First .. Last size alike: those of
+// columns where no row holds a cell (a text or an object), which no fixed
+// row, sort indicator or filter button tells apart, while no hook may
+// give a cell a text or a button and no column of the grid's own looks
+// differs. Empty where none may.
+std::vector<char> TExStringGrid::AlikeColumns(int First, int Last, const std::vector<int>& Held) {
+    std::vector<char> alike;
+    const bool hooked = FControlLook.DropDownAlwaysVisible || OnHasComboBox || OnGetDisplText || OnGetDisplWideText ||
+                        FHasNodeRows || FTools->FilterDropDownAuto || FColumnSize.Stretch();
+    if (hooked || Last < First) return alike;
+    const int total = TotalColCount();
+    std::vector<char> holds(std::size_t(std::max(total, 0)), 0);
+    for (int r : Held) {
+        const int end = std::min(total, Data().CellExtent(r));
+        for (int c = 0; c < end; ++c)
+            if (!Data().TextView(c, r).empty() || Data().Object(c, r)) holds[std::size_t(c)] = 1;
+    }
+    // The sort column shows its indicator.
+    const int plain = PlainColumnsFrom();
+    alike.assign(std::size_t(Last - First + 1), 0);
+    for (int c = First; c <= Last; ++c) {
+        const int rc = RealColIndex(c);
+        alike[std::size_t(c - First)] = rc >= plain && rc < total && !holds[std::size_t(rc)] && rc != FSortSettings.Column();
+    }
+    return alike;
+}
+
+// Each column is sized as AutoSizeCol sizes it, in order; the columns
+// alike take the width the first of them asks for, and all of them take
+// their widths in one step, where each column's change would otherwise be
+// told on its own (millions of columns a few bytes declare).
 void TExStringGrid::AutoSizeColumns(bool DoFixedCols, int Padding) {
-    int last = DoFixedCols ? ColCount() - 1 : ColCount() - 1 - FFixedRightCols;
-    for (int c = DoFixedCols ? 0 : FixedCols(); c <= last; ++c) AutoSizeCol(c, Padding);
+    const int first = DoFixedCols ? 0 : FixedCols();
+    const int last = DoFixedCols ? ColCount() - 1 : ColCount() - 1 - FFixedRightCols;
+    if (last < first) return;
+    std::vector<int> held;
+    for (int r = Data().NextHeldRow(0); r != INT_MAX; r = Data().NextHeldRow(r + 1)) held.push_back(r);
+    const std::vector<char> alike = AlikeColumns(first, last, held);
+    if (alike.empty()) {
+        for (int c = first; c <= last; ++c) AutoSizeCol(c, Padding);
+        return;
+    }
+    TBitmap measure;
+    measure.SetSize(1, 1);
+    TCanvas& canvas = measure.Canvas();
+    int alikeWidth = -1;
+    std::vector<int> widths(std::size_t(last - first + 1));
+    for (int c = first; c <= last; ++c) {
+        int& w = widths[std::size_t(c - first)];
+        if (!alike[std::size_t(c - first)]) {
+            w = ContentsWidthTaken(c, ColumnContentsWidth(c, canvas, &held), FSizeGrowOnly);
+        } else {
+            if (alikeWidth < 0) alikeWidth = ColumnContentsWidth(c, canvas, &held);
+            w = ContentsWidthTaken(c, alikeWidth, FSizeGrowOnly);
+        }
+        if (Padding != 0) w = ClampColWidth(w + Padding);
+    }
+    SetColWidthsFrom(first, last + 1, [&](int c, int) { return widths[std::size_t(c - first)]; });
 }
 
 TExStringGrid::TAlikeRows TExStringGrid::AlikeRows(int First) {
@@ -183,30 +269,46 @@ int TExStringGrid::ContentsRowHeight(int Index, int Padding) {
     measure.SetSize(1, 1);
     TCanvas& canvas = measure.Canvas();
     int highest = 0;
+    // A cell that holds nothing, in a column of no looks of its own, is as
+    // high as any other such cell of the row, where no hook may give it a
+    // text or a font: the first of them is measured for all.
+    const bool alike = RowsWithoutCellsAlike(rlTexts | rlSizes);
+    const int plain = PlainColumnsFrom();
+    int emptyHeight = -1;
     for (int c = 0; c < ColCount(); ++c) {
         const int rc = RealColIndex(c);
+        const bool empty = alike && c >= FixedCols() && rc >= plain && Data().TextView(rc, Index).empty() &&
+                           !Data().Object(rc, Index);
+        if (empty && emptyHeight >= 0) continue;
         if (IsYMergedCell(rc, Index) || IsIgnoredColumn(rc)) continue;
-        canvas.Font().Assign(Index < FixedRows() || c < FixedCols() ? &FFixedFont : &Font());
-        canvas.Font().SetSize(canvas.Font().Size() + FZoomFactor);
-        const String text = GetCellEx(rc, Index);
-        int t = 0;
-        if (!text.empty()) {
-            TRect r = Rect(0, 0, std::max(1, ColWidths(c) - TotalXOffset()), 0);
-            t = canvas.DrawText(text, r, DT_CALCRECT | DT_NOPREFIX | (WordWrap() ? DT_WORDBREAK : 0u));
-        }
-        const TCellType type = GetCellType(rc, Index);
-        int g = CalcCellGraphicSize(rc, Index, Padding).Y;
-        if (const TCellGraphic* graphic = GetCellGraphic(rc, Index)) {
-            // A graphic over the whole height keeps the default height when alone, else follows the text.
-            if (graphic->CellVAlign == vaFull) g = t == 0 ? DefaultRowHeight() : 0;
-            if ((type == ctDataCheckBox || type == ctVirtCheckBox) && g > 0) t = 0;
-        }
-        int h = t + g;
-        if (type == ctCheckBox || type == ctDataCheckBox || type == ctVirtCheckBox || type == ctRadioButton)
-            h = DefaultRowHeight();
+        const int h = CellContentsHeight(canvas, c, rc, Index, Padding);
+        if (empty) emptyHeight = h;
         highest = std::max(highest, h);
     }
     return highest + TotalYOffset() + 2 * GridLineWidth() + (FXYOffsetTopLeftOnly ? 2 : 0);
+}
+
+// One cell's height as ContentsRowHeight measures it.
+int TExStringGrid::CellContentsHeight(TCanvas& canvas, int c, int rc, int Index, int Padding) {
+    canvas.Font().Assign(Index < FixedRows() || c < FixedCols() ? &FFixedFont : &Font());
+    canvas.Font().SetSize(canvas.Font().Size() + FZoomFactor);
+    const String text = GetCellEx(rc, Index);
+    int t = 0;
+    if (!text.empty()) {
+        TRect r = Rect(0, 0, std::max(1, ColWidths(c) - TotalXOffset()), 0);
+        t = canvas.DrawText(text, r, DT_CALCRECT | DT_NOPREFIX | (WordWrap() ? DT_WORDBREAK : 0u));
+    }
+    const TCellType type = GetCellType(rc, Index);
+    int g = CalcCellGraphicSize(rc, Index, Padding).Y;
+    if (const TCellGraphic* graphic = GetCellGraphic(rc, Index)) {
+        // A graphic over the whole height keeps the default height when alone, else follows the text.
+        if (graphic->CellVAlign == vaFull) g = t == 0 ? DefaultRowHeight() : 0;
+        if ((type == ctDataCheckBox || type == ctVirtCheckBox) && g > 0) t = 0;
+    }
+    int h = t + g;
+    if (type == ctCheckBox || type == ctDataCheckBox || type == ctVirtCheckBox || type == ctRadioButton)
+        h = DefaultRowHeight();
+    return h;
 }
 
 void TExStringGrid::SizeRowToContents(int Index, bool GrowOnly, int Padding) {

@@ -73,7 +73,14 @@ void TSortSettings::LoadFromString(const String& Value) {
 int TExGridTools::CompareRows(int A, int B, int Col, int Dir, bool Full) {
     const TSortDirection direction = Dir < 0 ? sdDescending : sdAscending;
     int total = FGrid.TotalColCount();
+    const bool passEmpty = Full && FGrid.RowsWithoutCellsAlike(TExStringGrid::rlSortKeys);
     for (int c = Col; c < total; ++c) {
+        if (passEmpty) {
+            // The columns where neither row holds a cell tie: counted, not read.
+            const int next = NextHeldColumn(A, B, c, total);
+            Compares += ComparedColumns(c, next);
+            if ((c = next) == total) break;
+        }
         int res = 0;
         // The grid's comparison keeps blanks in their place for the direction;
         // the direction then turns the answer.
@@ -82,6 +89,29 @@ int TExGridTools::CompareRows(int A, int B, int Col, int Dir, bool Full) {
         if (res != 0 || !Full) return res;
     }
     return 0;
+}
+
+// Two cells that hold nothing (no text, no object) have one key, where
+// nothing answers by row: they tie in every style, so a comparison of
+// rows over millions of columns reads the columns where either row holds
+// a cell, and the rest are counted as compared.
+int TExGridTools::NextHeldColumn(int A, int B, int From, int To) const {
+    const TGridCells& cells = FGrid.Data();
+    const int end = std::min(To, std::max(cells.CellExtent(A), cells.CellExtent(B)));
+    for (int c = std::max(From, 0); c < end; ++c)
+        for (int row : {A, B})
+            if (!cells.TextView(c, row).empty() || cells.Object(c, row)) return c;
+    return To;
+}
+
+// The comparisons of columns From .. To - 1 that are not ignored.
+long long TExGridTools::ComparedColumns(int From, int To) const {
+    if (To <= From) return 0;
+    std::vector<int> ignored;
+    for (int i = 0; i < IgnoreColumns.Count(); ++i)
+        if (const int c = IgnoreColumns.GetInteger(i); c >= From && c < To) ignored.push_back(c);
+    std::sort(ignored.begin(), ignored.end());
+    return (long long)(To - From) - (long long)(std::unique(ignored.begin(), ignored.end()) - ignored.begin());
 }
 
 namespace {
@@ -201,36 +231,58 @@ struct TExGridTools::TRowSort {
     }
 
     // The columns compared after the key column, with the direction of each:
-    // the hidden ones too, as CompareRows takes them.
+    // the index's entries, or every column after the key column, the hidden
+    // ones too, as CompareRows takes them. Where cells that hold nothing
+    // tie (PassEmpty), a tie between two rows reads only the columns where
+    // either holds a cell.
     void ListTies() {
-        if (!Full) return;
-        if (!Indexed) {
-            for (int c = KeyCol + 1; c < Total; ++c) Ties.push_back({c, T.FSort->Dir});
-            return;
-        }
+        PassEmpty = G.RowsWithoutCellsAlike(TExStringGrid::rlSortKeys);
+        if (!Full || !Indexed) return;
         for (int k = 1; k < T.SortIndexes.Count(); ++k)
             if (const int c = T.SortIndexes.GetSortColumns(k); c < Total)
                 Ties.push_back({c, T.SortIndexes.GetSortDirections(k) ? 1 : -1});
     }
 
     // Keys are kept when reading them is silent and every column that may be
-    // compared has a fixed rule.
+    // compared has a fixed rule: the index's columns, or the columns after
+    // the key column where a sorted row holds a cell (all of them where
+    // cells that hold nothing may not tie).
     void ChooseKeptKeys() {
         Keep = G.SortKeysSilent();
         SelfCompares = KeyIgnored ? 0 : 1;
+        if (Full) {
+            if (Indexed)
+                for (const auto& [c, dir] : Ties) SelfCompares += T.IgnoreColumns.HasValue(c) ? 0 : 1;
+            else
+                SelfCompares += T.ComparedColumns(KeyCol + 1, Total);
+        }
         if (!Keep) return;
         KeyFormat = G.SortFormat(KeyCol);
         Keep = FixedRule(KeyFormat.Style);
-        Kept.resize(size_t(std::max(Total, 0)));
-        for (const auto& [c, dir] : Ties) {
-            if (!Keep) break;
-            if (T.IgnoreColumns.HasValue(c) || Kept[size_t(c)]) continue;
+        if (!Full) return;
+        const auto keepColumn = [&](int C) {
+            if (!Keep || T.IgnoreColumns.HasValue(C) || Kept.count(C)) return;
             auto col = std::make_unique<TKeptColumn>();
-            col->Format = G.SortFormat(c);
+            col->Format = G.SortFormat(C);
             Keep = FixedRule(col->Format.Style);
-            Kept[size_t(c)] = std::move(col);
+            Kept[C] = std::move(col);
+        };
+        if (Indexed) {
+            for (const auto& [c, dir] : Ties) keepColumn(c);
+        } else if (!PassEmpty) {
+            for (int c = KeyCol + 1; c < Total && Keep; ++c) keepColumn(c);
+        } else {
+            const TGridCells& cells = G.Data();
+            const auto keepHeld = [&](int Row) {
+                const int end = std::min(Total, cells.CellExtent(Row));
+                for (int c = KeyCol + 1; c < end && Keep; ++c)
+                    if (!cells.TextView(c, Row).empty() || cells.Object(c, Row)) keepColumn(c);
+            };
+            if (!Listed.empty())
+                for (int r : Listed) keepHeld(r);
+            else
+                for (int r : T.HeldRows(From, From + int(N) - 1)) keepHeld(r);
         }
-        for (const auto& [c, dir] : Ties) SelfCompares += T.IgnoreColumns.HasValue(c) ? 0 : 1;
     }
 
     // The key column's keys are read once per row. What the partition moves
@@ -290,7 +342,7 @@ private:
 
     // The key of a tie column's cell, read when first compared and kept.
     const TCellSortKey& KeptKey(int C, int Item) {
-        TKeptColumn& col = *Kept[size_t(C)];
+        TKeptColumn& col = *Kept.at(C);
         if (col.Keys.empty()) col.Keys.resize(N);
         std::unique_ptr<TCellSortKey>& k = col.Keys[size_t(Item)];
         if (!k) k = std::make_unique<TCellSortKey>(G.CellSortKey(col.Format, C, RowOf(size_t(Item))));
@@ -340,11 +392,25 @@ private:
     }
 
     int CompareKeptTies(int A, int B) {
-        for (const auto& [c, dir] : Ties) {
+        const auto compare = [&](int C, int Dir) {
+            return G.CompareCellSortKeys(KeptKey(C, A), KeptKey(C, B), Dir < 0 ? sdDescending : sdAscending) * Dir;
+        };
+        if (Indexed) {
+            for (const auto& [c, dir] : Ties) {
+                if (T.IgnoreColumns.HasValue(c)) continue;
+                if (const int res = compare(c, dir); res != 0) return res;
+            }
+            return 0;
+        }
+        const int rowA = RowOf(size_t(A)), rowB = RowOf(size_t(B));
+        for (int c = KeyCol + 1; c < Total; ++c) {
+            if (PassEmpty) {
+                const int next = T.NextHeldColumn(rowA, rowB, c, Total);
+                Counted += T.ComparedColumns(c, next);
+                if ((c = next) == Total) break;
+            }
             if (T.IgnoreColumns.HasValue(c)) continue;
-            const int res =
-                G.CompareCellSortKeys(KeptKey(c, A), KeptKey(c, B), dir < 0 ? sdDescending : sdAscending) * dir;
-            if (res != 0) return res;
+            if (const int res = compare(c, T.FSort->Dir); res != 0) return res;
         }
         return 0;
     }
@@ -369,10 +435,11 @@ private:
     int KeyCol = 0, KeyDir = 1, Total = 0;
     TSortDirection KeyDirection = sdAscending;
     bool Full = false, KeyIgnored = false, IgnoreBlanks = false, BlanksLast = false;
-    std::vector<std::pair<int, int>> Ties;
+    std::vector<std::pair<int, int>> Ties;  // an indexed sort's
+    bool PassEmpty = false;
     bool Keep = false;
     TSortFormat KeyFormat;
-    std::vector<std::unique_ptr<TKeptColumn>> Kept;
+    std::unordered_map<int, std::unique_ptr<TKeptColumn>> Kept;
     long long SelfCompares = 0;
     bool PlainNumbers = false;
     std::vector<TCellSortKey> Keys;
@@ -394,7 +461,6 @@ void TExGridTools::SortRows(int FromRow, int ToRow, bool Indexed) {
     if (ToRow <= FromRow) return;
     TRowSort sort(*this, FromRow, ToRow, Indexed);
     sort.ListTies();
-    sort.ChooseKeptKeys();
     // Where nothing answers by row for a row that holds nothing, the rows
     // that hold no cell all have one key, read once, and the rest sort
     // around it; an event that gives each column its format (which knows
@@ -407,12 +473,14 @@ void TExGridTools::SortRows(int FromRow, int ToRow, bool Indexed) {
             const int blank = FirstMissing(held, FromRow);
             held.insert(std::lower_bound(held.begin(), held.end(), blank), blank);
             sort.ListRows(std::move(held));
+            sort.ChooseKeptKeys();
             sort.ReadKeyColumn();
             sort.SortSlots();
             PlaceAroundEmpty(FromRow, ToRow, sort.Order(), blank);
             return;
         }
     }
+    sort.ChooseKeptKeys();
     sort.ReadKeyColumn();
     sort.SortSlots();
     ApplyOrder(FromRow, sort.Order());
@@ -706,12 +774,18 @@ void TExGridTools::SortByColumn(int Col) {
     QSort();
 }
 
+// The row that stood at sorted place ARow before the sort, as a real row
+// (hidden ones counted); a place past the cross-reference is its own.
 int TExGridTools::SortedRowIndex(int ARow) {
-    for (int i = 0; i < int(FSort->RowXRef.size()); ++i)
-        if (FSort->RowXRef[size_t(i)] == ARow) return i;
-    return ARow;
+    const std::vector<int>& xref = FSort->RowXRef;
+    const int row = ARow >= 0 && ARow < int(xref.size()) ? xref[size_t(ARow)] : ARow;
+    return FGrid.RealRowIndex(row);
 }
 
+// Where the row that stood at ARow before the sort is now: its first place
+// in the cross-reference, or the number of places when none holds it.
 int TExGridTools::UnSortedRowIndex(int ARow) {
-    return ARow >= 0 && ARow < int(FSort->RowXRef.size()) ? FSort->RowXRef[size_t(ARow)] : ARow;
+    const std::vector<int>& xref = FSort->RowXRef;
+    if (xref.empty()) return ARow;
+    return int(std::find(xref.begin(), xref.end(), ARow) - xref.begin());
 }

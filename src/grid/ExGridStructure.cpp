@@ -295,7 +295,9 @@ void TExStringGrid::DoRemoveRowRuns(const std::vector<TRowRun>& Runs) {
         for (int c = 0; c < TotalColCount(); ++c) SetGridCell(c, 0, u"");
     }
     Data().ClearRowsFrom(keep);
+    const int fixed = TCustomGrid::FixedRows();
     TCustomGrid::SetRowCount(keep);
+    FixedRowsTaken(fixed);
     int low = std::min(TCustomGrid::FixedRows(), keep - 1);
     auto place = [&](int r) { return r < 0 || r >= n ? r : std::clamp(moved(r), low, keep - 1); };
     TGridRect s = sel;
@@ -365,16 +367,46 @@ void TExStringGrid::UnHideSelection() {
 // ---------------------------------------------------------------------------
 // Structure
 
+// New rows keep the rows around them in order when hidden rows come back:
+// the hidden rows at or below the new rows move down with the shown rows
+// there, as removed rows move them up.
 void TExStringGrid::DoInsertRows(int RowIndex, int RCount) {
     if (RCount <= 0) return;
     CheckGridGrowth(ColCount(), (long long)RowCount() + RCount);
     CloseEditorBeforeRowsMove();
     CheckGridGrowth(ColCount(), (long long)RowCount() + RCount);
     RowIndex = std::clamp(RowIndex, 0, RowCount());
+    RealRowsInserted(RowIndex, RCount);
+    MakeRowsAt(RowIndex, RCount);
+}
+
+void TExStringGrid::MakeRowsAt(int RowIndex, int RCount) {
+    if (RCount <= 0) return;
+    CheckGridGrowth(ColCount(), (long long)RowCount() + RCount);
+    CloseEditorBeforeRowsMove();
+    RowIndex = std::clamp(RowIndex, 0, RowCount());
     RowListsInserted(RowIndex, RCount, false);
     TStringGrid::InsertRow(RowIndex, RCount);
     FNormalRowCount = RowCount();
     FMaxRowCount = std::max(FMaxRowCount, RowCount());
+    GiveBackFixedRows();
+}
+
+// The framework keeps fewer fixed rows than rows: rows removed or hidden
+// down to the fixed ones take the fixed rows with them. Kept taken, the
+// header would sort among the data once rows come back.
+void TExStringGrid::FixedRowsTaken(int Before) {
+    if (TCustomGrid::FixedRows() < Before) FFixedRowsTaken = std::max(FFixedRowsTaken, Before);
+}
+
+void TExStringGrid::GiveBackFixedRows() {
+    if (FFixedRowsTaken <= TCustomGrid::FixedRows()) {
+        FFixedRowsTaken = 0;
+        return;
+    }
+    const int fixed = std::min(FFixedRowsTaken, RowCount() - 1);
+    if (fixed > TCustomGrid::FixedRows()) TCustomGrid::SetFixedRows(fixed);
+    if (fixed == FFixedRowsTaken) FFixedRowsTaken = 0;
 }
 
 void TExStringGrid::DoRemoveRows(int RowIndex, int RCount, bool UpdateHidden) {
@@ -388,7 +420,9 @@ void TExStringGrid::DoRemoveRows(int RowIndex, int RCount, bool UpdateHidden) {
     // sized to millions of empty rows loses them in one step). The framework
     // keeps one row; a last row left over is emptied instead.
     const int deleted = std::min(RCount, RowCount() - 1);
+    const int fixed = TCustomGrid::FixedRows();
     TStringGrid::DeleteRows(RowIndex, deleted);
+    FixedRowsTaken(fixed);
     if (deleted < RCount) {
         ResetRowCells(RowIndex);
         for (int c = 0; c < TotalColCount(); ++c) SetGridCell(c, RowIndex, u"");

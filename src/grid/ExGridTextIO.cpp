@@ -606,6 +606,21 @@ struct TStringOut {
     void Write(std::u16string_view S) { Text.append(S); }
 };
 
+// The code units PutDigits writes for V.
+std::size_t DigitsOf(int V) {
+    std::size_t n = V < 0 ? 2 : 1;
+    for (long long v = V < 0 ? -(long long)V : V; v >= 10; v /= 10) ++n;
+    return n;
+}
+
+// A String's code units go out as UTF-16 little-endian, as they lie on such a machine.
+void WriteUnits(TStream& Stream, std::u16string_view Units) {
+    if constexpr (std::endian::native == std::endian::little)
+        Stream.WriteBytes(std::string_view(reinterpret_cast<const char*>(Units.data()), Units.size() * sizeof(Char)));
+    else
+        Stream.WriteBytes(StringToUtf16LE(String(Units)));
+}
+
 }  // namespace
 
 // One past the last saved column from C0 to C1 that row ARow may save a
@@ -801,17 +816,29 @@ void TExGridTools::LoadFromFile(const String& FileName) {
 
 // The header counts the shown columns only; with SaveHiddenCells the cell
 // lines hold every real column in its place, as the file's do.
+//
+// Nothing goes into the stream before the whole is known to pass the
+// limit: the header and the width lines (one for each of the grid's
+// columns, millions in a grid a few bytes declare) are counted by their
+// digits, the cell lines built; then the width lines are made into the
+// stream a block at a time, between the header and the cell lines, in a
+// stream grown once to take them all.
 void TExGridTools::SaveToStream(TStream& Stream) {
     const int h = SaveHiddenCells ? FGrid.NumHiddenColumns() : 0;
     const int c0 = SaveStartCol(), c1 = SaveEndCol() + h, r0 = SaveStartRow(), r1 = SaveEndRow();
     const bool storedOnly = FGrid.EmptyCellsSaveNothing();
     if (!storedOnly) CheckSaveSize(c1 - c0 + 1, r1 - r0 + 1, 1);
-    // Two bytes a code unit; the whole is built before the stream takes any.
-    const auto check = [&](const String& Text) { CheckSaveBytes(c1 - c0 + 1, r1 - r0 + 1, 2 * (long long)Text.size()); };
-    String text = IntToStr(SaveColCount()) + u"," + IntToStr(SaveRowCount()) + CRLF;
+    const String head = IntToStr(SaveColCount()) + u"," + IntToStr(SaveRowCount()) + CRLF;
+    const int cols = FGrid.ColCount();
+    // "cw ", the column, ",", the width and the line end.
+    long long widthUnits = 0;
+    for (int c = 0; c < cols; ++c) widthUnits += 3 + (long long)DigitsOf(c) + 1 + (long long)DigitsOf(FGrid.ColWidths(c)) + 2;
+    // Two bytes a code unit.
+    const auto check = [&](const String& Cells) {
+        CheckSaveBytes(c1 - c0 + 1, r1 - r0 + 1, 2 * ((long long)head.size() + widthUnits + (long long)Cells.size()));
+    };
+    String text;
     TStringOut out{text};
-    text.reserve(text.size() + std::size_t(FGrid.ColCount()) * 12);
-    for (int c = 0; c < FGrid.ColCount(); ++c) PutWidthLine(out, c, FGrid.ColWidths(c));
     check(text);
     FGrid.ExportNotification(0, r0);
     // Most cells save their stored text, which goes out without a copy.
@@ -832,11 +859,29 @@ void TExGridTools::SaveToStream(TStream& Stream) {
         check(text);
     }
     FGrid.ExportNotification(2);
-    // A String's code units are UTF-16 little-endian as they lie on such a machine.
-    if constexpr (std::endian::native == std::endian::little)
-        Stream.WriteBytes(std::string_view(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(Char)));
-    else
-        Stream.WriteBytes(StringToUtf16LE(text));
+    const long long bytes = 2 * ((long long)head.size() + widthUnits + (long long)text.size());
+    // A memory stream grows once instead of at every block.
+    if (auto* memory = dynamic_cast<TMemoryStream*>(&Stream))
+        if (const long long end = memory->Position() + bytes; end > memory->Size()) {
+            const Int64 at = memory->Position();
+            memory->SetSize(end);
+            memory->SetPosition(at);
+        }
+    WriteUnits(Stream, head);
+    // Blocks of whole lines near a writer's buffer.
+    constexpr std::size_t kBlock = 32768;
+    String block;
+    block.reserve(kBlock + 48);
+    TStringOut widths{block};
+    for (int c = 0; c < cols; ++c) {
+        PutWidthLine(widths, c, FGrid.ColWidths(c));
+        if (block.size() >= kBlock) {
+            WriteUnits(Stream, block);
+            block.clear();
+        }
+    }
+    WriteUnits(Stream, block);
+    WriteUnits(Stream, text);
 }
 
 namespace {

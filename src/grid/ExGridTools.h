@@ -10,6 +10,7 @@
 // which this one includes.
 
 #include "grid/ExGridHTMLSettings.h"
+#include "grid/ExGridLegacyBook.h"
 #include "grid/ExGridLookObjects.h"
 #include "grid/ExGridPanels.h"
 #include "grid/ExGridPrintSettings.h"
@@ -237,14 +238,6 @@ public:
     int FindCol = 0;
     int FindRow = 0;
     bool FindBusy = false;
-    // How this grid's searches walk their cells: fwChosen as the grid
-    // chooses (by the cells held where nothing gives an empty cell a text);
-    // fwEveryCell reads every cell of the range, a hidden row's looked up
-    // in the index for each cell, the model the walks by the cells held and
-    // along the hidden rows are checked against; fwHeldPlaces goes down the columns by
-    // the list of held cells whatever the grid holds.
-    enum TFindWalk { fwChosen, fwEveryCell, fwHeldPlaces };
-    TFindWalk FindWalk = fwChosen;
 
     // ===== Balloons
     void BalloonInit() override;
@@ -411,8 +404,13 @@ private:
     double ReadValue(int ACol, int ARow, bool Real);
     // The smallest or (Largest) the largest counted value of the rows.
     double ColumnExtreme(int ACol, int FromRow, int ToRow, bool Largest);
+    // Refuses a grouping the grid has no room for, before anything changes.
+    void CheckGroupRoom();
     // ----- sorting
     int CompareRows(int A, int B, int Col, int Dir, bool Full);
+    // The first column of From .. To - 1 where row A or row B holds a cell, To when none.
+    int NextHeldColumn(int A, int B, int From, int To) const;
+    long long ComparedColumns(int From, int To) const;
     struct TRowSort;  // one sort's keys, slots, tie columns and counter
     void SortRows(int FromRow, int ToRow, bool Indexed);
     std::vector<int> HeldRows(int FromRow, int ToRow) const;
@@ -452,6 +450,12 @@ private:
     int PrintPage(TPrintRun& Run, int ARow, int PageInStrip);
     void PrintStartPage(TPrintRun& Run, int PageNr, int PageInStrip);
     int PrintPageRows(TPrintRun& Run, int ARow, int& Y, bool Out);
+    bool PrintCellsAlike();
+    bool PrintRowsAlike();
+    int PrintAlikeEnd(TPrintRun& Run, int ARow);
+    int PrintAlikePageRows(TPrintRun& Run, int ARow, int PageInStrip);
+    long long PrintAlikePages(TPrintRun& Run, int ARow, int PageInStrip);
+    static long long RowsThatFit(long long Y, long long Limit, long long H);
     void PrintEndPage(TPrintRun& Run, int NextRow, int Top, int Y, int PageNr);
     TPoint FindCell(TPoint StartCell, const String& S, TFindParams FindParams, bool Scroll);
     struct TFindScan;  // one search's range, order and walk over the cells
@@ -774,7 +778,7 @@ public:
     // The cells as an HTML table with one style class per distinct cell look;
     // pictures of image cells go to Dir + "images" as JPEG files.
     THTMLSettings& HTMLSettings() { return FHTMLSettings; }
-    String SaveToHTMLString(const String& Dir);
+    String SaveToHTMLString(const String& Dir) { return SaveToHTMLString(Dir, {}); }
     // Show (or AutoPreview) opens the file afterwards. Without Unicode the
     // file is 7-bit: other characters are written as "&#N;".
     void SaveToHTML(const String& FileName, bool Show = false, bool Unicode = false);
@@ -804,6 +808,10 @@ public:
     // Sets this grid's query time limit (0: back to the database's own), so
     // that a test of another limit keeps this one out of its way.
     void SetQueryTimeLimitForTest(int Milliseconds) { FQueryTimeLimit = Milliseconds; }
+    // Runs this grid's readings of old workbooks instead of the helper (an
+    // empty function: the helper again), so that a test stands in for the
+    // helper without reaching another grid's reading.
+    void SetLegacyBookRunForTest(TLegacyBookRun Run) { FLegacyBookRun = std::move(Run); }
     void LoadFromMDBTable(const String& FileName, const String& Table) {
         LoadFromMDBSQL(FileName, u"SELECT * FROM " + Table);
     }
@@ -892,6 +900,7 @@ public:
 
 private:
     int FQueryTimeLimit = 0;
+    TLegacyBookRun FLegacyBookRun;
     // Where empty cells save nothing (StoredOnly, EmptyCellsSaveNothing), a
     // row the store holds nothing for saves as every other such row does: a
     // writer makes that row's text once and repeats it over each run of
@@ -1064,7 +1073,11 @@ private:
     // whole only once, as the styles it collects go before it).
     // UnitBytes: the bytes each code unit takes where the text goes (1 in
     // an 8-bit file, 2 in a UTF-16 one or a String), as the limit counts them.
-    void PutHTML(const String& Dir, const std::function<void(std::u16string_view)>& Put, int UnitBytes);
+    // Made, when given, is told the code units the rows take at the least
+    // before any is made, then as they are made: it may stop the making.
+    void PutHTML(const String& Dir, const std::function<void(std::u16string_view)>& Put, int UnitBytes,
+                 const std::function<void(long long Units, bool Least)>& Made = {});
+    String SaveToHTMLString(const String& Dir, const std::function<void(long long Units, bool Least)>& Made);
     struct THTMLTable;  // its rows and style classes while they are built
     void LoadXLS(const String& FileName, const String* SheetName);
     // NewBook: a new workbook replaces the file whatever it held.

@@ -9,6 +9,7 @@
 #include "framework/Simulate.h"
 #include "framework/SysUtils.h"
 
+#include "ExGridFindModel.h"
 #include "GridOnForm.h"
 
 #include <gtest/gtest.h>
@@ -512,16 +513,7 @@ TEST(SearchPanel, SteppingMovesTheTopRowDownNearTheBottom) {
 
 namespace {
 
-// A grid that keeps every notice a search gives, in order.
-class TNoticeGrid : public TExStringGrid {
-public:
-    TNoticeGrid() : TExStringGrid(nullptr) {}
-    std::vector<std::pair<int, int>> Notices;
-    void ExportNotification(int AState, int ARow) override {
-        Notices.emplace_back(AState, ARow);
-        TExStringGrid::ExportNotification(AState, ARow);
-    }
-};
+using findmodel::TNoticeGrid;
 
 // Column 1 holds "a<r>" in the data rows 1..9, under one fixed row and
 // beside one fixed column; the displayed rows 3..5 (texts a3..a5) are hidden.
@@ -556,12 +548,12 @@ TEST_F(HiddenFindGrid, HiddenRowsAreFoundAtTheirRealRowsInTheSearchOrder) {
     for (const TPoint& p : down) EXPECT_EQ(g.AllCells(p.X, p.Y), u"a" + IntToStr(p.Y));
     // Without them, the shown rows by their displayed index.
     EXPECT_EQ(All({}), (std::vector<TPoint>{{1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}}));
-    // One notice per cell tested: column 1's real rows 1..9, then column 2's.
+    // One notice per cell tested: column 1's real rows 1..9; column 2
+    // holds nothing, which a search for a text cannot find.
     g.Notices.clear();
     g.Tools().Find({-1, -1}, u"nowhere", {fnIncludeHiddenRows});
     std::vector<std::pair<int, int>> notices{{0, -1}};
-    for (int c = 0; c < 2; ++c)
-        for (int r = 1; r <= 9; ++r) notices.emplace_back(1, r);
+    for (int r = 1; r <= 9; ++r) notices.emplace_back(1, r);
     notices.emplace_back(2, -1);
     EXPECT_EQ(g.Notices, notices);
 }
@@ -621,10 +613,10 @@ void HiddenRowsGrid(TNoticeGrid& G, std::mt19937& Rnd) {
 
 }  // namespace
 
-// The search along the hidden-row index against the one that looks each
-// hidden row up, over generated grids, every direction and option, from
-// starts anywhere (inside a hidden run too) through every next find: the
-// same cells found, in the same order, after the same notices.
+// The search along the hidden rows against the search written in the test
+// (ExGridFindModel.h), over generated grids, every direction and option,
+// from starts anywhere (inside a hidden run too) through every next find:
+// the same cells found, in the same order, after the same notices.
 TEST(HiddenRowsFind, TheWalkAlongTheIndexFindsWhatLookingEachRowUpFinds) {
     std::mt19937 rnd(1433);
     const TFindParameters options[] = {fnMatchCase,        fnMatchFull,        fnMatchStart,      fnIncludeFixed,
@@ -654,17 +646,15 @@ TEST(HiddenRowsFind, TheWalkAlongTheIndexFindsWhatLookingEachRowUpFinds) {
             for (int r = 0; r < realRows && rnd() % 2 == 0; ++r)
                 if (g.IsHiddenRow(r)) start.Y = r;
         }
-        const auto run = [&](TExGridTools::TFindWalk Walk) {
-            g.Tools().FindWalk = Walk;
-            g.Notices.clear();
-            std::vector<TPoint> found{g.Tools().Find(start, s, p)};
-            while (found.back().X >= 0 && found.size() < 400) found.push_back(g.Tools().Find(found.back(), s, p));
-            return std::make_pair(found, g.Notices);
-        };
-        const auto model = run(TExGridTools::fwEveryCell);
-        const auto walked = run(TExGridTools::fwChosen);
-        ASSERT_EQ(walked.first, model.first);
-        ASSERT_EQ(walked.second, model.second);
+        findmodel::TNotices notices;
+        std::vector<TPoint> model{findmodel::Find(g, start, s, p, notices)};
+        while (model.back().X >= 0 && model.size() < 400)
+            model.push_back(findmodel::Find(g, model.back(), s, p, notices));
+        g.Notices.clear();
+        std::vector<TPoint> walked{g.Tools().Find(start, s, p)};
+        while (walked.back().X >= 0 && walked.size() < 400) walked.push_back(g.Tools().Find(walked.back(), s, p));
+        ASSERT_EQ(walked, model);
+        ASSERT_EQ(g.Notices, notices);
         overlapping += !g.GridItems().Disjoint();
     }
     // Filter levels naming the same rows were among the grids.

@@ -9,6 +9,7 @@
 #include "framework/Streams.h"
 #include "framework/SysUtils.h"
 
+#include "ExGridFindModel.h"
 #include "ExGridLoadDoors.h"
 #include "support/Measure.h"
 
@@ -390,8 +391,9 @@ TEST(ExGridHeldCells, TheOwnSaveByTheCellsHeldWritesWhatTheCellByCellSaveWrites)
     }
 }
 
-// The search by the cells held against the search cell by cell, over
-// generated grids, texts and options, from the first find through the next ones.
+// The search by the cells held against the search written in the test
+// (ExGridFindModel.h), over generated grids, texts and options, from the
+// first find through the next ones: the same cells, after the same notices.
 TEST(ExGridHeldCells, TheSearchByTheCellsHeldFindsWhatTheCellByCellSearchFinds) {
     std::mt19937 rnd(9);
     const TFindParameters options[] = {fnMatchCase,   fnMatchFull, fnDirectionLeftRight, fnMatchStart,
@@ -399,24 +401,24 @@ TEST(ExGridHeldCells, TheSearchByTheCellsHeldFindsWhatTheCellByCellSearchFinds) 
     const char16_t* searched[] = {u"A", u"a", u"B", u"AB", u"X", u"1", u"<B>", u"Z"};
     for (int round = 0; round < 600; ++round) {
         SCOPED_TRACE(round);
-        TExStringGrid g(nullptr);
+        findmodel::TNoticeGrid g;
         RandomGrid(g, rnd);
         TFindParams p;
         for (TFindParameters o : options)
             if (rnd() % 3 == 0) p.Include(o);
         const String s = searched[rnd() % 8];
-        const auto run = [&](TExGridTools::TFindWalk Walk) {
-            g.Tools().FindWalk = Walk;
-            std::vector<TPoint> found{g.Tools().FindFirst(s, p)};
-            while (found.back().X >= 0 && found.size() < 12) found.push_back(g.Tools().FindNext());
-            return found;
-        };
-        const std::vector<TPoint> held = run(TExGridTools::fwChosen), each = run(TExGridTools::fwEveryCell);
+        findmodel::TNotices notices;
+        std::vector<TPoint> each{findmodel::Find(g, {-1, -1}, s, p, notices)};
+        while (each.back().X >= 0 && each.size() < 12) each.push_back(findmodel::Find(g, each.back(), s, p, notices));
+        g.Notices.clear();
+        std::vector<TPoint> held{g.Tools().FindFirst(s, p)};
+        while (held.back().X >= 0 && held.size() < 12) held.push_back(g.Tools().FindNext());
         ASSERT_EQ(held.size(), each.size());
         for (std::size_t i = 0; i < held.size(); ++i) {
             EXPECT_EQ(held[i].X, each[i].X) << i;
             EXPECT_EQ(held[i].Y, each[i].Y) << i;
         }
+        ASSERT_EQ(g.Notices, notices);
     }
 }
 
@@ -448,10 +450,11 @@ void RandomColumnsGrid(TExStringGrid& G, std::mt19937& Rnd) {
 
 }  // namespace
 
-// Down the columns, forward and backward, the search by the list of held
-// cells (always, and where the grid chooses it) against the walk over every
-// cell of the range, from any start cell (outside the range too) through
-// each next find, over generated grids and every option.
+// Down the columns, forward and backward, the search by the held cells
+// (by their list where the grid holds few, else cell by cell) against the
+// search written in the test (ExGridFindModel.h), from any start cell
+// (outside the range too) through each next find, over generated grids
+// and every option: the same cells, after the same notices.
 TEST(ExGridHeldCells, TheSearchDownTheColumnsByTheHeldCellsFindsWhatTheFullWalkFinds) {
     std::mt19937 rnd(2412);
     const TFindParameters options[] = {fnMatchCase,        fnMatchFull,       fnMatchRegular,    fnMatchStart,
@@ -462,7 +465,7 @@ TEST(ExGridHeldCells, TheSearchDownTheColumnsByTheHeldCellsFindsWhatTheFullWalkF
     constexpr int searchedCount = sizeof searched / sizeof *searched;
     for (int round = 0; round < 1500; ++round) {
         SCOPED_TRACE(round);
-        TExStringGrid g(nullptr);
+        findmodel::TNoticeGrid g;
         RandomColumnsGrid(g, rnd);
         TFindParams p;
         for (TFindParameters o : options)
@@ -472,22 +475,18 @@ TEST(ExGridHeldCells, TheSearchDownTheColumnsByTheHeldCellsFindsWhatTheFullWalkF
         const TPoint start = rnd() % 3 == 0 ? TPoint{-1, -1}
                                             : TPoint{int(rnd() % unsigned(g.ColCount() + 3)) - 1,
                                                      int(rnd() % unsigned(g.RowCount() + 3)) - 1};
-        const auto run = [&](TExGridTools::TFindWalk Walk) {
-            g.Tools().FindWalk = Walk;
-            std::vector<TPoint> found{g.Tools().Find(start, s, p)};
-            while (found.back().X >= 0 && found.size() < 60) found.push_back(g.Tools().Find(found.back(), s, p));
-            return found;
-        };
-        const std::vector<TPoint> each = run(TExGridTools::fwEveryCell);
-        for (TExGridTools::TFindWalk walk : {TExGridTools::fwHeldPlaces, TExGridTools::fwChosen}) {
-            SCOPED_TRACE(walk);
-            const std::vector<TPoint> held = run(walk);
-            ASSERT_EQ(held.size(), each.size());
-            for (std::size_t i = 0; i < held.size(); ++i) {
-                EXPECT_EQ(held[i].X, each[i].X) << i;
-                EXPECT_EQ(held[i].Y, each[i].Y) << i;
-            }
+        findmodel::TNotices notices;
+        std::vector<TPoint> each{findmodel::Find(g, start, s, p, notices)};
+        while (each.back().X >= 0 && each.size() < 60) each.push_back(findmodel::Find(g, each.back(), s, p, notices));
+        g.Notices.clear();
+        std::vector<TPoint> held{g.Tools().Find(start, s, p)};
+        while (held.back().X >= 0 && held.size() < 60) held.push_back(g.Tools().Find(held.back(), s, p));
+        ASSERT_EQ(held.size(), each.size());
+        for (std::size_t i = 0; i < held.size(); ++i) {
+            EXPECT_EQ(held[i].X, each[i].X) << i;
+            EXPECT_EQ(held[i].Y, each[i].Y) << i;
         }
+        ASSERT_EQ(g.Notices, notices);
     }
 }
 
@@ -595,8 +594,8 @@ TEST(ExGridHeldCells, TheSortsAndTheUnsortOfTheTallestGridPutItsHeldRowsInPlace)
     EXPECT_EQ(at(last - 2), ten);
     EXPECT_EQ(at(last - 1), a);
     EXPECT_EQ(at(last), b);
-    EXPECT_EQ(g.Tools().UnSortedRowIndex(last), 1);
-    EXPECT_EQ(g.Tools().UnSortedRowIndex(last - 3), 3);
+    EXPECT_EQ(g.Tools().SortedRowIndex(last), 1);
+    EXPECT_EQ(g.Tools().SortedRowIndex(last - 3), 3);
     // The moves swapped rows in the store: it holds what it held.
     EXPECT_EQ(g.Data().ArenaBytes(), arena);
 
@@ -617,7 +616,7 @@ TEST(ExGridHeldCells, TheSortsAndTheUnsortOfTheTallestGridPutItsHeldRowsInPlace)
     EXPECT_EQ(at(4), none);
     EXPECT_EQ(at(last - 1), none);
     EXPECT_EQ(at(last), a);
-    EXPECT_EQ(g.Tools().UnSortedRowIndex(last), last);
+    EXPECT_EQ(g.Tools().SortedRowIndex(last), last);
 
     // By column 7 descending, then column 0: "c", "a", then the rows
     // without a cell there by column 0, the empty texts first and "10" last.

@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -285,6 +287,29 @@ struct TModel {
         At = std::clamp(At, 0, int(Shown.size()));
         Shown.insert(Shown.begin() + At, Row);
     }
+    // New rows before displayed row D. A level counts the rows shown in its
+    // own time (entries of level 0 and below share the first count), the
+    // latest level first: the new rows' place in a level's count is passed
+    // by each of its entries at or before it (one after another from their
+    // index on), and the entries past it move down by N.
+    void InsertNew(int D, int N, const TModelRow& Row) {
+        int place = D;
+        std::map<int, std::vector<TModelItem*>, std::greater<int>> levels;
+        for (TModelItem& i : Hidden) levels[std::max(i.Level, 0)].push_back(&i);
+        for (auto& [level, items] : levels) {
+            std::stable_sort(items.begin(), items.end(),
+                             [](const TModelItem* x, const TModelItem* y) { return x->Idx < y->Idx; });
+            int at = INT_MIN;
+            std::vector<TModelItem*> past;
+            for (TModelItem* i : items) {
+                at = std::max(i->Idx, at == INT_MIN ? INT_MIN : at + 1);
+                if (at <= place) ++place;
+                else past.push_back(i);
+            }
+            for (TModelItem* i : past) i->Idx += N;
+        }
+        for (int k = 0; k < N; ++k) Insert(D, Row);
+    }
 
     // The range's shown rows lie in the grid (a filter's entries may name
     // real rows past them).
@@ -485,7 +510,7 @@ TEST(ExGridHiddenRuns, HiddenRowsAnswerAsTheModelOverGeneratedGrids) {
                     const int n = 1 + int(rng() % 3);
                     trail += " InsertRows(" + std::to_string(d) + "," + std::to_string(n) + ")";
                     g.InsertRows(d, n);
-                    for (int k = 0; k < n; ++k) m.Insert(d, {String(), g.DefaultRowHeight()});
+                    m.InsertNew(d, n, {String(), g.DefaultRowHeight()});
                     break;
                 }
             }

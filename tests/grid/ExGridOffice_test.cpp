@@ -959,7 +959,9 @@ TEST(ExGridOffice, AnOldWorkbookBeyondTheHelpersLimitsIsToldByTheLimitItPassed) 
     t.write("book.xls", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(600, '\0'));
     for (const TCase& c : cases) {
         std::vector<std::vector<String>> asked;
-        SetLegacyBookRunForTest([&](const std::vector<String>& Arguments, int TimeoutMs, std::size_t MaxOutput) {
+        TExStringGrid g(nullptr);
+        g.Tools().SetLegacyBookRunForTest([&](const std::vector<String>& Arguments, int TimeoutMs,
+                                              std::size_t MaxOutput) {
             EXPECT_EQ(TimeoutMs, 30000);
             EXPECT_EQ(MaxOutput, 256u << 20);
             asked.push_back(Arguments);
@@ -972,9 +974,7 @@ TEST(ExGridOffice, AnOldWorkbookBeyondTheHelpersLimitsIsToldByTheLimitItPassed) 
             }
             return c.run;
         });
-        TExStringGrid g(nullptr);
         EXPECT_EQ(MessageOf([&] { g.Tools().LoadFromXLS(P(t, "book.xls")); }), c.message) << c.what;
-        SetLegacyBookRunForTest(nullptr);
         ASSERT_FALSE(asked.empty()) << c.what;
         EXPECT_EQ(asked.front(), std::vector<String>{P(t, "book.xls")}) << c.what;
         if (c.message == u"none") {

@@ -8,6 +8,7 @@
 #include "framework/SysUtils.h"
 
 #include "support/TempDir.h"
+#include "support/TestData.h"
 #include "GridTestFiles.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ struct TSaveLimit {
 String SaveMessage(const std::function<void()>& F) {
     try {
         F();
-    } catch (const EExGridError& e) {
+    } catch (const Exception& e) {
         return e.Message();
     }
     return u"saved";
@@ -498,9 +499,9 @@ TEST(ExGridSaveLimit, HTMLIsWrittenAtItsOwnSize) {
 }
 
 // The seams a test sets are its grid's: a second grid beside it keeps the
-// product's own limits, so tests that run side by side never lower each
-// other's. The save limit and the query's time limit used to be one for
-// the whole program.
+// product's own limits and helpers, so tests that run side by side never
+// reach each other's. The save limit, the query's time limit and the old
+// workbooks' helper used to be one for the whole program.
 TEST(ExGridSaveLimit, ALimitATestSetsIsItsGridsAlone) {
     struct TSeam {
         const char* Name;
@@ -523,6 +524,17 @@ TEST(ExGridSaveLimit, ALimitATestSetsIsItsGridsAlone) {
         {"query time", [](TExStringGrid& g) { g.Tools().SetQueryTimeLimitForTest(1); },
          [](TExStringGrid& g, const TempDir& t) { g.Tools().LoadFromMDBTable(P(t, "many.db"), u"many"); },
          u"The query was stopped: it took longer than "},
+        // A stand-in for the helper that crashes: the other grid reads the workbook with the helper itself.
+        {"old workbook's helper",
+         [](TExStringGrid& g) {
+             g.Tools().SetLegacyBookRunForTest([](const std::vector<String>&, int, std::size_t) {
+                 TProgramOutput crashed;
+                 crashed.ExitCode = 128 + 11;
+                 return crashed;
+             });
+         },
+         [](TExStringGrid& g, const TempDir&) { g.Tools().LoadFromXLS(Utf8ToString(TestDataDir() + "/legacy.xls")); },
+         u"Incorrect XLS file"},
     };
     for (const TSeam& s : seams) {
         SCOPED_TRACE(s.Name);

@@ -268,11 +268,11 @@ TEST(ExGridSortHeldRows, AValidSortOfTheSameRowsAsTheRowByRowSortUpToEqualRows) 
         // Each row of the range is at one place, and each place holds what
         // the row the cross-reference names held.
         std::vector<int> came;
-        for (int r = from; r <= to; ++r) came.push_back(fast->Tools().UnSortedRowIndex(r));
+        for (int r = from; r <= to; ++r) came.push_back(fast->Tools().SortedRowIndex(r));
         std::sort(came.begin(), came.end());
         for (int r = from; r <= to; ++r) ASSERT_EQ(came[size_t(r - from)], r);
         for (int r = from; r <= to && !c.Single; ++r)
-            ASSERT_EQ(fastRows[size_t(r)], original[size_t(fast->Tools().UnSortedRowIndex(r))]) << "row " << r;
+            ASSERT_EQ(fastRows[size_t(r)], original[size_t(fast->Tools().SortedRowIndex(r))]) << "row " << r;
         if (c.Single) {
             // The other columns stay; the key column holds the same cells.
             for (int r = from; r <= to; ++r)
@@ -313,7 +313,7 @@ TEST(ExGridSortHeldRows, RowCheckBoxesOrderRowsThatHoldNoCell) {
         g.InitSortXRef();
         // Checked after unchecked: descending puts the two chosen rows first.
         g.Tools().Sort(0, sdDescending);
-        std::vector<int> first = {g.Tools().UnSortedRowIndex(1), g.Tools().UnSortedRowIndex(2)};
+        std::vector<int> first = {g.Tools().SortedRowIndex(1), g.Tools().SortedRowIndex(2)};
         std::sort(first.begin(), first.end());
         EXPECT_EQ(first, (std::vector<int>{6, 9})) << ignoreBlanks;
         EXPECT_TRUE(g.RowSelect(1));

@@ -1,41 +1,84 @@
 // Sorts checked against an order written here from the sort's own rules,
-// not from the grid's comparison: numbers compare as numbers, words code
-// unit by code unit, an empty cell as the empty text (as 0 among numbers);
-// with IgnoreBlanks empty cells go first (blFirst) or last (blLast) in both
-// directions; the direction turns the rest; with Full, rows equal in the
-// key column go on to the next columns, hidden ones included, or to the
-// next index entries; a merged cell sorts by the text it shows. Over generated grids with hidden columns, fixed rows,
+// not from the grid's comparison. The automatic style is decided from both
+// cells: two numbers (as the number classification reads them with the
+// desktop's separators) compare by value, two dates by day, other texts code
+// unit by code unit (A to Z folded with IgnoreCase), an empty cell as the
+// empty text; with IgnoreBlanks empty cells go first (blFirst) or last
+// (blLast) in both directions; the direction turns the rest; with Full, rows
+// equal in the key column go on to the next columns, hidden ones included,
+// or to the next index entries; a merged cell sorts by the text it shows.
+// Columns of numbers (negative ones and decimals among them), of words in
+// upper and lower case (some thousands of characters long) and of dates,
+// with empty cells, over generated grids with hidden columns, fixed rows,
 // footers, a filter, rows without cells, merged pairs of cells, ignored
 // columns, single-column and indexed sorts, and the unsort after each.
 #include "grid/ExGrid.h"
 
+#include "framework/DateUtils.h"
+#include "framework/DesktopNumbers.h"
 #include "framework/SysUtils.h"
+
+#include "support/Desktops.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
+#include <tuple>
 #include <vector>
 
 namespace {
 
 using TRow = std::vector<String>;
 
-// A column holds numbers or words: never both, as a text against a number
-// orders one way and the number against the text the other.
-const char16_t* const kNumbers[] = {u"1", u"2", u"3", u"10", u"25"};
-const char16_t* const kWords[] = {u"a", u"b", u"c", u"ab", u"ba", u"ca"};
+// A column holds numbers, words or dates (and empty cells): a text against
+// a number orders as texts do and two numbers by value, so a column of both
+// has no order that every pair keeps.
+enum TKind { kNumbers, kWords, kDates };
+
+// Numbers as the desktop writes them: whole, negative and decimal.
+std::vector<String> Numbers() {
+    const String d(1, DesktopNumbers().DecimalSeparator);
+    return {u"1",           u"2",          u"10",           u"25",          u"-3",
+            u"-12",         u"0" + d + u"5", u"-1" + d + u"25", u"2" + d + u"5", u"10" + d + u"75"};
+}
+
+// Words in both cases and long ones that part only near their ends.
+const std::vector<String>& Words() {
+    static const std::vector<String> words = {
+        u"a", u"B", u"ab", u"Ab", u"AB", u"ba", u"CA", u"c", u"\u00e9t\u00e9", u"Zoo",
+        String(4000, u'm') + u"a", String(4000, u'm') + u"B", String(4000, u'M') + u"a", u"Long" + String(6000, u'z')};
+    return words;
+}
+
+// Dates as the program writes them (day, month, year, the settings'
+// separator), with and without leading zeros, and their days.
+const std::map<String, std::tuple<int, int, int>>& Dates() {
+    static const std::map<String, std::tuple<int, int, int>> dates = [] {
+        std::map<String, std::tuple<int, int, int>> m;
+        const std::tuple<int, int, int> days[] = {{2023, 5, 12}, {2023, 6, 1}, {1999, 12, 31},
+                                                  {2024, 2, 29}, {2023, 1, 6},  {2000, 1, 1}};
+        for (const auto& [y, mo, d] : days)
+            for (const char16_t* format : {u"dd/mm/yyyy", u"d/m/yyyy"})
+                m[FormatDateTime(format, EncodeDate(Word(y), Word(mo), Word(d)))] = {y, mo, d};
+        return m;
+    }();
+    return dates;
+}
 
 struct TModelCase {
     int Cols = 0;  // real columns, hidden ones among them
-    std::vector<bool> Numeric, Hidden;
+    std::vector<TKind> Kind;
+    std::vector<bool> Hidden;
+    std::vector<std::vector<String>> Values;  // each column's few values, so that rows tie
     int FixedRows = 0, Footers = 0, Data = 0;
     int Key = 0;
     bool Indexed = false;
     std::vector<std::pair<int, int>> Index;  // column, direction (+1 / -1)
     std::vector<int> Ignored;
     int Dir = 1;
-    bool Full = true, IgnoreBlanks = false, BlanksLast = false, Single = false;
+    bool Full = true, IgnoreBlanks = false, BlanksLast = false, Single = false, IgnoreCase = false;
     int FilterCol = -1;  // a words column filtered to the rows beginning with a or c
     // All rows, fixed and footers included; after the cells of a row, its
     // merged pair of columns: the first column's number, empty for none.
@@ -50,17 +93,81 @@ const String& ShownText(const TModelCase& C, const TRow& R, int Col) {
 
 bool Blank(const String& S) { return S.empty(); }
 
+// The number classification with the desktop's separators: an integer, a
+// number with separators or one in scientific notation.
+bool IsNumberText(const String& S) {
+    if (S.empty()) return false;
+    const Char t = DesktopNumbers().ThousandSeparator, d = DesktopNumbers().DecimalSeparator;
+    bool isInt = true, isFloat = true, isSci = true, hasE = false;
+    int lastThousand = -1, decimals = 0, minus = 0;
+    for (int i = 1; i <= int(S.size()); ++i) {
+        const Char c = S[size_t(i - 1)];
+        const bool digit = c >= u'0' && c <= u'9';
+        if (!digit && c != u'-') isInt = false;
+        if (c == u'e' || c == u'E') {
+            if (hasE) isSci = false;
+            hasE = true;
+        }
+        if (i > 1 && c == u'-') isInt = isFloat = false;
+        if (i == 1 && (c == u'e' || c == u'E')) isSci = false;
+        if (i == int(S.size()) && (c == u'e' || c == u'E' || c == u'+' || c == u'-')) isSci = false;
+        if (!digit && c != u'-' && c != t && c != d) isFloat = false;
+        if (!(digit || c == u'-' || c == u'+' || c == u'e' || c == u'E' || c == d) || c == t) isSci = false;
+        if (c == t) {
+            if (lastThousand != -1 && i - lastThousand < 4) isFloat = false;
+            lastThousand = i;
+        }
+        if (c == d) ++decimals;
+        if (c == u'-') ++minus;
+    }
+    int kind = isInt ? 0 : isFloat && !hasE ? 1 : isSci && hasE ? 5 : 2;
+    if (kind == 5 && minus == 2) minus = 1;
+    if (minus > 1 || decimals > 1) kind = 2;
+    return kind != 2;
+}
+
+// The first date separator at the second or third place, digits on both sides.
+bool LooksLikeDate(const String& S) {
+    const size_t p = S.find(FormatSettings().DateSeparator);
+    return p != String::npos && (p == 1 || p == 2) && p + 1 < S.size() && S[p - 1] >= u'0' && S[p - 1] <= u'9' &&
+           S[p + 1] >= u'0' && S[p + 1] <= u'9';
+}
+
+// The number rule's value: the first decimal separator read as a point, then
+// sign, digits and fraction, as far as they go.
+double NumberValue(const String& S) {
+    const Char d = DesktopNumbers().DecimalSeparator;
+    size_t i = 0;
+    const bool negative = i < S.size() && S[i] == u'-';
+    if (negative || (i < S.size() && S[i] == u'+')) ++i;
+    double v = 0;
+    while (i < S.size() && S[i] >= u'0' && S[i] <= u'9') v = v * 10 + (S[i++] - u'0');
+    if (i < S.size() && (S[i] == d || S[i] == u'.')) {
+        double scale = 1;
+        for (++i; i < S.size() && S[i] >= u'0' && S[i] <= u'9'; ++i) v += (S[i] - u'0') * (scale /= 10);
+    }
+    return negative ? -v : v;
+}
+
+String FoldAtoZ(String S) {
+    for (Char& c : S)
+        if (c >= u'a' && c <= u'z') c = Char(c - 32);
+    return S;
+}
+
+template <class T>
+int ThreeWay(const T& A, const T& B) {
+    return A < B ? -1 : B < A ? 1 : 0;
+}
+
 // One column's order of texts A and B with direction Dir: below 0 when A
 // goes first.
-int ColumnOrder(const TModelCase& C, int Col, const String& A, const String& B, int Dir) {
+int ColumnOrder(const TModelCase& C, const String& A, const String& B, int Dir) {
     if (C.IgnoreBlanks && Blank(A) != Blank(B)) return Blank(A) == C.BlanksLast ? 1 : -1;
     int r = 0;
-    if (C.Numeric[size_t(Col)]) {
-        const int a = Blank(A) ? 0 : StrToInt(A), b = Blank(B) ? 0 : StrToInt(B);
-        r = a < b ? -1 : a > b ? 1 : 0;
-    } else {
-        r = A < B ? -1 : A > B ? 1 : 0;
-    }
+    if (IsNumberText(A) && IsNumberText(B)) r = ThreeWay(NumberValue(A), NumberValue(B));
+    else if (LooksLikeDate(A) && LooksLikeDate(B)) r = ThreeWay(Dates().at(A), Dates().at(B));
+    else r = C.IgnoreCase ? ThreeWay(FoldAtoZ(A), FoldAtoZ(B)) : ThreeWay(A, B);
     return r * Dir;
 }
 
@@ -72,7 +179,7 @@ bool IsIgnored(const TModelCase& C, int Col) {
 // with Full, every later column (or entry) while they tie.
 int RowOrder(const TModelCase& C, const TRow& A, const TRow& B) {
     const auto cell = [&](int Col, int Dir) {
-        return IsIgnored(C, Col) ? 0 : ColumnOrder(C, Col, ShownText(C, A, Col), ShownText(C, B, Col), Dir);
+        return IsIgnored(C, Col) ? 0 : ColumnOrder(C, ShownText(C, A, Col), ShownText(C, B, Col), Dir);
     };
     if (C.Indexed) {
         for (size_t k = 0; k < C.Index.size(); ++k) {
@@ -94,8 +201,17 @@ TModelCase Generate(unsigned Seed) {
     TModelCase c;
     c.Cols = 2 + pick(5);
     for (int k = 0; k < c.Cols; ++k) {
-        c.Numeric.push_back(pick(2) == 0);
+        c.Kind.push_back(TKind(pick(3)));
         c.Hidden.push_back(k > 0 && pick(3) == 0);
+        // A few of the kind's values, so that rows tie in the key and later columns decide.
+        std::vector<String> all;
+        if (c.Kind[size_t(k)] == kNumbers) all = Numbers();
+        if (c.Kind[size_t(k)] == kWords) all = Words();
+        if (c.Kind[size_t(k)] == kDates)
+            for (const auto& [text, day] : Dates()) all.push_back(text);
+        std::shuffle(all.begin(), all.end(), gen);
+        all.resize(size_t(3 + pick(3)));
+        c.Values.push_back(all);
     }
     c.Hidden[0] = false;  // a grid shows one column at least
     c.FixedRows = pick(3);
@@ -110,6 +226,7 @@ TModelCase Generate(unsigned Seed) {
     c.Full = pick(4) != 0;
     c.IgnoreBlanks = pick(2) == 0;
     c.BlanksLast = pick(2) == 0;
+    c.IgnoreCase = pick(3) == 0;
     for (int k = 0, n = 1 + pick(3); c.Indexed && k < n; ++k) c.Index.push_back({pick(c.Cols), pick(2) == 0 ? 1 : -1});
     if (c.Indexed) c.Key = c.Index[0].first;
     if (pick(5) == 0) {
@@ -117,7 +234,7 @@ TModelCase Generate(unsigned Seed) {
         if (col != c.Key) c.Ignored.push_back(col);
     }
     // Column 0 is never hidden: its shown and real index agree.
-    if (!c.Numeric[0] && pick(3) == 0) c.FilterCol = 0;
+    if (c.Kind[0] == kWords && pick(3) == 0) c.FilterCol = 0;
     const int rows = c.FixedRows + c.Data + c.Footers;
     c.Rows.assign(size_t(rows), TRow(size_t(c.Cols + 1)));
     // Merged pairs of neighbours in some data rows: they move with their
@@ -132,14 +249,14 @@ TModelCase Generate(unsigned Seed) {
                 c.Rows[size_t(r)][size_t(k)] = (r < c.FixedRows ? u"head" : u"foot") + IntToStr(k);
                 continue;
             }
-            // Few values, so that rows tie in the key and later columns decide.
             if (pick(4) == 0) continue;
-            c.Rows[size_t(r)][size_t(k)] = c.Numeric[size_t(k)] ? kNumbers[pick(3)] : kWords[pick(4)];
+            const std::vector<String>& values = c.Values[size_t(k)];
+            c.Rows[size_t(r)][size_t(k)] = values[size_t(pick(int(values.size())))];
         }
         // A pair of one kind, so that the shown texts of a column stay of its kind.
         if (data && merges && pick(3) == 0) {
             const int m = 1 + pick(c.Cols - 2);
-            if (c.Numeric[size_t(m)] == c.Numeric[size_t(m + 1)]) {
+            if (c.Kind[size_t(m)] == c.Kind[size_t(m + 1)]) {
                 c.Rows[size_t(r)][size_t(m + 1)] = String();
                 c.Rows[size_t(r)][size_t(c.Cols)] = IntToStr(m);
             }
@@ -169,6 +286,7 @@ void Fill(TExStringGrid& G, const TModelCase& C) {
     ss.SetFull(C.Full);
     ss.SetIgnoreBlanks(C.IgnoreBlanks);
     ss.SetBlankPos(C.BlanksLast ? blLast : blFirst);
+    ss.SetIgnoreCase(C.IgnoreCase);
     ss.SetSingleColumn(C.Single);
     ss.SetColumn(C.Key);
     for (int col : C.Ignored) G.IgnoreColumns().Add(col);
@@ -206,15 +324,24 @@ void ExpectSorted(const TModelCase& C, const std::vector<TRow>& Before, const st
             ASSERT_EQ(After[size_t(r)], Before[size_t(r)]) << "fixed row " << r;
         }
     if (C.Single) {
-        std::vector<String> keys;
-        for (int r = from; r < to; ++r) keys.push_back(Before[size_t(r)][size_t(C.Key)]);
-        std::stable_sort(keys.begin(), keys.end(),
-                         [&](const String& A, const String& B) { return ColumnOrder(C, C.Key, A, B, C.Dir) < 0; });
-        for (int r = from; r < to; ++r)
-            for (int k = 0; k < C.Cols; ++k)
-                ASSERT_EQ(After[size_t(r)][size_t(k)],
-                          k == C.Key ? keys[size_t(r - from)] : Before[size_t(r)][size_t(k)])
-                    << "row " << r << " column " << k;
+        // The key cells in order (texts that compare equal in any order), the same ones as before.
+        std::vector<String> was, is;
+        for (int r = from; r < to; ++r) {
+            was.push_back(Before[size_t(r)][size_t(C.Key)]);
+            is.push_back(After[size_t(r)][size_t(C.Key)]);
+            if (r + 1 < to) {
+                ASSERT_LE(ColumnOrder(C, is.back(), After[size_t(r + 1)][size_t(C.Key)], C.Dir), 0)
+                    << "key cells of rows " << r << " and " << r + 1;
+            }
+            for (int k = 0; k < C.Cols; ++k) {
+                if (k != C.Key) {
+                    ASSERT_EQ(After[size_t(r)][size_t(k)], Before[size_t(r)][size_t(k)]) << "row " << r << " column " << k;
+                }
+            }
+        }
+        std::sort(was.begin(), was.end());
+        std::sort(is.begin(), is.end());
+        ASSERT_EQ(is, was) << "the key cells changed";
         return;
     }
     for (int r = from; r + 1 < to; ++r)
@@ -225,7 +352,11 @@ void ExpectSorted(const TModelCase& C, const std::vector<TRow>& Before, const st
     ASSERT_EQ(is, was) << "the data rows changed";
 }
 
-TEST(ExGridSortModel, SortsAsTheRulesOrderAndTheUnsortPutsBackWhatMoved) {
+// On desktops that write numbers with a decimal point and with a decimal
+// comma (the grid reads them with the desktop's separators).
+using ExGridSortModelOnDesktop = OnDesktop;
+
+TEST_P(ExGridSortModelOnDesktop, SortsAsTheRulesOrderAndTheUnsortPutsBackWhatMoved) {
     for (unsigned seed = 1; seed <= 400; ++seed) {
         SCOPED_TRACE(::testing::Message() << "seed " << seed);
         const TModelCase c = Generate(seed);
@@ -249,6 +380,8 @@ TEST(ExGridSortModel, SortsAsTheRulesOrderAndTheUnsortPutsBackWhatMoved) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ExGridSortModelOnDesktop, ::testing::ValuesIn(Desktops), DesktopName);
 
 // Rows r1 .. r6 with keys d b f a e c, sorted by the key column alone and
 // unsorted (as the third header click with UndoSort does): every cell is

@@ -109,6 +109,48 @@ TEST(ExGridSort, BlanksSingleColumnAndFull) {
     EXPECT_EQ(Column(g, 2, 1, 4), (std::vector<String>{u"3", u"9", u"1", u"2"}));
 }
 
+// Rows r1 .. r6 with keys c a b f d e in column 1, sorted by it: the
+// cross-reference (sorted place to the row that stood there before) is
+// 0 2 3 1 5 6 4. SortedRowIndex gives a sorted place's entry as a real row
+// (a place past the entries is its own); UnSortedRowIndex the first place
+// whose entry is the row, or the number of entries when none is. A
+// single-column sort moves no whole row; a grid never sorted has no entries.
+TEST(ExGridSort, SortedAndUnsortedRowIndexAnswerEachItsOwnQuestion) {
+    using TAnswers = std::vector<std::pair<int, int>>;  // asked, answered
+    const TAnswers unsorted = {{0, 0}, {1, 3}, {2, 1}, {3, 2}, {4, 6}, {5, 4}, {6, 5}, {99, 7}};
+    struct TCase {
+        const char* Name;
+        bool Sort, Single;
+        int HiddenRow;  // hidden after the sort, -1 for none
+        TAnswers Sorted, Unsorted;
+    } const cases[] = {
+        {"sorted", true, false, -1,
+         {{0, 0}, {1, 2}, {2, 3}, {3, 1}, {4, 5}, {5, 6}, {6, 4}, {7, 7}, {99, 99}}, unsorted},
+        // Displayed rows 1 and on stand at real rows 2 and on.
+        {"sorted, real row 1 hidden", true, false, 1,
+         {{0, 0}, {1, 3}, {2, 4}, {3, 2}, {4, 6}, {5, 7}, {6, 5}, {7, 8}, {99, 100}}, unsorted},
+        {"the key column sorted alone", true, true, -1,
+         {{1, 1}, {3, 3}, {6, 6}, {99, 99}}, {{1, 1}, {3, 3}, {6, 6}, {99, 7}}},
+        {"never sorted", false, false, -1, {{1, 1}, {6, 6}, {99, 99}}, {{1, 1}, {6, 6}, {99, 99}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TExStringGrid g(nullptr);
+        g.SetColCount(3);
+        g.SetRowCount(7);
+        const char16_t* keys[] = {u"c", u"a", u"b", u"f", u"d", u"e"};
+        for (int r = 1; r <= 6; ++r) {
+            g.SetCellEx(1, r, keys[r - 1]);
+            g.SetCellEx(2, r, u"r" + IntToStr(r));
+        }
+        g.SortSettings().SetSingleColumn(c.Single);
+        if (c.Sort) g.Tools().Sort(1, sdAscending);
+        if (c.HiddenRow >= 0) g.HideRow(c.HiddenRow);
+        for (const auto& [asked, answer] : c.Sorted) EXPECT_EQ(g.Tools().SortedRowIndex(asked), answer) << asked;
+        for (const auto& [asked, answer] : c.Unsorted) EXPECT_EQ(g.Tools().UnSortedRowIndex(asked), answer) << asked;
+    }
+}
+
 TEST(ExGridSort, IndexedSortTextFormAndErrors) {
     TExStringGrid g(nullptr);
     g.SetRowCount(5);
@@ -498,7 +540,7 @@ TEST(ExGridSort, RandomGridsSortAsThePartitionSortOrdersThemTiesIncluded) {
         ASSERT_EQ(after.back(), before.back());
         for (int r = 1; r <= 150; ++r) {
             ASSERT_EQ(after[size_t(r)], before[size_t(order[size_t(r - 1)])]) << "row " << r;
-            ASSERT_EQ(g.Tools().UnSortedRowIndex(r), order[size_t(r - 1)]) << "row " << r;
+            ASSERT_EQ(g.Tools().SortedRowIndex(r), order[size_t(r - 1)]) << "row " << r;
         }
         g.QUnSort();
         EXPECT_EQ(Rows(g), before);

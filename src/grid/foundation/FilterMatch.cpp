@@ -4,7 +4,10 @@
 #include "grid/foundation/GridText.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -136,14 +139,156 @@ TReading ReadOperand(std::u16string_view S, bool Number, bool MayBeNumber) {
     return R;
 }
 
-// V against O by number, date or text. The value is read only as far as the
-// operand's reading asks: a number only against a number operand, a date
-// only against a number or a date (a date is never read as a number).
-int CompareReadings(std::u16string_view V, const TReading& OR, std::u16string_view O, bool VMayBeNumber) {
+// The numbers every later part of one value reads as (ReadNumber of
+// NormalizeNumberText of the value from a position on), worked out from
+// the value's end once: a "*" before a comparison asks about every later
+// part, and reading each anew made a long value's answer cost the square
+// of its length. A part's number is told by its sign, where its first
+// significant digit stands, the point, the exponent and its first 800
+// significant digits with whether a digit other than 0 follows them: no
+// two decimal numbers that differ only after those round to different
+// doubles (the halfway points between doubles have fewer digits), so the
+// number made of them reads as the whole part would.
+class TValueNumbers {
+public:
+    explicit TValueNumbers(std::u16string_view V);
+    // False where the part from Vo is no number.
+    bool Read(size_t Vo, double& Value) const;
+
+private:
+    static constexpr size_t None = size_t(-1);
+    static constexpr size_t SignificantDigits = 800;
+    static bool Digit(Char C) { return C >= u'0' && C <= u'9'; }
+    size_t BodyEnd(size_t J) const { return J <= FExp ? FExp : FT.size(); }
+    std::u16string FT;              // the value as NormalizeNumberText makes it
+    std::vector<size_t> FAt;        // per position of the value: where its part starts in FT
+    size_t FExp = 0;                // the last "e" or "E" of FT, its length when none
+    bool FExpValid = false;         // the text after it is a sign and digits, at least one
+    bool FExpNegative = false;
+    long long FExpValue = 0;        // its value, held at 10^15
+    long long FExpCapped = 0;       // as ReadPlainFloat reads it for a number out of range
+    std::vector<size_t> FNonBlank;  // per position of FT: the first one at or after it that is no blank
+    std::vector<char> FBody;        // the text from here to the exponent (or the end) is digits and a point, a digit at least
+    std::vector<size_t> FFirstSig;  // the first digit 1 to 9 from here to the body's end
+    std::vector<size_t> FPoint;     // the point from here to the body's end
+    std::vector<long long> FDigitsBefore;
+    size_t FLastSig[2] = {None, None};  // the last digit 1 to 9 before the exponent, and after it
+};
+
+TValueNumbers::TValueNumbers(std::u16string_view V) {
+    const Char Dec = GetDecimalSeparatorChar(), Thousand = GetThousandSeparatorChar();
+    FAt.resize(V.size() + 1);
+    FT.reserve(V.size());
+    for (size_t i = 0; i < V.size(); ++i) {
+        FAt[i] = FT.size();
+        if (V[i] == Dec) FT += u'.';
+        else if (V[i] != Thousand) FT += V[i];
+    }
+    FAt[V.size()] = FT.size();
+    const size_t n = FT.size();
+    FExp = FT.find_last_of(u"eE");
+    if (FExp == std::u16string::npos) FExp = n;
+    if (FExp < n) {
+        size_t k = FExp + 1;
+        if (k < n && (FT[k] == u'+' || FT[k] == u'-')) FExpNegative = FT[k++] == u'-';
+        FExpValid = k < n;
+        for (; k < n; ++k) {
+            if (!Digit(FT[k])) {
+                FExpValid = false;
+                break;
+            }
+            const int d = FT[k] - u'0';
+            FExpValue = std::min(FExpValue * 10 + d, 1000000000000000LL);
+            if (FExpCapped < 100000000) FExpCapped = FExpCapped * 10 + d;
+        }
+    }
+    FNonBlank.assign(n + 1, n);
+    FBody.assign(n + 1, 0);
+    FFirstSig.assign(n + 1, None);
+    FPoint.assign(n + 1, None);
+    FDigitsBefore.assign(n + 1, 0);
+    for (size_t i = 0; i < n; ++i) FDigitsBefore[i + 1] = FDigitsBefore[i] + (Digit(FT[i]) ? 1 : 0);
+    // Backward, the body's counts start again at the exponent.
+    bool bad = false;
+    int points = 0;
+    long long digits = 0;
+    for (size_t i = n; i-- > 0;) {
+        FNonBlank[i] = FT[i] == u' ' ? FNonBlank[i + 1] : i;
+        if (i + 1 == FExp || (FExp == n && i + 1 == n)) {
+            bad = false;
+            points = 0;
+            digits = 0;
+        }
+        const bool atEnd = i + 1 == BodyEnd(i);
+        FFirstSig[i] = atEnd ? None : FFirstSig[i + 1];
+        FPoint[i] = atEnd ? None : FPoint[i + 1];
+        if (i == FExp) continue;
+        const Char c = FT[i];
+        if (Digit(c)) {
+            ++digits;
+            if (c != u'0') {
+                FFirstSig[i] = i;
+                size_t& last = FLastSig[i > FExp ? 1 : 0];
+                if (last == None) last = i;
+            }
+        } else if (c == u'.') {
+            ++points;
+            FPoint[i] = i;
+        } else {
+            bad = true;
+        }
+        FBody[i] = !bad && points <= 1 && digits > 0;
+    }
+}
+
+bool TValueNumbers::Read(size_t Vo, double& Value) const {
+    const size_t i = FAt[std::min(Vo, FAt.size() - 1)];
+    const size_t end = BodyEnd(i);
+    if (end < FT.size() && !FExpValid) return false;
+    size_t j = std::min(FNonBlank[i], end);
+    bool negative = false;
+    if (j < end && (FT[j] == u'+' || FT[j] == u'-')) negative = FT[j++] == u'-';
+    if (j >= end || !FBody[j]) return false;
+    const size_t first = FFirstSig[j];
+    if (first == None) {
+        Value = negative ? -0.0 : 0.0;
+        return true;
+    }
+    const size_t point = FPoint[j] == None ? end : FPoint[j];
+    const long long order = first < point ? FDigitsBefore[point] - FDigitsBefore[first]
+                                          : -(FDigitsBefore[first] - FDigitsBefore[point]);
+    const bool exponent = end < FT.size();
+    const long long expValue = exponent ? (FExpNegative ? -FExpValue : FExpValue) : 0;
+    if (exponent && FExpValue >= 1000000000000000LL) {
+        // Out of any double's range, whatever the digits: its direction as ReadPlainFloat tells it.
+        const bool above = order + (FExpNegative ? -FExpCapped : FExpCapped) > 0;
+        Value = above ? (negative ? -HUGE_VAL : HUGE_VAL) : (negative ? -0.0 : 0.0);
+        return true;
+    }
+    std::string text = negative ? "-0." : "0.";
+    size_t k = first, taken = 0, lastTaken = first;
+    for (; k < end && taken < SignificantDigits; ++k)
+        if (Digit(FT[k])) {
+            text += char(FT[k]);
+            lastTaken = k;
+            ++taken;
+        }
+    const size_t lastSig = FLastSig[end == FT.size() && FExp < FT.size() ? 1 : 0];
+    if (lastSig != None && lastSig > lastTaken && lastSig < end) text += '1';
+    text += 'e';
+    text += std::to_string(order + expValue);
+    return ReadPlainFloat(text, Value);
+}
+
+// V against O by number, date or text, VR being what V reads as (asked
+// for only where the operand reads as a number or a date: a date is never
+// read as a number).
+int CompareReadings(std::u16string_view V, const TReading& OR, std::u16string_view O,
+                    const std::function<TReading()>& VR) {
     if (OR.IsNum || OR.IsDate) {
-        const TReading VR = ReadOperand(V, OR.IsNum, VMayBeNumber);
-        if (VR.IsNum && OR.IsNum) return VR.Num > OR.Num ? cmpGreater : VR.Num < OR.Num ? cmpLess : cmpEqual;
-        if (VR.IsDate && OR.IsDate) return VR.Date > OR.Date ? cmpGreater : VR.Date < OR.Date ? cmpLess : cmpEqual;
+        const TReading R = VR();
+        if (R.IsNum && OR.IsNum) return R.Num > OR.Num ? cmpGreater : R.Num < OR.Num ? cmpLess : cmpEqual;
+        if (R.IsDate && OR.IsDate) return R.Date > OR.Date ? cmpGreater : R.Date < OR.Date ? cmpLess : cmpEqual;
     }
     const int R = V.substr(0, OperandLimit).compare(O.substr(0, OperandLimit));
     return R > 0 ? cmpGreater : R < 0 ? cmpLess : cmpEqual;
@@ -175,8 +320,14 @@ private:
     const TOperands& OperandsAt(size_t Co);
     // Whether the value from Vo on holds nothing but a number's characters.
     bool MayBeNumberFrom(size_t Vo);
+    // What the value from Vo on reads as, a number asked for when Number:
+    // as ReadOperand reads it, each part without reading it all.
+    TReading ValueReading(size_t Vo, bool Number);
     TOperands FOperands;
     std::vector<char> FNumberFrom;  // per position of V, filled when first asked
+    std::unique_ptr<TValueNumbers> FNumbers;  // made when first asked
+    std::vector<size_t> FNonBlankFrom;        // per position of V: no blanks from there on, filled when first asked
+    size_t FTextEnd = 0;                      // the value without its last blanks
     // Whether the pattern after run J matches the value from any position at or after Vo.
     bool StarFrom(size_t J, size_t Vo);
     void Tabulate();
@@ -220,13 +371,13 @@ bool TMatcher::Condition(size_t Co, size_t Vo) {
     const std::u16string_view V = std::u16string_view(FV).substr(std::min(Vo, FV.size()));
     if (Ops & HasGT) {
         const TOperands& O = OperandsAt(Co);
-        const int Cmp = CompareReadings(V, O.GTReading, O.GT, O.GTReading.IsNum && MayBeNumberFrom(Vo));
+        const int Cmp = CompareReadings(V, O.GTReading, O.GT, [&] { return ValueReading(Vo, O.GTReading.IsNum); });
         GT = O.GTOrEqual ? Cmp >= 0 : Cmp > 0;
         HasGTOp = true;
     }
     if (Ops & HasLT) {
         const TOperands& O = OperandsAt(Co);
-        const int Cmp = CompareReadings(V, O.LTReading, O.LT, O.LTReading.IsNum && MayBeNumberFrom(Vo));
+        const int Cmp = CompareReadings(V, O.LTReading, O.LT, [&] { return ValueReading(Vo, O.LTReading.IsNum); });
         LT = O.LTOrEqual ? Cmp <= 0 : Cmp < 0;
         HasLTOp = true;
     }
@@ -269,6 +420,31 @@ bool TMatcher::MayBeNumberFrom(size_t Vo) {
         for (size_t i = FV.size(); i-- > 0;) FNumberFrom[i] = FNumberFrom[i + 1] && NumberChar(FV[i], Dec, Thousand);
     }
     return FNumberFrom[std::min(Vo, FV.size())];
+}
+
+// A date takes a few characters besides blanks (three fields, a time of
+// three, each of at most nine characters, and their separators): a part
+// with more is none, and a part's last blanks change nothing of it, so
+// that no part is read whole to find that out.
+TReading TMatcher::ValueReading(size_t Vo, bool Number) {
+    constexpr size_t DateCharacters = 64;
+    const size_t n = FV.size();
+    Vo = std::min(Vo, n);
+    if (FNonBlankFrom.empty()) {
+        FNonBlankFrom.assign(n + 1, 0);
+        for (size_t i = n; i-- > 0;) FNonBlankFrom[i] = FNonBlankFrom[i + 1] + (FV[i] != u' ' ? 1 : 0);
+        const bool blankSeparator = GetDateSeparatorChar() == u' ' || GetTimeSeparatorChar() == u' ';
+        FTextEnd = n;
+        while (!blankSeparator && FTextEnd > 0 && FV[FTextEnd - 1] == u' ') --FTextEnd;
+    }
+    const std::u16string_view S = std::u16string_view(FV).substr(Vo, std::max(FTextEnd, Vo) - Vo);
+    TReading R;
+    R.IsDate = FNonBlankFrom[Vo] <= DateCharacters && MayBeDate(S) && ParseDateByFormat(String(S), R.Date);
+    if (Number && !R.IsDate && MayBeNumberFrom(Vo)) {
+        if (!FNumbers) FNumbers = std::make_unique<TValueNumbers>(FV);
+        R.IsNum = FNumbers->Read(Vo, R.Num);
+    }
+    return R;
 }
 
 bool TMatcher::Wildcard(size_t Pc, size_t Pv) {

@@ -237,6 +237,94 @@ TEST(FilterMatch, ComparisonsAfterAStarAskEveryLaterPartOfTheValue) {
     EXPECT_FALSE(MatchCondition(u"*>9/9/2021", String(20000, u'#') + u"1/1/2020"));  // "#" is below "9"
 }
 
+// A value's every later part reads as a number without being read whole:
+// from its sign, the place of its first significant digit, its point, its
+// exponent and its first significant digits, as many as tell two doubles
+// apart. Generated numbers of hundreds of digits, zeros before and after,
+// points, exponents up to far past a double's range, signs, leading blanks
+// and the desktop's thousands separators, against the model's reading of
+// each part whole, after a "*" and alone; and values of more significant
+// digits than are read, that round to the operand or just past it.
+TEST(FilterMatch, LongNumbersReadAsTheirWholeText) {
+    TFormatSettings comma = FormatSettings();
+    comma.DecimalSeparator = u',';
+    comma.ThousandSeparator = u'.';
+    std::mt19937 gen(2718);
+    const auto digits = [&](int Max, const char16_t* From = u"0123456789") {
+        String d;
+        const String from = From;
+        for (int n = int(gen() % unsigned(Max + 1)); n > 0; --n) d += from[gen() % from.size()];
+        return d;
+    };
+    for (const bool commaDecimals : {false, true}) {
+        SCOPED_TRACE(commaDecimals ? "comma decimals" : "point decimals");
+        TFormatSettings settings = commaDecimals ? comma : FormatSettings();
+        TFormatSettingsGuard guard(settings);
+        TDesktopNumbersGuard desktop({settings.DecimalSeparator, settings.ThousandSeparator});
+        const String point(1, settings.DecimalSeparator), thousands(1, settings.ThousandSeparator);
+        const String operands[] = {u"9", u"0" + point + u"5", u"1", u"-3", u"1e300", u"0", u"123456789012345678"};
+        for (int i = 0; i < 600; ++i) {
+            String v = digits(3, u" ");
+            if (gen() % 3 == 0) v += gen() % 2 ? u"-" : u"+";
+            v += digits(gen() % 4 == 0 ? 200 : 5, u"0") + digits(gen() % 3 == 0 ? 250 : 20);
+            if (gen() % 4 == 0) v.insert(std::min(v.size(), size_t(gen() % 40)), thousands);
+            if (gen() % 2 == 0) v += point + digits(gen() % 3 == 0 ? 200 : 10);
+            if (gen() % 3 == 0) v += (gen() % 2 ? u"e" : u"E") + digits(1, u"+-") + digits(gen() % 4 == 0 ? 25 : 3);
+            if (gen() % 10 == 0) v += digits(2, u" x");
+            const String& o = operands[gen() % std::size(operands)];
+            bool later = false, laterOrEqual = false;
+            for (size_t at = 0; at <= v.size() && !later; ++at) {
+                const int cmp = ModelCompare(v.substr(at), o);
+                later = later || cmp > 0;
+                laterOrEqual = laterOrEqual || cmp >= 0;
+            }
+            SCOPED_TRACE(StringToUtf8(o) + " / " + StringToUtf8(v));
+            ASSERT_EQ(MatchCondition(u">" + o, v), ModelCompare(v, o) > 0);
+            ASSERT_EQ(MatchCondition(u">=" + o, v), ModelCompare(v, o) >= 0);
+            ASSERT_EQ(MatchCondition(u"*>" + o, v), later);
+            ASSERT_EQ(MatchCondition(u"*>=" + o, v), laterOrEqual);
+        }
+        // Past the significant digits read: nines that round up to 1, a
+        // digit far down that does not, and digits past a point in a number
+        // far past a double's range.
+        struct Case {
+            String Value, Operand;
+            bool Above, AtLeast;
+        } const cases[] = {
+            {u"0" + point + String(900, u'9'), u"1", false, true},
+            {u"1" + String(900, u'0') + u"e-900", u"1", false, true},
+            {u"1" + point + String(900, u'0') + u"1", u"1", false, true},
+            {u"9" + String(1000, u'9') + u"e-1000", u"9", true, true},
+            {u"1e99999999999999999999", u"1e300", true, true},
+            {u"-1e99999999999999999999", u"-3", false, false},
+            {u"5e-99999999999999999999", u"0", false, true},
+            {String(20000, u'0') + u"9", u"9", false, true},
+            // 1 + 2^-53, halfway between 1 and the next double: even, 1; a
+            // digit 1 past the halfway point's 55 digits and past the
+            // digits read, the next double; a digit less, 1.
+            {u"1" + point + u"00000000000000011102230246251565404236316680908203125", u"1", false, true},
+            {u"1" + point + u"00000000000000011102230246251565404236316680908203125" + String(800, u'0') + u"1", u"1",
+             true, true},
+            {u"1" + point + u"00000000000000011102230246251565404236316680908203124" + String(900, u'9'), u"1", false,
+             true},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(StringToUtf8(c.Operand) + " / " + StringToUtf8(c.Value.substr(0, 30)));
+            EXPECT_EQ(MatchCondition(u">" + c.Operand, c.Value), c.Above);
+            EXPECT_EQ(MatchCondition(u">=" + c.Operand, c.Value), c.AtLeast);
+        }
+    }
+    // Long values of numbers' characters, a "*" before the comparison: none of their parts is greater.
+    EXPECT_FALSE(MatchCondition(u"*>9", String(40000, u'0')));
+    EXPECT_FALSE(MatchCondition(u"*>=9", String(40000, u'0')));
+    EXPECT_FALSE(MatchCondition(u"*>0.5", String(40000, u'0')));
+    EXPECT_TRUE(MatchCondition(u"*>=9", String(40000, u'0') + u"9"));
+    String ones;
+    for (int i = 0; i < 32768; ++i) ones += u"1 ";
+    EXPECT_FALSE(MatchCondition(u"*>9", ones));
+    EXPECT_TRUE(MatchCondition(u"*>9", ones + u"10"));
+}
+
 // A prepared expression answers as the evaluator for every condition:
 // random conditions of pattern characters, operators, quotes, groups and
 // negations against random texts, with and without case.

@@ -657,9 +657,14 @@ void TCustomGrid::MoveAnchorTo(TGridCoord NewAnchor) {
 
 void TCustomGrid::MoveColumn(int FromIndex, int ToIndex) {
     if (FromIndex == ToIndex) return;
-    if (FromIndex < 0 || ToIndex < 0 || FromIndex >= FColCount || ToIndex >= FColCount)
-        InvalidOp("Grid index out of range");
+    auto check = [&] {
+        if (FromIndex < 0 || ToIndex < 0 || FromIndex >= FColCount || ToIndex >= FColCount)
+            InvalidOp("Grid index out of range");
+    };
+    check();
     ShapeChanging();
+    // What closing an editor ran may have changed the columns.
+    check();
     FColWidths.Move(FromIndex, ToIndex);
     FTabStops.Move(FromIndex, ToIndex);
     MoveAdjust(FCurrent.X, FromIndex, ToIndex);
@@ -673,9 +678,13 @@ void TCustomGrid::MoveColumn(int FromIndex, int ToIndex) {
 
 void TCustomGrid::MoveRow(int FromIndex, int ToIndex) {
     if (FromIndex == ToIndex) return;
-    if (FromIndex < 0 || ToIndex < 0 || FromIndex >= FRowCount || ToIndex >= FRowCount)
-        InvalidOp("Grid index out of range");
+    auto check = [&] {
+        if (FromIndex < 0 || ToIndex < 0 || FromIndex >= FRowCount || ToIndex >= FRowCount)
+            InvalidOp("Grid index out of range");
+    };
+    check();
     ShapeChanging();
+    check();
     FRowHeights.Move(FromIndex, ToIndex);
     MoveAdjust(FCurrent.Y, FromIndex, ToIndex);
     MoveAdjust(FAnchor.Y, FromIndex, ToIndex);
@@ -690,6 +699,8 @@ void TCustomGrid::DeleteColumn(int ACol) {
     if (ACol < 0 || ACol >= FColCount) InvalidOp("Grid index out of range");
     if (FColCount <= 1) return;
     ShapeChanging();
+    if (ACol >= FColCount) InvalidOp("Grid index out of range");
+    if (FColCount <= 1) return;
     // The editor's text belongs to the column it stands on.
     if (FInplaceCol == ACol) FInplaceCol = FInplaceRow = -1;
     else if (FInplaceCol > ACol) --FInplaceCol;
@@ -707,9 +718,11 @@ int TCustomGrid::DeletableRows(int ARow, int Count) const {
 
 void TCustomGrid::DeleteRows(int ARow, int Count) {
     if (ARow < 0 || ARow >= FRowCount) InvalidOp("Grid index out of range");
+    if (DeletableRows(ARow, Count) == 0) return;
+    ShapeChanging();
+    if (ARow >= FRowCount) InvalidOp("Grid index out of range");
     Count = DeletableRows(ARow, Count);
     if (Count == 0) return;
-    ShapeChanging();
     const int end = ARow + Count;
     if (FInplaceRow >= end) FInplaceRow -= Count;
     else if (FInplaceRow >= ARow) FInplaceCol = FInplaceRow = -1;
@@ -721,10 +734,14 @@ void TCustomGrid::DeleteRows(int ARow, int Count) {
 }
 
 void TCustomGrid::InsertColumn(int ACol, int Count) {
-    if (ACol < 0 || ACol > FColCount) InvalidOp("Grid index out of range");
     if (Count <= 0) return;
-    CheckGridExtent((long long)FColCount + Count, FRowCount);
+    auto check = [&] {
+        if (ACol < 0 || ACol > FColCount) InvalidOp("Grid index out of range");
+        CheckGridExtent((long long)FColCount + Count, FRowCount);
+    };
+    check();
     ShapeChanging();
+    check();
     if (FInplaceCol >= ACol) FInplaceCol += Count;
     FColWidths.Insert(ACol, Count);
     FTabStops.Insert(ACol, Count);
@@ -735,10 +752,14 @@ void TCustomGrid::InsertColumn(int ACol, int Count) {
 }
 
 void TCustomGrid::InsertRow(int ARow, int Count) {
-    if (ARow < 0 || ARow > FRowCount) InvalidOp("Grid index out of range");
     if (Count <= 0) return;
-    CheckGridExtent(FColCount, (long long)FRowCount + Count);
+    auto check = [&] {
+        if (ARow < 0 || ARow > FRowCount) InvalidOp("Grid index out of range");
+        CheckGridExtent(FColCount, (long long)FRowCount + Count);
+    };
+    check();
     ShapeChanging();
+    check();
     if (FInplaceRow >= ARow) FInplaceRow += Count;
     FRowHeights.Insert(ARow, Count);
     if (FCurrent.Y >= ARow && FCurrent.Y < FRowCount) FCurrent.Y += Count;
@@ -1371,8 +1392,12 @@ void TStringGrid::RowMoved(int FromIndex, int ToIndex) {
     TDrawGrid::RowMoved(FromIndex, ToIndex);
 }
 
+// Each reports the change before it takes its indexes: what closing an
+// editor runs may change the shape first.
 void TStringGrid::DeleteColumn(int ACol) {
-    if (ACol < 0 || ACol >= ColCount() || ColCount() <= 1) {
+    auto valid = [&] { return ACol >= 0 && ACol < ColCount() && ColCount() > 1; };
+    if (valid()) ShapeChanging();
+    if (!valid()) {
         TDrawGrid::DeleteColumn(ACol);
         return;
     }
@@ -1381,6 +1406,7 @@ void TStringGrid::DeleteColumn(int ACol) {
 }
 
 void TStringGrid::DeleteRows(int ARow, int Count) {
+    if (ARow >= 0 && ARow < RowCount() && DeletableRows(ARow, Count) > 0) ShapeChanging();
     if (ARow >= 0 && ARow < RowCount()) FData.DeleteRows(ARow, DeletableRows(ARow, Count));
     TDrawGrid::DeleteRows(ARow, Count);
 }
@@ -1388,11 +1414,15 @@ void TStringGrid::DeleteRows(int ARow, int Count) {
 // The counts are checked before the cells move, as the sizes are.
 void TStringGrid::InsertColumn(int ACol, int Count) {
     if (Count > 0) CheckGridExtent((long long)ColCount() + Count, RowCount());
+    if (Count > 0 && ACol >= 0 && ACol <= ColCount()) ShapeChanging();
+    if (Count > 0) CheckGridExtent((long long)ColCount() + Count, RowCount());
     if (ACol >= 0 && ACol <= ColCount()) FData.InsertColumn(ACol, Count);
     TDrawGrid::InsertColumn(ACol, Count);
 }
 
 void TStringGrid::InsertRow(int ARow, int Count) {
+    if (Count > 0) CheckGridExtent(ColCount(), (long long)RowCount() + Count);
+    if (Count > 0 && ARow >= 0 && ARow <= RowCount()) ShapeChanging();
     if (Count > 0) CheckGridExtent(ColCount(), (long long)RowCount() + Count);
     if (ARow >= 0 && ARow <= RowCount()) FData.InsertRow(ARow, Count);
     TDrawGrid::InsertRow(ARow, Count);

@@ -208,6 +208,10 @@ public:
     std::int64_t ColumnKey(int ACol) { return colKeys_.Key(ACol); }
     std::int64_t PeekColumnKey(int ACol) const { return colKeys_.Peek(ACol); }
     void SetColumnKey(int ACol, std::int64_t Key) { colKeys_.Set(ACol, Key); }
+    // The row (column) that has Key now; -1 when none has it any more (it
+    // left the store, was cut off or took a new key), and for the key 0.
+    int RowOfKey(std::int64_t Key) const { return rowKeys_.Find(Key); }
+    int ColumnOfKey(std::int64_t Key) const { return colKeys_.Find(Key); }
 
     // Called before rows or columns are inserted, deleted, moved, swapped,
     // taken out or cut off, before anything of them changes: the grid that
@@ -374,6 +378,7 @@ private:
     public:
         std::int64_t Key(int I);
         std::int64_t Peek(int I) const { return I >= 0 && I < static_cast<int>(keys_.size()) ? keys_[size_t(I)] : 0; }
+        int Find(std::int64_t Key) const;
         void Set(int I, std::int64_t Key);
         void Insert(int I, int Count);
         void Erase(int I, int Count = 1);
@@ -809,7 +814,13 @@ protected:
     // moved (a string grid's cell store reports its own changes here too),
     // before anything of them has changed: the one place where a grid with
     // an editor of its own closes it, whichever operation changes the shape.
+    // What the close runs may change the shape itself: the operations check
+    // their indexes again after it, and take the grid as it left it.
     virtual void ShapeChanging() {}
+    // The editor forgets the cell it stood on without writing its text back:
+    // for a grid whose edit has ended, so that cells moved under the
+    // editor since never take its text.
+    void ForgetEditorCell() { FInplaceCol = FInplaceRow = -1; }
     // Whether the point lies on a column border in the fixed rows (or a row
     // border in the fixed columns) that can be dragged.
     virtual void CalcSizingState(int X, int Y, TGridState& State, int& Index, int& SizingPos, int& SizingOfs,

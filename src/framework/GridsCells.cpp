@@ -1020,6 +1020,12 @@ std::int64_t TGridCells::TKeys::Key(int I) {
     return k;
 }
 
+int TGridCells::TKeys::Find(std::int64_t Key) const {
+    if (Key == 0) return -1;
+    const auto it = std::find(keys_.begin(), keys_.end(), Key);
+    return it == keys_.end() ? -1 : int(it - keys_.begin());
+}
+
 void TGridCells::TKeys::Set(int I, std::int64_t Key) {
     if (I < 0 || (Key == 0 && I >= static_cast<int>(keys_.size()))) return;
     if (I >= static_cast<int>(keys_.size())) keys_.resize(size_t(I) + 1, 0);

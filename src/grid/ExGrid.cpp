@@ -435,6 +435,11 @@ void TExStringGrid::SetRowEx(int Value) {
 // Dimensions and fixed cells
 
 void TExStringGrid::SetRowCount(int Value) {
+    // Closed before the old count is taken: what the closing runs may change it.
+    if (Value != RowCount()) {
+        CheckGridExtent(ColCount(), Value);
+        CloseEditorBeforeRowsMove();
+    }
     const int old = RowCount();
     if (RowCount() == TCustomGrid::FixedRows() && FFixedRowAlways && FSelHidden) UnHideSelection();
     TCustomGrid::SetRowCount(Value);
@@ -486,6 +491,10 @@ void TExStringGrid::MoveFooterRow(int FromRow, int ToRow) {
 }
 
 void TExStringGrid::SetColCount(int Value) {
+    if (Value != ColCount()) {
+        CheckGridExtent(Value, RowCount());
+        CloseEditorBeforeRowsMove();
+    }
     const int old = ColCount();
     TCustomGrid::SetColCount(Value);
     if (FFixedColAlways && FFixedColsMin < ColCount()) SetFixedCols(FFixedColsMin);

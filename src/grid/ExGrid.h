@@ -1728,6 +1728,42 @@ protected:
     String FCellCache;
     int FOldCol = -1;
     int FOldRow = -1;
+    // A cell of an edit in hand (real column, displayed row), followed
+    // through the changes of the shape that a handler makes while the edit
+    // closes: from the first such change on it is known by the cell store's
+    // keys of its row and column, which go wherever those go.
+    struct TEditedCell {
+        int Col = -1, Row = -1;
+        std::int64_t ColKey = 0, RowKey = 0;
+        // Merged over when the edit began: the edit is its area's, and goes into the area's base.
+        bool Covered = false;
+    };
+    // The snapshot's cell (FOldCol, FOldRow), and the cells that the closings
+    // under way (validations) write into; ShapeChanging pins them all.
+    TEditedCell FOldCell;
+    std::vector<TEditedCell*> FClosingCells;
+    void PinEditedCell(TEditedCell& Cell);
+    // Where the cell is now; false when its row or column left the grid.
+    bool FindEditedCell(TEditedCell& Cell);
+    // What the closing writes goes into the cell found, or its area's base.
+    void WriteEditedCell(const TEditedCell& Cell, const String& Value);
+    // The snapshot's cell where it is now (FOldCol and FOldRow follow it).
+    bool FindOldCell(int& ACol, int& ARow);
+    // What the editor left in the snapshot's cell (its area's base when it
+    // was merged over), where the cell is now.
+    String EditedCellText();
+    // The value of an edit still to be validated when its editor told that
+    // the edit is done: a handler of OnEditingDone may change the cell before
+    // the validation takes the value.
+    String FDoneText;
+    bool FDoneTextKept = false;
+    // The Enter that ended an edit found the editor closed by what its
+    // validation ran: its character, which the grid gets, opens no editor.
+    bool FEnterEnded = false;
+    // Closes the editor when the cell it writes into lies in the rectangle
+    // (real columns), so that what is typed does not come back into it after
+    // a change of its cells' texts or merges.
+    void CloseEditorOver(int ACol1, int ARow1, int ACol2, int ARow2);
     String FOldCellText;
     bool FOldModifiedValue = false;
     bool FModified = false;

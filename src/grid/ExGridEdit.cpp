@@ -178,8 +178,11 @@ bool TExStringGrid::SelectCell(int ACol, int ARow) {
             result = TBaseGrid::SelectCell(ACol, ARow);
     } else {
         String old = FCellCache;
+        // The edited cell's own text: a handler of the closing (OnEditingDone)
+        // may have moved the cursor away from it, or the cell itself.
+        const String current = FDoneTextKept ? FDoneText : EditedCellText();
+        FDoneTextKept = false;
         // A cell holding wide text is validated as such, with its decoded text.
-        const String current = GetCurrentCell();
         result = current.size() >= 2 && current[0] == u'|' && current[1] == u'\\'
                      ? ValidateCellWide(DecodeWideCellText(current))
                      : ValidateCell(current);
@@ -296,13 +299,109 @@ void TExStringGrid::CloseEditorBeforeRowsMove() {
 // The framework and the cell store call this before any count, insert,
 // removal, move or swap of columns or rows changes anything, whichever
 // operation of the grid makes it, so that none of them can leave the editor
-// open over a cell that another one takes the place of.
-void TExStringGrid::ShapeChanging() { CloseEditorBeforeRowsMove(); }
+// open over a cell that another one takes the place of. A change made by a
+// handler while the editor closes finds it closing already: the edit's cell
+// is pinned instead, so that the closing writes into that cell wherever the
+// change takes it, and into no other.
+void TExStringGrid::ShapeChanging() {
+    CloseEditorBeforeRowsMove();
+    // The framework's editor may still stand on the cell of an edit whose
+    // closing runs this change: its text is in that cell, and the change
+    // moves the cell away from under it.
+    ForgetEditorCell();
+    if (FEditing) {
+        // Until pinned the snapshot's column is a displayed one.
+        if (FOldCell.RowKey == 0) {
+            FOldCell.Col = RealColIndex(FOldCol);
+            FOldCell.Row = FOldRow;
+        }
+        PinEditedCell(FOldCell);
+    }
+    for (TEditedCell* cell : FClosingCells) PinEditedCell(*cell);
+}
+
+void TExStringGrid::PinEditedCell(TEditedCell& Cell) {
+    if (Cell.RowKey != 0 || Cell.Col < 0 || Cell.Row < 0) return;
+    Cell.RowKey = Data().RowKey(Cell.Row);
+    Cell.ColKey = Data().ColumnKey(Cell.Col);
+}
+
+bool TExStringGrid::FindEditedCell(TEditedCell& Cell) {
+    if (Cell.RowKey == 0) return Cell.Col >= 0 && Cell.Row >= 0;
+    const int c = Data().ColumnOfKey(Cell.ColKey), r = Data().RowOfKey(Cell.RowKey);
+    // A row or column kept in the store past the counts is no cell of the grid.
+    if (c < 0 || r < 0 || c >= TotalColCount() || r >= RowCount()) return false;
+    Cell.Col = c;
+    Cell.Row = r;
+    return true;
+}
+
+void TExStringGrid::WriteEditedCell(const TEditedCell& Cell, const String& Value) {
+    const TPoint b = BaseCell(Cell.Col, Cell.Row);
+    // A cell that a handler of the closing merged over keeps what was typed
+    // in it, beneath the area's base.
+    if (Cell.Covered || (b.X == Cell.Col && b.Y == Cell.Row)) SetCellEx(Cell.Col, Cell.Row, Value);
+    else SetCells(Cell.Col, Cell.Row, Value);
+}
+
+String TExStringGrid::EditedCellText() {
+    int c = 0, r = 0;
+    if (!FindOldCell(c, r)) return GetCurrentCell();
+    const TPoint b = FOldCell.Covered ? BaseCell(c, r) : TPoint{c, r};
+    return GetGridCell(b.X, b.Y);
+}
+
+bool TExStringGrid::FindOldCell(int& ACol, int& ARow) {
+    if (FOldCell.RowKey == 0) {
+        ACol = RealColIndex(FOldCol);
+        ARow = FOldRow;
+        return FOldCol >= 0 && FOldRow >= 0;
+    }
+    if (!FindEditedCell(FOldCell)) return false;
+    ACol = FOldCell.Col;
+    ARow = FOldCell.Row;
+    FOldCol = DisplColIndex(ACol);
+    FOldRow = ARow;
+    return true;
+}
+
+void TExStringGrid::CloseEditorOver(int ACol1, int ARow1, int ACol2, int ARow2) {
+    // An edit closing already left its text in its cell; the framework's
+    // editor would write it back once more when it moves on.
+    if (!FEditMode) {
+        ForgetEditorCell();
+        return;
+    }
+    auto inside = [&](int C, int R) {
+        return C >= std::min(ACol1, ACol2) && C <= std::max(ACol1, ACol2) && R >= std::min(ARow1, ARow2) &&
+               R <= std::max(ARow1, ARow2);
+    };
+    // The editor writes into the current cell's base, the validation into the snapshot's cell.
+    const TPoint b = BaseCell(RealColIndex(Col()), Row());
+    int c = 0, r = 0;
+    if (inside(b.X, b.Y) || (FindOldCell(c, r) && inside(c, r))) CloseEditorBeforeRowsMove();
+}
 
 void TExStringGrid::EditingDone(int ACol, int ARow) {
-    if (OnEditingDone) OnEditingDone(this);
+    // An edit that the grid validates later (its selection of a cell) takes
+    // the value the editor left, whatever the handler does to the cell.
+    if (FEditing) {
+        FDoneText = EditedCellText();
+        FDoneTextKept = true;
+    }
+    // The edited cell is told where the handler leaves it; gone, it is not told.
+    TEditedCell cell{ACol, ARow};
+    FClosingCells.push_back(&cell);
+    try {
+        if (OnEditingDone) OnEditingDone(this);
+    } catch (...) {
+        std::erase(FClosingCells, &cell);
+        throw;
+    }
+    std::erase(FClosingCells, &cell);
     FEditMode = false;
-    if (HandleAllocated()) PostMessage(Handle(), WM_GRIDEDITDONE(), WPARAM(ACol), LPARAM(ARow));
+    if (FindEditedCell(cell) && HandleAllocated())
+        PostMessage(Handle(), WM_GRIDEDITDONE(), WPARAM(cell.Col), LPARAM(cell.Row));
 }
 
 // ---------------------------------------------------------------------------
@@ -341,6 +440,10 @@ void TExStringGrid::RestoreEditValue() {
 void TExStringGrid::StoreOldCell(int ACol, int ARow) {
     FOldCol = ACol;
     FOldRow = ARow;
+    FOldCell = {};
+    FDoneTextKept = false;
+    const TPoint b = BaseCell(RealColIndex(ACol), ARow);
+    FOldCell.Covered = b.X != RealColIndex(ACol) || b.Y != ARow;
     FOldCellText = GetGridCell(RealColIndex(ACol), ARow);
     FOldCellTextWide = DecodeWideCellText(FOldCellText);
     FOldModifiedValue = FModified;
@@ -355,14 +458,32 @@ bool TExStringGrid::ValidateCell(const String& NewValue) {
     FEditing = false;
     FValidating = true;
     bool valid = true;
-    int c = RealColIndex(FOldCol), r = FOldRow;
+    // The edited cell: a handler of the closing that ran before (OnEditingDone)
+    // may have moved it or taken it away, and the handlers below may again.
+    TEditedCell cell;
+    int c = -1, r = -1;
+    const bool there = FindOldCell(c, r);
+    cell.Col = c;
+    cell.Row = r;
+    cell.ColKey = FOldCell.ColKey;
+    cell.RowKey = FOldCell.RowKey;
+    cell.Covered = FOldCell.Covered;
+    FClosingCells.push_back(&cell);
+    auto here = [&] {
+        if (!FindEditedCell(cell)) return false;
+        c = cell.Col;
+        r = cell.Row;
+        return true;
+    };
     FNewCellText = NewValue;
-    auto finish = [this] {
+    auto finish = [this, &cell] {
+        std::erase(FClosingCells, &cell);
         StoreOldCell(Col(), Row());
         FValidating = false;
     };
     try {
-        if (NewValue != FOldCellText || FAlwaysValidate) {
+        // A cell taken away takes what was typed along: nothing is left to validate.
+        if (there && (NewValue != FOldCellText || FAlwaysValidate)) {
             bool changed = NewValue != FOldCellText;
             bool advance = FNavigation.AdvanceOnEnter();
             FNavigation.SetAdvanceOnEnter(false);
@@ -372,38 +493,42 @@ bool TExStringGrid::ValidateCell(const String& NewValue) {
             if (valid && v != FOldCellText) {
                 FModifiedPublic = true;
                 FModified = true;
-                if (TCustomGrid::FixedCols() > 0) SetRowModified(RealRowIndex(r), true);
+                if (TCustomGrid::FixedCols() > 0 && here()) SetRowModified(RealRowIndex(r), true);
             }
-            if (FCellChecker && FCellChecker->AutoMarkError) v = FCellChecker->MarkError(this, c, r, v);
-            if (valid && UndoRedo()) UndoRedo()->RegisterChange(c, r, FOldCellText, v);
-            if (valid && changed) DoCellsChanged(Rect(c, r, c, r));
+            if (FCellChecker && FCellChecker->AutoMarkError && here()) v = FCellChecker->MarkError(this, c, r, v);
+            if (valid && UndoRedo() && here()) UndoRedo()->RegisterChange(c, r, FOldCellText, v);
+            if (valid && changed && here()) DoCellsChanged(Rect(c, r, c, r));
             FNavigation.SetAdvanceOnEnter(advance);
             FNewCellText = v;
             if (valid) {
-                SetCellEx(c, r, v);
-                TPoint b = BaseCell(c, r);
-                if (b.X != c || b.Y != r) SetCellEx(b.X, b.Y, v);
+                if (here()) WriteEditedCell(cell, v);
             } else {
                 FLastValidation = false;
                 bool replaced = v != NewValue;
+                const bool back = here();
                 if (replaced) {
                     HideEditor();
-                    SetCellEx(c, r, v);
+                    if (back) WriteEditedCell(cell, v);
                 } else {
                     if (FEditMode) FValidating = false;
                     HideEditor();
-                    SetCellEx(c, r, FOldCellText);
+                    if (back) WriteEditedCell(cell, FOldCellText);
                 }
                 FEditMode = false;
-                MoveColRow(FOldCol, r, true, true);
+                // The user goes back to the cell to mend the entry, wherever it is now.
+                if (back) {
+                    const int d = DisplColIndex(c);
+                    MoveColRow(d, r, true, true);
+                    FValidating = false;
+                    FEditing = true;
+                    ShowInplaceEdit();
+                    if (!replaced && Col() != d) InvalidateEditor();
+                }
                 FValidating = false;
-                FEditing = true;
-                ShowInplaceEdit();
-                if (!replaced && Col() != FOldCol) InvalidateEditor();
                 FModified = FOldModifiedValue;
                 ShowInvalidEntryBalloon();
             }
-            FOldCellText = GetGridCell(c, r);
+            if (here()) FOldCellText = GetGridCell(c, r);
         }
     } catch (...) {
         finish();
@@ -421,13 +546,28 @@ bool TExStringGrid::ValidateCellWide(const String& NewValue) {
     FEditing = false;
     FValidating = true;
     bool valid = true;
-    const int c = RealColIndex(FOldCol), r = FOldRow;
-    auto finish = [this] {
+    TEditedCell cell;
+    int c = -1, r = -1;
+    const bool there = FindOldCell(c, r);
+    cell.Col = c;
+    cell.Row = r;
+    cell.ColKey = FOldCell.ColKey;
+    cell.RowKey = FOldCell.RowKey;
+    cell.Covered = FOldCell.Covered;
+    FClosingCells.push_back(&cell);
+    auto here = [&] {
+        if (!FindEditedCell(cell)) return false;
+        c = cell.Col;
+        r = cell.Row;
+        return true;
+    };
+    auto finish = [this, &cell] {
+        std::erase(FClosingCells, &cell);
         StoreOldCell(Col(), Row());
         FValidating = false;
     };
     try {
-        if (NewValue != FOldCellTextWide || FAlwaysValidate) {
+        if (there && (NewValue != FOldCellTextWide || FAlwaysValidate)) {
             const bool changed = NewValue != FOldCellTextWide;
             const bool advance = FNavigation.AdvanceOnEnter();
             FNavigation.SetAdvanceOnEnter(false);
@@ -435,28 +575,33 @@ bool TExStringGrid::ValidateCellWide(const String& NewValue) {
             RecalcFooterColumn(c);
             if (OnCellValidateWide) OnCellValidateWide(this, c, r, v, valid);
             FNavigation.SetAdvanceOnEnter(advance);
+            const bool back = here();
             if (valid) {
-                SetWideCells(c, r, v);
+                if (back) WriteEditedCell(cell, v);
             } else {
                 const bool replaced = v != NewValue;
                 HideEditor();
-                SetWideCells(c, r, replaced ? v : FOldCellTextWide);
+                if (back) WriteEditedCell(cell, replaced ? v : FOldCellTextWide);
                 FEditMode = false;
-                MoveColRow(FOldCol, FOldRow, true, true);
+                if (back) {
+                    const int d = DisplColIndex(c);
+                    MoveColRow(d, r, true, true);
+                    FValidating = false;
+                    FEditing = true;
+                    ShowInplaceEdit();
+                    if (!replaced && Col() != d) InvalidateEditor();
+                }
                 FValidating = false;
-                FEditing = true;
-                ShowInplaceEdit();
-                if (!replaced && Col() != FOldCol) InvalidateEditor();
                 FModified = FOldModifiedValue;
             }
             // Only a value that stays marks the row.
             if (valid && v != FOldCellTextWide) {
                 FModifiedPublic = true;
                 FModified = true;
-                if (TCustomGrid::FixedCols() > 0) SetRowModified(RealRowIndex(FOldRow), true);
+                if (TCustomGrid::FixedCols() > 0 && here()) SetRowModified(RealRowIndex(r), true);
             }
-            if (valid && changed) DoCellsChanged(Rect(c, r, c, r));
-            FOldCellTextWide = WideCells(c, r);
+            if (valid && changed && here()) DoCellsChanged(Rect(c, r, c, r));
+            if (here()) FOldCellTextWide = WideCells(c, r);
         }
     } catch (...) {
         finish();

@@ -268,6 +268,14 @@ void TExInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
             return;
         }
         SetText(FExGrid->FNewCellText);
+        // A handler of the validation changed the grid's shape, which closed
+        // the editor: the Enter has ended the edit, and must not open the
+        // editor again when its character reaches the grid.
+        if (!FExGrid->FEditMode) {
+            FExGrid->FEnterEnded = true;
+            Key = 0;
+            return;
+        }
     }
     if (Key == VK_RETURN && Shift.Contains(ssCtrl) && FExGrid->Navigation().LineFeedOnEnter()) {
         // Enter types the line breaks here, so Ctrl+Enter ends the edit as Enter does elsewhere.

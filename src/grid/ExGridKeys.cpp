@@ -9,6 +9,7 @@
 #include "grid/foundation/MarkupText.h"
 
 #include <algorithm>
+#include <utility>
 
 void TExStringGrid::KeyDown(Word& Key, TShiftState Shift) {
     FTools->KeyDownSelection = Selection();
@@ -255,6 +256,14 @@ bool TExStringGrid::ClipboardKey(Word Key, TShiftState Shift) {
 }
 
 void TExStringGrid::KeyPress(Char& Key) {
+    // The Enter of an edit whose editor its validation closed: it moves on
+    // and is told as from the editor, and opens no editor.
+    if (Key == 13 && std::exchange(FEnterEnded, false)) {
+        AdvanceCell(Col(), Row(), false, true, false, false);
+        if (OnKeyPress) OnKeyPress(this, Key);
+        Key = 0;
+        return;
+    }
     const int rc = RealColIndex(Col());
     if (Key == 27) {
         if (Options().Contains(goEditing) && FEditing) RestoreEditValue();

@@ -334,7 +334,11 @@ void TExGridTools::DesignHelperClick(int X, int Y) {
 // ---------------------------------------------------------------------------
 // Key-up handling
 
-void TExStringGrid::KeyUp(Word& Key, TShiftState Shift) { FTools->KeyUp(Key, Shift); }
+void TExStringGrid::KeyUp(Word& Key, TShiftState Shift) {
+    // The Enter's character came, or never will.
+    if (Key == VK_RETURN) FEnterEnded = false;
+    FTools->KeyUp(Key, Shift);
+}
 
 void TExGridTools::KeyUp(Word& Key, TShiftState Shift) {
     const Word key = Key;

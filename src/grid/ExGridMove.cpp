@@ -32,6 +32,9 @@ constexpr int ArrowColOffset = 8;
 // Columns and rows moved
 
 void TExStringGrid::MoveColumn(int FromIndex, int ToIndex) {
+    // Closed before the order is taken: what the closing runs may change the columns.
+    if (FromIndex != ToIndex && FromIndex >= 0 && ToIndex >= 0 && FromIndex < ColCount() && ToIndex < ColCount())
+        CloseEditorBeforeRowsMove();
     if (FColumnOrder.empty()) {
         FColumnOrder.resize(TotalColCount());
         for (int i = 0; i < int(FColumnOrder.size()); ++i) FColumnOrder[i] = i;
@@ -85,6 +88,8 @@ void TExStringGrid::RepeatMoveOnSyncGrid(bool Column, int FromIndex, int ToIndex
 }
 
 void TExStringGrid::MoveRow(int FromIndex, int ToIndex) {
+    if (FromIndex != ToIndex && FromIndex >= 0 && ToIndex >= 0 && FromIndex < RowCount() && ToIndex < RowCount())
+        CloseEditorBeforeRowsMove();
     // The footer row stays last.
     if (FFloatingFooter.Visible() && FFloatingFooter.FooterStyle() == fsFixedLastRow && ToIndex == RowCount() - 1)
         return;

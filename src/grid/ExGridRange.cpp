@@ -210,6 +210,9 @@ void TExStringGrid::MergeCells(int c, int r, int spanx, int spany) {
     if (right >= std::max(c, 0))
         for (long long j = std::max(r, 0); j < bottom; ++j) cells.Cell(right, j);
     Tools().CheckCellsMade(cells, u"merging ", false);
+    // An editor open on a cell the area covers would write its text back
+    // over the area's base.
+    if (spanx > 0 && spany > 0) CloseEditorOver(c, r, c + spanx - 1, r + spany - 1);
     TBaseGrid::MergeCells(c, r, spanx, spany);
 }
 

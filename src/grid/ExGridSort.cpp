@@ -592,6 +592,8 @@ void TExGridTools::RunSort(bool Indexed, bool Group) {
     TSortSettings& ss = FGrid.SortSettings();
     if (Indexed && FGrid.SortIndexes().Count() == 0) throw EExGridError(u"No indexes specified for indexed sort");
     if (!Indexed && ss.Column() < 0) return;
+    // Closed before the rows are counted and read: what the closing runs may change them.
+    FGrid.CloseEditorBeforeRowsMove();
     if (int(FSort->RowXRef.size()) != FGrid.RowCount()) InitSortXRef();
     if (!Indexed && !Group) FGrid.SortIndexes().Clear();
     const TColumnZero col0 = KeepColumnZero(FGrid.RowCount());
@@ -733,6 +735,8 @@ void TExGridTools::UnSortColumn(int Col, std::vector<int>& XRef, int Rows) {
 // single-column sorts moved apart; then each such column's cells go back
 // within it. Each sort's moves are undone, and only those.
 void TExGridTools::QUnSort() {
+    if (FSort->RowXRef.empty()) return;
+    FGrid.CloseEditorBeforeRowsMove();
     if (FSort->RowXRef.empty()) return;
     int n = std::min(int(FSort->RowXRef.size()), FGrid.RowCount());
     TSortSettings& ss = FGrid.SortSettings();

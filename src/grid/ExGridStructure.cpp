@@ -374,6 +374,7 @@ void TExStringGrid::DoInsertRows(int RowIndex, int RCount) {
     if (RCount <= 0) return;
     CheckGridGrowth(ColCount(), (long long)RowCount() + RCount);
     CloseEditorBeforeRowsMove();
+    CheckGridGrowth(ColCount(), (long long)RowCount() + RCount);
     RowIndex = std::clamp(RowIndex, 0, RowCount());
     RealRowsInserted(RowIndex, RCount);
     MakeRowsAt(RowIndex, RCount);
@@ -411,6 +412,7 @@ void TExStringGrid::GiveBackFixedRows() {
 void TExStringGrid::DoRemoveRows(int RowIndex, int RCount, bool UpdateHidden) {
     if (RowIndex >= RowCount() || RCount <= 0) return;
     CloseEditorBeforeRowsMove();
+    if (RowIndex >= RowCount()) return;
     RCount = std::min(RCount, RowCount() - RowIndex);
     if (UpdateHidden) RealRowsRemoved(RowIndex, RCount);
     RowListsRemoved(RowIndex, RCount, false);
@@ -435,6 +437,7 @@ void TExStringGrid::InsertRows(int RowIndex, int RCount, bool) {
     CheckGridGrowth(ColCount(), (long long)RowCount() + RCount);
     // Closed before the row lists shift: the edit marks its own row modified.
     CloseEditorBeforeRowsMove();
+    CheckGridGrowth(ColCount(), (long long)RowCount() + RCount);
     if (FSelHidden || Col() >= ColCount() || Row() >= RowCount()) UnHideSelection();
     RowListsInserted(std::clamp(RowIndex, 0, RowCount()), RCount, true);
     DoInsertRows(RowIndex, RCount);
@@ -491,6 +494,7 @@ std::vector<int> RemovalStretches(int Rows, int Fixed, int Footers, int Current,
 void TExStringGrid::RemoveRows(int RowIndex, int RCount) {
     if (RowIndex >= RowCount() || RCount <= 0 || RowIndex < 0) return;
     CloseEditorBeforeRowsMove();
+    if (RowIndex >= RowCount()) return;
     RCount = std::min(RCount, RowCount() - RowIndex);
     for (int n : RemovalStretches(RowCount(), TCustomGrid::FixedRows(), FFixedFooters, Row(), RowIndex, RCount))
         RemoveRowsAtOnce(RowIndex, n);
@@ -527,6 +531,9 @@ void TExStringGrid::RemoveRowsAtOnce(int RowIndex, int RCount) {
 void TExStringGrid::InsertCols(int ColIndex, int CCount) {
     if (CCount <= 0 || ColIndex < 0) return;
     CheckGridGrowth((long long)ColCount() + CCount, RowCount());
+    // Closed before the place is taken: what the closing runs may change the columns.
+    CloseEditorBeforeRowsMove();
+    CheckGridGrowth((long long)ColCount() + CCount, RowCount());
     // The new columns stand where the real column ColIndex was shown.
     const int d = std::min(DisplColIndex(ColIndex), ColCount());
     Data().InsertColumn(ColIndex, CCount);
@@ -540,6 +547,7 @@ void TExStringGrid::InsertCols(int ColIndex, int CCount) {
 
 void TExStringGrid::RemoveCols(int ColIndex, int CCount) {
     if (CCount <= 0 || ColIndex < 0) return;
+    CloseEditorBeforeRowsMove();
     for (int i = 0; i < CCount && ColIndex < TotalColCount(); ++i) {
         FreeCellPropsRect(ColIndex, 0, ColIndex, RowCount() - 1);
         bool hidden = IsHiddenColumn(ColIndex);
@@ -557,6 +565,7 @@ void TExStringGrid::RemoveCols(int ColIndex, int CCount) {
 
 void TExStringGrid::MoveRows(int FromIndex, int ToIndex, int Count) {
     if (Count <= 0 || FromIndex == ToIndex) return;
+    CloseEditorBeforeRowsMove();
     if (FromIndex < ToIndex)
         for (int i = Count - 1; i >= 0; --i) Data().MoveRow(FromIndex + i, ToIndex + i);
     else
@@ -565,6 +574,8 @@ void TExStringGrid::MoveRows(int FromIndex, int ToIndex, int Count) {
 }
 
 void TExStringGrid::ClearCells(int ACol1, int ARow1, int ACol2, int ARow2) {
+    // An editor open on a cell cleared would write its text back into it.
+    CloseEditorOver(ACol1, ARow1, ACol2, ARow2);
     FreeCellPropsRect(ACol1, ARow1, ACol2, ARow2);
     // Only the cells the store holds: the rectangle may be a whole grid of
     // millions of rows that hold nothing.
@@ -608,12 +619,14 @@ void TExStringGrid::ClearDisplayedRect(const TGridRect& R) {
 }
 
 void TExStringGrid::ClearNormalRows(int RowIndex, int RCount) {
+    if (RCount > 0) CloseEditorOver(0, RowIndex, INT_MAX, RowIndex + RCount - 1);
     if (RowCount() > 0 && ColCount() > 0 && RCount > 0)
         ClearRect(TCustomGrid::FixedCols(), RowIndex, ColCount() + FNumHidden - FFixedRightCols - 1,
                   RowIndex + RCount - 1);
 }
 
 void TExStringGrid::ClearNormalCols(int ColIndex, int CCount) {
+    if (CCount > 0) CloseEditorOver(ColIndex, 0, ColIndex + CCount - 1, INT_MAX);
     if (RowCount() > 0 && ColCount() > 0 && CCount > 0)
         ClearRect(ColIndex, TCustomGrid::FixedRows(), ColIndex + CCount - 1, RowCount() - FFixedFooters - 1);
 }
@@ -637,21 +650,27 @@ void TExStringGrid::ColorRect(int ACol1, int ARow1, int ACol2, int ARow2, TColor
 }
 
 void TExStringGrid::ClearRows(int RowIndex, int RCount) {
+    if (RCount > 0) CloseEditorOver(0, RowIndex, INT_MAX, RowIndex + RCount - 1);
     if (RowCount() > 0 && ColCount() > 0 && RCount > 0)
         ClearRect(0, RowIndex, ColCount() + FNumHidden - 1, RowIndex + RCount - 1);
 }
 
 void TExStringGrid::ClearCols(int ColIndex, int CCount) {
+    if (CCount > 0) CloseEditorOver(ColIndex, 0, ColIndex + CCount - 1, INT_MAX);
     if (RowCount() > 0 && ColCount() > 0 && CCount > 0) ClearRect(ColIndex, 0, ColIndex + CCount - 1, RowCount() - 1);
 }
 
 void TExStringGrid::ClearNormalCells() {
+    CloseEditorOver(0, 0, INT_MAX, INT_MAX);
     if (RowCount() > 0 && ColCount() > 0)
         ClearRect(FixedCols(), FixedRows(), ColCount() + FNumHidden - FFixedRightCols - 1,
                   RowCount() - FFixedFooters - 1);
 }
 
 void TExStringGrid::Clear() {
+    // Closed before the rectangle is taken from the counts, which what the
+    // closing runs may change.
+    CloseEditorOver(0, 0, INT_MAX, INT_MAX);
     if (RowCount() > 0 && ColCount() > 0) ClearRect(0, 0, ColCount() + FNumHidden - 1, RowCount() - 1);
 }
 

@@ -23,15 +23,6 @@ constexpr Cardinal kMoveTimerMs = 60;
 
 int MulDivInt(long long a, long long b, long long c) { return c == 0 ? 0 : static_cast<int>(a * b / c); }
 
-template <class T>
-void MoveItem(std::vector<T>& v, int FromIndex, int ToIndex) {
-    if (FromIndex < 0 || ToIndex < 0 || FromIndex >= int(v.size()) || ToIndex >= int(v.size())) return;
-    if (FromIndex < ToIndex)
-        std::rotate(v.begin() + FromIndex, v.begin() + FromIndex + 1, v.begin() + ToIndex + 1);
-    else
-        std::rotate(v.begin() + ToIndex, v.begin() + FromIndex, v.begin() + FromIndex + 1);
-}
-
 // Where an index lands when the item at FromIndex moves to ToIndex.
 void MoveAdjust(int& Index, int FromIndex, int ToIndex) {
     if (Index == FromIndex) Index = ToIndex;
@@ -57,9 +48,6 @@ TCustomGrid::TCustomGrid(TComponent* AOwner) : TCustomControl(AOwner) {
     FTabStop = true;
     FWidth = 320;
     FHeight = 120;
-    FColWidths.assign(FColCount, FDefaultColWidth);
-    FRowHeights.assign(FRowCount, FDefaultRowHeight);
-    FTabStops.assign(FColCount, 1);
     ApplyBorder();
     Initialize();
 }
@@ -123,9 +111,9 @@ void TCustomGrid::ChangeSize(int NewColCount, int NewRowCount) {
     const int oldCols = FColCount, oldRows = FRowCount;
     FColCount = NewColCount;
     FRowCount = NewRowCount;
-    FColWidths.resize(FColCount, FDefaultColWidth);
-    FRowHeights.resize(FRowCount, FDefaultRowHeight);
-    FTabStops.resize(FColCount, 1);
+    FColWidths.CutFrom(FColCount);
+    FRowHeights.CutFrom(FRowCount);
+    FTabStops.CutFrom(FColCount);
     // The current cell and the anchor stay inside the grid (without asking
     // SelectCell: the cell they stood on is gone).
     auto clampCoord = [&](TGridCoord& c) {
@@ -174,38 +162,32 @@ void TCustomGrid::SetFixedRows(int Value) {
 }
 
 void TCustomGrid::SetDefaultColWidth(int Value) {
-    Value = std::max(Value, 0);
-    FDefaultColWidth = Value;
-    std::fill(FColWidths.begin(), FColWidths.end(), Value);
+    FColWidths.Fill(std::max(Value, 0));
     ClampTopLeft();
     ColWidthsChanged();
     InvalidateGrid();
 }
 
 void TCustomGrid::SetDefaultRowHeight(int Value) {
-    Value = std::max(Value, 0);
-    FDefaultRowHeight = Value;
-    std::fill(FRowHeights.begin(), FRowHeights.end(), Value);
+    FRowHeights.Fill(std::max(Value, 0));
     ClampTopLeft();
     RowHeightsChanged();
     InvalidateGrid();
 }
 
 int TCustomGrid::ColWidths(int Index) const {
-    if (Index < 0 || Index >= FColCount) return FDefaultColWidth;
-    return FColWidths[Index];
+    if (Index < 0 || Index >= FColCount) return FColWidths.Default();
+    return FColWidths.Get(Index);
 }
 
 int TCustomGrid::RowHeights(int Index) const {
-    if (Index < 0 || Index >= FRowCount) return FDefaultRowHeight;
-    return FRowHeights[Index];
+    if (Index < 0 || Index >= FRowCount) return FRowHeights.Default();
+    return FRowHeights.Get(Index);
 }
 
 void TCustomGrid::SetColWidths(int Index, int Value) {
     if (Index < 0 || Index >= FColCount) InvalidOp("Grid index out of range");
-    Value = std::max(Value, 0);
-    if (FColWidths[Index] == Value) return;
-    FColWidths[Index] = Value;
+    if (!FColWidths.Set(Index, std::max(Value, 0))) return;
     ClampTopLeft();
     ColWidthsChanged();
     InvalidateGrid();
@@ -213,9 +195,7 @@ void TCustomGrid::SetColWidths(int Index, int Value) {
 
 void TCustomGrid::SetRowHeights(int Index, int Value) {
     if (Index < 0 || Index >= FRowCount) InvalidOp("Grid index out of range");
-    Value = std::max(Value, 0);
-    if (FRowHeights[Index] == Value) return;
-    FRowHeights[Index] = Value;
+    if (!FRowHeights.Set(Index, std::max(Value, 0))) return;
     ClampTopLeft();
     RowHeightsChanged();
     InvalidateGrid();
@@ -225,10 +205,7 @@ void TCustomGrid::SetRowHeightsFrom(int From, int To, const std::function<int(in
     if (From < 0 || To > FRowCount) InvalidOp("Grid index out of range");
     bool changed = false;
     for (int i = From; i < To; ++i) {
-        const int h = std::max(NewHeight(i, FRowHeights[size_t(i)]), 0);
-        if (h == FRowHeights[size_t(i)]) continue;
-        FRowHeights[size_t(i)] = h;
-        changed = true;
+        if (FRowHeights.Set(i, std::max(NewHeight(i, FRowHeights.Get(i)), 0))) changed = true;
     }
     if (!changed) return;
     ClampTopLeft();
@@ -240,10 +217,7 @@ void TCustomGrid::SetColWidthsFrom(int From, int To, const std::function<int(int
     if (From < 0 || To > FColCount) InvalidOp("Grid index out of range");
     bool changed = false;
     for (int i = From; i < To; ++i) {
-        const int w = std::max(NewWidth(i, FColWidths[size_t(i)]), 0);
-        if (w == FColWidths[size_t(i)]) continue;
-        FColWidths[size_t(i)] = w;
-        changed = true;
+        if (FColWidths.Set(i, std::max(NewWidth(i, FColWidths.Get(i)), 0))) changed = true;
     }
     if (!changed) return;
     ClampTopLeft();
@@ -262,12 +236,12 @@ void TCustomGrid::SetGridLineWidth(int Value) {
 
 bool TCustomGrid::TabStops(int Index) const {
     if (Index < 0 || Index >= FColCount) return true;
-    return FTabStops[Index] != 0;
+    return FTabStops.Get(Index) != 0;
 }
 
 void TCustomGrid::SetTabStops(int Index, bool Value) {
     if (Index < 0 || Index >= FColCount) InvalidOp("Grid index out of range");
-    FTabStops[Index] = Value ? 1 : 0;
+    FTabStops.Set(Index, Value ? 1 : 0);
 }
 
 void TCustomGrid::ColWidthsChanged() { UpdateScrollPos(); UpdateEdit(); }
@@ -279,10 +253,8 @@ void TCustomGrid::RowMoved(int, int) {}
 
 void TCustomGrid::ChangeScale(int M, int D) {
     if (M == D || D == 0) return;
-    FDefaultColWidth = MulDivInt(FDefaultColWidth, M, D);
-    FDefaultRowHeight = MulDivInt(FDefaultRowHeight, M, D);
-    for (int& w : FColWidths) w = MulDivInt(w, M, D);
-    for (int& h : FRowHeights) h = MulDivInt(h, M, D);
+    FColWidths.Transform([&](int w) { return MulDivInt(w, M, D); });
+    FRowHeights.Transform([&](int h) { return MulDivInt(h, M, D); });
     Font().SetHeight(MulDivInt(Font().Height(), M, D));
     ClampTopLeft();
     InvalidateGrid();
@@ -693,8 +665,8 @@ void TCustomGrid::MoveColumn(int FromIndex, int ToIndex) {
     ShapeChanging();
     // What closing an editor ran may have changed the columns.
     check();
-    MoveItem(FColWidths, FromIndex, ToIndex);
-    MoveItem(FTabStops, FromIndex, ToIndex);
+    FColWidths.Move(FromIndex, ToIndex);
+    FTabStops.Move(FromIndex, ToIndex);
     MoveAdjust(FCurrent.X, FromIndex, ToIndex);
     MoveAdjust(FAnchor.X, FromIndex, ToIndex);
     MoveAdjust(FInplaceCol, FromIndex, ToIndex);
@@ -713,7 +685,7 @@ void TCustomGrid::MoveRow(int FromIndex, int ToIndex) {
     check();
     ShapeChanging();
     check();
-    MoveItem(FRowHeights, FromIndex, ToIndex);
+    FRowHeights.Move(FromIndex, ToIndex);
     MoveAdjust(FCurrent.Y, FromIndex, ToIndex);
     MoveAdjust(FAnchor.Y, FromIndex, ToIndex);
     MoveAdjust(FInplaceRow, FromIndex, ToIndex);
@@ -732,10 +704,8 @@ void TCustomGrid::DeleteColumn(int ACol) {
     // The editor's text belongs to the column it stands on.
     if (FInplaceCol == ACol) FInplaceCol = FInplaceRow = -1;
     else if (FInplaceCol > ACol) --FInplaceCol;
-    FColWidths.erase(FColWidths.begin() + ACol);
-    FColWidths.push_back(FDefaultColWidth);
-    FTabStops.erase(FTabStops.begin() + ACol);
-    FTabStops.push_back(1);
+    FColWidths.Erase(ACol, 1);
+    FTabStops.Erase(ACol, 1);
     if (FCurrent.X > ACol) --FCurrent.X;
     if (FAnchor.X > ACol) --FAnchor.X;
     SetColCount(FColCount - 1);
@@ -756,8 +726,7 @@ void TCustomGrid::DeleteRows(int ARow, int Count) {
     const int end = ARow + Count;
     if (FInplaceRow >= end) FInplaceRow -= Count;
     else if (FInplaceRow >= ARow) FInplaceCol = FInplaceRow = -1;
-    FRowHeights.erase(FRowHeights.begin() + ARow, FRowHeights.begin() + end);
-    FRowHeights.resize(size_t(FRowCount), FDefaultRowHeight);
+    FRowHeights.Erase(ARow, Count);
     // A row that stood on a deleted one goes to the first row after them.
     for (int* y : {&FCurrent.Y, &FAnchor.Y}) *y = *y >= end ? *y - Count : std::min(*y, ARow);
     SetRowCount(FRowCount - Count);
@@ -774,8 +743,8 @@ void TCustomGrid::InsertColumn(int ACol, int Count) {
     ShapeChanging();
     check();
     if (FInplaceCol >= ACol) FInplaceCol += Count;
-    FColWidths.insert(FColWidths.begin() + ACol, size_t(Count), FDefaultColWidth);
-    FTabStops.insert(FTabStops.begin() + ACol, size_t(Count), 1);
+    FColWidths.Insert(ACol, Count);
+    FTabStops.Insert(ACol, Count);
     if (FCurrent.X >= ACol && FCurrent.X < FColCount) FCurrent.X += Count;
     if (FAnchor.X >= ACol && FAnchor.X < FColCount) FAnchor.X += Count;
     ChangeSize(FColCount + Count, FRowCount);
@@ -792,7 +761,7 @@ void TCustomGrid::InsertRow(int ARow, int Count) {
     ShapeChanging();
     check();
     if (FInplaceRow >= ARow) FInplaceRow += Count;
-    FRowHeights.insert(FRowHeights.begin() + ARow, size_t(Count), FDefaultRowHeight);
+    FRowHeights.Insert(ARow, Count);
     if (FCurrent.Y >= ARow && FCurrent.Y < FRowCount) FCurrent.Y += Count;
     if (FAnchor.Y >= ARow && FAnchor.Y < FRowCount) FAnchor.Y += Count;
     ChangeSize(FColCount, FRowCount + Count);

@@ -18,6 +18,7 @@
 #include "framework/Sets.h"
 #include "framework/System.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -104,10 +105,7 @@ public:
     // leaves a row filled from left to right as it is (Text turns its texts
     // into single Strings), so reading many cells once costs no allocation.
     std::u16string_view TextView(int ACol, int ARow) const;
-    TObject* Object(int ACol, int ARow) const {
-        const Row* r = RowAt(ARow);
-        return !r || ACol < 0 || ACol >= static_cast<int>(r->objects.size()) ? nullptr : r->objects[size_t(ACol)];
-    }
+    TObject* Object(int ACol, int ARow) const { return ObjectOf(RowAt(ARow), ACol); }
     // A negative index raises EInvalidGridOperation. A view, so that a load
     // copies a text from its file's text straight into the row; it must not
     // view a text of this store, which the write may move.
@@ -135,7 +133,7 @@ public:
     void Clear();
 
     // One past the last row that holds something.
-    int RowExtent() const { return static_cast<int>(rows_.size()); }
+    int RowExtent() const { return rows_.Extent(); }
     // One past the last column of ARow that holds a text (0 for a row that holds none).
     int TextExtent(int ARow) const;
     // One past the last column of ARow that holds a text or an object.
@@ -232,9 +230,14 @@ private:
         // The room after the header is not cleared: a string or vector
         // would clear what it grows by before each text is copied in.
         // Blocks come from the store's arena (see TRowArena).
+        // A row of a few cells far apart (a cell in the first and in the
+        // 16,777,216th column) is sparse: Ends holds the columns of its
+        // cells in order, texts and objects theirs at the same places, so
+        // that it costs what it holds and not a slot per column.
         int endCount = 0, endCap = 0;
         int packedLen = 0, packedCap = 0;
         bool isPacked = true;
+        bool isSparse = false;
         unsigned char sizeClass = 0;  // the arena's size class of the block
         std::vector<String> texts;
         std::vector<TObject*> objects;
@@ -243,7 +246,27 @@ private:
         Row(const Row&) = delete;
         Row& operator=(const Row&) = delete;
         bool Empty() const;
-        int TextCount() const { return isPacked ? endCount : static_cast<int>(texts.size()); }
+        int TextCount() const {
+            if (isPacked) return endCount;
+            if (!isSparse) return static_cast<int>(texts.size());
+            // Its last cell mostly holds a text; one holding an object alone is passed over.
+            for (int k = endCount - 1; k >= 0; --k)
+                if (!texts[size_t(k)].empty()) return Ends()[k] + 1;
+            return 0;
+        }
+        // One past the last column holding an object.
+        int ObjectCount() const {
+            if (!isSparse) return static_cast<int>(objects.size());
+            for (int k = endCount - 1; k >= 0; --k)
+                if (objects[size_t(k)]) return Ends()[k] + 1;
+            return 0;
+        }
+        // Where a sparse row keeps column ACol, -1 where it holds nothing there.
+        int SparseAt(int ACol) const {
+            const int* e = Ends();
+            const int* at = std::lower_bound(e, e + endCount, ACol);
+            return at != e + endCount && *at == ACol ? static_cast<int>(at - e) : -1;
+        }
         int* Ends() { return reinterpret_cast<int*>(this + 1); }
         const int* Ends() const { return reinterpret_cast<const int*>(this + 1); }
         Char* Chars() { return reinterpret_cast<Char*>(Ends() + endCap); }
@@ -258,20 +281,97 @@ private:
         static void Reserve(TRowArena& A, Row*& R, int Ends, int Chars);
         static void AppendPacked(TRowArena& A, Row*& R, std::u16string_view Text);
         static void Unpack(TRowArena& A, Row*& R);
+        // The columns holding a text or an object.
+        static int HeldCells(const Row& R);
+        // A cell at ACol, Slots being what the row holds a slot for up to
+        // now, lies so far past them, in a row holding so few cells, that
+        // the row should go sparse.
+        static bool FarPast(const Row& R, int ACol, int Slots);
+        static Row* MakeSparse(TRowArena& A, int Cap);
+        // The row in its sparse form, with the same cells.
+        static void ToSparse(TRowArena& A, Row*& R);
+        // The place of column ACol in a sparse row, made (empty) where it held nothing.
+        static int SparsePlace(TRowArena& A, Row*& R, int ACol);
+        static void SparseErase(Row& R, int K);
     };
-    Row* RowAt(int ARow) const {
-        return ARow < 0 || ARow >= static_cast<int>(rows_.size()) ? nullptr : rows_[ARow];
+    static TObject* ObjectOf(const Row* R, int ACol) {
+        if (!R || ACol < 0) return nullptr;
+        if (R->isSparse) {
+            const int k = R->SparseAt(ACol);
+            return k < 0 ? nullptr : R->objects[size_t(k)];
+        }
+        return ACol >= static_cast<int>(R->objects.size()) ? nullptr : R->objects[size_t(ACol)];
     }
+    Row* RowAt(int ARow) const { return rows_.Get(ARow); }
     Row*& RowFor(int ARow);
     // SetText for what is not the next cell of a row filled from left to right.
     void SetTextElsewhere(int ACol, int ARow, std::u16string_view Value);
     Row*& NewRow(int ARow);
     void Trim();
     void FreeRow(int ARow);
-    // Owned rows, nil for a row that holds nothing; plain pointers so that
-    // deleting and moving rows moves memory in one block. Mutable: reading
-    // a row's text as a String unpacks the row, which moves it (see Text).
-    mutable std::vector<Row*> rows_;
+    // The rows' places, nil for a row that holds nothing, as one array from
+    // row 0 to the last row that holds something. The array is kept in
+    // pages of rows, a page only where a row of it holds something: a grid
+    // of millions of rows that holds a cell in its first and last costs two
+    // pages and a pointer for each page between, not a pointer a row.
+    // Deleting and moving rows moves each page's pointers in one block.
+    class TRowIndex {
+    public:
+        TRowIndex() = default;
+        TRowIndex(const TRowIndex&) = delete;
+        TRowIndex& operator=(const TRowIndex&) = delete;
+        ~TRowIndex();
+        int Extent() const { return extent_; }
+        Row* Get(int I) const {
+            if (I < 0 || I >= extent_) return nullptr;
+            const TPage* p = pages_[size_t(I) >> kPageBits];
+            return p ? p->Rows[I & kPageMask] : nullptr;
+        }
+        // The place of row I (the array grows to it), for a row written there.
+        Row*& At(int I);
+        // The place of a row that is there.
+        Row*& Ref(int I) { return pages_[size_t(I) >> kPageBits]->Rows[I & kPageMask]; }
+        // Row I becomes R (nil: none); a nil row past the array leaves it as it is.
+        void Put(int I, Row* R);
+        // The array's length becomes Count, places past it going (they must be nil).
+        void Resize(int Count);
+        // Count nil places at I; the places from I on move up by Count.
+        void Insert(int I, int Count);
+        // Places I to I + Count - 1 go (they must be nil); the places after them move down.
+        void Erase(int I, int Count);
+        // The row at FromIndex goes to ToIndex; the ones between shift by one.
+        void Move(int FromIndex, int ToIndex);
+        // The first place at or after I that is not nil, Extent() when none is.
+        int NextHeld(int I) const;
+        // The last place before End that is not nil, -1 when none is.
+        int LastHeldBefore(int End) const;
+        // Calls Fn(place, row) for each place that is not nil, in order; Fn may change the row in place.
+        template <class F>
+        void ForEachHeld(F Fn) {
+            for (size_t p = 0; p < pages_.size(); ++p)
+                if (TPage* page = pages_[p])
+                    for (int i = 0; i < kPage; ++i)
+                        if (page->Rows[i]) Fn(int(p << kPageBits) + i, page->Rows[i]);
+        }
+
+    private:
+        static constexpr int kPageBits = 10;
+        static constexpr int kPage = 1 << kPageBits;
+        static constexpr int kPageMask = kPage - 1;
+        struct TPage {
+            Row* Rows[kPage] = {};
+        };
+        // Moves places [First, Last) by Delta, page by page, leaving the
+        // places they left as they were.
+        void Shift(int First, int Last, int Delta);
+        // Pages from place First to place Last (exclusive) that hold no row are given back.
+        void DropEmptyPages(int First, int Last);
+        TPage* PageFor(int I);
+        std::vector<TPage*> pages_;
+        int extent_ = 0;
+    };
+    // Mutable: reading a row's text as a String unpacks the row, which moves it (see Text).
+    mutable TRowIndex rows_;
     std::shared_ptr<TRowArena> arena_;
     // The keys of one axis, as long as the last that has one.
     class TKeys {
@@ -445,6 +545,76 @@ private:
 };
 
 // ---------------------------------------------------------------------------
+// A value for each column (row) of a grid, held only up to the last one
+// that differs from the default: a grid of millions of rows whose heights
+// are all the default holds none of them, and a count raised or lowered
+// costs nothing. Indexes past what is held read the default.
+template <class T>
+class TGridAxisValues {
+public:
+    explicit TGridAxisValues(T Default) : def_(Default) {}
+    T Get(int I) const { return I >= 0 && I < Held() ? v_[size_t(I)] : def_; }
+    // False when the index already had Value.
+    bool Set(int I, T Value) {
+        if (Get(I) == Value) return false;
+        if (I >= Held()) v_.resize(size_t(I) + 1, def_);
+        v_[size_t(I)] = Value;
+        Trim();
+        return true;
+    }
+    T Default() const { return def_; }
+    // Every index, also those to come, takes Value.
+    void Fill(T Value) {
+        def_ = Value;
+        v_.clear();
+    }
+    // Indexes from Count on go (a count lowered): raised again, they read the default.
+    void CutFrom(int Count) {
+        if (Count < Held()) v_.resize(size_t(std::max(Count, 0)));
+        Trim();
+    }
+    // Count indexes with the default at I, the following ones moving up.
+    void Insert(int I, int Count) {
+        if (I < Held() && Count > 0) v_.insert(v_.begin() + I, size_t(Count), def_);
+    }
+    // Indexes I to I + Count - 1 go, the following ones moving down.
+    void Erase(int I, int Count) {
+        if (I >= Held() || Count <= 0) return;
+        v_.erase(v_.begin() + I, v_.begin() + std::min(I + Count, Held()));
+        Trim();
+    }
+    // The value at FromIndex goes to ToIndex, the ones between shifting by one.
+    void Move(int FromIndex, int ToIndex) {
+        if (FromIndex == ToIndex || FromIndex < 0 || ToIndex < 0) return;
+        const T moved = Get(FromIndex);
+        if (FromIndex < ToIndex) {
+            // The ones between move down: as the value leaving and coming back at ToIndex.
+            Erase(FromIndex, 1);
+            Insert(ToIndex, 1);
+        } else {
+            Insert(ToIndex, 1);
+            Erase(FromIndex + 1, 1);
+        }
+        Set(ToIndex, moved);
+    }
+    // Each value, the default too, becomes F(value).
+    template <class F>
+    void Transform(F Fn) {
+        def_ = Fn(def_);
+        for (T& x : v_) x = Fn(x);
+        Trim();
+    }
+    // How many indexes are held (the last one that differs from the default, plus one).
+    int Held() const { return static_cast<int>(v_.size()); }
+
+private:
+    void Trim() {
+        while (!v_.empty() && v_.back() == def_) v_.pop_back();
+    }
+    std::vector<T> v_;
+    T def_;
+};
+
 // The grid control.
 class TCustomGrid : public TCustomControl {
 public:
@@ -465,9 +635,9 @@ public:
 
     // Sizes in pixels, grid lines excluded. Setting a default gives every
     // column (row) that size; new columns and rows get the default.
-    int DefaultColWidth() const { return FDefaultColWidth; }
+    int DefaultColWidth() const { return FColWidths.Default(); }
     void SetDefaultColWidth(int Value);
-    int DefaultRowHeight() const { return FDefaultRowHeight; }
+    int DefaultRowHeight() const { return FRowHeights.Default(); }
     void SetDefaultRowHeight(int Value);
     int ColWidths(int Index) const;
     void SetColWidths(int Index, int Value);
@@ -729,12 +899,10 @@ private:
     int FRowCount = 5;
     int FFixedCols = 1;
     int FFixedRows = 1;
-    int FDefaultColWidth = 64;
-    int FDefaultRowHeight = 24;
     int FGridLineWidth = 1;
-    std::vector<int> FColWidths;
-    std::vector<int> FRowHeights;
-    std::vector<char> FTabStops;
+    TGridAxisValues<int> FColWidths{64};
+    TGridAxisValues<int> FRowHeights{24};
+    TGridAxisValues<char> FTabStops{1};
     TGridCoord FCurrent{1, 1};
     TGridCoord FAnchor{1, 1};
     TGridCoord FTopLeft{1, 1};

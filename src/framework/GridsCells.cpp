@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <type_traits>
@@ -369,12 +370,162 @@ inline void TGridCells::Row::AppendPacked(TRowArena& A, Row*& R, std::u16string_
 
 TGridCells::~TGridCells() { Clear(); }
 
+// ---------------------------------------------------------------------------
+// The rows' places.
+
+TGridCells::TRowIndex::~TRowIndex() {
+    for (TPage* p : pages_) delete p;
+}
+
+TGridCells::TRowIndex::TPage* TGridCells::TRowIndex::PageFor(int I) {
+    TPage*& p = pages_[size_t(I) >> kPageBits];
+    if (!p) p = new TPage;
+    return p;
+}
+
+TGridCells::Row*& TGridCells::TRowIndex::At(int I) {
+    if (I >= extent_) Resize(I + 1);
+    return PageFor(I)->Rows[I & kPageMask];
+}
+
+void TGridCells::TRowIndex::Put(int I, Row* R) {
+    if (!R && (I >= extent_ || !pages_[size_t(I) >> kPageBits])) return;
+    At(I) = R;
+}
+
+void TGridCells::TRowIndex::Resize(int Count) {
+    Count = std::max(Count, 0);
+    const size_t pages = (size_t(Count) + kPage - 1) >> kPageBits;
+    if (Count < extent_) {
+        for (size_t p = pages; p < pages_.size(); ++p) delete pages_[p];
+        // The places past Count of its last page are left as new ones are.
+        if (pages > 0 && pages_[pages - 1])
+            std::fill(pages_[pages - 1]->Rows + ((Count - 1) & kPageMask) + 1, pages_[pages - 1]->Rows + kPage, nullptr);
+    }
+    pages_.resize(pages, nullptr);
+    extent_ = Count;
+    if (Count > 0) DropEmptyPages(Count - 1, Count);
+}
+
+void TGridCells::TRowIndex::Shift(int First, int Last, int Delta) {
+    if (Delta == 0 || First >= Last) return;
+    // One run of places within a page at both ends; a run of nil places
+    // leaves a page that holds none of them as it is.
+    const auto run = [&](int Src, int Dst, int N) {
+        const TPage* s = pages_[size_t(Src) >> kPageBits];
+        Row* const* from = s ? s->Rows + (Src & kPageMask) : nullptr;
+        if (!from || std::all_of(from, from + N, [](const Row* r) { return r == nullptr; })) {
+            if (TPage* d = pages_[size_t(Dst) >> kPageBits]) std::fill_n(d->Rows + (Dst & kPageMask), N, nullptr);
+            return;
+        }
+        std::memmove(PageFor(Dst)->Rows + (Dst & kPageMask), from, size_t(N) * sizeof(Row*));
+    };
+    // Moving up, the highest run goes first; moving down, the lowest.
+    if (Delta > 0) {
+        for (int end = Last; end > First;) {
+            const int n = std::min({end - First, ((end - 1) & kPageMask) + 1, ((end - 1 + Delta) & kPageMask) + 1});
+            run(end - n, end - n + Delta, n);
+            end -= n;
+        }
+    } else {
+        for (int begin = First; begin < Last;) {
+            const int n = std::min({Last - begin, kPage - (begin & kPageMask), kPage - ((begin + Delta) & kPageMask)});
+            run(begin, begin + Delta, n);
+            begin += n;
+        }
+    }
+}
+
+void TGridCells::TRowIndex::DropEmptyPages(int First, int Last) {
+    const size_t end = std::min(pages_.size(), (size_t(std::max(Last, 0)) + kPage - 1) >> kPageBits);
+    for (size_t p = size_t(std::max(First, 0)) >> kPageBits; p < end; ++p)
+        if (TPage* page = pages_[p];
+            page && std::all_of(page->Rows, page->Rows + kPage, [](const Row* r) { return r == nullptr; })) {
+            delete page;
+            pages_[p] = nullptr;
+        }
+}
+
+void TGridCells::TRowIndex::Insert(int I, int Count) {
+    if (I < 0 || I >= extent_ || Count <= 0) return;
+    const int old = extent_;
+    Resize(old + Count);
+    Shift(I, old, Count);
+    // The places the rows left below I + Count are nil now.
+    for (int i = I, end = std::min(I + Count, old); i < end;) {
+        const int n = std::min(end - i, kPage - (i & kPageMask));
+        if (TPage* p = pages_[size_t(i) >> kPageBits]) std::fill_n(p->Rows + (i & kPageMask), n, nullptr);
+        i += n;
+    }
+    DropEmptyPages(I, old + Count);
+}
+
+void TGridCells::TRowIndex::Erase(int I, int Count) {
+    if (I < 0 || I >= extent_ || Count <= 0) return;
+    Count = std::min(Count, extent_ - I);
+    const int old = extent_;
+    Shift(I + Count, old, -Count);
+    Resize(old - Count);
+    DropEmptyPages(I, old - Count);
+}
+
+void TGridCells::TRowIndex::Move(int FromIndex, int ToIndex) {
+    if (FromIndex == ToIndex || FromIndex < 0 || ToIndex < 0) return;
+    const int need = std::max(FromIndex, ToIndex) + 1;
+    if (need > extent_) Resize(need);
+    Row* moved = Get(FromIndex);
+    if (FromIndex < ToIndex) Shift(FromIndex + 1, ToIndex + 1, -1);
+    else Shift(ToIndex, FromIndex, 1);
+    if (moved) At(ToIndex) = moved;
+    else if (TPage* p = pages_[size_t(ToIndex) >> kPageBits]) p->Rows[ToIndex & kPageMask] = nullptr;
+    DropEmptyPages(std::min(FromIndex, ToIndex), need);
+}
+
+int TGridCells::TRowIndex::NextHeld(int I) const {
+    for (int i = std::max(I, 0); i < extent_;) {
+        const TPage* p = pages_[size_t(i) >> kPageBits];
+        if (!p) {
+            i = (i | kPageMask) + 1;
+            continue;
+        }
+        if (p->Rows[i & kPageMask]) return i;
+        ++i;
+    }
+    return extent_;
+}
+
+int TGridCells::TRowIndex::LastHeldBefore(int End) const {
+    for (int i = std::min(End, extent_) - 1; i >= 0;) {
+        const TPage* p = pages_[size_t(i) >> kPageBits];
+        if (!p) {
+            i = (i & ~kPageMask) - 1;
+            continue;
+        }
+        if (p->Rows[i & kPageMask]) return i;
+        --i;
+    }
+    return -1;
+}
+
+// ---------------------------------------------------------------------------
+// The rows.
+
+namespace {
+
+// A cell written this many columns past the last slot of a row that holds
+// few cells makes the row sparse rather than give it a slot for each column
+// between (a grid's rows are rarely wider than a few hundred columns).
+constexpr int kFarColumns = 4096;
+
+}  // namespace
+
 void TGridCells::FreeRow(int ARow) {
-    Row::Free(*arena_, rows_[ARow]);
-    rows_[ARow] = nullptr;
+    Row::Free(*arena_, rows_.Get(ARow));
+    rows_.Put(ARow, nullptr);
 }
 
 bool TGridCells::Row::Empty() const {
+    if (isSparse) return endCount == 0;
     // The last text or object is mostly held (the ends are trimmed): a wide
     // row need not be looked along for it.
     if (!isPacked && !texts.empty() && !texts.back().empty()) return false;
@@ -401,46 +552,127 @@ void TGridCells::Row::Unpack(TRowArena& A, Row*& R) {
     R = single;
 }
 
+int TGridCells::Row::HeldCells(const Row& R) {
+    if (R.isSparse) return R.endCount;
+    int n = 0;
+    const int width = std::max(R.TextCount(), static_cast<int>(R.objects.size()));
+    for (int c = 0; c < width; ++c)
+        if (!TTakenRow::ViewOf(&R, c).empty() || ObjectOf(&R, c)) ++n;
+    return n;
+}
+
+bool TGridCells::Row::FarPast(const Row& R, int ACol, int Slots) {
+    return ACol - static_cast<long long>(Slots) > kFarColumns && 8LL * HeldCells(R) < ACol + 1LL;
+}
+
+TGridCells::Row* TGridCells::Row::MakeSparse(TRowArena& A, int Cap) {
+    Row* s = Make(A, std::max(Cap, 4), 0);
+    s->isPacked = false;
+    s->isSparse = true;
+    return s;
+}
+
+void TGridCells::Row::ToSparse(TRowArena& A, Row*& R) {
+    Row* s = MakeSparse(A, HeldCells(*R));
+    const int width = std::max(R->TextCount(), static_cast<int>(R->objects.size()));
+    for (int c = 0; c < width; ++c) {
+        const std::u16string_view text = TTakenRow::ViewOf(R, c);
+        TObject* object = ObjectOf(R, c);
+        if (text.empty() && !object) continue;
+        s->Ends()[s->endCount++] = c;
+        s->texts.emplace_back(text);
+        s->objects.push_back(object);
+    }
+    Free(A, R);
+    R = s;
+}
+
+int TGridCells::Row::SparsePlace(TRowArena& A, Row*& R, int ACol) {
+    int* e = R->Ends();
+    const int k = static_cast<int>(std::lower_bound(e, e + R->endCount, ACol) - e);
+    if (k < R->endCount && e[k] == ACol) return k;
+    if (R->endCount == R->endCap) {
+        Row* grown = MakeSparse(A, static_cast<int>(std::min(2LL * R->endCap, static_cast<long long>(INT_MAX))));
+        std::copy_n(R->Ends(), R->endCount, grown->Ends());
+        grown->endCount = R->endCount;
+        grown->texts = std::move(R->texts);
+        grown->objects = std::move(R->objects);
+        Free(A, R);
+        R = grown;
+        e = R->Ends();
+    }
+    std::copy_backward(e + k, e + R->endCount, e + R->endCount + 1);
+    e[k] = ACol;
+    ++R->endCount;
+    R->texts.insert(R->texts.begin() + k, String());
+    R->objects.insert(R->objects.begin() + k, nullptr);
+    return k;
+}
+
+void TGridCells::Row::SparseErase(Row& R, int K) {
+    int* e = R.Ends();
+    std::copy(e + K + 1, e + R.endCount, e + K);
+    --R.endCount;
+    R.texts.erase(R.texts.begin() + K);
+    R.objects.erase(R.objects.begin() + K);
+}
+
 inline TGridCells::Row*& TGridCells::RowFor(int ARow) {
-    if (ARow < static_cast<int>(rows_.size()) && rows_[ARow]) return rows_[ARow];
+    if (rows_.Get(ARow)) return rows_.Ref(ARow);
     return NewRow(ARow);
 }
 
 TGridCells::Row*& TGridCells::NewRow(int ARow) {
-    if (ARow >= static_cast<int>(rows_.size())) rows_.resize(ARow + 1, nullptr);
-    if (!rows_[ARow]) {
+    Row*& slot = rows_.At(ARow);
+    if (!slot) {
         // Rows are mostly filled one after another and as wide as the one
         // above: taking its width at once spares growing cell by cell. Only
         // as many cells as that row holds characters, though: a row of a
         // few far cells would give every new row under it its whole width.
         int ends = 0, chars = 0;
-        if (ARow > 0 && rows_[ARow - 1] && rows_[ARow - 1]->isPacked) {
-            const Row& above = *rows_[ARow - 1];
-            ends = std::min(above.endCount, above.packedLen);
-            chars = above.packedLen;
+        if (const Row* above = rows_.Get(ARow - 1); above && above->isPacked) {
+            ends = std::min(above->endCount, above->packedLen);
+            chars = above->packedLen;
         }
-        rows_[ARow] = Row::Make(*arena_, ends, chars);
+        slot = Row::Make(*arena_, ends, chars);
     }
-    return rows_[ARow];
+    return slot;
 }
 
 // Rows at the end that hold nothing are given back.
 void TGridCells::Trim() {
-    while (!rows_.empty() && (!rows_.back() || rows_.back()->Empty())) {
-        Row::Free(*arena_, rows_.back());
-        rows_.pop_back();
+    for (int end = rows_.Extent();;) {
+        const int last = rows_.LastHeldBefore(end);
+        if (last >= 0 && rows_.Get(last)->Empty()) {
+            FreeRow(last);
+            end = last;
+            continue;
+        }
+        if (last + 1 < rows_.Extent()) rows_.Resize(last + 1);
+        return;
     }
 }
 
 const String& TGridCells::Text(int ACol, int ARow) const {
     Row* r = RowAt(ARow);
-    if (!r || ACol < 0 || ACol >= r->TextCount()) return kEmpty;
-    Row::Unpack(*arena_, rows_[size_t(ARow)]);
-    return rows_[size_t(ARow)]->texts[size_t(ACol)];
+    if (!r || ACol < 0) return kEmpty;
+    if (r->isSparse) {
+        const int k = r->SparseAt(ACol);
+        return k < 0 ? kEmpty : r->texts[size_t(k)];
+    }
+    if (ACol >= r->TextCount()) return kEmpty;
+    Row*& slot = rows_.Ref(ARow);
+    Row::Unpack(*arena_, slot);
+    return slot->texts[size_t(ACol)];
 }
 
 std::u16string_view TGridCells::TTakenRow::ViewOf(const Row* r, int ACol) {
-    if (!r || ACol < 0 || ACol >= r->TextCount()) return {};
+    if (!r || ACol < 0) return {};
+    if (r->isSparse) {
+        const int k = r->SparseAt(ACol);
+        return k < 0 ? std::u16string_view() : std::u16string_view(r->texts[size_t(k)]);
+    }
+    if (ACol >= r->TextCount()) return {};
     if (!r->isPacked) return r->texts[size_t(ACol)];
     const int start = ACol == 0 ? 0 : r->Ends()[ACol - 1];
     return r->Packed().substr(size_t(start), size_t(r->Ends()[ACol] - start));
@@ -464,17 +696,21 @@ TGridCells::TTakenRow::~TTakenRow() {
 
 std::u16string_view TGridCells::TTakenRow::TextView(int ACol) const { return ViewOf(row_, ACol); }
 
-TObject* TGridCells::TTakenRow::Object(int ACol) const {
-    return !row_ || ACol < 0 || ACol >= static_cast<int>(row_->objects.size()) ? nullptr : row_->objects[size_t(ACol)];
-}
+TObject* TGridCells::TTakenRow::Object(int ACol) const { return ObjectOf(row_, ACol); }
 
-int TGridCells::TTakenRow::CellExtent() const {
-    return row_ ? std::max(row_->TextCount(), static_cast<int>(row_->objects.size())) : 0;
-}
+int TGridCells::TTakenRow::CellExtent() const { return row_ ? std::max(row_->TextCount(), row_->ObjectCount()) : 0; }
 
 TGridCells::TTakenRow TGridCells::CopyRow(int ARow) const {
     const Row* r = RowAt(ARow);
     if (!r) return TTakenRow();
+    if (r->isSparse) {
+        Row* copy = Row::MakeSparse(*arena_, r->endCount);
+        copy->endCount = r->endCount;
+        std::copy_n(r->Ends(), r->endCount, copy->Ends());
+        copy->texts = r->texts;
+        copy->objects = r->objects;
+        return TTakenRow(copy, arena_);
+    }
     Row* copy = Row::Make(*arena_, r->isPacked ? r->endCount : 0, r->isPacked ? r->packedLen : 0);
     copy->isPacked = r->isPacked;
     if (r->isPacked) {
@@ -494,7 +730,7 @@ TGridCells::TTakenRow TGridCells::TakeRow(int ARow) {
     rowKeys_.Set(ARow, 0);
     Row* r = RowAt(ARow);
     if (!r) return TTakenRow();
-    rows_[size_t(ARow)] = nullptr;
+    rows_.Put(ARow, nullptr);
     Trim();
     return TTakenRow(r, arena_);
 }
@@ -505,7 +741,7 @@ void TGridCells::SetText(int ACol, int ARow, std::u16string_view Value) {
     // Negative indexes never come this way (no row, no such next cell).
     if (Row* r = RowAt(ARow); r && r->isPacked && ACol == r->endCount && !Value.empty() && r->endCount < r->endCap &&
                               r->packedLen + static_cast<int>(Value.size()) <= r->packedCap) {
-        Row::AppendPacked(*arena_, rows_[size_t(ARow)], Value);
+        Row::AppendPacked(*arena_, rows_.Ref(ARow), Value);
         return;
     }
     CheckIndex(ACol, ARow);
@@ -518,17 +754,30 @@ void TGridCells::SetTextElsewhere(int ACol, int ARow, std::u16string_view Value)
     if (Value.empty()) {
         // An empty cell stays as it is: a whole row cleared cell by cell
         // would otherwise unpack it and look along it at every cell.
-        if (!RowAt(ARow) || ACol >= RowAt(ARow)->TextCount() || TextView(ACol, ARow).empty()) return;
-        Row*& r = rows_[size_t(ARow)];
-        Row::Unpack(*arena_, r);
-        r->texts[ACol].clear();
-        while (!r->texts.empty() && r->texts.back().empty()) r->texts.pop_back();
+        if (TextView(ACol, ARow).empty()) return;
+        Row*& r = rows_.Ref(ARow);
+        if (r->isSparse) {
+            const int k = r->SparseAt(ACol);
+            r->texts[size_t(k)].clear();
+            if (!r->objects[size_t(k)]) Row::SparseErase(*r, k);
+        } else {
+            Row::Unpack(*arena_, r);
+            r->texts[ACol].clear();
+            while (!r->texts.empty() && r->texts.back().empty()) r->texts.pop_back();
+        }
         if (r->Empty()) FreeRow(ARow);
         Trim();
         return;
     }
     CheckStoredColumn(ACol);
     Row*& r = RowFor(ARow);
+    if (!r->isSparse && Row::FarPast(*r, ACol, r->TextCount())) Row::ToSparse(*arena_, r);
+    if (r->isSparse) {
+        // The place first: making it may move the row.
+        const int k = Row::SparsePlace(*arena_, r, ACol);
+        r->texts[size_t(k)].assign(Value);
+        return;
+    }
     if (r->isPacked && ACol >= r->endCount) {
         // The cells skipped stay empty.
         if (ACol > r->endCount) {
@@ -547,26 +796,38 @@ void TGridCells::SetTextElsewhere(int ACol, int ARow, std::u16string_view Value)
 void TGridCells::SetObject(int ACol, int ARow, TObject* Value) {
     CheckIndex(ACol, ARow);
     if (!Value) {
-        Row* r = RowAt(ARow);
-        if (!r || ACol >= static_cast<int>(r->objects.size())) return;
-        if (!r->objects[ACol]) return;
-        r->objects[ACol] = nullptr;
-        while (!r->objects.empty() && !r->objects.back()) r->objects.pop_back();
+        if (!Object(ACol, ARow)) return;
+        Row*& r = rows_.Ref(ARow);
+        if (r->isSparse) {
+            const int k = r->SparseAt(ACol);
+            r->objects[size_t(k)] = nullptr;
+            if (r->texts[size_t(k)].empty()) Row::SparseErase(*r, k);
+        } else {
+            r->objects[ACol] = nullptr;
+            while (!r->objects.empty() && !r->objects.back()) r->objects.pop_back();
+        }
         if (r->Empty()) FreeRow(ARow);
         Trim();
         return;
     }
     CheckStoredColumn(ACol);
-    Row& r = *RowFor(ARow);
-    if (ACol >= static_cast<int>(r.objects.size())) r.objects.resize(ACol + 1, nullptr);
-    r.objects[ACol] = Value;
+    Row*& r = RowFor(ARow);
+    if (!r->isSparse && ACol >= static_cast<int>(r->objects.size()) &&
+        Row::FarPast(*r, ACol, static_cast<int>(r->objects.size())))
+        Row::ToSparse(*arena_, r);
+    if (r->isSparse) {
+        const int k = Row::SparsePlace(*arena_, r, ACol);
+        r->objects[size_t(k)] = Value;
+        return;
+    }
+    if (ACol >= static_cast<int>(r->objects.size())) r->objects.resize(ACol + 1, nullptr);
+    r->objects[ACol] = Value;
 }
 
 void TGridCells::InsertRow(int ARow, int Count) {
     if (Count > 0) ShapeChanging();
     rowKeys_.Insert(ARow, Count);
-    if (ARow < 0 || ARow >= static_cast<int>(rows_.size()) || Count <= 0) return;
-    rows_.insert(rows_.begin() + ARow, size_t(Count), nullptr);
+    rows_.Insert(ARow, Count);
 }
 
 void TGridCells::DeleteRow(int ARow) { DeleteRows(ARow, 1); }
@@ -575,10 +836,10 @@ void TGridCells::DeleteRows(int ARow, int Count) {
     if (ARow < 0 || Count <= 0) return;
     ShapeChanging();
     rowKeys_.Erase(ARow, Count);
-    if (ARow >= static_cast<int>(rows_.size())) return;
-    const int end = ARow + std::min(Count, static_cast<int>(rows_.size()) - ARow);
-    for (int r = ARow; r < end; ++r) FreeRow(r);
-    rows_.erase(rows_.begin() + ARow, rows_.begin() + end);
+    if (ARow >= rows_.Extent()) return;
+    const int end = ARow + std::min(Count, rows_.Extent() - ARow);
+    for (int r = rows_.NextHeld(ARow); r < end; r = rows_.NextHeld(r + 1)) FreeRow(r);
+    rows_.Erase(ARow, end - ARow);
     Trim();
 }
 
@@ -586,13 +847,9 @@ void TGridCells::MoveRow(int FromIndex, int ToIndex) {
     if (FromIndex == ToIndex || FromIndex < 0 || ToIndex < 0) return;
     ShapeChanging();
     rowKeys_.Move(FromIndex, ToIndex);
-    const int need = std::max(FromIndex, ToIndex) + 1;
-    if (need > static_cast<int>(rows_.size())) {
-        // Moving rows that hold nothing changes nothing.
-        if (FromIndex >= static_cast<int>(rows_.size()) && ToIndex >= static_cast<int>(rows_.size())) return;
-        rows_.resize(need, nullptr);
-    }
-    MoveItem(rows_, FromIndex, ToIndex);
+    // Moving rows that hold nothing changes nothing.
+    if (FromIndex >= rows_.Extent() && ToIndex >= rows_.Extent()) return;
+    rows_.Move(FromIndex, ToIndex);
     Trim();
 }
 
@@ -600,10 +857,11 @@ void TGridCells::SwapRows(int A, int B) {
     if (A == B || A < 0 || B < 0) return;
     ShapeChanging();
     rowKeys_.Swap(A, B);
-    const int extent = static_cast<int>(rows_.size());
-    if (A >= extent && B >= extent) return;  // two rows that hold nothing
-    if (std::max(A, B) >= extent) rows_.resize(std::max(A, B) + 1, nullptr);
-    std::swap(rows_[A], rows_[B]);
+    if (A >= rows_.Extent() && B >= rows_.Extent()) return;  // two rows that hold nothing
+    Row* a = rows_.Get(A);
+    Row* b = rows_.Get(B);
+    rows_.Put(A, b);
+    rows_.Put(B, a);
     Trim();
 }
 
@@ -611,31 +869,40 @@ void TGridCells::InsertColumn(int ACol, int Count) {
     if (ACol < 0 || Count <= 0) return;
     ShapeChanging();
     colKeys_.Insert(ACol, Count);
-    for (auto& r : rows_) {
-        if (!r) continue;
+    rows_.ForEachHeld([&](int, Row*& r) {
+        if (r->isSparse) {
+            for (int k = 0; k < r->endCount; ++k)
+                if (r->Ends()[k] >= ACol) r->Ends()[k] += Count;
+            return;
+        }
         Row::Unpack(*arena_, r);
         if (ACol < static_cast<int>(r->texts.size())) r->texts.insert(r->texts.begin() + ACol, size_t(Count), String());
         if (ACol < static_cast<int>(r->objects.size()))
             r->objects.insert(r->objects.begin() + ACol, size_t(Count), nullptr);
-    }
+    });
 }
 
 void TGridCells::DeleteColumn(int ACol) {
     if (ACol < 0) return;
     ShapeChanging();
     colKeys_.Erase(ACol);
-    for (auto& r : rows_) {
-        if (!r) continue;
-        Row::Unpack(*arena_, r);
-        if (ACol < static_cast<int>(r->texts.size())) r->texts.erase(r->texts.begin() + ACol);
-        if (ACol < static_cast<int>(r->objects.size())) r->objects.erase(r->objects.begin() + ACol);
-        while (!r->texts.empty() && r->texts.back().empty()) r->texts.pop_back();
-        while (!r->objects.empty() && !r->objects.back()) r->objects.pop_back();
+    rows_.ForEachHeld([&](int, Row*& r) {
+        if (r->isSparse) {
+            if (const int k = r->SparseAt(ACol); k >= 0) Row::SparseErase(*r, k);
+            for (int k = 0; k < r->endCount; ++k)
+                if (r->Ends()[k] > ACol) --r->Ends()[k];
+        } else {
+            Row::Unpack(*arena_, r);
+            if (ACol < static_cast<int>(r->texts.size())) r->texts.erase(r->texts.begin() + ACol);
+            if (ACol < static_cast<int>(r->objects.size())) r->objects.erase(r->objects.begin() + ACol);
+            while (!r->texts.empty() && r->texts.back().empty()) r->texts.pop_back();
+            while (!r->objects.empty() && !r->objects.back()) r->objects.pop_back();
+        }
         if (r->Empty()) {
             Row::Free(*arena_, r);
             r = nullptr;
         }
-    }
+    });
     Trim();
 }
 
@@ -644,8 +911,33 @@ void TGridCells::MoveColumn(int FromIndex, int ToIndex) {
     ShapeChanging();
     colKeys_.Move(FromIndex, ToIndex);
     const int need = std::max(FromIndex, ToIndex) + 1;
-    for (auto& r : rows_) {
-        if (!r) continue;
+    rows_.ForEachHeld([&](int, Row*& r) {
+        // A cell moved far past the end of a row of few cells makes the row sparse, as a cell written there does.
+        if (const int slots = std::max(r->TextCount(), r->ObjectCount());
+            !r->isSparse && slots > std::min(FromIndex, ToIndex) && Row::FarPast(*r, need - 1, slots))
+            Row::ToSparse(*arena_, r);
+        if (r->isSparse) {
+            // The cell moved leaves its place, the ones between shift by one, and it comes back at ToIndex.
+            String text;
+            TObject* object = nullptr;
+            const int k = r->SparseAt(FromIndex);
+            if (k >= 0) {
+                text = std::move(r->texts[size_t(k)]);
+                object = r->objects[size_t(k)];
+                Row::SparseErase(*r, k);
+            }
+            for (int i = 0; i < r->endCount; ++i) {
+                int& c = r->Ends()[i];
+                if (FromIndex < ToIndex && c > FromIndex && c <= ToIndex) --c;
+                else if (FromIndex > ToIndex && c >= ToIndex && c < FromIndex) ++c;
+            }
+            if (k >= 0) {
+                const int at = Row::SparsePlace(*arena_, r, ToIndex);
+                r->texts[size_t(at)] = std::move(text);
+                r->objects[size_t(at)] = object;
+            }
+            return;
+        }
         Row::Unpack(*arena_, r);
         if (static_cast<int>(r->texts.size()) > std::min(FromIndex, ToIndex)) {
             if (static_cast<int>(r->texts.size()) < need) r->texts.resize(need);
@@ -657,7 +949,7 @@ void TGridCells::MoveColumn(int FromIndex, int ToIndex) {
             MoveItem(r->objects, FromIndex, ToIndex);
             while (!r->objects.empty() && !r->objects.back()) r->objects.pop_back();
         }
-    }
+    });
 }
 
 void TGridCells::ClearRow(int ARow) {
@@ -670,8 +962,8 @@ void TGridCells::ClearRowsFrom(int ARow) {
     ARow = std::max(ARow, 0);
     ShapeChanging();
     rowKeys_.CutFrom(ARow);
-    for (int i = ARow; i < static_cast<int>(rows_.size()); ++i) Row::Free(*arena_, rows_[i]);
-    if (ARow < static_cast<int>(rows_.size())) rows_.resize(ARow);
+    for (int r = rows_.NextHeld(ARow); r < rows_.Extent(); r = rows_.NextHeld(r + 1)) FreeRow(r);
+    if (ARow < rows_.Extent()) rows_.Resize(ARow);
     Trim();
 }
 
@@ -679,24 +971,36 @@ void TGridCells::ClearColumnsFrom(int ACol) {
     ACol = std::max(ACol, 0);
     ShapeChanging();
     colKeys_.CutFrom(ACol);
-    for (auto& r : rows_) {
-        if (!r) continue;
-        Row::Unpack(*arena_, r);
-        if (static_cast<int>(r->texts.size()) > ACol) r->texts.resize(ACol);
-        if (static_cast<int>(r->objects.size()) > ACol) r->objects.resize(ACol);
+    rows_.ForEachHeld([&](int, Row*& r) {
+        if (r->isSparse) {
+            const int k = static_cast<int>(std::lower_bound(r->Ends(), r->Ends() + r->endCount, ACol) - r->Ends());
+            r->endCount = k;
+            r->texts.resize(size_t(k));
+            r->objects.resize(size_t(k));
+        } else {
+            Row::Unpack(*arena_, r);
+            if (static_cast<int>(r->texts.size()) > ACol) r->texts.resize(ACol);
+            if (static_cast<int>(r->objects.size()) > ACol) r->objects.resize(ACol);
+            // The row ends at its last text and its last object, as after any other change.
+            while (!r->texts.empty() && r->texts.back().empty()) r->texts.pop_back();
+            while (!r->objects.empty() && !r->objects.back()) r->objects.pop_back();
+        }
         if (r->Empty()) {
             Row::Free(*arena_, r);
             r = nullptr;
         }
-    }
+    });
     Trim();
 }
 
 void TGridCells::Clear() {
     rowKeys_.Clear();
     colKeys_.Clear();
-    for (Row* r : rows_) Row::Free(*arena_, r);
-    rows_.clear();
+    rows_.ForEachHeld([&](int, Row*& r) {
+        Row::Free(*arena_, r);
+        r = nullptr;
+    });
+    rows_.Resize(0);
     arena_->ReleaseIfUnused();
 }
 
@@ -762,25 +1066,27 @@ int TGridCells::TextExtent(int ARow) const {
 
 int TGridCells::CellExtent(int ARow) const {
     const Row* r = RowAt(ARow);
-    return r ? std::max(r->TextCount(), static_cast<int>(r->objects.size())) : 0;
+    return r ? std::max(r->TextCount(), r->ObjectCount()) : 0;
 }
 
 int TGridCells::NextHeldRow(int ARow) const {
-    const int n = RowExtent();
-    for (int r = std::max(ARow, 0); r < n; ++r)
-        if (const Row* row = rows_[size_t(r)]; row && (row->TextCount() > 0 || !row->objects.empty())) return r;
+    for (int r = rows_.NextHeld(ARow); r < rows_.Extent(); r = rows_.NextHeld(r + 1))
+        if (!rows_.Get(r)->Empty()) return r;
     return INT_MAX;
 }
 
 int TGridCells::PrevHeldRow(int ARow) const {
-    for (int r = std::min(ARow, RowExtent() - 1); r >= 0; --r)
-        if (const Row* row = rows_[size_t(r)]; row && (row->TextCount() > 0 || !row->objects.empty())) return r;
+    for (int r = rows_.LastHeldBefore(std::min(ARow, RowExtent() - 1) + 1); r >= 0; r = rows_.LastHeldBefore(r))
+        if (!rows_.Get(r)->Empty()) return r;
     return -1;
 }
 
+// A sparse row's slots are the cells it holds.
 long long TGridCells::SlotsInUse() const {
     long long n = 0;
-    for (const auto& r : rows_)
-        if (r) n += static_cast<long long>(r->TextCount()) + static_cast<long long>(r->objects.size());
+    rows_.ForEachHeld([&](int, const Row* r) {
+        n += r->isSparse ? r->endCount
+                         : static_cast<long long>(r->TextCount()) + static_cast<long long>(r->objects.size());
+    });
     return n;
 }

@@ -2,8 +2,14 @@
 
 #include "framework/Encoding.h"
 #include "framework/Files.h"
+#include "framework/Files_p.h"
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
@@ -52,6 +58,99 @@ ByteString EncodeText(std::u16string_view text, TTextEncoding encoding) {
 
 void WriteTextFile(const String& fileName, std::u16string_view text, TTextEncoding encoding) {
     WriteFileAtomic(fileName, EncodeText(text, encoding));
+}
+
+TTextFileReader::TTextFileReader(const String& fileName, Int64 maxSize) : fileName_(fileName), maxSize_(maxSize) {
+    String reason;
+    fd_ = files::OpenRegularFile(fileName, O_RDONLY, reason);
+    if (fd_ < 0) Fail(reason);
+    // The mark, read before the first piece: a writer of the same text takes its encoding first.
+    while (bytes_.size() < kUtf8Mark.size() && Fill()) {
+    }
+    const std::string_view head(bytes_);
+    if (head.starts_with(kUtf8Mark)) mark_ = TMark::Utf8;
+    else if (head.starts_with(kUtf16LEMark)) mark_ = TMark::Utf16LE;
+    else if (head.starts_with(kUtf16BEMark)) mark_ = TMark::Utf16BE;
+    bytes_.erase(0, mark_ == TMark::Utf8 ? kUtf8Mark.size() : mark_ == TMark::None ? 0 : kUtf16LEMark.size());
+}
+
+TTextFileReader::~TTextFileReader() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+TTextEncoding TTextFileReader::Encoding() const {
+    switch (mark_) {
+        case TMark::Utf8: return TTextEncoding::Utf8Bom;
+        case TMark::Utf16LE:
+        case TMark::Utf16BE: return TTextEncoding::Utf16LE;
+        case TMark::None: break;
+    }
+    return TTextEncoding::Windows1252;
+}
+
+void TTextFileReader::Fail(const String& Reason) {
+    throw EFOpenError(u"Cannot open file \"" + fileName_ + u"\". " + Reason);
+}
+
+bool TTextFileReader::Fill() {
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd_, buf, sizeof buf);
+        if (n == 0) return false;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            Fail(Utf8ToString(std::strerror(errno)));
+        }
+        read_ += n;
+        if (read_ > maxSize_) Fail(u"It is larger than " + files::SizeText(maxSize_) + u", the most read of such a file");
+        bytes_.append(buf, std::size_t(n));
+        return true;
+    }
+}
+
+std::size_t TTextFileReader::Whole(bool AtEnd) const {
+    const std::size_t n = bytes_.size();
+    if (AtEnd || mark_ == TMark::None) return n;
+    if (mark_ != TMark::Utf8) {
+        // Whole code units, and a pair of surrogates whole: its high half waits for the low one.
+        std::size_t units = n & ~std::size_t(1);
+        if (units >= 2) {
+            const unsigned char lo = bytes_[units - (mark_ == TMark::Utf16LE ? 2 : 1)];
+            const unsigned char hi = bytes_[units - (mark_ == TMark::Utf16LE ? 1 : 2)];
+            if (const unsigned unit = unsigned(hi) << 8 | lo; unit >= 0xD800 && unit < 0xDC00) units -= 2;
+        }
+        return units;
+    }
+    // A sequence whose lead byte promises more bytes than are held waits for them.
+    std::size_t lead = n;
+    for (std::size_t back = 0; back < 4 && lead > 0; ++back) {
+        const unsigned char b = bytes_[--lead];
+        if ((b & 0xC0) != 0x80) {
+            const std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+            return lead + length > n ? lead : n;
+        }
+    }
+    return n;
+}
+
+bool TTextFileReader::Read(String& Piece) {
+    for (;;) {
+        const bool more = bytes_.size() >= 65536 || Fill();
+        const std::size_t whole = Whole(!more);
+        if (whole == 0) {
+            if (!more) return false;
+            continue;
+        }
+        const std::string_view bytes(bytes_.data(), whole);
+        switch (mark_) {
+            case TMark::Utf8: Piece = Utf8ToString(bytes); break;
+            case TMark::Utf16LE: Piece = Utf16LEToString(bytes); break;
+            case TMark::Utf16BE: Piece = Utf16BEToString(bytes); break;
+            case TMark::None: Piece = Windows1252ToString(bytes); break;
+        }
+        bytes_.erase(0, whole);
+        return true;
+    }
 }
 
 TTextFileWriter::TTextFileWriter(const String& fileName, TTextEncoding encoding)

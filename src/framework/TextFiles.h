@@ -40,6 +40,38 @@ void WriteTextFile(const String& fileName, std::u16string_view text, TTextEncodi
 
 class TAtomicFileWriter;
 
+// A text file read piece by piece and decoded as ReadTextFile decodes it
+// whole, so that a large file is never held whole: its mark chooses the
+// encoding, and no character is cut between two pieces. Only a regular
+// file is read, as ReadFileBytes reads one, and EFOpenError is raised as it
+// raises it, also for a file larger than maxSize.
+class TTextFileReader {
+public:
+    explicit TTextFileReader(const String& fileName, Int64 maxSize = MaxReadFileSize);
+    ~TTextFileReader();
+    TTextFileReader(const TTextFileReader&) = delete;
+    TTextFileReader& operator=(const TTextFileReader&) = delete;
+    // The encoding that keeps the file's text as its mark says: Utf8Bom,
+    // Utf16LE (for a big-endian mark too) or, without a mark, Windows1252.
+    TTextEncoding Encoding() const;
+    // The next piece of the text, false at the end.
+    bool Read(String& Piece);
+
+private:
+    enum class TMark { None, Utf8, Utf16LE, Utf16BE };
+    // Reads up to a block more onto the bytes held; false at the end of the file.
+    bool Fill();
+    // How many of the bytes held make whole characters.
+    std::size_t Whole(bool AtEnd) const;
+    [[noreturn]] void Fail(const String& Reason);
+    String fileName_;
+    Int64 maxSize_;
+    Int64 read_ = 0;
+    int fd_ = -1;
+    TMark mark_ = TMark::None;
+    ByteString bytes_;
+};
+
 // Text written to a file piece by piece, giving the same bytes as
 // WriteTextFile gives the whole text, atomically too: the pieces gather in a
 // bounded buffer that is encoded and written out each time it fills, so that

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace {
 constexpr int VersionColumnGrid = (3 << 24) | (1 << 16) | (3 << 8) | 1;
@@ -234,17 +235,30 @@ void TGridColumnCollection::SetOrganization() {
     for (int i = 0; i < Count(); ++i) Items(i)->DefIdx = i;
 }
 
+// Passes that move the column at i to its DefIdx while one is below i end
+// where the items name distinct places. Two items naming the same place,
+// as every item added after the last SetOrganization does (it copies the
+// one before it), would pass each other for ever: then each place is filled
+// once instead, by the first of the items left that names the lowest.
 void TGridColumnCollection::ResetOrganization() {
-    bool moved = true;
-    while (moved) {
-        moved = false;
-        for (int i = 0; i < Count(); ++i) {
-            int d = Items(i)->DefIdx;
-            if (d < i) {
-                FOwner->MoveColumn(i, d);
-                moved = true;
-            }
+    std::set<int> named;
+    for (int i = 0; i < Count(); ++i) named.insert(Items(i)->DefIdx);
+    if (int(named.size()) == Count()) {
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (int i = 0; i < Count(); ++i)
+                if (const int d = Items(i)->DefIdx; d < i) {
+                    FOwner->MoveColumn(i, d);
+                    moved = true;
+                }
         }
+        return;
+    }
+    for (int j = 0; j < Count(); ++j) {
+        int first = j;
+        for (int i = j + 1; i < Count(); ++i)
+            if (Items(i)->DefIdx < Items(first)->DefIdx) first = i;
+        if (first != j) FOwner->MoveColumn(first, j);
     }
 }
 

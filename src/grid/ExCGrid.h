@@ -194,6 +194,8 @@ public:
     TGridColumnItem* Insert(int Index);
     // Item count in line with the grid, then DefIdx := index for every item.
     void SetOrganization();
+    // Each column goes to the place its item's DefIdx names, the lowest
+    // first; items naming one place keep their order among themselves.
     void ResetOrganization();
     TExColumnGrid* Grid() const { return FOwner; }
     bool NoRecursiveUpdate = false;

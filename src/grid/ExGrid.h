@@ -2306,6 +2306,13 @@ protected:
     void DrawModifiedMark(TCanvas& ACanvas, int ARow, TRect R);
     // The row index the row flags use for a displayed row.
     int RowSelectIndex(int ARow) const;
+    // The displayed rows from First to before End that are not selected,
+    // as runs (first row, count), bottom up.
+    std::vector<std::pair<int, int>> UnSelectedRuns(int First, int End);
+    // A box in every row from First on is a cell graphic each: held to what
+    // a load may hold, and refused (saying what the grid was Doing) before
+    // the first box.
+    void CheckColumnGraphics(int ACol, int First, const char16_t* Doing);
     // The press, release and key steps of the disjunct selections.
     void DisjunctPress(int ACol, int ARow, TShiftState Shift, const TGridRect& OldSel);
     // True when the release deselected the pressed row or column.

@@ -218,6 +218,13 @@ bool TExGridTools::CheckGrid(bool DoFixed) {
 void TExGridTools::FillRange(bool DoFixed, const std::function<void(int RCol, int Col, int Row)>& Put) {
     int c0, r0, c1, r1;
     NormalRange(DoFixed, c0, r0, c1, r1);
+    // A text in every cell of a grid that declares millions of rows takes
+    // more than a load of the same cells may hold: refused before the first.
+    if (c1 >= c0) {
+        TLoadRows cells;
+        for (int r = r0; r <= r1; ++r) cells.Cell(FGrid.RealColIndex(c1), r);
+        CheckCellsMade(cells, u"filling ", true);
+    }
     for (int r = r0; r <= r1; ++r)
         for (int c = c0; c <= c1; ++c) Put(FGrid.RealColIndex(c), c, r);
     FGrid.RecalcFooter(-1);

@@ -22,6 +22,7 @@ void TExStringGrid::AddRadioButton(int ACol, int ARow, bool State) {
 void TExStringGrid::RemoveRadioButton(int ACol, int ARow) { RemoveCellGraphicOfType(ACol, ARow, ctRadioButton); }
 
 void TExStringGrid::AddRadioButtonColumn(int ACol) {
+    CheckColumnGraphics(ACol, FixedRows(), u"adding radio buttons to ");
     for (int r = FixedRows(); r < RowCount(); ++r) AddRadioButton(ACol, r, false);
 }
 

@@ -90,8 +90,12 @@ void TExStringGrid::RemoveMarker(int ACol, int ARow) {
 }
 
 void TExStringGrid::RemoveAllMarkers() {
-    for (int r = 0; r < RowCount(); ++r)
-        for (int c = 0; c < ColCount(); ++c) RemoveMarker(c, r);
+    // A marker lives in its cell's properties, which the store holds: the
+    // rows and cells it holds nothing for have none (every cell of a grid
+    // that declares millions of rows took seconds, or forever).
+    const TGridCells& store = Data();
+    for (int r = store.NextHeldRow(0); r < RowCount(); r = store.NextHeldRow(r + 1))
+        for (int c = 0, end = std::min(ColCount(), store.CellExtent(r)); c < end; ++c) RemoveMarker(c, r);
 }
 
 void TExStringGrid::DrawErrorUnderline(TCanvas& C, const String& Text, TRect R, int RCol, int ARow) {

@@ -761,11 +761,27 @@ void TExStringGrid::RemoveSelectedRows() {
     EndUpdate();
 }
 
+// Read before any row changes: rows next to each other then go or hide in
+// one step (millions of them one at a time moved the rows below each time).
+std::vector<std::pair<int, int>> TExStringGrid::UnSelectedRuns(int First, int End) {
+    std::vector<std::pair<int, int>> runs;
+    for (int r = End - 1; r >= First; --r) {
+        if (GetRowSelect(RowSelectIndex(r))) continue;
+        if (!runs.empty() && runs.back().first == r + 1) {
+            --runs.back().first;
+            ++runs.back().second;
+        } else {
+            runs.emplace_back(r, 1);
+        }
+    }
+    return runs;
+}
+
 void TExStringGrid::RemoveUnSelectedRows() {
     BeginUpdate();
     try {
-        for (int r = RowCount() - FFixedFooters - 1; r >= FixedRows(); --r)
-            if (!GetRowSelect(RowSelectIndex(r))) RemoveRowsInternal(r, 1);
+        for (const auto& [first, count] : UnSelectedRuns(FixedRows(), RowCount() - FFixedFooters))
+            RemoveRowsInternal(first, count);
         if (FMouseActions.RowSelectPersistent()) SelectRows(FixedRows(), RowCount() - FixedRows());
         else ClearRowSelect();
     } catch (...) {
@@ -790,12 +806,9 @@ void TExStringGrid::HideSelectedRows() {
 void TExStringGrid::HideUnSelectedRows() {
     BeginUpdate();
     try {
-        // A hidden row brings the next one to this index.
-        int r = FixedRows();
-        while (r < RowCount()) {
-            if (GetRowSelect(RowSelectIndex(r))) ++r;
-            else HideRow(RealRowIndex(r));
-        }
+        // A run's real rows may hold rows hidden already: hiding them again changes nothing.
+        for (const auto& [first, count] : UnSelectedRuns(FixedRows(), RowCount()))
+            HideRows(RealRowIndex(first), RealRowIndex(first + count - 1));
     } catch (...) {
         EndUpdate();
         throw;

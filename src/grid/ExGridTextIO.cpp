@@ -19,6 +19,7 @@
 #include <climits>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <set>
 #include <cmath>
 #include <string>
@@ -55,14 +56,6 @@ public:
 private:
     TExStringGrid& FGrid;
 };
-
-// A file's encoding, told by its byte-order mark.
-TTextEncoding MarkedEncoding(const ByteString& Bytes) {
-    if (Bytes.size() >= 3 && Bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return TTextEncoding::Utf8Bom;
-    if (Bytes.size() >= 2 && (Bytes.compare(0, 2, "\xFF\xFE") == 0 || Bytes.compare(0, 2, "\xFE\xFF") == 0))
-        return TTextEncoding::Utf16LE;
-    return TTextEncoding::Windows1252;
-}
 
 // CSV records are single lines; a line whose quoted field is still open
 // (an odd number of quotes) continues on the next line. Lines are split at
@@ -170,15 +163,31 @@ bool PlainCSVField(std::u16string_view S, Char Delimiter) {
     return !S.empty() && !special && S[0] != u' ';
 }
 
-// The existing content of a file that is appended to, ending with a line end,
-// and the encoding it was found in (ANSI when there is no file).
-void ReadForAppend(const String& FileName, TTextEncoding& Enc, String& Text) {
-    if (!FileExists(FileName)) return;
-    const ByteString bytes = ReadFileBytes(FileName);
-    Enc = MarkedEncoding(bytes);
-    Text = DecodeText(bytes);
-    if (!Text.empty() && Text.back() != LF && Text.back() != CR) Text += CRLF;
-}
+// The file a save appends to, when there is one: its text goes first into
+// the new file, ending with a line end, a piece at a time, so that an
+// append to a file of hundreds of megabytes holds neither the file nor its
+// text whole. The new file keeps its encoding (ANSI without a file).
+class TAppendedFile {
+public:
+    TAppendedFile(const String& FileName, bool Append) {
+        if (Append && FileExists(FileName)) FReader.emplace(FileName);
+    }
+    TTextEncoding Encoding() const { return FReader ? FReader->Encoding() : TTextEncoding::Windows1252; }
+    void CopyTo(TTextFileWriter& Out) {
+        if (!FReader) return;
+        Char last = 0;
+        for (String piece; FReader->Read(piece);) {
+            if (piece.empty()) continue;
+            Out.Write(piece);
+            last = piece.back();
+        }
+        if (last && last != LF && last != CR) Out.Write(CRLF);
+        FReader.reset();
+    }
+
+private:
+    std::optional<TTextFileReader> FReader;
+};
 
 // The text with each pair of surrogates as one "?": the code page has no
 // byte for such a character and writes one "?" for it, which must take one
@@ -1101,13 +1110,10 @@ void TExGridTools::SaveToCSV(const String& FileName, bool Unicode) {
     const int c0 = SaveStartCol(), c1 = SaveEndCol() + h, r0 = SaveStartRow(), r1 = SaveEndRow();
     // A cell takes its delimiter (or the line end) and, empty, its mark.
     CheckSaveSize(c1 - c0 + 1, r1 - r0 + 1, 1 + (JavaCSV ? 1 : QuoteEmptyCells ? 2 : 0));
-    TTextEncoding enc = TTextEncoding::Windows1252;
-    String old;
-    if (FAppending) ReadForAppend(FileName, enc, old);
-    TTextFileWriter out(FileName, Unicode ? TTextEncoding::Utf8Bom : enc);
+    TAppendedFile old(FileName, FAppending);
+    TTextFileWriter out(FileName, Unicode ? TTextEncoding::Utf8Bom : old.Encoding());
     LimitSave(out, c1 - c0 + 1, r1 - r0 + 1);
-    out.Write(old);
-    String().swap(old);
+    old.CopyTo(out);
     const bool plain = !OemConvert && !AlwaysQuotes;
     const bool storedOnly = FGrid.EmptyCellsSaveNothing();
     // The record of a row without cells, the same for every such row.
@@ -1372,8 +1378,22 @@ void TExGridTools::SaveToFixed(const String& FileName, TIntList& Widths) {
     try {
         TTextFileWriter out(FileName, TTextEncoding::Windows1252);
         LimitSave(out, c1 - c0 + 1, r1 - r0 + 1);
+        // A row without cells is its widths in blanks, the same for every
+        // such row: made once and repeated over each run of them (a line
+        // too long to hold is padded cell by cell instead).
+        constexpr long long kLongestRecord = 32768;
+        long long blanks = 0;
+        for (int c = c0; c <= c1 && blanks <= kLongestRecord; ++c) blanks += std::max(0, Widths.GetInteger(c - c0));
+        const bool storedOnly = FGrid.EmptyCellsSaveNothing() && blanks <= kLongestRecord;
+        const String emptyRecord = storedOnly ? String(std::size_t(blanks), u' ') + CRLF : String();
         FGrid.ExportNotification(0, r0);
         for (int r = r0; r <= r1; ++r) {
+            if (const int upto = EmptyRowsEnd(r, r1, storedOnly); upto > r) {
+                for (int e = r; e < upto; ++e) FGrid.ExportNotification(5, e);
+                PutRepeated(out, emptyRecord, upto - r);
+                r = upto - 1;
+                continue;
+            }
             FGrid.ExportNotification(5, r);
             for (int c = c0; c <= c1; ++c) {
                 const std::size_t w = std::size_t(std::max(0, Widths.GetInteger(c - c0)));
@@ -1500,13 +1520,10 @@ void TExGridTools::WriteASCII(const String& FileName, bool Unicode, bool Append)
     const int c1 = FGrid.ColCount() - 1 + h;
     // A cell takes its width and a blank at least.
     CheckSaveSize(c1 - s0 + 1, FGrid.RowCount() - f0, 1);
-    TTextEncoding enc = TTextEncoding::Windows1252;
-    String old;
-    if (Append) ReadForAppend(FileName, enc, old);
-    TTextFileWriter out(FileName, Unicode ? TTextEncoding::Utf16LE : enc);
+    TAppendedFile old(FileName, Append);
+    TTextFileWriter out(FileName, Unicode ? TTextEncoding::Utf16LE : old.Encoding());
     LimitSave(out, c1 - s0 + 1, FGrid.RowCount() - f0);
-    out.Write(old);
-    String().swap(old);
+    old.CopyTo(out);
     std::vector<int> widths;
     for (int c = s0; c <= c1; ++c) widths.push_back(LongestLine(SaveColumn(c)));
     // An empty cell takes its width and a blank, however it is aligned.

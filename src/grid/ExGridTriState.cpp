@@ -3,6 +3,8 @@
 // included (a closed group keeps its rows' boxes in the hidden-row store).
 #include "grid/ExGridGraphics_p.h"
 
+#include <algorithm>
+
 TCellGraphic* TExStringGrid::RealRowGraphic(int ACol, int ARow) {
     if (ACol < 0 || ARow < 0) return nullptr;
     if (const TGridItem* item = FGridItems.FirstCovering(ARow)) {
@@ -25,12 +27,22 @@ void TExStringGrid::AddCheckBox(int ACol, int ARow, TCheckBoxState State) {
     RepaintDisplCell(ACol, ARow);
 }
 
+void TExStringGrid::CheckColumnGraphics(int ACol, int First, const char16_t* Doing) {
+    TExGridTools::TLoadRows cells;
+    for (int r = std::max(First, 0); r < RowCount(); ++r) cells.Cell(ACol, r);
+    Tools().CheckCellsMade(cells, Doing, false);
+}
+
 void TExStringGrid::AddTriStateCheckBoxColumn(int ACol, TCheckBoxState State) {
-    for (int r = FMouseActions.CheckAllCheck() ? 0 : FixedRows(); r < RowCount(); ++r) AddCheckBox(ACol, r, State);
+    const int first = FMouseActions.CheckAllCheck() ? 0 : FixedRows();
+    CheckColumnGraphics(ACol, first, u"adding check boxes to ");
+    for (int r = first; r < RowCount(); ++r) AddCheckBox(ACol, r, State);
 }
 
 void TExStringGrid::AddCheckBoxColumn(int ACol, bool DefaultState, bool DataCheckBox) {
-    for (int r = FMouseActions.CheckAllCheck() ? 0 : FixedRows(); r < RowCount(); ++r) {
+    const int first = FMouseActions.CheckAllCheck() ? 0 : FixedRows();
+    CheckColumnGraphics(ACol, first, u"adding check boxes to ");
+    for (int r = first; r < RowCount(); ++r) {
         if (FDataTools->IsSummary(r)) continue;
         if (IsNode(r)) {
             AddCheckBox(ACol, r, cbUnchecked);

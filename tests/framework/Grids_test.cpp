@@ -5,6 +5,8 @@
 #include "framework/SysUtils.h"
 #include "framework/Windows.h"
 
+#include "support/Measure.h"
+
 #include <gtest/gtest.h>
 
 #if defined(__has_feature)
@@ -34,7 +36,9 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -867,6 +871,212 @@ TEST(Grids, CellStoreMatchesAPlainModelUnderMixedOperations) {
     check(-1);
 }
 
+// Rows far down a grid of millions of rows and cells far along a row of
+// millions of columns are kept as the store's pages and sparse rows keep
+// them: every operation, rows and columns moving across page edges and far
+// cells mixed with rows filled from left to right, must see the same cells
+// as a plain model that holds cells by place.
+TEST(Grids, CellStoreOfFarRowsAndColumnsMatchesAPlainModel) {
+    using TCellModel = std::map<int, std::map<int, std::pair<String, TObject*>>>;
+    TObject objects[3];
+    unsigned seed = 4242;
+    auto next = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<unsigned>(n));
+    };
+    // Places near the start, about the edges of the store's pages of rows,
+    // past the width a row fills slot by slot, and at the grid's last.
+    const int lanes[] = {0, 1020, 2045, 5000, 70000, GridExtentLimit - 4};
+    auto place = [&] { return lanes[next(6)] + next(5); };
+    auto nearOrFar = [&] { return next(3) == 0 ? next(8) : place(); };
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TGridCells cells;
+        TCellModel model;
+        auto dropEmpty = [&] {
+            for (auto r = model.begin(); r != model.end();) {
+                for (auto c = r->second.begin(); c != r->second.end();)
+                    c = c->second.first.empty() && !c->second.second ? r->second.erase(c) : std::next(c);
+                r = r->second.empty() ? model.erase(r) : std::next(r);
+            }
+        };
+        // Places at or past From move by Delta; moving down, the Delta places below From go.
+        auto shifted = [](auto& Map, int From, int Delta) {
+            std::remove_reference_t<decltype(Map)> moved;
+            for (auto& [i, v] : Map)
+                if (i >= From) moved[i + Delta] = std::move(v);
+                else if (Delta > 0 || i < From + Delta) moved[i] = std::move(v);
+            Map = std::move(moved);
+        };
+        auto shiftRows = [&](int From, int Delta) { shifted(model, From, Delta); };
+        auto shiftColumns = [&](int From, int Delta) {
+            for (auto& [r, row] : model) shifted(row, From, Delta);
+        };
+        auto movedTo = [](int i, int From, int To) {
+            if (i == From) return To;
+            if (From < To && i > From && i <= To) return i - 1;
+            if (From > To && i >= To && i < From) return i + 1;
+            return i;
+        };
+        auto check = [&](int step) {
+            SCOPED_TRACE("step " + std::to_string(step));
+            std::vector<int> held;
+            for (int r = cells.NextHeldRow(0); r != INT_MAX; r = cells.NextHeldRow(r + 1)) held.push_back(r);
+            std::vector<int> expectedRows;
+            for (const auto& [r, row] : model) expectedRows.push_back(r);
+            ASSERT_EQ(held, expectedRows);
+            ASSERT_EQ(cells.RowExtent(), model.empty() ? 0 : model.rbegin()->first + 1);
+            for (const auto& [r, row] : model) {
+                int textEnd = 0;
+                for (const auto& [c, cell] : row) {
+                    ASSERT_EQ(String(cells.TextView(c, r)), cell.first) << c << "," << r;
+                    if (next(3) == 0) { ASSERT_EQ(cells.Text(c, r), cell.first) << c << "," << r; }
+                    ASSERT_EQ(cells.Object(c, r), cell.second) << c << "," << r;
+                    if (!cell.first.empty()) textEnd = c + 1;
+                }
+                ASSERT_EQ(cells.CellExtent(r), row.rbegin()->first + 1) << "row " << r;
+                ASSERT_EQ(cells.TextExtent(r), textEnd) << "row " << r;
+            }
+            // Places holding nothing read as nothing.
+            for (int i = 0; i < 20; ++i) {
+                const int c = nearOrFar(), r = nearOrFar();
+                const auto row = model.find(r);
+                if (row != model.end() && row->second.count(c)) continue;
+                ASSERT_EQ(cells.TextView(c, r), u"") << c << "," << r;
+                ASSERT_EQ(cells.Object(c, r), nullptr) << c << "," << r;
+            }
+        };
+        for (int step = 0; step < 300; ++step) {
+            const int a = nearOrFar(), b = nearOrFar(), count = 1 + next(3);
+            switch (next(14)) {
+            case 0: case 1: case 2: {
+                const String v = next(6) == 0 ? String() : u"t" + IntToStr(step) + String(size_t(next(20)), u'\u00e9');
+                cells.SetText(a, b, v);
+                model[b][a].first = v;
+                break;
+            }
+            case 3: {
+                TObject* o = next(4) == 0 ? nullptr : &objects[next(3)];
+                cells.SetObject(a, b, o);
+                model[b][a].second = o;
+                break;
+            }
+            case 4:  // a row from left to right, as a fill writes it
+                for (int c = 0; c < 6; ++c) {
+                    const String v = u"f" + IntToStr(step) + u"." + IntToStr(c);
+                    cells.SetText(c, b, v);
+                    model[b][c].first = v;
+                }
+                break;
+            case 5:
+                cells.InsertRow(a, count);
+                shiftRows(a, count);
+                break;
+            case 6:
+                cells.DeleteRows(a, count);
+                shiftRows(a + count, -count);
+                break;
+            case 7: {
+                cells.MoveRow(a, b);
+                TCellModel moved;
+                for (auto& [r, row] : model) moved[movedTo(r, a, b)] = std::move(row);
+                model = std::move(moved);
+                break;
+            }
+            case 8: {
+                cells.SwapRows(a, b);
+                TCellModel swapped;
+                for (auto& [r, row] : model) swapped[r == a ? b : r == b ? a : r] = std::move(row);
+                model = std::move(swapped);
+                break;
+            }
+            case 9:
+                cells.InsertColumn(a, count);
+                shiftColumns(a, count);
+                break;
+            case 10:
+                cells.DeleteColumn(a);
+                shiftColumns(a + 1, -1);
+                break;
+            case 11:
+                cells.MoveColumn(a, b);
+                for (auto& [r, row] : model) {
+                    std::map<int, std::pair<String, TObject*>> moved;
+                    for (auto& [c, cell] : row) moved[movedTo(c, a, b)] = std::move(cell);
+                    row = std::move(moved);
+                }
+                break;
+            case 12: {
+                // A row taken out keeps its cells; a copy of another reads as it does.
+                const TGridCells::TTakenRow copy = cells.CopyRow(a);
+                const TGridCells::TTakenRow taken = cells.TakeRow(b);
+                for (const auto& [c, cell] : model[a]) {
+                    ASSERT_EQ(String(copy.TextView(c)), cell.first) << "copy " << c << "," << a;
+                    ASSERT_EQ(copy.Object(c), cell.second) << "copy " << c << "," << a;
+                }
+                int extent = 0;
+                for (const auto& [c, cell] : model[b]) {
+                    ASSERT_EQ(String(taken.TextView(c)), cell.first) << "taken " << c << "," << b;
+                    ASSERT_EQ(taken.Object(c), cell.second) << "taken " << c << "," << b;
+                    if (!cell.first.empty() || cell.second) extent = c + 1;
+                }
+                ASSERT_EQ(taken.CellExtent(), extent) << "taken row " << b;
+                model.erase(b);
+                break;
+            }
+            default:
+                if (next(2)) {
+                    cells.ClearColumnsFrom(a);
+                    for (auto& [r, row] : model) row.erase(row.lower_bound(a), row.end());
+                } else {
+                    cells.ClearRowsFrom(a);
+                    model.erase(model.lower_bound(a), model.end());
+                }
+                break;
+            }
+            dropEmpty();
+            if (next(3) == 0) check(step);
+            if (HasFatalFailure()) return;
+        }
+        check(-1);
+        if (HasFatalFailure()) return;
+    }
+}
+
+// A store holding a cell in each corner of the largest grid costs what it
+// holds, through writes, reads and rows and columns moved: no slot for each
+// row above its last or each column before a row's last cell.
+TEST(Grids, ACellStoreOfFarCornersCostsWhatItHolds) {
+    constexpr int last = GridExtentLimit - 1;
+    PeakMemory peak;
+    TGridCells cells;
+    TObject tag;
+    cells.SetText(0, 0, u"a");
+    cells.SetText(last, 0, u"b");
+    cells.SetText(0, last, u"c");
+    cells.SetObject(last, last, &tag);
+    EXPECT_EQ(cells.Text(last, 0), u"b");  // read as a String
+    cells.SetText(last, 0, u"B");          // and written again
+    cells.InsertRow(1, 2);
+    cells.DeleteRows(1, 2);
+    cells.MoveRow(last, 1);
+    cells.MoveRow(1, last);
+    cells.MoveColumn(last, 1);
+    cells.MoveColumn(1, last);
+    cells.InsertColumn(1);
+    cells.DeleteColumn(1);
+    EXPECT_EQ(cells.Text(0, 0), u"a");
+    EXPECT_EQ(cells.Text(last, 0), u"B");
+    EXPECT_EQ(cells.Text(0, last), u"c");
+    EXPECT_EQ(cells.Object(last, last), &tag);
+    EXPECT_EQ(cells.RowExtent(), GridExtentLimit);
+    EXPECT_EQ(cells.CellExtent(0), GridExtentLimit);
+    EXPECT_EQ(cells.NextHeldRow(1), last);
+    EXPECT_EQ(cells.SlotsInUse(), 4);
+    // Each of the 2^24 rows or columns held a slot of 4 to 32 bytes.
+    EXPECT_LT(peak.Rise(), 8 << 20) << "the peak rose by " << peak.Rise() / 1048576 << " MiB";
+}
+
 // A row filled from left to right lives in one block sized after the row
 // above; texts longer or more than that move it to a larger block, and
 // reading a text as a String moves it to a block of its own again. Its
@@ -1023,6 +1233,168 @@ TEST(Grids, ARunOfRowsTakesItsHeightsInOneStep) {
     EXPECT_THROW(g.SetRowHeightsFrom(5, 11, [](int, int) { return 1; }), EInvalidGridOperation);
     EXPECT_THROW(g.SetRowHeightsFrom(-1, 3, [](int, int) { return 1; }), EInvalidGridOperation);
     EXPECT_EQ(heights(), (std::vector<int>{24, 24, 25, 25, 41, 24, 25, 0, 24, 24}));
+}
+
+// Widths, heights and tab stops are held only up to the last that differs
+// from the default: through every change of counts, defaults, scale and
+// structure they must read as a plain model that keeps one for each
+// column and row.
+TEST(Grids, SizesAndTabStopsMatchAPlainModelOfOneForEachColumnAndRow) {
+    struct TScaledGrid : TDrawGrid {
+        using TDrawGrid::TDrawGrid;
+        using TCustomGrid::ChangeScale;
+    };
+    unsigned seed = 777;
+    auto next = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<unsigned>(n));
+    };
+    auto rotate = [](auto& v, int From, int To) {
+        const auto item = v[size_t(From)];
+        v.erase(v.begin() + From);
+        v.insert(v.begin() + To, item);
+    };
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TScaledGrid g(nullptr);
+        int defaultWidth = g.DefaultColWidth(), defaultHeight = g.DefaultRowHeight();
+        std::vector<int> widths(size_t(g.ColCount()), defaultWidth), heights(size_t(g.RowCount()), defaultHeight);
+        std::vector<int> stops(size_t(g.ColCount()), 1);
+        for (int step = 0; step < 400; ++step) {
+            const int cols = int(widths.size()), rows = int(heights.size());
+            const int c = next(cols), r = next(rows), value = next(4) == 0 ? defaultWidth : next(60);
+            switch (next(13)) {
+            case 0:
+                g.SetColCount(1 + next(30));
+                widths.resize(size_t(g.ColCount()), defaultWidth);
+                stops.resize(size_t(g.ColCount()), 1);
+                break;
+            case 1:
+                g.SetRowCount(1 + next(30));
+                heights.resize(size_t(g.RowCount()), defaultHeight);
+                break;
+            case 2:
+                g.SetColWidths(c, value);
+                widths[size_t(c)] = value;
+                break;
+            case 3:
+                g.SetRowHeights(r, value);
+                heights[size_t(r)] = value;
+                break;
+            case 4:
+            {
+                const int stop = next(2);
+                g.SetTabStops(c, stop == 1);
+                stops[size_t(c)] = stop;
+            }
+                break;
+            case 5:
+                if (next(4) == 0) {
+                    defaultWidth = next(50);
+                    g.SetDefaultColWidth(defaultWidth);
+                    std::fill(widths.begin(), widths.end(), defaultWidth);
+                } else if (next(3) == 0) {
+                    defaultHeight = next(50);
+                    g.SetDefaultRowHeight(defaultHeight);
+                    std::fill(heights.begin(), heights.end(), defaultHeight);
+                }
+                break;
+            case 6: {
+                const int to = next(cols);
+                g.MoveColumn(c, to);
+                rotate(widths, c, to);
+                rotate(stops, c, to);
+                break;
+            }
+            case 7: {
+                const int to = next(rows);
+                g.MoveRow(r, to);
+                rotate(heights, r, to);
+                break;
+            }
+            case 8:
+                if (cols > 1) {
+                    g.DeleteColumn(c);
+                    widths.erase(widths.begin() + c);
+                    stops.erase(stops.begin() + c);
+                }
+                break;
+            case 9: {
+                const int asked = 1 + next(3);
+                // The grid keeps one row, and counts no row past its last.
+                const int n = std::max(0, std::min({asked, rows - r, rows - 1}));
+                g.DeleteRows(r, asked);
+                heights.erase(heights.begin() + r, heights.begin() + r + n);
+                break;
+            }
+            case 10: {
+                const int at = next(cols + 1), n = 1 + next(3);
+                g.InsertColumn(at, n);
+                widths.insert(widths.begin() + at, size_t(n), defaultWidth);
+                stops.insert(stops.begin() + at, size_t(n), 1);
+                break;
+            }
+            case 11: {
+                const int at = next(rows + 1), n = 1 + next(3);
+                g.InsertRow(at, n);
+                heights.insert(heights.begin() + at, size_t(n), defaultHeight);
+                break;
+            }
+            default: {
+                const int m = 1 + next(3), d = 1 + next(3);
+                g.ChangeScale(m, d);
+                if (m != d) {
+                    const auto scale = [&](int v) { return int(static_cast<long long>(v) * m / d); };
+                    defaultWidth = scale(defaultWidth);
+                    defaultHeight = scale(defaultHeight);
+                    for (int& w : widths) w = scale(w);
+                    for (int& h : heights) h = scale(h);
+                }
+                break;
+            }
+            }
+            ASSERT_EQ(g.ColCount(), int(widths.size())) << "step " << step;
+            ASSERT_EQ(g.RowCount(), int(heights.size())) << "step " << step;
+            ASSERT_EQ(g.DefaultColWidth(), defaultWidth) << "step " << step;
+            ASSERT_EQ(g.DefaultRowHeight(), defaultHeight) << "step " << step;
+            for (int i = 0; i < int(widths.size()); ++i) {
+                ASSERT_EQ(g.ColWidths(i), widths[size_t(i)]) << "step " << step << " column " << i;
+                ASSERT_EQ(g.TabStops(i), stops[size_t(i)] == 1) << "step " << step << " column " << i;
+            }
+            for (int i = 0; i < int(heights.size()); ++i)
+                ASSERT_EQ(g.RowHeights(i), heights[size_t(i)]) << "step " << step << " row " << i;
+        }
+    }
+}
+
+// A grid of the most rows and columns it holds costs its counts, not a
+// width, height or tab stop for each: also after sizes set at either end,
+// and rows and columns moved, inserted and deleted between them.
+TEST(Grids, TheLargestGridHoldsNoSizeForEachColumnAndRow) {
+    constexpr int last = GridExtentLimit - 1;
+    PeakMemory peak;
+    TDrawGrid g(nullptr);
+    g.SetColCount(GridExtentLimit);
+    g.SetRowCount(GridExtentLimit);
+    g.SetColWidths(0, 10);
+    g.SetRowHeights(0, 10);
+    g.SetTabStops(0, false);
+    g.MoveRow(last, 1);
+    g.MoveColumn(last, 1);
+    g.DeleteRows(1, 2);
+    g.DeleteColumn(1);
+    g.DeleteColumn(1);
+    g.InsertRow(1, 2);
+    g.InsertColumn(1, 2);
+    g.SetDefaultRowHeight(30);
+    EXPECT_EQ(g.RowHeights(last), 30);
+    EXPECT_EQ(g.RowHeights(0), 30);
+    EXPECT_EQ(g.ColWidths(0), 10);
+    EXPECT_EQ(g.ColWidths(last), g.DefaultColWidth());
+    EXPECT_FALSE(g.TabStops(0));
+    EXPECT_TRUE(g.TabStops(last));
+    // A width, height or tab stop for each would be 1 to 4 bytes times 2^24.
+    EXPECT_LT(peak.Rise(), 8 << 20) << "the peak rose by " << peak.Rise() / 1048576 << " MiB";
 }
 
 TEST(Grids, ScrollBarThumbSpreadsOverTheScrollableRows) {

@@ -139,3 +139,53 @@ TEST(TextFiles, AWriterDroppedBeforeCommitLeavesTheOldFile) {
         }
     }
 }
+
+// A file read piece by piece gives the text ReadTextFile gives it whole, in
+// each form its mark names: characters of two, three and four bytes (and
+// pairs of surrogates) fall across the ends of the reader's blocks at every
+// offset, since the pattern's length and the block's share no factor.
+// A file past the size asked for, and a missing one, raise EFOpenError.
+TEST(TextFiles, AReaderInPiecesGivesTheTextOfTheWholeFile) {
+    String wide, narrow;
+    for (int i = 0; wide.size() < 300000; ++i) {
+        wide += u"a\u00C4\u20AC\U0001F600;" + IntToStr(i % 7);
+        narrow += u"a\u00C4\u20AC;" + IntToStr(i % 7);
+    }
+    const std::string utf16le = EncodeText(wide, TTextEncoding::Utf16LE);
+    std::string utf16be = "\xFE\xFF";
+    for (std::size_t i = 2; i + 1 < utf16le.size(); i += 2) utf16be += {utf16le[i + 1], utf16le[i]};
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+        TTextEncoding Encoding;
+    };
+    const TCase cases[] = {
+        {"utf-8 mark", EncodeText(wide, TTextEncoding::Utf8Bom), TTextEncoding::Utf8Bom},
+        {"utf-16le mark", utf16le, TTextEncoding::Utf16LE},
+        {"utf-16be mark", utf16be, TTextEncoding::Utf16LE},
+        {"windows-1252", EncodeText(narrow, TTextEncoding::Windows1252), TTextEncoding::Windows1252},
+        {"a mark alone", "\xEF\xBB\xBF", TTextEncoding::Utf8Bom},
+        {"empty", "", TTextEncoding::Windows1252},
+    };
+    TempDir dir;
+    const String path = P(dir.file("big.csv"));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        dir.write("big.csv", c.Bytes);
+        TTextFileReader reader(path);
+        EXPECT_EQ(reader.Encoding(), c.Encoding);
+        String text, piece;
+        while (reader.Read(piece)) text += piece;
+        EXPECT_EQ(text, ReadTextFile(path));
+        EXPECT_EQ(text.size(), DecodeText(c.Bytes).size());
+    }
+    dir.write("big.csv", std::string(70000, 'x'));
+    EXPECT_THROW(
+        {
+            TTextFileReader reader(path, 69999);
+            for (String piece; reader.Read(piece);) {
+            }
+        },
+        EFOpenError);
+    EXPECT_THROW(TTextFileReader(P(dir.file("missing.csv"))), EFOpenError);
+}

@@ -121,6 +121,45 @@ TEST(ExCGrid, ColumnPositionsInAnIniFile) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(h.Columns().Items(i)->Header(), u"H" + IntToStr(i));
 }
 
+// The columns go to the places their items name, and the call ends also
+// where two items name the same place: items added after the last
+// organization copy the place of the one before them.
+TEST(ExCGrid, ResettingTheOrganizationPutsEachColumnInItsPlaceAndEnds) {
+    struct TCase {
+        const char* Name;
+        int Columns, Organized;     // columns, and how many of them SetOrganization saw
+        std::vector<int> Places;    // DefIdx given to the organized items, in order (empty: as organized)
+        std::vector<int> Expected;  // the original column now at each place
+    };
+    const TCase cases[] = {
+        {"a design order", 4, 4, {2, 0, 1, 3}, {1, 2, 0, 3}},
+        {"the order as organized", 3, 3, {}, {0, 1, 2}},
+        {"two columns added after the organization", 5, 3, {}, {0, 1, 2, 3, 4}},
+        {"two columns naming the first place", 3, 3, {1, 0, 0}, {1, 2, 0}},
+        {"columns added after a design order", 5, 3, {2, 0, 1}, {1, 2, 0, 3, 4}},
+        // Distinct places no column stands below are left as they are.
+        {"places past the columns", 2, 2, {3, 2}, {0, 1}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TExColumnGrid g(nullptr);
+        g.SetColCount(c.Organized);
+        g.Columns().SetOrganization();
+        g.SetColCount(c.Columns);
+        for (int i = 0; i < c.Columns; ++i) {
+            g.Columns().Items(i)->SetHeader(u"H" + IntToStr(i));
+            g.SetCellEx(i, 1, u"v" + IntToStr(i));
+        }
+        for (std::size_t i = 0; i < c.Places.size(); ++i) g.Columns().Items(int(i))->DefIdx = c.Places[i];
+        g.Columns().ResetOrganization();
+        ASSERT_EQ(g.Columns().Count(), c.Columns);
+        for (int j = 0; j < c.Columns; ++j) {
+            EXPECT_EQ(g.Columns().Items(j)->Header(), u"H" + IntToStr(c.Expected[std::size_t(j)])) << "place " << j;
+            EXPECT_EQ(g.GetCellEx(j, 1), u"v" + IntToStr(c.Expected[std::size_t(j)])) << "place " << j;
+        }
+    }
+}
+
 TEST(ExCGrid, ColumnStreamRoundTrip) {
     TExColumnGrid g(nullptr);
     TGridColumnItem* c = g.Columns().Items(3);

@@ -3,12 +3,16 @@
 #include "framework/Forms.h"
 #include "framework/Graphics.h"
 #include "framework/Simulate.h"
+#include "framework/SysUtils.h"
 
 #include "PaintForm.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -322,3 +326,50 @@ TEST(ExGridRowMarks, TheNodeLookAndTheTypingOptionsStartAtTheirDefaultsAndAreCop
 }
 
 }  // namespace
+
+// Removing every marker looks at the cells the store holds only (a grid
+// declaring millions of rows was walked cell by cell): over generated
+// grids with markers on empty cells and on check boxes, texts, hidden rows
+// and cells past the last column, what is left is what removing the marker
+// of every cell, one by one, left.
+TEST(ExGridRowMarks, RemovingEveryMarkerLeavesWhatRemovingEachCellsLeft) {
+    const auto left = [](TExStringGrid& g) {
+        std::vector<std::string> v;
+        for (int r = 0; r < g.RowCount(); ++r)
+            for (int c = 0; c < g.ColCount(); ++c) {
+                int from = -1, length = -1;
+                g.GetMarker(c, r, from, length);
+                v.push_back(std::to_string(c) + "," + std::to_string(r) + ": " + std::to_string(int(g.GetCellType(c, r))) +
+                            " " + std::to_string(from) + "+" + std::to_string(length) + " " +
+                            StringToUtf8(g.Cells(c, r)));
+            }
+        return v;
+    };
+    for (unsigned seed = 1; seed <= 200; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 rnd(seed);
+        const auto pick = [&](int Lo, int Hi) { return std::uniform_int_distribution<int>(Lo, Hi)(rnd); };
+        TExStringGrid held(nullptr), every(nullptr);
+        const int cols = pick(1, 5), rows = pick(1, 30);
+        std::vector<std::function<void(TExStringGrid&)>> steps;
+        for (int k = pick(0, 12); k > 0; --k) {
+            const int c = pick(0, cols - 1), r = pick(0, rows - 1), what = pick(0, 3);
+            steps.push_back([=](TExStringGrid& g) {
+                if (what == 0) g.AddCheckBox(c, r, false, false);
+                if (what == 1) g.SetCells(c, r, u"t");
+                if (what >= 2) g.AddMarker(c, r, 1, 2);
+            });
+        }
+        const bool hide = rows > 3 && pick(0, 1) == 1;
+        for (TExStringGrid* g : {&held, &every}) {
+            g->SetColCount(cols);
+            g->SetRowCount(rows);
+            for (const auto& s : steps) s(*g);
+            if (hide) g->HideRows(1, 2);
+        }
+        held.RemoveAllMarkers();
+        for (int r = 0; r < every.RowCount(); ++r)
+            for (int c = 0; c < every.ColCount(); ++c) every.RemoveMarker(c, r);
+        EXPECT_EQ(left(held), left(every));
+    }
+}

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -581,5 +582,110 @@ TEST(ExGridStructure, HiddenColumnsOfAWideGridFollowEveryChangeOfStructure) {
             k.Make(g, m);
 
             EXPECT_EQ(WideDisagreement(g, m, t), "");
+        }
+}
+
+namespace {
+
+// The grid whose rows not selected go, or hide, one at a time from the
+// bottom, as before they went run by run: the model of the runs over
+// generated grids. Which rows are selected, and which are data rows, is
+// read before the first goes (the walk before read both again after each
+// row: the selection moves as rows go, so a selected row could go and one
+// not selected stay, and the fixed rows went too once the data rows were
+// gone).
+class TOneRowAtATimeGrid : public TExStringGrid {
+public:
+    using TExStringGrid::TExStringGrid;
+    std::vector<bool> Chosen(int End) {
+        std::vector<bool> chosen;
+        for (int r = 0; r < End; ++r) chosen.push_back(r >= FixedRows() && GetRowSelect(RowSelectIndex(r)));
+        return chosen;
+    }
+    void RemoveUnSelectedRowByRow() {
+        BeginUpdate();
+        const std::vector<bool> chosen = Chosen(RowCount() - FixedFooters());
+        for (int r = RowCount() - FixedFooters() - 1, first = FixedRows(); r >= first; --r)
+            if (!chosen[size_t(r)]) RemoveRowsInternal(r, 1);
+        if (MouseActions().RowSelectPersistent()) SelectRows(FixedRows(), RowCount() - FixedRows());
+        else ClearRowSelect();
+        EndUpdate();
+    }
+    void HideUnSelectedRowByRow() {
+        BeginUpdate();
+        const std::vector<bool> chosen = Chosen(RowCount());
+        for (int r = RowCount() - 1, first = FixedRows(); r >= first; --r)
+            if (!chosen[size_t(r)]) HideRow(RealRowIndex(r));
+        EndUpdate();
+    }
+};
+
+// A small grid of texts "c,r" with hidden rows, a footer, and rows chosen
+// by the selection or one by one, from Seed; both twins get the same.
+void MakeChosenRows(TExStringGrid& g, unsigned Seed) {
+    std::mt19937 rnd(Seed);
+    const auto pick = [&](int Lo, int Hi) { return std::uniform_int_distribution<int>(Lo, Hi)(rnd); };
+    const int rows = pick(2, 14);
+    g.SetColCount(2);
+    g.SetRowCount(rows);
+    g.SetFixedRows(pick(0, std::min(2, rows - 1)));
+    Fill(g);
+    if (rows - g.FixedRows() > 2 && pick(0, 2) == 0) g.SetFixedFooters(1);
+    g.MouseActions().SetRowSelectPersistent(pick(0, 1) == 1);
+    for (int k = pick(0, 2); k > 0 && g.RowCount() > 2; --k) {
+        const int from = pick(g.FixedRows(), g.RowCount() - 1);
+        g.HideRows(g.RealRowIndex(from), g.RealRowIndex(std::min(g.RowCount() - 1, from + pick(0, 2))));
+    }
+    if (pick(0, 1) == 1) {
+        g.MouseActions().SetDisjunctRowSelect(true);
+        for (int r = 0; r < g.AllRowCount(); ++r)
+            if (pick(0, 2) == 0) g.SetRowSelect(r, true);
+    } else {
+        const int top = pick(0, g.RowCount() - 1), bottom = pick(top, g.RowCount() - 1);
+        g.SetSelection(TGridRect{0, top, 1, bottom});
+    }
+}
+
+// What a user sees of the grid afterwards: its counts, each real row's
+// texts and whether it hides, and the rows chosen.
+std::string RowsSeen(TExStringGrid& g) {
+    std::ostringstream s;
+    s << g.RowCount() << " rows, " << g.NumHiddenRows() << " hidden, fixed " << g.FixedRows() << "+"
+      << g.FixedFooters() << ":";
+    for (int r = 0; r < g.AllRowCount(); ++r)
+        s << " " << StringToUtf8(g.AllCells(1, r)) << (g.IsHiddenRow(r) ? "(h)" : "");
+    s << " | chosen:";
+    for (int r = 0; r < g.AllRowCount(); ++r)
+        if (g.GetRowSelect(r)) s << " " << r;
+    return s.str();
+}
+
+}  // namespace
+
+// Removing or hiding the rows not selected takes each run of them in one
+// step (millions one at a time took minutes): over generated grids, with
+// hidden rows, footers, and rows chosen by the selection or one by one,
+// the rows left, hidden and chosen are those the row-by-row walk left.
+TEST(ExGridStructure, RowsNotSelectedGoOrHideRunByRunAsTheyDidRowByRow) {
+    for (const bool hide : {false, true})
+        for (unsigned seed = 1; seed <= 300; ++seed) {
+            SCOPED_TRACE(std::string(hide ? "hide" : "remove") + ", seed " + std::to_string(seed));
+            TOneRowAtATimeGrid runs(nullptr), model(nullptr);
+            MakeChosenRows(runs, seed);
+            MakeChosenRows(model, seed);
+            ASSERT_EQ(RowsSeen(runs), RowsSeen(model));
+            std::string byRuns, byRows;
+            try {
+                hide ? runs.HideUnSelectedRows() : runs.RemoveUnSelectedRows();
+            } catch (const Exception& e) {
+                byRuns = "refused: " + StringToUtf8(e.Message());
+            }
+            try {
+                hide ? model.HideUnSelectedRowByRow() : model.RemoveUnSelectedRowByRow();
+            } catch (const Exception& e) {
+                byRows = "refused: " + StringToUtf8(e.Message());
+            }
+            EXPECT_EQ(byRuns, byRows);
+            EXPECT_EQ(RowsSeen(runs), RowsSeen(model));
         }
 }

@@ -1625,3 +1625,48 @@ TEST(ExGridLoadSize, ALoadPastTheStoresBudgetIsRefusedBeforeTheGridChangesAndOne
         EXPECT_LE(g.Data().SlotsInUse(), 2);
     }
 }
+
+// A fixed-width save writes a row without cells as its widths in blanks,
+// made once and repeated over each run of such rows (a tall grid of few
+// cells was padded cell by cell, for minutes): over generated grids, with
+// runs of rows without cells, rows of empty texts, fixed cells saved or
+// not, widths of none to several characters and a line too long to hold,
+// the file is every row's cells, each cut or padded to its width, as the
+// cell-by-cell save wrote it.
+TEST(ExGridTextIO, AFixedWidthSaveRepeatsTheLineOfRowsWithoutCells) {
+    TempDir t;
+    const String file = Utf8ToString(t.file("fixed.txt"));
+    for (unsigned seed = 1; seed <= 200; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 rnd(seed);
+        const auto pick = [&](int Lo, int Hi) { return std::uniform_int_distribution<int>(Lo, Hi)(rnd); };
+        TExStringGrid g(nullptr);
+        g.SetColCount(pick(1, 4));
+        g.SetRowCount(pick(1, 40));
+        g.SetFixedCols(pick(0, g.ColCount() - 1));
+        g.SetFixedRows(pick(0, g.RowCount() - 1));
+        g.Tools().SaveFixedCells = pick(0, 1) == 1;
+        for (int r = 0; r < g.RowCount(); ++r) {
+            if (pick(0, 2) != 0) continue;  // most rows hold nothing
+            for (int c = 0; c < g.ColCount(); ++c) {
+                std::string text(size_t(pick(0, 6)), 'x');
+                for (char& ch : text) ch = char('a' + pick(0, 25));
+                g.SetCells(c, r, Utf8ToString(text));  // an empty text too: the row is then held
+            }
+        }
+        TIntList widths(0, 0);
+        const bool longLine = seed % 20 == 0;  // past the line that is made once
+        for (int c = 0; c < g.ColCount(); ++c) widths.Add(longLine ? 20000 : pick(0, 5));
+        g.Tools().SaveToFixed(file, widths);
+        std::string expected;
+        for (int r = g.Tools().SaveStartRow(); r <= g.Tools().SaveEndRow(); ++r) {
+            for (int c = g.Tools().SaveStartCol(); c <= g.Tools().SaveEndCol(); ++c) {
+                std::string cell = StringToUtf8(g.Cells(c, r));
+                cell.resize(size_t(widths.GetInteger(c - g.Tools().SaveStartCol())), ' ');
+                expected += cell;
+            }
+            expected += "\r\n";
+        }
+        EXPECT_EQ(t.read("fixed.txt"), expected);
+    }
+}

@@ -2,12 +2,15 @@
 #include "grid/ExGrid.h"
 #include "grid/foundation/GridUndoRedo.h"
 
+#include "framework/Encoding.h"
 #include "framework/Simulate.h"
 #include "framework/Streams.h"
 #include "framework/SysUtils.h"
 
 #include "GridOnForm.h"
 #include "PaintForm.h"
+
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -396,3 +399,69 @@ TEST(ExGridTriState, EveryToggleUndoesAndRedoes) {
 }
 
 }  // namespace
+
+// A column of boxes makes a cell graphic in every row it spans: in the
+// tallest grid a few bytes declare that is more than a load of the same
+// cells may hold, and it is refused before the first box, naming the
+// counts; to the last byte a load may hold the boxes are made.
+TEST(ExGridTriState, BoxColumnsPastWhatALoadMayHoldAreRefusedBeforeTheFirstBox) {
+    constexpr long long row = TExGridTools::LoadRowBytes, slot = TExGridTools::LoadSlotBytes;
+    // Column 2 of rows 1 to 10: ten rows three slots wide.
+    const long long fits = 10 * row + 30 * slot;
+    const String over = u" takes more than the ", held = u" bytes a load may hold";
+    const struct {
+        const char* Name;
+        const char16_t* Doing;
+        void (*Add)(TExStringGrid&, int);
+        bool radio;
+    } doors[] = {
+        {"check boxes", u"adding check boxes to ", [](TExStringGrid& g, int c) { g.AddCheckBoxColumn(c); }, false},
+        {"three-state boxes", u"adding check boxes to ",
+         [](TExStringGrid& g, int c) { g.AddTriStateCheckBoxColumn(c, cbGrayed); }, false},
+        {"radio buttons", u"adding radio buttons to ", [](TExStringGrid& g, int c) { g.AddRadioButtonColumn(c); },
+         true},
+    };
+    const auto has = [](TExStringGrid& g, bool Radio, int c, int r) {
+        return Radio ? g.HasRadioButton(c, r) : g.HasCheckBox(c, r);
+    };
+    TempDir t;
+    t.write("tall.txt", "8,16777216\r\n");
+    constexpr long long rows = GridExtentLimit;
+    for (const auto& d : doors) {
+        SCOPED_TRACE(d.Name);
+        for (const long long limit : {fits, fits - 1}) {
+            TExStringGrid g(nullptr);
+            g.SetColCount(11);
+            g.SetRowCount(11);
+            g.SetFixedRows(1);
+            g.Tools().SetLoadSizeLimitForTest(limit);
+            String message;
+            try {
+                d.Add(g, 2);
+            } catch (const EExGridError& e) {
+                message = e.Message();
+            }
+            g.Tools().SetLoadSizeLimitForTest(0);
+            const bool made = limit == fits;
+            EXPECT_EQ(message, made ? String() : u"Grid too large for operation: " + String(d.Doing) +
+                                                     u"10 rows as wide as their last cells (30 cells, 3 in the widest "
+                                                     u"row)" + over + IntToStr(limit) + held);
+            for (int r = 1; r <= 10; ++r) EXPECT_EQ(has(g, d.radio, 2, r), made) << "row " << r;
+        }
+        TExStringGrid g(nullptr);
+        g.Tools().LoadFromFile(Utf8ToString(t.file("tall.txt")));
+        ASSERT_EQ(g.RowCount(), rows);
+        ASSERT_EQ(g.FixedRows(), 1);
+        String message;
+        try {
+            d.Add(g, 7);
+        } catch (const EExGridError& e) {
+            message = e.Message();
+        }
+        EXPECT_EQ(message, u"Grid too large for operation: " + String(d.Doing) + IntToStr(rows - 1) +
+                               u" rows as wide as their last cells (" + IntToStr(8 * (rows - 1)) +
+                               u" cells, 8 in the widest row)" + over + IntToStr(1LL << 31) + held);
+        EXPECT_FALSE(has(g, d.radio, 7, 1));
+        EXPECT_FALSE(has(g, d.radio, 7, int(rows) - 1));
+    }
+}

@@ -25,29 +25,6 @@
 
 namespace {
 
-// The open project as the editor finds it in the globals.
-class TOpen {
-public:
-    explicit TOpen(const TProjectFixture& p)
-        : model_(Model_Code), dir_(Project_Dir), mbus_(Path_M_Bus), pargen_(Path_ParGen) {
-        const TImageSources s = p.Sources();
-        Model_Code = s.Model_Code;
-        Project_Dir = s.Project_Dir;
-        Path_M_Bus = s.Path_M_Bus;
-        Path_ParGen = s.Path_ParGen;
-    }
-    ~TOpen() {
-        Model_Code = model_;
-        Project_Dir = dir_;
-        Path_M_Bus = mbus_;
-        Path_ParGen = pargen_;
-    }
-
-private:
-    int model_;
-    String dir_, mbus_, pargen_;
-};
-
 // What the editor says at its show, and at OK when asked; whether OK closed
 // it; and, when asked for a number of the first meter's first value, what
 // its variable page shows of it.

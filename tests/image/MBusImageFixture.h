@@ -3,6 +3,7 @@
 // of the M-Bus models.
 
 #include "ImageFixture.h"
+#include "shell/Globals.h"
 
 #include <cstdint>
 #include <string>
@@ -34,6 +35,32 @@ inline TKeys MBus_ParGen(TKeys more = {}) {
     keys.insert(keys.end(), more.begin(), more.end());
     return keys;
 }
+
+// The open project as the network editor, the form's OK and the
+// description file find it in the globals, for the life of the object.
+class TOpen {
+public:
+    explicit TOpen(const TProjectFixture& p)
+        : model_(Model_Code), dir_(Project_Dir), mbus_(Path_M_Bus), pargen_(Path_ParGen) {
+        const TImageSources s = p.Sources();
+        Model_Code = s.Model_Code;
+        Project_Dir = s.Project_Dir;
+        Path_M_Bus = s.Path_M_Bus;
+        Path_ParGen = s.Path_ParGen;
+    }
+    ~TOpen() {
+        Model_Code = model_;
+        Project_Dir = dir_;
+        Path_M_Bus = mbus_;
+        Path_ParGen = pargen_;
+    }
+    TOpen(const TOpen&) = delete;
+    TOpen& operator=(const TOpen&) = delete;
+
+private:
+    int model_;
+    String dir_, mbus_, pargen_;
+};
 
 // Little-endian reads of an image file.
 inline std::uint32_t U8_At(const std::string& s, std::size_t at) { return std::uint8_t(s.at(at)); }

@@ -34,30 +34,6 @@ std::vector<std::string> Utf8(const std::vector<String>& texts) {
     return v;
 }
 
-// The open project as the editor, the form's OK and the description file
-// find it in the globals.
-class TOpen {
-public:
-    explicit TOpen(const TProjectFixture& p)
-        : model_(Model_Code), dir_(Project_Dir), mbus_(Path_M_Bus), pargen_(Path_ParGen) {
-        const TImageSources s = p.Sources();
-        Model_Code = s.Model_Code;
-        Project_Dir = s.Project_Dir;
-        Path_M_Bus = s.Path_M_Bus;
-        Path_ParGen = s.Path_ParGen;
-    }
-    ~TOpen() {
-        Model_Code = model_;
-        Project_Dir = dir_;
-        Path_M_Bus = mbus_;
-        Path_ParGen = pargen_;
-    }
-
-private:
-    int model_;
-    String dir_, mbus_, pargen_;
-};
-
 // A new project's "ParGen.xml" of the model, as the form writes it, with
 // the elements given set.
 void Project_ParGen(const TProjectFixture& p, int model, const TKeys& texts) {

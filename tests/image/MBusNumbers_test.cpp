@@ -30,29 +30,6 @@
 
 namespace {
 
-// The open project as the editor finds it in the globals.
-class TOpen {
-public:
-    explicit TOpen(const TProjectFixture& p)
-        : model_(Model_Code), dir_(Project_Dir), mbus_(Path_M_Bus), pargen_(Path_ParGen) {
-        const TImageSources s = p.Sources();
-        Model_Code = s.Model_Code;
-        Project_Dir = s.Project_Dir;
-        Path_M_Bus = s.Path_M_Bus;
-        Path_ParGen = s.Path_ParGen;
-    }
-    ~TOpen() {
-        Model_Code = model_;
-        Project_Dir = dir_;
-        Path_M_Bus = mbus_;
-        Path_ParGen = pargen_;
-    }
-
-private:
-    int model_;
-    String dir_, mbus_, pargen_;
-};
-
 // ---------------------------------------------------------------------------
 // The spellings, with what the framework's number rule makes of each
 // (leading blanks skipped, a sign, decimal or "x" hexadecimal digits,

@@ -460,14 +460,11 @@ bool TExStringGrid::ValidateCell(const String& NewValue) {
     bool valid = true;
     // The edited cell: a handler of the closing that ran before (OnEditingDone)
     // may have moved it or taken it away, and the handlers below may again.
-    TEditedCell cell;
     int c = -1, r = -1;
     const bool there = FindOldCell(c, r);
+    TEditedCell cell = FOldCell;
     cell.Col = c;
     cell.Row = r;
-    cell.ColKey = FOldCell.ColKey;
-    cell.RowKey = FOldCell.RowKey;
-    cell.Covered = FOldCell.Covered;
     FClosingCells.push_back(&cell);
     auto here = [&] {
         if (!FindEditedCell(cell)) return false;
@@ -546,14 +543,11 @@ bool TExStringGrid::ValidateCellWide(const String& NewValue) {
     FEditing = false;
     FValidating = true;
     bool valid = true;
-    TEditedCell cell;
     int c = -1, r = -1;
     const bool there = FindOldCell(c, r);
+    TEditedCell cell = FOldCell;
     cell.Col = c;
     cell.Row = r;
-    cell.ColKey = FOldCell.ColKey;
-    cell.RowKey = FOldCell.RowKey;
-    cell.Covered = FOldCell.Covered;
     FClosingCells.push_back(&cell);
     auto here = [&] {
         if (!FindEditedCell(cell)) return false;

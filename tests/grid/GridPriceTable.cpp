@@ -216,6 +216,28 @@ String SavingText(TPriceRun& R) { return SavingPast(R, 1); }
 // A document's cell is at least its paragraph's tags, far more than 16
 // bytes: the 2^27 cells of 8 columns pass the limit, the 2^25 of 2 columns do not.
 String SavingDocument(TPriceRun& R) { return SavingPast(R, 32); }
+// A new document's table at the least: "<w:tr></w:tr>" a row and
+// "<w:tc><w:p><w:r></w:r></w:p></w:tc>" a cell, all in one part of its
+// package, which holds at most 256 MiB.
+String SavingToDocument(TPriceRun& R) {
+    constexpr long long partBytes = 268435456;
+    const long long cells = (long long)R.Cols() * R.Rows();
+    if (cells * 35 > LoadBudget) return Saving(R.Head());
+    if (R.Rows() * 13LL + cells * 35 <= partBytes) return String();
+    return Refused + u": saving " + IntToStr(R.Cols()) + u" columns by " + IntToStr(R.Rows()) +
+           u" rows takes more than the " + IntToStr(partBytes) + u" bytes a document part may hold";
+}
+// An HTML table at the least: each row its tags ("<TR>", "</TR>" and their
+// line ends, 13 code units), each row without cells a cell of each column
+// ("<TD class="c0">&nbsp;</td>" and its line end, 28), two bytes a code
+// unit in a UTF-16 file or a String.
+String SavingHTML(TPriceRun& R) {
+    std::vector<int> held;
+    for (const TPriceCell& c : R.Head().Cells)
+        if (std::find(held.begin(), held.end(), c.Row) == held.end()) held.push_back(c.Row);
+    const long long rows = R.Rows(), empty = rows - (long long)held.size();
+    return (rows * 13 + empty * R.Cols() * 28) * 2 > LoadBudget ? Saving(R.Head()) : String();
+}
 // Appending to a document that is not there, when the cells pass no limit.
 String AppendingToNoDocument(TPriceRun& R) {
     const String f = R.File(u"f");
@@ -257,6 +279,9 @@ String PrintedColumn(TPriceRun& R) { return R.Col() <= 511 ? String() : String(u
 constexpr const char* EachColumn =
     "walks each of the 2^24 declared columns (a look, a size or a state made for each): left";
 constexpr const char* EachRow = "walks each of the 2^24 declared rows, a few seconds: left";
+constexpr const char* WritesXMLOut =
+    "writes its 1.2 GB of records for the 2^25 cells of the head, under the limit a save may write, in memory of its "
+    "own bounded, but the disk takes more than a second for them (about 3 s here): left";
 constexpr const char* WritesOut =
     "writes or builds the 2^25 cells of the head out (hundreds of megabytes), under the limit a save may write: left";
 
@@ -834,7 +859,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::CellToReal(int, int)", [](P& p) { p.G().CellToReal(p.Col(), p.Row()); }),
     Op("TExStringGrid::SaveToXML(const String&, const String&, const String&, const TStringList*, bool)", [](P& p) { p.G().SaveToXML(p.File(u"f"), u"x", u"x", nullptr, true); })
         .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .LeftOn("Two", WritesXMLOut),
     Op("TExStringGrid::LoadFromXML(const String&, bool, bool)", [](P& p) { p.G().LoadFromXML(p.HeadFile(), true, true); })
         .Refuses(NotXML),
     Op("TExStringGrid::SaveToASCII(const String&, bool)", [](P& p) { p.G().SaveToASCII(p.File(u"f"), true); })
@@ -842,11 +867,9 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::AppendToASCII(const String&, bool)", [](P& p) { p.G().AppendToASCII(p.File(u"f"), true); })
         .Refuses(SavingText),
     Op("TExStringGrid::SaveToHTML(const String&, bool, bool)", [](P& p) { p.G().SaveToHTML(p.File(u"f"), true, true); })
-        .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .Refuses(SavingHTML),
     Op("TExStringGrid::AppendToHTML(const String&, bool, bool)", [](P& p) { p.G().AppendToHTML(p.File(u"f"), true, true); })
-        .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .Refuses(SavingHTML),
     Op("TExStringGrid::SaveRectToBinStream(TGridRect, TStream&)", [](P& p) { p.G().SaveRectToBinStream(p.All(), p.Stream()); })
         .Refuses(SavingWhole)
         .LeftOn("Two", WritesOut),
@@ -873,8 +896,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::SaveToXLSSheet(const String&, const String&)", [](P& p) { p.G().SaveToXLSSheet(p.File(u"f"), u"x"); })
         .Refuses(SavingWhole),
     Op("TExStringGrid::SaveToDOC(const String&, bool)", [](P& p) { p.G().SaveToDOC(p.File(u"f"), true); })
-        .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .Refuses(SavingToDocument),
     Op("TExStringGrid::AppendToDoc(const String&, const String&)", [](P& p) { p.G().AppendToDoc(p.File(u"f"), u"x"); })
         .Refuses(AppendingToNoDocument),
     Op("TExStringGrid::LoadFromMDBSQL(const String&, const String&)", [](P& p) { p.G().LoadFromMDBSQL(p.HeadFile(), u"x"); })
@@ -2052,7 +2074,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Field("TExGridTools::XMLEncoding", [](P& p) { Touch(p.T().XMLEncoding); }),
     Op("TExGridTools::SaveToXML(const String&, const String&, const String&, const TStringList*, bool)", [](P& p) { p.T().SaveToXML(p.File(u"f"), u"x", u"x", nullptr, true); })
         .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .LeftOn("Two", WritesXMLOut),
     Op("TExGridTools::LoadFromXML(const String&, bool, bool)", [](P& p) { p.T().LoadFromXML(p.HeadFile(), true, true); })
         .Refuses(NotXML),
     Op("TExGridTools::SaveToASCII(const String&, bool)", [](P& p) { p.T().SaveToASCII(p.File(u"f"), true); })
@@ -2087,14 +2109,11 @@ const std::vector<TPriceRow>& PriceRows() {
         .Refuses(NotABinaryStream),
     Op("TExGridTools::HTMLSettings()", [](P& p) { p.T().HTMLSettings(); }),
     Op("TExGridTools::SaveToHTMLString(const String&)", [](P& p) { p.T().SaveToHTMLString(u"x"); })
-        .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .Refuses(SavingHTML),
     Op("TExGridTools::SaveToHTML(const String&, bool, bool)", [](P& p) { p.T().SaveToHTML(p.File(u"f"), true, true); })
-        .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .Refuses(SavingHTML),
     Op("TExGridTools::AppendToHTML(const String&, bool, bool)", [](P& p) { p.T().AppendToHTML(p.File(u"f"), true, true); })
-        .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .Refuses(SavingHTML),
     Op("TExGridTools::GetXLSSheets(const String&)", [](P& p) { p.T().GetXLSSheets(p.HeadFile()); })
         .Refuses(NotAWorkbook),
     Op("TExGridTools::LoadFromXLS(const String&)", [](P& p) { p.T().LoadFromXLS(p.HeadFile()); })
@@ -2106,8 +2125,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExGridTools::SaveToXLSSheet(const String&, const String&)", [](P& p) { p.T().SaveToXLSSheet(p.File(u"f"), u"x"); })
         .Refuses(SavingWhole),
     Op("TExGridTools::SaveToDOC(const String&, bool)", [](P& p) { p.T().SaveToDOC(p.File(u"f"), true); })
-        .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .Refuses(SavingToDocument),
     Op("TExGridTools::AppendToDoc(const String&, const String&)", [](P& p) { p.T().AppendToDoc(p.File(u"f"), u"x"); })
         .Refuses(AppendingToNoDocument),
     Op("TExGridTools::LoadFromMDBSQL(const String&, const String&)", [](P& p) { p.T().LoadFromMDBSQL(p.HeadFile(), u"x"); })

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <memory>
 #include <cmath>
 
 namespace {
@@ -866,14 +867,14 @@ void TExGridTools::PutHTML(const String& Dir, const std::function<void(std::u16s
 }
 
 void TExGridTools::WriteHTML(const String& FileName, bool Show, bool Unicode, bool Append) {
-    String old;
+    // What the file holds goes first when appending, read piece by piece;
+    // an existing file that cannot be opened leaves the new content alone.
+    std::unique_ptr<TTextFileReader> old;
     if (Append && FileExists(FileName)) {
-        // An existing file that cannot be read leaves the new content alone.
         try {
-            old = DecodeText(ReadFileBytes(FileName));
-            if (!old.empty() && old.back() != u'\n' && old.back() != u'\r') old += u"\r\n";
+            old = std::make_unique<TTextFileReader>(FileName);
         } catch (const Exception&) {
-            old.clear();
+            old.reset();
         }
     }
     TTextFileWriter out(FileName, Unicode ? TTextEncoding::Utf16LE : TTextEncoding::Latin1);
@@ -898,8 +899,18 @@ void TExGridTools::WriteHTML(const String& FileName, bool Show, bool Unicode, bo
         }
         out.Write(Piece.substr(from));
     };
-    put(old);
-    String().swap(old);
+    if (old) {
+        bool any = false;
+        Char last = 0;
+        for (String piece; old->Read(piece);) {
+            if (piece.empty()) continue;
+            any = true;
+            last = piece.back();
+            put(piece);
+        }
+        if (any && last != u'\n' && last != u'\r') put(u"\r\n");
+        old.reset();
+    }
     auto addFile = [&](const String& Name) {
         for (const String& l : ReadTextLines(Name)) put(l + u"\r\n");
     };

@@ -280,8 +280,8 @@ constexpr const char* EachColumn =
     "walks each of the 2^24 declared columns (a look, a size or a state made for each): left";
 constexpr const char* EachRow = "walks each of the 2^24 declared rows, a few seconds: left";
 constexpr const char* WritesXMLOut =
-    "writes its 1.2 GB of records for the 2^25 cells of the head, under the limit a save may write, in memory of its "
-    "own bounded, but the disk takes more than a second for them (about 3 s here): left";
+    "writes about a gigabyte of records for the 2^25 cells of the head, under the limit a save may write, its memory "
+    "bounded, but the disk takes about 3 s for them here (a plain copy of as many bytes takes as long): left";
 constexpr const char* WritesOut =
     "writes or builds the 2^25 cells of the head out (hundreds of megabytes), under the limit a save may write: left";
 

@@ -206,6 +206,12 @@ String OneMoreRow(TPriceRun& R) { return Growth(R.Cols(), R.Rows() + 1LL); }
 String OneMoreColumn(TPriceRun& R) {
     return R.Cols() < GridExtentLimit ? String() : Growth(R.Cols() + 1LL, R.Rows());
 }
+// Grouping by a column the grid has (column 0 holds the node marks) adds a
+// header row at the least, and a summary row only where summaries are asked
+// for: the heads of 2^24 rows have no room for it. Past the last column nothing is grouped.
+String GroupingBy(TPriceRun& R, int Col) {
+    return Col > 0 && Col < R.Cols() ? Growth(R.Cols(), R.Rows() + 1LL) : String();
+}
 String SavingWhole(TPriceRun& R) { return Saving(R.Head()); }
 // A save whose cells take at least CellBytes each, refused where they pass what a save may write.
 String SavingPast(TPriceRun& R, long long CellBytes) {
@@ -783,11 +789,11 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::GetSubNodeCount(int)", [](P& p) { p.G().GetSubNodeCount(p.Row()); }),
     Op("TExStringGrid::GetParentRow(int)", [](P& p) { p.G().GetParentRow(p.Row()); }),
     Op("TExStringGrid::Group(int)", [](P& p) { p.G().Group(p.Col()); })
-        .LeftOn("Tall8 Whole Two", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses([](P& p) { return GroupingBy(p, p.Col()); }),
     Op("TExStringGrid::UnGroup()", [](P& p) { p.G().UnGroup(); }),
     Op("TExStringGrid::GroupColumn() const", [](P& p) { p.G().GroupColumn(); }),
     Op("TExStringGrid::SetGroupColumn(int)", [](P& p) { p.G().SetGroupColumn(20); })
-        .LeftOn("Whole", EachColumn),
+        .Refuses([](P& p) { return GroupingBy(p, 20); }),
     Op("TExStringGrid::ColumnSum(int, int, int)", [](P& p) { p.G().ColumnSum(p.Col(), p.Row(), p.Row()); }),
     Op("TExStringGrid::ColumnAvg(int, int, int)", [](P& p) { p.G().ColumnAvg(p.Col(), p.Row(), p.Row()); }),
     Op("TExStringGrid::ColumnMin(int, int, int)", [](P& p) { p.G().ColumnMin(p.Col(), p.Row(), p.Row()); }),
@@ -1603,7 +1609,7 @@ const std::vector<TPriceRow>& PriceRows() {
     ColOp("TExColumnGrid::RemoveCols(int, int)", [](P& p) { p.CG().RemoveCols(p.Col(), 1); })
         .LeftOn("Whole", EachColumn),
     ColOp("TExColumnGrid::Group(int)", [](P& p) { p.CG().Group(p.Col()); })
-        .LeftOn("Tall8 Whole Two", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses([](P& p) { return GroupingBy(p, p.Col()); }),
     ColOp("TExColumnGrid::UnGroup()", [](P& p) { p.CG().UnGroup(); }),
     ColOp("TExColumnGrid::InsertCols(int, int)", [](P& p) { p.CG().InsertCols(p.Col(), 1); })
         .Refuses(OneMoreColumn),
@@ -1756,12 +1762,12 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExGridTools::AutoSelectGroupRelease(int, int)", [](P& p) { p.T().AutoSelectGroupRelease(p.Col(), p.Row()); }),
     Op("TExGridTools::AutoCheckGroupToggle(int, int, bool)", [](P& p) { p.T().AutoCheckGroupToggle(p.Col(), p.Row(), true); }),
     Op("TExGridTools::Group(int)", [](P& p) { p.T().Group(p.Col()); })
-        .LeftOn("Tall8 Whole Two", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses([](P& p) { return GroupingBy(p, p.Col()); }),
     Op("TExGridTools::UnGroup()", [](P& p) { p.T().UnGroup(); }),
     Op("TExGridTools::SubGroup(int)", [](P& p) { p.T().SubGroup(p.Col()); }),
     Op("TExGridTools::SubUnGroup(int)", [](P& p) { p.T().SubUnGroup(p.Col()); }),
     Op("TExGridTools::SetGroupColumn(int)", [](P& p) { p.T().SetGroupColumn(20); })
-        .LeftOn("Whole", EachColumn),
+        .Refuses([](P& p) { return GroupingBy(p, 20); }),
     Op("TExGridTools::GroupCalc(int, int)", [](P& p) { p.T().GroupCalc(p.Col(), 1); }),
     Op("TExGridTools::GroupSum(int)", [](P& p) { p.T().GroupSum(p.Col()); }),
     Op("TExGridTools::GroupAvg(int)", [](P& p) { p.T().GroupAvg(p.Col()); }),

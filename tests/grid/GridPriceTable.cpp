@@ -212,6 +212,14 @@ String OneMoreColumn(TPriceRun& R) {
 String GroupingBy(TPriceRun& R, int Col) {
     return Col > 0 && Col < R.Cols() ? Growth(R.Cols(), R.Rows() + 1LL) : String();
 }
+// A column grid keeps an item of 1200 bytes for each column: a change that
+// would leave more items than a load may hold is refused.
+String ColumnItems(long long Items) {
+    return Items * 1200 > LoadBudget ? Refused + u": making column items for " + IntToStr(Items) +
+                                           u" columns (1200 bytes each) takes more than the " + IntToStr(LoadBudget) +
+                                           u" bytes a load may hold"
+                                     : String();
+}
 String SavingWhole(TPriceRun& R) { return Saving(R.Head()); }
 // A save whose cells take at least CellBytes each, refused where they pass what a save may write.
 String SavingPast(TPriceRun& R, long long CellBytes) {
@@ -1593,7 +1601,7 @@ const std::vector<TPriceRow>& PriceRows() {
     ColOp("TExColumnGrid::Columns()", [](P& p) { p.CG().Columns(); }),
     ColOp("TExColumnGrid::SetColumns(const TGridColumnCollection&)", [](P& p) { p.CG().SetColumns(p.CG().Columns()); }),
     ColOp("TExColumnGrid::SetColCount(int)", [](P& p) { p.CG().SetColCount(p.Cols()); })
-        .LeftOn("Whole", EachColumn),
+        .Refuses([](P& p) { return ColumnItems(p.Cols()); }),
     ColOp("TExColumnGrid::GetColumnByName(const String&)", [](P& p) { p.CG().GetColumnByName(u"x"); }),
     ColOp("TExColumnGrid::AutoFilterDisplay() const", [](P& p) { p.CG().AutoFilterDisplay(); }),
     ColOp("TExColumnGrid::SetAutoFilterDisplay(bool)", [](P& p) { p.CG().SetAutoFilterDisplay(true); }),
@@ -1607,7 +1615,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::PlainColumnsFrom() const", [](P& p) { p.G().PlainColumnsFrom(); }),
     ColOp("TExColumnGrid::PlainColumnsFrom() const", [](P& p) { p.CG().PlainColumnsFrom(); }),
     ColOp("TExColumnGrid::RemoveCols(int, int)", [](P& p) { p.CG().RemoveCols(p.Col(), 1); })
-        .LeftOn("Whole", EachColumn),
+        .Refuses([](P& p) { return ColumnItems(p.Cols() - 1); }),
     ColOp("TExColumnGrid::Group(int)", [](P& p) { p.CG().Group(p.Col()); })
         .Refuses([](P& p) { return GroupingBy(p, p.Col()); }),
     ColOp("TExColumnGrid::UnGroup()", [](P& p) { p.CG().UnGroup(); }),
@@ -1722,7 +1730,7 @@ const std::vector<TPriceRow>& PriceRows() {
     ColOp("TGridColumnCollection::Add()", [](P& p) { p.CG().Columns().Add(); }),
     ColOp("TGridColumnCollection::Insert(int)", [](P& p) { p.CG().Columns().Insert(0); }),
     ColOp("TGridColumnCollection::SetOrganization()", [](P& p) { p.CG().Columns().SetOrganization(); })
-        .LeftOn("Whole", EachColumn),
+        .Refuses([](P& p) { return ColumnItems(p.Cols()); }),
     ColOp("TGridColumnCollection::ResetOrganization()", [](P& p) { p.CG().Columns().ResetOrganization(); }),
     ColOp("TGridColumnCollection::Grid() const", [](P& p) { p.CG().Columns().Grid(); }),
     ColField("TGridColumnCollection::NoRecursiveUpdate", [](P& p) { Touch(p.CG().Columns().NoRecursiveUpdate); }),

@@ -270,6 +270,12 @@ String PrintedColumn(TPriceRun& R) { return R.Col() <= 511 ? String() : String(u
 // Rows left out on one head, their mend still to be made.
 constexpr const char* EachColumn =
     "walks each of the 2^24 declared columns (a look, a size or a state made for each): left";
+// A width, a place and a visibility for each of 2^24 columns, in the
+// format stored states are read in.
+constexpr const char* ColumnStateText =
+    "its text is 427 MiB for the 2^24 columns, written once at its length: 2 to 4 s on the shared machine, most "
+    "of it touching that memory; and the reader takes such a state back in time that grows with the square of "
+    "the columns: a limit that the writer and the reader share is still to be chosen: left";
 constexpr const char* EachRow = "walks each of the 2^24 declared rows, a few seconds: left";
 constexpr const char* WritesOut =
     "writes or builds the 2^25 cells of the head out (hundreds of megabytes), under the limit a save may write: left";
@@ -908,7 +914,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::GetSelectionAsText()", [](P& p) { p.G().GetSelectionAsText(); }),
     Op("TExStringGrid::SetSelectionAsText(const String&)", [](P& p) { p.G().SetSelectionAsText(u"x"); }),
     Op("TExStringGrid::ColumnStatesToString()", [](P& p) { p.G().ColumnStatesToString(); })
-        .LeftOn("Whole", EachColumn),
+        .LeftOn("Whole", ColumnStateText),
     Op("TExStringGrid::StringToColumnStates(const String&)", [](P& p) { p.G().StringToColumnStates(u"x"); }),
     Op("TExStringGrid::SaveColSizes()", [](P& p) { p.G().SaveColSizes(); }),
     Op("TExStringGrid::LoadColSizes()", [](P& p) { p.G().LoadColSizes(); }),
@@ -2078,7 +2084,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExGridTools::SaveVisualProps(const String&)", [](P& p) { p.T().SaveVisualProps(p.File(u"f")); }),
     Op("TExGridTools::LoadVisualProps(const String&)", [](P& p) { p.T().LoadVisualProps(p.HeadFile()); }),
     Op("TExGridTools::ColumnStatesToString()", [](P& p) { p.T().ColumnStatesToString(); })
-        .LeftOn("Whole", EachColumn),
+        .LeftOn("Whole", ColumnStateText),
     Op("TExGridTools::StringToColumnStates(const String&)", [](P& p) { p.T().StringToColumnStates(u"x"); }),
     Op("TExGridTools::SaveColSizes()", [](P& p) { p.T().SaveColSizes(); }),
     Op("TExGridTools::LoadColSizes()", [](P& p) { p.T().LoadColSizes(); }),

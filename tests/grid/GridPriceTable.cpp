@@ -230,6 +230,28 @@ String SavingText(TPriceRun& R) { return SavingPast(R, 1); }
 // A document's cell is at least its paragraph's tags, far more than 16
 // bytes: the 2^27 cells of 8 columns pass the limit, the 2^25 of 2 columns do not.
 String SavingDocument(TPriceRun& R) { return SavingPast(R, 32); }
+// A new document's table at the least: "<w:tr></w:tr>" a row and
+// "<w:tc><w:p><w:r></w:r></w:p></w:tc>" a cell, all in one part of its
+// package, which holds at most 256 MiB.
+String SavingToDocument(TPriceRun& R) {
+    constexpr long long partBytes = 268435456;
+    const long long cells = (long long)R.Cols() * R.Rows();
+    if (cells * 35 > LoadBudget) return Saving(R.Head());
+    if (R.Rows() * 13LL + cells * 35 <= partBytes) return String();
+    return Refused + u": saving " + IntToStr(R.Cols()) + u" columns by " + IntToStr(R.Rows()) +
+           u" rows takes more than the " + IntToStr(partBytes) + u" bytes a document part may hold";
+}
+// An HTML table at the least: each row its tags ("<TR>", "</TR>" and their
+// line ends, 13 code units), each row without cells a cell of each column
+// ("<TD class="c0">&nbsp;</td>" and its line end, 28), two bytes a code
+// unit in a UTF-16 file or a String.
+String SavingHTML(TPriceRun& R) {
+    std::vector<int> held;
+    for (const TPriceCell& c : R.Head().Cells)
+        if (std::find(held.begin(), held.end(), c.Row) == held.end()) held.push_back(c.Row);
+    const long long rows = R.Rows(), empty = rows - (long long)held.size();
+    return (rows * 13 + empty * R.Cols() * 28) * 2 > LoadBudget ? Saving(R.Head()) : String();
+}
 // Appending to a document that is not there, when the cells pass no limit.
 String AppendingToNoDocument(TPriceRun& R) {
     const String f = R.File(u"f");
@@ -277,6 +299,9 @@ constexpr const char* ColumnStateText =
     "of it touching that memory; and the reader takes such a state back in time that grows with the square of "
     "the columns: a limit that the writer and the reader share is still to be chosen: left";
 constexpr const char* EachRow = "walks each of the 2^24 declared rows, a few seconds: left";
+constexpr const char* WritesXMLOut =
+    "writes about a gigabyte of records for the 2^25 cells of the head, under the limit a save may write, its memory "
+    "bounded, but the disk takes about 3 s for them here (a plain copy of as many bytes takes as long): left";
 constexpr const char* WritesOut =
     "writes or builds the 2^25 cells of the head out (hundreds of megabytes), under the limit a save may write: left";
 
@@ -854,7 +879,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::CellToReal(int, int)", [](P& p) { p.G().CellToReal(p.Col(), p.Row()); }),
     Op("TExStringGrid::SaveToXML(const String&, const String&, const String&, const TStringList*, bool)", [](P& p) { p.G().SaveToXML(p.File(u"f"), u"x", u"x", nullptr, true); })
         .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .LeftOn("Two", WritesXMLOut),
     Op("TExStringGrid::LoadFromXML(const String&, bool, bool)", [](P& p) { p.G().LoadFromXML(p.HeadFile(), true, true); })
         .Refuses(NotXML),
     Op("TExStringGrid::SaveToASCII(const String&, bool)", [](P& p) { p.G().SaveToASCII(p.File(u"f"), true); })
@@ -862,11 +887,9 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::AppendToASCII(const String&, bool)", [](P& p) { p.G().AppendToASCII(p.File(u"f"), true); })
         .Refuses(SavingText),
     Op("TExStringGrid::SaveToHTML(const String&, bool, bool)", [](P& p) { p.G().SaveToHTML(p.File(u"f"), true, true); })
-        .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .Refuses(SavingHTML),
     Op("TExStringGrid::AppendToHTML(const String&, bool, bool)", [](P& p) { p.G().AppendToHTML(p.File(u"f"), true, true); })
-        .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .Refuses(SavingHTML),
     Op("TExStringGrid::SaveRectToBinStream(TGridRect, TStream&)", [](P& p) { p.G().SaveRectToBinStream(p.All(), p.Stream()); })
         .Refuses(SavingWhole)
         .LeftOn("Two", WritesOut),
@@ -893,8 +916,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::SaveToXLSSheet(const String&, const String&)", [](P& p) { p.G().SaveToXLSSheet(p.File(u"f"), u"x"); })
         .Refuses(SavingWhole),
     Op("TExStringGrid::SaveToDOC(const String&, bool)", [](P& p) { p.G().SaveToDOC(p.File(u"f"), true); })
-        .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .Refuses(SavingToDocument),
     Op("TExStringGrid::AppendToDoc(const String&, const String&)", [](P& p) { p.G().AppendToDoc(p.File(u"f"), u"x"); })
         .Refuses(AppendingToNoDocument),
     Op("TExStringGrid::LoadFromMDBSQL(const String&, const String&)", [](P& p) { p.G().LoadFromMDBSQL(p.HeadFile(), u"x"); })
@@ -2072,7 +2094,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Field("TExGridTools::XMLEncoding", [](P& p) { Touch(p.T().XMLEncoding); }),
     Op("TExGridTools::SaveToXML(const String&, const String&, const String&, const TStringList*, bool)", [](P& p) { p.T().SaveToXML(p.File(u"f"), u"x", u"x", nullptr, true); })
         .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .LeftOn("Two", WritesXMLOut),
     Op("TExGridTools::LoadFromXML(const String&, bool, bool)", [](P& p) { p.T().LoadFromXML(p.HeadFile(), true, true); })
         .Refuses(NotXML),
     Op("TExGridTools::SaveToASCII(const String&, bool)", [](P& p) { p.T().SaveToASCII(p.File(u"f"), true); })
@@ -2107,14 +2129,11 @@ const std::vector<TPriceRow>& PriceRows() {
         .Refuses(NotABinaryStream),
     Op("TExGridTools::HTMLSettings()", [](P& p) { p.T().HTMLSettings(); }),
     Op("TExGridTools::SaveToHTMLString(const String&)", [](P& p) { p.T().SaveToHTMLString(u"x"); })
-        .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .Refuses(SavingHTML),
     Op("TExGridTools::SaveToHTML(const String&, bool, bool)", [](P& p) { p.T().SaveToHTML(p.File(u"f"), true, true); })
-        .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .Refuses(SavingHTML),
     Op("TExGridTools::AppendToHTML(const String&, bool, bool)", [](P& p) { p.T().AppendToHTML(p.File(u"f"), true, true); })
-        .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .Refuses(SavingHTML),
     Op("TExGridTools::GetXLSSheets(const String&)", [](P& p) { p.T().GetXLSSheets(p.HeadFile()); })
         .Refuses(NotAWorkbook),
     Op("TExGridTools::LoadFromXLS(const String&)", [](P& p) { p.T().LoadFromXLS(p.HeadFile()); })
@@ -2126,8 +2145,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExGridTools::SaveToXLSSheet(const String&, const String&)", [](P& p) { p.T().SaveToXLSSheet(p.File(u"f"), u"x"); })
         .Refuses(SavingWhole),
     Op("TExGridTools::SaveToDOC(const String&, bool)", [](P& p) { p.T().SaveToDOC(p.File(u"f"), true); })
-        .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .Refuses(SavingToDocument),
     Op("TExGridTools::AppendToDoc(const String&, const String&)", [](P& p) { p.T().AppendToDoc(p.File(u"f"), u"x"); })
         .Refuses(AppendingToNoDocument),
     Op("TExGridTools::LoadFromMDBSQL(const String&, const String&)", [](P& p) { p.T().LoadFromMDBSQL(p.HeadFile(), u"x"); })

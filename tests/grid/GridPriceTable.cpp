@@ -810,8 +810,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::FindFirst(const String&, TFindParams)", [](P& p) { p.G().FindFirst(u"x", {fnDirectionLeftRight, fnBackward}); }),
     Op("TExStringGrid::FindNext()", [](P& p) { p.G().FindNext(); }),
     Op("TExStringGrid::Replace(const String&, const String&, TFindParams)", [](P& p) { p.G().Replace(u"x", u"x", TFindParams{}); }),
-    Op("TExStringGrid::Search(const String&)", [](P& p) { p.G().Search(u"x"); })
-        .LeftOn("Whole Two", EachRow),
+    Op("TExStringGrid::Search(const String&)", [](P& p) { p.G().Search(u"x"); }),
     Op("TExStringGrid::HilightCellRange(const String&, const String&, int, int, int, int, bool)", [](P& p) { p.G().HilightCellRange(u"x", u"x", p.Row(), p.Col(), p.Row(), p.Col(), true); }),
     Op("TExStringGrid::UnHilightCellRange(const String&, int, int, int, int)", [](P& p) { p.G().UnHilightCellRange(u"x", p.Col(), p.Row(), p.Col(), p.Row()); }),
     Op("TExStringGrid::SaveToFile(const String&, bool)", [](P& p) { p.G().SaveToFile(p.File(u"f"), true); })
@@ -1844,8 +1843,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExGridTools::FindFirst(const String&, TFindParams)", [](P& p) { p.T().FindFirst(u"x", {fnDirectionLeftRight, fnBackward}); }),
     Op("TExGridTools::FindNext()", [](P& p) { p.T().FindNext(); }),
     Op("TExGridTools::Replace(const String&, const String&, TFindParams)", [](P& p) { p.T().Replace(u"x", u"x", TFindParams{}); }),
-    Op("TExGridTools::Search(const String&)", [](P& p) { p.T().Search(u"x"); })
-        .LeftOn("Whole Two", EachRow),
+    Op("TExGridTools::Search(const String&)", [](P& p) { p.T().Search(u"x"); }),
     Field("TExGridTools::SearchCell", [](P& p) { Touch(p.T().SearchCell); }),
     Field("TExGridTools::SearchCache", [](P& p) { Touch(p.T().SearchCache); }),
     Field("TExGridTools::FindCol", [](P& p) { Touch(p.T().FindCol); }),

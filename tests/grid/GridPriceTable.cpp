@@ -855,8 +855,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::FindFirst(const String&, TFindParams)", [](P& p) { p.G().FindFirst(u"x", {fnDirectionLeftRight, fnBackward}); }),
     Op("TExStringGrid::FindNext()", [](P& p) { p.G().FindNext(); }),
     Op("TExStringGrid::Replace(const String&, const String&, TFindParams)", [](P& p) { p.G().Replace(u"x", u"x", TFindParams{}); }),
-    Op("TExStringGrid::Search(const String&)", [](P& p) { p.G().Search(u"x"); })
-        .LeftOn("Whole Two", EachRow),
+    Op("TExStringGrid::Search(const String&)", [](P& p) { p.G().Search(u"x"); }),
     Op("TExStringGrid::HilightCellRange(const String&, const String&, int, int, int, int, bool)", [](P& p) { p.G().HilightCellRange(u"x", u"x", p.Row(), p.Col(), p.Row(), p.Col(), true); }),
     Op("TExStringGrid::UnHilightCellRange(const String&, int, int, int, int)", [](P& p) { p.G().UnHilightCellRange(u"x", p.Col(), p.Row(), p.Col(), p.Row()); }),
     Op("TExStringGrid::SaveToFile(const String&, bool)", [](P& p) { p.G().SaveToFile(p.File(u"f"), true); })
@@ -1886,8 +1885,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExGridTools::FindFirst(const String&, TFindParams)", [](P& p) { p.T().FindFirst(u"x", {fnDirectionLeftRight, fnBackward}); }),
     Op("TExGridTools::FindNext()", [](P& p) { p.T().FindNext(); }),
     Op("TExGridTools::Replace(const String&, const String&, TFindParams)", [](P& p) { p.T().Replace(u"x", u"x", TFindParams{}); }),
-    Op("TExGridTools::Search(const String&)", [](P& p) { p.T().Search(u"x"); })
-        .LeftOn("Whole Two", EachRow),
+    Op("TExGridTools::Search(const String&)", [](P& p) { p.T().Search(u"x"); }),
     Field("TExGridTools::SearchCell", [](P& p) { Touch(p.T().SearchCell); }),
     Field("TExGridTools::SearchCache", [](P& p) { Touch(p.T().SearchCache); }),
     Field("TExGridTools::FindCol", [](P& p) { Touch(p.T().FindCol); }),
@@ -1907,8 +1905,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExGridTools::SearchPanelFindNext()", [](P& p) { p.T().SearchPanelFindNext(); }),
     Op("TExGridTools::SearchPanelFindPrev()", [](P& p) { p.T().SearchPanelFindPrev(); }),
     Op("TExGridTools::SearchPanelClose()", [](P& p) { p.T().SearchPanelClose(); }),
-    Op("TExGridTools::SearchPanelHighlight()", [](P& p) { p.T().SearchPanelHighlight(); })
-        .LeftOn("Whole Two", EachRow),
+    Op("TExGridTools::SearchPanelHighlight()", [](P& p) { p.T().SearchPanelHighlight(); }),
     Field("TExGridTools::OnSearchEditChange", [](P& p) { Touch(p.T().OnSearchEditChange); }),
     Field("TExGridTools::OnSearchFooterAction", [](P& p) { Touch(p.T().OnSearchFooterAction); }),
     Field("TExGridTools::OnSearchFooterClose", [](P& p) { Touch(p.T().OnSearchFooterClose); }),
@@ -1985,31 +1982,21 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExGridTools::HilightCellRange(const String&, const String&, int, int, int, int, bool)", [](P& p) { p.T().HilightCellRange(u"x", u"x", p.Col(), p.Row(), p.Col(), p.Row(), true); }),
     Op("TExGridTools::UnHilightCellRange(const String&, int, int, int, int)", [](P& p) { p.T().UnHilightCellRange(u"x", p.Col(), p.Row(), p.Col(), p.Row()); }),
     Op("TExGridTools::HilightInCell(bool, int, int, const String&)", [](P& p) { p.T().HilightInCell(true, p.Col(), p.Row(), u"x"); }),
-    Op("TExGridTools::HilightInCol(bool, bool, int, const String&)", [](P& p) { p.T().HilightInCol(true, true, p.Col(), u"x"); })
-        .LeftOn("Whole Two", EachRow),
-    Op("TExGridTools::HilightInRow(bool, bool, int, const String&)", [](P& p) { p.T().HilightInRow(true, true, p.Row(), u"x"); })
-        .LeftOn("Whole Two", EachRow),
-    Op("TExGridTools::HilightInGrid(bool, bool, const String&)", [](P& p) { p.T().HilightInGrid(true, true, u"x"); })
-        .LeftOn("Whole Two", EachRow),
+    Op("TExGridTools::HilightInCol(bool, bool, int, const String&)", [](P& p) { p.T().HilightInCol(true, true, p.Col(), u"x"); }),
+    Op("TExGridTools::HilightInRow(bool, bool, int, const String&)", [](P& p) { p.T().HilightInRow(true, true, p.Row(), u"x"); }),
+    Op("TExGridTools::HilightInGrid(bool, bool, const String&)", [](P& p) { p.T().HilightInGrid(true, true, u"x"); }),
     Op("TExGridTools::UnHilightInCell(int, int)", [](P& p) { p.T().UnHilightInCell(p.Col(), p.Row()); }),
-    Op("TExGridTools::UnHilightInCol(bool, int)", [](P& p) { p.T().UnHilightInCol(true, p.Col()); })
-        .LeftOn("Whole Two", EachRow),
-    Op("TExGridTools::UnHilightInRow(bool, int)", [](P& p) { p.T().UnHilightInRow(true, p.Row()); })
-        .LeftOn("Whole Two", EachRow),
-    Op("TExGridTools::UnHilightInGrid(bool)", [](P& p) { p.T().UnHilightInGrid(true); })
-        .LeftOn("Whole Two", EachRow),
+    Op("TExGridTools::UnHilightInCol(bool, int)", [](P& p) { p.T().UnHilightInCol(true, p.Col()); }),
+    Op("TExGridTools::UnHilightInRow(bool, int)", [](P& p) { p.T().UnHilightInRow(true, p.Row()); }),
+    Op("TExGridTools::UnHilightInGrid(bool)", [](P& p) { p.T().UnHilightInGrid(true); }),
     Op("TExGridTools::MarkInCell(bool, int, int, const String&)", [](P& p) { p.T().MarkInCell(true, p.Col(), p.Row(), u"x"); }),
-    Op("TExGridTools::MarkInCol(bool, bool, int, const String&)", [](P& p) { p.T().MarkInCol(true, true, p.Col(), u"x"); })
-        .LeftOn("Whole Two", EachRow),
+    Op("TExGridTools::MarkInCol(bool, bool, int, const String&)", [](P& p) { p.T().MarkInCol(true, true, p.Col(), u"x"); }),
     Op("TExGridTools::MarkInRow(bool, bool, int, const String&)", [](P& p) { p.T().MarkInRow(true, true, p.Row(), u"x"); }),
-    Op("TExGridTools::MarkInGrid(bool, bool, const String&)", [](P& p) { p.T().MarkInGrid(true, true, u"x"); })
-        .LeftOn("Whole Two", EachRow),
+    Op("TExGridTools::MarkInGrid(bool, bool, const String&)", [](P& p) { p.T().MarkInGrid(true, true, u"x"); }),
     Op("TExGridTools::UnMarkInCell(int, int)", [](P& p) { p.T().UnMarkInCell(p.Col(), p.Row()); }),
     Op("TExGridTools::UnMarkInCol(bool, int)", [](P& p) { p.T().UnMarkInCol(true, p.Col()); }),
-    Op("TExGridTools::UnMarkInRow(bool, int)", [](P& p) { p.T().UnMarkInRow(true, p.Row()); })
-        .LeftOn("Whole Two", EachRow),
-    Op("TExGridTools::UnMarkInGrid(bool)", [](P& p) { p.T().UnMarkInGrid(true); })
-        .LeftOn("Whole Two", EachRow),
+    Op("TExGridTools::UnMarkInRow(bool, int)", [](P& p) { p.T().UnMarkInRow(true, p.Row()); }),
+    Op("TExGridTools::UnMarkInGrid(bool)", [](P& p) { p.T().UnMarkInGrid(true); }),
     Op("TExGridTools::CheckCell(int, int)", [](P& p) { p.T().CheckCell(p.Col(), p.Row()); }),
     Op("TExGridTools::CheckCells(int, int, int, int)", [](P& p) { p.T().CheckCells(p.Col(), p.Row(), p.Col(), p.Row()); }),
     Op("TExGridTools::CheckCol(bool, int)", [](P& p) { p.T().CheckCol(true, p.Col()); }),

@@ -1,5 +1,6 @@
 #include "GridPriceTable.h"
 
+#include "framework/DataTransfer.h"
 #include "framework/Encoding.h"
 #include "framework/RichEdit.h"
 #include "framework/SysUtils.h"
@@ -35,6 +36,13 @@ TPriceRun::~TPriceRun() = default;
 
 void TPriceRun::Load() {
     FGrid.reset();
+    // What an earlier row wrote into the run's stream, editor, other grid,
+    // canvas or the clipboard is no input of the next: each starts anew.
+    FStream.reset();
+    FRich.reset();
+    FOther.reset();
+    FBitmap.reset();
+    OleSetClipboard(nullptr);
     if (FColumnGrid)
         FGrid = std::make_unique<TExColumnGrid>(nullptr);
     else

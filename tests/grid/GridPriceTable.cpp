@@ -237,6 +237,60 @@ String CopyingText(TPriceRun& R) {
                      u" rows takes more than the " + IntToStr(LoadBudget) + u" bytes a copy may hold"
                : String();
 }
+// The clipboard holds 256 MiB a block; its text block, UTF-16, the text's
+// characters and a terminating zero.
+constexpr long long ClipboardBlock = 268435456;
+constexpr long long ClipboardTextChars = ClipboardBlock / 2 - 1;
+
+String CopyingPastBudget(TPriceRun& R) {
+    return Refused + u": copying " + IntToStr(R.Cols()) + u" columns by " + IntToStr(R.Rows()) +
+           u" rows takes more than the " + IntToStr(LoadBudget) + u" bytes a copy may hold";
+}
+
+// The whole head copied as text: a line a row, its cells' texts with a TAB
+// between each two and a line end.
+long long CopiedTextChars(const TPriceHead& H) {
+    long long chars = (long long)H.Rows * (H.Cols - 1 + 2);
+    for (const TPriceCell& c : H.Cells) chars += (long long)std::u16string_view(c.Text).size();
+    return chars;
+}
+
+// A copy of the whole head to the clipboard: past what a copy may hold, or
+// its text past what the clipboard's text block holds.
+String CopyingToClipboard(TPriceRun& R) {
+    if (String past = CopyingText(R); !past.empty()) return past;
+    const long long chars = CopiedTextChars(R.Head());
+    if (chars <= ClipboardTextChars) return String();
+    return Refused + u": copying " + IntToStr(R.Cols()) + u" columns by " + IntToStr(R.Rows()) + u" rows takes " +
+           IntToStr(chars * 2) + u" bytes of text, more than the " + IntToStr(ClipboardTextChars * 2) +
+           u" bytes the clipboard's text may hold";
+}
+
+// The head's rows that hold a cell.
+long long RowsHolding(const TPriceHead& H) {
+    std::vector<int> rows;
+    for (const TPriceCell& c : H.Cells) rows.push_back(c.Row);
+    std::sort(rows.begin(), rows.end());
+    return std::unique(rows.begin(), rows.end()) - rows.begin();
+}
+
+// The whole head as HTML on the clipboard, one byte a character: an empty
+// cell takes "<TD class="c0">&nbsp;</td>" and its line end (28), a row its
+// "<TR>" and "</TR>" with theirs (13). The table is built in memory as
+// UTF-16 first, so its empty cells alone pass what a copy may hold where
+// they take more than 2 GiB there; else its rows at the least (a row
+// without cells a cell of each column) against a clipboard block.
+String CopyingHTML(TPriceRun& R) {
+    constexpr long long emptyCell = 28, rowTags = 13;
+    const long long cols = R.Cols(), rows = R.Rows();
+    if (cols * rows * emptyCell * 2 > LoadBudget) return CopyingPastBudget(R);
+    const long long least = rows * rowTags + (rows - RowsHolding(R.Head())) * cols * emptyCell;
+    if (least <= ClipboardBlock) return String();
+    return Refused + u": copying " + IntToStr(cols) + u" columns by " + IntToStr(rows) + u" rows takes at least " +
+           IntToStr(least) + u" bytes of HTML, more than the " + IntToStr(ClipboardBlock) +
+           u" bytes a block of the clipboard may hold";
+}
+
 // The limit's check asked about the last column and row's counts.
 String SaveSizeOfLast(TPriceRun& R) {
     return (long long)R.Col() * R.Row() > LoadBudget
@@ -890,13 +944,13 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::LoadFromMDBTable(const String&, const String&)", [](P& p) { p.G().LoadFromMDBTable(p.HeadFile(), u"x"); })
         .Refuses(NotADatabase),
     Op("TExStringGrid::CopyToClipBoard()", [](P& p) { p.G().CopyToClipBoard(); })
-        .LeftOn("Tall8 Whole", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses(CopyingToClipboard),
     Op("TExStringGrid::CopySelectionToClipboard()", [](P& p) { p.G().CopySelectionToClipboard(); }),
     Op("TExStringGrid::CutToClipboard()", [](P& p) { p.G().CutToClipboard(); })
-        .LeftOn("Tall8 Whole", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses(CopyingToClipboard),
     Op("TExStringGrid::CutSelectionToClipboard()", [](P& p) { p.G().CutSelectionToClipboard(); }),
     Op("TExStringGrid::CopyToClipBoardAsHTML()", [](P& p) { p.G().CopyToClipBoardAsHTML(); })
-        .LeftOn("Tall8 Whole Two", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses(CopyingHTML),
     Op("TExStringGrid::PasteFromClipboard()", [](P& p) { p.G().PasteFromClipboard(); }),
     Op("TExStringGrid::PasteSelectionFromClipboard()", [](P& p) { p.G().PasteSelectionFromClipboard(); }),
     Op("TExStringGrid::GetSelectionAsText()", [](P& p) { p.G().GetSelectionAsText(); }),
@@ -2149,15 +2203,15 @@ const std::vector<TPriceRow>& PriceRows() {
         .Memory(640)
         .Refuses(CopyingText),
     Op("TExGridTools::CopyRectToClipboard(TGridRect, bool)", [](P& p) { p.T().CopyRectToClipboard(p.All(), true); })
-        .LeftOn("Tall8 Whole", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses(CopyingToClipboard),
     Op("TExGridTools::CopySelectionToClipboard()", [](P& p) { p.T().CopySelectionToClipboard(); }),
     Op("TExGridTools::CopyToClipBoard()", [](P& p) { p.T().CopyToClipBoard(); })
-        .LeftOn("Tall8 Whole", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses(CopyingToClipboard),
     Op("TExGridTools::CutToClipboard()", [](P& p) { p.T().CutToClipboard(); })
-        .LeftOn("Tall8 Whole", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses(CopyingToClipboard),
     Op("TExGridTools::CutSelectionToClipboard()", [](P& p) { p.T().CutSelectionToClipboard(); }),
     Op("TExGridTools::CopyToClipBoardAsHTML()", [](P& p) { p.T().CopyToClipBoardAsHTML(); })
-        .LeftOn("Tall8 Whole Two", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses(CopyingHTML),
     Op("TExGridTools::PasteFromClipboardAt(int, int, int&, int&)", [](P& p) { int v0 = 0; int v1 = 0; p.T().PasteFromClipboardAt(p.Col(), p.Row(), v0, v1); }),
     Op("TExGridTools::PasteText(int, int, int&, int&, const String&)", [](P& p) { int v0 = 0; int v1 = 0; p.T().PasteText(p.Col(), p.Row(), v0, v1, u"x"); }),
     Op("TExGridTools::CheckPasteRoom(int, int, const String&, int)", [](P& p) { p.T().CheckPasteRoom(p.Col(), p.Row(), u"x", p.Row()); })

@@ -315,6 +315,17 @@ String LastCellNotAnInteger(TPriceRun& R) {
 // The print layout keeps the widths and places of columns 0 to 511 only.
 String PrintedColumn(TPriceRun& R) { return R.Col() <= 511 ? String() : String(u"Columns is not in valid range"); }
 
+// A page of the previews' 64 x 64 pixel target holds a handful of cells;
+// even 65536 a page would leave the 2^48 cells of 2^24 by 2^24 more pages
+// than the most a count holds, the 2^27 of 8 by 2^24 far fewer.
+String PrintingPages(TPriceRun& R) {
+    constexpr long long cellsAPageAtMost = 65536, mostPages = 2147483647;
+    return (long long)R.Cols() * R.Rows() / cellsAPageAtMost > mostPages
+               ? Refused + u": printing " + IntToStr(R.Cols()) + u" columns by " + IntToStr(R.Rows()) +
+                     u" rows takes more than " + IntToStr(mostPages) + u" pages"
+               : String();
+}
+
 // Rows left out on one head, their mend still to be made.
 constexpr const char* EachColumn =
     "walks each of the 2^24 declared columns (a look, a size or a state made for each): left";
@@ -1939,25 +1950,24 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExGridTools::PrintRect(TGridRect)", [](P& p) { p.T().PrintRect(p.All()); })
         .Refuses([](TPriceRun&) { return String(u"No printer or output file chosen"); }),
     Op("TExGridTools::PrintPreview(TCanvas&, TRect)", [](P& p) { p.T().PrintPreview(p.Canvas(), Rect(0, 0, 64, 64)); })
-        .LeftOn("Whole", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses(PrintingPages),
     Op("TExGridTools::PrintPreviewRect(TCanvas&, TRect, TGridRect)", [](P& p) { p.T().PrintPreviewRect(p.Canvas(), Rect(0, 0, 64, 64), p.All()); })
-        .LeftOn("Whole", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses(PrintingPages),
     Op("TExGridTools::PrintDraw(TCanvas&, TRect)", [](P& p) { p.T().PrintDraw(p.Canvas(), Rect(0, 0, 64, 64)); })
-        .LeftOn("Whole", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses(PrintingPages),
     Op("TExGridTools::PrintDrawRect(TCanvas&, TRect, TGridRect)", [](P& p) { p.T().PrintDrawRect(p.Canvas(), Rect(0, 0, 64, 64), p.All()); })
-        .LeftOn("Whole", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses(PrintingPages),
     Op("TExGridTools::PrintSelection()", [](P& p) { p.T().PrintSelection(); })
         .Refuses([](TPriceRun&) { return String(u"No printer or output file chosen"); }),
-    Op("TExGridTools::PrintPreviewSelection(TCanvas&, TRect)", [](P& p) { p.T().PrintPreviewSelection(p.Canvas(), Rect(0, 0, 64, 64)); })
-        .LeftOn("Whole", "a run on this head did not end within two minutes: still to be found"),
+    Op("TExGridTools::PrintPreviewSelection(TCanvas&, TRect)", [](P& p) { p.T().PrintPreviewSelection(p.Canvas(), Rect(0, 0, 64, 64)); }),
     Op("TExGridTools::PrintSelectedRows()", [](P& p) { p.T().PrintSelectedRows(); })
         .Refuses([](TPriceRun&) { return String(u"No printer or output file chosen"); }),
     Op("TExGridTools::PrintSelectedCols()", [](P& p) { p.T().PrintSelectedCols(); })
         .Refuses([](TPriceRun&) { return String(u"No printer or output file chosen"); }),
     Op("TExGridTools::PrintPreviewSelectedRows(TCanvas&, TRect)", [](P& p) { p.T().PrintPreviewSelectedRows(p.Canvas(), Rect(0, 0, 64, 64)); })
-        .LeftOn("Whole", "a run on this head did not end within two minutes: still to be found"),
+        .LeftOn("Whole", "completes in about 3.5 s and 194 MiB: the strips lay out each of the 2^24 declared columns, measured one by one, where the columns without cells are still to be laid out in one step"),
     Op("TExGridTools::PrintPreviewSelectedCols(TCanvas&, TRect)", [](P& p) { p.T().PrintPreviewSelectedCols(p.Canvas(), Rect(0, 0, 64, 64)); })
-        .LeftOn("Whole", "a run on this head did not end within two minutes: still to be found"),
+        .Refuses(PrintingPages),
     Op("TExGridTools::SetPreviewPage(int)", [](P& p) { p.T().SetPreviewPage(1); }),
     Op("TExGridTools::PrintNrOfPages() const", [](P& p) { p.T().PrintNrOfPages(); }),
     Op("TExGridTools::PrintPageRect() const", [](P& p) { p.T().PrintPageRect(); }),
@@ -2075,6 +2085,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExGridTools::SetSaveSizeLimitForTest(long long)", [](P& p) { p.T().SetSaveSizeLimitForTest(1); }),
     Op("TExGridTools::SetLoadSizeLimitForTest(long long)", [](P& p) { p.T().SetLoadSizeLimitForTest(1); }),
     Op("TExGridTools::SetClipboardTextLimitForTest(long long)", [](P& p) { p.T().SetClipboardTextLimitForTest(1); }),
+    Op("TExGridTools::SetPrintPageLimitForTest(long long)", [](P& p) { p.T().SetPrintPageLimitForTest(1); }),
     Op("TExGridTools::SetLegacyBookRunForTest(TLegacyBookRun)", [](P& p) { p.T().SetLegacyBookRunForTest({}); }),
     NotADoor("TExGridTools::LimitSave(TTextFileWriter&, long long, long long)", LimitCheck),
     Field("TExGridTools::FCopying", [](P& p) { Touch(p.T().FCopying); }),

@@ -1,5 +1,6 @@
 #include "GridPriceTable.h"
 
+#include "framework/DataTransfer.h"
 #include "framework/Encoding.h"
 #include "framework/RichEdit.h"
 #include "framework/SysUtils.h"
@@ -35,6 +36,13 @@ TPriceRun::~TPriceRun() = default;
 
 void TPriceRun::Load() {
     FGrid.reset();
+    // What an earlier row wrote into the run's stream, editor, other grid,
+    // canvas or the clipboard is no input of the next: each starts anew.
+    FStream.reset();
+    FRich.reset();
+    FOther.reset();
+    FBitmap.reset();
+    OleSetClipboard(nullptr);
     if (FColumnGrid)
         FGrid = std::make_unique<TExColumnGrid>(nullptr);
     else
@@ -265,6 +273,60 @@ String CopyingText(TPriceRun& R) {
                      u" rows takes more than the " + IntToStr(LoadBudget) + u" bytes a copy may hold"
                : String();
 }
+// The clipboard holds 256 MiB a block; its text block, UTF-16, the text's
+// characters and a terminating zero.
+constexpr long long ClipboardBlock = 268435456;
+constexpr long long ClipboardTextChars = ClipboardBlock / 2 - 1;
+
+String CopyingPastBudget(TPriceRun& R) {
+    return Refused + u": copying " + IntToStr(R.Cols()) + u" columns by " + IntToStr(R.Rows()) +
+           u" rows takes more than the " + IntToStr(LoadBudget) + u" bytes a copy may hold";
+}
+
+// The whole head copied as text: a line a row, its cells' texts with a TAB
+// between each two and a line end.
+long long CopiedTextChars(const TPriceHead& H) {
+    long long chars = (long long)H.Rows * (H.Cols - 1 + 2);
+    for (const TPriceCell& c : H.Cells) chars += (long long)std::u16string_view(c.Text).size();
+    return chars;
+}
+
+// A copy of the whole head to the clipboard: past what a copy may hold, or
+// its text past what the clipboard's text block holds.
+String CopyingToClipboard(TPriceRun& R) {
+    if (String past = CopyingText(R); !past.empty()) return past;
+    const long long chars = CopiedTextChars(R.Head());
+    if (chars <= ClipboardTextChars) return String();
+    return Refused + u": copying " + IntToStr(R.Cols()) + u" columns by " + IntToStr(R.Rows()) + u" rows takes " +
+           IntToStr(chars * 2) + u" bytes of text, more than the " + IntToStr(ClipboardTextChars * 2) +
+           u" bytes the clipboard's text may hold";
+}
+
+// The head's rows that hold a cell.
+long long RowsHolding(const TPriceHead& H) {
+    std::vector<int> rows;
+    for (const TPriceCell& c : H.Cells) rows.push_back(c.Row);
+    std::sort(rows.begin(), rows.end());
+    return std::unique(rows.begin(), rows.end()) - rows.begin();
+}
+
+// The whole head as HTML on the clipboard, one byte a character: an empty
+// cell takes "<TD class="c0">&nbsp;</td>" and its line end (28), a row its
+// "<TR>" and "</TR>" with theirs (13). The table is built in memory as
+// UTF-16 first, so its empty cells alone pass what a copy may hold where
+// they take more than 2 GiB there; else its rows at the least (a row
+// without cells a cell of each column) against a clipboard block.
+String CopyingHTML(TPriceRun& R) {
+    constexpr long long emptyCell = 28, rowTags = 13;
+    const long long cols = R.Cols(), rows = R.Rows();
+    if (cols * rows * emptyCell * 2 > LoadBudget) return CopyingPastBudget(R);
+    const long long least = rows * rowTags + (rows - RowsHolding(R.Head())) * cols * emptyCell;
+    if (least <= ClipboardBlock) return String();
+    return Refused + u": copying " + IntToStr(cols) + u" columns by " + IntToStr(rows) + u" rows takes at least " +
+           IntToStr(least) + u" bytes of HTML, more than the " + IntToStr(ClipboardBlock) +
+           u" bytes a block of the clipboard may hold";
+}
+
 // The limit's check asked about the last column and row's counts.
 String SaveSizeOfLast(TPriceRun& R) {
     return (long long)R.Col() * R.Row() > LoadBudget
@@ -288,6 +350,17 @@ String LastCellNotAnInteger(TPriceRun& R) {
 
 // The print layout keeps the widths and places of columns 0 to 511 only.
 String PrintedColumn(TPriceRun& R) { return R.Col() <= 511 ? String() : String(u"Columns is not in valid range"); }
+
+// A page of the previews' 64 x 64 pixel target holds a handful of cells;
+// even 65536 a page would leave the 2^48 cells of 2^24 by 2^24 more pages
+// than the most a count holds, the 2^27 of 8 by 2^24 far fewer.
+String PrintingPages(TPriceRun& R) {
+    constexpr long long cellsAPageAtMost = 65536, mostPages = 2147483647;
+    return (long long)R.Cols() * R.Rows() / cellsAPageAtMost > mostPages
+               ? Refused + u": printing " + IntToStr(R.Cols()) + u" columns by " + IntToStr(R.Rows()) +
+                     u" rows takes more than " + IntToStr(mostPages) + u" pages"
+               : String();
+}
 
 // Rows left out on one head, their mend still to be made.
 constexpr const char* EachColumn =
@@ -923,13 +996,13 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::LoadFromMDBTable(const String&, const String&)", [](P& p) { p.G().LoadFromMDBTable(p.HeadFile(), u"x"); })
         .Refuses(NotADatabase),
     Op("TExStringGrid::CopyToClipBoard()", [](P& p) { p.G().CopyToClipBoard(); })
-        .LeftOn("Tall8 Whole", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses(CopyingToClipboard),
     Op("TExStringGrid::CopySelectionToClipboard()", [](P& p) { p.G().CopySelectionToClipboard(); }),
     Op("TExStringGrid::CutToClipboard()", [](P& p) { p.G().CutToClipboard(); })
-        .LeftOn("Tall8 Whole", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses(CopyingToClipboard),
     Op("TExStringGrid::CutSelectionToClipboard()", [](P& p) { p.G().CutSelectionToClipboard(); }),
     Op("TExStringGrid::CopyToClipBoardAsHTML()", [](P& p) { p.G().CopyToClipBoardAsHTML(); })
-        .LeftOn("Tall8 Whole Two", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses(CopyingHTML),
     Op("TExStringGrid::PasteFromClipboard()", [](P& p) { p.G().PasteFromClipboard(); }),
     Op("TExStringGrid::PasteSelectionFromClipboard()", [](P& p) { p.G().PasteSelectionFromClipboard(); }),
     Op("TExStringGrid::GetSelectionAsText()", [](P& p) { p.G().GetSelectionAsText(); }),
@@ -1916,25 +1989,24 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExGridTools::PrintRect(TGridRect)", [](P& p) { p.T().PrintRect(p.All()); })
         .Refuses([](TPriceRun&) { return String(u"No printer or output file chosen"); }),
     Op("TExGridTools::PrintPreview(TCanvas&, TRect)", [](P& p) { p.T().PrintPreview(p.Canvas(), Rect(0, 0, 64, 64)); })
-        .LeftOn("Whole", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses(PrintingPages),
     Op("TExGridTools::PrintPreviewRect(TCanvas&, TRect, TGridRect)", [](P& p) { p.T().PrintPreviewRect(p.Canvas(), Rect(0, 0, 64, 64), p.All()); })
-        .LeftOn("Whole", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses(PrintingPages),
     Op("TExGridTools::PrintDraw(TCanvas&, TRect)", [](P& p) { p.T().PrintDraw(p.Canvas(), Rect(0, 0, 64, 64)); })
-        .LeftOn("Whole", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses(PrintingPages),
     Op("TExGridTools::PrintDrawRect(TCanvas&, TRect, TGridRect)", [](P& p) { p.T().PrintDrawRect(p.Canvas(), Rect(0, 0, 64, 64), p.All()); })
-        .LeftOn("Whole", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses(PrintingPages),
     Op("TExGridTools::PrintSelection()", [](P& p) { p.T().PrintSelection(); })
         .Refuses([](TPriceRun&) { return String(u"No printer or output file chosen"); }),
-    Op("TExGridTools::PrintPreviewSelection(TCanvas&, TRect)", [](P& p) { p.T().PrintPreviewSelection(p.Canvas(), Rect(0, 0, 64, 64)); })
-        .LeftOn("Whole", "a run on this head did not end within two minutes: still to be found"),
+    Op("TExGridTools::PrintPreviewSelection(TCanvas&, TRect)", [](P& p) { p.T().PrintPreviewSelection(p.Canvas(), Rect(0, 0, 64, 64)); }),
     Op("TExGridTools::PrintSelectedRows()", [](P& p) { p.T().PrintSelectedRows(); })
         .Refuses([](TPriceRun&) { return String(u"No printer or output file chosen"); }),
     Op("TExGridTools::PrintSelectedCols()", [](P& p) { p.T().PrintSelectedCols(); })
         .Refuses([](TPriceRun&) { return String(u"No printer or output file chosen"); }),
     Op("TExGridTools::PrintPreviewSelectedRows(TCanvas&, TRect)", [](P& p) { p.T().PrintPreviewSelectedRows(p.Canvas(), Rect(0, 0, 64, 64)); })
-        .LeftOn("Whole", "a run on this head did not end within two minutes: still to be found"),
+        .LeftOn("Whole", "completes in about 3.5 s and 194 MiB: the strips lay out each of the 2^24 declared columns, measured one by one, where the columns without cells are still to be laid out in one step"),
     Op("TExGridTools::PrintPreviewSelectedCols(TCanvas&, TRect)", [](P& p) { p.T().PrintPreviewSelectedCols(p.Canvas(), Rect(0, 0, 64, 64)); })
-        .LeftOn("Whole", "a run on this head did not end within two minutes: still to be found"),
+        .Refuses(PrintingPages),
     Op("TExGridTools::SetPreviewPage(int)", [](P& p) { p.T().SetPreviewPage(1); }),
     Op("TExGridTools::PrintNrOfPages() const", [](P& p) { p.T().PrintNrOfPages(); }),
     Op("TExGridTools::PrintPageRect() const", [](P& p) { p.T().PrintPageRect(); }),
@@ -2042,6 +2114,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExGridTools::SetSaveSizeLimitForTest(long long)", [](P& p) { p.T().SetSaveSizeLimitForTest(1); }),
     Op("TExGridTools::SetLoadSizeLimitForTest(long long)", [](P& p) { p.T().SetLoadSizeLimitForTest(1); }),
     Op("TExGridTools::SetClipboardTextLimitForTest(long long)", [](P& p) { p.T().SetClipboardTextLimitForTest(1); }),
+    Op("TExGridTools::SetPrintPageLimitForTest(long long)", [](P& p) { p.T().SetPrintPageLimitForTest(1); }),
     Op("TExGridTools::SetLegacyBookRunForTest(TLegacyBookRun)", [](P& p) { p.T().SetLegacyBookRunForTest({}); }),
     NotADoor("TExGridTools::LimitSave(TTextFileWriter&, long long, long long)", LimitCheck),
     Field("TExGridTools::FCopying", [](P& p) { Touch(p.T().FCopying); }),
@@ -2166,15 +2239,15 @@ const std::vector<TPriceRow>& PriceRows() {
         .Memory(640)
         .Refuses(CopyingText),
     Op("TExGridTools::CopyRectToClipboard(TGridRect, bool)", [](P& p) { p.T().CopyRectToClipboard(p.All(), true); })
-        .LeftOn("Tall8 Whole", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses(CopyingToClipboard),
     Op("TExGridTools::CopySelectionToClipboard()", [](P& p) { p.T().CopySelectionToClipboard(); }),
     Op("TExGridTools::CopyToClipBoard()", [](P& p) { p.T().CopyToClipBoard(); })
-        .LeftOn("Tall8 Whole", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses(CopyingToClipboard),
     Op("TExGridTools::CutToClipboard()", [](P& p) { p.T().CutToClipboard(); })
-        .LeftOn("Tall8 Whole", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses(CopyingToClipboard),
     Op("TExGridTools::CutSelectionToClipboard()", [](P& p) { p.T().CutSelectionToClipboard(); }),
     Op("TExGridTools::CopyToClipBoardAsHTML()", [](P& p) { p.T().CopyToClipBoardAsHTML(); })
-        .LeftOn("Tall8 Whole Two", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses(CopyingHTML),
     Op("TExGridTools::PasteFromClipboardAt(int, int, int&, int&)", [](P& p) { int v0 = 0; int v1 = 0; p.T().PasteFromClipboardAt(p.Col(), p.Row(), v0, v1); }),
     Op("TExGridTools::PasteText(int, int, int&, int&, const String&)", [](P& p) { int v0 = 0; int v1 = 0; p.T().PasteText(p.Col(), p.Row(), v0, v1, u"x"); }),
     Op("TExGridTools::CheckPasteRoom(int, int, const String&, int)", [](P& p) { p.T().CheckPasteRoom(p.Col(), p.Row(), u"x", p.Row()); })

@@ -250,10 +250,24 @@ long long OwnStreamBytes(const TPriceHead& H) {
     return 2 * units;
 }
 
-// The stream saved holds the head's whole own text, no more.
+// The stream saved holds the head's whole own text, no more, ending in its
+// last line: the last cell's, or the last column's width line.
 String SavedOwnStream(TPriceRun& R) {
-    const long long want = OwnStreamBytes(R.Head()), got = R.Stream().Size();
-    return got == want ? String() : u"the stream holds " + IntToStr(got) + u" bytes, the head's own text " + IntToStr(want);
+    const TPriceHead& h = R.Head();
+    const long long want = OwnStreamBytes(h), got = R.Stream().Size();
+    if (got != want) return u"the stream holds " + IntToStr(got) + u" bytes, the head's own text " + IntToStr(want);
+    String last = u"cw " + IntToStr(h.Cols - 1) + u",64\r\n";
+    if (!h.Cells.empty()) {
+        const TPriceCell& c = *std::max_element(h.Cells.begin(), h.Cells.end(), [](const TPriceCell& A, const TPriceCell& B) {
+            return std::pair(A.Row, A.Col) < std::pair(B.Row, B.Col);
+        });
+        last = IntToStr(c.Col) + u"," + IntToStr(c.Row) + u"," + c.Text + u"\r\n";
+    }
+    const std::string tail = StringToUtf16LE(last);
+    const std::string_view bytes = R.Stream().Bytes();
+    return bytes.substr(bytes.size() - std::min(bytes.size(), tail.size())) == tail
+               ? String()
+               : u"the stream does not end in the line " + last;
 }
 
 bool HoldsLastCell(TPriceRun& R) {

@@ -206,6 +206,20 @@ String OneMoreRow(TPriceRun& R) { return Growth(R.Cols(), R.Rows() + 1LL); }
 String OneMoreColumn(TPriceRun& R) {
     return R.Cols() < GridExtentLimit ? String() : Growth(R.Cols() + 1LL, R.Rows());
 }
+// Grouping by a column the grid has (column 0 holds the node marks) adds a
+// header row at the least, and a summary row only where summaries are asked
+// for: the heads of 2^24 rows have no room for it. Past the last column nothing is grouped.
+String GroupingBy(TPriceRun& R, int Col) {
+    return Col > 0 && Col < R.Cols() ? Growth(R.Cols(), R.Rows() + 1LL) : String();
+}
+// A column grid keeps an item of 1200 bytes for each column: a change that
+// would leave more items than a load may hold is refused.
+String ColumnItems(long long Items) {
+    return Items * 1200 > LoadBudget ? Refused + u": making column items for " + IntToStr(Items) +
+                                           u" columns (1200 bytes each) takes more than the " + IntToStr(LoadBudget) +
+                                           u" bytes a load may hold"
+                                     : String();
+}
 String SavingWhole(TPriceRun& R) { return Saving(R.Head()); }
 // A save whose cells take at least CellBytes each, refused where they pass what a save may write.
 String SavingPast(TPriceRun& R, long long CellBytes) {
@@ -289,6 +303,12 @@ String PrintedColumn(TPriceRun& R) { return R.Col() <= 511 ? String() : String(u
 // Rows left out on one head, their mend still to be made.
 constexpr const char* EachColumn =
     "walks each of the 2^24 declared columns (a look, a size or a state made for each): left";
+// A width, a place and a visibility for each of 2^24 columns, in the
+// format stored states are read in.
+constexpr const char* ColumnStateText =
+    "its text is 427 MiB for the 2^24 columns, written once at its length: 2 to 4 s on the shared machine, most "
+    "of it touching that memory; and the reader takes such a state back in time that grows with the square of "
+    "the columns: a limit that the writer and the reader share is still to be chosen: left";
 constexpr const char* EachRow = "walks each of the 2^24 declared rows, a few seconds: left";
 constexpr const char* WritesOut =
     "writes or builds the 2^25 cells of the head out (hundreds of megabytes), under the limit a save may write: left";
@@ -825,11 +845,11 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::GetSubNodeCount(int)", [](P& p) { p.G().GetSubNodeCount(p.Row()); }),
     Op("TExStringGrid::GetParentRow(int)", [](P& p) { p.G().GetParentRow(p.Row()); }),
     Op("TExStringGrid::Group(int)", [](P& p) { p.G().Group(p.Col()); })
-        .LeftOn("Tall8 Whole Two", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses([](P& p) { return GroupingBy(p, p.Col()); }),
     Op("TExStringGrid::UnGroup()", [](P& p) { p.G().UnGroup(); }),
     Op("TExStringGrid::GroupColumn() const", [](P& p) { p.G().GroupColumn(); }),
     Op("TExStringGrid::SetGroupColumn(int)", [](P& p) { p.G().SetGroupColumn(20); })
-        .LeftOn("Whole", EachColumn),
+        .Refuses([](P& p) { return GroupingBy(p, 20); }),
     Op("TExStringGrid::ColumnSum(int, int, int)", [](P& p) { p.G().ColumnSum(p.Col(), p.Row(), p.Row()); }),
     Op("TExStringGrid::ColumnAvg(int, int, int)", [](P& p) { p.G().ColumnAvg(p.Col(), p.Row(), p.Row()); }),
     Op("TExStringGrid::ColumnMin(int, int, int)", [](P& p) { p.G().ColumnMin(p.Col(), p.Row(), p.Row()); }),
@@ -937,7 +957,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::GetSelectionAsText()", [](P& p) { p.G().GetSelectionAsText(); }),
     Op("TExStringGrid::SetSelectionAsText(const String&)", [](P& p) { p.G().SetSelectionAsText(u"x"); }),
     Op("TExStringGrid::ColumnStatesToString()", [](P& p) { p.G().ColumnStatesToString(); })
-        .LeftOn("Whole", EachColumn),
+        .LeftOn("Whole", ColumnStateText),
     Op("TExStringGrid::StringToColumnStates(const String&)", [](P& p) { p.G().StringToColumnStates(u"x"); }),
     Op("TExStringGrid::SaveColSizes()", [](P& p) { p.G().SaveColSizes(); }),
     Op("TExStringGrid::LoadColSizes()", [](P& p) { p.G().LoadColSizes(); }),
@@ -1630,7 +1650,7 @@ const std::vector<TPriceRow>& PriceRows() {
     ColOp("TExColumnGrid::Columns()", [](P& p) { p.CG().Columns(); }),
     ColOp("TExColumnGrid::SetColumns(const TGridColumnCollection&)", [](P& p) { p.CG().SetColumns(p.CG().Columns()); }),
     ColOp("TExColumnGrid::SetColCount(int)", [](P& p) { p.CG().SetColCount(p.Cols()); })
-        .LeftOn("Whole", EachColumn),
+        .Refuses([](P& p) { return ColumnItems(p.Cols()); }),
     ColOp("TExColumnGrid::GetColumnByName(const String&)", [](P& p) { p.CG().GetColumnByName(u"x"); }),
     ColOp("TExColumnGrid::AutoFilterDisplay() const", [](P& p) { p.CG().AutoFilterDisplay(); }),
     ColOp("TExColumnGrid::SetAutoFilterDisplay(bool)", [](P& p) { p.CG().SetAutoFilterDisplay(true); }),
@@ -1644,9 +1664,9 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::PlainColumnsFrom() const", [](P& p) { p.G().PlainColumnsFrom(); }),
     ColOp("TExColumnGrid::PlainColumnsFrom() const", [](P& p) { p.CG().PlainColumnsFrom(); }),
     ColOp("TExColumnGrid::RemoveCols(int, int)", [](P& p) { p.CG().RemoveCols(p.Col(), 1); })
-        .LeftOn("Whole", EachColumn),
+        .Refuses([](P& p) { return ColumnItems(p.Cols() - 1); }),
     ColOp("TExColumnGrid::Group(int)", [](P& p) { p.CG().Group(p.Col()); })
-        .LeftOn("Tall8 Whole Two", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses([](P& p) { return GroupingBy(p, p.Col()); }),
     ColOp("TExColumnGrid::UnGroup()", [](P& p) { p.CG().UnGroup(); }),
     ColOp("TExColumnGrid::InsertCols(int, int)", [](P& p) { p.CG().InsertCols(p.Col(), 1); })
         .Refuses(OneMoreColumn),
@@ -1759,7 +1779,7 @@ const std::vector<TPriceRow>& PriceRows() {
     ColOp("TGridColumnCollection::Add()", [](P& p) { p.CG().Columns().Add(); }),
     ColOp("TGridColumnCollection::Insert(int)", [](P& p) { p.CG().Columns().Insert(0); }),
     ColOp("TGridColumnCollection::SetOrganization()", [](P& p) { p.CG().Columns().SetOrganization(); })
-        .LeftOn("Whole", EachColumn),
+        .Refuses([](P& p) { return ColumnItems(p.Cols()); }),
     ColOp("TGridColumnCollection::ResetOrganization()", [](P& p) { p.CG().Columns().ResetOrganization(); }),
     ColOp("TGridColumnCollection::Grid() const", [](P& p) { p.CG().Columns().Grid(); }),
     ColField("TGridColumnCollection::NoRecursiveUpdate", [](P& p) { Touch(p.CG().Columns().NoRecursiveUpdate); }),
@@ -1799,12 +1819,12 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExGridTools::AutoSelectGroupRelease(int, int)", [](P& p) { p.T().AutoSelectGroupRelease(p.Col(), p.Row()); }),
     Op("TExGridTools::AutoCheckGroupToggle(int, int, bool)", [](P& p) { p.T().AutoCheckGroupToggle(p.Col(), p.Row(), true); }),
     Op("TExGridTools::Group(int)", [](P& p) { p.T().Group(p.Col()); })
-        .LeftOn("Tall8 Whole Two", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses([](P& p) { return GroupingBy(p, p.Col()); }),
     Op("TExGridTools::UnGroup()", [](P& p) { p.T().UnGroup(); }),
     Op("TExGridTools::SubGroup(int)", [](P& p) { p.T().SubGroup(p.Col()); }),
     Op("TExGridTools::SubUnGroup(int)", [](P& p) { p.T().SubUnGroup(p.Col()); }),
     Op("TExGridTools::SetGroupColumn(int)", [](P& p) { p.T().SetGroupColumn(20); })
-        .LeftOn("Whole", EachColumn),
+        .Refuses([](P& p) { return GroupingBy(p, 20); }),
     Op("TExGridTools::GroupCalc(int, int)", [](P& p) { p.T().GroupCalc(p.Col(), 1); }),
     Op("TExGridTools::GroupSum(int)", [](P& p) { p.T().GroupSum(p.Col()); }),
     Op("TExGridTools::GroupAvg(int)", [](P& p) { p.T().GroupAvg(p.Col()); }),
@@ -2108,7 +2128,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExGridTools::SaveVisualProps(const String&)", [](P& p) { p.T().SaveVisualProps(p.File(u"f")); }),
     Op("TExGridTools::LoadVisualProps(const String&)", [](P& p) { p.T().LoadVisualProps(p.HeadFile()); }),
     Op("TExGridTools::ColumnStatesToString()", [](P& p) { p.T().ColumnStatesToString(); })
-        .LeftOn("Whole", EachColumn),
+        .LeftOn("Whole", ColumnStateText),
     Op("TExGridTools::StringToColumnStates(const String&)", [](P& p) { p.T().StringToColumnStates(u"x"); }),
     Op("TExGridTools::SaveColSizes()", [](P& p) { p.T().SaveColSizes(); }),
     Op("TExGridTools::LoadColSizes()", [](P& p) { p.T().LoadColSizes(); }),

@@ -956,6 +956,10 @@ private:
     // One past the last of the saved columns C0 to C1 that row ARow may
     // save a text for (with StoredOnly, the last its store holds).
     int SavedColumnsEnd(int C0, int C1, int ARow, bool StoredOnly);
+    // The first saved column from C before End whose cell of row ARow the
+    // store keeps (with StoredOnly; else C itself): End where none is, so
+    // that a row of a few far cells is walked over those cells alone.
+    int NextSavedColumn(int C, int End, int ARow, bool StoredOnly);
     // What a paste at a point needs: Fields columns and Lines rows from the
     // point, the counts grown to them where it grows them, and the rows it
     // inserts, made before the growth is counted (a row per full line with

@@ -335,6 +335,39 @@ String SaveSizeOfLast(TPriceRun& R) {
                : String();
 }
 
+// The bytes of a head's own text stream: its counts, a width line for
+// each column ("cw ", the column, ",", the width 64 and the line end) and
+// a line for each cell, two bytes a code unit.
+long long OwnStreamBytes(const TPriceHead& H) {
+    const auto digits = [](long long V) { return (long long)std::to_string(V).size(); };
+    long long units = digits(H.Cols) + 1 + digits(H.Rows) + 2;
+    for (long long lo = 0, hi = 10, d = 1; lo < H.Cols; lo = hi, hi *= 10, ++d)
+        units += (std::min<long long>(hi, H.Cols) - lo) * (3 + d + 1 + 2 + 2);
+    for (const TPriceCell& c : H.Cells)
+        units += digits(c.Col) + 1 + digits(c.Row) + 1 + (long long)std::char_traits<char16_t>::length(c.Text) + 2;
+    return 2 * units;
+}
+
+// The stream saved holds the head's whole own text, no more, ending in its
+// last line: the last cell's, or the last column's width line.
+String SavedOwnStream(TPriceRun& R) {
+    const TPriceHead& h = R.Head();
+    const long long want = OwnStreamBytes(h), got = R.Stream().Size();
+    if (got != want) return u"the stream holds " + IntToStr(got) + u" bytes, the head's own text " + IntToStr(want);
+    String last = u"cw " + IntToStr(h.Cols - 1) + u",64\r\n";
+    if (!h.Cells.empty()) {
+        const TPriceCell& c = *std::max_element(h.Cells.begin(), h.Cells.end(), [](const TPriceCell& A, const TPriceCell& B) {
+            return std::pair(A.Row, A.Col) < std::pair(B.Row, B.Col);
+        });
+        last = IntToStr(c.Col) + u"," + IntToStr(c.Row) + u"," + c.Text + u"\r\n";
+    }
+    const std::string tail = StringToUtf16LE(last);
+    const std::string_view bytes = R.Stream().Bytes();
+    return bytes.substr(bytes.size() - std::min(bytes.size(), tail.size())) == tail
+               ? String()
+               : u"the stream does not end in the line " + last;
+}
+
 bool HoldsLastCell(TPriceRun& R) {
     for (const TPriceCell& c : R.Head().Cells)
         if (c.Col == R.Col() && c.Row == R.Row()) return true;
@@ -377,6 +410,15 @@ constexpr const char* WritesXMLOut =
     "bounded, but the disk takes about 3 s for them here (a plain copy of as many bytes takes as long): left";
 constexpr const char* WritesOut =
     "writes or builds the 2^25 cells of the head out (hundreds of megabytes), under the limit a save may write: left";
+// An empty cell's image takes 43 bytes (its class, name, column, row and
+// flag) and the head lists the 2^24 rows' heights: the stream is about
+// 1.4 GB, under the 2 GiB a save may write, so it is no refusal. Its bytes
+// alone cost more than the goal on a shared machine: 491 MiB of fresh
+// memory took 3.1 s to make room for there, 1.35 GiB written to a file
+// 8.4 s; a memory stream holds all of it, past the memory goal too.
+constexpr const char* WritesCellImages =
+    "writes the 2^25 cell images of the head (about 1.4 GB), under the limit a save may write, "
+    "which a shared machine cannot make room for or write in about a second: left";
 
 // Why a public member is no door of its own.
 constexpr const char* Constructs = "a constructor: what it makes holds nothing yet, whatever a head declares";
@@ -931,11 +973,12 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::Search(const String&)", [](P& p) { p.G().Search(u"x"); }),
     Op("TExStringGrid::HilightCellRange(const String&, const String&, int, int, int, int, bool)", [](P& p) { p.G().HilightCellRange(u"x", u"x", p.Row(), p.Col(), p.Row(), p.Col(), true); }),
     Op("TExStringGrid::UnHilightCellRange(const String&, int, int, int, int)", [](P& p) { p.G().UnHilightCellRange(u"x", p.Col(), p.Row(), p.Col(), p.Row()); }),
-    Op("TExStringGrid::SaveToFile(const String&, bool)", [](P& p) { p.G().SaveToFile(p.File(u"f"), true); })
-        .LeftOn("Whole Two", EachRow),
+    Op("TExStringGrid::SaveToFile(const String&, bool)", [](P& p) { p.G().SaveToFile(p.File(u"f"), true); }),
     Op("TExStringGrid::LoadFromFile(const String&)", [](P& p) { p.G().LoadFromFile(p.HeadFile()); }),
+    // The stream it fills is 491 MiB on the head of 2^24 columns: a width line for each.
     Op("TExStringGrid::SaveToStream(TStream&)", [](P& p) { p.G().SaveToStream(p.Stream()); })
-        .LeftOn("Whole", "its peak rises by about 490 MiB on the 2^25 cells of the head, past its goal"),
+        .Memory(512)
+        .Checks(SavedOwnStream),
     Op("TExStringGrid::LoadFromStream(TStream&)", [](P& p) { p.G().LoadFromStream(p.Stream()); }),
     Op("TExStringGrid::SaveToCSV(const String&, bool)", [](P& p) { p.G().SaveToCSV(p.File(u"f"), true); })
         .Refuses(SavingText),
@@ -964,13 +1007,13 @@ const std::vector<TPriceRow>& PriceRows() {
         .Refuses(SavingHTML),
     Op("TExStringGrid::SaveRectToBinStream(TGridRect, TStream&)", [](P& p) { p.G().SaveRectToBinStream(p.All(), p.Stream()); })
         .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .LeftOn("Two", WritesCellImages),
     Op("TExStringGrid::SaveToBinStream(TStream&)", [](P& p) { p.G().SaveToBinStream(p.Stream()); })
         .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .LeftOn("Two", WritesCellImages),
     Op("TExStringGrid::SaveToBinFile(const String&)", [](P& p) { p.G().SaveToBinFile(p.File(u"f")); })
         .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .LeftOn("Two", WritesCellImages),
     Op("TExStringGrid::LoadAtPointFromBinStream(TPoint, TStream&)", [](P& p) { p.G().LoadAtPointFromBinStream(Point(p.Col(), p.Row()), p.Stream()); })
         .Refuses(NotABinaryStream),
     Op("TExStringGrid::LoadFromBinStream(TStream&)", [](P& p) { p.G().LoadFromBinStream(p.Stream()); })
@@ -2108,7 +2151,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExGridTools::BinSaveBytes(const TGridRect&)", [](P& p) { p.T().BinSaveBytes(p.All()); }),
     Op("TExGridTools::WriteBinRect(const TGridRect&, TStream&)", [](P& p) { p.T().WriteBinRect(p.All(), p.Stream()); })
         .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .LeftOn("Two", WritesCellImages),
     Op("TExGridTools::SetCellImagesByTableForTest(bool)", [](P& p) { p.T().SetCellImagesByTableForTest(true); }),
     Op("TExGridTools::SumOfSteps(long long, long long, const std::function<long long(long long)>&)", [](P& p) { p.T().SumOfSteps(0, p.Row(), [](long long Step) { return Step; }); }),
     Op("TExGridTools::SetSaveSizeLimitForTest(long long)", [](P& p) { p.T().SetSaveSizeLimitForTest(1); }),
@@ -2131,11 +2174,12 @@ const std::vector<TPriceRow>& PriceRows() {
     NotADoor("TExGridTools::CheckCellsMade(const TLoadRows&, const char16_t*, bool)", LimitCheck),
     NotADoor("TExGridTools::CheckLoadSize(const TLoadRows&, bool, TInsertedRows)", LimitCheck),
     NotADoor("TExGridTools::CheckLoadSize(const TLoadRows&, bool, TDeclaredGrid)", LimitCheck),
-    Op("TExGridTools::SaveToFile(const String&, bool)", [](P& p) { p.T().SaveToFile(p.File(u"f"), true); })
-        .LeftOn("Whole Two", EachRow),
+    Op("TExGridTools::SaveToFile(const String&, bool)", [](P& p) { p.T().SaveToFile(p.File(u"f"), true); }),
     Op("TExGridTools::LoadFromFile(const String&)", [](P& p) { p.T().LoadFromFile(p.HeadFile()); }),
+    // The stream it fills is 491 MiB on the head of 2^24 columns: a width line for each.
     Op("TExGridTools::SaveToStream(TStream&)", [](P& p) { p.T().SaveToStream(p.Stream()); })
-        .LeftOn("Whole", "its peak rises by about 490 MiB on the 2^25 cells of the head, past its goal"),
+        .Memory(512)
+        .Checks(SavedOwnStream),
     Op("TExGridTools::LoadFromStream(TStream&)", [](P& p) { p.T().LoadFromStream(p.Stream()); }),
     Op("TExGridTools::CopyCellsOf(TExStringGrid&)", [](P& p) { p.T().CopyCellsOf(p.Other()); }),
     Op("TExGridTools::SaveToCSV(const String&, bool)", [](P& p) { p.T().SaveToCSV(p.File(u"f"), true); })
@@ -2174,13 +2218,13 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExGridTools::LoadColPositions()", [](P& p) { p.T().LoadColPositions(); }),
     Op("TExGridTools::SaveRectToBinStream(TGridRect, TStream&)", [](P& p) { p.T().SaveRectToBinStream(p.All(), p.Stream()); })
         .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .LeftOn("Two", WritesCellImages),
     Op("TExGridTools::SaveToBinStream(TStream&)", [](P& p) { p.T().SaveToBinStream(p.Stream()); })
         .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .LeftOn("Two", WritesCellImages),
     Op("TExGridTools::SaveToBinFile(const String&)", [](P& p) { p.T().SaveToBinFile(p.File(u"f")); })
         .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .LeftOn("Two", WritesCellImages),
     Op("TExGridTools::LoadAtPointFromBinStream(TPoint, TStream&)", [](P& p) { p.T().LoadAtPointFromBinStream(Point(p.Col(), p.Row()), p.Stream()); })
         .Refuses(NotABinaryStream),
     Op("TExGridTools::LoadFromBinStream(TStream&)", [](P& p) { p.T().LoadFromBinStream(p.Stream()); })

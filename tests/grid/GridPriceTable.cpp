@@ -336,13 +336,11 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::SizeColToContents(int, bool)", [](P& p) { p.G().SizeColToContents(p.Col(), true); }),
     Op("TExStringGrid::AutoSizeCol(int, int)", [](P& p) { p.G().AutoSizeCol(p.Col(), 0); }),
     Op("TExStringGrid::AutoSizeColumns(bool, int)", [](P& p) { p.G().AutoSizeColumns(true, 0); }),
-    Op("TExStringGrid::AutoSizeCells(bool, int, int)", [](P& p) { p.G().AutoSizeCells(true, 0, 0); })
-        .LeftOn("Whole", EachColumn),
+    Op("TExStringGrid::AutoSizeCells(bool, int, int)", [](P& p) { p.G().AutoSizeCells(true, 0, 0); }),
     Op("TExStringGrid::SizeRowToContents(int, bool, int)", [](P& p) { p.G().SizeRowToContents(p.Row(), true, 0); }),
     Op("TExStringGrid::AutoSizeRow(int, int)", [](P& p) { p.G().AutoSizeRow(p.Row(), 0); }),
     Op("TExStringGrid::AutoSizeRows(bool, int)", [](P& p) { p.G().AutoSizeRows(true, 0); }),
-    Op("TExStringGrid::AutoFitColumns(bool)", [](P& p) { p.G().AutoFitColumns(true); })
-        .LeftOn("Whole", EachColumn),
+    Op("TExStringGrid::AutoFitColumns(bool)", [](P& p) { p.G().AutoFitColumns(true); }),
     Op("TExStringGrid::SizeToCols()", [](P& p) { p.G().SizeToCols(); }),
     Op("TExStringGrid::SizeToRows()", [](P& p) { p.G().SizeToRows(); }),
     Op("TExStringGrid::SizeToCells()", [](P& p) { p.G().SizeToCells(); }),

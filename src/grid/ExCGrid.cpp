@@ -15,6 +15,9 @@
 
 namespace {
 constexpr int VersionColumnGrid = (3 << 24) | (1 << 16) | (3 << 8) | 1;
+// What a column item takes with its fonts, pens and lists (1191 bytes
+// measured on a 64-bit build, rounded up).
+constexpr long long ColumnItemBytes = 1200;
 }
 
 // ---------------------------------------------------------------------------
@@ -228,6 +231,7 @@ TGridColumnItem* TGridColumnCollection::Insert(int Index) {
 }
 
 void TGridColumnCollection::SetOrganization() {
+    FOwner->CheckColumnItems((long long)FOwner->ColCount() + FOwner->NumHiddenColumns());
     bool was = NoRecursiveUpdate;
     NoRecursiveUpdate = true;
     FOwner->AlignItems();
@@ -293,14 +297,31 @@ int TExColumnGrid::GetVersionNr() { return VersionColumnGrid; }
 
 String TExColumnGrid::GetVersionString() { return Version() + u" Aug, 2012"; }
 
+// A column grid keeps an item for each column, made as the columns come;
+// a load leaves the columns past the items it had plain. A grid sized
+// far past its cells (2^24 columns from a few bytes) would make millions
+// of items, gigabytes and minutes: the change that would make them is
+// refused first, naming the counts. Fewer items than before always pass.
+void TExColumnGrid::CheckColumnItems(long long Items) {
+    if (!FColumnCollection || Items <= FColumnCollection->Count()) return;
+    const long long limit = Tools().FLoadSizeLimit;
+    if (Items * ColumnItemBytes <= limit) return;
+    throw EExGridError(u"Grid too large for operation: making column items for " + IntToStr(Items) + u" columns (" +
+                       IntToStr(ColumnItemBytes) + u" bytes each) takes more than the " + IntToStr(limit) +
+                       u" bytes a load may hold");
+}
+
 void TExColumnGrid::AlignItems() {
     if (!FColumnCollection) return;
     int want = ColCount() + NumHiddenColumns();
+    CheckColumnItems(want);
     while (FColumnCollection->Count() < want) FColumnCollection->Add();
     while (FColumnCollection->Count() > want) FColumnCollection->Delete(FColumnCollection->Count() - 1);
 }
 
 void TExColumnGrid::SetColCount(int Value) {
+    // A count past the grid's own limit is the string grid's to refuse.
+    if (Value >= 0 && Value <= GridExtentLimit) CheckColumnItems((long long)Value + NumHiddenColumns());
     TExStringGrid::SetColCount(Value);
     if (!FColumnCollection) return;
     FColumnCollection->NoRecursiveUpdate = true;
@@ -676,6 +697,8 @@ int TExColumnGrid::GetEditLimit() {
 // Structure
 
 void TExColumnGrid::InsertCols(int ColIndex, int CCount) {
+    if (const long long total = (long long)TotalColCount() + std::max(CCount, 0); total <= GridExtentLimit)
+        CheckColumnItems(total);
     TExStringGrid::InsertCols(ColIndex, CCount);
     FColumnCollection->NoRecursiveUpdate = true;
     for (int i = 0; i < CCount; ++i) FColumnCollection->Insert(std::min(ColIndex, FColumnCollection->Count()));
@@ -684,6 +707,9 @@ void TExColumnGrid::InsertCols(int ColIndex, int CCount) {
 }
 
 void TExColumnGrid::RemoveCols(int ColIndex, int CCount) {
+    // The columns left, each with its item after the removal aligns them.
+    if (CCount > 0 && ColIndex >= 0)
+        CheckColumnItems(TotalColCount() - std::clamp<long long>(TotalColCount() - (long long)ColIndex, 0, CCount));
     TExStringGrid::RemoveCols(ColIndex, CCount);
     FColumnCollection->NoRecursiveUpdate = true;
     for (int i = 0; i < CCount && ColIndex < FColumnCollection->Count(); ++i) FColumnCollection->Delete(ColIndex);

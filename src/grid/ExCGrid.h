@@ -303,6 +303,9 @@ private:
     friend class TGridColumnCollection;
     // Items = ColCount + hidden columns, added with the visuals of the one before.
     void AlignItems();
+    // Every change of the columns calls this with the items it will leave,
+    // before the grid changes: growing to more than a load may hold is refused.
+    void CheckColumnItems(long long Items);
     void RebuildHeaders();
     bool IsDataCell(int ACol, int ARow);
     bool IsInsideCell(int ACol, int ARow);

@@ -230,12 +230,6 @@ const String& Item(const std::vector<String>& L, int I) {
 
 std::vector<String> Items(const String& Part) { return Part.empty() ? std::vector<String>() : SplitString(Part, u','); }
 
-String Joined(const std::vector<int>& V) {
-    String s;
-    for (std::size_t i = 0; i < V.size(); ++i) s += (i ? u"," : u"") + IntToStr(V[i]);
-    return s;
-}
-
 // Puts the columns, all shown for the move, in the order Stored (position ->
 // column) and leaves it as the grid's column order; hidden columns stay hidden.
 void ApplyColumnOrder(TExStringGrid& G, const std::vector<int>& Stored) {
@@ -280,16 +274,65 @@ void TExStringGrid::ResetColumnOrder() {
     FColMoveFlg = flag;
 }
 
+namespace {
+
+// The characters of V in decimal, its sign included.
+int DecimalLength(long long V) {
+    int n = V < 0 ? 2 : 1;
+    for (unsigned long long u = V < 0 ? 0ULL - (unsigned long long)V : (unsigned long long)V; u >= 10; u /= 10) ++n;
+    return n;
+}
+
+// V in decimal at P; past its last character.
+Char* PutDecimal(Char* P, long long V) {
+    const int n = DecimalLength(V);
+    unsigned long long u = V < 0 ? 0ULL - (unsigned long long)V : (unsigned long long)V;
+    if (V < 0) *P = u'-';
+    Char* end = P + n;
+    for (Char* d = end; d-- > P + (V < 0 ? 1 : 0); u /= 10) *d = Char(u'0' + u % 10);
+    return end;
+}
+
+// The list of Count numbers At(i), apart by commas, at P; past its end.
+template <class TAt>
+Char* PutList(Char* P, long long Count, TAt At) {
+    for (long long i = 0; i < Count; ++i) {
+        if (i) *P++ = u',';
+        P = PutDecimal(P, At(i));
+    }
+    return P;
+}
+
+template <class TAt>
+long long ListLength(long long Count, TAt At) {
+    long long n = Count > 0 ? Count - 1 : 0;
+    for (long long i = 0; i < Count; ++i) n += DecimalLength(At(i));
+    return n;
+}
+
+}  // namespace
+
+// The state lists a width, a place and a visibility for every column: for
+// the 2^24 columns a few bytes declare that is some 400 MiB of text. It is
+// measured first and written once at its length, each number in place, so
+// that it costs the text itself and no copies of it.
 String TExGridTools::ColumnStatesToString() {
     const int n = FGrid.TotalColCount();
-    std::vector<int> widths, order = FGrid.ColumnOrder(), shown;
-    for (int i = 0; i < n; ++i) {
-        widths.push_back(FGrid.RealColWidth(i));
-        shown.push_back(FGrid.IsHiddenColumn(i) ? 0 : 1);
-    }
-    if (order.empty())
-        for (int i = 0; i < n; ++i) order.push_back(i);
-    return IntToStr(n) + u"#" + Joined(widths) + u"#" + Joined(order) + u"#" + Joined(shown);
+    const std::vector<int>& order = FGrid.ColumnOrder();
+    const auto width = [&](long long i) { return FGrid.RealColWidth(int(i)); };
+    // Without an order of their own the columns stand where they are.
+    const long long places = order.empty() ? n : (long long)order.size();
+    const auto place = [&](long long i) { return order.empty() ? i : (long long)order[i]; };
+    const auto shown = [&](long long i) { return FGrid.IsHiddenColumn(int(i)) ? 0 : 1; };
+    String s(DecimalLength(n) + 3 + ListLength(n, width) + ListLength(places, place) + ListLength(n, shown), u'\0');
+    Char* p = PutDecimal(s.data(), n);
+    *p++ = u'#';
+    p = PutList(p, n, width);
+    *p++ = u'#';
+    p = PutList(p, places, place);
+    *p++ = u'#';
+    PutList(p, n, shown);
+    return s;
 }
 
 void TExGridTools::StringToColumnStates(const String& Value) {

@@ -3,6 +3,7 @@
 #include "GridOnForm.h"
 
 #include "framework/DateUtils.h"
+#include "framework/Encoding.h"
 #include "framework/Forms.h"
 #include "framework/Graphics.h"
 #include "framework/Menus.h"
@@ -292,6 +293,78 @@ TEST(ExCGrid, RemovingAndInsertingColumnsMovesTheItems) {
     EXPECT_EQ(g.Columns().Items(3)->Name(), u"c2");
     g.HideColumn(2);
     EXPECT_EQ(g.Columns().Count(), 6);
+}
+
+// A column grid keeps an item of 1200 bytes for each column; a load leaves
+// the columns past its items plain. Every change that would leave more items
+// than a load may hold is refused before the grid changes, naming the
+// counts; one that leaves as many or fewer items than there are passes.
+// The limit is lowered to ten items' bytes, so that the cases sit at it.
+TEST(ExCGrid, ColumnItemsPastWhatALoadMayHoldAreRefusedBeforeTheGridChanges) {
+    constexpr long long itemBytes = 1200, limit = 10 * itemBytes;
+    TempDir dir;
+    // Twelve columns with a cell in the last, loaded into the grid's five items.
+    dir.write("twelve.txt", "12,3\r\n11,1,far\r\n");
+    const auto refused = [&](long long Items) {
+        return "Grid too large for operation: making column items for " + std::to_string(Items) +
+               " columns (" + std::to_string(itemBytes) + " bytes each) takes more than the " + std::to_string(limit) +
+               " bytes a load may hold";
+    };
+    struct TCase {
+        const char* Name;
+        bool Loaded;     // the twelve columns loaded; else the five of a new grid
+        int Hidden;      // a column hidden first (-1: none)
+        void (*Door)(TExColumnGrid&);
+        long long Refused;  // the items a refusal names (0: the change passes)
+        int Items, Total;   // items and real columns after a change that passes
+        int SizedFirst = 0;  // columns (with their items) the grid had before the limit was lowered
+    };
+    const TCase cases[] = {
+        {"as many columns as the limit's items", false, -1, [](TExColumnGrid& g) { g.SetColCount(10); }, 0, 10, 10},
+        {"one column more", false, -1, [](TExColumnGrid& g) { g.SetColCount(11); }, 11, 0, 0},
+        {"a hidden column counts", false, 2, [](TExColumnGrid& g) { g.SetColCount(9); }, 0, 10, 10},
+        {"a hidden column counts past it", false, 2, [](TExColumnGrid& g) { g.SetColCount(10); }, 11, 0, 0},
+        {"inserting up to the limit", false, -1, [](TExColumnGrid& g) { g.InsertCols(1, 5); }, 0, 10, 10},
+        {"inserting past it", false, -1, [](TExColumnGrid& g) { g.InsertCols(1, 6); }, 11, 0, 0},
+        {"organizing a grid within it", false, 2, [](TExColumnGrid& g) { g.Columns().SetOrganization(); }, 0, 5, 5},
+        {"organizing the loaded columns", true, -1, [](TExColumnGrid& g) { g.Columns().SetOrganization(); }, 12, 0, 0},
+        {"sizing the loaded grid as it is", true, -1, [](TExColumnGrid& g) { g.SetColCount(12); }, 12, 0, 0},
+        {"removing one loaded column", true, -1, [](TExColumnGrid& g) { g.RemoveCols(11, 1); }, 11, 0, 0},
+        {"removing a hidden one among them", true, 3, [](TExColumnGrid& g) { g.RemoveCols(3, 1); }, 11, 0, 0},
+        {"removing two loaded columns", true, -1, [](TExColumnGrid& g) { g.RemoveCols(10, 2); }, 0, 10, 10},
+        {"removing more than there are past the first", true, -1, [](TExColumnGrid& g) { g.RemoveCols(2, 99); }, 0, 2, 2},
+        {"fewer columns than the loaded ones", true, -1, [](TExColumnGrid& g) { g.SetColCount(3); }, 0, 3, 3},
+        {"fewer items than a grid past the limit has", false, -1, [](TExColumnGrid& g) { g.SetColCount(11); }, 0, 11, 11, 12},
+        {"as many items as it has", false, -1, [](TExColumnGrid& g) { g.Columns().SetOrganization(); }, 0, 12, 12, 12},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TExColumnGrid g(nullptr);
+        if (c.Loaded) g.Tools().LoadFromFile(Utf8ToString(dir.file("twelve.txt")));
+        if (c.SizedFirst) g.SetColCount(c.SizedFirst);
+        if (c.Hidden >= 0) g.HideColumn(c.Hidden);
+        g.Tools().SetLoadSizeLimitForTest(limit);
+        const int items = g.Columns().Count(), total = g.TotalColCount(), shown = g.ColCount();
+        const String far(g.Data().TextView(11, 1));
+        std::string words;
+        try {
+            c.Door(g);
+        } catch (const EExGridError& e) {
+            words = StringToUtf8(e.Message());
+        }
+        if (c.Refused) {
+            EXPECT_EQ(words, refused(c.Refused));
+            EXPECT_EQ(g.Columns().Count(), items);
+            EXPECT_EQ(g.TotalColCount(), total);
+            EXPECT_EQ(g.ColCount(), shown);
+            EXPECT_EQ(String(g.Data().TextView(11, 1)), far);
+            EXPECT_FALSE(g.Columns().NoRecursiveUpdate);
+        } else {
+            EXPECT_EQ(words, "");
+            EXPECT_EQ(g.Columns().Count(), c.Items);
+            EXPECT_EQ(g.TotalColCount(), c.Total);
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "grid/ExGrid.h"
 
+#include "framework/Encoding.h"
 #include "framework/IniFiles.h"
 #include "framework/SysUtils.h"
 
@@ -10,6 +11,7 @@
 
 #include <fstream>
 #include <functional>
+#include <random>
 #include <sstream>
 
 namespace {
@@ -254,6 +256,75 @@ TEST(ExGridColumnStates, GridKeepsWidthsWhenSaveIsSet) {
     h.ColumnSize().SetSection(u"Grid");
     h.EndLoading();
     EXPECT_EQ(h.ColWidths(3), 140);
+}
+
+namespace {
+
+// The state string as its format reads, built from the grid's own answers:
+// the count, then each real column's width, its place (the grid's order, or
+// the columns where they stand without one) and whether it shows.
+String StateModel(TExStringGrid& g) {
+    const auto joined = [](const std::vector<long long>& v) {
+        String s;
+        for (size_t i = 0; i < v.size(); ++i) s += (i ? u"," : u"") + IntToStr(v[i]);
+        return s;
+    };
+    std::vector<long long> widths, places, shown;
+    for (int c = 0; c < g.TotalColCount(); ++c) {
+        widths.push_back(g.RealColWidth(c));
+        shown.push_back(g.IsHiddenColumn(c) ? 0 : 1);
+    }
+    for (int v : g.ColumnOrder()) places.push_back(v);
+    if (g.ColumnOrder().empty())
+        for (int c = 0; c < g.TotalColCount(); ++c) places.push_back(c);
+    return IntToStr(g.TotalColCount()) + u"#" + joined(widths) + u"#" + joined(places) + u"#" + joined(shown);
+}
+
+}  // namespace
+
+// The state is written at its length with each number in place; it equals
+// the format's own reading of the grid on generated grids with hidden,
+// moved, fixed and merged columns, an order of the grid's own (of any
+// length, with its -1 entries), widths of any digits and far cells; and a
+// state of moved and hidden columns comes back whole through the reader.
+TEST(ExGridColumnStates, TheStateIsTheFormatsReadingOfTheGrid) {
+    std::mt19937 rng(113);
+    const auto pick = [&](int Lo, int Hi) { return std::uniform_int_distribution<int>(Lo, Hi)(rng); };
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TExStringGrid g(nullptr);
+        const int cols = pick(1, 14);
+        g.SetColCount(cols);
+        g.SetRowCount(pick(2, 6));
+        for (int c = 0; c < cols; ++c) {
+            g.SetCellEx(c, 0, u"c" + IntToStr(c));
+            // Widths of none to five digits.
+            const int widths[] = {0, 7, 64, 123, 4567, 98765};
+            if (pick(0, 2) == 0) g.SetColWidths(c, widths[pick(0, 5)]);
+        }
+        if (pick(0, 3) == 0) g.SetCellEx(cols - 1, g.RowCount() - 1, u"far");
+        if (cols > 2 && pick(0, 3) == 0) g.SetFixedCols(pick(0, 1));
+        if (cols > 3 && pick(0, 3) == 0) g.MergeCells(1, 0, 2, 1);
+        const bool ownOrder = pick(0, 3) == 0;
+        for (int m = pick(0, 3); m > 0 && cols > 1; --m) g.MoveColumn(pick(0, g.ColCount() - 1), pick(0, g.ColCount() - 1));
+        for (int h = pick(0, 3); h > 0 && g.ColCount() > 1; --h) g.HideColumn(pick(0, g.TotalColCount() - 1));
+        if (ownOrder) {
+            std::vector<int> order;
+            for (int i = pick(0, cols + 2); i > 0; --i) order.push_back(pick(-1, 2 * cols));
+            g.SetColumnOrder(order);
+        }
+        const String state = g.Tools().ColumnStatesToString();
+        EXPECT_EQ(StringToUtf8(state), StringToUtf8(StateModel(g)));
+        if (ownOrder) continue;
+        // The reader takes it back into a grid of the same cells.
+        TExStringGrid h(nullptr);
+        h.SetColCount(cols);
+        h.SetRowCount(g.RowCount());
+        for (int c = 0; c < cols; ++c) h.SetCellEx(c, 0, u"c" + IntToStr(c));
+        h.Tools().StringToColumnStates(state);
+        EXPECT_EQ(StringToUtf8(h.Tools().ColumnStatesToString()), StringToUtf8(state));
+        EXPECT_EQ(Shown(h), Shown(g));
+    }
 }
 
 // The grid's own members reach the exchange of its tools.

@@ -1,5 +1,6 @@
 #include "GridPriceTable.h"
 
+#include "framework/DataTransfer.h"
 #include "framework/Encoding.h"
 #include "framework/RichEdit.h"
 #include "framework/SysUtils.h"
@@ -35,6 +36,13 @@ TPriceRun::~TPriceRun() = default;
 
 void TPriceRun::Load() {
     FGrid.reset();
+    // What an earlier row wrote into the run's stream, editor, other grid,
+    // canvas or the clipboard is no input of the next: each starts anew.
+    FStream.reset();
+    FRich.reset();
+    FOther.reset();
+    FBitmap.reset();
+    OleSetClipboard(nullptr);
     if (FColumnGrid)
         FGrid = std::make_unique<TExColumnGrid>(nullptr);
     else
@@ -206,6 +214,20 @@ String OneMoreRow(TPriceRun& R) { return Growth(R.Cols(), R.Rows() + 1LL); }
 String OneMoreColumn(TPriceRun& R) {
     return R.Cols() < GridExtentLimit ? String() : Growth(R.Cols() + 1LL, R.Rows());
 }
+// Grouping by a column the grid has (column 0 holds the node marks) adds a
+// header row at the least, and a summary row only where summaries are asked
+// for: the heads of 2^24 rows have no room for it. Past the last column nothing is grouped.
+String GroupingBy(TPriceRun& R, int Col) {
+    return Col > 0 && Col < R.Cols() ? Growth(R.Cols(), R.Rows() + 1LL) : String();
+}
+// A column grid keeps an item of 1200 bytes for each column: a change that
+// would leave more items than a load may hold is refused.
+String ColumnItems(long long Items) {
+    return Items * 1200 > LoadBudget ? Refused + u": making column items for " + IntToStr(Items) +
+                                           u" columns (1200 bytes each) takes more than the " + IntToStr(LoadBudget) +
+                                           u" bytes a load may hold"
+                                     : String();
+}
 String SavingWhole(TPriceRun& R) { return Saving(R.Head()); }
 // A save whose cells take at least CellBytes each, refused where they pass what a save may write.
 String SavingPast(TPriceRun& R, long long CellBytes) {
@@ -216,6 +238,28 @@ String SavingText(TPriceRun& R) { return SavingPast(R, 1); }
 // A document's cell is at least its paragraph's tags, far more than 16
 // bytes: the 2^27 cells of 8 columns pass the limit, the 2^25 of 2 columns do not.
 String SavingDocument(TPriceRun& R) { return SavingPast(R, 32); }
+// A new document's table at the least: "<w:tr></w:tr>" a row and
+// "<w:tc><w:p><w:r></w:r></w:p></w:tc>" a cell, all in one part of its
+// package, which holds at most 256 MiB.
+String SavingToDocument(TPriceRun& R) {
+    constexpr long long partBytes = 268435456;
+    const long long cells = (long long)R.Cols() * R.Rows();
+    if (cells * 35 > LoadBudget) return Saving(R.Head());
+    if (R.Rows() * 13LL + cells * 35 <= partBytes) return String();
+    return Refused + u": saving " + IntToStr(R.Cols()) + u" columns by " + IntToStr(R.Rows()) +
+           u" rows takes more than the " + IntToStr(partBytes) + u" bytes a document part may hold";
+}
+// An HTML table at the least: each row its tags ("<TR>", "</TR>" and their
+// line ends, 13 code units), each row without cells a cell of each column
+// ("<TD class="c0">&nbsp;</td>" and its line end, 28), two bytes a code
+// unit in a UTF-16 file or a String.
+String SavingHTML(TPriceRun& R) {
+    std::vector<int> held;
+    for (const TPriceCell& c : R.Head().Cells)
+        if (std::find(held.begin(), held.end(), c.Row) == held.end()) held.push_back(c.Row);
+    const long long rows = R.Rows(), empty = rows - (long long)held.size();
+    return (rows * 13 + empty * R.Cols() * 28) * 2 > LoadBudget ? Saving(R.Head()) : String();
+}
 // Appending to a document that is not there, when the cells pass no limit.
 String AppendingToNoDocument(TPriceRun& R) {
     const String f = R.File(u"f");
@@ -229,6 +273,60 @@ String CopyingText(TPriceRun& R) {
                      u" rows takes more than the " + IntToStr(LoadBudget) + u" bytes a copy may hold"
                : String();
 }
+// The clipboard holds 256 MiB a block; its text block, UTF-16, the text's
+// characters and a terminating zero.
+constexpr long long ClipboardBlock = 268435456;
+constexpr long long ClipboardTextChars = ClipboardBlock / 2 - 1;
+
+String CopyingPastBudget(TPriceRun& R) {
+    return Refused + u": copying " + IntToStr(R.Cols()) + u" columns by " + IntToStr(R.Rows()) +
+           u" rows takes more than the " + IntToStr(LoadBudget) + u" bytes a copy may hold";
+}
+
+// The whole head copied as text: a line a row, its cells' texts with a TAB
+// between each two and a line end.
+long long CopiedTextChars(const TPriceHead& H) {
+    long long chars = (long long)H.Rows * (H.Cols - 1 + 2);
+    for (const TPriceCell& c : H.Cells) chars += (long long)std::u16string_view(c.Text).size();
+    return chars;
+}
+
+// A copy of the whole head to the clipboard: past what a copy may hold, or
+// its text past what the clipboard's text block holds.
+String CopyingToClipboard(TPriceRun& R) {
+    if (String past = CopyingText(R); !past.empty()) return past;
+    const long long chars = CopiedTextChars(R.Head());
+    if (chars <= ClipboardTextChars) return String();
+    return Refused + u": copying " + IntToStr(R.Cols()) + u" columns by " + IntToStr(R.Rows()) + u" rows takes " +
+           IntToStr(chars * 2) + u" bytes of text, more than the " + IntToStr(ClipboardTextChars * 2) +
+           u" bytes the clipboard's text may hold";
+}
+
+// The head's rows that hold a cell.
+long long RowsHolding(const TPriceHead& H) {
+    std::vector<int> rows;
+    for (const TPriceCell& c : H.Cells) rows.push_back(c.Row);
+    std::sort(rows.begin(), rows.end());
+    return std::unique(rows.begin(), rows.end()) - rows.begin();
+}
+
+// The whole head as HTML on the clipboard, one byte a character: an empty
+// cell takes "<TD class="c0">&nbsp;</td>" and its line end (28), a row its
+// "<TR>" and "</TR>" with theirs (13). The table is built in memory as
+// UTF-16 first, so its empty cells alone pass what a copy may hold where
+// they take more than 2 GiB there; else its rows at the least (a row
+// without cells a cell of each column) against a clipboard block.
+String CopyingHTML(TPriceRun& R) {
+    constexpr long long emptyCell = 28, rowTags = 13;
+    const long long cols = R.Cols(), rows = R.Rows();
+    if (cols * rows * emptyCell * 2 > LoadBudget) return CopyingPastBudget(R);
+    const long long least = rows * rowTags + (rows - RowsHolding(R.Head())) * cols * emptyCell;
+    if (least <= ClipboardBlock) return String();
+    return Refused + u": copying " + IntToStr(cols) + u" columns by " + IntToStr(rows) + u" rows takes at least " +
+           IntToStr(least) + u" bytes of HTML, more than the " + IntToStr(ClipboardBlock) +
+           u" bytes a block of the clipboard may hold";
+}
+
 // The limit's check asked about the last column and row's counts.
 String SaveSizeOfLast(TPriceRun& R) {
     return (long long)R.Col() * R.Row() > LoadBudget
@@ -253,10 +351,30 @@ String LastCellNotAnInteger(TPriceRun& R) {
 // The print layout keeps the widths and places of columns 0 to 511 only.
 String PrintedColumn(TPriceRun& R) { return R.Col() <= 511 ? String() : String(u"Columns is not in valid range"); }
 
+// A page of the previews' 64 x 64 pixel target holds a handful of cells;
+// even 65536 a page would leave the 2^48 cells of 2^24 by 2^24 more pages
+// than the most a count holds, the 2^27 of 8 by 2^24 far fewer.
+String PrintingPages(TPriceRun& R) {
+    constexpr long long cellsAPageAtMost = 65536, mostPages = 2147483647;
+    return (long long)R.Cols() * R.Rows() / cellsAPageAtMost > mostPages
+               ? Refused + u": printing " + IntToStr(R.Cols()) + u" columns by " + IntToStr(R.Rows()) +
+                     u" rows takes more than " + IntToStr(mostPages) + u" pages"
+               : String();
+}
+
 // Rows left out on one head, their mend still to be made.
 constexpr const char* EachColumn =
     "walks each of the 2^24 declared columns (a look, a size or a state made for each): left";
+// A width, a place and a visibility for each of 2^24 columns, in the
+// format stored states are read in.
+constexpr const char* ColumnStateText =
+    "its text is 427 MiB for the 2^24 columns, written once at its length: 2 to 4 s on the shared machine, most "
+    "of it touching that memory; and the reader takes such a state back in time that grows with the square of "
+    "the columns: a limit that the writer and the reader share is still to be chosen: left";
 constexpr const char* EachRow = "walks each of the 2^24 declared rows, a few seconds: left";
+constexpr const char* WritesXMLOut =
+    "writes about a gigabyte of records for the 2^25 cells of the head, under the limit a save may write, its memory "
+    "bounded, but the disk takes about 3 s for them here (a plain copy of as many bytes takes as long): left";
 constexpr const char* WritesOut =
     "writes or builds the 2^25 cells of the head out (hundreds of megabytes), under the limit a save may write: left";
 
@@ -778,11 +896,11 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::GetSubNodeCount(int)", [](P& p) { p.G().GetSubNodeCount(p.Row()); }),
     Op("TExStringGrid::GetParentRow(int)", [](P& p) { p.G().GetParentRow(p.Row()); }),
     Op("TExStringGrid::Group(int)", [](P& p) { p.G().Group(p.Col()); })
-        .LeftOn("Tall8 Whole Two", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses([](P& p) { return GroupingBy(p, p.Col()); }),
     Op("TExStringGrid::UnGroup()", [](P& p) { p.G().UnGroup(); }),
     Op("TExStringGrid::GroupColumn() const", [](P& p) { p.G().GroupColumn(); }),
     Op("TExStringGrid::SetGroupColumn(int)", [](P& p) { p.G().SetGroupColumn(20); })
-        .LeftOn("Whole", EachColumn),
+        .Refuses([](P& p) { return GroupingBy(p, 20); }),
     Op("TExStringGrid::ColumnSum(int, int, int)", [](P& p) { p.G().ColumnSum(p.Col(), p.Row(), p.Row()); }),
     Op("TExStringGrid::ColumnAvg(int, int, int)", [](P& p) { p.G().ColumnAvg(p.Col(), p.Row(), p.Row()); }),
     Op("TExStringGrid::ColumnMin(int, int, int)", [](P& p) { p.G().ColumnMin(p.Col(), p.Row(), p.Row()); }),
@@ -805,8 +923,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::FindFirst(const String&, TFindParams)", [](P& p) { p.G().FindFirst(u"x", {fnDirectionLeftRight, fnBackward}); }),
     Op("TExStringGrid::FindNext()", [](P& p) { p.G().FindNext(); }),
     Op("TExStringGrid::Replace(const String&, const String&, TFindParams)", [](P& p) { p.G().Replace(u"x", u"x", TFindParams{}); }),
-    Op("TExStringGrid::Search(const String&)", [](P& p) { p.G().Search(u"x"); })
-        .LeftOn("Whole Two", EachRow),
+    Op("TExStringGrid::Search(const String&)", [](P& p) { p.G().Search(u"x"); }),
     Op("TExStringGrid::HilightCellRange(const String&, const String&, int, int, int, int, bool)", [](P& p) { p.G().HilightCellRange(u"x", u"x", p.Row(), p.Col(), p.Row(), p.Col(), true); }),
     Op("TExStringGrid::UnHilightCellRange(const String&, int, int, int, int)", [](P& p) { p.G().UnHilightCellRange(u"x", p.Col(), p.Row(), p.Col(), p.Row()); }),
     Op("TExStringGrid::SaveToFile(const String&, bool)", [](P& p) { p.G().SaveToFile(p.File(u"f"), true); })
@@ -829,7 +946,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::CellToReal(int, int)", [](P& p) { p.G().CellToReal(p.Col(), p.Row()); }),
     Op("TExStringGrid::SaveToXML(const String&, const String&, const String&, const TStringList*, bool)", [](P& p) { p.G().SaveToXML(p.File(u"f"), u"x", u"x", nullptr, true); })
         .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .LeftOn("Two", WritesXMLOut),
     Op("TExStringGrid::LoadFromXML(const String&, bool, bool)", [](P& p) { p.G().LoadFromXML(p.HeadFile(), true, true); })
         .Refuses(NotXML),
     Op("TExStringGrid::SaveToASCII(const String&, bool)", [](P& p) { p.G().SaveToASCII(p.File(u"f"), true); })
@@ -837,11 +954,9 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::AppendToASCII(const String&, bool)", [](P& p) { p.G().AppendToASCII(p.File(u"f"), true); })
         .Refuses(SavingText),
     Op("TExStringGrid::SaveToHTML(const String&, bool, bool)", [](P& p) { p.G().SaveToHTML(p.File(u"f"), true, true); })
-        .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .Refuses(SavingHTML),
     Op("TExStringGrid::AppendToHTML(const String&, bool, bool)", [](P& p) { p.G().AppendToHTML(p.File(u"f"), true, true); })
-        .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .Refuses(SavingHTML),
     Op("TExStringGrid::SaveRectToBinStream(TGridRect, TStream&)", [](P& p) { p.G().SaveRectToBinStream(p.All(), p.Stream()); })
         .Refuses(SavingWhole)
         .LeftOn("Two", WritesOut),
@@ -868,8 +983,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::SaveToXLSSheet(const String&, const String&)", [](P& p) { p.G().SaveToXLSSheet(p.File(u"f"), u"x"); })
         .Refuses(SavingWhole),
     Op("TExStringGrid::SaveToDOC(const String&, bool)", [](P& p) { p.G().SaveToDOC(p.File(u"f"), true); })
-        .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .Refuses(SavingToDocument),
     Op("TExStringGrid::AppendToDoc(const String&, const String&)", [](P& p) { p.G().AppendToDoc(p.File(u"f"), u"x"); })
         .Refuses(AppendingToNoDocument),
     Op("TExStringGrid::LoadFromMDBSQL(const String&, const String&)", [](P& p) { p.G().LoadFromMDBSQL(p.HeadFile(), u"x"); })
@@ -877,19 +991,19 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::LoadFromMDBTable(const String&, const String&)", [](P& p) { p.G().LoadFromMDBTable(p.HeadFile(), u"x"); })
         .Refuses(NotADatabase),
     Op("TExStringGrid::CopyToClipBoard()", [](P& p) { p.G().CopyToClipBoard(); })
-        .LeftOn("Tall8 Whole", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses(CopyingToClipboard),
     Op("TExStringGrid::CopySelectionToClipboard()", [](P& p) { p.G().CopySelectionToClipboard(); }),
     Op("TExStringGrid::CutToClipboard()", [](P& p) { p.G().CutToClipboard(); })
-        .LeftOn("Tall8 Whole", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses(CopyingToClipboard),
     Op("TExStringGrid::CutSelectionToClipboard()", [](P& p) { p.G().CutSelectionToClipboard(); }),
     Op("TExStringGrid::CopyToClipBoardAsHTML()", [](P& p) { p.G().CopyToClipBoardAsHTML(); })
-        .LeftOn("Tall8 Whole Two", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses(CopyingHTML),
     Op("TExStringGrid::PasteFromClipboard()", [](P& p) { p.G().PasteFromClipboard(); }),
     Op("TExStringGrid::PasteSelectionFromClipboard()", [](P& p) { p.G().PasteSelectionFromClipboard(); }),
     Op("TExStringGrid::GetSelectionAsText()", [](P& p) { p.G().GetSelectionAsText(); }),
     Op("TExStringGrid::SetSelectionAsText(const String&)", [](P& p) { p.G().SetSelectionAsText(u"x"); }),
     Op("TExStringGrid::ColumnStatesToString()", [](P& p) { p.G().ColumnStatesToString(); })
-        .LeftOn("Whole", EachColumn),
+        .LeftOn("Whole", ColumnStateText),
     Op("TExStringGrid::StringToColumnStates(const String&)", [](P& p) { p.G().StringToColumnStates(u"x"); }),
     Op("TExStringGrid::SaveColSizes()", [](P& p) { p.G().SaveColSizes(); }),
     Op("TExStringGrid::LoadColSizes()", [](P& p) { p.G().LoadColSizes(); }),
@@ -1579,7 +1693,7 @@ const std::vector<TPriceRow>& PriceRows() {
     ColOp("TExColumnGrid::Columns()", [](P& p) { p.CG().Columns(); }),
     ColOp("TExColumnGrid::SetColumns(const TGridColumnCollection&)", [](P& p) { p.CG().SetColumns(p.CG().Columns()); }),
     ColOp("TExColumnGrid::SetColCount(int)", [](P& p) { p.CG().SetColCount(p.Cols()); })
-        .LeftOn("Whole", EachColumn),
+        .Refuses([](P& p) { return ColumnItems(p.Cols()); }),
     ColOp("TExColumnGrid::GetColumnByName(const String&)", [](P& p) { p.CG().GetColumnByName(u"x"); }),
     ColOp("TExColumnGrid::AutoFilterDisplay() const", [](P& p) { p.CG().AutoFilterDisplay(); }),
     ColOp("TExColumnGrid::SetAutoFilterDisplay(bool)", [](P& p) { p.CG().SetAutoFilterDisplay(true); }),
@@ -1593,9 +1707,9 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::PlainColumnsFrom() const", [](P& p) { p.G().PlainColumnsFrom(); }),
     ColOp("TExColumnGrid::PlainColumnsFrom() const", [](P& p) { p.CG().PlainColumnsFrom(); }),
     ColOp("TExColumnGrid::RemoveCols(int, int)", [](P& p) { p.CG().RemoveCols(p.Col(), 1); })
-        .LeftOn("Whole", EachColumn),
+        .Refuses([](P& p) { return ColumnItems(p.Cols() - 1); }),
     ColOp("TExColumnGrid::Group(int)", [](P& p) { p.CG().Group(p.Col()); })
-        .LeftOn("Tall8 Whole Two", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses([](P& p) { return GroupingBy(p, p.Col()); }),
     ColOp("TExColumnGrid::UnGroup()", [](P& p) { p.CG().UnGroup(); }),
     ColOp("TExColumnGrid::InsertCols(int, int)", [](P& p) { p.CG().InsertCols(p.Col(), 1); })
         .Refuses(OneMoreColumn),
@@ -1708,7 +1822,7 @@ const std::vector<TPriceRow>& PriceRows() {
     ColOp("TGridColumnCollection::Add()", [](P& p) { p.CG().Columns().Add(); }),
     ColOp("TGridColumnCollection::Insert(int)", [](P& p) { p.CG().Columns().Insert(0); }),
     ColOp("TGridColumnCollection::SetOrganization()", [](P& p) { p.CG().Columns().SetOrganization(); })
-        .LeftOn("Whole", EachColumn),
+        .Refuses([](P& p) { return ColumnItems(p.Cols()); }),
     ColOp("TGridColumnCollection::ResetOrganization()", [](P& p) { p.CG().Columns().ResetOrganization(); }),
     ColOp("TGridColumnCollection::Grid() const", [](P& p) { p.CG().Columns().Grid(); }),
     ColField("TGridColumnCollection::NoRecursiveUpdate", [](P& p) { Touch(p.CG().Columns().NoRecursiveUpdate); }),
@@ -1748,12 +1862,12 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExGridTools::AutoSelectGroupRelease(int, int)", [](P& p) { p.T().AutoSelectGroupRelease(p.Col(), p.Row()); }),
     Op("TExGridTools::AutoCheckGroupToggle(int, int, bool)", [](P& p) { p.T().AutoCheckGroupToggle(p.Col(), p.Row(), true); }),
     Op("TExGridTools::Group(int)", [](P& p) { p.T().Group(p.Col()); })
-        .LeftOn("Tall8 Whole Two", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses([](P& p) { return GroupingBy(p, p.Col()); }),
     Op("TExGridTools::UnGroup()", [](P& p) { p.T().UnGroup(); }),
     Op("TExGridTools::SubGroup(int)", [](P& p) { p.T().SubGroup(p.Col()); }),
     Op("TExGridTools::SubUnGroup(int)", [](P& p) { p.T().SubUnGroup(p.Col()); }),
     Op("TExGridTools::SetGroupColumn(int)", [](P& p) { p.T().SetGroupColumn(20); })
-        .LeftOn("Whole", EachColumn),
+        .Refuses([](P& p) { return GroupingBy(p, 20); }),
     Op("TExGridTools::GroupCalc(int, int)", [](P& p) { p.T().GroupCalc(p.Col(), 1); }),
     Op("TExGridTools::GroupSum(int)", [](P& p) { p.T().GroupSum(p.Col()); }),
     Op("TExGridTools::GroupAvg(int)", [](P& p) { p.T().GroupAvg(p.Col()); }),
@@ -1836,8 +1950,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExGridTools::FindFirst(const String&, TFindParams)", [](P& p) { p.T().FindFirst(u"x", {fnDirectionLeftRight, fnBackward}); }),
     Op("TExGridTools::FindNext()", [](P& p) { p.T().FindNext(); }),
     Op("TExGridTools::Replace(const String&, const String&, TFindParams)", [](P& p) { p.T().Replace(u"x", u"x", TFindParams{}); }),
-    Op("TExGridTools::Search(const String&)", [](P& p) { p.T().Search(u"x"); })
-        .LeftOn("Whole Two", EachRow),
+    Op("TExGridTools::Search(const String&)", [](P& p) { p.T().Search(u"x"); }),
     Field("TExGridTools::SearchCell", [](P& p) { Touch(p.T().SearchCell); }),
     Field("TExGridTools::SearchCache", [](P& p) { Touch(p.T().SearchCache); }),
     Field("TExGridTools::FindCol", [](P& p) { Touch(p.T().FindCol); }),
@@ -1857,8 +1970,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExGridTools::SearchPanelFindNext()", [](P& p) { p.T().SearchPanelFindNext(); }),
     Op("TExGridTools::SearchPanelFindPrev()", [](P& p) { p.T().SearchPanelFindPrev(); }),
     Op("TExGridTools::SearchPanelClose()", [](P& p) { p.T().SearchPanelClose(); }),
-    Op("TExGridTools::SearchPanelHighlight()", [](P& p) { p.T().SearchPanelHighlight(); })
-        .LeftOn("Whole Two", EachRow),
+    Op("TExGridTools::SearchPanelHighlight()", [](P& p) { p.T().SearchPanelHighlight(); }),
     Field("TExGridTools::OnSearchEditChange", [](P& p) { Touch(p.T().OnSearchEditChange); }),
     Field("TExGridTools::OnSearchFooterAction", [](P& p) { Touch(p.T().OnSearchFooterAction); }),
     Field("TExGridTools::OnSearchFooterClose", [](P& p) { Touch(p.T().OnSearchFooterClose); }),
@@ -1869,25 +1981,24 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExGridTools::PrintRect(TGridRect)", [](P& p) { p.T().PrintRect(p.All()); })
         .Refuses([](TPriceRun&) { return String(u"No printer or output file chosen"); }),
     Op("TExGridTools::PrintPreview(TCanvas&, TRect)", [](P& p) { p.T().PrintPreview(p.Canvas(), Rect(0, 0, 64, 64)); })
-        .LeftOn("Whole", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses(PrintingPages),
     Op("TExGridTools::PrintPreviewRect(TCanvas&, TRect, TGridRect)", [](P& p) { p.T().PrintPreviewRect(p.Canvas(), Rect(0, 0, 64, 64), p.All()); })
-        .LeftOn("Whole", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses(PrintingPages),
     Op("TExGridTools::PrintDraw(TCanvas&, TRect)", [](P& p) { p.T().PrintDraw(p.Canvas(), Rect(0, 0, 64, 64)); })
-        .LeftOn("Whole", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses(PrintingPages),
     Op("TExGridTools::PrintDrawRect(TCanvas&, TRect, TGridRect)", [](P& p) { p.T().PrintDrawRect(p.Canvas(), Rect(0, 0, 64, 64), p.All()); })
-        .LeftOn("Whole", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses(PrintingPages),
     Op("TExGridTools::PrintSelection()", [](P& p) { p.T().PrintSelection(); })
         .Refuses([](TPriceRun&) { return String(u"No printer or output file chosen"); }),
-    Op("TExGridTools::PrintPreviewSelection(TCanvas&, TRect)", [](P& p) { p.T().PrintPreviewSelection(p.Canvas(), Rect(0, 0, 64, 64)); })
-        .LeftOn("Whole", "a run on this head did not end within two minutes: still to be found"),
+    Op("TExGridTools::PrintPreviewSelection(TCanvas&, TRect)", [](P& p) { p.T().PrintPreviewSelection(p.Canvas(), Rect(0, 0, 64, 64)); }),
     Op("TExGridTools::PrintSelectedRows()", [](P& p) { p.T().PrintSelectedRows(); })
         .Refuses([](TPriceRun&) { return String(u"No printer or output file chosen"); }),
     Op("TExGridTools::PrintSelectedCols()", [](P& p) { p.T().PrintSelectedCols(); })
         .Refuses([](TPriceRun&) { return String(u"No printer or output file chosen"); }),
     Op("TExGridTools::PrintPreviewSelectedRows(TCanvas&, TRect)", [](P& p) { p.T().PrintPreviewSelectedRows(p.Canvas(), Rect(0, 0, 64, 64)); })
-        .LeftOn("Whole", "a run on this head did not end within two minutes: still to be found"),
+        .LeftOn("Whole", "completes in about 3.5 s and 194 MiB: the strips lay out each of the 2^24 declared columns, measured one by one, where the columns without cells are still to be laid out in one step"),
     Op("TExGridTools::PrintPreviewSelectedCols(TCanvas&, TRect)", [](P& p) { p.T().PrintPreviewSelectedCols(p.Canvas(), Rect(0, 0, 64, 64)); })
-        .LeftOn("Whole", "a run on this head did not end within two minutes: still to be found"),
+        .Refuses(PrintingPages),
     Op("TExGridTools::SetPreviewPage(int)", [](P& p) { p.T().SetPreviewPage(1); }),
     Op("TExGridTools::PrintNrOfPages() const", [](P& p) { p.T().PrintNrOfPages(); }),
     Op("TExGridTools::PrintPageRect() const", [](P& p) { p.T().PrintPageRect(); }),
@@ -1935,31 +2046,21 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExGridTools::HilightCellRange(const String&, const String&, int, int, int, int, bool)", [](P& p) { p.T().HilightCellRange(u"x", u"x", p.Col(), p.Row(), p.Col(), p.Row(), true); }),
     Op("TExGridTools::UnHilightCellRange(const String&, int, int, int, int)", [](P& p) { p.T().UnHilightCellRange(u"x", p.Col(), p.Row(), p.Col(), p.Row()); }),
     Op("TExGridTools::HilightInCell(bool, int, int, const String&)", [](P& p) { p.T().HilightInCell(true, p.Col(), p.Row(), u"x"); }),
-    Op("TExGridTools::HilightInCol(bool, bool, int, const String&)", [](P& p) { p.T().HilightInCol(true, true, p.Col(), u"x"); })
-        .LeftOn("Whole Two", EachRow),
-    Op("TExGridTools::HilightInRow(bool, bool, int, const String&)", [](P& p) { p.T().HilightInRow(true, true, p.Row(), u"x"); })
-        .LeftOn("Whole Two", EachRow),
-    Op("TExGridTools::HilightInGrid(bool, bool, const String&)", [](P& p) { p.T().HilightInGrid(true, true, u"x"); })
-        .LeftOn("Whole Two", EachRow),
+    Op("TExGridTools::HilightInCol(bool, bool, int, const String&)", [](P& p) { p.T().HilightInCol(true, true, p.Col(), u"x"); }),
+    Op("TExGridTools::HilightInRow(bool, bool, int, const String&)", [](P& p) { p.T().HilightInRow(true, true, p.Row(), u"x"); }),
+    Op("TExGridTools::HilightInGrid(bool, bool, const String&)", [](P& p) { p.T().HilightInGrid(true, true, u"x"); }),
     Op("TExGridTools::UnHilightInCell(int, int)", [](P& p) { p.T().UnHilightInCell(p.Col(), p.Row()); }),
-    Op("TExGridTools::UnHilightInCol(bool, int)", [](P& p) { p.T().UnHilightInCol(true, p.Col()); })
-        .LeftOn("Whole Two", EachRow),
-    Op("TExGridTools::UnHilightInRow(bool, int)", [](P& p) { p.T().UnHilightInRow(true, p.Row()); })
-        .LeftOn("Whole Two", EachRow),
-    Op("TExGridTools::UnHilightInGrid(bool)", [](P& p) { p.T().UnHilightInGrid(true); })
-        .LeftOn("Whole Two", EachRow),
+    Op("TExGridTools::UnHilightInCol(bool, int)", [](P& p) { p.T().UnHilightInCol(true, p.Col()); }),
+    Op("TExGridTools::UnHilightInRow(bool, int)", [](P& p) { p.T().UnHilightInRow(true, p.Row()); }),
+    Op("TExGridTools::UnHilightInGrid(bool)", [](P& p) { p.T().UnHilightInGrid(true); }),
     Op("TExGridTools::MarkInCell(bool, int, int, const String&)", [](P& p) { p.T().MarkInCell(true, p.Col(), p.Row(), u"x"); }),
-    Op("TExGridTools::MarkInCol(bool, bool, int, const String&)", [](P& p) { p.T().MarkInCol(true, true, p.Col(), u"x"); })
-        .LeftOn("Whole Two", EachRow),
+    Op("TExGridTools::MarkInCol(bool, bool, int, const String&)", [](P& p) { p.T().MarkInCol(true, true, p.Col(), u"x"); }),
     Op("TExGridTools::MarkInRow(bool, bool, int, const String&)", [](P& p) { p.T().MarkInRow(true, true, p.Row(), u"x"); }),
-    Op("TExGridTools::MarkInGrid(bool, bool, const String&)", [](P& p) { p.T().MarkInGrid(true, true, u"x"); })
-        .LeftOn("Whole Two", EachRow),
+    Op("TExGridTools::MarkInGrid(bool, bool, const String&)", [](P& p) { p.T().MarkInGrid(true, true, u"x"); }),
     Op("TExGridTools::UnMarkInCell(int, int)", [](P& p) { p.T().UnMarkInCell(p.Col(), p.Row()); }),
     Op("TExGridTools::UnMarkInCol(bool, int)", [](P& p) { p.T().UnMarkInCol(true, p.Col()); }),
-    Op("TExGridTools::UnMarkInRow(bool, int)", [](P& p) { p.T().UnMarkInRow(true, p.Row()); })
-        .LeftOn("Whole Two", EachRow),
-    Op("TExGridTools::UnMarkInGrid(bool)", [](P& p) { p.T().UnMarkInGrid(true); })
-        .LeftOn("Whole Two", EachRow),
+    Op("TExGridTools::UnMarkInRow(bool, int)", [](P& p) { p.T().UnMarkInRow(true, p.Row()); }),
+    Op("TExGridTools::UnMarkInGrid(bool)", [](P& p) { p.T().UnMarkInGrid(true); }),
     Op("TExGridTools::CheckCell(int, int)", [](P& p) { p.T().CheckCell(p.Col(), p.Row()); }),
     Op("TExGridTools::CheckCells(int, int, int, int)", [](P& p) { p.T().CheckCells(p.Col(), p.Row(), p.Col(), p.Row()); }),
     Op("TExGridTools::CheckCol(bool, int)", [](P& p) { p.T().CheckCol(true, p.Col()); }),
@@ -2005,6 +2106,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExGridTools::SetSaveSizeLimitForTest(long long)", [](P& p) { p.T().SetSaveSizeLimitForTest(1); }),
     Op("TExGridTools::SetLoadSizeLimitForTest(long long)", [](P& p) { p.T().SetLoadSizeLimitForTest(1); }),
     Op("TExGridTools::SetClipboardTextLimitForTest(long long)", [](P& p) { p.T().SetClipboardTextLimitForTest(1); }),
+    Op("TExGridTools::SetPrintPageLimitForTest(long long)", [](P& p) { p.T().SetPrintPageLimitForTest(1); }),
     Op("TExGridTools::SetLegacyBookRunForTest(TLegacyBookRun)", [](P& p) { p.T().SetLegacyBookRunForTest({}); }),
     NotADoor("TExGridTools::LimitSave(TTextFileWriter&, long long, long long)", LimitCheck),
     Field("TExGridTools::FCopying", [](P& p) { Touch(p.T().FCopying); }),
@@ -2044,7 +2146,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Field("TExGridTools::XMLEncoding", [](P& p) { Touch(p.T().XMLEncoding); }),
     Op("TExGridTools::SaveToXML(const String&, const String&, const String&, const TStringList*, bool)", [](P& p) { p.T().SaveToXML(p.File(u"f"), u"x", u"x", nullptr, true); })
         .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .LeftOn("Two", WritesXMLOut),
     Op("TExGridTools::LoadFromXML(const String&, bool, bool)", [](P& p) { p.T().LoadFromXML(p.HeadFile(), true, true); })
         .Refuses(NotXML),
     Op("TExGridTools::SaveToASCII(const String&, bool)", [](P& p) { p.T().SaveToASCII(p.File(u"f"), true); })
@@ -2056,7 +2158,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExGridTools::SaveVisualProps(const String&)", [](P& p) { p.T().SaveVisualProps(p.File(u"f")); }),
     Op("TExGridTools::LoadVisualProps(const String&)", [](P& p) { p.T().LoadVisualProps(p.HeadFile()); }),
     Op("TExGridTools::ColumnStatesToString()", [](P& p) { p.T().ColumnStatesToString(); })
-        .LeftOn("Whole", EachColumn),
+        .LeftOn("Whole", ColumnStateText),
     Op("TExGridTools::StringToColumnStates(const String&)", [](P& p) { p.T().StringToColumnStates(u"x"); }),
     Op("TExGridTools::SaveColSizes()", [](P& p) { p.T().SaveColSizes(); }),
     Op("TExGridTools::LoadColSizes()", [](P& p) { p.T().LoadColSizes(); }),
@@ -2079,14 +2181,11 @@ const std::vector<TPriceRow>& PriceRows() {
         .Refuses(NotABinaryStream),
     Op("TExGridTools::HTMLSettings()", [](P& p) { p.T().HTMLSettings(); }),
     Op("TExGridTools::SaveToHTMLString(const String&)", [](P& p) { p.T().SaveToHTMLString(u"x"); })
-        .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .Refuses(SavingHTML),
     Op("TExGridTools::SaveToHTML(const String&, bool, bool)", [](P& p) { p.T().SaveToHTML(p.File(u"f"), true, true); })
-        .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .Refuses(SavingHTML),
     Op("TExGridTools::AppendToHTML(const String&, bool, bool)", [](P& p) { p.T().AppendToHTML(p.File(u"f"), true, true); })
-        .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .Refuses(SavingHTML),
     Op("TExGridTools::GetXLSSheets(const String&)", [](P& p) { p.T().GetXLSSheets(p.HeadFile()); })
         .Refuses(NotAWorkbook),
     Op("TExGridTools::LoadFromXLS(const String&)", [](P& p) { p.T().LoadFromXLS(p.HeadFile()); })
@@ -2098,8 +2197,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExGridTools::SaveToXLSSheet(const String&, const String&)", [](P& p) { p.T().SaveToXLSSheet(p.File(u"f"), u"x"); })
         .Refuses(SavingWhole),
     Op("TExGridTools::SaveToDOC(const String&, bool)", [](P& p) { p.T().SaveToDOC(p.File(u"f"), true); })
-        .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .Refuses(SavingToDocument),
     Op("TExGridTools::AppendToDoc(const String&, const String&)", [](P& p) { p.T().AppendToDoc(p.File(u"f"), u"x"); })
         .Refuses(AppendingToNoDocument),
     Op("TExGridTools::LoadFromMDBSQL(const String&, const String&)", [](P& p) { p.T().LoadFromMDBSQL(p.HeadFile(), u"x"); })
@@ -2133,15 +2231,15 @@ const std::vector<TPriceRow>& PriceRows() {
         .Memory(640)
         .Refuses(CopyingText),
     Op("TExGridTools::CopyRectToClipboard(TGridRect, bool)", [](P& p) { p.T().CopyRectToClipboard(p.All(), true); })
-        .LeftOn("Tall8 Whole", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses(CopyingToClipboard),
     Op("TExGridTools::CopySelectionToClipboard()", [](P& p) { p.T().CopySelectionToClipboard(); }),
     Op("TExGridTools::CopyToClipBoard()", [](P& p) { p.T().CopyToClipBoard(); })
-        .LeftOn("Tall8 Whole", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses(CopyingToClipboard),
     Op("TExGridTools::CutToClipboard()", [](P& p) { p.T().CutToClipboard(); })
-        .LeftOn("Tall8 Whole", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses(CopyingToClipboard),
     Op("TExGridTools::CutSelectionToClipboard()", [](P& p) { p.T().CutSelectionToClipboard(); }),
     Op("TExGridTools::CopyToClipBoardAsHTML()", [](P& p) { p.T().CopyToClipBoardAsHTML(); })
-        .LeftOn("Tall8 Whole Two", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses(CopyingHTML),
     Op("TExGridTools::PasteFromClipboardAt(int, int, int&, int&)", [](P& p) { int v0 = 0; int v1 = 0; p.T().PasteFromClipboardAt(p.Col(), p.Row(), v0, v1); }),
     Op("TExGridTools::PasteText(int, int, int&, int&, const String&)", [](P& p) { int v0 = 0; int v1 = 0; p.T().PasteText(p.Col(), p.Row(), v0, v1, u"x"); }),
     Op("TExGridTools::CheckPasteRoom(int, int, const String&, int)", [](P& p) { p.T().CheckPasteRoom(p.Col(), p.Row(), u"x", p.Row()); })

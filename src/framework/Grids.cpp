@@ -203,11 +203,7 @@ void TCustomGrid::SetRowHeights(int Index, int Value) {
 
 void TCustomGrid::SetRowHeightsFrom(int From, int To, const std::function<int(int, int)>& NewHeight) {
     if (From < 0 || To > FRowCount) InvalidOp("Grid index out of range");
-    bool changed = false;
-    for (int i = From; i < To; ++i) {
-        if (FRowHeights.Set(i, std::max(NewHeight(i, FRowHeights.Get(i)), 0))) changed = true;
-    }
-    if (!changed) return;
+    if (!FRowHeights.SetRange(From, To, [&](int i, int h) { return std::max(NewHeight(i, h), 0); })) return;
     ClampTopLeft();
     RowHeightsChanged();
     InvalidateGrid();
@@ -215,11 +211,7 @@ void TCustomGrid::SetRowHeightsFrom(int From, int To, const std::function<int(in
 
 void TCustomGrid::SetColWidthsFrom(int From, int To, const std::function<int(int, int)>& NewWidth) {
     if (From < 0 || To > FColCount) InvalidOp("Grid index out of range");
-    bool changed = false;
-    for (int i = From; i < To; ++i) {
-        if (FColWidths.Set(i, std::max(NewWidth(i, FColWidths.Get(i)), 0))) changed = true;
-    }
-    if (!changed) return;
+    if (!FColWidths.SetRange(From, To, [&](int i, int w) { return std::max(NewWidth(i, w), 0); })) return;
     ClampTopLeft();
     ColWidthsChanged();
     InvalidateGrid();

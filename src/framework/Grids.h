@@ -150,6 +150,10 @@ public:
     // whole, its cells alone in a row of a few far cells. A walk along a row
     // from kept column to kept column costs what the row holds.
     int NextKeptColumn(int ARow, int ACol) const;
+    // The first column at or after ACol where ARow holds a text or an
+    // object, INT_MAX when none does: the walk along a row of a few cells
+    // far apart that passes over the millions of columns between them.
+    int NextHeldColumn(int ARow, int ACol) const;
     // The number of cell slots held (texts and objects of all rows in use).
     long long SlotsInUse() const;
     // Bytes the store holds for its rows' blocks: the chunks of its arena
@@ -601,6 +605,22 @@ public:
             Erase(FromIndex + 1, 1);
         }
         Set(ToIndex, moved);
+    }
+    // Indexes From .. To - 1 each take Fn(index, value); false when none
+    // changed. The room up to To is made once, at the first change past the
+    // values held: a run of millions is not grown one index at a time.
+    template <class F>
+    bool SetRange(int From, int To, F Fn) {
+        bool changed = false;
+        for (int i = std::max(From, 0); i < To; ++i) {
+            const T was = Get(i), now = Fn(i, was);
+            if (now == was) continue;
+            if (i >= Held()) v_.resize(size_t(To), def_);
+            v_[size_t(i)] = now;
+            changed = true;
+        }
+        Trim();
+        return changed;
     }
     // Each value, the default too, becomes F(value).
     template <class F>

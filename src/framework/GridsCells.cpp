@@ -1087,6 +1087,24 @@ int TGridCells::NextHeldRow(int ARow) const {
     return INT_MAX;
 }
 
+int TGridCells::NextHeldColumn(int ARow, int ACol) const {
+    const Row* r = RowAt(ARow);
+    if (!r) return INT_MAX;
+    ACol = std::max(ACol, 0);
+    if (r->isSparse) {
+        const int* e = r->Ends();
+        for (const int* at = std::lower_bound(e, e + r->endCount, ACol); at != e + r->endCount; ++at) {
+            const size_t k = size_t(at - e);
+            if (!r->texts[k].empty() || r->objects[k]) return *at;
+        }
+        return INT_MAX;
+    }
+    const int end = std::max(r->TextCount(), r->ObjectCount());
+    for (int c = ACol; c < end; ++c)
+        if (!TTakenRow::ViewOf(r, c).empty() || ObjectOf(r, c)) return c;
+    return INT_MAX;
+}
+
 int TGridCells::PrevHeldRow(int ARow) const {
     for (int r = rows_.LastHeldBefore(std::min(ARow, RowExtent() - 1) + 1); r >= 0; r = rows_.LastHeldBefore(r))
         if (!rows_.Get(r)->Empty()) return r;

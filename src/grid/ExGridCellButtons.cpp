@@ -64,10 +64,9 @@ void TExStringGrid::RemoveButton(int ACol, int ARow) {
 }
 
 void TExStringGrid::RemoveAllButtons() {
-    // Buttons live in cell properties: none past the last row the store holds.
-    const int rows = std::min(RowCount(), Data().RowExtent());
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < ColCount() + FNumHidden; ++c)
+    // Buttons live in cell properties: the walk goes from held cell to held cell.
+    for (int r = Data().NextHeldRow(0); r < RowCount(); r = Data().NextHeldRow(r + 1))
+        for (int c = Data().NextHeldColumn(r, 0); c < ColCount() + FNumHidden; c = Data().NextHeldColumn(r, c + 1))
             if (CellPropsAssigned(c, r)) RemoveButton(c, r);
 }
 

@@ -110,10 +110,10 @@ void TExStringGrid::SelectCells(int FromCol, int FromRow, int ToCol, int ToRow) 
 
 TGridRect TExStringGrid::GetUsedCells() {
     TGridRect used{-1, -1, -1, -1};
-    const int rows = std::min(RowCount(), Data().RowExtent());
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < ColCount(); ++c) {
-            if (Cells(c, r).empty()) continue;
+    // From held cell to held cell: only a text counts.
+    for (int r = Data().NextHeldRow(0); r < RowCount(); r = Data().NextHeldRow(r + 1))
+        for (int c = Data().NextHeldColumn(r, 0); c < ColCount(); c = Data().NextHeldColumn(r, c + 1)) {
+            if (Data().TextView(c, r).empty()) continue;
             if (used.Left < 0) {
                 used = {c, r, c, r};
                 continue;

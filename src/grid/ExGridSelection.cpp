@@ -637,10 +637,9 @@ void TExStringGrid::SplitRowCells(int RowIndex) {
 }
 
 void TExStringGrid::SplitAllCells() {
-    // Merged cells hold properties: none past the last row the store holds.
-    const int rows = std::min(RowCount(), Data().RowExtent());
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < TotalColCount(); ++c)
+    // Merged cells hold properties: the walk goes from held cell to held cell.
+    for (int r = Data().NextHeldRow(0); r < RowCount(); r = Data().NextHeldRow(r + 1))
+        for (int c = Data().NextHeldColumn(r, 0); c < TotalColCount(); c = Data().NextHeldColumn(r, c + 1))
             if (IsMergedCell(c, r)) SplitCells(c, r);
 }
 

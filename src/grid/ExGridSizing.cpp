@@ -229,8 +229,26 @@ void TExStringGrid::AutoSizeCells(bool DoFixedCells, int PaddingX, int PaddingY)
     const TAlikeRows alike = AlikeRows(firstRow);
     // What each column, in turn, asks of the rows alike.
     std::vector<int> alikeHeights;
+    // The data columns where no row holds a cell ask every row what the
+    // first of them asks (AlikeColumns): it alone is measured, and the
+    // widths it asked for are kept to give the others theirs in one step
+    // (millions of columns a few bytes declare). Hidden columns leave a
+    // displayed column's graphic apart from its real one's: not then.
+    std::vector<char> alikeCols;
+    if (NumHiddenColumns() == 0 && ColCount() > firstCol) {
+        std::vector<int> held;
+        for (int r = Data().NextHeldRow(0); r != INT_MAX; r = Data().NextHeldRow(r + 1)) held.push_back(r);
+        alikeCols = AlikeColumns(firstCol, ColCount() - 1, held);
+    }
+    const auto isAlikeCol = [&](int c) { return !alikeCols.empty() && c >= FixedCols() && alikeCols[std::size_t(c - firstCol)]; };
+    int firstAlikeCol = -1;
+    std::vector<int> alikeWidths;
     for (int c = firstCol; c < ColCount(); ++c) {
         const int rc = RealColIndex(c);
+        if (isAlikeCol(c)) {
+            if (firstAlikeCol >= 0) continue;
+            firstAlikeCol = c;
+        }
         int best = FSizeGrowOnly ? ColWidths(c) : 0;
         for (int r = firstRow; r < RowCount(); r = alike.Next(r)) {
             const bool fixed = r < FixedRows() || c < FixedCols();
@@ -240,6 +258,7 @@ void TExStringGrid::AutoSizeCells(bool DoFixedCells, int PaddingX, int PaddingY)
             const int w = text.cx + graphic.X + PaddingX + FXYOffset.X;
             const int h = text.cy + graphic.Y + PaddingY + FXYOffset.Y;
             if (r == alike.From && alike.Many()) alikeHeights.push_back(h);
+            if (c == firstAlikeCol) alikeWidths.push_back(w);
             // Columns take their widest cell; rows only grow.
             if (!IsXMergedCell(rc, r) && w > best) {
                 const int v = ClampColWidth(w);
@@ -260,6 +279,20 @@ void TExStringGrid::AutoSizeCells(bool DoFixedCells, int PaddingX, int PaddingY)
             for (int h : alikeHeights)
                 if (h > height) height = std::max(height, ClampRowHeight(h));
             return height;
+        });
+    // The other columns alike take what the walk above gives the first,
+    // each from its own width.
+    if (firstAlikeCol >= 0)
+        SetColWidthsFrom(firstAlikeCol + 1, ColCount(), [&](int c, int width) {
+            if (!isAlikeCol(c)) return width;
+            int best = FSizeGrowOnly ? width : 0;
+            bool set = false;
+            for (int w : alikeWidths)
+                if (w > best && ClampColWidth(w) > best) {
+                    best = ClampColWidth(w);
+                    set = true;
+                }
+            return set ? best : width;
         });
     EndUpdate();
 }
@@ -408,15 +441,16 @@ void TExStringGrid::AutoFitColumns(bool DoFixedCells) {
         const double f = double(room - sb - bw - lw) / sum;
         long long total = 0;
         for (int c = first; c <= last; ++c) total += std::llround(std::nearbyint(ColWidths(c) * f));
-        for (int c = first; c <= last; ++c)
-            SetColWidths(c, int(std::nearbyint(double(ColWidths(c)) * double(total) / sum)));
+        // The columns take their widths in one step: a grid may have millions.
+        SetColWidthsFrom(first, last + 1,
+                         [&](int, int w) { return int(std::nearbyint(double(w) * double(total) / sum)); });
     }
     // What rounding left over is shared out, the rest going to the widest column.
     const int n = last - first + 1;
     int rest = room - (rangeSum() + sb + bw);
     if (n > 1 && rest > n) {
         const int d = rest / n;
-        for (int c = first; c <= last; ++c) SetColWidths(c, ColWidths(c) + d);
+        SetColWidthsFrom(first, last + 1, [&](int, int w) { return w + d; });
         rest -= n * d;
     }
     int widest = first;

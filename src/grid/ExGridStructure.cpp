@@ -633,11 +633,18 @@ void TExStringGrid::ClearNormalCols(int ColIndex, int CCount) {
 
 void TExStringGrid::TrimRect(int ACol1, int ARow1, int ACol2, int ARow2) {
     const bool mapped = FTools->SaveHiddenCells;
-    // Past the last row the store holds there is nothing to trim.
-    ARow2 = std::min(ARow2, Data().RowExtent() - 1);
-    for (int r = ARow1; r <= ARow2; ++r)
-        for (int c = ACol1; c <= ACol2; ++c) {
-            const int a = mapped ? RealColIndex(c) : c;
+    // Only a held text can change: the walk goes from held cell to held
+    // cell. Mapped, the columns are displayed ones, each reading its real
+    // column; a hidden column is none of them.
+    const auto inRange = [&](int a) {
+        if (!mapped) return a >= ACol1 && a <= ACol2;
+        if (IsHiddenColumn(a)) return false;
+        const int c = DisplColIndex(a);
+        return c >= ACol1 && c <= ACol2;
+    };
+    for (int r = Data().NextHeldRow(std::max(ARow1, 0)); r <= ARow2 && r != INT_MAX; r = Data().NextHeldRow(r + 1))
+        for (int a = Data().NextHeldColumn(r, 0); a != INT_MAX; a = Data().NextHeldColumn(r, a + 1)) {
+            if (!inRange(a)) continue;
             const String text = Cells(a, r);
             const String trimmed = Trim(text);
             if (trimmed != text) SetCells(a, r, trimmed);
@@ -861,16 +868,23 @@ void TExStringGrid::ClearSelection() {
 }
 
 bool TExStringGrid::IsCell(const String& SubStr, int& ACol, int& ARow) {
-    // Past the last row the store holds only an empty SubStr is found, and
-    // in that row at the latest.
-    const int rows = SubStr.empty() ? RowCount() : std::min(RowCount(), Data().RowExtent());
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < ColCount(); ++c)
-            if (GetGridCell(c, r) == SubStr) {
-                ACol = c;
-                ARow = r;
-                return true;
-            }
+    const auto found = [&](int c, int r) {
+        ACol = c;
+        ARow = r;
+        return true;
+    };
+    // An empty SubStr is the first cell without a text: in the first row
+    // not filled to its last column at the latest.
+    if (SubStr.empty()) {
+        for (int r = 0; r < RowCount(); ++r)
+            for (int c = 0; c < ColCount(); ++c)
+                if (Data().TextView(c, r).empty()) return found(c, r);
+        return false;
+    }
+    // Any other is held: the walk goes from held cell to held cell.
+    for (int r = Data().NextHeldRow(0); r < RowCount(); r = Data().NextHeldRow(r + 1))
+        for (int c = Data().NextHeldColumn(r, 0); c < ColCount(); c = Data().NextHeldColumn(r, c + 1))
+            if (Data().TextView(c, r) == SubStr) return found(c, r);
     return false;
 }
 

@@ -150,9 +150,8 @@ void TExStringGrid::Zoom(int Delta) {
     if (factor < -ZoomLimit || factor > ZoomLimit) return;
     FScrollLock = true;
     FZoomFactor = factor;
-    for (int c = 0; c < ColCount(); ++c)
-        if (int w = ColWidths(c); w > 0 && w + Delta > 0) SetColWidths(c, w + Delta);
-    // In one step: a grid may have millions of rows.
+    // Both in one step: a grid may have millions of columns and rows.
+    SetColWidthsFrom(0, ColCount(), [&](int, int w) { return w > 0 && w + Delta > 0 ? w + Delta : w; });
     SetRowHeightsFrom(0, RowCount(), [&](int, int h) { return h > 0 && h + Delta > 0 ? h + Delta : h; });
     FScrollLock = false;
     if (ScrollProportional()) {

@@ -936,7 +936,18 @@ TEST(Grids, CellStoreOfFarRowsAndColumnsMatchesAPlainModel) {
                 }
                 ASSERT_EQ(cells.CellExtent(r), row.rbegin()->first + 1) << "row " << r;
                 ASSERT_EQ(cells.TextExtent(r), textEnd) << "row " << r;
+                // The walk along the row meets the columns that hold something, from any column on.
+                std::vector<int> walked, expectedColumns;
+                for (int c = cells.NextHeldColumn(r, 0); c != INT_MAX; c = cells.NextHeldColumn(r, c + 1))
+                    walked.push_back(c);
+                for (const auto& [c, cell] : row) expectedColumns.push_back(c);
+                ASSERT_EQ(walked, expectedColumns) << "row " << r;
+                const int from = nearOrFar();
+                const auto at = row.lower_bound(from);
+                ASSERT_EQ(cells.NextHeldColumn(r, from), at == row.end() ? INT_MAX : at->first) << from << "," << r;
             }
+            ASSERT_EQ(cells.NextHeldColumn(-1, 0), INT_MAX);
+            if (const int r = nearOrFar(); !model.count(r)) ASSERT_EQ(cells.NextHeldColumn(r, 0), INT_MAX) << r;
             // Places holding nothing read as nothing.
             for (int i = 0; i < 20; ++i) {
                 const int c = nearOrFar(), r = nearOrFar();
@@ -1263,7 +1274,7 @@ TEST(Grids, SizesAndTabStopsMatchAPlainModelOfOneForEachColumnAndRow) {
         for (int step = 0; step < 400; ++step) {
             const int cols = int(widths.size()), rows = int(heights.size());
             const int c = next(cols), r = next(rows), value = next(4) == 0 ? defaultWidth : next(60);
-            switch (next(13)) {
+            switch (next(15)) {
             case 0:
                 g.SetColCount(1 + next(30));
                 widths.resize(size_t(g.ColCount()), defaultWidth);
@@ -1338,6 +1349,21 @@ TEST(Grids, SizesAndTabStopsMatchAPlainModelOfOneForEachColumnAndRow) {
                 const int at = next(rows + 1), n = 1 + next(3);
                 g.InsertRow(at, n);
                 heights.insert(heights.begin() + at, size_t(n), defaultHeight);
+                break;
+            }
+            case 12: {
+                // A run of columns to the last or short of it, each from its width (a few to the default).
+                const int to = c + next(cols - c + 1), add = next(5) - 2;
+                const auto width = [&](int i, int w) { return i % 3 == 0 ? defaultWidth : w + add; };
+                g.SetColWidthsFrom(c, to, width);
+                for (int i = c; i < to; ++i) widths[size_t(i)] = std::max(width(i, widths[size_t(i)]), 0);
+                break;
+            }
+            case 13: {
+                const int to = r + next(rows - r + 1), add = next(5) - 2;
+                const auto height = [&](int i, int h) { return i % 4 == 1 ? defaultHeight : h + add; };
+                g.SetRowHeightsFrom(r, to, height);
+                for (int i = r; i < to; ++i) heights[size_t(i)] = std::max(height(i, heights[size_t(i)]), 0);
                 break;
             }
             default: {

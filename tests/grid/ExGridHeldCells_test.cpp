@@ -6,8 +6,10 @@
 #include "framework/Clipboard.h"
 #include "framework/Encoding.h"
 #include "framework/Files.h"
+#include "framework/GridExtent.h"
 #include "framework/Streams.h"
 #include "framework/SysUtils.h"
+#include "framework/Windows.h"
 
 #include "ExGridFindModel.h"
 #include "ExGridLoadDoors.h"
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <functional>
 #include <random>
 #include <string>
@@ -562,6 +565,231 @@ std::vector<String> DuplicatesModel(TExStringGrid& G, int ACol, bool DoCase) {
 
 // Duplicates removed in runs against the model, over generated columns of
 // few texts; each row carries its label in column 0.
+namespace {
+
+// A generated grid for the whole-grid walks: texts (some in blanks to
+// trim), empty rows, check boxes on empty cells, buttons, merged areas,
+// hidden columns, fixed rows and columns, and in some grids cells near
+// the last of thousands of columns (rows the store keeps sparse).
+void WalkedGrid(TExStringGrid& G, unsigned Seed) {
+    std::mt19937 rnd(Seed);
+    const auto pick = [&](int N) { return int(rnd() % unsigned(N)); };
+    const bool far = pick(3) == 0;
+    const int cols = far ? 5000 + pick(100) : 3 + pick(10), rows = 3 + pick(30);
+    Shape(G, cols, rows, pick(2), pick(2), pick(2), pick(2));
+    const auto col = [&] { return far && pick(2) == 0 ? cols - 1 - pick(3) : pick(std::min(cols, 12)); };
+    const char16_t* texts[] = {u"a", u" a", u"a ", u"b", u"  ", u"x y", u"B", u"1.5"};
+    for (int k = pick(2) == 0 ? pick(6) : 2 * rows; k > 0; --k) G.SetCells(col(), pick(rows), texts[pick(8)]);
+    for (int k = pick(4); k > 0; --k) {
+        const int c = col(), r = pick(rows);
+        if (G.GetGridCell(c, r).empty()) G.AddCheckBox(c, r, pick(2) == 0);
+    }
+    for (int k = pick(4); k > 0; --k) G.AddButton(col(), pick(rows), 20, 16, u"go", haBeforeText, vaCenter);
+    for (int k = pick(4); k > 0; --k) {
+        const int c = std::min(col(), cols - 3), r = pick(rows - 1), w = 1 + pick(2), h = 1 + pick(2);
+        bool free = true;
+        for (int i = c; i < c + w; ++i)
+            for (int j = r; j < r + h; ++j) free = free && !G.IsMergedCell(i, j);
+        if (free && w * h > 1) G.MergeCells(c, r, w, h);
+    }
+    G.SetColWidths(pick(G.ColCount()), pick(2) == 0 ? 0 : 3 + pick(90));
+    G.SetRowHeights(pick(rows), pick(2) == 0 ? 0 : 3 + pick(40));
+    for (int k = pick(3); k > 0 && G.ColCount() > 2; --k) G.HideColumn(pick(std::min(G.ColCount() - 1, 12)));
+    G.Tools().SaveHiddenCells = pick(2) == 0;
+}
+
+// What a walk may change, cell by cell over every real column: texts,
+// kinds, areas, widths and heights.
+std::vector<String> Picture(TExStringGrid& G) {
+    std::vector<String> p;
+    for (int r = 0; r < G.RowCount(); ++r) {
+        p.push_back(u"h" + IntToStr(G.RowHeights(r)));
+        for (int c = 0; c < G.TotalColCount(); ++c) {
+            // The generated grids hold nothing between their first 12 columns and their last 6.
+            if (c >= 12 && c < G.TotalColCount() - 6) continue;
+            const TPoint span = G.CellSpan(c, r);
+            p.push_back(G.GetGridCell(c, r) + u"|" + IntToStr(int(G.GetCellType(c, r))) + u"|" + IntToStr(span.X) +
+                        u"," + IntToStr(span.Y) + (G.IsMergedCell(c, r) ? u"m" : u""));
+        }
+    }
+    for (int c = 0; c < G.ColCount(); ++c) p.push_back(u"w" + IntToStr(G.ColWidths(c)));
+    return p;
+}
+
+String Place(bool Found, int C, int R) { return Found ? IntToStr(C) + u"," + IntToStr(R) : String(u"none"); }
+
+}  // namespace
+
+// The walks over the whole grid that go from held cell to held cell,
+// each against the cell-by-cell walk written here, on twin grids
+// generated alike: the same answer, the same cells after.
+TEST(ExGridHeldCells, WholeGridWalksByTheHeldCellsGiveWhatTheCellByCellWalksGive) {
+    struct TWalk {
+        const char* Name;
+        std::function<String(TExStringGrid&)> Held, EachCell;
+    };
+    const auto isCell = [](const String& S) {
+        return TWalk{"IsCell", [S](TExStringGrid& g) {
+                         int c = -1, r = -1;
+                         const bool found = g.IsCell(S, c, r);
+                         return Place(found, c, r);
+                     },
+                     [S](TExStringGrid& g) {
+                         for (int r = 0; r < g.RowCount(); ++r)
+                             for (int c = 0; c < g.ColCount(); ++c)
+                                 if (g.GetGridCell(c, r) == S) return Place(true, c, r);
+                         return Place(false, 0, 0);
+                     }};
+    };
+    const auto zoom = [](int Delta) {
+        return TWalk{"Zoom", [Delta](TExStringGrid& g) {
+                         g.Zoom(Delta);
+                         return String();
+                     },
+                     [Delta](TExStringGrid& g) {
+                         for (int c = 0; c < g.ColCount(); ++c)
+                             if (const int w = g.ColWidths(c); w > 0 && w + Delta > 0) g.SetColWidths(c, w + Delta);
+                         for (int r = 0; r < g.RowCount(); ++r)
+                             if (const int h = g.RowHeights(r); h > 0 && h + Delta > 0) g.SetRowHeights(r, h + Delta);
+                         return String();
+                     }};
+    };
+    const TWalk walks[] = {
+        isCell(u"a"),
+        isCell(u"B"),
+        isCell(u" a"),
+        isCell(u"none here"),
+        isCell(u""),
+        {"UsedCells",
+         [](TExStringGrid& g) {
+             const TGridRect u = g.UsedCells();
+             return Place(true, u.Left, u.Top) + u":" + Place(true, u.Right, u.Bottom);
+         },
+         [](TExStringGrid& g) {
+             int left = INT_MAX, top = -1, right = -1, bottom = -1;
+             for (int r = 0; r < g.RowCount(); ++r)
+                 for (int c = 0; c < g.ColCount(); ++c)
+                     if (!g.GetGridCell(c, r).empty()) {
+                         if (top < 0) top = r;
+                         bottom = r;
+                         left = std::min(left, c);
+                         right = std::max(right, c);
+                     }
+             return top < 0 ? Place(true, 0, 0) + u":" + Place(true, 0, 0)
+                            : Place(true, left, top) + u":" + Place(true, right, bottom);
+         }},
+        {"TrimAll",
+         [](TExStringGrid& g) {
+             g.TrimAll();
+             return String();
+         },
+         [](TExStringGrid& g) {
+             for (int r = 0; r < g.RowCount(); ++r)
+                 for (int c = 0; c < g.ColCount(); ++c) {
+                     const int a = g.Tools().SaveHiddenCells ? g.RealColIndex(c) : c;
+                     if (const String t = g.GetGridCell(a, r); Trim(t) != t) g.SetCells(a, r, Trim(t));
+                 }
+             return String();
+         }},
+        {"SplitAllCells",
+         [](TExStringGrid& g) {
+             g.SplitAllCells();
+             return String();
+         },
+         [](TExStringGrid& g) {
+             for (int r = 0; r < g.RowCount(); ++r)
+                 for (int c = 0; c < g.TotalColCount(); ++c)
+                     if (g.IsMergedCell(c, r)) g.SplitCells(c, r);
+             return String();
+         }},
+        {"RemoveAllButtons",
+         [](TExStringGrid& g) {
+             g.RemoveAllButtons();
+             return String();
+         },
+         [](TExStringGrid& g) {
+             for (int r = 0; r < g.RowCount(); ++r)
+                 for (int c = 0; c < g.TotalColCount(); ++c)
+                     if (g.CellPropsAssigned(c, r)) g.RemoveButton(c, r);
+             return String();
+         }},
+        zoom(3),
+        zoom(-4),
+        {"AutoFitColumns",
+         [](TExStringGrid& g) {
+             g.AutoFitColumns(g.FixedCols() == 0);
+             return String();
+         },
+         [](TExStringGrid& g) {
+             // Column by column, as the fit shares the grid's width out.
+             const bool fixedToo = g.FixedCols() == 0;
+             const bool vertBar = g.ScrollBarAlways() == saVert ||
+                                  (g.ScrollBars() != ssNone && g.VisibleRowCount() + g.FixedRows() < g.RowCount());
+             const int sb = vertBar ? GetSystemMetrics(SM_CXVSCROLL) : 0;
+             const int bw = g.BorderStyle() != bsSingle ? 0 : g.Ctl3D() ? 4 : 2;
+             const int first = fixedToo ? 0 : g.FixedCols();
+             const int last = fixedToo ? g.ColCount() - 1 : g.ColCount() - 1 - g.FixedRightCols();
+             int room = g.Width();
+             if (!fixedToo)
+                 for (int c = 0; c < g.ColCount(); ++c)
+                     if (c < first || c > last) room -= g.ColWidths(c);
+             int lw = g.Options().Contains(goVertLine)
+                          ? g.GridLineWidth() * (g.ColCount() - g.FixedCols() - g.FixedRightCols())
+                          : 0;
+             if (g.Options().Contains(goFixedVertLine) && fixedToo) lw += g.FixedCols() + g.FixedRightCols();
+             const auto rangeSum = [&] {
+                 int sum = 0;
+                 for (int c = first; c <= last; ++c) sum = GridAdvance(sum, g.ColWidths(c));
+                 return sum;
+             };
+             if (last < first) return String();
+             const int sum = rangeSum();
+             if (sum == 0 || sum == room - sb - bw) return String();
+             const double f = double(room - sb - bw - lw) / sum;
+             long long total = 0;
+             for (int c = first; c <= last; ++c) total += std::llround(std::nearbyint(g.ColWidths(c) * f));
+             for (int c = first; c <= last; ++c)
+                 g.SetColWidths(c, int(std::nearbyint(double(g.ColWidths(c)) * double(total) / sum)));
+             const int n = last - first + 1;
+             int rest = room - (rangeSum() + sb + bw);
+             if (n > 1 && rest > n) {
+                 const int d = rest / n;
+                 for (int c = first; c <= last; ++c) g.SetColWidths(c, g.ColWidths(c) + d);
+                 rest -= n * d;
+             }
+             int widest = first;
+             for (int c = first; c <= last; ++c)
+                 if (g.ColWidths(c) > g.ColWidths(widest)) widest = c;
+             g.SetColWidths(widest, g.ColWidths(widest) + rest);
+             return String();
+         }},
+        // A display hook that gives each cell its own text takes the walk
+        // over every column and row: the twin sized cell by cell.
+        {"AutoSizeCells",
+         [](TExStringGrid& g) {
+             g.SetSizeGrowOnly(g.FixedRows() == 1);
+             g.AutoSizeCells(g.FixedCols() == 0, 3, 2);
+             return String();
+         },
+         [](TExStringGrid& g) {
+             g.SetSizeGrowOnly(g.FixedRows() == 1);
+             g.OnGetDisplText = [](TObject*, int, int, String&) {};
+             g.AutoSizeCells(g.FixedCols() == 0, 3, 2);
+             g.OnGetDisplText = nullptr;
+             return String();
+         }},
+    };
+    for (unsigned seed = 0; seed < 80; ++seed)
+        for (const TWalk& w : walks) {
+            SCOPED_TRACE(std::string(w.Name) + " on grid " + std::to_string(seed));
+            TExStringGrid held(nullptr), each(nullptr);
+            WalkedGrid(held, seed);
+            WalkedGrid(each, seed);
+            ASSERT_EQ(StringToUtf8(w.Held(held)), StringToUtf8(w.EachCell(each)));
+            ASSERT_TRUE(Picture(held) == Picture(each));
+        }
+}
+
 TEST(ExGridHeldCells, RemoveDuplicatesInRunsKeepsWhatTheModelKeeps) {
     std::mt19937 rnd(33);
     const char16_t* texts[] = {u"", u"a", u"A", u"b"};

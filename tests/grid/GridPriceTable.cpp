@@ -496,13 +496,11 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::SizeColToContents(int, bool)", [](P& p) { p.G().SizeColToContents(p.Col(), true); }),
     Op("TExStringGrid::AutoSizeCol(int, int)", [](P& p) { p.G().AutoSizeCol(p.Col(), 0); }),
     Op("TExStringGrid::AutoSizeColumns(bool, int)", [](P& p) { p.G().AutoSizeColumns(true, 0); }),
-    Op("TExStringGrid::AutoSizeCells(bool, int, int)", [](P& p) { p.G().AutoSizeCells(true, 0, 0); })
-        .LeftOn("Whole", EachColumn),
+    Op("TExStringGrid::AutoSizeCells(bool, int, int)", [](P& p) { p.G().AutoSizeCells(true, 0, 0); }),
     Op("TExStringGrid::SizeRowToContents(int, bool, int)", [](P& p) { p.G().SizeRowToContents(p.Row(), true, 0); }),
     Op("TExStringGrid::AutoSizeRow(int, int)", [](P& p) { p.G().AutoSizeRow(p.Row(), 0); }),
     Op("TExStringGrid::AutoSizeRows(bool, int)", [](P& p) { p.G().AutoSizeRows(true, 0); }),
-    Op("TExStringGrid::AutoFitColumns(bool)", [](P& p) { p.G().AutoFitColumns(true); })
-        .LeftOn("Whole", EachColumn),
+    Op("TExStringGrid::AutoFitColumns(bool)", [](P& p) { p.G().AutoFitColumns(true); }),
     Op("TExStringGrid::SizeToCols()", [](P& p) { p.G().SizeToCols(); }),
     Op("TExStringGrid::SizeToRows()", [](P& p) { p.G().SizeToRows(); }),
     Op("TExStringGrid::SizeToCells()", [](P& p) { p.G().SizeToCells(); }),
@@ -694,13 +692,11 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::TrimRect(int, int, int, int)", [](P& p) { p.G().TrimRect(p.Col(), p.Row(), p.Col(), p.Row()); }),
     Op("TExStringGrid::TrimColumn(int)", [](P& p) { p.G().TrimColumn(p.Col()); }),
     Op("TExStringGrid::TrimRow(int)", [](P& p) { p.G().TrimRow(p.Row()); }),
-    Op("TExStringGrid::TrimAll()", [](P& p) { p.G().TrimAll(); })
-        .LeftOn("Whole", EachColumn),
+    Op("TExStringGrid::TrimAll()", [](P& p) { p.G().TrimAll(); }),
     Op("TExStringGrid::ColorRect(int, int, int, int, TColor)", [](P& p) { p.G().ColorRect(p.Col(), p.Row(), p.Col(), p.Row(), clRed); }),
     Op("TExStringGrid::IsWideCell(int, int)", [](P& p) { p.G().IsWideCell(p.Col(), p.Row()); }),
     Op("TExStringGrid::ClearSelection()", [](P& p) { p.G().ClearSelection(); }),
-    Op("TExStringGrid::IsCell(const String&, int&, int&)", [](P& p) { int v0 = 0; int v1 = 0; p.G().IsCell(u"x", v0, v1); })
-        .LeftOn("Whole", EachColumn),
+    Op("TExStringGrid::IsCell(const String&, int&, int&)", [](P& p) { int v0 = 0; int v1 = 0; p.G().IsCell(u"x", v0, v1); }),
     Op("TExStringGrid::SelectRows(int, int)", [](P& p) { p.G().SelectRows(p.Row(), 1); }),
     Op("TExStringGrid::SelectCols(int, int)", [](P& p) { p.G().SelectCols(p.Col(), 1); }),
     Op("TExStringGrid::GetRowSelect(int)", [](P& p) { p.G().GetRowSelect(p.Row()); }),
@@ -903,8 +899,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::CalcFooter(int)", [](P& p) { p.G().CalcFooter(p.Col()); }),
     Op("TExStringGrid::UpdateFooter()", [](P& p) { p.G().UpdateFooter(); }),
     Op("TExStringGrid::GetFooterCanvas()", [](P& p) { p.G().GetFooterCanvas(); }),
-    Op("TExStringGrid::UsedCells()", [](P& p) { p.G().UsedCells(); })
-        .LeftOn("Whole", EachColumn),
+    Op("TExStringGrid::UsedCells()", [](P& p) { p.G().UsedCells(); }),
     Op("TExStringGrid::TotalXOffset() const", [](P& p) { p.G().TotalXOffset(); }),
     Op("TExStringGrid::TotalYOffset() const", [](P& p) { p.G().TotalYOffset(); }),
     Op("TExStringGrid::InitOrigColSizes()", [](P& p) { p.G().InitOrigColSizes(); }),
@@ -1159,8 +1154,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::IntelliZoom() const", [](P& p) { p.G().IntelliZoom(); }),
     Op("TExStringGrid::SetIntelliZoom(bool)", [](P& p) { p.G().SetIntelliZoom(true); }),
     Op("TExStringGrid::ZoomFactor() const", [](P& p) { p.G().ZoomFactor(); }),
-    Op("TExStringGrid::Zoom(int)", [](P& p) { p.G().Zoom(1); })
-        .LeftOn("Whole", EachColumn),
+    Op("TExStringGrid::Zoom(int)", [](P& p) { p.G().Zoom(1); }),
     Op("TExStringGrid::WheelScrollRows()", [](P& p) { p.G().WheelScrollRows(); }),
     Op("TExStringGrid::Panning() const", [](P& p) { p.G().Panning(); }),
     Op("TExStringGrid::ScrollType() const", [](P& p) { p.G().ScrollType(); }),
@@ -1350,8 +1344,7 @@ const std::vector<TPriceRow>& PriceRows() {
         .LeftOn("Whole", EachColumn),
     Op("TExStringGrid::SplitColumnCells(int)", [](P& p) { p.G().SplitColumnCells(p.Col()); }),
     Op("TExStringGrid::SplitRowCells(int)", [](P& p) { p.G().SplitRowCells(p.Row()); }),
-    Op("TExStringGrid::SplitAllCells()", [](P& p) { p.G().SplitAllCells(); })
-        .LeftOn("Whole", EachColumn),
+    Op("TExStringGrid::SplitAllCells()", [](P& p) { p.G().SplitAllCells(); }),
     Op("TExStringGrid::MergeCols(int, int, const String&)", [](P& p) { p.G().MergeCols(p.Col(), p.Col(), u"x"); }),
     Op("TExStringGrid::MergedColumns()", [](P& p) { p.G().MergedColumns(); }),
     Field("TExStringGrid::OnRowDisjunctSelect", [](P& p) { Touch(p.G().OnRowDisjunctSelect); }),
@@ -1545,8 +1538,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::SetButtonText(int, int, const String&)", [](P& p) { p.G().SetButtonText(p.Col(), p.Row(), u"x"); }),
     Op("TExStringGrid::PushButton(int, int, bool)", [](P& p) { p.G().PushButton(p.Col(), p.Row(), true); }),
     Op("TExStringGrid::RemoveButton(int, int)", [](P& p) { p.G().RemoveButton(p.Col(), p.Row()); }),
-    Op("TExStringGrid::RemoveAllButtons()", [](P& p) { p.G().RemoveAllButtons(); })
-        .LeftOn("Whole", EachColumn),
+    Op("TExStringGrid::RemoveAllButtons()", [](P& p) { p.G().RemoveAllButtons(); }),
     Op("TExStringGrid::AddRadio(int, int, int, int, TStringList*)", [](P& p) { p.G().AddRadio(p.Col(), p.Row(), 1, 0, nullptr); }),
     Op("TExStringGrid::CreateRadio(int, int, int, int)", [](P& p) { p.G().CreateRadio(p.Col(), p.Row(), 1, 0); }),
     Op("TExStringGrid::IsRadio(int, int)", [](P& p) { p.G().IsRadio(p.Col(), p.Row()); }),

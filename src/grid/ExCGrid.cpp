@@ -722,7 +722,8 @@ void TExColumnGrid::RemoveCols(int ColIndex, int CCount) {
         CheckColumnItems(TotalColCount() - std::clamp<long long>(TotalColCount() - (long long)ColIndex, 0, CCount));
     TExStringGrid::RemoveCols(ColIndex, CCount);
     FColumnCollection->NoRecursiveUpdate = true;
-    for (int i = 0; i < CCount && ColIndex < FColumnCollection->Count(); ++i) FColumnCollection->Delete(ColIndex);
+    if (CCount > 0 && ColIndex < FColumnCollection->Count())
+        FColumnCollection->Delete(ColIndex, int(std::min<long long>(CCount, (long long)FColumnCollection->Count() - ColIndex)));
     AlignItems();
     FColumnCollection->NoRecursiveUpdate = false;
 }

@@ -19,7 +19,8 @@ void Fuzz_Grid_Twins(const std::uint8_t* Data, std::size_t Size) {
     TExStringGrid& a = Fuzz_Kept<TExStringGrid, struct Twins_Hidden>();
     TExStringGrid& b = Fuzz_Kept<TExStringGrid, struct Twins_Shown>();
     // A byte is about one operation, each followed by a comparison of both
-    // grids whole; the suite's runs take about 40. Inputs of hundreds of
+    // grids (the boxes' states of cells without a box once, at the end);
+    // the suite's runs take about 40. Inputs of hundreds of
     // operations ran for seconds under the sanitizers, which the fuzzer takes
     // for a hang, so past 160 the rest is left unread.
     const std::size_t read = std::min<std::size_t>(Size, 160);

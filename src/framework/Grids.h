@@ -145,6 +145,11 @@ public:
     // The last row at or before ARow that holds a text or an object, -1
     // when none does: the same walk backward.
     int PrevHeldRow(int ARow) const;
+    // The first column at or after ACol that row ARow keeps a slot for,
+    // INT_MAX past its last: every column below its extent in a row kept
+    // whole, its cells alone in a row of a few far cells. A walk along a row
+    // from kept column to kept column costs what the row holds.
+    int NextKeptColumn(int ARow, int ACol) const;
     // The number of cell slots held (texts and objects of all rows in use).
     long long SlotsInUse() const;
     // Bytes the store holds for its rows' blocks: the chunks of its arena

@@ -1069,6 +1069,18 @@ int TGridCells::CellExtent(int ARow) const {
     return r ? std::max(r->TextCount(), r->ObjectCount()) : 0;
 }
 
+int TGridCells::NextKeptColumn(int ARow, int ACol) const {
+    const Row* r = RowAt(ARow);
+    if (!r) return INT_MAX;
+    ACol = std::max(ACol, 0);
+    if (r->isSparse) {
+        const int* e = r->Ends();
+        const int* at = std::lower_bound(e, e + r->endCount, ACol);
+        return at == e + r->endCount ? INT_MAX : *at;
+    }
+    return ACol < std::max(r->TextCount(), r->ObjectCount()) ? ACol : INT_MAX;
+}
+
 int TGridCells::NextHeldRow(int ARow) const {
     for (int r = rows_.NextHeld(ARow); r < rows_.Extent(); r = rows_.NextHeld(r + 1))
         if (!rows_.Get(r)->Empty()) return r;

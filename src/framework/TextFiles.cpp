@@ -4,6 +4,7 @@
 #include "framework/Files.h"
 #include "framework/Files_p.h"
 
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -185,9 +186,14 @@ void TTextFileWriter::Flush(bool Last) {
     if (encoding_ == TTextEncoding::Utf16LE) {
         const std::size_t at = bytes_.size();
         bytes_.resize(at + 2 * n);
-        for (std::size_t i = 0; i < n; ++i) {
-            bytes_[at + 2 * i] = static_cast<char>(text[i] & 0xFF);
-            bytes_[at + 2 * i + 1] = static_cast<char>(text[i] >> 8);
+        // On a little-endian machine the code units lie as the file holds them.
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(bytes_.data() + at, text.data(), 2 * n);
+        } else {
+            for (std::size_t i = 0; i < n; ++i) {
+                bytes_[at + 2 * i] = static_cast<char>(text[i] & 0xFF);
+                bytes_[at + 2 * i + 1] = static_cast<char>(text[i] >> 8);
+            }
         }
     } else if (any < 0x80) {
         // Text below U+0080 is its own byte in every other encoding; most

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <memory>
 #include <cmath>
 
 namespace {
@@ -587,16 +588,18 @@ void PutTableTag(const THTMLPut& Put, const THTMLSettings& Settings) {
     Put(u" WIDTH=\"" + IntToStr(Settings.Width) + u"%\">\r\n");
 }
 
-// The document around the table's rows. The style sheet goes first, so the
-// rows are whole before any of it is written.
-void PutHTMLDocument(const THTMLPut& Put, const THTMLSettings& Settings, const std::vector<String>& Styles,
-                     const String& Rows) {
+// The document before the table's rows: the style sheet goes first, so
+// the styles the rows name are all found before a row goes out.
+void PutHTMLHead(const THTMLPut& Put, const THTMLSettings& Settings, const std::vector<String>& Styles) {
     if (Settings.XHTML)
         for (const char16_t* line : XHTMLProlog) Put(line);
     Put(Settings.PrefixTag);
     PutStyleSheet(Put, Styles);
     PutTableTag(Put, Settings);
-    Put(Rows);
+}
+
+// The document after the table's rows.
+void PutHTMLTail(const THTMLPut& Put, const THTMLSettings& Settings) {
     Put(u"</TABLE>\r\n");
     if (!Settings.SuffixTag.empty()) Put(Settings.SuffixTag + u"\r\n");
     if (Settings.XHTML) Put(u"</HTML>\r\n");
@@ -612,12 +615,16 @@ String TExGridTools::SaveToHTMLString(const String& Dir,
     return out;
 }
 
-// PutHTML's table while it is built: its rows, and the style classes its
-// cells name, each look once in the order the cells first show it.
+// PutHTML's table: the style classes its cells name, each look once in the
+// order the cells first show it, found in a walk of their own; then its
+// rows, given out as they are made.
 struct TExGridTools::THTMLTable {
     THTMLTable(TExGridTools& Tools, const String& Dir, int UnitBytes);
-    void AddHeaderRow();
-    void AddBodyRows();
+    // Row 0 as the header row, where the fixed rows are saved.
+    void TakeHeaderRow();
+    void CollectStyles();
+    void PutHeaderRow(const THTMLPut& Put);
+    void PutBodyRows(const THTMLPut& Put);
     // The code units the rows take at the least: a row that holds no cell
     // has a cell for each column (no merged area covers it), every row its
     // two tags.
@@ -631,14 +638,18 @@ struct TExGridTools::THTMLTable {
     const int unitBytes;    // what a code unit of the rows takes where they go
     const int firstCol;     // the fixed columns stay out unless they are saved
     int firstRow;
-    bool header = false;    // row 0 went first as the header row: it has the widths
+    bool header = false;    // row 0 goes first as the header row: it has the widths
     int pictures = 1;       // the number of the next picture file
     std::vector<String> styles;
-    String rows;
+    long long units = 0;    // the code units of the rows given out so far
 
 private:
     String HeaderCell(int c);
     String BodyCell(int c, int r);
+    void BodyRow(int r, String& Row);
+    void PutRow(const THTMLPut& Put, const String& Row);
+    bool EmptyRowsAlike() const;
+    int AlikeRowsEnd(int r, bool Alike) const;
     int StyleClass(int c, int r, bool Fixed, bool& Wrap);
     String WithGraphic(int RealCol, int r, const String& Text);
     String Picture(int Index);
@@ -651,17 +662,65 @@ TExGridTools::THTMLTable::THTMLTable(TExGridTools& Tools, const String& Dir, int
 
 // Saved fixed rows give the table a header row: the first fixed row, its
 // texts as they are, with the settings' widths.
-void TExGridTools::THTMLTable::AddHeaderRow() {
+void TExGridTools::THTMLTable::TakeHeaderRow() {
     if (g.FixedRows() == 0 || firstRow != 0) return;  // firstRow is 0 where fixed rows are saved
     header = true;
-    rows += u"<TR>\r\n";
+    firstRow = 1;
+}
+
+// Each row without cells in a run of such rows looks as the run's first
+// does, unless something answers by row: a hook of the looks or of the
+// texts, the bands, rows disabled. The current row's header has a look of
+// its own, and so have fixed rows and footers: runs stop there.
+bool TExGridTools::THTMLTable::EmptyRowsAlike() const {
+    return g.EmptyCellsSaveNothing() && !g.OnGetCellColor && !g.OnGetCellGradient && !g.OnGetAlignment &&
+           !g.OnIsFixedCell && !g.Bands().Active() && !(g.UseDisabledFont() && (g.UseEnabledRows() || !g.Enabled()));
+}
+
+// One past the run of rows alike from r on, r + 1 where r starts none.
+int TExGridTools::THTMLTable::AlikeRowsEnd(int r, bool Alike) const {
+    const int bodyEnd = g.RowCount() - g.FixedFooters();
+    if (!Alike || r < g.FixedRows() || r >= bodyEnd || g.Data().NextHeldRow(r) == r) return r + 1;
+    // The current row is a run of its own.
+    if (g.Row() == r) return r + 1;
+    int end = std::min(g.Data().NextHeldRow(r), bodyEnd);
+    if (g.Row() > r) end = std::min(end, g.Row());
+    return std::max(end, r + 1);
+}
+
+void TExGridTools::THTMLTable::CollectStyles() {
+    bool wrap = false;
+    const auto cellsOf = [&](int r, bool Header) {
+        for (int c = firstCol; c < g.ColCount(); ++c) {
+            int bc = 0, br = 0;
+            g.ResolveBaseCell(c, r, bc, br);
+            if (bc == c && br == r) StyleClass(c, r, Header || c < g.FixedCols() || r < g.FixedRows(), wrap);
+        }
+    };
+    if (header) cellsOf(0, true);
+    const bool alike = EmptyRowsAlike();
+    for (int r = firstRow; r < g.RowCount(); r = AlikeRowsEnd(r, alike)) cellsOf(r, false);
+}
+
+void TExGridTools::THTMLTable::PutRow(const THTMLPut& Put, const String& Row) {
+    units += (long long)Row.size();
+    // The rows count as they go out, before the place they go takes them.
+    tools.CheckSaveBytes(g.ColCount() - firstCol, g.RowCount() - firstRow, units * unitBytes);
+    if (RowsMade) RowsMade(units);
+    Put(Row);
+}
+
+void TExGridTools::THTMLTable::PutHeaderRow(const THTMLPut& Put) {
+    if (!header) return;
+    String row = u"<TR>\r\n";
     for (int c = firstCol; c < g.ColCount(); ++c) {
         int bc = 0, br = 0;
         g.ResolveBaseCell(c, 0, bc, br);
-        if (bc == c && br == 0) rows += HeaderCell(c);
+        if (bc == c && br == 0) row += HeaderCell(c);
     }
-    rows += u"</TR>\r\n";
-    firstRow = 1;
+    row += u"</TR>\r\n";
+    units += (long long)row.size();
+    Put(row);
 }
 
 String TExGridTools::THTMLTable::HeaderCell(int c) {
@@ -672,22 +731,33 @@ String TExGridTools::THTMLTable::HeaderCell(int c) {
     return HTMLCell(style, g.CellSpan(c, 0), wrap, WidthAttribute(hs, u"WIDTH", c), text);
 }
 
+void TExGridTools::THTMLTable::BodyRow(int r, String& Row) {
+    Row = u"<TR>\r\n";
+    for (int c = firstCol; c < g.ColCount(); ++c) {
+        int bc = 0, br = 0;
+        g.ResolveBaseCell(c, r, bc, br);
+        if (bc == c && br == r) Row += BodyCell(c, r);
+    }
+    Row += u"</TR>\r\n";
+}
+
 // The rows after the header, each cell once (a merged area at its base
-// cell), reported to the grid row by row.
-void TExGridTools::THTMLTable::AddBodyRows() {
+// cell), reported to the grid row by row; a run of rows alike is made
+// once and given out as often as it runs.
+void TExGridTools::THTMLTable::PutBodyRows(const THTMLPut& Put) {
     g.ExportNotification(0, firstRow);
-    for (int r = firstRow; r < g.RowCount(); ++r) {
+    const bool alike = EmptyRowsAlike();
+    String row;
+    for (int r = firstRow; r < g.RowCount();) {
+        const int end = AlikeRowsEnd(r, alike);
         g.ExportNotification(5, r);
-        rows += u"<TR>\r\n";
-        for (int c = firstCol; c < g.ColCount(); ++c) {
-            int bc = 0, br = 0;
-            g.ResolveBaseCell(c, r, bc, br);
-            if (bc == c && br == r) rows += BodyCell(c, r);
+        BodyRow(r, row);
+        PutRow(Put, row);
+        for (int e = r + 1; e < end; ++e) {
+            g.ExportNotification(5, e);
+            PutRow(Put, row);
         }
-        rows += u"</TR>\r\n";
-        // The rows are held whole before they go out: their texts count.
-        tools.CheckSaveBytes(g.ColCount() - firstCol, g.RowCount() - firstRow, (long long)rows.size() * unitBytes);
-        if (RowsMade) RowsMade((long long)rows.size());
+        r = end;
     }
     g.ExportNotification(2);
 }
@@ -778,27 +848,33 @@ String TExGridTools::THTMLTable::Picture(int Index) {
 void TExGridTools::PutHTML(const String& Dir, const std::function<void(std::u16string_view)>& Put, int UnitBytes,
                            const std::function<void(long long Units, bool Least)>& Made) {
     THTMLTable table(*this, Dir, UnitBytes);
-    // The rows are built whole, before the styles they name: an empty cell
-    // takes "<TD class="c0">&nbsp;</td>" and a line end in that text.
-    CheckSaveSize(FGrid.ColCount() - table.firstCol, FGrid.RowCount() - table.firstRow, 28 * UnitBytes);
+    // An empty cell takes "<TD class="c0">&nbsp;</td>" and a line end in that text.
+    const long long cols = FGrid.ColCount() - table.firstCol, rows = FGrid.RowCount() - table.firstRow;
+    CheckSaveSize(cols, rows, 28 * UnitBytes);
+    const long long least = table.LeastUnits();
     if (Made) {
-        Made(table.LeastUnits(), true);
+        Made(least, true);
         table.RowsMade = [&](long long Units) { Made(Units, true); };
     }
-    table.AddHeaderRow();
-    table.AddBodyRows();
-    PutHTMLDocument(Put, FHTMLSettings, table.styles, table.rows);
+    // Each row's tags besides: a table past the limit at its least is refused before its styles are sought.
+    CheckSaveBytes(cols, rows, least > LLONG_MAX / UnitBytes ? LLONG_MAX : least * UnitBytes);
+    table.TakeHeaderRow();
+    table.CollectStyles();
+    PutHTMLHead(Put, FHTMLSettings, table.styles);
+    table.PutHeaderRow(Put);
+    table.PutBodyRows(Put);
+    PutHTMLTail(Put, FHTMLSettings);
 }
 
 void TExGridTools::WriteHTML(const String& FileName, bool Show, bool Unicode, bool Append) {
-    String old;
+    // What the file holds goes first when appending, read piece by piece;
+    // an existing file that cannot be opened leaves the new content alone.
+    std::unique_ptr<TTextFileReader> old;
     if (Append && FileExists(FileName)) {
-        // An existing file that cannot be read leaves the new content alone.
         try {
-            old = DecodeText(ReadFileBytes(FileName));
-            if (!old.empty() && old.back() != u'\n' && old.back() != u'\r') old += u"\r\n";
+            old = std::make_unique<TTextFileReader>(FileName);
         } catch (const Exception&) {
-            old.clear();
+            old.reset();
         }
     }
     TTextFileWriter out(FileName, Unicode ? TTextEncoding::Utf16LE : TTextEncoding::Latin1);
@@ -823,8 +899,18 @@ void TExGridTools::WriteHTML(const String& FileName, bool Show, bool Unicode, bo
         }
         out.Write(Piece.substr(from));
     };
-    put(old);
-    String().swap(old);
+    if (old) {
+        bool any = false;
+        Char last = 0;
+        for (String piece; old->Read(piece);) {
+            if (piece.empty()) continue;
+            any = true;
+            last = piece.back();
+            put(piece);
+        }
+        if (any && last != u'\n' && last != u'\r') put(u"\r\n");
+        old.reset();
+    }
     auto addFile = [&](const String& Name) {
         for (const String& l : ReadTextLines(Name)) put(l + u"\r\n");
     };

@@ -466,9 +466,14 @@ int TExGridTools::Search(const String& S) {
     else col = ss.Column();
     if (col < 0) return -1;
     // Past the last row that may show a text only an empty S is found, and
-    // at the first row already.
+    // at the first row already. Where a row without cells shows an empty
+    // text, it begins with no other S either: the walk goes from held row
+    // to held row, past the millions of empty rows a grid may declare.
     const int rows = S.empty() ? FGrid.RowCount() : FGrid.TextRowExtent();
-    for (int r = FGrid.FixedRows(); r < rows; ++r) {
+    const bool heldRows = !S.empty() && FGrid.RowsWithoutCellsAlike(TExStringGrid::rlTexts);
+    const TGridCells& store = FGrid.Data();
+    const auto next = [&](int R) { return heldRows ? store.NextHeldRow(R) : R; };
+    for (int r = next(FGrid.FixedRows()); r < rows; r = next(r + 1)) {
         String text = AnsiUpperCase(StripHTMLTags(FGrid.GetCellEx(col, r)));
         if (text.compare(0, S.size(), S) == 0 && text.size() >= S.size()) return r;
     }

@@ -9,6 +9,7 @@
 #include "framework/SysUtils.h"
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <random>
 
@@ -17,11 +18,29 @@ namespace {
 const String HiTag = u"hi";
 const String ErrorTag = u"e";
 
-// The last row up to ToRow whose cells a mark may change: past the last
-// row the store holds every cell is empty and a mark leaves it so (a grid
-// may have millions of rows). Every row while the texts shown come from a hook.
-int MarkedRowsEnd(TExStringGrid& G, int ToRow) {
-    return G.OnGetDisplText ? ToRow : std::min(ToRow, G.Data().RowExtent() - 1);
+// Calls Mark(col, row, text) for each base cell of the rectangle whose text
+// a mark may change, row by row. Read raw, a cell that holds nothing has no
+// text to tag or untag and stays empty, so only the cells the store holds
+// (a text or an object) are read: the walk goes from held row to held row
+// and along a row to its last cell, and the rows and cells between keep
+// their empty result at once, however many millions of rows the grid
+// declares. A display-text hook may give any cell a text: then every cell
+// is read.
+template <class F>
+void EachMarkedCell(TExStringGrid& G, int FromCol, int FromRow, int ToCol, int ToRow, F Mark) {
+    if (G.OnGetDisplText) {
+        for (int r = FromRow; r <= ToRow; ++r)
+            for (int c = FromCol; c <= ToCol; ++c)
+                if (G.IsBaseCell(c, r)) Mark(c, r, G.GetCellEx(c, r));
+        return;
+    }
+    const TGridCells& store = G.Data();
+    for (int r = store.NextHeldRow(std::max(0, FromRow)); r <= ToRow && r != INT_MAX; r = store.NextHeldRow(r + 1)) {
+        const int last = std::min(ToCol, store.CellExtent(r) - 1);
+        for (int c = std::max(0, FromCol); c <= last; ++c)
+            if ((!store.TextView(c, r).empty() || store.Object(c, r)) && G.IsBaseCell(c, r))
+                Mark(c, r, G.GetGridCell(c, r));
+    }
 }
 
 }  // namespace
@@ -42,23 +61,15 @@ String TExGridTools::UnMarkText(const String& S) { return RemoveHilightTags(S, E
 void TExGridTools::HilightCellRange(const String& Text, const String& Tag, int FromCol, int FromRow, int ToCol,
                                     int ToRow, bool DoCase) {
     String find = EncodeHTMLEntities(Text, false);
-    const int last = MarkedRowsEnd(FGrid, ToRow);
-    for (int r = FromRow; r <= last; ++r)
-        for (int c = FromCol; c <= ToCol; ++c) {
-            if (!FGrid.IsBaseCell(c, r)) continue;
-            String s = FGrid.OnGetDisplText ? FGrid.GetCellEx(c, r) : FGrid.GetGridCell(c, r);
-            FGrid.SetCellEx(c, r, InsertHilightTags(EncodeHTMLEntities(s, false), find, Tag, DoCase));
-        }
+    EachMarkedCell(FGrid, FromCol, FromRow, ToCol, ToRow, [&](int c, int r, const String& s) {
+        FGrid.SetCellEx(c, r, InsertHilightTags(EncodeHTMLEntities(s, false), find, Tag, DoCase));
+    });
 }
 
 void TExGridTools::UnHilightCellRange(const String& Tag, int FromCol, int FromRow, int ToCol, int ToRow) {
-    const int last = MarkedRowsEnd(FGrid, ToRow);
-    for (int r = FromRow; r <= last; ++r)
-        for (int c = FromCol; c <= ToCol; ++c) {
-            if (!FGrid.IsBaseCell(c, r)) continue;
-            String s = FGrid.OnGetDisplText ? FGrid.GetCellEx(c, r) : FGrid.GetGridCell(c, r);
-            FGrid.SetCellEx(c, r, RemoveHilightTags(DecodeHTMLEntities(s, false), Tag));
-        }
+    EachMarkedCell(FGrid, FromCol, FromRow, ToCol, ToRow, [&](int c, int r, const String& s) {
+        FGrid.SetCellEx(c, r, RemoveHilightTags(DecodeHTMLEntities(s, false), Tag));
+    });
 }
 
 void TExGridTools::NormalRange(bool DoFixed, int& FromCol, int& FromRow, int& ToCol, int& ToRow) {

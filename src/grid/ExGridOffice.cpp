@@ -1060,6 +1060,16 @@ std::size_t TableSpot(const std::string& Doc, const std::string& P, const String
     return at != std::string::npos ? at : BodyEnd(Doc, P);
 }
 
+// The document's table goes into its main part, and a package's part holds
+// at most MaxZipEntrySize bytes (the readers refuse a larger one too): a
+// table past it is refused at once, before the part is made.
+void CheckDocumentPart(long long Cols, long long Rows, long long Bytes) {
+    if (Bytes <= (long long)MaxZipEntrySize) return;
+    throw EExGridError(u"Grid too large for operation: saving " + IntToStr(Cols) + u" columns by " + IntToStr(Rows) +
+                       u" rows takes more than the " + IntToStr((long long)MaxZipEntrySize) +
+                       u" bytes a document part may hold");
+}
+
 }  // namespace
 
 // ===== A1 addresses
@@ -1316,6 +1326,10 @@ void TExGridTools::WriteDOC(const String& FileName, const String* Bookmark, bool
     // The window text, then the table of the cells, read a row at a time
     // between the export notifications.
     const int rows = FGrid.RowCount(), cols = FGrid.ColCount();
+    const long long partBefore = NewDocument ? 0 : (long long)doc.Parts[doc.Main].size();
+    const long long p = (long long)doc.P.size();
+    // At the least "<w:tr></w:tr>" a row and "<w:tc><w:p><w:r></w:r></w:p></w:tc>" a cell.
+    CheckDocumentPart(cols, rows, partBefore + rows * (9 + 2 * p) + (long long)rows * cols * (23 + 6 * p));
     const String title = FGrid.Text();
     std::vector<int> widths;
     for (int g = 0; g < cols; ++g) widths.push_back(FGrid.ColWidths(g));
@@ -1332,6 +1346,7 @@ void TExGridTools::WriteDOC(const String& FileName, const String* Bookmark, bool
         tbl += DocTableRow(doc.P, cells);
         // The table is held whole before it goes out: its texts count.
         CheckSaveBytes(cols, rows, (long long)tbl.size());
+        CheckDocumentPart(cols, rows, partBefore + (long long)tbl.size());
     }
     tbl += "</" + doc.P + "tbl><" + doc.P + "p/>";
     FGrid.ExportNotification(2);

@@ -626,7 +626,9 @@ void TExGridTools::PrintGraphic(TPrintRun& Run, int ACol, int ARow, TRect Cell, 
 
 void TExGridTools::PrintColumnWidths(TPrintRun& Run) {
     TPrintSettings& ps = FPrintSettings;
-    FPrint->MaxWidths.assign(size_t(std::max(FGrid.ColCount(), FPrint->Rect.Right + 1)), 0);
+    // The layout reaches the range's last column and the fixed ones repeated
+    // beside it, not every column the grid declares.
+    FPrint->MaxWidths.assign(size_t(std::max({FPrint->Rect.Right + 1, FGrid.FixedCols(), 0})), 0);
     const TGridRect& pr = FPrint->Rect;
     // Where cells that hold nothing measure alike, a column's rows are its
     // fixed rows, the rows that hold a cell in it and one that does not
@@ -1099,6 +1101,15 @@ int TExGridTools::PrintLayoutStrip(TPrintRun& Run, int ColStart) {
 }
 
 int TExGridTools::PrintWantedRow(int ARow) {
+    if (ARow > FPrint->Rect.Bottom || PrintRowWanted(ARow)) return ARow;
+    // Without the one-by-one selections the rows chosen are the selection's
+    // (and the fixed rows, which lie above any row not wanted): the next
+    // one is the selection's top, or none.
+    if (FPrint->ChosenRows && !FGrid.MouseActions().DisjunctRowSelect()) {
+        const TGridRect s = FGrid.Selection();
+        const int top = std::min(s.Top, s.Bottom);
+        return ARow < top && top <= FPrint->Rect.Bottom ? top : FPrint->Rect.Bottom + 1;
+    }
     while (ARow <= FPrint->Rect.Bottom && !PrintRowWanted(ARow)) ++ARow;
     return ARow;
 }
@@ -1279,6 +1290,7 @@ int TExGridTools::PrintPages(TCanvas& C, int Mode, int Total) {
     run.W = page.X;
     run.H = page.Y;
     FPrint->PageRect = Rect(0, 0, run.W, run.H);
+    if (PrintLeastPages(run) > FPrintPageLimit) PrintRefused();
     PrintFitWidths(run);
     PrintBands(run);
     // Strips of columns across, each printed down to its last row.
@@ -1286,14 +1298,41 @@ int TExGridTools::PrintPages(TCanvas& C, int Mode, int Total) {
         const int colEnd = PrintLayoutStrip(run, colStart);
         PrintStripPages(run);
         colStart = colEnd + 1;
-        if (run.PageIndex > INT_MAX) break;
+        if (run.PageIndex > FPrintPageLimit) break;
     }
-    if (run.PageIndex > INT_MAX)
-        throw EExGridError(u"Grid too large for operation: printing " +
-                           IntToStr((long long)FPrint->Rect.Right - FPrint->Rect.Left + 1) + u" columns by " +
-                           IntToStr((long long)FPrint->Rect.Bottom - FPrint->Rect.Top + 1) + u" rows takes more than " +
-                           IntToStr((long long)INT_MAX) + u" pages");
+    if (run.PageIndex > FPrintPageLimit) PrintRefused();
     return int(run.PageIndex);
+}
+
+void TExGridTools::PrintRefused() const {
+    throw EExGridError(u"Grid too large for operation: printing " +
+                       IntToStr((long long)FPrint->Rect.Right - FPrint->Rect.Left + 1) + u" columns by " +
+                       IntToStr((long long)FPrint->Rect.Bottom - FPrint->Rect.Top + 1) + u" rows takes more than " +
+                       IntToStr(FPrintPageLimit) + u" pages");
+}
+
+// The fewest pages the range takes where the settings alone bound them:
+// each column takes its spacing across at the least, each row its pads
+// and spacing down, and no event or fit may make one smaller. A count past
+// the limit is then refused before a column is measured; 0 where they do
+// not bound it (a fast print counts no further than the page it draws).
+long long TExGridTools::PrintLeastPages(TPrintRun& Run) {
+    const TPrintSettings& ps = FPrintSettings;
+    if (FastPrint || FPrint->ChosenRows || ps.FitToPage != fpNever || ps.UseFixedWidth || ps.NoAutoSizeRow ||
+        (ps.UseFixedHeight && ps.FixedHeight < 0) || OnPrintSetColumnWidth || OnPrintSetRowHeight)
+        return 0;
+    const long long spacing = ps.ColumnSpacing + 20LL;  // as PrintFitWidths spaces the columns
+    const long long rowLeast = 2LL * Run.p + ps.RowSpacing;
+    const TGridRect& pr = FPrint->Rect;
+    const long long cols = (long long)pr.Right - pr.Left + 1, rows = (long long)pr.Bottom - pr.Top + 1;
+    if (spacing <= 0 || rowLeast <= 0 || cols <= 0 || rows <= 0) return 0;
+    PrintBands(Run);
+    // A strip takes two columns at the least (StripEnd), else those whose spacing fits.
+    const long long perStrip = std::max(2LL, ((long long)Run.W - ps.RightSize) / spacing);
+    // The first row goes on every page, each next one while it ends above the footer band.
+    const long long room = (long long)-Run.E - ps.TitleSpacing - ((long long)Run.H + Run.G);
+    const long long perPage = 1 + std::max(0LL, room) / rowLeast;
+    return ((cols + perStrip - 1) / perStrip) * ((rows + perPage - 1) / perPage);
 }
 
 void TExGridTools::Print() {

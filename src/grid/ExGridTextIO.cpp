@@ -649,17 +649,35 @@ int TExGridTools::SavedColumnsEnd(int C0, int C1, int ARow, bool StoredOnly) {
     return lo;
 }
 
+int TExGridTools::NextSavedColumn(int C, int End, int ARow, bool StoredOnly) {
+    if (!StoredOnly || C >= End) return C;
+    const int kept = FGrid.Data().NextKeptColumn(ARow, SaveColumn(C));
+    if (kept == SaveColumn(C)) return C;
+    if (kept == INT_MAX) return End;
+    // The first saved column at or past the kept one: a hidden one is not saved.
+    int lo = C + 1, hi = End;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (SaveColumn(mid) < kept) lo = mid + 1;
+        else hi = mid;
+    }
+    return lo;
+}
+
 bool TExGridTools::RowSavesEmpty(int ARow, bool StoredOnly) {
     return StoredOnly && FGrid.Data().CellExtent(ARow) == 0;
 }
 
 int TExGridTools::EmptyRowsEnd(int ARow, int Last, bool StoredOnly) {
     if (!StoredOnly) return ARow;
-    // Past the store's last row every row is without cells.
-    const int held = FGrid.Data().RowExtent();
-    int r = ARow;
-    while (r <= Last && r < held && RowSavesEmpty(r, true)) ++r;
-    return r >= held ? std::max(r, Last + 1) : r;
+    // From held row to held row: past the store's last row every row is without cells.
+    for (int r = ARow; r <= Last;) {
+        const int held = FGrid.Data().NextHeldRow(r);
+        if (held > Last) break;
+        if (!RowSavesEmpty(held, true)) return held;
+        r = held + 1;
+    }
+    return std::max(ARow, Last + 1);
 }
 
 void TExGridTools::PutRepeated(TTextFileWriter& Out, std::u16string_view Line, long long Times) {
@@ -695,9 +713,18 @@ void TExGridTools::SaveToFile(const String& FileName, bool Unicode) {
     int last = -1;
     String kept;
     for (int r = r0; r <= r1; ++r) {
+        // Rows without cells write no line: they are passed in one step.
+        if (const int upto = EmptyRowsEnd(r, r1, storedOnly); upto > r) {
+            for (int e = r; e < upto; ++e) {
+                FGrid.ExportNotification(5, e);
+                if (OnFileProgress) FileProgress(Percent(e, std::max(1, SaveRowCount() - 1)), last);
+            }
+            r = upto - 1;
+            continue;
+        }
         FGrid.ExportNotification(5, r);
         const int end = SavedColumnsEnd(c0, c1, r, storedOnly);
-        for (int c = c0; c < end; ++c) {
+        for (int c = NextSavedColumn(c0, end, r, storedOnly); c < end; c = NextSavedColumn(c + 1, end, r, storedOnly)) {
             const std::u16string_view s = SavedText(SaveColumn(c), r, kept);
             if (!s.empty()) PutCellLine(out, c, r, s);
         }
@@ -859,9 +886,15 @@ void TExGridTools::SaveToStream(TStream& Stream) {
     };
     String kept;
     for (int r = r0; r <= r1; ++r) {
+        // Rows without cells add no line: they are passed in one step.
+        if (const int upto = EmptyRowsEnd(r, r1, storedOnly); upto > r) {
+            for (int e = r; e < upto; ++e) FGrid.ExportNotification(5, e);
+            r = upto - 1;
+            continue;
+        }
         FGrid.ExportNotification(5, r);
         const int end = SavedColumnsEnd(c0, c1, r, storedOnly);
-        for (int c = c0; c < end; ++c) {
+        for (int c = NextSavedColumn(c0, end, r, storedOnly); c < end; c = NextSavedColumn(c + 1, end, r, storedOnly)) {
             const std::u16string_view s = SavedText(SaveColumn(c), r, kept);
             if (!s.empty()) PutCellLine(out, c - c0, r - r0, s);
         }

@@ -28,6 +28,7 @@
 #include "framework/StdCtrls.h"
 
 #include <array>
+#include <climits>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -444,6 +445,8 @@ private:
     void PrintMeasureLines(TPrintRun& Run);
     void PrintFitWidths(TPrintRun& Run);
     void PrintBands(TPrintRun& Run);
+    long long PrintLeastPages(TPrintRun& Run);
+    [[noreturn]] void PrintRefused() const;
     int PrintLayoutStrip(TPrintRun& Run, int ColStart);
     int PrintWantedRow(int ARow);  // the first row from ARow that prints
     void PrintStripPages(TPrintRun& Run);
@@ -600,6 +603,9 @@ public:
     void SetClipboardTextLimitForTest(long long Length) {
         FClipboardTextLimit = Length > 0 ? std::min(Length, (long long)ClipboardTextLimit) : (long long)ClipboardTextLimit;
     }
+    // Lowers the most pages this grid's print or preview counts (0: back to
+    // the most an int holds), so that a test can count at it.
+    void SetPrintPageLimitForTest(long long Pages) { FPrintPageLimit = Pages > 0 ? Pages : (long long)INT_MAX; }
     // Every writer counts what it writes, texts and all, and refuses a save
     // whose bytes pass the limit before its file (or stream, or text) takes
     // any: a text file's writer as its pieces go out, the others as they
@@ -944,11 +950,16 @@ private:
     String ClipboardText(const TGridRect& R, bool Disjunct);
     void CheckClipboardBlock(const TGridRect& R, const char16_t* What, long long Bytes, bool Least = false) const;
     long long FClipboardTextLimit = (long long)ClipboardTextLimit;
+    long long FPrintPageLimit = (long long)INT_MAX;
     // The text a CSV field carries for a cell's saved text T.
     String CSVField(String T, Char Delimiter);
     // One past the last of the saved columns C0 to C1 that row ARow may
     // save a text for (with StoredOnly, the last its store holds).
     int SavedColumnsEnd(int C0, int C1, int ARow, bool StoredOnly);
+    // The first saved column from C before End whose cell of row ARow the
+    // store keeps (with StoredOnly; else C itself): End where none is, so
+    // that a row of a few far cells is walked over those cells alone.
+    int NextSavedColumn(int C, int End, int ARow, bool StoredOnly);
     // What a paste at a point needs: Fields columns and Lines rows from the
     // point, the counts grown to them where it grows them, and the rows it
     // inserts, made before the growth is counted (a row per full line with

@@ -121,6 +121,8 @@ void TColumnGridRows::SetRowEx(int row) { grid_.SetRow(row); }
 int TColumnGridRows::GetCol() const { return grid_.Col(); }
 void TColumnGridRows::SetCol(int col) { grid_.SetCol(col); }
 void TColumnGridRows::AutoSizeCol(int col, int padding) { grid_.AutoSizeCol(col, padding); }
+void TColumnGridRows::BeginUpdate() { grid_.BeginUpdate(); }
+void TColumnGridRows::EndUpdate() { grid_.EndUpdate(); }
 bool TColumnGridRows::IsDataCheckBoxColumn(int col) const {
     return col >= 0 && col < grid_.Columns().Count() && grid_.Columns().Items(col)->Editor() == edDataCheckBox;
 }

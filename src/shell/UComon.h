@@ -35,6 +35,10 @@ public:
     // row of the grid stands for. A grid that keeps none reads 0 everywhere.
     virtual int GetRowId(int) const { return 0; }
     virtual void SetRowId(int, int) {}
+    // The repaint lock around many writes, which then paint once at the
+    // end; they nest. A grid without a window has nothing to hold back.
+    virtual void BeginUpdate() {}
+    virtual void EndUpdate() {}
 };
 
 class TExColumnGrid;
@@ -54,6 +58,8 @@ public:
     void SetCol(int col) override;
     void AutoSizeCol(int col, int padding) override;
     bool IsDataCheckBoxColumn(int col) const override;
+    void BeginUpdate() override;
+    void EndUpdate() override;
 
 private:
     TExColumnGrid& grid_;

@@ -149,6 +149,12 @@ String Version_Comment(TTableEditor editor, int model) {
 }
 
 void Reset_Table(IRowGrid& grid, const TTableDesc& table) {
+    // Every fixed row is written: one repaint when done, not one a cell.
+    grid.BeginUpdate();
+    struct TRelease {
+        IRowGrid& grid;
+        ~TRelease() { grid.EndUpdate(); }
+    } release{grid};
     const int rows = grid.GetRowCount();
     for (int r = 1; r < rows; ++r) {
         grid.SetCellEx(0, r, IntToStr(r));

@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -488,6 +489,106 @@ TEST(ExGridDeclaredHeads, APreviewByTheCellsHeldShowsWhatReadingEveryRowShows) {
         ASSERT_EQ(pages[0], pages[1]);
         ASSERT_EQ(ends[0], ends[1]);
         for (std::size_t k = 0; k < drawn[0].size(); ++k) EXPECT_TRUE(SamePixels(*drawn[0][k], *drawn[1][k])) << k;
+    }
+}
+
+// A print whose pages pass the most a count holds is refused before a
+// column is measured where the settings alone bound its pages (each column
+// its spacing across, each row its pads down at the least): against the
+// count of every page, a limit at the count goes through with that count
+// and one page short is refused, over sparse grids with empty rows below
+// their cells, page sizes, spacings, margins and repeated fixed cells; the
+// square head is refused measuring nothing.
+TEST(ExGridDeclaredHeads, APrintPastThePageLimitIsRefusedAtOnceAndOneAtItGoesThrough) {
+    std::mt19937 rnd(6161);
+    for (int round = 0; round < 120; ++round) {
+        SCOPED_TRACE(round);
+        TExStringGrid g(nullptr);
+        SparseGrid(g, rnd);
+        g.SetRowCount(g.RowCount() + int(rnd() % 300));
+        TPrintSettings& ps = g.Tools().PrintSettings();
+        ps.RepeatFixedRows = rnd() % 2;
+        ps.RepeatFixedCols = rnd() % 2;
+        ps.ColumnSpacing = int(rnd() % 60) - 25;
+        ps.RowSpacing = int(rnd() % 30) - 8;
+        ps.TitleSpacing = int(rnd() % 40);
+        ps.LeftSize = int(rnd() % 30);
+        ps.RightSize = int(rnd() % 30);
+        ps.UseFixedHeight = rnd() % 3 == 0;
+        ps.FixedHeight = int(rnd() % 60);
+        if (round % 6 == 0) ps.FitToPage = fpShrink;
+        const int w = 40 + int(rnd() % 400), h = 40 + int(rnd() % 600);
+        TBitmap canvas(w, h);
+        const auto preview = [&](long long Limit) {
+            g.Tools().SetPrintPageLimitForTest(Limit);
+            return RefusalOf([&] { g.Tools().PrintPreview(canvas.Canvas(), Rect(0, 0, w, h)); });
+        };
+        ASSERT_EQ(preview(0), u"(not refused)");
+        const int pages = g.Tools().PrintNrOfPages();
+        ASSERT_GE(pages, 1);
+        EXPECT_EQ(preview(pages), u"(not refused)");
+        EXPECT_EQ(g.Tools().PrintNrOfPages(), pages);
+        if (pages > 1)
+            EXPECT_EQ(preview(pages - 1), u"Grid too large for operation: printing " + IntToStr(g.ColCount()) +
+                                              u" columns by " + IntToStr(g.RowCount()) + u" rows takes more than " +
+                                              IntToStr(pages - 1) + u" pages");
+    }
+    TExStringGrid square(nullptr);
+    Load(square, kSquare);
+    TBitmap canvas(64, 64);
+    EXPECT_EQ(RefusalOf([&] { square.Tools().PrintPreview(canvas.Canvas(), Rect(0, 0, 64, 64)); }),
+              u"Grid too large for operation: printing 16777216 columns by 16777216 rows takes more than 2147483647 "
+              u"pages");
+    EXPECT_TRUE(square.Tools().MaxWidths().empty()) << "a column was measured before the refusal";
+}
+
+// A print of the selected rows goes from one selected row to the next at
+// once: against the same grid with the same rows chosen one by one (each
+// row asked in turn), the count of pages, each drawn page's last row and
+// where it ends, and the rows each drawn page shows, with and without the
+// fixed rows always printed and repeated.
+TEST(ExGridDeclaredHeads, APrintOfTheSelectedRowsShowsWhatTheSameRowsChosenOneByOneShow) {
+    std::mt19937 rnd(9091);
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        const unsigned seed = rnd();
+        const bool always = round % 2, repeat = round / 2 % 2;
+        int pages[2] = {0, 0};
+        std::vector<int> ends[2];
+        std::vector<std::set<int>> shown[2];
+        for (int twin = 0; twin < 2; ++twin) {
+            std::mt19937 same(seed);
+            TExStringGrid g(nullptr);
+            SparseGrid(g, same);
+            g.SetRowCount(g.RowCount() + int(same() % 200));
+            const int top = int(same() % unsigned(g.RowCount())), bottom = top + int(same() % unsigned(g.RowCount() - top));
+            if (twin) {
+                g.MouseActions().SetDisjunctRowSelect(true);
+                for (int r = top; r <= bottom; ++r) g.SetRowSelect(r, true);
+            } else {
+                g.SetSelection(TGridRect{g.FixedCols() < g.ColCount() ? g.FixedCols() : 0, top, g.ColCount() - 1, bottom});
+            }
+            g.Tools().PrintSettings().FixedCellsAlways = always;
+            g.Tools().PrintSettings().RepeatFixedRows = repeat;
+            g.Tools().OnPrintPageDone = [&](TObject*, TCanvas&, int LastRow, int Offset, int Page, int, int) {
+                ends[twin].insert(ends[twin].end(), {Page, LastRow, Offset});
+            };
+            g.Tools().OnGetCellPrintBorder = [&](TObject*, int r, int, TPen&, TSet<int>&) {
+                shown[twin].back().insert(r);
+            };
+            TBitmap canvas(200, 160);
+            const auto preview = [&](int Page) {
+                shown[twin].emplace_back();
+                g.Tools().SetPreviewPage(Page);
+                g.Tools().PrintPreviewSelectedRows(canvas.Canvas(), Rect(0, 0, 200, 160));
+            };
+            preview(1);
+            pages[twin] = g.Tools().PrintNrOfPages();
+            for (const int page : {2, pages[twin] / 2 + 1, pages[twin]}) preview(page);
+        }
+        ASSERT_EQ(pages[0], pages[1]);
+        EXPECT_EQ(ends[0], ends[1]);
+        EXPECT_EQ(shown[0], shown[1]);
     }
 }
 

@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <iterator>
+#include <random>
 #include <sstream>
 
 namespace {
@@ -462,4 +464,94 @@ TEST(ExGridHTML, StylesSettingsAndSurroundingFiles) {
     hs.HeaderFile = P(t, "missing.txt");
     EXPECT_THROW(g.Tools().SaveToHTML(P(t, "out.html")), Exception);
     EXPECT_EQ(t.read("out.html"), out);
+}
+
+namespace {
+
+// A small grid of its own for each seed: texts the writer escapes, rows
+// without cells (in runs, and many past the last held one), fixed rows and
+// columns, a footer, colours, alignments, bands, a merged area, hidden
+// columns and rows, the current row's header, a colour by row, and the
+// settings that change the document.
+void GenerateHTMLGrid(TExStringGrid& g, unsigned Seed) {
+    std::mt19937 gen(Seed);
+    auto pick = [&](unsigned N) { return int(gen() % N); };
+    static const char16_t* const texts[] = {u"a", u"plain text", u"1234", u"a & b", u"<b>", u"say \"hi\"",
+                                            u"two\r\nlines", u"caf\u00E9", u"\u03A9mega", u"\U0001F600", u"  ",
+                                            u" lead", u"x  y"};
+    const int cols = 1 + pick(6), rows = 3 + pick(12);
+    g.SetColCount(cols);
+    g.SetRowCount(rows);
+    g.SetFixedCols(pick(2) ? 0 : std::min(1, cols - 1));
+    g.SetFixedRows(pick(3));
+    for (int r = 0; r < rows; ++r) {
+        if (pick(2)) continue;  // a row without cells
+        for (int c = 0; c < cols; ++c)
+            if (pick(3)) g.SetCells(c, r, texts[pick(std::size(texts))]);
+    }
+    const TColor colours[] = {clRed, clYellow, TColor(0x00336699)};
+    for (int k = pick(4); k > 0; --k) g.SetColors(pick(unsigned(cols)), pick(unsigned(rows)), colours[pick(3)]);
+    for (int k = pick(3); k > 0; --k) g.SetFontColors(pick(unsigned(cols)), pick(unsigned(rows)), colours[pick(3)]);
+    for (int k = pick(3); k > 0; --k)
+        g.SetAlignments(pick(unsigned(cols)), pick(unsigned(rows)), pick(2) ? taRightJustify : taCenter);
+    if (pick(3) == 0) {
+        g.Bands().SetActive(true);
+        g.Bands().SetPrimaryColor(clYellow);
+        g.Bands().SetSecondaryColor(clRed);
+    }
+    if (cols > 2 && rows > 3 && pick(2)) g.MergeCells(pick(unsigned(cols - 1)), 1 + pick(unsigned(rows - 3)), 2, 2);
+    if (pick(3) == 0) g.SetRowCount(rows + 40 + pick(40));  // rows past the last held one
+    if (pick(4) == 0) g.SetFixedFooters(1);
+    if (cols > 1 && pick(3) == 0) g.HideColumn(pick(unsigned(cols)));
+    if (pick(2)) g.HideRow(1 + pick(unsigned(rows - 2)));
+    if (pick(3) == 0) g.HideRows(1, 2);
+    if (pick(4) == 0)
+        g.OnGetCellColor = [](TObject*, int ARow, int, TGridDrawState, TBrush& ABrush, TFont&) {
+            if (ARow % 3 == 0) ABrush.SetColor(clRed);
+        };
+    TExGridTools& t = g.Tools();
+    t.SaveFixedCells = pick(2);
+    t.SaveFixedRows = pick(2);
+    t.SaveFixedCols = pick(2);
+    THTMLSettings& hs = t.HTMLSettings();
+    hs.XHTML = pick(3) == 0;
+    hs.ConvertSpecialChars = pick(2);
+    hs.NonBreakingText = pick(2);
+    hs.SaveColor = pick(4) != 0;
+    hs.Summary = pick(3) == 0 ? u"the cells" : u"";
+    hs.PrefixTag = pick(3) == 0 ? u"<p>pre</p>" : u"";
+    hs.SuffixTag = pick(3) == 0 ? u"<p>post</p>" : u"";
+    for (int k = pick(4); k > 0; --k) hs.ColWidths.Add(20 + pick(80));
+    if (g.ColCount() > 1 && pick(3) == 0) {
+        // The current row's header in the fixed column has a look of its own.
+        g.SetFixedCols(1);
+        t.SaveFixedCols = true;
+        g.SetActiveCellShow(true);
+        g.SetActiveCellColor(clYellow);
+        g.ActiveCellFont().SetSize(13);
+        g.SetRow(std::min(g.RowCount() - 1, g.FixedRows() + 1 + pick(20)));
+    }
+}
+
+}  // namespace
+
+// The HTML writers give, byte for byte, what the writer that built the
+// whole table in memory first gave (its files kept in data/html_writer,
+// written by it from the same grids): the file in both encodings, appended
+// to a file without a line end at its end, and the text.
+TEST(ExGridHTML, GeneratedGridsGiveTheBytesTheWholeTableWriterGave) {
+    TempDir t;
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        TExStringGrid g(nullptr);
+        GenerateHTMLGrid(g, seed);
+        const std::string name = "html_writer/" + std::to_string(seed);
+        const bool unicode = seed % 2 == 0;
+        g.Tools().SaveToHTML(P(t, "save.html"), false, unicode);
+        EXPECT_EQ(t.read("save.html"), Golden(name + "_save.html"));
+        t.write("append.html", "<p>before</p>");
+        g.Tools().AppendToHTML(P(t, "append.html"), false, !unicode);
+        EXPECT_EQ(t.read("append.html"), Golden(name + "_append.html"));
+        EXPECT_EQ(StringToUtf8(g.Tools().SaveToHTMLString(String())), Golden(name + "_string.html"));
+    }
 }

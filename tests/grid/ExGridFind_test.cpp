@@ -3,6 +3,7 @@
 #include "grid/foundation/ExCheckBox.h"
 #include "grid/foundation/ExGridButton.h"
 #include "grid/foundation/GridOptions.h"
+#include "grid/foundation/MarkupText.h"
 
 #include "framework/Forms.h"
 #include "framework/Resources.h"
@@ -659,4 +660,37 @@ TEST(HiddenRowsFind, TheWalkAlongTheIndexFindsWhatLookingEachRowUpFinds) {
     }
     // Filter levels naming the same rows were among the grids.
     EXPECT_GT(overlapping, 0);
+}
+
+// The typing-to-find search goes from the rows that hold cells to the next,
+// past the empty ones (a grid may declare millions of rows), where a row
+// without cells shows an empty text. Against the search as the grid's
+// description gives it, written here: the first row from the fixed ones
+// down whose lookup column's text, markup stripped and upper-cased, begins
+// with the text; over the generated grids above (empty rows among the held
+// ones, a tail of them, merged areas, hidden rows and columns, nodes, a
+// display-text hook that gives empty cells a text), each lookup column.
+TEST(ExGridSearch, TheSearchByTheRowsHeldFindsTheRowTheRowByRowSearchFinds) {
+    std::mt19937 rnd(2026);
+    const char16_t* searched[] = {u"A", u"AB", u"B", u"X Y", u"", u"W\u00c9", u"<B>", u"BA", u"Z"};
+    for (int round = 0; round < 600; ++round) {
+        SCOPED_TRACE(round);
+        TNoticeGrid g;
+        HiddenRowsGrid(g, rnd);
+        if (rnd() % 2 == 0) g.SetRowCount(g.RowCount() + 1 + int(rnd() % 30));
+        // The lookup column: the first normal one, or the sort column shown (none too).
+        if (rnd() % 2 == 0) {
+            g.SortSettings().SetShow(true);
+            g.SortSettings().SetColumn(int(rnd() % unsigned(g.ColCount() + 1)) - 1);
+        }
+        const int col = g.SortSettings().Show() ? g.SortSettings().Column() : g.FixedCols();
+        const String s = searched[rnd() % std::size(searched)];
+        int model = -1;
+        for (int r = g.FixedRows(); col >= 0 && g.RowCount() >= 2 && r < g.RowCount() && model < 0; ++r) {
+            const String text = AnsiUpperCase(StripHTMLTags(g.GetCellEx(col, r)));
+            if (text.substr(0, s.size()) == s && text.size() >= s.size()) model = r;
+        }
+        EXPECT_EQ(g.Search(s), model);
+        EXPECT_EQ(g.Tools().Search(s), model);
+    }
 }

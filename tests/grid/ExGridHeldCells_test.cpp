@@ -391,6 +391,56 @@ TEST(ExGridHeldCells, TheOwnSaveByTheCellsHeldWritesWhatTheCellByCellSaveWrites)
     }
 }
 
+namespace {
+
+// Where two texts of ten thousand lines part: the line of each there, or
+// nothing where they are the same.
+std::string FirstDifference(const String& A, const String& B) {
+    if (A == B) return "";
+    const std::size_t at = std::mismatch(A.begin(), A.end(), B.begin(), B.end()).first - A.begin();
+    const std::size_t from = A.rfind(u'\n', at == 0 ? 0 : at - 1);
+    const std::size_t start = from == String::npos ? 0 : from + 1;
+    const auto line = [&](const String& T) { return StringToUtf8(T.substr(start, std::min<std::size_t>(T.find(u'\r', start), T.size()) - start)); };
+    return "at unit " + std::to_string(at) + ": \"" + line(A) + "\" where the model has \"" + line(B) + "\"";
+}
+
+}  // namespace
+
+// Rows of a few cells far apart (the store keeps those cells alone) are
+// saved by their cells, not by every column up to the last: the model is
+// the save that looks at every cell, over generated grids widened past
+// ten thousand columns, with far cells in some rows (some of them check boxes,
+// some hidden among hidden columns), empty rows between, moved columns.
+TEST(ExGridHeldCells, TheOwnSaveOfRowsOfFarCellsWritesWhatTheCellByCellSaveWrites) {
+    std::mt19937 rnd(21);
+    const auto pick = [&](int N) { return int(rnd() % unsigned(N)); };
+    TempDir t;
+    for (int round = 0; round < 24; ++round) {
+        SCOPED_TRACE(round);
+        TExStringGrid g(nullptr);
+        RandomGrid(g, rnd);
+        const int near = g.ColCount();
+        g.SetColCount(near + 10000 + pick(3000));
+        for (int k = 1 + pick(5); k > 0; --k) {
+            const int r = pick(g.RowCount()), c = near + 4200 + pick(g.ColCount() - near - 4200);
+            if (pick(4) == 0) g.AddCheckBox(c, r, pick(2) == 0);
+            else g.SetGridCell(c, r, u"far" + IntToStr(k));
+            if (pick(3) == 0) g.SetGridCell(c - pick(3), r, u"near it");
+        }
+        if (pick(2) == 0) g.HideColumn(near + 4200 + pick(g.ColCount() - near - 4200));
+        if (pick(3) == 0) g.MoveColumn(pick(near), near + pick(10000));
+        g.Tools().SaveHiddenCells = pick(2) == 0;
+        const String held = SavedOwnText(g);
+        g.Tools().SaveToFile(LoadDoorFile(t, "held.txt"), true);
+        g.OnSaveCell = [](TObject*, int, int, String&) {};
+        EXPECT_EQ(FirstDifference(held, SavedOwnText(g)), "");
+        g.Tools().SaveToFile(LoadDoorFile(t, "each.txt"), true);
+        EXPECT_EQ(FirstDifference(Utf16LEToString(ReadFileBytes(LoadDoorFile(t, "held.txt"))),
+                                  Utf16LEToString(ReadFileBytes(LoadDoorFile(t, "each.txt")))),
+                  "");
+    }
+}
+
 // The search by the cells held against the search written in the test
 // (ExGridFindModel.h), over generated grids, texts and options, from the
 // first find through the next ones: the same cells, after the same notices.
@@ -738,6 +788,14 @@ std::vector<TRowWriter> RowWriters() {
              return WrittenFile(t, [&](const String& f) { g.Tools().AppendToCSV(f); });
          }},
         {"ASCII", [](G& g, const TempDir& t) { return WrittenFile(t, [&](const String& f) { g.Tools().SaveToASCII(f); }); }},
+        {"own text file", [](G& g, const TempDir& t) {
+             return WrittenFile(t, [&](const String& f) { g.Tools().SaveToFile(f, true); });
+         }},
+        {"own text stream", [](G& g, const TempDir&) {
+             TMemoryStream s;
+             g.Tools().SaveToStream(s);
+             return ByteString(s.Bytes());
+         }},
         {"ASCII, multi-line, UTF-16", [](G& g, const TempDir& t) {
              g.Tools().Multilinecells = true;
              return WrittenFile(t, [&](const String& f) { g.Tools().SaveToASCII(f, true); });

@@ -10,6 +10,7 @@
 #include "framework/XmlDoc.h"
 #include "framework/Zip.h"
 
+#include "support/Measure.h"
 #include "support/StandInDatabaseReader.h"
 #include "support/TempDir.h"
 #include "support/TestData.h"
@@ -859,6 +860,69 @@ TEST(ExGridOffice, ADocumentWithoutANewDocumentTakesTheTableAtItsStart) {
 
     small.Tools().SaveToDOC(doc, true);
     EXPECT_EQ(Count(DocumentXml(doc), "<w:tbl>"), 1);
+}
+
+// A document's table goes into one part of its package, which holds at most
+// 256 MiB: a table that passes it at the least each row ("<w:tr></w:tr>")
+// and cell ("<w:tc><w:p><w:r></w:r></w:p></w:tc>") takes, with what the
+// part held before, is refused before a row of it is made, and the file
+// stays as it was.
+TEST(ExGridOffice, ADocumentPastWhatItsPartHoldsIsRefusedBeforeItsTableIsMade) {
+    constexpr long long part = 268435456, row = 13, cell = 35;
+    TempDir t;
+    const String existing = P(t, "doc.docx");
+    TExStringGrid small(nullptr);
+    small.SetColCount(1);
+    small.SetRowCount(1);
+    small.SetCellEx(0, 0, u"kept");
+    small.Tools().SaveToDOC(existing);
+    const std::string before = t.read("doc.docx");
+    const long long held = (long long)DocumentXml(existing).size();
+    struct TCase {
+        const char* What;
+        int Cols;
+        long long PartBefore;
+        std::function<void(TExStringGrid&)> Save;
+        const char* File;
+    };
+    const TCase cases[] = {
+        {"a new document of one column", 1, 0, [&](TExStringGrid& g) { g.Tools().SaveToDOC(P(t, "new.docx")); },
+         "new.docx"},
+        {"a new document of 300 columns", 300, 0,
+         [&](TExStringGrid& g) { g.Tools().SaveToDOC(P(t, "new.docx"), true); }, "new.docx"},
+        {"the table put in front of a document", 1, held,
+         [&](TExStringGrid& g) { g.Tools().SaveToDOC(existing, false); }, "doc.docx"},
+        {"the table put at a bookmark", 7, held,
+         [&](TExStringGrid& g) { g.Tools().AppendToDoc(existing, u"mark"); }, "doc.docx"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        // The fewest rows whose table passes the part at its least.
+        const long long perRow = row + c.Cols * cell, rows = (part - c.PartBefore) / perRow + 1;
+        ASSERT_GT(c.PartBefore + rows * perRow, part);
+        TExStringGrid g(nullptr);
+        g.SetColCount(c.Cols);
+        g.SetRowCount(int(rows));
+        g.SetCells(0, 0, u"a");
+        const bool existed = FileExists(P(t, c.File));
+        long long rise = 0;
+        String refusal;
+        {
+            PeakMemory peak;
+            try {
+                c.Save(g);
+            } catch (const Exception& e) {
+                refusal = e.Message();
+            }
+            rise = peak.Rise();
+        }
+        EXPECT_EQ(StringToUtf8(refusal), "Grid too large for operation: saving " + std::to_string(c.Cols) +
+                                             " columns by " + std::to_string(rows) +
+                                             " rows takes more than the 268435456 bytes a document part may hold");
+        EXPECT_LT(rise, 64LL * 1048576) << "the peak rose by " << rise / 1048576 << " MiB";
+        EXPECT_EQ(FileExists(P(t, c.File)), existed);
+        EXPECT_EQ(t.read("doc.docx"), before);
+    }
 }
 
 // A workbook whose sheet inflates to hundreds of MiB of blanks from a few

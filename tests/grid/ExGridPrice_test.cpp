@@ -8,6 +8,7 @@
 
 #include "framework/Clipboard.h"
 #include "framework/Encoding.h"
+#include "framework/RichEdit.h"
 
 #include "support/Measure.h"
 #include "support/TempDir.h"
@@ -118,6 +119,42 @@ TEST(ExGridPrice, EveryPublicOperationOfTheGridsHeadersHasItsRow) {
     }
     for (const auto& [op, count] : rows)
         EXPECT_TRUE(listed.count(op)) << op << ": its row names no public member of the headers read";
+}
+
+// Each row starts from the head alone, whatever the rows before it in
+// its shard did to the objects a run lends its calls: a row that reads the
+// run's stream reads the head, wherever the shards' bounds fall.
+TEST(ExGridPrice, EachRowStartsFromTheHeadAloneWhateverTheRowBeforeItWrote) {
+    const TPriceHead& head = PriceHeads()[2];
+    struct TCase {
+        const char* Object;
+        void (*Write)(TPriceRun&);
+        bool (*Fresh)(TPriceRun&);
+    };
+    const TCase cases[] = {
+        {"stream, a column save over the head's bytes",
+         [](TPriceRun& R) { R.CG().SaveColumnsToStream(R.Stream()); },
+         [](TPriceRun& R) { return R.Stream().Bytes() == StringToUtf16LE(Utf8ToString(R.Head().Bytes())); }},
+        {"editor", [](TPriceRun& R) { R.Rich().SetText(u"written"); },
+         [](TPriceRun& R) { return R.Rich().Text().empty(); }},
+        {"other grid", [](TPriceRun& R) { R.Other().SetCells(1, 1, u"written"); },
+         [](TPriceRun& R) { return R.Other().Cells(1, 1).empty(); }},
+        {"canvas", [](TPriceRun& R) { R.Canvas().SetPixels(3, 3, clRed); },
+         [](TPriceRun& R) { return R.Canvas().Pixels(3, 3) != clRed; }},
+        {"clipboard", [](TPriceRun&) { Clipboard().SetAsText(u"written"); },
+         [](TPriceRun&) { return Clipboard().AsText().empty(); }},
+    };
+    TempDir folder;
+    TPriceRun run(head, true, folder.path());
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Object);
+        run.Load();
+        ASSERT_TRUE(c.Fresh(run)) << "not fresh after a load alone";
+        c.Write(run);
+        ASSERT_FALSE(c.Fresh(run)) << "the write left no trace";
+        run.Load();
+        EXPECT_TRUE(c.Fresh(run));
+    }
 }
 
 namespace {

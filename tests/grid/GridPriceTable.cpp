@@ -1,5 +1,6 @@
 #include "GridPriceTable.h"
 
+#include "framework/DataTransfer.h"
 #include "framework/Encoding.h"
 #include "framework/RichEdit.h"
 #include "framework/SysUtils.h"
@@ -35,6 +36,13 @@ TPriceRun::~TPriceRun() = default;
 
 void TPriceRun::Load() {
     FGrid.reset();
+    // What an earlier row wrote into the run's stream, editor, other grid,
+    // canvas or the clipboard is no input of the next: each starts anew.
+    FStream.reset();
+    FRich.reset();
+    FOther.reset();
+    FBitmap.reset();
+    OleSetClipboard(nullptr);
     if (FColumnGrid)
         FGrid = std::make_unique<TExColumnGrid>(nullptr);
     else
@@ -230,6 +238,28 @@ String SavingText(TPriceRun& R) { return SavingPast(R, 1); }
 // A document's cell is at least its paragraph's tags, far more than 16
 // bytes: the 2^27 cells of 8 columns pass the limit, the 2^25 of 2 columns do not.
 String SavingDocument(TPriceRun& R) { return SavingPast(R, 32); }
+// A new document's table at the least: "<w:tr></w:tr>" a row and
+// "<w:tc><w:p><w:r></w:r></w:p></w:tc>" a cell, all in one part of its
+// package, which holds at most 256 MiB.
+String SavingToDocument(TPriceRun& R) {
+    constexpr long long partBytes = 268435456;
+    const long long cells = (long long)R.Cols() * R.Rows();
+    if (cells * 35 > LoadBudget) return Saving(R.Head());
+    if (R.Rows() * 13LL + cells * 35 <= partBytes) return String();
+    return Refused + u": saving " + IntToStr(R.Cols()) + u" columns by " + IntToStr(R.Rows()) +
+           u" rows takes more than the " + IntToStr(partBytes) + u" bytes a document part may hold";
+}
+// An HTML table at the least: each row its tags ("<TR>", "</TR>" and their
+// line ends, 13 code units), each row without cells a cell of each column
+// ("<TD class="c0">&nbsp;</td>" and its line end, 28), two bytes a code
+// unit in a UTF-16 file or a String.
+String SavingHTML(TPriceRun& R) {
+    std::vector<int> held;
+    for (const TPriceCell& c : R.Head().Cells)
+        if (std::find(held.begin(), held.end(), c.Row) == held.end()) held.push_back(c.Row);
+    const long long rows = R.Rows(), empty = rows - (long long)held.size();
+    return (rows * 13 + empty * R.Cols() * 28) * 2 > LoadBudget ? Saving(R.Head()) : String();
+}
 // Appending to a document that is not there, when the cells pass no limit.
 String AppendingToNoDocument(TPriceRun& R) {
     const String f = R.File(u"f");
@@ -243,12 +273,99 @@ String CopyingText(TPriceRun& R) {
                      u" rows takes more than the " + IntToStr(LoadBudget) + u" bytes a copy may hold"
                : String();
 }
+// The clipboard holds 256 MiB a block; its text block, UTF-16, the text's
+// characters and a terminating zero.
+constexpr long long ClipboardBlock = 268435456;
+constexpr long long ClipboardTextChars = ClipboardBlock / 2 - 1;
+
+String CopyingPastBudget(TPriceRun& R) {
+    return Refused + u": copying " + IntToStr(R.Cols()) + u" columns by " + IntToStr(R.Rows()) +
+           u" rows takes more than the " + IntToStr(LoadBudget) + u" bytes a copy may hold";
+}
+
+// The whole head copied as text: a line a row, its cells' texts with a TAB
+// between each two and a line end.
+long long CopiedTextChars(const TPriceHead& H) {
+    long long chars = (long long)H.Rows * (H.Cols - 1 + 2);
+    for (const TPriceCell& c : H.Cells) chars += (long long)std::u16string_view(c.Text).size();
+    return chars;
+}
+
+// A copy of the whole head to the clipboard: past what a copy may hold, or
+// its text past what the clipboard's text block holds.
+String CopyingToClipboard(TPriceRun& R) {
+    if (String past = CopyingText(R); !past.empty()) return past;
+    const long long chars = CopiedTextChars(R.Head());
+    if (chars <= ClipboardTextChars) return String();
+    return Refused + u": copying " + IntToStr(R.Cols()) + u" columns by " + IntToStr(R.Rows()) + u" rows takes " +
+           IntToStr(chars * 2) + u" bytes of text, more than the " + IntToStr(ClipboardTextChars * 2) +
+           u" bytes the clipboard's text may hold";
+}
+
+// The head's rows that hold a cell.
+long long RowsHolding(const TPriceHead& H) {
+    std::vector<int> rows;
+    for (const TPriceCell& c : H.Cells) rows.push_back(c.Row);
+    std::sort(rows.begin(), rows.end());
+    return std::unique(rows.begin(), rows.end()) - rows.begin();
+}
+
+// The whole head as HTML on the clipboard, one byte a character: an empty
+// cell takes "<TD class="c0">&nbsp;</td>" and its line end (28), a row its
+// "<TR>" and "</TR>" with theirs (13). The table is built in memory as
+// UTF-16 first, so its empty cells alone pass what a copy may hold where
+// they take more than 2 GiB there; else its rows at the least (a row
+// without cells a cell of each column) against a clipboard block.
+String CopyingHTML(TPriceRun& R) {
+    constexpr long long emptyCell = 28, rowTags = 13;
+    const long long cols = R.Cols(), rows = R.Rows();
+    if (cols * rows * emptyCell * 2 > LoadBudget) return CopyingPastBudget(R);
+    const long long least = rows * rowTags + (rows - RowsHolding(R.Head())) * cols * emptyCell;
+    if (least <= ClipboardBlock) return String();
+    return Refused + u": copying " + IntToStr(cols) + u" columns by " + IntToStr(rows) + u" rows takes at least " +
+           IntToStr(least) + u" bytes of HTML, more than the " + IntToStr(ClipboardBlock) +
+           u" bytes a block of the clipboard may hold";
+}
+
 // The limit's check asked about the last column and row's counts.
 String SaveSizeOfLast(TPriceRun& R) {
     return (long long)R.Col() * R.Row() > LoadBudget
                ? Refused + u": saving " + IntToStr(R.Col()) + u" columns by " + IntToStr(R.Row()) +
                      u" rows takes more than the " + IntToStr(LoadBudget) + u" bytes a save may write"
                : String();
+}
+
+// The bytes of a head's own text stream: its counts, a width line for
+// each column ("cw ", the column, ",", the width 64 and the line end) and
+// a line for each cell, two bytes a code unit.
+long long OwnStreamBytes(const TPriceHead& H) {
+    const auto digits = [](long long V) { return (long long)std::to_string(V).size(); };
+    long long units = digits(H.Cols) + 1 + digits(H.Rows) + 2;
+    for (long long lo = 0, hi = 10, d = 1; lo < H.Cols; lo = hi, hi *= 10, ++d)
+        units += (std::min<long long>(hi, H.Cols) - lo) * (3 + d + 1 + 2 + 2);
+    for (const TPriceCell& c : H.Cells)
+        units += digits(c.Col) + 1 + digits(c.Row) + 1 + (long long)std::char_traits<char16_t>::length(c.Text) + 2;
+    return 2 * units;
+}
+
+// The stream saved holds the head's whole own text, no more, ending in its
+// last line: the last cell's, or the last column's width line.
+String SavedOwnStream(TPriceRun& R) {
+    const TPriceHead& h = R.Head();
+    const long long want = OwnStreamBytes(h), got = R.Stream().Size();
+    if (got != want) return u"the stream holds " + IntToStr(got) + u" bytes, the head's own text " + IntToStr(want);
+    String last = u"cw " + IntToStr(h.Cols - 1) + u",64\r\n";
+    if (!h.Cells.empty()) {
+        const TPriceCell& c = *std::max_element(h.Cells.begin(), h.Cells.end(), [](const TPriceCell& A, const TPriceCell& B) {
+            return std::pair(A.Row, A.Col) < std::pair(B.Row, B.Col);
+        });
+        last = IntToStr(c.Col) + u"," + IntToStr(c.Row) + u"," + c.Text + u"\r\n";
+    }
+    const std::string tail = StringToUtf16LE(last);
+    const std::string_view bytes = R.Stream().Bytes();
+    return bytes.substr(bytes.size() - std::min(bytes.size(), tail.size())) == tail
+               ? String()
+               : u"the stream does not end in the line " + last;
 }
 
 bool HoldsLastCell(TPriceRun& R) {
@@ -267,6 +384,17 @@ String LastCellNotAnInteger(TPriceRun& R) {
 // The print layout keeps the widths and places of columns 0 to 511 only.
 String PrintedColumn(TPriceRun& R) { return R.Col() <= 511 ? String() : String(u"Columns is not in valid range"); }
 
+// A page of the previews' 64 x 64 pixel target holds a handful of cells;
+// even 65536 a page would leave the 2^48 cells of 2^24 by 2^24 more pages
+// than the most a count holds, the 2^27 of 8 by 2^24 far fewer.
+String PrintingPages(TPriceRun& R) {
+    constexpr long long cellsAPageAtMost = 65536, mostPages = 2147483647;
+    return (long long)R.Cols() * R.Rows() / cellsAPageAtMost > mostPages
+               ? Refused + u": printing " + IntToStr(R.Cols()) + u" columns by " + IntToStr(R.Rows()) +
+                     u" rows takes more than " + IntToStr(mostPages) + u" pages"
+               : String();
+}
+
 // Rows left out on one head, their mend still to be made.
 constexpr const char* EachColumn =
     "walks each of the 2^24 declared columns (a look, a size or a state made for each): left";
@@ -277,8 +405,20 @@ constexpr const char* ColumnStateText =
     "of it touching that memory; and the reader takes such a state back in time that grows with the square of "
     "the columns: a limit that the writer and the reader share is still to be chosen: left";
 constexpr const char* EachRow = "walks each of the 2^24 declared rows, a few seconds: left";
+constexpr const char* WritesXMLOut =
+    "writes about a gigabyte of records for the 2^25 cells of the head, under the limit a save may write, its memory "
+    "bounded, but the disk takes about 3 s for them here (a plain copy of as many bytes takes as long): left";
 constexpr const char* WritesOut =
     "writes or builds the 2^25 cells of the head out (hundreds of megabytes), under the limit a save may write: left";
+// An empty cell's image takes 43 bytes (its class, name, column, row and
+// flag) and the head lists the 2^24 rows' heights: the stream is about
+// 1.4 GB, under the 2 GiB a save may write, so it is no refusal. Its bytes
+// alone cost more than the goal on a shared machine: 491 MiB of fresh
+// memory took 3.1 s to make room for there, 1.35 GiB written to a file
+// 8.4 s; a memory stream holds all of it, past the memory goal too.
+constexpr const char* WritesCellImages =
+    "writes the 2^25 cell images of the head (about 1.4 GB), under the limit a save may write, "
+    "which a shared machine cannot make room for or write in about a second: left";
 
 // Why a public member is no door of its own.
 constexpr const char* Constructs = "a constructor: what it makes holds nothing yet, whatever a head declares";
@@ -830,15 +970,15 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::FindFirst(const String&, TFindParams)", [](P& p) { p.G().FindFirst(u"x", {fnDirectionLeftRight, fnBackward}); }),
     Op("TExStringGrid::FindNext()", [](P& p) { p.G().FindNext(); }),
     Op("TExStringGrid::Replace(const String&, const String&, TFindParams)", [](P& p) { p.G().Replace(u"x", u"x", TFindParams{}); }),
-    Op("TExStringGrid::Search(const String&)", [](P& p) { p.G().Search(u"x"); })
-        .LeftOn("Whole Two", EachRow),
+    Op("TExStringGrid::Search(const String&)", [](P& p) { p.G().Search(u"x"); }),
     Op("TExStringGrid::HilightCellRange(const String&, const String&, int, int, int, int, bool)", [](P& p) { p.G().HilightCellRange(u"x", u"x", p.Row(), p.Col(), p.Row(), p.Col(), true); }),
     Op("TExStringGrid::UnHilightCellRange(const String&, int, int, int, int)", [](P& p) { p.G().UnHilightCellRange(u"x", p.Col(), p.Row(), p.Col(), p.Row()); }),
-    Op("TExStringGrid::SaveToFile(const String&, bool)", [](P& p) { p.G().SaveToFile(p.File(u"f"), true); })
-        .LeftOn("Whole Two", EachRow),
+    Op("TExStringGrid::SaveToFile(const String&, bool)", [](P& p) { p.G().SaveToFile(p.File(u"f"), true); }),
     Op("TExStringGrid::LoadFromFile(const String&)", [](P& p) { p.G().LoadFromFile(p.HeadFile()); }),
+    // The stream it fills is 491 MiB on the head of 2^24 columns: a width line for each.
     Op("TExStringGrid::SaveToStream(TStream&)", [](P& p) { p.G().SaveToStream(p.Stream()); })
-        .LeftOn("Whole", "its peak rises by about 490 MiB on the 2^25 cells of the head, past its goal"),
+        .Memory(512)
+        .Checks(SavedOwnStream),
     Op("TExStringGrid::LoadFromStream(TStream&)", [](P& p) { p.G().LoadFromStream(p.Stream()); }),
     Op("TExStringGrid::SaveToCSV(const String&, bool)", [](P& p) { p.G().SaveToCSV(p.File(u"f"), true); })
         .Refuses(SavingText),
@@ -854,7 +994,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::CellToReal(int, int)", [](P& p) { p.G().CellToReal(p.Col(), p.Row()); }),
     Op("TExStringGrid::SaveToXML(const String&, const String&, const String&, const TStringList*, bool)", [](P& p) { p.G().SaveToXML(p.File(u"f"), u"x", u"x", nullptr, true); })
         .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .LeftOn("Two", WritesXMLOut),
     Op("TExStringGrid::LoadFromXML(const String&, bool, bool)", [](P& p) { p.G().LoadFromXML(p.HeadFile(), true, true); })
         .Refuses(NotXML),
     Op("TExStringGrid::SaveToASCII(const String&, bool)", [](P& p) { p.G().SaveToASCII(p.File(u"f"), true); })
@@ -862,20 +1002,18 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::AppendToASCII(const String&, bool)", [](P& p) { p.G().AppendToASCII(p.File(u"f"), true); })
         .Refuses(SavingText),
     Op("TExStringGrid::SaveToHTML(const String&, bool, bool)", [](P& p) { p.G().SaveToHTML(p.File(u"f"), true, true); })
-        .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .Refuses(SavingHTML),
     Op("TExStringGrid::AppendToHTML(const String&, bool, bool)", [](P& p) { p.G().AppendToHTML(p.File(u"f"), true, true); })
-        .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .Refuses(SavingHTML),
     Op("TExStringGrid::SaveRectToBinStream(TGridRect, TStream&)", [](P& p) { p.G().SaveRectToBinStream(p.All(), p.Stream()); })
         .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .LeftOn("Two", WritesCellImages),
     Op("TExStringGrid::SaveToBinStream(TStream&)", [](P& p) { p.G().SaveToBinStream(p.Stream()); })
         .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .LeftOn("Two", WritesCellImages),
     Op("TExStringGrid::SaveToBinFile(const String&)", [](P& p) { p.G().SaveToBinFile(p.File(u"f")); })
         .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .LeftOn("Two", WritesCellImages),
     Op("TExStringGrid::LoadAtPointFromBinStream(TPoint, TStream&)", [](P& p) { p.G().LoadAtPointFromBinStream(Point(p.Col(), p.Row()), p.Stream()); })
         .Refuses(NotABinaryStream),
     Op("TExStringGrid::LoadFromBinStream(TStream&)", [](P& p) { p.G().LoadFromBinStream(p.Stream()); })
@@ -893,8 +1031,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::SaveToXLSSheet(const String&, const String&)", [](P& p) { p.G().SaveToXLSSheet(p.File(u"f"), u"x"); })
         .Refuses(SavingWhole),
     Op("TExStringGrid::SaveToDOC(const String&, bool)", [](P& p) { p.G().SaveToDOC(p.File(u"f"), true); })
-        .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .Refuses(SavingToDocument),
     Op("TExStringGrid::AppendToDoc(const String&, const String&)", [](P& p) { p.G().AppendToDoc(p.File(u"f"), u"x"); })
         .Refuses(AppendingToNoDocument),
     Op("TExStringGrid::LoadFromMDBSQL(const String&, const String&)", [](P& p) { p.G().LoadFromMDBSQL(p.HeadFile(), u"x"); })
@@ -902,13 +1039,13 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::LoadFromMDBTable(const String&, const String&)", [](P& p) { p.G().LoadFromMDBTable(p.HeadFile(), u"x"); })
         .Refuses(NotADatabase),
     Op("TExStringGrid::CopyToClipBoard()", [](P& p) { p.G().CopyToClipBoard(); })
-        .LeftOn("Tall8 Whole", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses(CopyingToClipboard),
     Op("TExStringGrid::CopySelectionToClipboard()", [](P& p) { p.G().CopySelectionToClipboard(); }),
     Op("TExStringGrid::CutToClipboard()", [](P& p) { p.G().CutToClipboard(); })
-        .LeftOn("Tall8 Whole", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses(CopyingToClipboard),
     Op("TExStringGrid::CutSelectionToClipboard()", [](P& p) { p.G().CutSelectionToClipboard(); }),
     Op("TExStringGrid::CopyToClipBoardAsHTML()", [](P& p) { p.G().CopyToClipBoardAsHTML(); })
-        .LeftOn("Tall8 Whole Two", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses(CopyingHTML),
     Op("TExStringGrid::PasteFromClipboard()", [](P& p) { p.G().PasteFromClipboard(); }),
     Op("TExStringGrid::PasteSelectionFromClipboard()", [](P& p) { p.G().PasteSelectionFromClipboard(); }),
     Op("TExStringGrid::GetSelectionAsText()", [](P& p) { p.G().GetSelectionAsText(); }),
@@ -1864,8 +2001,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExGridTools::FindFirst(const String&, TFindParams)", [](P& p) { p.T().FindFirst(u"x", {fnDirectionLeftRight, fnBackward}); }),
     Op("TExGridTools::FindNext()", [](P& p) { p.T().FindNext(); }),
     Op("TExGridTools::Replace(const String&, const String&, TFindParams)", [](P& p) { p.T().Replace(u"x", u"x", TFindParams{}); }),
-    Op("TExGridTools::Search(const String&)", [](P& p) { p.T().Search(u"x"); })
-        .LeftOn("Whole Two", EachRow),
+    Op("TExGridTools::Search(const String&)", [](P& p) { p.T().Search(u"x"); }),
     Field("TExGridTools::SearchCell", [](P& p) { Touch(p.T().SearchCell); }),
     Field("TExGridTools::SearchCache", [](P& p) { Touch(p.T().SearchCache); }),
     Field("TExGridTools::FindCol", [](P& p) { Touch(p.T().FindCol); }),
@@ -1885,8 +2021,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExGridTools::SearchPanelFindNext()", [](P& p) { p.T().SearchPanelFindNext(); }),
     Op("TExGridTools::SearchPanelFindPrev()", [](P& p) { p.T().SearchPanelFindPrev(); }),
     Op("TExGridTools::SearchPanelClose()", [](P& p) { p.T().SearchPanelClose(); }),
-    Op("TExGridTools::SearchPanelHighlight()", [](P& p) { p.T().SearchPanelHighlight(); })
-        .LeftOn("Whole Two", EachRow),
+    Op("TExGridTools::SearchPanelHighlight()", [](P& p) { p.T().SearchPanelHighlight(); }),
     Field("TExGridTools::OnSearchEditChange", [](P& p) { Touch(p.T().OnSearchEditChange); }),
     Field("TExGridTools::OnSearchFooterAction", [](P& p) { Touch(p.T().OnSearchFooterAction); }),
     Field("TExGridTools::OnSearchFooterClose", [](P& p) { Touch(p.T().OnSearchFooterClose); }),
@@ -1897,25 +2032,24 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExGridTools::PrintRect(TGridRect)", [](P& p) { p.T().PrintRect(p.All()); })
         .Refuses([](TPriceRun&) { return String(u"No printer or output file chosen"); }),
     Op("TExGridTools::PrintPreview(TCanvas&, TRect)", [](P& p) { p.T().PrintPreview(p.Canvas(), Rect(0, 0, 64, 64)); })
-        .LeftOn("Whole", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses(PrintingPages),
     Op("TExGridTools::PrintPreviewRect(TCanvas&, TRect, TGridRect)", [](P& p) { p.T().PrintPreviewRect(p.Canvas(), Rect(0, 0, 64, 64), p.All()); })
-        .LeftOn("Whole", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses(PrintingPages),
     Op("TExGridTools::PrintDraw(TCanvas&, TRect)", [](P& p) { p.T().PrintDraw(p.Canvas(), Rect(0, 0, 64, 64)); })
-        .LeftOn("Whole", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses(PrintingPages),
     Op("TExGridTools::PrintDrawRect(TCanvas&, TRect, TGridRect)", [](P& p) { p.T().PrintDrawRect(p.Canvas(), Rect(0, 0, 64, 64), p.All()); })
-        .LeftOn("Whole", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses(PrintingPages),
     Op("TExGridTools::PrintSelection()", [](P& p) { p.T().PrintSelection(); })
         .Refuses([](TPriceRun&) { return String(u"No printer or output file chosen"); }),
-    Op("TExGridTools::PrintPreviewSelection(TCanvas&, TRect)", [](P& p) { p.T().PrintPreviewSelection(p.Canvas(), Rect(0, 0, 64, 64)); })
-        .LeftOn("Whole", "a run on this head did not end within two minutes: still to be found"),
+    Op("TExGridTools::PrintPreviewSelection(TCanvas&, TRect)", [](P& p) { p.T().PrintPreviewSelection(p.Canvas(), Rect(0, 0, 64, 64)); }),
     Op("TExGridTools::PrintSelectedRows()", [](P& p) { p.T().PrintSelectedRows(); })
         .Refuses([](TPriceRun&) { return String(u"No printer or output file chosen"); }),
     Op("TExGridTools::PrintSelectedCols()", [](P& p) { p.T().PrintSelectedCols(); })
         .Refuses([](TPriceRun&) { return String(u"No printer or output file chosen"); }),
     Op("TExGridTools::PrintPreviewSelectedRows(TCanvas&, TRect)", [](P& p) { p.T().PrintPreviewSelectedRows(p.Canvas(), Rect(0, 0, 64, 64)); })
-        .LeftOn("Whole", "a run on this head did not end within two minutes: still to be found"),
+        .LeftOn("Whole", "completes in about 3.5 s and 194 MiB: the strips lay out each of the 2^24 declared columns, measured one by one, where the columns without cells are still to be laid out in one step"),
     Op("TExGridTools::PrintPreviewSelectedCols(TCanvas&, TRect)", [](P& p) { p.T().PrintPreviewSelectedCols(p.Canvas(), Rect(0, 0, 64, 64)); })
-        .LeftOn("Whole", "a run on this head did not end within two minutes: still to be found"),
+        .Refuses(PrintingPages),
     Op("TExGridTools::SetPreviewPage(int)", [](P& p) { p.T().SetPreviewPage(1); }),
     Op("TExGridTools::PrintNrOfPages() const", [](P& p) { p.T().PrintNrOfPages(); }),
     Op("TExGridTools::PrintPageRect() const", [](P& p) { p.T().PrintPageRect(); }),
@@ -1963,31 +2097,21 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExGridTools::HilightCellRange(const String&, const String&, int, int, int, int, bool)", [](P& p) { p.T().HilightCellRange(u"x", u"x", p.Col(), p.Row(), p.Col(), p.Row(), true); }),
     Op("TExGridTools::UnHilightCellRange(const String&, int, int, int, int)", [](P& p) { p.T().UnHilightCellRange(u"x", p.Col(), p.Row(), p.Col(), p.Row()); }),
     Op("TExGridTools::HilightInCell(bool, int, int, const String&)", [](P& p) { p.T().HilightInCell(true, p.Col(), p.Row(), u"x"); }),
-    Op("TExGridTools::HilightInCol(bool, bool, int, const String&)", [](P& p) { p.T().HilightInCol(true, true, p.Col(), u"x"); })
-        .LeftOn("Whole Two", EachRow),
-    Op("TExGridTools::HilightInRow(bool, bool, int, const String&)", [](P& p) { p.T().HilightInRow(true, true, p.Row(), u"x"); })
-        .LeftOn("Whole Two", EachRow),
-    Op("TExGridTools::HilightInGrid(bool, bool, const String&)", [](P& p) { p.T().HilightInGrid(true, true, u"x"); })
-        .LeftOn("Whole Two", EachRow),
+    Op("TExGridTools::HilightInCol(bool, bool, int, const String&)", [](P& p) { p.T().HilightInCol(true, true, p.Col(), u"x"); }),
+    Op("TExGridTools::HilightInRow(bool, bool, int, const String&)", [](P& p) { p.T().HilightInRow(true, true, p.Row(), u"x"); }),
+    Op("TExGridTools::HilightInGrid(bool, bool, const String&)", [](P& p) { p.T().HilightInGrid(true, true, u"x"); }),
     Op("TExGridTools::UnHilightInCell(int, int)", [](P& p) { p.T().UnHilightInCell(p.Col(), p.Row()); }),
-    Op("TExGridTools::UnHilightInCol(bool, int)", [](P& p) { p.T().UnHilightInCol(true, p.Col()); })
-        .LeftOn("Whole Two", EachRow),
-    Op("TExGridTools::UnHilightInRow(bool, int)", [](P& p) { p.T().UnHilightInRow(true, p.Row()); })
-        .LeftOn("Whole Two", EachRow),
-    Op("TExGridTools::UnHilightInGrid(bool)", [](P& p) { p.T().UnHilightInGrid(true); })
-        .LeftOn("Whole Two", EachRow),
+    Op("TExGridTools::UnHilightInCol(bool, int)", [](P& p) { p.T().UnHilightInCol(true, p.Col()); }),
+    Op("TExGridTools::UnHilightInRow(bool, int)", [](P& p) { p.T().UnHilightInRow(true, p.Row()); }),
+    Op("TExGridTools::UnHilightInGrid(bool)", [](P& p) { p.T().UnHilightInGrid(true); }),
     Op("TExGridTools::MarkInCell(bool, int, int, const String&)", [](P& p) { p.T().MarkInCell(true, p.Col(), p.Row(), u"x"); }),
-    Op("TExGridTools::MarkInCol(bool, bool, int, const String&)", [](P& p) { p.T().MarkInCol(true, true, p.Col(), u"x"); })
-        .LeftOn("Whole Two", EachRow),
+    Op("TExGridTools::MarkInCol(bool, bool, int, const String&)", [](P& p) { p.T().MarkInCol(true, true, p.Col(), u"x"); }),
     Op("TExGridTools::MarkInRow(bool, bool, int, const String&)", [](P& p) { p.T().MarkInRow(true, true, p.Row(), u"x"); }),
-    Op("TExGridTools::MarkInGrid(bool, bool, const String&)", [](P& p) { p.T().MarkInGrid(true, true, u"x"); })
-        .LeftOn("Whole Two", EachRow),
+    Op("TExGridTools::MarkInGrid(bool, bool, const String&)", [](P& p) { p.T().MarkInGrid(true, true, u"x"); }),
     Op("TExGridTools::UnMarkInCell(int, int)", [](P& p) { p.T().UnMarkInCell(p.Col(), p.Row()); }),
     Op("TExGridTools::UnMarkInCol(bool, int)", [](P& p) { p.T().UnMarkInCol(true, p.Col()); }),
-    Op("TExGridTools::UnMarkInRow(bool, int)", [](P& p) { p.T().UnMarkInRow(true, p.Row()); })
-        .LeftOn("Whole Two", EachRow),
-    Op("TExGridTools::UnMarkInGrid(bool)", [](P& p) { p.T().UnMarkInGrid(true); })
-        .LeftOn("Whole Two", EachRow),
+    Op("TExGridTools::UnMarkInRow(bool, int)", [](P& p) { p.T().UnMarkInRow(true, p.Row()); }),
+    Op("TExGridTools::UnMarkInGrid(bool)", [](P& p) { p.T().UnMarkInGrid(true); }),
     Op("TExGridTools::CheckCell(int, int)", [](P& p) { p.T().CheckCell(p.Col(), p.Row()); }),
     Op("TExGridTools::CheckCells(int, int, int, int)", [](P& p) { p.T().CheckCells(p.Col(), p.Row(), p.Col(), p.Row()); }),
     Op("TExGridTools::CheckCol(bool, int)", [](P& p) { p.T().CheckCol(true, p.Col()); }),
@@ -2027,12 +2151,13 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExGridTools::BinSaveBytes(const TGridRect&)", [](P& p) { p.T().BinSaveBytes(p.All()); }),
     Op("TExGridTools::WriteBinRect(const TGridRect&, TStream&)", [](P& p) { p.T().WriteBinRect(p.All(), p.Stream()); })
         .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .LeftOn("Two", WritesCellImages),
     Op("TExGridTools::SetCellImagesByTableForTest(bool)", [](P& p) { p.T().SetCellImagesByTableForTest(true); }),
     Op("TExGridTools::SumOfSteps(long long, long long, const std::function<long long(long long)>&)", [](P& p) { p.T().SumOfSteps(0, p.Row(), [](long long Step) { return Step; }); }),
     Op("TExGridTools::SetSaveSizeLimitForTest(long long)", [](P& p) { p.T().SetSaveSizeLimitForTest(1); }),
     Op("TExGridTools::SetLoadSizeLimitForTest(long long)", [](P& p) { p.T().SetLoadSizeLimitForTest(1); }),
     Op("TExGridTools::SetClipboardTextLimitForTest(long long)", [](P& p) { p.T().SetClipboardTextLimitForTest(1); }),
+    Op("TExGridTools::SetPrintPageLimitForTest(long long)", [](P& p) { p.T().SetPrintPageLimitForTest(1); }),
     Op("TExGridTools::SetLegacyBookRunForTest(TLegacyBookRun)", [](P& p) { p.T().SetLegacyBookRunForTest({}); }),
     NotADoor("TExGridTools::LimitSave(TTextFileWriter&, long long, long long)", LimitCheck),
     Field("TExGridTools::FCopying", [](P& p) { Touch(p.T().FCopying); }),
@@ -2049,11 +2174,12 @@ const std::vector<TPriceRow>& PriceRows() {
     NotADoor("TExGridTools::CheckCellsMade(const TLoadRows&, const char16_t*, bool)", LimitCheck),
     NotADoor("TExGridTools::CheckLoadSize(const TLoadRows&, bool, TInsertedRows)", LimitCheck),
     NotADoor("TExGridTools::CheckLoadSize(const TLoadRows&, bool, TDeclaredGrid)", LimitCheck),
-    Op("TExGridTools::SaveToFile(const String&, bool)", [](P& p) { p.T().SaveToFile(p.File(u"f"), true); })
-        .LeftOn("Whole Two", EachRow),
+    Op("TExGridTools::SaveToFile(const String&, bool)", [](P& p) { p.T().SaveToFile(p.File(u"f"), true); }),
     Op("TExGridTools::LoadFromFile(const String&)", [](P& p) { p.T().LoadFromFile(p.HeadFile()); }),
+    // The stream it fills is 491 MiB on the head of 2^24 columns: a width line for each.
     Op("TExGridTools::SaveToStream(TStream&)", [](P& p) { p.T().SaveToStream(p.Stream()); })
-        .LeftOn("Whole", "its peak rises by about 490 MiB on the 2^25 cells of the head, past its goal"),
+        .Memory(512)
+        .Checks(SavedOwnStream),
     Op("TExGridTools::LoadFromStream(TStream&)", [](P& p) { p.T().LoadFromStream(p.Stream()); }),
     Op("TExGridTools::CopyCellsOf(TExStringGrid&)", [](P& p) { p.T().CopyCellsOf(p.Other()); }),
     Op("TExGridTools::SaveToCSV(const String&, bool)", [](P& p) { p.T().SaveToCSV(p.File(u"f"), true); })
@@ -2072,7 +2198,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Field("TExGridTools::XMLEncoding", [](P& p) { Touch(p.T().XMLEncoding); }),
     Op("TExGridTools::SaveToXML(const String&, const String&, const String&, const TStringList*, bool)", [](P& p) { p.T().SaveToXML(p.File(u"f"), u"x", u"x", nullptr, true); })
         .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .LeftOn("Two", WritesXMLOut),
     Op("TExGridTools::LoadFromXML(const String&, bool, bool)", [](P& p) { p.T().LoadFromXML(p.HeadFile(), true, true); })
         .Refuses(NotXML),
     Op("TExGridTools::SaveToASCII(const String&, bool)", [](P& p) { p.T().SaveToASCII(p.File(u"f"), true); })
@@ -2092,13 +2218,13 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExGridTools::LoadColPositions()", [](P& p) { p.T().LoadColPositions(); }),
     Op("TExGridTools::SaveRectToBinStream(TGridRect, TStream&)", [](P& p) { p.T().SaveRectToBinStream(p.All(), p.Stream()); })
         .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .LeftOn("Two", WritesCellImages),
     Op("TExGridTools::SaveToBinStream(TStream&)", [](P& p) { p.T().SaveToBinStream(p.Stream()); })
         .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .LeftOn("Two", WritesCellImages),
     Op("TExGridTools::SaveToBinFile(const String&)", [](P& p) { p.T().SaveToBinFile(p.File(u"f")); })
         .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .LeftOn("Two", WritesCellImages),
     Op("TExGridTools::LoadAtPointFromBinStream(TPoint, TStream&)", [](P& p) { p.T().LoadAtPointFromBinStream(Point(p.Col(), p.Row()), p.Stream()); })
         .Refuses(NotABinaryStream),
     Op("TExGridTools::LoadFromBinStream(TStream&)", [](P& p) { p.T().LoadFromBinStream(p.Stream()); })
@@ -2107,14 +2233,11 @@ const std::vector<TPriceRow>& PriceRows() {
         .Refuses(NotABinaryStream),
     Op("TExGridTools::HTMLSettings()", [](P& p) { p.T().HTMLSettings(); }),
     Op("TExGridTools::SaveToHTMLString(const String&)", [](P& p) { p.T().SaveToHTMLString(u"x"); })
-        .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .Refuses(SavingHTML),
     Op("TExGridTools::SaveToHTML(const String&, bool, bool)", [](P& p) { p.T().SaveToHTML(p.File(u"f"), true, true); })
-        .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .Refuses(SavingHTML),
     Op("TExGridTools::AppendToHTML(const String&, bool, bool)", [](P& p) { p.T().AppendToHTML(p.File(u"f"), true, true); })
-        .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .Refuses(SavingHTML),
     Op("TExGridTools::GetXLSSheets(const String&)", [](P& p) { p.T().GetXLSSheets(p.HeadFile()); })
         .Refuses(NotAWorkbook),
     Op("TExGridTools::LoadFromXLS(const String&)", [](P& p) { p.T().LoadFromXLS(p.HeadFile()); })
@@ -2126,8 +2249,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExGridTools::SaveToXLSSheet(const String&, const String&)", [](P& p) { p.T().SaveToXLSSheet(p.File(u"f"), u"x"); })
         .Refuses(SavingWhole),
     Op("TExGridTools::SaveToDOC(const String&, bool)", [](P& p) { p.T().SaveToDOC(p.File(u"f"), true); })
-        .Refuses(SavingWhole)
-        .LeftOn("Two", WritesOut),
+        .Refuses(SavingToDocument),
     Op("TExGridTools::AppendToDoc(const String&, const String&)", [](P& p) { p.T().AppendToDoc(p.File(u"f"), u"x"); })
         .Refuses(AppendingToNoDocument),
     Op("TExGridTools::LoadFromMDBSQL(const String&, const String&)", [](P& p) { p.T().LoadFromMDBSQL(p.HeadFile(), u"x"); })
@@ -2161,15 +2283,15 @@ const std::vector<TPriceRow>& PriceRows() {
         .Memory(640)
         .Refuses(CopyingText),
     Op("TExGridTools::CopyRectToClipboard(TGridRect, bool)", [](P& p) { p.T().CopyRectToClipboard(p.All(), true); })
-        .LeftOn("Tall8 Whole", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses(CopyingToClipboard),
     Op("TExGridTools::CopySelectionToClipboard()", [](P& p) { p.T().CopySelectionToClipboard(); }),
     Op("TExGridTools::CopyToClipBoard()", [](P& p) { p.T().CopyToClipBoard(); })
-        .LeftOn("Tall8 Whole", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses(CopyingToClipboard),
     Op("TExGridTools::CutToClipboard()", [](P& p) { p.T().CutToClipboard(); })
-        .LeftOn("Tall8 Whole", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses(CopyingToClipboard),
     Op("TExGridTools::CutSelectionToClipboard()", [](P& p) { p.T().CutSelectionToClipboard(); }),
     Op("TExGridTools::CopyToClipBoardAsHTML()", [](P& p) { p.T().CopyToClipBoardAsHTML(); })
-        .LeftOn("Tall8 Whole Two", "refused at once from the head's counts; the row's expected refusal words are still to be written"),
+        .Refuses(CopyingHTML),
     Op("TExGridTools::PasteFromClipboardAt(int, int, int&, int&)", [](P& p) { int v0 = 0; int v1 = 0; p.T().PasteFromClipboardAt(p.Col(), p.Row(), v0, v1); }),
     Op("TExGridTools::PasteText(int, int, int&, int&, const String&)", [](P& p) { int v0 = 0; int v1 = 0; p.T().PasteText(p.Col(), p.Row(), v0, v1, u"x"); }),
     Op("TExGridTools::CheckPasteRoom(int, int, const String&, int)", [](P& p) { p.T().CheckPasteRoom(p.Col(), p.Row(), u"x", p.Row()); })

@@ -52,7 +52,8 @@ public:
     TPriceRun(const TPriceRun&) = delete;
     TPriceRun& operator=(const TPriceRun&) = delete;
 
-    // A fresh grid with the head loaded from its file.
+    // A fresh grid with the head loaded from its file, and beside it a
+    // fresh stream, editor, other grid and canvas, the clipboard empty.
     void Load();
     const TPriceHead& Head() const { return FHead; }
     bool ColumnGrid() const { return FColumnGrid; }

@@ -79,7 +79,8 @@ public:
     // One operation; false when the grids disagree after it.
     bool Step(TChoices& C);
     std::string Failure() const { return FLog.str() + FFailure; }
-    bool Agree();
+    // Whole: the boxes' states of every cell, not only of those with a box.
+    bool Agree(bool Whole = false);
 
 private:
     // ----- the operations
@@ -789,7 +790,7 @@ void TTwins::RestampHidden() {
                 A.SetCellEx(c, r, A.GetCellEx(0, r).empty() ? String() : HiddenText(FHidden[std::size_t(c)], A.GetCellEx(0, r)));
 }
 
-bool TTwins::Agree() {
+bool TTwins::Agree(bool Whole) {
     if (!FFailure.empty()) return false;
     if (A.ColCount() != B.ColCount() || A.RowCount() != B.RowCount())
         return Disagree("A shows " + std::to_string(A.ColCount()) + "x" + std::to_string(A.RowCount()) + ", B has " +
@@ -801,33 +802,44 @@ bool TTwins::Agree() {
         if (A.IsHiddenColumn(c) != (FHidden[std::size_t(c)] >= 0))
             return Disagree("real column " + std::to_string(c) + (A.IsHiddenColumn(c) ? " is" : " is not") +
                             " hidden");
+    // Looked up once: the same for every row.
+    std::vector<int> real(std::size_t(B.ColCount()));
+    for (int d = 0; d < B.ColCount(); ++d) real[std::size_t(d)] = Real(d);
     for (int r = 0; r < B.RowCount(); ++r) {
         for (int d = 0; d < B.ColCount(); ++d) {
-            const int c = Real(d);
+            const int c = real[std::size_t(d)];
             const String a = A.GetCellEx(c, r), b = B.GetCellEx(d, r);
             if (a != b)
                 return Disagree("cell " + At(d, r) + ": A \"" + Utf8(a) +
                                 "\" (real column " + std::to_string(c) + "), B \"" + Utf8(b) + "\"");
-            if (A.HasCheckBox(c, r) != B.HasCheckBox(d, r))
+            const bool box = A.HasCheckBox(c, r);
+            if (box != B.HasCheckBox(d, r))
                 return Disagree("cell " + At(d, r) + " has a box in one grid only");
+            // A state where neither grid shows a box is looked for once the
+            // run ends: at each step, with every cell's graphic looked up
+            // three times over, it took a fifth of the run.
+            if (!box && !Whole) continue;
             // The boxes' state is read by real row.
             TCheckBoxState sa = cbUnchecked, sb = cbUnchecked;
             const int ra = A.RealRowIndex(r), rb = B.RealRowIndex(r);
             const bool ta = A.GetCheckBoxState(c, ra, sa), tb = B.GetCheckBoxState(d, rb, sb);
             const bool ca = A.IsChecked(c, ra), cb = B.IsChecked(d, rb);
-            if (ta != tb || sa != sb || ca != cb)
+            if (ta != tb || sa != sb || ca != cb) {
+                // A state read where A has no graphic at all names no kind.
+                const TCellGraphic* g = A.GetCellGraphic(c, r);
                 return Disagree("the box at " + At(d, r) + " differs: A " +
                                 std::to_string(int(sa)) + (ca ? " checked" : "") + ", B " + std::to_string(int(sb)) +
-                                (cb ? " checked" : "") + " (kind " +
-                                std::to_string(int(A.GetCellGraphic(c, r)->CellType)) + ")");
+                                (cb ? " checked" : "") +
+                                (g ? " (kind " + std::to_string(int(g->CellType)) + ")" : " (no graphic in A)"));
+            }
         }
         if (A.RowModified(A.RealRowIndex(r)) != B.RowModified(B.RealRowIndex(r)))
             return Disagree("row " + std::to_string(r) + " is marked modified in one grid only");
+        // A row that a paste grew or an insert made has no name, nor hidden texts.
+        const String name = A.GetCellEx(0, r);
         for (int c = 0; c < A.TotalColCount(); ++c) {
             const int id = FHidden[std::size_t(c)];
             if (id < 0) continue;
-            // A row that a paste grew or an insert made has no name, nor hidden texts.
-            const String name = A.GetCellEx(0, r);
             const String want = name.empty() ? String() : HiddenText(id, name), got = A.GetCellEx(c, r);
             if (got != want && !(FHiddenMayBeCleared && got.empty()))
                 return Disagree("hidden cell " + At(c, r) + ": \"" + Utf8(got) +
@@ -879,9 +891,10 @@ std::string RunHiddenColumnsTwins(TExStringGrid& A, TExStringGrid& B, std::strin
     TTwins twins(A, B, Folder);
     try {
         twins.SetUp(choices);
-        if (!twins.Agree()) return twins.Failure();
+        if (!twins.Agree(true)) return twins.Failure();
         while (!choices.Empty())
             if (!twins.Step(choices)) return twins.Failure();
+        if (!twins.Agree(true)) return twins.Failure();
     } catch (const Exception& e) {
         return twins.Failure() + "  => raised " + StringToUtf8(e.Message()) + "\n";
     }

@@ -153,6 +153,8 @@ void TTwins::SetUp(TChoices& C) {
     FLog << "row removal twins: " << cols << " columns, " << fixed << " fixed rows, " << data << " data rows, "
          << footers << " footers" << (disjunct ? ", rows chosen one by one" : "")
          << (persistent ? ", the choice kept by real row" : "") << "\n";
+    // The grids are shown: each write of the set-up would repaint its cell.
+    Both([](TExStringGrid& g) { g.BeginUpdate(); });
     Both([&](TExStringGrid& g) {
         g.SetColCount(cols);
         g.SetRowCount(rows);
@@ -195,6 +197,7 @@ void TTwins::SetUp(TChoices& C) {
         if (disjunct && C.Pick(3) == 0) Both([&](TExStringGrid& g) { g.SetRowSelect(r, true); });
     }
     Both([](TExStringGrid& g) { g.SetOptions(g.Options() + TGridOptions{goEditing}); });
+    Both([](TExStringGrid& g) { g.EndUpdate(); });
     FBoxKey = B.Data().ColumnKey(FBoxCol);
     FUndoA.Reset();
     FUndoB.Reset();
@@ -428,10 +431,12 @@ bool TTwins::Differ(const std::string& What) {
 
 bool TTwins::Same(const std::string& After) {
     if (!FFailure.empty()) return false;
-    const auto number = [&](const char* What, int a, int b) {
+    // What differs is named only once it does: the names of every row and
+    // cell, built at each step, took as long as the comparison.
+    const auto number = [&](const auto& What, int a, int b) {
         if (a == b) return true;
-        return Differ(After + ": " + What + " " + std::to_string(a) + " in one step, " + std::to_string(b) +
-                      " one at a time");
+        return Differ(After + ": " + std::string(What) + " " + std::to_string(a) + " in one step, " +
+                      std::to_string(b) + " one at a time");
     };
     if (!number("rows", A.RowCount(), B.RowCount()) || !number("columns", A.ColCount(), B.ColCount()) ||
         !number("hidden rows", A.NumHiddenRows(), B.NumHiddenRows()) ||
@@ -443,37 +448,40 @@ bool TTwins::Same(const std::string& After) {
         !number("undo items", FUndoA.Items().Count(), FUndoB.Items().Count()))
         return false;
     const std::string at = After + ": ";
+    const auto rowName = [](const char* Kind, int R, const char* What) {
+        return std::string(Kind) + std::to_string(R) + What;
+    };
     for (int r = 0; r < B.RowCount(); ++r) {
-        const std::string row = "row " + std::to_string(r);
-        if (!number((row + " height").c_str(), A.RowHeights(r), B.RowHeights(r)) ||
-            !number((row + " real index").c_str(), A.RealRowIndex(r), B.RealRowIndex(r)))
-            return false;
+        if (A.RowHeights(r) != B.RowHeights(r)) return number(rowName("row ", r, " height"), A.RowHeights(r), B.RowHeights(r));
+        if (A.RealRowIndex(r) != B.RealRowIndex(r))
+            return number(rowName("row ", r, " real index"), A.RealRowIndex(r), B.RealRowIndex(r));
         for (int c = 0; c < B.ColCount(); ++c) {
-            const std::string cell = "cell " + std::to_string(c) + "," + std::to_string(r);
+            const auto cell = [&] { return "cell " + std::to_string(c) + "," + std::to_string(r); };
             if (A.Cells(c, r) != B.Cells(c, r))
-                return Differ(at + cell + " \"" + Utf8(A.Cells(c, r)) + "\" in one step, \"" + Utf8(B.Cells(c, r)) +
+                return Differ(at + cell() + " \"" + Utf8(A.Cells(c, r)) + "\" in one step, \"" + Utf8(B.Cells(c, r)) +
                               "\" one at a time");
             const TPoint ba = A.BaseCell(c, r), bb = B.BaseCell(c, r);
             const TPoint sa = A.CellSpan(c, r), sb = B.CellSpan(c, r);
-            if (ba != bb || sa != sb) return Differ(at + cell + " is merged otherwise");
+            if (ba != bb || sa != sb) return Differ(at + cell() + " is merged otherwise");
             if (A.HasCheckBox(c, r) != B.HasCheckBox(c, r) ||
                 A.IsChecked(c, A.RealRowIndex(r)) != B.IsChecked(c, B.RealRowIndex(r)))
-                return Differ(at + cell + ": its box differs");
+                return Differ(at + cell() + ": its box differs");
         }
     }
     for (int q = 0; q < B.TotalRowCount() + 2; ++q) {
-        const std::string row = "real row " + std::to_string(q);
-        if (!number((row + " hidden").c_str(), A.IsHiddenRow(q), B.IsHiddenRow(q)) ||
-            !number((row + " modified").c_str(), A.RowModified(q), B.RowModified(q)) ||
-            (q < B.TotalRowCount() && !number((row + " chosen").c_str(), A.GetRowSelect(q), B.GetRowSelect(q))))
-            return false;
+        if (A.IsHiddenRow(q) != B.IsHiddenRow(q))
+            return number(rowName("real row ", q, " hidden"), A.IsHiddenRow(q), B.IsHiddenRow(q));
+        if (A.RowModified(q) != B.RowModified(q))
+            return number(rowName("real row ", q, " modified"), A.RowModified(q), B.RowModified(q));
+        if (q < B.TotalRowCount() && A.GetRowSelect(q) != B.GetRowSelect(q))
+            return number(rowName("real row ", q, " chosen"), A.GetRowSelect(q), B.GetRowSelect(q));
         const TStringList *ha = A.GetHiddenRowCells(q), *hb = B.GetHiddenRowCells(q);
         if (!ha || !hb) continue;
         for (int c = 0; c < std::max(ha->Count(), hb->Count()); ++c) {
             const String a = c < ha->Count() ? (*ha)[c] : String(), b = c < hb->Count() ? (*hb)[c] : String();
             if (a != b)
-                return Differ(at + "the hidden " + row + " holds \"" + Utf8(a) + "\" in one step, \"" + Utf8(b) +
-                              "\" one at a time, column " + std::to_string(c));
+                return Differ(at + "the hidden " + rowName("real row ", q, "") + " holds \"" + Utf8(a) +
+                              "\" in one step, \"" + Utf8(b) + "\" one at a time, column " + std::to_string(c));
         }
     }
     return true;

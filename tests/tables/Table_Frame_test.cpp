@@ -2,8 +2,11 @@
 
 #include "framework/Dialogs.h"
 #include "framework/Files.h"
+#include "framework/Forms.h"
+#include "framework/Graphics.h"
 #include "framework/SysUtils.h"
 #include "framework/XmlDoc.h"
+#include "grid/ExCGrid.h"
 #include "shell/Globals.h"
 #include "shell/ULanguage.h"
 #include "support/StandInRowGrid.h"
@@ -208,6 +211,54 @@ TEST(TableFrame, DeleteAsksWithTheRowNumberAndMovesOnlyOnYes) {
     EXPECT_EQ(grid.Row(1), "b|N|2");
     EXPECT_EQ(grid.Row(2), "||");
     EXPECT_EQ(grid.GetCellEx(0, 2), u"2");
+}
+
+// The reset writes every fixed row under the grid's repaint lock: on a
+// shown form the grid then paints as one written cell by cell without it,
+// and a lock its caller holds is still held after it.
+TEST(TableFrame, AResetGridPaintsAsOneWrittenCellByCell) {
+    for (const bool callerLocks : {false, true}) {
+        SCOPED_TRACE(callerLocks ? "the caller holds the lock" : "no lock before");
+        TForm form(nullptr);
+        form.SetBounds(0, 0, 500, 300);
+        TExColumnGrid reset(nullptr), written(nullptr);
+        int left = 0;
+        for (TExColumnGrid* g : {&reset, &written}) {
+            g->SetParent(&form);
+            g->SetBounds(left, 0, 240, 200);
+            left += 250;
+            g->SetColCount(4);
+            g->SetRowCount(6);
+            for (int r = 0; r < 6; ++r)
+                for (int c = 0; c < 4; ++c) g->SetCellEx(c, r, u"x" + IntToStr(c * 10 + r));
+        }
+        form.Show();
+        if (callerLocks) reset.BeginUpdate();
+        TColumnGridRows rows(reset);
+        Reset_Table(rows, Trimmed);
+        EXPECT_EQ(reset.LockUpdate(), callerLocks);
+        if (callerLocks) reset.EndUpdate();
+        for (int r = 1; r < 6; ++r) {
+            written.SetCellEx(0, r, IntToStr(r));
+            for (int c = 1; c < 4; ++c) written.SetCellEx(c, r, String());
+        }
+        for (int r = 0; r < 6; ++r)
+            for (int c = 0; c < 4; ++c) {
+                const String want = r == 0 ? u"x" + IntToStr(c * 10) : c == 0 ? IntToStr(r) : String();
+                EXPECT_EQ(reset.GetCellEx(c, r), want) << c << "," << r;
+            }
+        // Drawn without the form, where neither grid has the focus to mark its cell.
+        form.Hide();
+        TBitmap a, b;
+        RenderControlToBitmap(&reset, a);
+        RenderControlToBitmap(&written, b);
+        ASSERT_EQ(a.Width(), b.Width());
+        ASSERT_EQ(a.Height(), b.Height());
+        int differ = 0;
+        for (int y = 0; y < a.Height(); ++y)
+            for (int x = 0; x < a.Width(); ++x) differ += a.Canvas().Pixels(x, y) != b.Canvas().Pixels(x, y);
+        EXPECT_EQ(differ, 0) << "pixels differ";
+    }
 }
 
 TEST(TableFrame, ParGenNumbersFallBackToTheDefaultSilently) {

@@ -239,6 +239,21 @@ TCollectionItem* TCollection::Insert(int Index) {
 
 void TCollection::Delete(int Index) { delete Items(Index); }
 
+// Freed one by one from the front, each item would be searched for and the
+// rest shifted down: quadratic for the many columns a grid removes at once.
+void TCollection::Delete(int Index, int Count) {
+    if (Count <= 0) return;
+    (void)Items(Index);
+    if ((long long)Index + Count > this->Count()) (void)Items(this->Count());
+    std::vector<TCollectionItem*> gone(FItems.begin() + Index, FItems.begin() + Index + Count);
+    FItems.erase(FItems.begin() + Index, FItems.begin() + Index + Count);
+    for (TCollectionItem* item : gone) item->FCollection = nullptr;
+    for (TCollectionItem* item : gone) {
+        delete item;
+        Changed();
+    }
+}
+
 void TCollection::Clear() {
     if (FItems.empty()) return;
     BeginUpdate();

@@ -123,6 +123,9 @@ public:
     TCollectionItem* Add();
     TCollectionItem* Insert(int Index);
     void Delete(int Index);
+    // Frees the Count items from Index on, first to last, in one pass; the
+    // collection is told of each as Delete tells it, after they are all out.
+    void Delete(int Index, int Count);
     void Clear();
     TCollectionItem* FindItemID(int ID) const;
     int IndexOf(const TCollectionItem* Item) const;

@@ -266,11 +266,21 @@ void TGridColumnCollection::ResetOrganization() {
     }
 }
 
+// A grid with columns past the items it had (a load leaves them plain)
+// keeps them: an item added or inserted takes the first plain column and
+// one removed leaves its column plain, so that no column and no cell goes.
+// The grid grows where the items pass its columns, and follows the items
+// down only while it had none past them.
 void TGridColumnCollection::Update(TCollectionItem* Item) {
     TCollection::Update(Item);
-    if (UpdateCount() > 0 || NoRecursiveUpdate || FOwner->IsLoading()) return;
-    int n = Count() - FOwner->NumHiddenColumns();
-    if (n != FOwner->ColCount() && FOwner->FixedCols() < n) FOwner->SetColCount(n);
+    if (UpdateCount() > 0) return;
+    const int before = FItemsSeen;
+    FItemsSeen = Count();
+    if (NoRecursiveUpdate || FOwner->IsLoading()) return;
+    const int hidden = FOwner->NumHiddenColumns(), n = Count() - hidden;
+    const bool plain = FOwner->ColCount() + hidden > before;
+    if (n != FOwner->ColCount() && FOwner->FixedCols() < n && (n > FOwner->ColCount() || !plain))
+        FOwner->SetColCount(n);
     FOwner->RebuildHeaders();
     FOwner->InvalidateGrid();
 }
@@ -712,7 +722,8 @@ void TExColumnGrid::RemoveCols(int ColIndex, int CCount) {
         CheckColumnItems(TotalColCount() - std::clamp<long long>(TotalColCount() - (long long)ColIndex, 0, CCount));
     TExStringGrid::RemoveCols(ColIndex, CCount);
     FColumnCollection->NoRecursiveUpdate = true;
-    for (int i = 0; i < CCount && ColIndex < FColumnCollection->Count(); ++i) FColumnCollection->Delete(ColIndex);
+    if (CCount > 0 && ColIndex < FColumnCollection->Count())
+        FColumnCollection->Delete(ColIndex, int(std::min<long long>(CCount, (long long)FColumnCollection->Count() - ColIndex)));
     AlignItems();
     FColumnCollection->NoRecursiveUpdate = false;
 }

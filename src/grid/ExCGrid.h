@@ -206,6 +206,7 @@ protected:
 
 private:
     TExColumnGrid* FOwner;
+    int FItemsSeen = 0;  // the items at the last update: columns past them are plain
 };
 
 using TAfterColumnMovedEvent = std::function<void(TObject* Sender, int FromIndex, int ToIndex)>;

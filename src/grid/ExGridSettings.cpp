@@ -11,6 +11,8 @@
 #include "framework/TextFiles.h"
 
 #include <algorithm>
+#include <climits>
+#include <string_view>
 #include <map>
 
 namespace {
@@ -222,22 +224,14 @@ bool StoreNamed(TExStringGrid& G) {
     return !G.ComponentState().Contains(csDesigning) && !cs.Key().empty() && !cs.Section().empty();
 }
 
-// Item I of a list part, as the platform's list would give it.
-const String& Item(const std::vector<String>& L, int I) {
-    if (I < 0 || I >= int(L.size())) throw EListError(u"List index out of bounds (" + IntToStr(I) + u")");
-    return L[I];
-}
-
-std::vector<String> Items(const String& Part) { return Part.empty() ? std::vector<String>() : SplitString(Part, u','); }
-
 // Puts the columns, all shown for the move, in the order Stored (position ->
 // column) and leaves it as the grid's column order; hidden columns stay hidden.
 void ApplyColumnOrder(TExStringGrid& G, const std::vector<int>& Stored) {
+    // The place of the first entry naming each column: one pass, as a
+    // state of millions of columns would take hours searched for each.
     std::vector<int> inverse(Stored.size(), -1);
-    for (int p = 0; p < int(Stored.size()); ++p) {
-        const auto it = std::find(Stored.begin(), Stored.end(), p);
-        if (it != Stored.end()) inverse[p] = int(it - Stored.begin());
-    }
+    for (int i = int(Stored.size()) - 1; i >= 0; --i)
+        if (Stored[i] >= 0 && Stored[i] < int(Stored.size())) inverse[Stored[i]] = i;
     std::vector<int> hidden;
     for (int c = 0; c < G.TotalColCount(); ++c)
         if (G.IsHiddenColumn(c)) hidden.push_back(c);
@@ -248,6 +242,30 @@ void ApplyColumnOrder(TExStringGrid& G, const std::vector<int>& Stored) {
     G.SetColumnOrder(Stored);
 }
 
+// Counts the places still open before a place, and closes places, each in
+// log n steps.
+class TOpenPlaces {
+public:
+    explicit TOpenPlaces(int N) : FTree(size_t(N) + 1, 0) {
+        for (int i = 1; i <= N; ++i) {
+            FTree[size_t(i)] += 1;
+            if (const int up = i + (i & -i); up <= N) FTree[size_t(up)] += FTree[size_t(i)];
+        }
+    }
+    // Open places below Place.
+    int Below(int Place) const {
+        int n = 0;
+        for (int i = Place; i > 0; i -= i & -i) n += FTree[size_t(i)];
+        return n;
+    }
+    void Close(int Place) {
+        for (int i = Place + 1; i < int(FTree.size()); i += i & -i) --FTree[size_t(i)];
+    }
+
+private:
+    std::vector<int> FTree;
+};
+
 }  // namespace
 
 int TExStringGrid::RealColWidth(int ACol) {
@@ -255,20 +273,39 @@ int TExStringGrid::RealColWidth(int ACol) {
     return ColWidths(DisplColIndex(ACol));
 }
 
+// Fills place k, lowest first, with the first column left that names k,
+// moved there from wherever the moves before left it; a place no column
+// left names keeps the one that stands there. The places are counted and
+// found in log n steps each, so that only the moves themselves take time.
 void TExStringGrid::ResetColumnOrder() {
-    std::vector<int> order = FColumnOrder;
+    const std::vector<int> order = FColumnOrder;
     const int n = std::min(int(order.size()), TotalColCount());
+    // The entries naming each place, in their order, and whether each is still left.
+    std::vector<int> first(size_t(n) + 1, 0), naming(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        if (order[i] >= 0 && order[i] < n) ++first[size_t(order[i]) + 1];
+    for (int k = 0; k < n; ++k) first[size_t(k) + 1] += first[size_t(k)];
+    std::vector<int> next(first.begin(), first.end() - 1);
+    for (int i = 0; i < n; ++i)
+        if (order[i] >= 0 && order[i] < n) naming[size_t(next[size_t(order[i])]++)] = i;
+    std::vector<char> left(size_t(n), 1);
+    TOpenPlaces open(n);
+    int front = 0;  // the first entry left
     const bool enh = FEnhRowColMove, flag = FColMoveFlg;
     FEnhRowColMove = true;  // widths go with their columns
     for (int k = 0; k < n; ++k) {
-        const auto it = std::find(order.begin() + k, order.begin() + n, k);
-        if (it == order.begin() + n) continue;
-        const int j = int(it - order.begin());
-        if (j == k) continue;
-        MoveColumn(DisplColIndex(j), DisplColIndex(k));
-        const int entry = order[j];
-        order.erase(order.begin() + j);
-        order.insert(order.begin() + k, entry);
+        while (front < n && !left[size_t(front)]) ++front;
+        int entry = -1;
+        for (int& f = first[size_t(k)]; f < first[size_t(k) + 1]; ++f)
+            if (left[size_t(naming[size_t(f)])]) {
+                entry = naming[size_t(f)];
+                break;
+            }
+        if (entry < 0) entry = front;  // none left names k: the one at k stays
+        const int j = k + open.Below(entry);
+        left[size_t(entry)] = 0;
+        open.Close(entry);
+        if (j != k) MoveColumn(DisplColIndex(j), DisplColIndex(k));
     }
     FEnhRowColMove = enh;
     FColMoveFlg = flag;
@@ -335,29 +372,75 @@ String TExGridTools::ColumnStatesToString() {
     return s;
 }
 
+namespace {
+
+// The items of a part of a column state, apart by Sep, read in place and
+// in turn: a state of millions of columns takes no string for each.
+class TStateItems {
+public:
+    TStateItems(std::u16string_view Text, Char Sep, bool EmptyHasNone) : FText(Text), FSep(Sep) {
+        if (!(EmptyHasNone && Text.empty())) FCount = std::count(Text.begin(), Text.end(), Sep) + 1;
+    }
+    int Count() const { return int(std::min<long long>(FCount, INT_MAX)); }
+    // F(I, Item) for the items From to To - 1, which must be there.
+    template <class F>
+    void Each(int From, int To, F Fn) const {
+        if (To > Count()) Missing(Count());
+        size_t at = 0;
+        for (int i = 0; i < To; ++i) {
+            const size_t end = std::min(FText.find(FSep, at), FText.size());
+            if (i >= From) Fn(i, FText.substr(at, end - at));
+            at = end + 1;
+        }
+    }
+    std::u16string_view View(int I) const {
+        std::u16string_view v;
+        Each(I, I + 1, [&](int, std::u16string_view Item) { v = Item; });
+        return v;
+    }
+    int Number(int I) const { return StrToInt(String(View(I))); }
+    [[noreturn]] static void Missing(int I) { throw EListError(u"List index out of bounds (" + IntToStr(I) + u")"); }
+
+private:
+    std::u16string_view FText;
+    Char FSep;
+    long long FCount = 0;
+};
+
+}  // namespace
+
+// The whole state is read and checked before the grid changes: a count the
+// grid cannot hold, a missing item or a number that is none is refused and
+// leaves the grid as it was.
 void TExGridTools::StringToColumnStates(const String& Value) {
     if (Value.find(u'#') == String::npos) return;
-    const std::vector<String> parts = SplitString(Value, u'#');
-    const int n = StrToInt(Item(parts, 0));
-    const std::vector<String> widths = Items(Item(parts, 1)), shown = Items(Item(parts, 3));
-    // A width and a visibility for every column, or the string is refused
-    // before the grid changes: a count of millions with a few items would
-    // otherwise make room for every column first, and leave the grid half set.
-    for (const std::vector<String>* list : {&widths, &shown})
-        if (n > int(list->size())) (void)Item(*list, int(list->size()));
+    const TStateItems parts(Value, u'#', false);
+    const int n = parts.Number(0);
+    const TStateItems widths(parts.View(1), u',', true), shown(parts.View(3), u',', true);
+    // A width and a visibility for every column: a count of millions with a
+    // few items would otherwise make room for every column first.
+    for (const TStateItems* list : {&widths, &shown})
+        if (n > list->Count()) TStateItems::Missing(list->Count());
+    const TStateItems order(parts.View(2), u',', true);
+    // The grid keeps one column at the least.
+    const int cols = std::max(n, 1);
+    CheckGridGrowth(cols, FGrid.RowCount());
+    std::vector<int> width;
+    width.reserve(size_t(cols));
+    widths.Each(0, cols, [&](int, std::u16string_view W) { width.push_back(StrToInt(String(W))); });
+    std::vector<int> stored;
+    order.Each(0, std::min(n, order.Count()), [&](int, std::u16string_view V) {
+        if (const int v = StrToInt(String(V)); v != -1) stored.push_back(v);
+    });
+    std::vector<int> hide;
+    shown.Each(0, std::max(n, 0), [&](int C, std::u16string_view S) {
+        if (S == u"0") hide.push_back(C);
+    });
+
     FGrid.SetColumnOrder({});
     FGrid.UnHideColumnsAll();
     FGrid.SetColCount(n);
-
-    const std::vector<String> order = Items(Item(parts, 2));
-    if (!order.empty()) {
-        std::vector<int> stored;
-        for (int i = 0; i < std::min(n, int(order.size())); ++i) {
-            const int v = StrToInt(order[i]);
-            if (v != -1) stored.push_back(v);
-        }
-        ApplyColumnOrder(FGrid, stored);
-    }
+    if (order.Count() > 0) ApplyColumnOrder(FGrid, stored);
 
     // Widths while every column shows, so that hidden ones keep theirs.
     TColumnSize& cs = FGrid.ColumnSize();
@@ -368,11 +451,11 @@ void TExGridTools::StringToColumnStates(const String& Value) {
                                                                                         : cs.StretchColumn();
         FGrid.SetDefaultColWidth(FGrid.ColWidths(sc));
     }
-    for (int i = 0; i < FGrid.ColCount(); ++i) FGrid.SetColWidths(i, StrToInt(Item(widths, i)));
+    for (int i = 0; i < FGrid.ColCount(); ++i)
+        FGrid.SetColWidths(i, i < cols ? width[size_t(i)] : widths.Number(i));
     cs.SetStretch(stretch);
 
-    for (int c = n - 1; c >= 0; --c)
-        if (Item(shown, c) == u"0") FGrid.HideColumn(c);
+    for (auto c = hide.rbegin(); c != hide.rend(); ++c) FGrid.HideColumn(*c);
 }
 
 void TExGridTools::SaveColSizes() {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,78 @@ TEST(Collections, AnItemLeavingFromAnyPlaceKeepsTheOthersInOrder) {
         delete items[size_t(c.removed)];
         EXPECT_EQ(coll.Count(), 4);
     }
+}
+
+namespace {
+
+// An item that notes its ID in a log when it is freed.
+class LoggedItem : public TCollectionItem {
+public:
+    LoggedItem(TCollection* c, std::vector<int>* log) : TCollectionItem(c), log_(log) {}
+    ~LoggedItem() override { log_->push_back(ID()); }
+
+private:
+    std::vector<int>* log_;
+};
+
+}  // namespace
+
+// A run of items freed at once frees each, first to last, leaves the others
+// in order and tells the collection as often as freeing them one by one
+// does (a loop of Delete is the model); a run past the end frees nothing.
+TEST(Collections, ARunOfItemsFreedAtOnceAsOneByOne) {
+    const struct {
+        int index, count;
+        bool inUpdate;
+        bool refused;
+    } cases[] = {{0, 6, false, false}, {0, 1, false, false}, {2, 3, false, false}, {5, 1, false, false},
+                 {1, 4, true, false},  {3, 0, false, false}, {4, 3, false, true},  {-1, 2, false, true},
+                 {6, 1, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.index) + "+" + std::to_string(c.count));
+        struct Side {
+            std::vector<int> freed;
+            std::vector<std::string> told;
+            std::unique_ptr<TCollection> coll;
+        } run, model;
+        for (Side* s : {&run, &model}) {
+            s->coll = std::make_unique<TCollection>([s](TCollection* o) { return new LoggedItem(o, &s->freed); });
+            for (int i = 0; i < 6; ++i) s->coll->Add();
+            s->coll->OnUpdate = [s](TCollection* o, TCollectionItem* item) {
+                s->told.push_back(item ? "item" : "all");
+            };
+            if (c.inUpdate) s->coll->BeginUpdate();
+        }
+        bool refused = false;
+        try {
+            run.coll->Delete(c.index, c.count);
+        } catch (const EListError&) {
+            refused = true;
+        }
+        EXPECT_EQ(refused, c.refused);
+        if (!c.refused)
+            for (int i = 0; i < c.count; ++i) model.coll->Delete(c.index);
+        for (Side* s : {&run, &model})
+            if (c.inUpdate) s->coll->EndUpdate();
+        EXPECT_EQ(run.freed, model.freed);
+        EXPECT_EQ(run.told, model.told);
+        ASSERT_EQ(run.coll->Count(), model.coll->Count());
+        for (int i = 0; i < run.coll->Count(); ++i) {
+            EXPECT_EQ(run.coll->Items(i)->ID(), model.coll->Items(i)->ID());
+            EXPECT_EQ(run.coll->Items(i)->Index(), i);
+        }
+    }
+    // A large run: every item but the last freed, in order.
+    std::vector<int> freed;
+    TCollection many([&](TCollection* o) { return new LoggedItem(o, &freed); });
+    constexpr int n = 200000;
+    for (int i = 0; i < n; ++i) many.Add();
+    many.Delete(0, n - 1);
+    ASSERT_EQ(many.Count(), 1);
+    EXPECT_EQ(many.Items(0)->ID(), n - 1);
+    ASSERT_EQ(int(freed.size()), n - 1);
+    for (int i = 0; i < n - 1; ++i)
+        if (freed[size_t(i)] != i) FAIL() << "item " << i << " freed as " << freed[size_t(i)];
 }
 
 TEST(Collections, AssignFromAnotherKindRaisesCannotAssign) {

@@ -367,6 +367,45 @@ TEST(ExCGrid, ColumnItemsPastWhatALoadMayHoldAreRefusedBeforeTheGridChanges) {
     }
 }
 
+// Items added, inserted, removed or changed through the collection keep
+// every column and cell of a grid loaded with more columns than items: a
+// new item takes the first plain column, one removed leaves its column
+// plain, and the grid grows only where the items pass its columns. A grid
+// whose items match its columns follows them, up and down.
+TEST(ExCGrid, ItemsChangedThroughTheCollectionKeepEveryColumn) {
+    TempDir dir;
+    // Twelve columns with a cell in the last, loaded into the grid's five items.
+    dir.write("twelve.txt", "12,3\r\n11,1,far\r\n");
+    struct TCase {
+        const char* Name;
+        bool Loaded;  // the twelve columns loaded; else the five of a new grid
+        void (*Door)(TGridColumnCollection&);
+        int Items, Columns;
+    };
+    const TCase cases[] = {
+        {"adding to the loaded grid", true, [](TGridColumnCollection& c) { c.Add(); }, 6, 12},
+        {"inserting at 0", true, [](TGridColumnCollection& c) { c.Insert(0); }, 6, 12},
+        {"inserting in the middle", true, [](TGridColumnCollection& c) { c.Insert(3); }, 6, 12},
+        {"adding past the loaded columns", true, [](TGridColumnCollection& c) { for (int i = 0; i < 8; ++i) c.Add(); }, 13, 13},
+        {"deleting an item", true, [](TGridColumnCollection& c) { c.Delete(4); }, 4, 12},
+        {"a header written", true, [](TGridColumnCollection& c) { c.Items(1)->SetHeader(u"H"); }, 5, 12},
+        {"adding to a grid in line", false, [](TGridColumnCollection& c) { c.Add(); }, 6, 6},
+        {"inserting into it", false, [](TGridColumnCollection& c) { c.Insert(0); }, 6, 6},
+        {"deleting from it", false, [](TGridColumnCollection& c) { c.Delete(4); }, 4, 4},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TExColumnGrid g(nullptr);
+        if (c.Loaded) g.Tools().LoadFromFile(Utf8ToString(dir.file("twelve.txt")));
+        ASSERT_EQ(g.Columns().Count(), 5);
+        ASSERT_EQ(g.ColCount(), c.Loaded ? 12 : 5);
+        c.Door(g.Columns());
+        EXPECT_EQ(g.Columns().Count(), c.Items);
+        EXPECT_EQ(g.ColCount(), c.Columns);
+        if (c.Loaded) EXPECT_EQ(String(g.Data().TextView(11, 1)), u"far");
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -185,6 +186,182 @@ TEST(ExGridColumnStates, StringAndApplyingIt) {
     EXPECT_EQ(h.ColCount(), many - 1);
     EXPECT_TRUE(h.IsHiddenColumn(5));
     EXPECT_EQ(h.ColWidths(many - 2), 30);
+}
+
+namespace {
+
+// The reader as it was, searching the order for each column: the model of
+// the one-pass reader, which must give the same grid for every state.
+void OldResetColumnOrder(TExStringGrid& G) {
+    std::vector<int> order = G.ColumnOrder();
+    const int n = std::min(int(order.size()), G.TotalColCount());
+    const bool enh = G.EnhRowColMove(), flag = G.ColMoveFlg();
+    G.SetEnhRowColMove(true);
+    for (int k = 0; k < n; ++k) {
+        const auto it = std::find(order.begin() + k, order.begin() + n, k);
+        if (it == order.begin() + n) continue;
+        const int j = int(it - order.begin());
+        if (j == k) continue;
+        G.MoveColumn(G.DisplColIndex(j), G.DisplColIndex(k));
+        const int entry = order[j];
+        order.erase(order.begin() + j);
+        order.insert(order.begin() + k, entry);
+    }
+    G.SetEnhRowColMove(enh);
+    G.SetColMoveFlg(flag);
+}
+
+const String& OldItem(const std::vector<String>& L, int I) {
+    if (I < 0 || I >= int(L.size())) throw EListError(u"List index out of bounds (" + IntToStr(I) + u")");
+    return L[I];
+}
+
+std::vector<String> OldItems(const String& Part) {
+    return Part.empty() ? std::vector<String>() : SplitString(Part, u',');
+}
+
+void OldStringToColumnStates(TExStringGrid& G, const String& Value) {
+    if (Value.find(u'#') == String::npos) return;
+    const std::vector<String> parts = SplitString(Value, u'#');
+    const int n = StrToInt(OldItem(parts, 0));
+    const std::vector<String> widths = OldItems(OldItem(parts, 1)), shown = OldItems(OldItem(parts, 3));
+    for (const std::vector<String>* list : {&widths, &shown})
+        if (n > int(list->size())) (void)OldItem(*list, int(list->size()));
+    G.SetColumnOrder({});
+    G.UnHideColumnsAll();
+    G.SetColCount(n);
+    const std::vector<String> order = OldItems(OldItem(parts, 2));
+    if (!order.empty()) {
+        std::vector<int> stored;
+        for (int i = 0; i < std::min(n, int(order.size())); ++i)
+            if (const int v = StrToInt(order[i]); v != -1) stored.push_back(v);
+        std::vector<int> inverse(stored.size(), -1);
+        for (int p = 0; p < int(stored.size()); ++p) {
+            const auto it = std::find(stored.begin(), stored.end(), p);
+            if (it != stored.end()) inverse[p] = int(it - stored.begin());
+        }
+        std::vector<int> hidden;
+        for (int c = 0; c < G.TotalColCount(); ++c)
+            if (G.IsHiddenColumn(c)) hidden.push_back(c);
+        G.UnHideColumnsAll();
+        G.SetColumnOrder(inverse);
+        if (!inverse.empty()) OldResetColumnOrder(G);
+        for (int c : hidden) G.HideColumn(c);
+        G.SetColumnOrder(stored);
+    }
+    TColumnSize& cs = G.ColumnSize();
+    const bool stretch = cs.Stretch();
+    cs.SetStretch(false);
+    if (stretch) {
+        const int sc = cs.StretchColumn() < 0 || cs.StretchColumn() >= G.ColCount() ? G.ColCount() - 1 : cs.StretchColumn();
+        G.SetDefaultColWidth(G.ColWidths(sc));
+    }
+    for (int i = 0; i < G.ColCount(); ++i) G.SetColWidths(i, StrToInt(OldItem(widths, i)));
+    cs.SetStretch(stretch);
+    for (int c = n - 1; c >= 0; --c)
+        if (OldItem(shown, c) == u"0") G.HideColumn(c);
+}
+
+// Everything a column state touches: the columns' cells in their places,
+// shown or hidden, the widths, the order and the state written back.
+std::string ColumnsOf(TExStringGrid& g) {
+    String s = IntToStr(g.ColCount()) + u"/" + IntToStr(g.TotalColCount()) + u" ";
+    for (int c = 0; c < g.TotalColCount(); ++c)
+        s += g.Cells(c, 0) + (g.IsHiddenColumn(c) ? u"-" : u"+") + IntToStr(g.RealColWidth(c)) + u" ";
+    s += u"| shown " + Shown(g) + u"| order";
+    for (int v : g.ColumnOrder()) s += u" " + IntToStr(v);
+    return StringToUtf8(s + u" | " + g.Tools().ColumnStatesToString());
+}
+
+}  // namespace
+
+// States as a hand edit or a hostile file holds them: counts of none to
+// more than the grid has, lists short and long, orders with moved,
+// repeated, out-of-range and -1 entries, hidden columns, items that are no
+// numbers. The reader gives what the old reader gave, refuses what it
+// refused, and a refused state leaves the grid as it was.
+TEST(ExGridColumnStates, ReaderEqualsTheOldOneOnGeneratedStates) {
+    std::mt19937 rnd(113);
+    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rnd); };
+    const auto list = [&](int count, const std::function<String()>& item) {
+        String s;
+        for (int i = 0; i < count; ++i) s += (i ? u"," : u"") + item();
+        return s;
+    };
+    int accepted = 0, refused = 0;
+    for (int round = 0; round < 1500; ++round) {
+        const int cols = pick(1, 7);
+        const auto make = [&](TExStringGrid& g, std::mt19937 r) {
+            const auto at = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(r); };
+            g.SetColCount(cols);
+            g.SetRowCount(2);
+            for (int c = 0; c < cols; ++c) {
+                g.SetCellEx(c, 0, u"c" + IntToStr(c));
+                g.SetColWidths(c, 10 + c);
+            }
+            if (cols > 2 && at(0, 3) == 0) g.SetFixedCols(1);
+            for (int m = at(0, 2); m > 0; --m) g.MoveColumn(at(0, g.ColCount() - 1), at(0, g.ColCount() - 1));
+            for (int h = at(0, 2); h > 0 && g.ColCount() > 1; --h) g.HideColumn(at(0, g.TotalColCount() - 1));
+        };
+        const std::mt19937 shape(rnd());
+        const int n = pick(0, 9) == 0 ? pick(-1, 0) : pick(1, 9);
+        const int bad = pick(0, 11);  // which list, if any, holds an item that is no number
+        const auto number = [&](int lo, int hi, bool spoil) { return spoil && pick(0, 4) == 0 ? String(u"x") : IntToStr(pick(lo, hi)); };
+        const String widths = list(std::max(n, 1) + pick(-1, 2), [&] { return number(0, 90, bad == 0); });
+        const String order = pick(0, 4) == 0 ? String() : list(pick(0, n + 3), [&] {
+            return pick(0, 5) == 0 ? String(u"-1") : number(-2, 2 * n + 1, bad == 1);
+        });
+        const String shown = list(std::max(n, 0) + pick(-1, 2), [&] {
+            const int k = pick(0, 9);
+            return k < 3 ? String(u"0") : k == 3 ? String(u" 0") : String(u"1");
+        });
+        const String state = IntToStr(n) + u"#" + widths + u"#" + order + u"#" + shown;
+        SCOPED_TRACE(StringToUtf8(state));
+        TExStringGrid model(nullptr), g(nullptr);
+        make(model, shape);
+        make(g, shape);
+        const std::string before = ColumnsOf(g);
+        bool modelRefused = false, refusedHere = false;
+        try {
+            OldStringToColumnStates(model, state);
+        } catch (const Exception&) {
+            modelRefused = true;
+        }
+        try {
+            g.Tools().StringToColumnStates(state);
+        } catch (const Exception&) {
+            refusedHere = true;
+        }
+        ASSERT_EQ(refusedHere, modelRefused);
+        if (refusedHere) {
+            ++refused;
+            EXPECT_EQ(ColumnsOf(g), before);
+        } else {
+            ++accepted;
+            EXPECT_EQ(ColumnsOf(g), ColumnsOf(model));
+        }
+    }
+    // Both kinds of state were met.
+    EXPECT_GT(accepted, 300);
+    EXPECT_GT(refused, 100);
+}
+
+// A count the grid cannot hold is refused, naming it, before the grid
+// changes, however many items the lists hold.
+TEST(ExGridColumnStates, CountPastTheGridRefusedFirst) {
+    TExStringGrid g(nullptr);
+    FillColumns(g);
+    g.HideColumn(2);
+    const std::string before = ColumnsOf(g);
+    const int hostile = GridExtentLimit + 1;
+    const String empties(size_t(hostile - 1), u',');
+    try {
+        g.Tools().StringToColumnStates(IntToStr(hostile) + u"#" + empties + u"##" + empties);
+        ADD_FAILURE() << "accepted";
+    } catch (const EInvalidGridOperation& e) {
+        EXPECT_NE(e.Message().find(u"16777217 columns"), String::npos) << StringToUtf8(e.Message());
+    }
+    EXPECT_EQ(ColumnsOf(g), before);
 }
 
 TEST(ExGridColumnStates, SizesAndPositionsInIniFileAndRegistry) {

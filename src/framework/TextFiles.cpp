@@ -134,6 +134,18 @@ std::size_t TTextFileReader::Whole(bool AtEnd) const {
     return n;
 }
 
+void TTextFileReader::ReadLinesInto(const std::function<void(std::u16string_view)>& Put) {
+    bool any = false;
+    char16_t last = 0;
+    for (String piece; Read(piece);) {
+        if (piece.empty()) continue;
+        any = true;
+        last = piece.back();
+        Put(piece);
+    }
+    if (any && last != u'\n' && last != u'\r') Put(u"\r\n");
+}
+
 bool TTextFileReader::Read(String& Piece) {
     for (;;) {
         const bool more = bytes_.size() >= 65536 || Fill();

@@ -56,6 +56,9 @@ public:
     TTextEncoding Encoding() const;
     // The next piece of the text, false at the end.
     bool Read(String& Piece);
+    // The rest of the text, piece by piece, as lines: a CR LF follows a
+    // text that does not end with a line end, as an append needs.
+    void ReadLinesInto(const std::function<void(std::u16string_view)>& Put);
 
 private:
     enum class TMark { None, Utf8, Utf16LE, Utf16BE };

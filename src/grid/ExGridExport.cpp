@@ -900,15 +900,7 @@ void TExGridTools::WriteHTML(const String& FileName, bool Show, bool Unicode, bo
         out.Write(Piece.substr(from));
     };
     if (old) {
-        bool any = false;
-        Char last = 0;
-        for (String piece; old->Read(piece);) {
-            if (piece.empty()) continue;
-            any = true;
-            last = piece.back();
-            put(piece);
-        }
-        if (any && last != u'\n' && last != u'\r') put(u"\r\n");
+        old->ReadLinesInto(put);
         old.reset();
     }
     auto addFile = [&](const String& Name) {

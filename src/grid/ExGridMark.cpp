@@ -37,9 +37,8 @@ void EachMarkedCell(TExStringGrid& G, int FromCol, int FromRow, int ToCol, int T
     const TGridCells& store = G.Data();
     for (int r = store.NextHeldRow(std::max(0, FromRow)); r <= ToRow && r != INT_MAX; r = store.NextHeldRow(r + 1)) {
         const int last = std::min(ToCol, store.CellExtent(r) - 1);
-        for (int c = std::max(0, FromCol); c <= last; ++c)
-            if ((!store.TextView(c, r).empty() || store.Object(c, r)) && G.IsBaseCell(c, r))
-                Mark(c, r, G.GetGridCell(c, r));
+        for (int c = store.NextHeldColumn(r, FromCol); c <= last; c = store.NextHeldColumn(r, c + 1))
+            if (G.IsBaseCell(c, r)) Mark(c, r, G.GetGridCell(c, r));
     }
 }
 

@@ -97,11 +97,8 @@ int TExGridTools::CompareRows(int A, int B, int Col, int Dir, bool Full) {
 // a cell, and the rest are counted as compared.
 int TExGridTools::NextHeldColumn(int A, int B, int From, int To) const {
     const TGridCells& cells = FGrid.Data();
-    const int end = std::min(To, std::max(cells.CellExtent(A), cells.CellExtent(B)));
-    for (int c = std::max(From, 0); c < end; ++c)
-        for (int row : {A, B})
-            if (!cells.TextView(c, row).empty() || cells.Object(c, row)) return c;
-    return To;
+    const int from = std::max(From, 0);
+    return std::min({To, cells.NextHeldColumn(A, from), cells.NextHeldColumn(B, from)});
 }
 
 // The comparisons of columns From .. To - 1 that are not ignored.

@@ -175,13 +175,7 @@ public:
     TTextEncoding Encoding() const { return FReader ? FReader->Encoding() : TTextEncoding::Windows1252; }
     void CopyTo(TTextFileWriter& Out) {
         if (!FReader) return;
-        Char last = 0;
-        for (String piece; FReader->Read(piece);) {
-            if (piece.empty()) continue;
-            Out.Write(piece);
-            last = piece.back();
-        }
-        if (last && last != LF && last != CR) Out.Write(CRLF);
+        FReader->ReadLinesInto([&](std::u16string_view Piece) { Out.Write(Piece); });
         FReader.reset();
     }
 

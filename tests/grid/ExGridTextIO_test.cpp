@@ -337,6 +337,10 @@ TEST(ExGridCSV, EmptyCellsAndAppending) {
     EXPECT_EQ(t.read("u.csv"), "\xEF\xBB\xBFold\r\n\xC3\xA9,b,\r\n");
     g.Tools().AppendToCSV(P(t, "new.csv"));
     EXPECT_EQ(t.read("new.csv"), "\xE9,b,\r\n");
+    // A file without a line end at its end gets one before the new records.
+    t.write("n.csv", "old");
+    g.Tools().AppendToCSV(P(t, "n.csv"));
+    EXPECT_EQ(t.read("n.csv"), "old\r\n\xE9,b,\r\n");
 }
 
 TEST(ExGridCSV, DelimiterGuess) {

@@ -261,11 +261,11 @@ String SavingText(TPriceRun& R) { return SavingPast(R, 1); }
 String SavingXMLFields(TPriceRun& R) { return SavingPast(R, 8 + 9 + 2); }
 // A file of XML records or of binary cell images holds a record or an
 // image for every cell of the head, and a reader places or clears the cells
-// by them: on "Two" that is 0.8 to 1.4 GB (1.7 to 6.5 s on the shared
-// machine, the binary stream into memory its whole size twice over). The
-// test may not write as much: it lowers the limit a save may write to 256
-// MiB there, about what that machine writes in a second, so that the save
-// is refused at once, before a byte is written, as the README says.
+// by them: on "Two" that is 1 to 1.4 GB (1.7 to 11 s on the shared machine,
+// 1.5 GiB for the binary stream into memory). The test may not write as
+// much: it lowers the limit a save may write to 256 MiB there, about what
+// that machine writes in a second, so that the save is refused at once,
+// before a byte is written, as the README says.
 constexpr long long SecondOfSaving = 268435456;
 // A document's cell is at least its paragraph's tags, far more than 16
 // bytes: the 2^27 cells of 8 columns pass the limit, the 2^25 of 2 columns do not.

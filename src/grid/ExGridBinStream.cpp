@@ -564,9 +564,14 @@ struct TCellImagePieces {
 void TExGridTools::WriteBinRect(const TGridRect& R, TStream& Out) {
     EnsureRegistered();
     const long long cols = (long long)R.Right - R.Left + 1, rows = (long long)R.Bottom - R.Top + 1;
-    CheckSaveBytes(cols, rows, BinSaveBytes(R));
+    const long long least = BinSaveBytes(R);
+    CheckSaveBytes(cols, rows, least);
     // What the stream held before is not the save's: it counts from here.
     const Int64 start = Out.Position();
+    // A memory stream makes room at once for the images of the empty cells
+    // and a sixteenth more for texts and properties, not grown (and moved)
+    // again and again as the images come.
+    if (auto* m = dynamic_cast<TMemoryStream*>(&Out)) m->Reserve(start + least + least / 16 + 65536);
     TGridPropIO head;
     BinHead(FGrid, SaveFixedCells, R, head);
     head.ColWidths = JoinSizes(R.Left, R.Right, [this](int c) { return FGrid.ColWidths(c); });
@@ -659,11 +664,6 @@ void TExGridTools::SaveRectToBinStream(TGridRect R, TStream& Stream) {
     if (auto* m = dynamic_cast<TMemoryStream*>(&Stream)) {
         const Int64 at = m->Position(), size = m->Size(), from = std::min(at, size);
         const std::string kept(m->Bytes().substr(std::size_t(from)));
-        // Room at once for the images of the empty cells and a sixteenth
-        // more for texts and properties, not grown (and moved) again and
-        // again as the images come; a stream past the limit is refused first.
-        if (const long long least = BinSaveBytes(R); least <= FSaveSizeLimit)
-            m->Reserve(at + least + least / 16 + 65536);
         try {
             WriteBinRect(R, *m);
         } catch (...) {

@@ -261,7 +261,7 @@ String SavingText(TPriceRun& R) { return SavingPast(R, 1); }
 String SavingXMLFields(TPriceRun& R) { return SavingPast(R, 8 + 9 + 2); }
 // A file of XML records or of binary cell images holds a record or an
 // image for every cell of the head, and a reader places or clears the cells
-// by them: on "Two" that is 1 to 1.4 GB (1.7 to 11 s on the shared machine,
+// by them: on "Two" that is 1 to 1.4 GB (1.7 to 26 s on the shared machine,
 // 1.5 GiB for the binary stream into memory). The test may not write as
 // much: it lowers the limit a save may write to 256 MiB there, about what
 // that machine writes in a second, so that the save is refused at once,

@@ -152,6 +152,10 @@ void TMemoryStream::SetSize(Int64 size) {
     if (position_ > size) position_ = size;
 }
 
+void TMemoryStream::Reserve(Int64 size) {
+    if (size > Size()) data_.reserve(static_cast<size_t>(size));
+}
+
 void TMemoryStream::Clear() {
     data_.clear();
     data_.shrink_to_fit();

@@ -63,6 +63,9 @@ public:
     Int64 Size() override { return static_cast<Int64>(data_.size()); }
     // Growing fills with zeros; shrinking below the position moves it to the end.
     void SetSize(Int64 size) override;
+    // Room for the stream to grow to Size bytes without moving what it
+    // holds; nothing of it is taken until written.
+    void Reserve(Int64 size);
 
     void* Memory() { return data_.data(); }
     const void* Memory() const { return data_.data(); }

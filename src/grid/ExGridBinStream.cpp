@@ -564,7 +564,14 @@ struct TCellImagePieces {
 void TExGridTools::WriteBinRect(const TGridRect& R, TStream& Out) {
     EnsureRegistered();
     const long long cols = (long long)R.Right - R.Left + 1, rows = (long long)R.Bottom - R.Top + 1;
-    CheckSaveBytes(cols, rows, BinSaveBytes(R));
+    const long long least = BinSaveBytes(R);
+    CheckSaveBytes(cols, rows, least);
+    // What the stream held before is not the save's: it counts from here.
+    const Int64 start = Out.Position();
+    // A memory stream makes room at once for the images of the empty cells
+    // and a sixteenth more for texts and properties, not grown (and moved)
+    // again and again as the images come.
+    if (auto* m = dynamic_cast<TMemoryStream*>(&Out)) m->Reserve(start + least + least / 16 + 65536);
     TGridPropIO head;
     BinHead(FGrid, SaveFixedCells, R, head);
     head.ColWidths = JoinSizes(R.Left, R.Right, [this](int c) { return FGrid.ColWidths(c); });
@@ -578,7 +585,7 @@ void TExGridTools::WriteBinRect(const TGridRect& R, TStream& Out) {
     ByteString run;
     TMemoryStream unused;
     TWriter w(unused, run);
-    long long written = Out.Size();
+    long long written = Out.Position() - start;
     const auto check = [&] { CheckSaveBytes(cols, rows, written + (long long)run.size()); };
     const auto flush = [&] {
         check();
@@ -648,8 +655,26 @@ void TExGridTools::WriteBinRect(const TGridRect& R, TStream& Out) {
     FGrid.ExportNotification(2);
 }
 
-// Built whole, within the limit, before the stream takes any of it.
+// A memory stream takes the images in place: built apart and copied in,
+// they would hold the stream's size twice over. A refusal on the way puts
+// back what it held from its position on, and the position. Any other
+// stream takes the stream built whole, within the limit, before it takes
+// any of it.
 void TExGridTools::SaveRectToBinStream(TGridRect R, TStream& Stream) {
+    if (auto* m = dynamic_cast<TMemoryStream*>(&Stream)) {
+        const Int64 at = m->Position(), size = m->Size(), from = std::min(at, size);
+        const std::string kept(m->Bytes().substr(std::size_t(from)));
+        try {
+            WriteBinRect(R, *m);
+        } catch (...) {
+            m->SetSize(from);
+            m->SetPosition(from);
+            m->WriteBytes(kept);
+            m->SetPosition(at);
+            throw;
+        }
+        return;
+    }
     TMemoryStream built;
     WriteBinRect(R, built);
     Stream.CopyFrom(&built, 0);

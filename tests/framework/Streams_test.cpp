@@ -66,6 +66,22 @@ TEST(MemoryStream, SeekSizeAndGaps) {
     EXPECT_EQ(s.Position(), 0);
 }
 
+// Room reserved is no content: the bytes, size and position stay, and the
+// writes after it land as without it.
+TEST(MemoryStream, ReservedRoomChangesNothingItHolds) {
+    TMemoryStream s;
+    s.WriteBytes("abcdef");
+    s.SetPosition(2);
+    s.Reserve(1 << 20);
+    s.Reserve(3);
+    EXPECT_EQ(std::string(s.Bytes()), "abcdef");
+    EXPECT_EQ(s.Size(), 6);
+    EXPECT_EQ(s.Position(), 2);
+    s.WriteBytes("XYZWVU!");
+    EXPECT_EQ(std::string(s.Bytes()), "abXYZWVU!");
+    EXPECT_EQ(s.Position(), 9);
+}
+
 TEST(FileStream, RoundTripsThroughAFileAndCopiesBetweenStreams) {
     TempDir dir;
     const String path = S(dir.file("data.bin"));

@@ -270,20 +270,70 @@ TEST(ExGridSaveLimit, EveryWriterIsHeldToItsBytesTextsIncludedToTheByte) {
 }
 
 // A stream that a save is refused for takes none of its bytes: what the
-// caller wrote before stays as it was.
+// caller wrote before and after its position stays as it was, and so does
+// the position, whether the save is refused on its empty cells' count or
+// only once its texts pass the limit, the images already going in.
 TEST(ExGridSaveLimit, ARefusedStreamSaveLeavesTheStreamAsItWas) {
     const std::function<void(TExStringGrid&, TStream&)> saves[] = {
         [](TExStringGrid& g, TStream& s) { g.Tools().SaveToStream(s); },
         [](TExStringGrid& g, TStream& s) { g.Tools().SaveToBinStream(s); },
+        [](TExStringGrid& g, TStream& s) { g.Tools().SaveRectToBinStream(TGridRect{0, 0, kCols - 1, kRows - 1}, s); },
     };
-    for (const auto& save : saves) {
-        TExStringGrid g(nullptr);
-        FillSample(g);
-        TMemoryStream s;
-        s.WriteBytes("before");
-        const TSaveLimit limit(g, 400);
-        EXPECT_TRUE(SaveMessage([&] { save(g, s); }).starts_with(u"Grid too large for operation"));
-        EXPECT_EQ(std::string(s.Bytes()), "before");
+    struct TCase {
+        const char* Name;
+        long long (*Limit)(TExStringGrid&);
+        Int64 Position;
+    };
+    const TCase cases[] = {
+        {"refused on its count, at the end", [](TExStringGrid&) { return 400LL; }, 6},
+        {"refused on its count, amid the bytes", [](TExStringGrid&) { return 400LL; }, 3},
+        {"refused on its texts, at the end", [](TExStringGrid& g) { return BinaryBytes(g) - 1; }, 6},
+        {"refused on its texts, amid the bytes", [](TExStringGrid& g) { return BinaryBytes(g) - 1; }, 3},
+        {"refused on its texts, past the end", [](TExStringGrid& g) { return BinaryBytes(g) - 1; }, 9},
+    };
+    for (const TCase& c : cases)
+        for (size_t i = 0; i < std::size(saves); ++i) {
+            SCOPED_TRACE(std::string(c.Name) + ", save " + std::to_string(i));
+            TExStringGrid g(nullptr);
+            FillSample(g);
+            TMemoryStream s;
+            s.WriteBytes("before");
+            s.SetPosition(c.Position);
+            const TSaveLimit limit(g, c.Limit(g));
+            EXPECT_TRUE(SaveMessage([&] { saves[i](g, s); }).starts_with(u"Grid too large for operation"));
+            EXPECT_EQ(std::string(s.Bytes()), "before");
+            EXPECT_EQ(s.Position(), c.Position);
+        }
+}
+
+// A memory stream takes the binary cells in place from its position, the
+// same bytes a file's stream takes (built whole and copied in), over the
+// caller's bytes from there on; the bytes before stay, the position ends
+// past the cells.
+TEST(ExGridSaveLimit, AMemoryStreamTakesTheBinaryCellsInPlaceAsAFileStreamTakesThem) {
+    TempDir t;
+    TExStringGrid g(nullptr);
+    FillSample(g);
+    const TGridRect rects[] = {{0, 0, kCols - 1, kRows - 1}, {1, 1, 2, 3}};
+    for (const TGridRect& r : rects) {
+        SCOPED_TRACE(r.Left);
+        {
+            TFileStream f(P(t, "model.bin"), fmCreate);
+            g.Tools().SaveRectToBinStream(r, f);
+        }
+        const std::string model = t.read("model.bin");
+        ASSERT_GT(model.size(), 100u);
+        for (Int64 at : {0, 3, 6}) {
+            SCOPED_TRACE(at);
+            TMemoryStream s;
+            s.WriteBytes("before");
+            s.SetPosition(at);
+            // Within a limit of its own bytes to the byte.
+            const TSaveLimit limit(g, (long long)model.size());
+            g.Tools().SaveRectToBinStream(r, s);
+            EXPECT_EQ(std::string(s.Bytes()), std::string("before").substr(0, std::size_t(at)) + model);
+            EXPECT_EQ(s.Position(), at + Int64(model.size()));
+        }
     }
 }
 

@@ -56,6 +56,10 @@ public:
     // fresh stream, editor, other grid and canvas, the clipboard empty.
     void Load();
     const TPriceHead& Head() const { return FHead; }
+    // The most the grid's saves may write: the limit the README gives, or
+    // a lower one set on the loaded grid through SetSaveSizeLimitForTest.
+    long long SaveLimit() const { return FSaveLimit; }
+    void LimitSaves(long long Bytes);
     bool ColumnGrid() const { return FColumnGrid; }
 
     TExStringGrid& G() { return *FGrid; }
@@ -101,7 +105,11 @@ private:
     std::unique_ptr<TMemoryStream> FStream;
     std::unique_ptr<TRichEdit> FRich;
     std::unique_ptr<TExStringGrid> FOther;
+    long long FSaveLimit = TExGridTools::SaveSizeLimit;
 };
+
+// Whether Heads, names apart by blanks, names the head Head.
+bool NamesHead(const char* Heads, std::string_view Head);
 
 using TPriceCall = void (*)(TPriceRun&);
 // What a completed call must have given: an empty text when it did, else what differs.
@@ -124,6 +132,12 @@ struct TPriceRow {
     const char* Pending = nullptr;
     // The heads the row is left out on alone, their names apart by blanks (nil: every head).
     const char* PendingOn = nullptr;
+    // The heads (names apart by blanks) on which the test of outcomes runs
+    // the row with the most a save may write lowered to SaveLimit: a file
+    // that really is as large as the head declares is refused there at
+    // once, where the test may not write it. The benchmark times it whole.
+    const char* SaveLimitOn = nullptr;
+    long long SaveLimit = 0;
     bool ColumnGrid = false;  // runs on a column grid (the column grid's own members)
 
     TPriceRow&& Memory(long long M) && { MiB = M; return std::move(*this); }
@@ -136,15 +150,19 @@ struct TPriceRow {
         PendingOn = Heads;
         return std::move(*this);
     }
+    TPriceRow&& SavesAtMostOn(const char* Heads, long long Bytes) && {
+        SaveLimitOn = Heads;
+        SaveLimit = Bytes;
+        return std::move(*this);
+    }
     // Whether the row is left out on the head named.
     bool LeftOutOn(std::string_view Head) const {
         if (!Pending || !PendingOn) return Pending != nullptr;
-        for (std::string_view heads = PendingOn; !heads.empty();) {
-            const size_t end = std::min(heads.find(' '), heads.size());
-            if (heads.substr(0, end) == Head) return true;
-            heads.remove_prefix(std::min(end + 1, heads.size()));
-        }
-        return false;
+        return NamesHead(PendingOn, Head);
+    }
+    // The most a save may write on the head named, 0 for the README's limit.
+    long long SaveLimitFor(std::string_view Head) const {
+        return SaveLimitOn && NamesHead(SaveLimitOn, Head) ? SaveLimit : 0;
     }
 };
 

@@ -25,6 +25,13 @@ std::string_view Choices(const std::uint8_t* Data, std::size_t Size) {
     return {reinterpret_cast<const char*>(Data), std::min<std::size_t>(Size, 160)};
 }
 
+// The columns the step that makes a grid wide inserts, at the least. Its
+// shape (far more columns than a page shows, hidden ones among them, cells
+// far right) is the same at this width; the suite's seeded runs insert more
+// than 512, where each step's compare, load and layout over thousands of
+// cells took a quarter of all the fuzzer's time.
+constexpr int Fuzz_Many_Cols = 24;
+
 }  // namespace
 
 void Fuzz_Grid_Twins(const std::uint8_t* Data, std::size_t Size) {
@@ -32,7 +39,7 @@ void Fuzz_Grid_Twins(const std::uint8_t* Data, std::size_t Size) {
     // Kept for the process; the runner sets both up anew, hidden columns first.
     TExStringGrid& a = Fuzz_Kept<TExStringGrid, struct Twins_Hidden>();
     TExStringGrid& b = Fuzz_Kept<TExStringGrid, struct Twins_Shown>();
-    const std::string failure = RunHiddenColumnsTwins(a, b, Choices(Data, Size), Fuzz_Folder());
+    const std::string failure = RunHiddenColumnsTwins(a, b, Choices(Data, Size), Fuzz_Folder(), Fuzz_Many_Cols);
     if (failure.empty()) return;
     std::fprintf(stderr, "the grid with hidden columns and the grid of its shown columns disagree:\n%s",
                  failure.c_str());

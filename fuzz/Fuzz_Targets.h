@@ -67,4 +67,5 @@ void Fuzz_Database_Beside(const std::uint8_t* Data, std::size_t Size);
 void Fuzz_Desktop_Database(const std::uint8_t* Data, std::size_t Size);
 void Fuzz_MBus_Conf_Append(const std::uint8_t* Data, std::size_t Size);
 void Fuzz_Grid_Twins(const std::uint8_t* Data, std::size_t Size);
+void Fuzz_Grid_Row_Twins(const std::uint8_t* Data, std::size_t Size);
 void Fuzz_Number_Text(const std::uint8_t* Data, std::size_t Size);

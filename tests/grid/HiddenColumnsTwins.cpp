@@ -69,7 +69,8 @@ std::string Span(const TGridRect& R) { return At(R.Left, R.Top) + ".." + At(R.Ri
 
 class TTwins {
 public:
-    TTwins(TExStringGrid& A, TExStringGrid& B, const String& Folder) : A(A), B(B), FFolder(Folder) {}
+    TTwins(TExStringGrid& A, TExStringGrid& B, const String& Folder, int ManyCols)
+        : A(A), B(B), FFolder(Folder), FManyCols(ManyCols) {}
     ~TTwins() {
         A.SetUndoRedo(nullptr);
         B.SetUndoRedo(nullptr);
@@ -147,6 +148,7 @@ private:
     TExStringGrid& A;
     TExStringGrid& B;
     String FFolder;
+    int FManyCols;
     // B before the last operation, when that was one undo step.
     TSnapshot FStepBefore;
     // B as the last operation, a load, left it.
@@ -464,10 +466,11 @@ void TTwins::InsertCol(TChoices& C) {
     FHidden.insert(FHidden.begin() + real, -1);
 }
 
-// Past the first 512 columns: the hidden ones after the place go far right,
-// where the next operations insert, remove and move columns about them.
+// Far more columns than a page shows (past the first 512 in the suite's
+// runs): the hidden ones after the place go far right, where the next
+// operations insert, remove and move columns about them.
 void TTwins::InsertManyCols(TChoices& C) {
-    const int at = 1 + C.Pick(B.ColCount()), n = 512 + C.Pick(16);
+    const int at = 1 + C.Pick(B.ColCount()), n = FManyCols + C.Pick(16);
     // Once, and on a grid of no more rows than the runner sets up, none held
     // out by a filter: pastes may have grown it to a hundred rows within the
     // runner's size, which 512 more columns would make fifty thousand cells
@@ -892,9 +895,10 @@ bool TTwins::Step(TChoices& C) {
 
 }  // namespace
 
-std::string RunHiddenColumnsTwins(TExStringGrid& A, TExStringGrid& B, std::string_view Choices, const String& Folder) {
+std::string RunHiddenColumnsTwins(TExStringGrid& A, TExStringGrid& B, std::string_view Choices, const String& Folder,
+                                  int ManyCols) {
     TChoices choices(Choices);
-    TTwins twins(A, B, Folder);
+    TTwins twins(A, B, Folder, ManyCols);
     try {
         twins.SetUp(choices);
         if (!twins.Agree(true)) return twins.Failure();

@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
@@ -80,6 +82,48 @@ void BM_LoadFromCSV(benchmark::State& state) {
     runs.Report(state);
 }
 BENCHMARK(BM_LoadFromCSV)->Unit(benchmark::kMillisecond);
+
+// A CSV of about 60 MB from another program: 600,000 records of 8 fields,
+// some quoted, every fiftieth with a line end inside its quotes. The load
+// looks at the text before it fills the grid; the best of the rounds.
+void BM_LoadFromLargeCSV(benchmark::State& state) {
+    TempFile t;
+    {
+        std::string text;
+        text.reserve(64u << 20);
+        std::mt19937 gen(2);
+        for (int r = 0; r < 600000; ++r) {
+            for (int c = 0; c < 8; ++c) {
+                if (c > 0) text += ',';
+                if (c == 3) text += r % 50 == 0 ? "\"line one\nline two\"" : "\"a \"\"quoted\"\" text\"";
+                else text += "value " + std::to_string(gen() % 1000000);
+            }
+            text += "\r\n";
+        }
+        TFileStream f(t.Name(), fmCreate);
+        f.WriteBytes(text);
+    }
+    TBenchRuns& runs = BenchRunsOf("LoadFromLargeCSV");
+    double best = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto g = std::make_unique<TExStringGrid>(nullptr);
+        g->Tools().Delimiter = u',';
+        state.ResumeTiming();
+        runs.Start();
+        const auto start = std::chrono::steady_clock::now();
+        g->Tools().LoadFromCSV(t.Name());
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        runs.Stop();
+        best = best == 0 ? ms : std::min(best, ms);
+        state.PauseTiming();
+        g.reset();
+        state.ResumeTiming();
+    }
+    runs.Report(state);
+    state.counters["best_ms"] = best;
+}
+BENCHMARK(BM_LoadFromLargeCSV)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -689,18 +689,29 @@ void TCustomGrid::MoveRow(int FromIndex, int ToIndex) {
 
 void TCustomGrid::DeleteColumn(int ACol) {
     if (ACol < 0 || ACol >= FColCount) InvalidOp("Grid index out of range");
-    if (FColCount <= 1) return;
+    TCustomGrid::DeleteColumns(ACol, 1);
+}
+
+int TCustomGrid::DeletableColumns(int ACol, int Count) const {
+    return std::max(0, std::min({Count, FColCount - ACol, FColCount - 1}));
+}
+
+void TCustomGrid::DeleteColumns(int ACol, int Count) {
+    if (ACol < 0 || ACol >= FColCount) InvalidOp("Grid index out of range");
+    if (DeletableColumns(ACol, Count) == 0) return;
     ShapeChanging();
     if (ACol >= FColCount) InvalidOp("Grid index out of range");
-    if (FColCount <= 1) return;
+    Count = DeletableColumns(ACol, Count);
+    if (Count == 0) return;
+    const int end = ACol + Count;
     // The editor's text belongs to the column it stands on.
-    if (FInplaceCol == ACol) FInplaceCol = FInplaceRow = -1;
-    else if (FInplaceCol > ACol) --FInplaceCol;
-    FColWidths.Erase(ACol, 1);
-    FTabStops.Erase(ACol, 1);
-    if (FCurrent.X > ACol) --FCurrent.X;
-    if (FAnchor.X > ACol) --FAnchor.X;
-    SetColCount(FColCount - 1);
+    if (FInplaceCol >= end) FInplaceCol -= Count;
+    else if (FInplaceCol >= ACol) FInplaceCol = FInplaceRow = -1;
+    FColWidths.Erase(ACol, Count);
+    FTabStops.Erase(ACol, Count);
+    // A column that stood on a deleted one goes to the first column after them.
+    for (int* x : {&FCurrent.X, &FAnchor.X}) *x = *x >= end ? *x - Count : std::min(*x, ACol);
+    SetColCount(FColCount - Count);
     ColWidthsChanged();
 }
 
@@ -1395,6 +1406,12 @@ void TStringGrid::DeleteColumn(int ACol) {
     }
     FData.DeleteColumn(ACol);
     TDrawGrid::DeleteColumn(ACol);
+}
+
+void TStringGrid::DeleteColumns(int ACol, int Count) {
+    if (ACol >= 0 && ACol < ColCount() && DeletableColumns(ACol, Count) > 0) ShapeChanging();
+    if (ACol >= 0 && ACol < ColCount()) FData.DeleteColumns(ACol, DeletableColumns(ACol, Count));
+    TDrawGrid::DeleteColumns(ACol, Count);
 }
 
 void TStringGrid::DeleteRows(int ARow, int Count) {

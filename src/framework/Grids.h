@@ -123,6 +123,8 @@ public:
     void SwapRows(int A, int B);
     void InsertColumn(int ACol, int Count = 1);
     void DeleteColumn(int ACol);
+    // Count columns from ACol go at once; the cells after them move left once.
+    void DeleteColumns(int ACol, int Count);
     void MoveColumn(int FromIndex, int ToIndex);
     // Empties every cell of ARow at once, its key staying: a row of a few
     // far cells is not unpacked to be emptied cell by cell.
@@ -782,6 +784,11 @@ public:
     virtual void MoveColumn(int FromIndex, int ToIndex);
     virtual void MoveRow(int FromIndex, int ToIndex);
     virtual void DeleteColumn(int ACol);
+    // Count columns from ACol go as Count calls of DeleteColumn would take
+    // them, but the columns after them move once: the grid keeps one column
+    // at least, and no column past the last one is counted. An ACol outside
+    // the columns is refused.
+    virtual void DeleteColumns(int ACol, int Count);
     void DeleteRow(int ARow) { DeleteRows(ARow, 1); }
     // Count rows from ARow go as Count calls of DeleteRow would take them,
     // but the rows after them move once: the grid keeps one row at least,
@@ -835,6 +842,8 @@ protected:
     virtual void RowMoved(int FromIndex, int ToIndex);
     // How many of Count rows from ARow DeleteRows takes.
     int DeletableRows(int ARow, int Count) const;
+    // How many of Count columns from ACol DeleteColumns takes.
+    int DeletableColumns(int ACol, int Count) const;
     // Before the counts change or columns or rows are inserted, deleted or
     // moved (a string grid's cell store reports its own changes here too),
     // before anything of them has changed: the one place where a grid with
@@ -996,6 +1005,7 @@ public:
     TGridCells& Data() { return FData; }
 
     void DeleteColumn(int ACol) override;
+    void DeleteColumns(int ACol, int Count) override;
     void DeleteRows(int ARow, int Count) override;
     void InsertColumn(int ACol, int Count = 1) override;
     void InsertRow(int ARow, int Count = 1) override;

@@ -882,19 +882,34 @@ void TGridCells::InsertColumn(int ACol, int Count) {
     });
 }
 
-void TGridCells::DeleteColumn(int ACol) {
-    if (ACol < 0) return;
+void TGridCells::DeleteColumn(int ACol) { DeleteColumns(ACol, 1); }
+
+void TGridCells::DeleteColumns(int ACol, int Count) {
+    if (ACol < 0 || Count <= 0) return;
     ShapeChanging();
-    colKeys_.Erase(ACol);
+    colKeys_.Erase(ACol, Count);
+    // Wide, so that a count up to the last column cannot overflow.
+    const int end = int(std::min<long long>((long long)ACol + Count, INT_MAX));
     rows_.ForEachHeld([&](int, Row*& r) {
         if (r->isSparse) {
-            if (const int k = r->SparseAt(ACol); k >= 0) Row::SparseErase(*r, k);
-            for (int k = 0; k < r->endCount; ++k)
-                if (r->Ends()[k] > ACol) --r->Ends()[k];
+            const int* e = r->Ends();
+            const int first = int(std::lower_bound(e, e + r->endCount, ACol) - e);
+            const int last = int(std::lower_bound(e, e + r->endCount, end) - e);
+            // The cells in the columns gone leave in one step, the ones after them move left.
+            int* ends = r->Ends();
+            std::copy(ends + last, ends + r->endCount, ends + first);
+            r->endCount -= last - first;
+            r->texts.erase(r->texts.begin() + first, r->texts.begin() + last);
+            r->objects.erase(r->objects.begin() + first, r->objects.begin() + last);
+            for (int k = first; k < r->endCount; ++k) ends[k] -= end - ACol;
         } else {
             Row::Unpack(*arena_, r);
-            if (ACol < static_cast<int>(r->texts.size())) r->texts.erase(r->texts.begin() + ACol);
-            if (ACol < static_cast<int>(r->objects.size())) r->objects.erase(r->objects.begin() + ACol);
+            const auto cut = [&](auto& Slots) {
+                const int n = static_cast<int>(Slots.size());
+                if (ACol < n) Slots.erase(Slots.begin() + ACol, Slots.begin() + std::min(end, n));
+            };
+            cut(r->texts);
+            cut(r->objects);
             while (!r->texts.empty() && r->texts.back().empty()) r->texts.pop_back();
             while (!r->objects.empty() && !r->objects.back()) r->objects.pop_back();
         }

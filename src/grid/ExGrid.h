@@ -1648,6 +1648,11 @@ protected:
     void RealRowsRemoved(int RowIndex, int RCount);
     // RemoveRows of rows that are there, as one removal.
     void RemoveRowsAtOnce(int RowIndex, int RCount);
+    // How many of the CCount real columns from ColIndex RemoveCols takes in
+    // its next step, 0 where it stops; and that step, the columns' cells,
+    // hidden marks, widths and shown places going at once.
+    int ColumnsAtOnce(int ColIndex, int CCount);
+    void RemoveColsAtOnce(int ColIndex, int CCount);
     // Displayed rows, ascending and unique, without touching hidden-row indexes.
     void DoRemoveRowList(const std::vector<int>& Rows);
     // New rows at displayed row RowIndex, where every door that makes rows

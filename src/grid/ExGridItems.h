@@ -27,10 +27,10 @@ public:
     int DisplOf(int ACol) const;
     // The hidden columns at or past real column ACol, in order.
     std::vector<int> From(int ACol) const;
-    // The real columns changed: Count shown ones inserted at ACol; the one
-    // at ACol removed; the one at From moved to To, those between shifting.
+    // The real columns changed: Count shown ones inserted at ACol; Count
+    // removed at ACol; the one at From moved to To, those between shifting.
     void Inserted(int ACol, int Count);
-    void Removed(int ACol);
+    void Removed(int ACol, int Count = 1);
     void Moved(int From, int To);
 
 private:

@@ -75,10 +75,12 @@ void THiddenColumns::Inserted(int ACol, int Count) {
         if (e.Col >= ACol) e.Col += Count;
 }
 
-void THiddenColumns::Removed(int ACol) {
-    Show(ACol);
-    for (TEntry& e : FCols)
-        if (e.Col > ACol) --e.Col;
+void THiddenColumns::Removed(int ACol, int Count) {
+    if (Count <= 0) return;
+    const auto first = Find(ACol);
+    const auto last = std::lower_bound(first, FCols.cend(), (long long)ACol + Count,
+                                       [](const TEntry& E, long long C) { return E.Col < C; });
+    for (auto it = FCols.erase(first, last); it != FCols.end(); ++it) it->Col -= Count;
 }
 
 void THiddenColumns::Moved(int From, int To) {
@@ -548,19 +550,47 @@ void TExStringGrid::InsertCols(int ColIndex, int CCount) {
 void TExStringGrid::RemoveCols(int ColIndex, int CCount) {
     if (CCount <= 0 || ColIndex < 0) return;
     CloseEditorBeforeRowsMove();
-    for (int i = 0; i < CCount && ColIndex < TotalColCount(); ++i) {
-        FreeCellPropsRect(ColIndex, 0, ColIndex, RowCount() - 1);
-        bool hidden = IsHiddenColumn(ColIndex);
-        int d = DisplColIndex(ColIndex);
-        if (!hidden && ColCount() <= 1) break;
-        Data().DeleteColumn(ColIndex);
-        for (TGridItem& item : FGridItems) item.DeleteCells(ColIndex, 1);
-        FHiddenCols.Removed(ColIndex);
-        FNumHidden = FHiddenCols.Count();
-        if (!hidden) TDrawGrid::DeleteColumn(d);
+    // Columns next to each other go in steps of many: one at a time, each
+    // moved the widths and cells of all the columns after it.
+    for (int left = CCount; left > 0 && ColIndex < TotalColCount();) {
+        const int n = ColumnsAtOnce(ColIndex, left);
+        if (n <= 0) break;
+        RemoveColsAtOnce(ColIndex, n);
+        left -= n;
     }
     CellControlsMoved();
     DoCellsChanged(Rect(ColIndex, 0, ColIndex + CCount, RowCount() - 1));
+}
+
+// Removed one at a time, the columns would keep the last shown column
+// (the removal stops at it), lower the fixed columns once no more than
+// them are left, and stretch a column at each step. One step comes to the
+// same as long as none of these happens in it: the steps that leave no
+// more than one column past the fixed ones (a few at most), and each step
+// of a grid that stretches a column, go one at a time; the rest at once.
+int TExStringGrid::ColumnsAtOnce(int ColIndex, int CCount) {
+    const int total = TotalColCount();
+    if (ColIndex >= total) return 0;
+    const int n = int(std::min<long long>(CCount, (long long)total - ColIndex));
+    const int d = DisplColIndex(ColIndex), fixed = TCustomGrid::FixedCols();
+    // The shown columns that may go at once: the fixed ones and two more stay.
+    const int most = ColCount() - fixed - 2;
+    const bool stretching = FColumnSize.Stretch() && Parent() && !IsLoading();
+    if (most < 1 || stretching) return !IsHiddenColumn(ColIndex) && ColCount() <= 1 ? 0 : 1;
+    if (DisplColIndex(ColIndex + n) - d <= most) return n;
+    // Up to the shown column past the most, the hidden ones before it with them.
+    return RealColIndex(d + most) - ColIndex;
+}
+
+void TExStringGrid::RemoveColsAtOnce(int ColIndex, int CCount) {
+    FreeCellPropsRect(ColIndex, 0, ColIndex + CCount - 1, RowCount() - 1);
+    const int d = DisplColIndex(ColIndex);
+    const int shown = DisplColIndex(ColIndex + CCount) - d;
+    Data().DeleteColumns(ColIndex, CCount);
+    for (TGridItem& item : FGridItems) item.DeleteCells(ColIndex, CCount);
+    FHiddenCols.Removed(ColIndex, CCount);
+    FNumHidden = FHiddenCols.Count();
+    if (shown > 0) TDrawGrid::DeleteColumns(d, shown);
 }
 
 void TExStringGrid::MoveRows(int FromIndex, int ToIndex, int Count) {

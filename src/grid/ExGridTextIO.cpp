@@ -122,12 +122,16 @@ void ScanRecords(std::u16string_view Text, TRecord&& Record) {
     if (start < Text.size()) Record(start, open && afterBreak == Text.size() && breakAt >= start ? breakAt : Text.size(), loneLF);
 }
 
-// The number of records of Text, counted up to Cap + 1: a file of more
-// than a caller can take is refused before its lines are kept.
-std::size_t CountRecords(std::u16string_view Text, std::size_t Cap) {
-    std::size_t n = 0;
-    ScanRecords(Text, [&](std::size_t, std::size_t, bool) { return ++n <= Cap; });
-    return n;
+// A record whose line breaks include a LF alone, with each such LF made a
+// CR LF (a CR LF stays as it is).
+String WithCRLFBreaks(std::u16string_view Record) {
+    String line;
+    line.reserve(Record.size() + 16);
+    for (std::size_t i = 0; i < Record.size(); ++i) {
+        if (Record[i] == LF && (i == 0 || Record[i - 1] != CR)) line += CR;
+        line += Record[i];
+    }
+    return line;
 }
 
 // The records of Text, at most Cap + 1 of them.
@@ -139,13 +143,7 @@ TCSVRecords ReadRecords(const String& Text, std::size_t Cap) {
         if (!LoneLF) {
             records.Lines.push_back(record);
         } else {
-            String line;
-            line.reserve(record.size() + 16);
-            for (std::size_t i = 0; i < record.size(); ++i) {
-                if (record[i] == LF && (i == 0 || record[i - 1] != CR)) line += CR;
-                line += record[i];
-            }
-            records.Joined.push_back(std::move(line));
+            records.Joined.push_back(WithCRLFBreaks(record));
             records.Lines.push_back(records.Joined.back());
         }
         return records.Lines.size() <= Cap;
@@ -1277,15 +1275,14 @@ void TExGridTools::ReadCSVText(const String& Text, int MaxRows, bool Insert) {
     // too many is refused without being read whole.
     std::size_t cap = std::size_t(std::max(0LL, (long long)GridExtentLimit - firstRow - footers)) + first;
     if (MaxRows > 0) cap = std::min(cap, std::size_t(MaxRows) + first);
-    const std::size_t lines = CountRecords(Text, cap);
-    if (lines == 0) throw Exception(u"File is empty");
-    std::size_t count = lines - std::min(first, lines);
-    if (MaxRows > 0) count = std::min(count, std::size_t(MaxRows));
-    CheckGridExtent(FGrid.ColCount(), (long long)firstRow + (long long)count + footers);
-    const Char d = Delimiter ? Delimiter : [&] {
+    const std::u16string_view text(Text);
+    // The delimiter, when guessed, from the first two records alone.
+    Char d = Delimiter;
+    if (!d) {
         const TCSVRecords two = ReadRecords(Text, 1);
-        return GuessDelimiter(String(two.Lines[0]), two.Lines.size() > 1 ? String(two.Lines[1]) : String());
-    }();
+        if (two.Lines.empty()) throw Exception(u"File is empty");
+        d = GuessDelimiter(String(two.Lines[0]), two.Lines.size() > 1 ? String(two.Lines[1]) : String());
+    }
     const int startCol = SaveStartCol();
     auto oemLine = [this](std::u16string_view Line, String& Converted) {
         if (!OemConvert) return Line;
@@ -1293,25 +1290,30 @@ void TExGridTools::ReadCSVText(const String& Text, int MaxRows, bool Insert) {
         OemToString(Converted);
         return std::u16string_view(Converted);
     };
-    // The counts the records make and the rows and cells they fill, refused
-    // before the records are kept and before the grid changes.
+    // One look at the text, before anything of it is kept and before the
+    // grid changes: the records, counted up to one past what the grid could
+    // take, and the counts and cells of those it takes, each record's
+    // fields counted while the record is fresh from the scan.
+    const std::size_t most = MaxRows > 0 ? std::size_t(MaxRows) : SIZE_MAX;
     long long cols = FGrid.ColCount();
     TLoadRows places;
-    std::size_t index = 0;
-    ScanRecords(Text, [&](std::size_t Start, std::size_t End, bool) {
-        if (index >= first) {
+    std::size_t lines = 0;
+    ScanRecords(text, [&](std::size_t Start, std::size_t End, bool) {
+        if (lines >= first && lines - first < most) {
             String converted;
-            const long long fields = CSVFieldCount(oemLine(std::u16string_view(Text).substr(Start, End - Start), converted), d);
+            const long long fields = CSVFieldCount(oemLine(text.substr(Start, End - Start), converted), d);
             cols = std::max(cols, LoadedColCount(startCol + fields) + right);
             const long long last = std::min<long long>(startCol + fields - 1, INT_MAX - 1);
-            if (fields > 0) places.Cell(LoadColumn(int(last)), firstRow + (long long)(index - first));
+            if (fields > 0) places.Cell(LoadColumn(int(last)), firstRow + (long long)(lines - first));
         }
-        return ++index < first + count;
+        return ++lines <= cap;
     });
+    if (lines == 0) throw Exception(u"File is empty");
+    std::size_t count = lines - std::min(first, lines);
+    if (MaxRows > 0) count = std::min(count, std::size_t(MaxRows));
+    CheckGridExtent(FGrid.ColCount(), (long long)firstRow + (long long)count + footers);
     CheckGridExtent(cols, (long long)firstRow + (long long)count + footers);
     CheckLoadSize(places, true);
-    const TCSVRecords records = ReadRecords(Text, cap);
-    const std::vector<std::u16string_view>& Lines = records.Lines;
     const int lastRow = firstRow + int(count);
 
     TUpdateLock lock(FGrid);
@@ -1329,7 +1331,7 @@ void TExGridTools::ReadCSVText(const String& Text, int MaxRows, bool Insert) {
     int n = 0;
     if (OnFileProgress) {
         n = int(count);
-        const long long rows = Insert ? (long long)FGrid.RowCount() + Lines.size() : (long long)SaveStartRow() + Lines.size() + footers;
+        const long long rows = Insert ? (long long)FGrid.RowCount() + lines : (long long)SaveStartRow() + lines + footers;
         FGrid.SetRowCount(int(std::min<long long>(rows, GridExtentLimit)));
     }
     auto convert = [this](String& f) {
@@ -1338,9 +1340,18 @@ void TExGridTools::ReadCSVText(const String& Text, int MaxRows, bool Insert) {
     };
     int last = -1;
     String buffer;  // a quoted field's doubled quotes made single
-    for (std::size_t i = first; i < first + count; ++i) {
+    // The records once more, straight from the text into the cells.
+    std::size_t index = 0;
+    String joined;
+    if (count > 0) ScanRecords(text, [&](std::size_t Start, std::size_t End, bool LoneLF) {
+        if (index++ < first) return true;
+        std::u16string_view record = text.substr(Start, End - Start);
+        if (LoneLF) {
+            joined = WithCRLFBreaks(record);
+            record = joined;
+        }
         String converted;
-        const std::u16string_view line = oemLine(Lines[i], converted);
+        const std::u16string_view line = oemLine(record, converted);
         // Room is made a thousand rows at a time, never past the rows the records fill.
         if (R >= FGrid.RowCount() - footers) FGrid.SetRowCount(std::min(R + 1000, lastRow + footers));
         int c = startCol;
@@ -1350,9 +1361,9 @@ void TExGridTools::ReadCSVText(const String& Text, int MaxRows, bool Insert) {
         for (Char ch : line) lineBreaks |= ch == Char(11);
         CSVFields::Split(line, d, buffer, [&](std::u16string_view field) {
             if (lineBreaks) {
-                String text(field);
-                convert(text);
-                FGrid.LoadCell(LoadColumn(c), R, text);
+                String cell(field);
+                convert(cell);
+                FGrid.LoadCell(LoadColumn(c), R, cell);
             } else {
                 FGrid.LoadCell(LoadColumn(c), R, field);
             }
@@ -1361,7 +1372,8 @@ void TExGridTools::ReadCSVText(const String& Text, int MaxRows, bool Insert) {
         });
         ++R;
         if (OnFileProgress && n > 0) FileProgress(Percent(R - firstRow, n), last);
-    }
+        return index < first + count;
+    });
     FGrid.SetRowCount(R + footers);
     FGrid.FMaxRowCount = FGrid.RowCount();
     if (footer) {

@@ -6,6 +6,7 @@
 #include "framework/SysUtils.h"
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <type_traits>
@@ -413,6 +414,23 @@ String SavedOwnStream(TPriceRun& R) {
                : u"the stream does not end in the line " + last;
 }
 
+// A head loads with its first column past the fixed ones chosen: that
+// column and the fixed ones stay, each head cell in them where it was, and
+// every column after them goes with its cells.
+String KeptChosenColumn(TPriceRun& R) {
+    TExStringGrid& g = R.G();
+    const int kept = g.FixedCols() + 1;
+    if (g.TotalColCount() != kept)
+        return IntToStr(g.TotalColCount()) + u" columns left, " + IntToStr(kept) + u" kept";
+    for (const TPriceCell& c : R.Head().Cells) {
+        if (c.Col < kept && g.Data().TextView(c.Col, c.Row) != std::u16string_view(c.Text))
+            return u"the cell " + IntToStr(c.Col) + u"," + IntToStr(c.Row) + u" lost its text";
+        if (g.Data().NextHeldColumn(c.Row, kept) != INT_MAX)
+            return u"row " + IntToStr(c.Row) + u" still holds a cell past the columns kept";
+    }
+    return String();
+}
+
 bool HoldsLastCell(TPriceRun& R) {
     for (const TPriceCell& c : R.Head().Cells)
         if (c.Col == R.Col() && c.Row == R.Row()) return true;
@@ -733,7 +751,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::HideUnSelectedRows()", [](P& p) { p.G().HideUnSelectedRows(); }),
     Op("TExStringGrid::RemoveSelectedCols()", [](P& p) { p.G().RemoveSelectedCols(); }),
     Op("TExStringGrid::RemoveUnSelectedCols()", [](P& p) { p.G().RemoveUnSelectedCols(); })
-        .LeftOn("Whole", EachColumn),
+        .Checks(KeptChosenColumn),
     Op("TExStringGrid::ClearNormalRows(int, int)", [](P& p) { p.G().ClearNormalRows(p.Row(), 1); }),
     Op("TExStringGrid::ClearNormalCols(int, int)", [](P& p) { p.G().ClearNormalCols(p.Col(), 1); }),
     Op("TExStringGrid::TrimRect(int, int, int, int)", [](P& p) { p.G().TrimRect(p.Col(), p.Row(), p.Col(), p.Row()); }),

@@ -266,10 +266,12 @@ void TBaseGrid::FreeCellPropsRect(int ACol1, int ARow1, int ACol2, int ARow2) {
     if (!FHasCellProps) return;
     // Only the cells the store holds: a grid of a million rows by thousands
     // of columns holds few, and the rectangle may be all of it.
+    // From held row to held row, and along a row from held cell to held
+    // cell: a row of a few far cells is not looked along column by column.
     const int lastRow = std::min(ARow2, Data().RowExtent() - 1);
-    for (int r = std::max(ARow1, 0); r <= lastRow; ++r) {
+    for (int r = Data().NextHeldRow(std::max(ARow1, 0)); r <= lastRow; r = Data().NextHeldRow(r + 1)) {
         const int lastCol = std::min(ACol2, Data().CellExtent(r) - 1);
-        for (int c = ACol1; c <= lastCol; ++c) {
+        for (int c = Data().NextHeldColumn(r, std::max(ACol1, 0)); c <= lastCol; c = Data().NextHeldColumn(r, c + 1)) {
             TObject* o = Objects(c, r);
             if (!o) continue;
             if (auto* p = dynamic_cast<TCellProperties*>(o)) FreeProps(p, true);

@@ -448,6 +448,7 @@ private:
     long long PrintLeastPages(TPrintRun& Run);
     [[noreturn]] void PrintRefused() const;
     int PrintLayoutStrip(TPrintRun& Run, int ColStart);
+    int PrintAlikeStrips(TPrintRun& Run, int From, int To, long long Pages);
     int PrintWantedRow(int ARow);  // the first row from ARow that prints
     void PrintStripPages(TPrintRun& Run);
     int PrintPage(TPrintRun& Run, int ARow, int PageInStrip);

@@ -8,6 +8,9 @@
 // (grid_bytes_per_row), the store's as the row is filled
 // (store_bytes_per_row, its block in the arena arena_bytes_per_row) and
 // what reading its text adds (read_bytes_per_row: the text's own String).
+// BM_CellPropertiesMemory: what a cell's property object adds to its slot
+// (props_bytes_per_cell: the object, its font name and the row's pointer to
+// it), as the count of cells given properties of their own charges a cell.
 #include "framework/Grids.h"
 #include "grid/ExGrid.h"
 
@@ -15,6 +18,8 @@
 #include "StartMemory.h"
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <memory>
 #include <string>
@@ -84,5 +89,55 @@ void BM_GridRowMemory(benchmark::State& State) {
     runs.Report(State);
 }
 BENCHMARK(BM_GridRowMemory)->Arg(1 << 22)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Rows of Cols cells each given a text, each text read, then each cell a
+// colour (its property object) or, with a third argument of 1, a check box
+// (the property object and the box's graphic).
+void BM_CellPropertiesMemory(benchmark::State& State) {
+    const int rows = static_cast<int>(State.range(0)), cols = static_cast<int>(State.range(1));
+    const bool boxes = State.range(2) == 1;
+    TBenchRuns& runs = BenchRunsOf("CellPropertiesMemory" + std::to_string(rows) + "x" + std::to_string(cols) +
+                                   (boxes ? "boxes" : ""));
+    for (auto _ : State) {
+        State.PauseTiming();
+        auto g = std::make_unique<TExStringGrid>(nullptr);
+        g->SetColCount(cols);
+        g->SetRowCount(rows);
+        const String a = u"a";
+        long long n = 0;
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) g->SetCells(c, r, a);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) n += g->Data().Text(c, r).size();
+        benchmark::DoNotOptimize(n);
+        // The heap's bytes in use, not the resident memory: the fill and the
+        // reads leave freed blocks that the objects would take unseen.
+        const double rss0 = start_memory::ProcKiBLineMiB("/proc/self/status", "VmRSS");
+        const std::size_t heap0 = mallinfo2().uordblks;
+        State.ResumeTiming();
+        runs.Start();
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) {
+                if (boxes)
+                    g->AddCheckBox(c, r, cbUnchecked);
+                else
+                    g->SetColors(c, r, clRed);
+            }
+        runs.Stop();
+        State.PauseTiming();
+        const std::size_t heap1 = mallinfo2().uordblks;
+        const double rss1 = start_memory::ProcKiBLineMiB("/proc/self/status", "VmRSS");
+        State.counters["props_bytes_per_cell"] = double(heap1 - heap0) / (double(rows) * cols);
+        State.counters["rss_bytes_per_cell"] = (rss1 - rss0) * 1048576.0 / (double(rows) * cols);
+        g.reset();
+        State.ResumeTiming();
+    }
+    runs.Report(State);
+}
+BENCHMARK(BM_CellPropertiesMemory)
+    ->Args({64, 16384, 0})
+    ->Args({64, 16384, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -49,7 +49,11 @@ const TFuzzTarget Targets[] = {
     // About as many operations as the suite's seeded runs: each one compares
     // the two grids whole, and runs of a hundred and more took a second each
     // under the sanitizers. The corpus's longer runs are replayed whole by the
-    // suite; the fuzzer reads their start.
+    // suite; the fuzzer reads their start. Seeds whose start alone takes 50 ms
+    // and more (XML round trips of grids past 512 columns and pastes up to the
+    // runner's size among them) are in fuzz/heavy/grid_twins/: mutating them,
+    // the fuzzer spent much of its time on their like, and it reaches the same
+    // operations from the lighter seeds.
     {"grid_twins", Fuzz_Grid_Twins, 48},
     {"number_text", Fuzz_Number_Text},
 };

@@ -184,32 +184,45 @@ void TExStringGrid::SetReadOnly(int ACol, int ARow, bool Value) {
     RepaintDisplCell(ACol, ARow);
 }
 
+namespace {
+
+// A look for every cell of a row gives each cell from the first unfixed
+// column to the last (hidden ones too) properties of its own: a row as
+// wide as the millions of columns a few bytes declare is refused before
+// the first cell changes. Taking a colour away (clNone) makes nothing and
+// touches only the cells that hold properties, from held cell to held cell.
+template <class TSet>
+void SetRowLook(TExStringGrid& G, int ARow, TColor Value, TSet Set) {
+    const int first = std::max(G.FixedCols(), 0), end = G.AllColCount();
+    if (ARow < 0 || end <= first) return;
+    if (Value == clNone) {
+        const TGridCells& store = G.Data();
+        for (int c = store.NextHeldColumn(ARow, first); c < end; c = store.NextHeldColumn(ARow, c + 1))
+            if (G.CellPropsAssigned(c, ARow)) Set(*G.GetCellProperties(c, ARow));
+        return;
+    }
+    TExGridTools::TLoadRows cells;
+    cells.Cell(end - 1, ARow);
+    G.Tools().CheckCellsMade(cells, TExGridTools::TCellsMade::Properties(end - first), u"colouring ", false);
+    for (int c = first; c < end; ++c) Set(*G.GetCellProperties(c, ARow));
+}
+
+}  // namespace
+
 // clNone takes away only the colour named: a cell keeps its properties
 // while something else of its look still needs them.
 void TExStringGrid::SetRowColor(int ARow, TColor Value) {
-    for (int c = FixedCols(); c < AllColCount(); ++c) {
-        if (Value == clNone) {
-            if (!CellPropsAssigned(c, ARow)) continue;
-            GetCellProperties(c, ARow)->SetBrushColor(clNone);
-        } else
-            GetCellProperties(c, ARow)->SetBrushColor(Value);
-    }
+    SetRowLook(*this, ARow, Value, [&](TCellProperties& P) { P.SetBrushColor(Value); });
     InvalidateRow(ARow);
 }
 
 void TExStringGrid::SetRowColorTo(int ARow, TColor Value) {
-    for (int c = FixedCols(); c < AllColCount(); ++c) {
-        if (Value == clNone && !CellPropsAssigned(c, ARow)) continue;
-        GetCellProperties(c, ARow)->SetBrushColorTo(Value);
-    }
+    SetRowLook(*this, ARow, Value, [&](TCellProperties& P) { P.SetBrushColorTo(Value); });
     InvalidateRow(ARow);
 }
 
 void TExStringGrid::SetRowFontColor(int ARow, TColor Value) {
-    for (int c = FixedCols(); c < AllColCount(); ++c) {
-        if (Value == clNone && !CellPropsAssigned(c, ARow)) continue;
-        GetCellProperties(c, ARow)->SetFontColor(Value);
-    }
+    SetRowLook(*this, ARow, Value, [&](TCellProperties& P) { P.SetFontColor(Value); });
     InvalidateRow(ARow);
 }
 

@@ -225,7 +225,8 @@ bool TExGridTools::CheckGrid(bool DoFixed) {
 // The fills write the shown cells, each at the real column of its
 // displayed one: a hidden column keeps its texts. A fill that numbers the
 // columns numbers them as shown.
-void TExGridTools::FillRange(bool DoFixed, const std::function<void(int RCol, int Col, int Row)>& Put) {
+void TExGridTools::FillRange(bool DoFixed, const std::function<long long(int Col, int Row)>& Length,
+                             const std::function<void(int RCol, int Col, int Row)>& Put) {
     int c0, r0, c1, r1;
     NormalRange(DoFixed, c0, r0, c1, r1);
     // A text in every cell of a grid that declares millions of rows takes
@@ -233,7 +234,8 @@ void TExGridTools::FillRange(bool DoFixed, const std::function<void(int RCol, in
     if (c1 >= c0) {
         TLoadRows cells;
         for (int r = r0; r <= r1; ++r) cells.Cell(FGrid.RealColIndex(c1), r);
-        CheckCellsMade(cells, u"filling ", true);
+        const long long made = std::max(0LL, (long long)r1 - r0 + 1) * ((long long)c1 - c0 + 1);
+        CheckCellsMade(cells, TCellsMade::Texts(made, Length(c1, r1)), u"filling ", true);
     }
     for (int r = r0; r <= r1; ++r)
         for (int c = c0; c <= c1; ++c) Put(FGrid.RealColIndex(c), c, r);
@@ -241,21 +243,24 @@ void TExGridTools::FillRange(bool DoFixed, const std::function<void(int RCol, in
 }
 
 void TExGridTools::TextFill(bool DoFixed, const String& Txt) {
-    FillRange(DoFixed, [&](int RCol, int, int Row) { FGrid.SetCellEx(RCol, Row, Txt); });
+    FillRange(DoFixed, [&](int, int) { return (long long)Txt.size(); },
+              [&](int RCol, int, int Row) { FGrid.SetCellEx(RCol, Row, Txt); });
 }
 
 void TExGridTools::FormatFill(bool DoFixed, const String& Fmt) {
-    FillRange(DoFixed, [&](int RCol, int Col, int Row) { FGrid.SetCellEx(RCol, Row, Format(Fmt, {Col, Row})); });
+    FillRange(DoFixed, [&](int Col, int Row) { return (long long)Format(Fmt, {Col, Row}).size(); },
+              [&](int RCol, int Col, int Row) { FGrid.SetCellEx(RCol, Row, Format(Fmt, {Col, Row})); });
 }
 
 void TExGridTools::RandomFill(bool DoFixed, int Rnd) {
     static std::mt19937 gen{std::random_device{}()};
     std::uniform_int_distribution<int> pick(0, std::max(0, Rnd - 1));
-    FillRange(DoFixed, [&](int RCol, int, int Row) { FGrid.SetInts(RCol, Row, pick(gen)); });
+    FillRange(DoFixed, [&](int, int) { return (long long)IntToStr(std::max(0, Rnd - 1)).size(); },
+              [&](int RCol, int, int Row) { FGrid.SetInts(RCol, Row, pick(gen)); });
 }
 
 void TExGridTools::LinearFill(bool DoFixed) {
-    FillRange(DoFixed, [&](int RCol, int Col, int Row) {
-        FGrid.SetCellEx(RCol, Row, IntToStr(Col) + u":" + IntToStr(Row));
-    });
+    const auto text = [](int Col, int Row) { return IntToStr(Col) + u":" + IntToStr(Row); };
+    FillRange(DoFixed, [&](int Col, int Row) { return (long long)text(Col, Row).size(); },
+              [&](int RCol, int Col, int Row) { FGrid.SetCellEx(RCol, Row, text(Col, Row)); });
 }

@@ -87,7 +87,7 @@ void TExGridTools::AddNode(int ARow, int Span) {
     TLoadRows levels;
     const long long end = std::min<long long>((long long)ARow + std::max(Span, 1), FGrid.TotalRowCount());
     for (long long r = ARow; r < end; ++r) levels.Cell(0, r);
-    CheckCellsMade(levels, u"making a node of ", false);
+    CheckCellsMade(levels, TCellsMade::Properties(levels.RowCount()), u"making a node of ", false);
     int d = FGrid.DisplRowIndex(ARow);
     TCellProperties* p = FGrid.GetCellProperties(0, d);
     auto* g = new TNodeGraphic;
@@ -524,7 +524,7 @@ void TExGridTools::CheckGroupRoom() {
     TLoadRows levels;
     const long long last = (long long)FGrid.RowCount() - FGrid.FixedFooters() + added - 1;
     for (long long r = FGrid.FixedRows(); r <= last; ++r) levels.Cell(0, r);
-    CheckCellsMade(levels, u"grouping ", false);
+    CheckCellsMade(levels, TCellsMade::Properties(levels.RowCount()), u"grouping ", false);
 }
 
 void TExGridTools::UnGroup() {

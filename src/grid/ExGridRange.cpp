@@ -185,6 +185,19 @@ bool TExStringGrid::IsSelected(int ACol, int ARow) {
 // ---------------------------------------------------------------------------
 // Running numbers
 
+namespace {
+
+// The cells numbered from First + Start to Last, each its text of the
+// longest number written (the first or the last, either sign).
+TExGridTools::TCellsMade Numbers(int First, int Last, int Start, int Offset) {
+    const long long count = std::max(0LL, (long long)Last - First - Start + 1);
+    const long long low = (long long)Start + 1 + Offset, high = (long long)Last - First + 1 + Offset;
+    const long long longest = std::max(IntToStr(low).size(), IntToStr(high).size());
+    return TExGridTools::TCellsMade::Texts(count, longest);
+}
+
+}  // namespace
+
 void TExStringGrid::AutoNumberCol(int ACol) {
     if (RowCount() <= 0) return;
     const int first = TCustomGrid::FixedRows(), last = RowCount() - 1 - FFixedFooters;
@@ -193,7 +206,7 @@ void TExStringGrid::AutoNumberCol(int ACol) {
     TExGridTools::TLoadRows cells;
     for (int r = first + FAutoNumberStart; r <= last; ++r)
         cells.Cell(ACol, FAutoNumberDirection == sdAscending ? r : first + (last - r));
-    Tools().CheckCellsMade(cells, u"numbering ", true);
+    Tools().CheckCellsMade(cells, Numbers(first, last, FAutoNumberStart, FAutoNumberOffset), u"numbering ", true);
     for (int r = first + FAutoNumberStart; r <= last; ++r) {
         const int target = FAutoNumberDirection == sdAscending ? r : first + (last - r);
         SetInts(ACol, target, r - first + 1 + FAutoNumberOffset);
@@ -209,7 +222,8 @@ void TExStringGrid::MergeCells(int c, int r, int spanx, int spany) {
     const long long bottom = std::min<long long>((long long)r + spany, RowCount());
     if (right >= std::max(c, 0))
         for (long long j = std::max(r, 0); j < bottom; ++j) cells.Cell(right, j);
-    Tools().CheckCellsMade(cells, u"merging ", false);
+    const long long made = right >= std::max(c, 0) ? (right - std::max(c, 0) + 1) * cells.RowCount() : 0;
+    Tools().CheckCellsMade(cells, TExGridTools::TCellsMade::Properties(made), u"merging ", false);
     // An editor open on a cell the area covers would write its text back
     // over the area's base.
     if (spanx > 0 && spany > 0) CloseEditorOver(c, r, c + spanx - 1, r + spany - 1);
@@ -222,7 +236,7 @@ void TExStringGrid::AutoNumberRow(int ARow) {
     TExGridTools::TLoadRows cells;
     for (int c = first + FAutoNumberStart; c <= last; ++c)
         cells.Cell(RealColIndex(FAutoNumberDirection == sdAscending ? c : first + (last - c)), ARow);
-    Tools().CheckCellsMade(cells, u"numbering ", true);
+    Tools().CheckCellsMade(cells, Numbers(first, last, FAutoNumberStart, FAutoNumberOffset), u"numbering ", true);
     for (int c = first + FAutoNumberStart; c <= last; ++c) {
         const int target = FAutoNumberDirection == sdAscending ? c : first + (last - c);
         SetInts(RealColIndex(target), ARow, c - first + 1 + FAutoNumberOffset);

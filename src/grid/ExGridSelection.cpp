@@ -594,18 +594,59 @@ void TExStringGrid::MergeRowCells(int RowIndex, bool MainMerge) {
     if (RowIndex < 0 || RowIndex >= RowCount()) return;
     const int first = TCustomGrid::FixedCols(), last = ColCount() - FFixedRightCols - 1;
     if (first > last) return;
-    int start = first, counter = 0;
-    for (int c = first + 1; c <= last; ++c) {
-        if (GetCellEx(c, RowIndex) != GetCellEx(c - 1, RowIndex) || (!MainMerge && !ColSpanIdentical(c, c - 1))) {
-            // A run of one cell needs no area.
-            if (counter > 0) MergeCells(start, RowIndex, counter + 1, 1);
-            start = c;
-            counter = 0;
-            continue;
+    // The runs of equal texts (a run of one cell needs no area), all found
+    // before the first is merged.
+    struct TRun {
+        int Start, Length;
+    };
+    std::vector<TRun> runs;
+    TRun run{first, 0};
+    String text;
+    // Length columns from Col on that show Text.
+    const auto along = [&](int Col, int Length, String Text) {
+        if (run.Length > 0 && Text == text) {
+            run.Length += Length;
+            return;
         }
-        ++counter;
+        if (run.Length > 1) runs.push_back(run);
+        run = {Col, Length};
+        text = std::move(Text);
+    };
+    if (MainMerge && !OnGetDisplText && !OnGetDisplWideText) {
+        // Without hooks every column between two held cells shows the same
+        // text (none), so such a gap is read once, from held cell to held
+        // cell; column 1 alone, where node rows show their counts.
+        const TGridCells& store = Data();
+        for (int c = first; c <= last;) {
+            const int next = std::min(store.NextHeldColumn(RowIndex, c), FHasNodeRows && c <= 1 ? 1 : INT_MAX);
+            const int end = next > c ? std::min(next, last + 1) : c + 1;
+            along(c, end - c, GetCellEx(c, RowIndex));
+            c = end;
+        }
+    } else {
+        along(first, 1, GetCellEx(first, RowIndex));
+        for (int c = first + 1; c <= last; ++c) {
+            String t = GetCellEx(c, RowIndex);
+            // A column whose spans differ from the one before starts a run of its own.
+            if (!MainMerge && !ColSpanIdentical(c, c - 1) && t == text) {
+                if (run.Length > 1) runs.push_back(run);
+                run = {c, 1};
+                continue;
+            }
+            along(c, 1, std::move(t));
+        }
     }
-    if (counter > 0) MergeCells(start, RowIndex, counter + 1, 1);
+    if (run.Length > 1) runs.push_back(run);
+    if (runs.empty()) return;
+    // Every cell of every run gets properties of its own: all of them are
+    // counted before the first merge, so that a refusal leaves the row as
+    // it was, not half merged.
+    TExGridTools::TLoadRows cells;
+    long long made = 0;
+    for (const TRun& r : runs) made += r.Length;
+    cells.Cell(runs.back().Start + runs.back().Length - 1, RowIndex);
+    Tools().CheckCellsMade(cells, TExGridTools::TCellsMade::Properties(made), u"merging ", false);
+    for (const TRun& r : runs) MergeCells(r.Start, RowIndex, r.Length, 1);
 }
 
 void TExStringGrid::SplitColumnCells(int ColIndex) {

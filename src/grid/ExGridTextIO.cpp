@@ -417,6 +417,7 @@ void TExGridTools::CheckLoadSlots(long long Rows, long long HeldRows, long long 
                                std::max(0LL, Grid.Cols) * LoadGridColBytes;
         bytes = bytes > LLONG_MAX - grid ? LLONG_MAX : bytes + grid;
     }
+    bytes = bytes > LLONG_MAX - FMadeBytes ? LLONG_MAX : bytes + FMadeBytes;
     if (bytes <= FLoadSizeLimit) return;
     const String cells = IntToStr(Rows) + u" rows as wide as their last cells (" + IntToStr(Slots) + u" cells, " +
                          IntToStr(Widest) + u" in the widest row)";
@@ -428,16 +429,29 @@ void TExGridTools::CheckLoadSlots(long long Rows, long long HeldRows, long long 
                        IntToStr(FLoadSizeLimit) + u" bytes a load may hold");
 }
 
-void TExGridTools::CheckCellsMade(const TLoadRows& Rows, const char16_t* Doing, bool KeepsRows) {
+long long TExGridTools::TextBytes(long long Length) {
+    // A String keeps up to 15 bytes of characters in itself.
+    constexpr long long inSlot = 15 / (long long)sizeof(char16_t);
+    if (Length <= inSlot) return 0;
+    if (Length > LLONG_MAX / 4) return LLONG_MAX / 2;
+    return std::max(32LL, ((Length + 1) * 2 + 8 + 15) / 16 * 16);
+}
+
+void TExGridTools::CheckCellsMade(const TLoadRows& Rows, TCellsMade Made, const char16_t* Doing, bool KeepsRows) {
     const char16_t* was = FFilling;
+    const long long wasBytes = FMadeBytes;
     FFilling = Doing;
+    const long long count = std::max(0LL, Made.Count), each = std::max(0LL, Made.Each);
+    FMadeBytes = each > 0 && count > LLONG_MAX / 2 / each ? LLONG_MAX / 2 : count * each;
     try {
         CheckLoadRoom(Rows, KeepsRows, {0, 0}, {0, 0});
     } catch (...) {
         FFilling = was;
+        FMadeBytes = wasBytes;
         throw;
     }
     FFilling = was;
+    FMadeBytes = wasBytes;
 }
 
 int TExGridTools::SaveColumn(int ACol) { return SaveHiddenCells ? ACol : FGrid.RealColIndex(ACol); }

@@ -509,8 +509,11 @@ private:
     void PanelRowStep();
     // ----- marking
     void NormalRange(bool DoFixed, int& FromCol, int& FromRow, int& ToCol, int& ToRow);
-    // Put(real column, displayed column, row) for each cell of the range, then the footer.
-    void FillRange(bool DoFixed, const std::function<void(int RCol, int Col, int Row)>& Put);
+    // Put(real column, displayed column, row) for each cell of the range,
+    // then the footer; first the cells are counted, each with a text as long
+    // as Length gives for the range's last cell, where the longest is.
+    void FillRange(bool DoFixed, const std::function<long long(int Col, int Row)>& Length,
+                   const std::function<void(int RCol, int Col, int Row)>& Put);
 
     int FNumNodes = 0;
     TCellNode FCellNode{&FGrid};
@@ -628,8 +631,10 @@ public:
     bool FCopying = false;
     long long FSaveSizeLimit = SaveSizeLimit;
     long long FLoadSizeLimit = LoadSizeLimit;
-    // What a refusal past the load limit says the grid was doing.
+    // What a refusal past the load limit says the grid was doing, and the
+    // bytes the cells a door makes take past their slots.
     const char16_t* FFilling = u"loading ";
+    long long FMadeBytes = 0;
     bool FCellImagesByTable = false;
 
     // The most a load may make the cell store hold. The store keeps each
@@ -689,14 +694,35 @@ public:
     struct TInsertedRows {
         long long First, Count;
     };
+    // What a cell given properties of its own takes beside its slot: the
+    // property object with its font name, and the row's pointer to it; and
+    // what a check box or radio button's graphic adds to that. Measured by
+    // bench/CellStoreMemory_bench.cpp (BM_CellPropertiesMemory): 232 bytes
+    // of heap a coloured cell, 419 a cell with a check box.
+    static constexpr int CellPropsBytes = 232;
+    static constexpr int CellGraphicBytes = 188;
+    // The heap a text of Length characters takes beside its slot: none up
+    // to the 7 a String holds in itself, past them a block of its characters
+    // and terminator with the heap's 8 bytes, in steps of 16 (32 at least).
+    static long long TextBytes(long long Length);
+    // What a door makes in the cells it names: Count cells, each its slot
+    // and Each bytes more.
+    struct TCellsMade {
+        long long Count = 0, Each = 0;
+        static TCellsMade Slots(long long Count) { return {Count, 0}; }
+        static TCellsMade Texts(long long Count, long long Length) { return {Count, TextBytes(Length)}; }
+        static TCellsMade Properties(long long Count) { return {Count, CellPropsBytes}; }
+        static TCellsMade Graphics(long long Count) { return {Count, CellPropsBytes + CellGraphicBytes}; }
+    };
     // The cells Rows names, written into the grid as it is (running
-    // numbers), or given properties of their own (a merged area, a node's
-    // levels): held to what a load may hold, as a paste of them is, and
-    // refused (EExGridError) before the grid changes, the refusal saying
+    // numbers, fills), or given properties of their own (colours, a merged
+    // area, a node's levels, boxes): held to what a load may hold, as a
+    // paste of them is, each charged its slot and what Made says it gets,
+    // and refused (EExGridError) before the grid changes, the refusal saying
     // what the grid was Doing. With KeepsRows the rows the store holds
     // are counted too; without, the cells alone, as where a load makes
     // thousands of them (merged areas) a walk of the store each would not do.
-    void CheckCellsMade(const TLoadRows& Rows, const char16_t* Doing, bool KeepsRows);
+    void CheckCellsMade(const TLoadRows& Rows, TCellsMade Made, const char16_t* Doing, bool KeepsRows);
     // KeepsRows: the load leaves the rows the store holds now in place.
     void CheckLoadSize(const TLoadRows& Rows, bool KeepsRows, TInsertedRows Inserted = {0, 0});
     // The counts a load gives the grid from what its head declares.

@@ -30,7 +30,7 @@ void TExStringGrid::AddCheckBox(int ACol, int ARow, TCheckBoxState State) {
 void TExStringGrid::CheckColumnGraphics(int ACol, int First, const char16_t* Doing) {
     TExGridTools::TLoadRows cells;
     for (int r = std::max(First, 0); r < RowCount(); ++r) cells.Cell(ACol, r);
-    Tools().CheckCellsMade(cells, Doing, false);
+    Tools().CheckCellsMade(cells, TExGridTools::TCellsMade::Graphics(cells.RowCount()), Doing, false);
 }
 
 void TExStringGrid::AddTriStateCheckBoxColumn(int ACol, TCheckBoxState State) {

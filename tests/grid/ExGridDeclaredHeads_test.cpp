@@ -161,7 +161,8 @@ TEST(ExGridDeclaredHeads, TheLastCellOfTheLargestGridIsShownAsItLies) {
 // most rows a grid takes, and one less; and at a load budget a small grid
 // just fits and one row past it.
 TEST(ExGridDeclaredHeads, AGroupingTheGridHasNoRoomForIsRefusedBeforeAnythingChanges) {
-    const long long perRow = TExGridTools::LoadRowBytes + TExGridTools::LoadSlotBytes;  // a level's row and cell
+    // A level's row and cell, and the cell's property object (232 bytes, as the README charges it).
+    const long long perRow = TExGridTools::LoadRowBytes + TExGridTools::LoadSlotBytes + 232;
     struct Case {
         const char* Name;
         int Rows;

@@ -1324,6 +1324,7 @@ TEST(ExGridHeldCells, RunningNumbersPastWhatALoadMayHoldAreRefusedBeforeTheFirst
 // byte they are made.
 TEST(ExGridHeldCells, AreasAndNodesPastWhatALoadMayHoldAreRefusedBeforeTheGridChanges) {
     constexpr long long row = TExGridTools::LoadRowBytes, slot = TExGridTools::LoadSlotBytes;
+    constexpr long long props = 232;  // each cell's property object, as the README charges it
     constexpr int rows = GridExtentLimit;
     const String over = u" takes more than the ", held = u" bytes a load may hold";
     const struct {
@@ -1333,16 +1334,16 @@ TEST(ExGridHeldCells, AreasAndNodesPastWhatALoadMayHoldAreRefusedBeforeTheGridCh
         long long Limit;  // 0: the program's own
         String Refusal;   // empty: made
     } cases[] = {
-        // Columns 1 and 2 of rows 1 to 10: ten rows three slots wide.
-        {"an area, to the last byte", false, 11, 10 * row + 30 * slot, u""},
-        {"an area, one byte short", false, 11, 10 * row + 30 * slot - 1,
+        // Columns 1 and 2 of rows 1 to 10: ten rows three slots wide, 20 cells with properties.
+        {"an area, to the last byte", false, 11, 10 * row + 30 * slot + 20 * props, u""},
+        {"an area, one byte short", false, 11, 10 * row + 30 * slot + 20 * props - 1,
          u"Grid too large for operation: merging 10 rows as wide as their last cells (30 cells, 3 in the widest row)" +
-             over + IntToStr(10 * row + 30 * slot - 1) + held},
-        // The levels of rows 1 to 10, in column 0.
-        {"a node, to the last byte", true, 11, 10 * row + 10 * slot, u""},
-        {"a node, one byte short", true, 11, 10 * row + 10 * slot - 1,
+             over + IntToStr(10 * row + 30 * slot + 20 * props - 1) + held},
+        // The levels of rows 1 to 10, in column 0, each in properties.
+        {"a node, to the last byte", true, 11, 10 * row + 10 * slot + 10 * props, u""},
+        {"a node, one byte short", true, 11, 10 * row + 10 * slot + 10 * props - 1,
          u"Grid too large for operation: making a node of 10 rows as wide as their last cells (10 cells, 1 in the "
-         u"widest row)" + over + IntToStr(10 * row + 10 * slot - 1) + held},
+         u"widest row)" + over + IntToStr(10 * row + 10 * slot + 10 * props - 1) + held},
         {"an area down the tallest grid", false, rows, 0,
          u"Grid too large for operation: merging " + IntToStr(rows - 1) + u" rows as wide as their last cells (" +
              IntToStr(3LL * (rows - 1)) + u" cells, 3 in the widest row)" + over + IntToStr(1LL << 31) + held},

@@ -406,8 +406,9 @@ TEST(ExGridTriState, EveryToggleUndoesAndRedoes) {
 // counts; to the last byte a load may hold the boxes are made.
 TEST(ExGridTriState, BoxColumnsPastWhatALoadMayHoldAreRefusedBeforeTheFirstBox) {
     constexpr long long row = TExGridTools::LoadRowBytes, slot = TExGridTools::LoadSlotBytes;
-    // Column 2 of rows 1 to 10: ten rows three slots wide.
-    const long long fits = 10 * row + 30 * slot;
+    // Column 2 of rows 1 to 10: ten rows three slots wide, and each box
+    // its cell's property object and graphic (420 bytes, as the README charges it).
+    const long long fits = 10 * row + 30 * slot + 10 * 420;
     const String over = u" takes more than the ", held = u" bytes a load may hold";
     const struct {
         const char* Name;

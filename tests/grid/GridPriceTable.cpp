@@ -192,6 +192,19 @@ String MadeKept(const char16_t* Doing, const TPriceHead& H, long long First) {
     return Made(Doing, H.Rows - First, cells, H.Cols);
 }
 
+// Cells from column First to the last of a row as wide as Extent, each
+// given properties of its own, counted by their own cells alone: the row
+// (108 bytes), a slot a column (32) and a property object a cell (232),
+// refused past what a load may hold.
+String MadeWithProperties(const char16_t* Doing, long long First, long long Extent) {
+    constexpr long long rowBytes = 108, slotBytes = 32, propsBytes = 232;
+    if (Extent - First < 1) return String();
+    const long long bytes = rowBytes + Extent * slotBytes + (Extent - First) * propsBytes;
+    return bytes > LoadBudget ? Made(Doing, 1, Extent, Extent) : String();
+}
+// A look for each cell of the last row past the fixed first column.
+String ColouringLastRow(TPriceRun& R) { return MadeWithProperties(u"colouring ", 1, R.Cols()); }
+
 // A save past what a save may write.
 String Saving(const TPriceHead& H) {
     return Refused + u": saving " + IntToStr(H.Cols) + u" columns by " + IntToStr(H.Rows) +
@@ -385,6 +398,13 @@ bool HoldsLastCell(TPriceRun& R) {
     return false;
 }
 
+// The last row's empty cells past the fixed first column join as one run
+// (of two cells at least); a text in its last cell ends the run before it.
+String MergingLastRow(TPriceRun& R) {
+    const long long extent = R.Cols() - (HoldsLastCell(R) ? 1 : 0);
+    return extent - 1 < 2 ? String() : MadeWithProperties(u"merging ", 1, extent);
+}
+
 // The last cell of a head that holds a text there is no number.
 String LastCellNotAnInteger(TPriceRun& R) {
     for (const TPriceCell& c : R.Head().Cells)
@@ -409,6 +429,13 @@ String PrintingPages(TPriceRun& R) {
 // Rows left out on one head, their mend still to be made.
 constexpr const char* EachColumn =
     "walks each of the 2^24 declared columns (a look, a size or a state made for each): left";
+// The numbers pass the count of what they make (about 1.5 GiB of the 2 GiB
+// a load may hold, the row's 2^24 slots and the heap of the 8-digit ones).
+constexpr const char* NumbersEachColumn =
+    "writes 2^24 - 1 running numbers into the last row, within what a load may hold by their count: took 18.6 s and "
+    "a peak of 1016 MiB on the shared machine (RelWithDebInfo), most of the time the row of far cells moving its "
+    "block as each number goes in (the cell store's to mend); the row's slots alone take 512 MiB, past what a row "
+    "of this test may take: left";
 constexpr const char* EachRow = "walks each of the 2^24 declared rows, a few seconds: left";
 constexpr const char* WritesXMLOut =
     "writes about a gigabyte of records for the 2^25 cells of the head, under the limit a save may write, its memory "
@@ -539,11 +566,11 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::ReadOnly(int, int)", [](P& p) { p.G().ReadOnly(p.Col(), p.Row()); }),
     Op("TExStringGrid::SetReadOnly(int, int, bool)", [](P& p) { p.G().SetReadOnly(p.Col(), p.Row(), true); }),
     Op("TExStringGrid::SetRowColor(int, TColor)", [](P& p) { p.G().SetRowColor(p.Row(), clRed); })
-        .LeftOn("Whole", EachColumn),
+        .Refuses(ColouringLastRow),
     Op("TExStringGrid::SetRowColorTo(int, TColor)", [](P& p) { p.G().SetRowColorTo(p.Row(), clRed); })
-        .LeftOn("Whole", EachColumn),
+        .Refuses(ColouringLastRow),
     Op("TExStringGrid::SetRowFontColor(int, TColor)", [](P& p) { p.G().SetRowFontColor(p.Row(), clRed); })
-        .LeftOn("Whole", EachColumn),
+        .Refuses(ColouringLastRow),
     Op("TExStringGrid::FloatFormat() const", [](P& p) { p.G().FloatFormat(); }),
     Op("TExStringGrid::SetFloatFormat(const String&)", [](P& p) { p.G().SetFloatFormat(u"x"); }),
     Op("TExStringGrid::CurrentCell()", [](P& p) { p.G().CurrentCell(); }),
@@ -850,7 +877,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::AutoNumberCol(int)", [](P& p) { p.G().AutoNumberCol(p.Col()); })
         .Refuses([](TPriceRun& R) { return MadeKept(u"numbering ", R.Head(), 1); }),
     Op("TExStringGrid::AutoNumberRow(int)", [](P& p) { p.G().AutoNumberRow(p.Row()); })
-        .LeftOn("Whole", EachColumn),
+        .LeftOn("Whole", NumbersEachColumn),
     Op("TExStringGrid::MergeCells(int, int, int, int)", [](P& p) { p.G().MergeCells(1, 1, 1, 1); }),
     Op("TExStringGrid::RegisterSelListener(ITExStringGridSelect*)", [](P& p) { p.G().RegisterSelListener(nullptr); }),
     Op("TExStringGrid::UnRegisterSelListener(ITExStringGridSelect*)", [](P& p) { p.G().UnRegisterSelListener(nullptr); }),
@@ -1346,7 +1373,7 @@ const std::vector<TPriceRow>& PriceRows() {
             return Made(u"merging ", rows, rows * R.Cols(), R.Cols());
         }),
     Op("TExStringGrid::MergeRowCells(int, bool)", [](P& p) { p.G().MergeRowCells(p.Row(), true); })
-        .LeftOn("Whole", EachColumn),
+        .Refuses(MergingLastRow),
     Op("TExStringGrid::SplitColumnCells(int)", [](P& p) { p.G().SplitColumnCells(p.Col()); }),
     Op("TExStringGrid::SplitRowCells(int)", [](P& p) { p.G().SplitRowCells(p.Row()); }),
     Op("TExStringGrid::SplitAllCells()", [](P& p) { p.G().SplitAllCells(); }),
@@ -2164,6 +2191,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Field("TExGridTools::FSaveSizeLimit", [](P& p) { Touch(p.T().FSaveSizeLimit); }),
     Field("TExGridTools::FLoadSizeLimit", [](P& p) { Touch(p.T().FLoadSizeLimit); }),
     Field("TExGridTools::FFilling", [](P& p) { Touch(p.T().FFilling); }),
+    Field("TExGridTools::FMadeBytes", [](P& p) { Touch(p.T().FMadeBytes); }),
     Field("TExGridTools::FCellImagesByTable", [](P& p) { Touch(p.T().FCellImagesByTable); }),
     Field("TExGridTools::LoadSizeLimit", [](P& p) { Touch(p.T().LoadSizeLimit); }),
     Field("TExGridTools::LoadSlotBytes", [](P& p) { Touch(p.T().LoadSlotBytes); }),
@@ -2171,7 +2199,10 @@ const std::vector<TPriceRow>& PriceRows() {
     Field("TExGridTools::LoadGridColBytes", [](P& p) { Touch(p.T().LoadGridColBytes); }),
     Field("TExGridTools::LoadRowBytes", [](P& p) { Touch(p.T().LoadRowBytes); }),
     Op("TExGridTools::LoadBytes(long long, long long)", [](P& p) { p.T().LoadBytes(p.Row(), 1); }),
-    NotADoor("TExGridTools::CheckCellsMade(const TLoadRows&, const char16_t*, bool)", LimitCheck),
+    Field("TExGridTools::CellPropsBytes", [](P& p) { Touch(p.T().CellPropsBytes); }),
+    Field("TExGridTools::CellGraphicBytes", [](P& p) { Touch(p.T().CellGraphicBytes); }),
+    Op("TExGridTools::TextBytes(long long)", [](P& p) { p.T().TextBytes(p.Row()); }),
+    NotADoor("TExGridTools::CheckCellsMade(const TLoadRows&, TCellsMade, const char16_t*, bool)", LimitCheck),
     NotADoor("TExGridTools::CheckLoadSize(const TLoadRows&, bool, TInsertedRows)", LimitCheck),
     NotADoor("TExGridTools::CheckLoadSize(const TLoadRows&, bool, TDeclaredGrid)", LimitCheck),
     Op("TExGridTools::SaveToFile(const String&, bool)", [](P& p) { p.T().SaveToFile(p.File(u"f"), true); }),

@@ -812,8 +812,14 @@ bool TTwins::Agree(bool Whole) {
             if (a != b)
                 return Disagree("cell " + At(d, r) + ": A \"" + Utf8(a) +
                                 "\" (real column " + std::to_string(c) + "), B \"" + Utf8(b) + "\"");
-            const bool box = A.HasCheckBox(c, r);
-            if (box != B.HasCheckBox(d, r))
+            // A box is a property of its cell (or of its merged area's, which
+            // gives each of the area's cells properties too): where neither
+            // grid holds any, neither has a box, and the kind, three look-ups
+            // a grid, is not looked for. Most cells hold none, and this took
+            // two fifths of the compare. Column 0 may show the rows' own boxes.
+            const bool props = d == 0 || A.CellPropsAssigned(c, r) || B.CellPropsAssigned(d, r);
+            const bool box = props && A.HasCheckBox(c, r);
+            if (props && box != B.HasCheckBox(d, r))
                 return Disagree("cell " + At(d, r) + " has a box in one grid only");
             // A state where neither grid shows a box is looked for once the
             // run ends: at each step, with every cell's graphic looked up

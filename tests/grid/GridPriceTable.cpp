@@ -2170,6 +2170,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExGridTools::SaveColCount()", [](P& p) { p.T().SaveColCount(); }),
     Op("TExGridTools::SaveRowCount()", [](P& p) { p.T().SaveRowCount(); }),
     Field("TExGridTools::SaveSizeLimit", [](P& p) { Touch(p.T().SaveSizeLimit); }),
+    Field("TExGridTools::ColumnStateLimit", [](P& p) { Touch(p.T().ColumnStateLimit); }),
     Op("TExGridTools::CheckSaveSize(long long, long long, int)", [](P& p) { p.T().CheckSaveSize(p.Col(), p.Row(), 1); })
         .Refuses(SaveSizeOfLast),
     Op("TExGridTools::CheckSaveBytes(long long, long long, long long)", [](P& p) { p.T().CheckSaveBytes(p.Col(), p.Row(), 1); }),

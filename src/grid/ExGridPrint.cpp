@@ -639,10 +639,15 @@ void TExGridTools::PrintColumnWidths(TPrintRun& Run) {
     if (alike) {
         holds.assign(size_t(std::max(FGrid.TotalColCount(), 0)), 0);
         for (int r : Run.Held)
-            for (int c = 0, end = std::min(int(holds.size()), FGrid.Data().CellExtent(r)); c < end; ++c)
-                if (!FGrid.Data().TextView(c, r).empty() || FGrid.Data().Object(c, r)) holds[size_t(c)] = 1;
+            for (int c = FGrid.Data().NextHeldColumn(r, 0); c < int(holds.size());
+                 c = FGrid.Data().NextHeldColumn(r, c + 1))
+                holds[size_t(c)] = 1;
     }
     const int fixedRows = FGrid.FixedRows();
+    // The width of a plain column where no row holds a cell: every such
+    // column measures the same rows, each a cell that holds nothing, so the
+    // first of them measured stands for the rest.
+    int emptyColumnWidth = -1;
     for (int c = pr.Left; c <= pr.Right; ++c) {
         if (ps.NoAutoSize) {
             FPrint->MaxWidths[size_t(c)] = int(std::lround(FGrid.ColWidths(c) * Run.L));
@@ -650,6 +655,12 @@ void TExGridTools::PrintColumnWidths(TPrintRun& Run) {
         }
         // A text merged across columns has the area's width: it would widen its first column alone.
         const int real = FGrid.RealColIndex(c);
+        const bool emptyColumn = alike && c >= FGrid.FixedCols() && real >= Run.PlainFrom && real >= 0 &&
+                                 real < int(holds.size()) && !holds[size_t(real)];
+        if (emptyColumn && emptyColumnWidth >= 0) {
+            FPrint->MaxWidths[size_t(c)] = emptyColumnWidth;
+            continue;
+        }
         auto measure = [&](int r) {
             if (FGrid.IsXMergedCell(real, r)) return;
             int w = ps.FixedWidth;
@@ -680,6 +691,7 @@ void TExGridTools::PrintColumnWidths(TPrintRun& Run) {
         }
         if (empty < 0 && next <= pr.Bottom && holding < (long long)pr.Bottom - dataTop + 1) empty = next;
         if (empty >= 0) measure(empty);
+        if (emptyColumn) emptyColumnWidth = FPrint->MaxWidths[size_t(c)];
     }
 }
 
@@ -1295,13 +1307,48 @@ int TExGridTools::PrintPages(TCanvas& C, int Mode, int Total) {
     PrintBands(run);
     // Strips of columns across, each printed down to its last row.
     for (int colStart = FPrint->Rect.Left; colStart <= FPrint->Rect.Right && !run.Cancel; ++run.Strip) {
+        const long long before = run.PageIndex;
         const int colEnd = PrintLayoutStrip(run, colStart);
         PrintStripPages(run);
-        colStart = colEnd + 1;
+        if (run.PageIndex > FPrintPageLimit) break;
+        colStart = PrintAlikeStrips(run, colStart, colEnd, run.PageIndex - before);
         if (run.PageIndex > FPrintPageLimit) break;
     }
     if (run.PageIndex > FPrintPageLimit) PrintRefused();
     return int(run.PageIndex);
+}
+
+// After the strip From .. To, the strips that would repeat it are counted
+// in one step: where they hold columns as wide as its own (the columns
+// without cells of a grid far wider than it holds), each takes the same
+// columns and, its pages being rows alone, the same Pages. Not where a
+// page of them is drawn, a hook may answer by cell (PrintCellsAlike), an
+// event by row or page (new page, row height), a fast print counts no
+// further, or the columns chosen may differ. The last strip is laid out
+// as ever. Returns the next strip's first column.
+int TExGridTools::PrintAlikeStrips(TPrintRun& Run, int From, int To, long long Pages) {
+    const int right = FPrint->Rect.Right;
+    const int cols = To - From + 1;
+    if (!Run.CellsAlike || Run.Strip < 2 || To >= right || Run.Cancel || FastPrint || FPrint->ChosenCols ||
+        OnPrintNewPage || OnPrintSetRowHeight)
+        return To + 1;
+    // The run of columns as wide as the strip's first; a strip repeats the
+    // one laid out while the column after it lies in the run too.
+    const std::vector<int>& widths = FPrint->MaxWidths;
+    int runEnd = From;
+    while (runEnd < right && widths[size_t(runEnd) + 1] == widths[size_t(From)]) ++runEnd;
+    if (runEnd <= To) return To + 1;
+    long long strips = ((long long)runEnd - To - 1) / cols;
+    if (Run.Drawing() && Pages > 0 && Run.PageIndex < FPrint->PageTo)
+        strips = std::min(strips, std::max(0LL, (FPrint->PageFrom - 1 - Run.PageIndex) / Pages));
+    if (strips <= 0) return To + 1;
+    // Each strip's columns start where the strip laid out started its own.
+    std::vector<int>& indents = FPrint->Indents;
+    for (long long k = 1; k <= strips; ++k)
+        std::copy(indents.begin() + From, indents.begin() + To + 1, indents.begin() + (From + k * cols));
+    Run.Strip += int(strips);
+    Run.PageIndex += strips * Pages;
+    return int(To + 1 + strips * cols);
 }
 
 void TExGridTools::PrintRefused() const {

@@ -347,12 +347,23 @@ long long ListLength(long long Count, TAt At) {
     return n;
 }
 
+// The least a list of Count numbers takes: a digit each and the commas between.
+long long LeastListLength(long long Count) { return Count > 0 ? 2 * Count - 1 : 0; }
+
 }  // namespace
 
-// The state lists a width, a place and a visibility for every column: for
-// the 2^24 columns a few bytes declare that is some 400 MiB of text. It is
-// measured first and written once at its length, each number in place, so
-// that it costs the text itself and no copies of it.
+void TExGridTools::CheckColumnState(const String& Doing, long long Length, bool Least) const {
+    constexpr long long unit = sizeof(Char);
+    if (Length * unit <= FColumnStateLimit) return;
+    throw EExGridError(u"Grid too large for operation: " + Doing + u" takes " + String(Least ? u"at least " : u"") +
+                       IntToStr(Length * unit) + u" bytes of text, more than the " + IntToStr(FColumnStateLimit) +
+                       u" bytes a column state may hold");
+}
+
+// The state lists a width, a place and a visibility for every column. It is
+// counted at the least first (the 2^24 columns a few bytes declare are
+// refused at once), then measured, and written once at its length, each
+// number in place, so that it costs the text itself and no copies of it.
 String TExGridTools::ColumnStatesToString() {
     const int n = FGrid.TotalColCount();
     const std::vector<int>& order = FGrid.ColumnOrder();
@@ -361,7 +372,12 @@ String TExGridTools::ColumnStatesToString() {
     const long long places = order.empty() ? n : (long long)order.size();
     const auto place = [&](long long i) { return order.empty() ? i : (long long)order[i]; };
     const auto shown = [&](long long i) { return FGrid.IsHiddenColumn(int(i)) ? 0 : 1; };
-    String s(DecimalLength(n) + 3 + ListLength(n, width) + ListLength(places, place) + ListLength(n, shown), u'\0');
+    const String doing = u"writing the state of " + IntToStr(n) + u" columns";
+    const long long head = DecimalLength(n) + 3;  // the count and the three "#"
+    CheckColumnState(doing, head + 2 * LeastListLength(n) + LeastListLength(places), true);
+    const long long length = head + ListLength(n, width) + ListLength(places, place) + ListLength(n, shown);
+    CheckColumnState(doing, length, false);
+    String s(size_t(length), u'\0');
     Char* p = PutDecimal(s.data(), n);
     *p++ = u'#';
     p = PutList(p, n, width);
@@ -409,10 +425,11 @@ private:
 
 }  // namespace
 
-// The whole state is read and checked before the grid changes: a count the
-// grid cannot hold, a missing item or a number that is none is refused and
-// leaves the grid as it was.
+// The whole state is read and checked before the grid changes: a text past
+// the limit a state may take, a count the grid cannot hold, a missing item
+// or a number that is none is refused and leaves the grid as it was.
 void TExGridTools::StringToColumnStates(const String& Value) {
+    CheckColumnState(u"reading a column state", (long long)Value.size(), false);
     if (Value.find(u'#') == String::npos) return;
     const TStateItems parts(Value, u'#', false);
     const int n = parts.Number(0);
@@ -451,8 +468,9 @@ void TExGridTools::StringToColumnStates(const String& Value) {
                                                                                         : cs.StretchColumn();
         FGrid.SetDefaultColWidth(FGrid.ColWidths(sc));
     }
-    for (int i = 0; i < FGrid.ColCount(); ++i)
-        FGrid.SetColWidths(i, i < cols ? width[size_t(i)] : widths.Number(i));
+    // In one change: a change of each width would lay out every column again.
+    FGrid.SetColWidthsFrom(0, FGrid.ColCount(),
+                           [&](int i, int) { return i < cols ? width[size_t(i)] : widths.Number(i); });
     cs.SetStretch(stretch);
 
     for (auto c = hide.rbegin(); c != hide.rend(); ++c) FGrid.HideColumn(*c);

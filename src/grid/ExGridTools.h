@@ -448,6 +448,7 @@ private:
     long long PrintLeastPages(TPrintRun& Run);
     [[noreturn]] void PrintRefused() const;
     int PrintLayoutStrip(TPrintRun& Run, int ColStart);
+    int PrintAlikeStrips(TPrintRun& Run, int From, int To, long long Pages);
     int PrintWantedRow(int ARow);  // the first row from ARow that prints
     void PrintStripPages(TPrintRun& Run);
     int PrintPage(TPrintRun& Run, int ARow, int PageInStrip);
@@ -789,6 +790,17 @@ public:
     // number and EListError for a list shorter than the count.
     String ColumnStatesToString();
     void StringToColumnStates(const String& Value);
+    // The most text a column state may take, written or read, in bytes (two
+    // a character). A column takes at most 25 characters of it (a width's 10
+    // digits, a place's 11 with its sign, its visibility and three commas),
+    // so that the state of a million columns fits; at the least 6, so that the 2^24
+    // columns a few bytes declare (at least 192 MiB) are refused before the
+    // text is made. The writer counts its text first and refuses past the
+    // limit; the reader refuses a longer text before the grid changes.
+    static constexpr long long ColumnStateLimit = 1LL << 26;  // 64 MiB
+    // Sets this grid's limit (0: back to ColumnStateLimit), so that a test
+    // can write and read a state at it, or reach the checks behind it.
+    void SetColumnStateLimitForTest(long long Bytes) { FColumnStateLimit = Bytes > 0 ? Bytes : ColumnStateLimit; }
     // Widths as "Col<i>" and the column order as "Pos<i>" in the store that
     // ColumnSize names (nothing without a key and a section).
     void SaveColSizes() override;
@@ -976,6 +988,11 @@ private:
     String ClipboardText(const TGridRect& R, bool Disjunct);
     void CheckClipboardBlock(const TGridRect& R, const char16_t* What, long long Bytes, bool Least = false) const;
     long long FClipboardTextLimit = (long long)ClipboardTextLimit;
+    // Refuses (EExGridError) a column state of Length characters past the
+    // limit, Doing saying whether it was being written or read; Least where
+    // the state takes at least Length.
+    void CheckColumnState(const String& Doing, long long Length, bool Least) const;
+    long long FColumnStateLimit = ColumnStateLimit;
     long long FPrintPageLimit = (long long)INT_MAX;
     // The text a CSV field carries for a cell's saved text T.
     String CSVField(String T, Char Delimiter);

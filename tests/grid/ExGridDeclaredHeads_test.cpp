@@ -493,6 +493,78 @@ TEST(ExGridDeclaredHeads, APreviewByTheCellsHeldShowsWhatReadingEveryRowShows) {
     }
 }
 
+// A print of a grid wider than it holds measures a plain column without
+// cells once for all such columns, and counts the strips of them that it
+// does not draw in one step: against the same grid read cell by cell (each
+// column measured and each strip laid out), through the whole grid, a
+// range, the selected rows and direct drawing: the count of pages, each
+// drawn page's last row and where it ends, the widths, the last strip's
+// columns and edges, and the pixels of the first, second, a middle and the
+// last page. Over sparse grids with hidden, fixed and merged columns, far
+// cells, empty rows and many columns without cells, narrow pages,
+// spacings and repeated fixed columns.
+TEST(ExGridDeclaredHeads, AWidePrintLaysOutItsColumnsWithoutCellsAsEachColumnLaidOutShows) {
+    enum { kWhole, kRange, kSelectedRows, kDraw, kDoors };
+    std::mt19937 rnd(4242);
+    for (int round = 0; round < 48; ++round) {
+        SCOPED_TRACE(round);
+        const unsigned seed = rnd();
+        const int door = round % kDoors;
+        int pages[2] = {0, 0};
+        std::vector<int> ends[2], layout[2];
+        std::vector<std::unique_ptr<TBitmap>> drawn[2];
+        for (int twin = 0; twin < 2; ++twin) {
+            std::mt19937 same(seed);
+            TExStringGrid g(nullptr);
+            SparseGrid(g, same);
+            const int held = g.ColCount();
+            g.SetColCount(held + 20 + int(same() % 200));
+            g.SetRowCount(g.RowCount() + int(same() % 60));
+            if (same() % 3 == 0) g.SetCells(g.ColCount() - 1 - int(same() % 5), g.RowCount() - 1, u"far");
+            if (same() % 3 == 0) g.HideColumn(held + int(same() % 10));
+            if (twin) EveryCellRead(g);
+            TPrintSettings& ps = g.Tools().PrintSettings();
+            ps.RepeatFixedRows = same() % 2;
+            ps.RepeatFixedCols = same() % 2;
+            ps.ColumnSpacing = int(same() % 40) - 10;
+            ps.LeftSize = int(same() % 30);
+            ps.RightSize = int(same() % 30);
+            const int w = 60 + int(same() % 300), h = 80 + int(same() % 400);
+            const int top = int(same() % unsigned(g.RowCount())), bottom = top + int(same() % unsigned(g.RowCount() - top));
+            g.SetSelection(TGridRect{g.FixedCols() < g.ColCount() ? g.FixedCols() : 0, top, g.ColCount() - 1, bottom});
+            const TGridRect range{int(same() % 3), 0, g.ColCount() - 1 - int(same() % 3), g.RowCount() - 1};
+            g.Tools().OnPrintPageDone = [&](TObject*, TCanvas&, int LastRow, int Offset, int Page, int, int) {
+                ends[twin].insert(ends[twin].end(), {Page, LastRow, Offset});
+            };
+            const auto page = [&](int Page) {
+                drawn[twin].push_back(std::make_unique<TBitmap>());
+                TBitmap& b = *drawn[twin].back();
+                b.SetSize(w, h);
+                b.Canvas().Brush().SetColor(clWhite);
+                b.Canvas().FillRect(Rect(0, 0, w, h));
+                g.Tools().SetPreviewPage(Page);
+                switch (door) {
+                    case kWhole: g.Tools().PrintPreview(b.Canvas(), Rect(0, 0, w, h)); break;
+                    case kRange: g.Tools().PrintPreviewRect(b.Canvas(), Rect(0, 0, w, h), range); break;
+                    case kSelectedRows: g.Tools().PrintPreviewSelectedRows(b.Canvas(), Rect(0, 0, w, h)); break;
+                    default: g.Tools().PrintDraw(b.Canvas(), Rect(0, 0, w, h)); break;
+                }
+                layout[twin].insert(layout[twin].end(), {g.Tools().PrintColStart(), g.Tools().PrintColEnd(),
+                                                         g.Tools().PrintPageWidth()});
+                layout[twin].insert(layout[twin].end(), g.Tools().MaxWidths().begin(), g.Tools().MaxWidths().end());
+                layout[twin].insert(layout[twin].end(), g.Tools().Indents().begin(), g.Tools().Indents().end());
+            };
+            page(1);
+            pages[twin] = g.Tools().PrintNrOfPages();
+            for (const int p : {2, pages[twin] / 2 + 1, pages[twin]}) page(p);
+        }
+        ASSERT_EQ(pages[0], pages[1]);
+        EXPECT_EQ(ends[0], ends[1]);
+        EXPECT_EQ(layout[0], layout[1]);
+        for (std::size_t k = 0; k < drawn[0].size(); ++k) EXPECT_TRUE(SamePixels(*drawn[0][k], *drawn[1][k])) << k;
+    }
+}
+
 // A print whose pages pass the most a count holds is refused before a
 // column is measured where the settings alone bound its pages (each column
 // its spacing across, each row its pads down at the least): against the

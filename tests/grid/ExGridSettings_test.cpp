@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -355,6 +356,9 @@ TEST(ExGridColumnStates, CountPastTheGridRefusedFirst) {
     const std::string before = ColumnsOf(g);
     const int hostile = GridExtentLimit + 1;
     const String empties(size_t(hostile - 1), u',');
+    // Such a text is past the most a state may take, refused by its length
+    // first; with that limit raised the count is refused all the same.
+    g.Tools().SetColumnStateLimitForTest(1LL << 30);
     try {
         g.Tools().StringToColumnStates(IntToStr(hostile) + u"#" + empties + u"##" + empties);
         ADD_FAILURE() << "accepted";
@@ -501,6 +505,146 @@ TEST(ExGridColumnStates, TheStateIsTheFormatsReadingOfTheGrid) {
         h.Tools().StringToColumnStates(state);
         EXPECT_EQ(StringToUtf8(h.Tools().ColumnStatesToString()), StringToUtf8(state));
         EXPECT_EQ(Shown(h), Shown(g));
+    }
+}
+
+namespace {
+
+// The doors of a column state: the grid's own members and its tools'.
+struct TStateDoors {
+    const char* Name;
+    String (*Write)(TExStringGrid&);
+    void (*Read)(TExStringGrid&, const String&);
+};
+const TStateDoors StateDoors[] = {
+    {"grid", [](TExStringGrid& G) { return G.ColumnStatesToString(); },
+     [](TExStringGrid& G, const String& S) { G.StringToColumnStates(S); }},
+    {"tools", [](TExStringGrid& G) { return G.Tools().ColumnStatesToString(); },
+     [](TExStringGrid& G, const String& S) { G.Tools().StringToColumnStates(S); }},
+};
+
+// What a refusal past the limit a column state may take says.
+String StatePast(const String& Doing, const String& Takes, long long Limit) {
+    return u"Grid too large for operation: " + Doing + u" takes " + Takes + u" bytes of text, more than the " +
+           IntToStr(Limit) + u" bytes a column state may hold";
+}
+
+String RefusalOf(const std::function<void()>& F) {
+    try {
+        F();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return u"(not refused)";
+}
+
+}  // namespace
+
+// The writer and the reader share one limit, two bytes a character of the
+// state: a state of exactly the limit is written and read back through
+// either door; one character more is refused by both, the writer naming
+// the columns and what the state takes (at the least where a digit for
+// each number passes it already), the reader the text's bytes, and neither
+// grid changes. Over generated grids with hidden, moved and fixed columns,
+// widths of none to five digits and far cells.
+TEST(ExGridColumnStates, AStateAtTheLimitGoesBothWaysAndOneCharacterMoreIsRefused) {
+    std::mt19937 rng(4113);
+    const auto pick = [&](int Lo, int Hi) { return std::uniform_int_distribution<int>(Lo, Hi)(rng); };
+    for (int round = 0; round < 60; ++round) {
+        const TStateDoors& door = StateDoors[round % 2];
+        SCOPED_TRACE(std::string("round ") + std::to_string(round) + " through the " + door.Name);
+        TExStringGrid g(nullptr), h(nullptr);
+        const int cols = pick(1, 14);
+        for (TExStringGrid* x : {&g, &h}) {
+            x->SetColCount(cols);
+            x->SetRowCount(pick(2, 5));
+            for (int c = 0; c < cols; ++c) x->SetCellEx(c, 0, u"c" + IntToStr(c));
+        }
+        const int widths[] = {0, 7, 64, 123, 4567, 98765};
+        for (int c = 0; c < cols; ++c)
+            if (pick(0, 1)) g.SetColWidths(c, widths[pick(0, 5)]);
+        if (pick(0, 3) == 0) g.SetCellEx(cols - 1, g.RowCount() - 1, u"far");
+        if (cols > 2 && pick(0, 3) == 0) g.SetFixedCols(1);
+        for (int m = pick(0, 3); m > 0 && cols > 1; --m) g.MoveColumn(pick(0, g.ColCount() - 1), pick(0, g.ColCount() - 1));
+        for (int k = pick(0, 3); k > 0 && g.ColCount() > 1; --k) g.HideColumn(pick(0, g.TotalColCount() - 1));
+        const String state = StateModel(g);
+        const long long bytes = 2LL * (long long)state.size();
+        // A digit for each of the count's columns' three numbers, the commas between, the count and its three "#".
+        const long long n = g.TotalColCount(), places = g.ColumnOrder().empty() ? n : (long long)g.ColumnOrder().size();
+        const long long least = 2 * ((long long)IntToStr(n).size() + 3 + 2 * (2 * n - 1) + (2 * places - 1));
+
+        g.Tools().SetColumnStateLimitForTest(bytes);
+        EXPECT_EQ(StringToUtf8(door.Write(g)), StringToUtf8(state));
+        h.Tools().SetColumnStateLimitForTest(bytes);
+        door.Read(h, state);
+        EXPECT_EQ(Shown(h), Shown(g));
+        EXPECT_EQ(StringToUtf8(door.Write(h)), StringToUtf8(state));
+
+        const long long past = bytes - 2;
+        g.Tools().SetColumnStateLimitForTest(0);
+        const std::string gBefore = ColumnsOf(g);
+        g.Tools().SetColumnStateLimitForTest(past);
+        TExStringGrid k(nullptr);
+        FillColumns(k);
+        const std::string kBefore = ColumnsOf(k);
+        k.Tools().SetColumnStateLimitForTest(past);
+        EXPECT_EQ(RefusalOf([&] { door.Write(g); }),
+                  StatePast(u"writing the state of " + IntToStr(n) + u" columns",
+                            least > past ? u"at least " + IntToStr(least) : IntToStr(bytes), past));
+        EXPECT_EQ(RefusalOf([&] { door.Read(k, state); }), StatePast(u"reading a column state", IntToStr(bytes), past));
+        g.Tools().SetColumnStateLimitForTest(0);
+        k.Tools().SetColumnStateLimitForTest(0);
+        EXPECT_EQ(ColumnsOf(g), gBefore);
+        EXPECT_EQ(ColumnsOf(k), kBefore);
+    }
+}
+
+// Without a lowered limit: the state of a million columns, each taking the
+// most the format gives it (a width of ten digits, a place of eleven with
+// its sign), is written and read back; the 2^24 columns a few bytes
+// declare are refused at the least a column takes, before the text is
+// made, and a text one character past the limit is refused before the
+// grid changes.
+TEST(ExGridColumnStates, AMillionColumnsGoBothWaysAndTheLargestHeadIsRefused) {
+    const int million = 1000000;
+    TExStringGrid g(nullptr);
+    g.SetColCount(million);
+    g.SetDefaultColWidth(INT_MAX);
+    g.SetColumnOrder(std::vector<int>(size_t(million), INT_MIN));
+    // "1000000", three "#", the three lists of a million numbers with their commas.
+    const long long length = 7 + 3 + (10 + 11 + 1) * (long long)million + 3 * (million - 1LL);
+    for (const TStateDoors& door : StateDoors) {
+        SCOPED_TRACE(door.Name);
+        const String state = door.Write(g);
+        ASSERT_EQ((long long)state.size(), length);
+        EXPECT_EQ(state.substr(0, 30), u"1000000#2147483647,2147483647,");
+        TExStringGrid h(nullptr);
+        door.Read(h, state);
+        EXPECT_EQ(h.TotalColCount(), million);
+        EXPECT_TRUE(door.Write(h) == state);
+    }
+
+    TExStringGrid whole(nullptr);
+    const int last = GridExtentLimit - 1;
+    const String head = u"16777216,16777216\r\n0,0,b\r\n" + IntToStr(last) + u",0,a\r\n0," + IntToStr(last) +
+                        u",a\r\n" + IntToStr(last) + u"," + IntToStr(last) + u",c\r\n";
+    TempDir t;
+    std::ofstream(t.file("head.txt"), std::ios::binary) << StringToUtf8(head);
+    whole.Tools().LoadFromFile(Utf8ToString(t.file("head.txt")));
+    ASSERT_EQ(whole.TotalColCount(), GridExtentLimit);
+    const long long limit = 67108864;
+    // "16777216", three "#", three lists of 2^24 digits and their commas.
+    const long long least = 2 * (8 + 3 + 3 * (2LL * GridExtentLimit - 1));
+    const String tooLong = u"1#" + String(size_t(limit / 2 - 6), u'0') + u"#0#1,";
+    ASSERT_EQ((long long)tooLong.size() * 2, limit + 2);
+    for (const TStateDoors& door : StateDoors) {
+        SCOPED_TRACE(door.Name);
+        EXPECT_EQ(RefusalOf([&] { door.Write(whole); }),
+                  StatePast(u"writing the state of 16777216 columns", u"at least " + IntToStr(least), limit));
+        EXPECT_EQ(RefusalOf([&] { door.Read(whole, tooLong); }),
+                  StatePast(u"reading a column state", IntToStr(limit + 2), limit));
+        EXPECT_EQ(whole.ColCount(), GridExtentLimit);
+        EXPECT_EQ(whole.Cells(last, last), u"c");
     }
 }
 

@@ -257,6 +257,17 @@ String ColumnItems(long long Items) {
                                            u" bytes a load may hold"
                                      : String();
 }
+// A column state lists a width, a place and a visibility for each column,
+// apart by commas, after the count and its three "#": a digit each at the
+// least, two bytes a character, and it may take 64 MiB.
+String ColumnState(TPriceRun& R) {
+    constexpr long long stateBytes = 67108864;
+    const long long n = R.Cols(), least = 2 * ((long long)IntToStr(n).size() + 3 + 3 * (2 * n - 1));
+    return least > stateBytes ? Refused + u": writing the state of " + IntToStr(n) + u" columns takes at least " +
+                                    IntToStr(least) + u" bytes of text, more than the " + IntToStr(stateBytes) +
+                                    u" bytes a column state may hold"
+                              : String();
+}
 String SavingWhole(TPriceRun& R) { return Saving(R.Head()); }
 // A save whose cells take at least CellBytes each, refused where they pass what a save may write.
 String SavingPast(TPriceRun& R, long long CellBytes) {
@@ -475,12 +486,6 @@ constexpr const char* NumbersEachColumn =
     "a peak of 1016 MiB on the shared machine (RelWithDebInfo), most of the time the row of far cells moving its "
     "block as each number goes in (the cell store's to mend); the row's slots alone take 512 MiB, past what a row "
     "of this test may take: left";
-// A width, a place and a visibility for each of 2^24 columns, in the
-// format stored states are read in.
-constexpr const char* ColumnStateText =
-    "its text is 427 MiB for the 2^24 columns, written once at its length: 2 to 4 s on the shared machine, most "
-    "of it touching that memory; and the reader takes such a state back in time that grows with the square of "
-    "the columns: a limit that the writer and the reader share is still to be chosen: left";
 constexpr const char* EachRow = "walks each of the 2^24 declared rows, a few seconds: left";
 constexpr const char* WritesOut =
     "writes or builds the 2^25 cells of the head out (hundreds of megabytes), under the limit a save may write: left";
@@ -1111,7 +1116,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::GetSelectionAsText()", [](P& p) { p.G().GetSelectionAsText(); }),
     Op("TExStringGrid::SetSelectionAsText(const String&)", [](P& p) { p.G().SetSelectionAsText(u"x"); }),
     Op("TExStringGrid::ColumnStatesToString()", [](P& p) { p.G().ColumnStatesToString(); })
-        .LeftOn("Whole", ColumnStateText),
+        .Refuses(ColumnState),
     Op("TExStringGrid::StringToColumnStates(const String&)", [](P& p) { p.G().StringToColumnStates(u"x"); }),
     Op("TExStringGrid::SaveColSizes()", [](P& p) { p.G().SaveColSizes(); }),
     Op("TExStringGrid::LoadColSizes()", [](P& p) { p.G().LoadColSizes(); }),
@@ -2104,7 +2109,9 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExGridTools::PrintSelectedCols()", [](P& p) { p.T().PrintSelectedCols(); })
         .Refuses([](TPriceRun&) { return String(u"No printer or output file chosen"); }),
     Op("TExGridTools::PrintPreviewSelectedRows(TCanvas&, TRect)", [](P& p) { p.T().PrintPreviewSelectedRows(p.Canvas(), Rect(0, 0, 64, 64)); })
-        .LeftOn("Whole", "completes in about 3.5 s and 194 MiB: the strips lay out each of the 2^24 declared columns, measured one by one, where the columns without cells are still to be laid out in one step"),
+        .LeftOn("Whole", "completes in about 2.8 s and 193 MiB: the columns without cells are measured once and their strips "
+                         "counted in one step, but the layout still keeps a width and an edge for each of the 2^24 declared "
+                         "columns, and touching that memory takes the time: left"),
     Op("TExGridTools::PrintPreviewSelectedCols(TCanvas&, TRect)", [](P& p) { p.T().PrintPreviewSelectedCols(p.Canvas(), Rect(0, 0, 64, 64)); })
         .Refuses(PrintingPages),
     Op("TExGridTools::SetPreviewPage(int)", [](P& p) { p.T().SetPreviewPage(1); }),
@@ -2201,6 +2208,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExGridTools::SaveColCount()", [](P& p) { p.T().SaveColCount(); }),
     Op("TExGridTools::SaveRowCount()", [](P& p) { p.T().SaveRowCount(); }),
     Field("TExGridTools::SaveSizeLimit", [](P& p) { Touch(p.T().SaveSizeLimit); }),
+    Field("TExGridTools::ColumnStateLimit", [](P& p) { Touch(p.T().ColumnStateLimit); }),
     Op("TExGridTools::CheckSaveSize(long long, long long, int)", [](P& p) { p.T().CheckSaveSize(p.Col(), p.Row(), 1); })
         .Refuses(SaveSizeOfLast),
     Op("TExGridTools::CheckSaveBytes(long long, long long, long long)", [](P& p) { p.T().CheckSaveBytes(p.Col(), p.Row(), 1); }),
@@ -2215,6 +2223,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExGridTools::SetLoadSizeLimitForTest(long long)", [](P& p) { p.T().SetLoadSizeLimitForTest(1); }),
     Op("TExGridTools::SetClipboardTextLimitForTest(long long)", [](P& p) { p.T().SetClipboardTextLimitForTest(1); }),
     Op("TExGridTools::SetPrintPageLimitForTest(long long)", [](P& p) { p.T().SetPrintPageLimitForTest(1); }),
+    Op("TExGridTools::SetColumnStateLimitForTest(long long)", [](P& p) { p.T().SetColumnStateLimitForTest(1); }),
     Op("TExGridTools::SetLegacyBookRunForTest(TLegacyBookRun)", [](P& p) { p.T().SetLegacyBookRunForTest({}); }),
     NotADoor("TExGridTools::LimitSave(TTextFileWriter&, long long, long long)", LimitCheck),
     Field("TExGridTools::FCopying", [](P& p) { Touch(p.T().FCopying); }),
@@ -2271,7 +2280,7 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExGridTools::SaveVisualProps(const String&)", [](P& p) { p.T().SaveVisualProps(p.File(u"f")); }),
     Op("TExGridTools::LoadVisualProps(const String&)", [](P& p) { p.T().LoadVisualProps(p.HeadFile()); }),
     Op("TExGridTools::ColumnStatesToString()", [](P& p) { p.T().ColumnStatesToString(); })
-        .LeftOn("Whole", ColumnStateText),
+        .Refuses(ColumnState),
     Op("TExGridTools::StringToColumnStates(const String&)", [](P& p) { p.T().StringToColumnStates(u"x"); }),
     Op("TExGridTools::SaveColSizes()", [](P& p) { p.T().SaveColSizes(); }),
     Op("TExGridTools::LoadColSizes()", [](P& p) { p.T().LoadColSizes(); }),

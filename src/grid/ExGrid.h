@@ -344,6 +344,10 @@ public:
     // ===== Hidden columns and rows
     void HideColumn(int ColIndex) { HideColumns(ColIndex, ColIndex); }
     void HideColumns(int FromCol, int ToCol);
+    // Hides the real columns Cols (ascending, each once) as hiding them one
+    // at a time from the last to the first would, in one change of the
+    // column count and one layout.
+    void HideColumnSet(const std::vector<int>& Cols);
     void UnHideColumn(int ColIndex) { UnHideColumns(ColIndex, ColIndex); }
     void UnHideColumns(int FromCol, int ToCol);
     void UnHideColumnsAll() { UnHideColumns(0, ColCount() + FNumHidden); }

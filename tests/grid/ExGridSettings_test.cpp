@@ -352,6 +352,10 @@ TEST(ExGridColumnStates, ReaderEqualsTheOldOneOnGeneratedStates) {
     EXPECT_GT(refused, 100);
 }
 
+struct TExGridMemberCheck {
+    static void HideColumnSet(TExStringGrid& G, const std::vector<int>& Cols) { G.HideColumnSet(Cols); }
+};
+
 // Hiding a set of columns at once gives what hiding them one at a time,
 // from the last to the first, gives: over grids with columns moved, hidden
 // already, fixed, a current column anywhere, and sets that take in hidden
@@ -388,7 +392,7 @@ TEST(ExGridColumnStates, HidingASetEqualsHidingEachFromTheLast) {
         for (int c : set) named += IntToStr(c) + u" ";
         SCOPED_TRACE(StringToUtf8(named) + "of " + ColumnsOf(g));
         for (auto c = set.rbegin(); c != set.rend(); ++c) model.HideColumn(*c);
-        g.HideColumnSet(set);
+        TExGridMemberCheck::HideColumnSet(g, set);
         EXPECT_EQ(ColumnsOf(g), ColumnsOf(model));
     }
 }

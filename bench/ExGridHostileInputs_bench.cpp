@@ -6,7 +6,8 @@
 // cut short, and an XML document with a character 0 in a comment before its
 // root. One run each: the first is what the user waits for. A paste that a
 // grid takes costs what a load of the same cells costs: a CSV file of the
-// same lines is measured beside it.
+// same lines is measured beside it. Column states of many hidden and moved
+// columns are read as well.
 #include "grid/ExGrid.h"
 
 #include "framework/DataTransfer.h"
@@ -217,6 +218,35 @@ BENCHMARK_CAPTURE(BM_LoadXML, , "XMLCutShort", std::string(), GridExtentLimit + 
 BENCHMARK_CAPTURE(BM_LoadXML, , "XMLCharacter0InAComment", std::string("<!-- \0 -->", 10), GridExtentLimit / 2,
                   std::string("</R></L>"))
     ->Name("BM_LoadXMLCharacter0InACommentBeforeTheRoot")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// A column state of Count columns, each moved one place (neighbours swapped
+// in pairs) and every Step-th one shown, the rest hidden: within the limit a
+// state may take, read into a new grid of as many columns.
+void BM_ReadColumnState(benchmark::State& state, const char* Name, int Count, int Step) {
+    String widths, order, shown;
+    for (int i = 0; i < Count; ++i) {
+        const String sep = i ? u"," : u"";
+        widths += sep + IntToStr(20 + i % 50);
+        order += sep + IntToStr(i ^ 1);
+        shown += sep + (Step > 0 && i % Step == 0 ? u"1" : u"0");
+    }
+    const String text = IntToStr(Count) + u"#" + widths + u"#" + order + u"#" + shown;
+    TimeOnNewGrid(
+        state, BenchRunsOf(Name), [&](TExStringGrid& g) { g.SetColCount(Count); },
+        [&](TExStringGrid& g) { g.Tools().StringToColumnStates(text); });
+}
+BENCHMARK_CAPTURE(BM_ReadColumnState, , "ColumnStateEveryOtherHidden", 80000, 2)
+    ->Name("BM_ReadColumnState80000EveryOtherHidden")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadColumnState, , "ColumnStateAllHidden", 20000, 0)
+    ->Name("BM_ReadColumnState20000AllHidden")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadColumnState, , "ColumnStateAllHidden80000", 80000, 0)
+    ->Name("BM_ReadColumnState80000AllHidden")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

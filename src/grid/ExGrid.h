@@ -2123,6 +2123,12 @@ private:
     friend class TExInplaceEdit;
     friend class TGridCombo;
     friend class TExGridTools;
+    // Checks a member against the public operations it stands for.
+    friend struct TExGridMemberCheck;
+    // Hides the real columns Cols (ascending, each once) as hiding them one
+    // at a time from the last to the first would, in one change of the
+    // column count and one layout.
+    void HideColumnSet(const std::vector<int>& Cols);
     friend class TFooterPanel;
     friend class TColumnSize;
     // ClearRect's work without its repaint and notice; real columns.

@@ -6,6 +6,7 @@
 #include "grid/ExGridTypes.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 // The hidden columns: their real indexes in ascending order, each with the
@@ -21,6 +22,9 @@ public:
     void SetWidth(int ACol, int Value);
     void Hide(int ACol, int Width);
     void Show(int ACol);
+    // Hides the columns of Cols (ascending, none hidden yet) with their
+    // widths, in one merge.
+    void Hide(const std::vector<std::pair<int, int>>& ColsAndWidths);
     // The real column of shown place ADispl, and the shown place of real
     // column ACol (for a hidden one, where it would stand).
     int RealOf(int ADispl) const;

@@ -473,7 +473,8 @@ void TExGridTools::StringToColumnStates(const String& Value) {
                            [&](int i, int) { return i < cols ? width[size_t(i)] : widths.Number(i); });
     cs.SetStretch(stretch);
 
-    for (auto c = hide.rbegin(); c != hide.rend(); ++c) FGrid.HideColumn(*c);
+    // In one change: hiding each would lay out every column again.
+    FGrid.HideColumnSet(hide);
 }
 
 void TExGridTools::SaveColSizes() {

@@ -49,6 +49,18 @@ void THiddenColumns::Show(int ACol) {
     if (it != FCols.end() && it->Col == ACol) FCols.erase(it);
 }
 
+void THiddenColumns::Hide(const std::vector<std::pair<int, int>>& ColsAndWidths) {
+    std::vector<TEntry> merged;
+    merged.reserve(FCols.size() + ColsAndWidths.size());
+    auto it = FCols.begin();
+    for (const auto& [col, width] : ColsAndWidths) {
+        for (; it != FCols.end() && it->Col < col; ++it) merged.push_back(*it);
+        merged.push_back(TEntry{col, width});
+    }
+    merged.insert(merged.end(), it, FCols.end());
+    FCols = std::move(merged);
+}
+
 int THiddenColumns::RealOf(int ADispl) const {
     if (ADispl < 0) return ADispl;
     int real = ADispl;
@@ -110,6 +122,42 @@ void TExStringGrid::HideColumns(int FromCol, int ToCol) {
         FNumHidden = FHiddenCols.Count();
         if (Col() == ColCount() - 1 && Col() > 0) SetCol(Col() - 1);
         TCustomGrid::SetColCount(ColCount() - 1);
+    }
+    CellControlsMoved();
+    InvalidateGrid();
+}
+
+void TExStringGrid::HideColumnSet(const std::vector<int>& Cols) {
+    HideInplaceEdit();
+    // From the last to the first, as one at a time: the first ones are left
+    // shown when the grid would have no column left, and a column's shown
+    // place does not move while the ones past it go.
+    const int total = ColCount() + FNumHidden, count = ColCount();
+    std::vector<std::pair<int, int>> hide;  // real column and shown place, then width
+    for (auto c = Cols.rbegin(); c != Cols.rend() && count - int(hide.size()) >= 2; ++c) {
+        if (*c < 0 || *c >= total || IsHiddenColumn(*c)) continue;
+        hide.emplace_back(*c, DisplColIndex(*c));
+    }
+    if (!hide.empty()) {
+        std::reverse(hide.begin(), hide.end());
+        const int first = hide.front().second, left = count - int(hide.size());
+        // The widths of the shown places from the first one hidden on, closed up.
+        std::vector<int> widths;
+        widths.reserve(size_t(count - first));
+        size_t h = 0;
+        for (int d = first; d < count; ++d) {
+            if (h < hide.size() && hide[h].second == d) {
+                hide[h++].second = ColWidths(d);
+                continue;
+            }
+            widths.push_back(ColWidths(d));
+        }
+        FHiddenCols.Hide(hide);
+        FNumHidden = FHiddenCols.Count();
+        // The current column past the last one left goes back to it.
+        if (Col() >= left && Col() < count && Col() > 0) SetCol(std::max(left - 1, 0));
+        TCustomGrid::SetColCount(left);
+        if (first < left) SetColWidthsFrom(first, left, [&](int d, int) { return widths[size_t(d - first)]; });
     }
     CellControlsMoved();
     InvalidateGrid();

@@ -271,6 +271,7 @@ std::string ColumnsOf(TExStringGrid& g) {
         s += g.Cells(c, 0) + (g.IsHiddenColumn(c) ? u"-" : u"+") + IntToStr(g.RealColWidth(c)) + u" ";
     s += u"| shown " + Shown(g) + u"| order";
     for (int v : g.ColumnOrder()) s += u" " + IntToStr(v);
+    s += u" | at " + IntToStr(g.Col()) + u" from " + IntToStr(g.LeftCol()) + u" fixed " + IntToStr(g.FixedCols());
     return StringToUtf8(s + u" | " + g.Tools().ColumnStatesToString());
 }
 
@@ -303,6 +304,7 @@ TEST(ExGridColumnStates, ReaderEqualsTheOldOneOnGeneratedStates) {
             if (cols > 2 && at(0, 3) == 0) g.SetFixedCols(1);
             for (int m = at(0, 2); m > 0; --m) g.MoveColumn(at(0, g.ColCount() - 1), at(0, g.ColCount() - 1));
             for (int h = at(0, 2); h > 0 && g.ColCount() > 1; --h) g.HideColumn(at(0, g.TotalColCount() - 1));
+            g.SetCol(at(0, g.ColCount() - 1));
         };
         const std::mt19937 shape(rnd());
         const int n = pick(0, 9) == 0 ? pick(-1, 0) : pick(1, 9);
@@ -312,8 +314,11 @@ TEST(ExGridColumnStates, ReaderEqualsTheOldOneOnGeneratedStates) {
         const String order = pick(0, 4) == 0 ? String() : list(pick(0, n + 3), [&] {
             return pick(0, 5) == 0 ? String(u"-1") : number(-2, 2 * n + 1, bad == 1);
         });
+        // Now and then every column hidden, or runs of hidden ones.
+        const int hiding = pick(0, 5);
         const String shown = list(std::max(n, 0) + pick(-1, 2), [&] {
-            const int k = pick(0, 9);
+            if (hiding == 0) return String(u"0");
+            const int k = pick(0, hiding == 1 ? 3 : 9);
             return k < 3 ? String(u"0") : k == 3 ? String(u" 0") : String(u"1");
         });
         const String state = IntToStr(n) + u"#" + widths + u"#" + order + u"#" + shown;
@@ -345,6 +350,88 @@ TEST(ExGridColumnStates, ReaderEqualsTheOldOneOnGeneratedStates) {
     // Both kinds of state were met.
     EXPECT_GT(accepted, 300);
     EXPECT_GT(refused, 100);
+}
+
+struct TExGridMemberCheck {
+    static void HideColumnSet(TExStringGrid& G, const std::vector<int>& Cols) { G.HideColumnSet(Cols); }
+};
+
+// Hiding a set of columns at once gives what hiding them one at a time,
+// from the last to the first, gives: over grids with columns moved, hidden
+// already, fixed, a current column anywhere, and sets that take in hidden
+// columns, columns past the grid and every column.
+TEST(ExGridColumnStates, HidingASetEqualsHidingEachFromTheLast) {
+    std::mt19937 rnd(4113);
+    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rnd); };
+    for (int round = 0; round < 1500; ++round) {
+        const int cols = pick(1, 9);
+        const std::mt19937 shape(rnd());
+        const auto make = [&](TExStringGrid& g) {
+            std::mt19937 r = shape;
+            const auto at = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(r); };
+            g.SetColCount(cols);
+            g.SetRowCount(2);
+            for (int c = 0; c < cols; ++c) {
+                g.SetCellEx(c, 0, u"c" + IntToStr(c));
+                g.SetColWidths(c, 10 + c);
+            }
+            if (cols > 2 && at(0, 3) == 0) g.SetFixedCols(at(1, 2));
+            for (int m = at(0, 2); m > 0; --m) g.MoveColumn(at(0, g.ColCount() - 1), at(0, g.ColCount() - 1));
+            for (int h = at(0, 3); h > 0 && g.ColCount() > 1; --h) g.HideColumn(at(0, g.TotalColCount() - 1));
+            g.SetCol(at(0, g.ColCount() - 1));
+            g.SetLeftCol(at(0, g.ColCount() - 1));
+        };
+        std::vector<int> set;
+        const int often = pick(0, 4);
+        for (int c = -1; c <= cols; ++c)
+            if (often == 0 ? c >= 0 && c < cols : pick(0, 4) < often) set.push_back(c);
+        TExStringGrid model(nullptr), g(nullptr);
+        make(model);
+        make(g);
+        String named;
+        for (int c : set) named += IntToStr(c) + u" ";
+        SCOPED_TRACE(StringToUtf8(named) + "of " + ColumnsOf(g));
+        for (auto c = set.rbegin(); c != set.rend(); ++c) model.HideColumn(*c);
+        TExGridMemberCheck::HideColumnSet(g, set);
+        EXPECT_EQ(ColumnsOf(g), ColumnsOf(model));
+    }
+}
+
+// The states an hostile file may hold within the limit a state may take:
+// 80,000 columns with every other one hidden, and every one hidden (the
+// first then stays shown, a grid keeping one column). The state read
+// writes back as it was (the first column shown), each column with its
+// cells and its width.
+TEST(ExGridColumnStates, ManyHiddenColumnsReadBackAsTheyWere) {
+    const int n = 80000;
+    for (const bool every : {false, true}) {
+        SCOPED_TRACE(every ? "every column hidden" : "every other column hidden");
+        String widths, order, shown, kept;
+        for (int i = 0; i < n; ++i) {
+            const String sep = i ? u"," : u"";
+            widths += sep + IntToStr(20 + i % 50);
+            order += sep + IntToStr(i);
+            shown += sep + (every || i % 2 == 1 ? u"0" : u"1");
+            kept += sep + (i > 0 && (every || i % 2 == 1) ? u"0" : u"1");
+        }
+        const String state = IntToStr(n) + u"#" + widths + u"#" + order + u"#" + shown;
+        TExStringGrid g(nullptr);
+        g.SetColCount(n);
+        g.SetRowCount(2);
+        for (int c = 0; c < n; ++c) g.SetCellEx(c, 1, IntToStr(c));
+        g.Tools().StringToColumnStates(state);
+        const int hidden = every ? n - 1 : n / 2;
+        EXPECT_EQ(g.NumHiddenColumns(), hidden);
+        EXPECT_EQ(g.ColCount(), n - hidden);
+        EXPECT_TRUE(g.Tools().ColumnStatesToString() == IntToStr(n) + u"#" + widths + u"#" + order + u"#" + kept);
+        for (int c = 0; c < n; ++c) {
+            ASSERT_EQ(g.Cells(c, 1), IntToStr(c)) << c;
+            ASSERT_EQ(g.IsHiddenColumn(c), every ? c > 0 : c % 2 == 1) << c;
+            ASSERT_EQ(g.RealColWidth(c), 20 + c % 50) << c;
+        }
+        for (int d = 0; d < g.ColCount(); d += 97) ASSERT_EQ(g.RealColIndex(d), every ? 0 : 2 * d) << d;
+        EXPECT_EQ(g.RealColIndex(g.ColCount() - 1), every ? 0 : n - 2);
+    }
 }
 
 // A count the grid cannot hold is refused, naming it, before the grid

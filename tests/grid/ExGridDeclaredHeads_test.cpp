@@ -17,6 +17,8 @@
 
 #include "support/Measure.h"
 
+#include "GridRefusal.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -66,15 +68,6 @@ public:
 // A cell's text read where it lies: a row of millions of slots is not
 // turned into a String a slot to be read.
 String TextAt(TExStringGrid& G, int Col, int Row) { return String(G.Data().TextView(Col, Row)); }
-
-String RefusalOf(const std::function<void()>& F) {
-    try {
-        F();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return u"(not refused)";
-}
 
 }  // namespace
 

@@ -7,6 +7,8 @@
 #include "support/TempDir.h"
 #include "support/TestData.h"
 
+#include "GridRefusal.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -614,15 +616,6 @@ const TStateDoors StateDoors[] = {
 String StatePast(const String& Doing, const String& Takes, long long Limit) {
     return u"Grid too large for operation: " + Doing + u" takes " + Takes + u" bytes of text, more than the " +
            IntToStr(Limit) + u" bytes a column state may hold";
-}
-
-String RefusalOf(const std::function<void()>& F) {
-    try {
-        F();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return u"(not refused)";
 }
 
 }  // namespace

@@ -741,6 +741,14 @@ public:
     void SetColumnOrder(const std::vector<int>& Value) { FColumnOrder = Value; }
     // Moves each column to the position its ColumnOrder entry names.
     void ResetColumnOrder();
+    // Columns 0 .. From.size() - 1 in one step, place k taking the column at
+    // From[k] (each once), as moving each to its place in turn leaves them:
+    // cells, widths, tab stops, the current cell and the lists that follow
+    // a column. False, nothing changed, where the moves are to be made one
+    // at a time: hidden columns or rows, a stretched column, a handler or a
+    // synced grid told of each move, lists of a derived grid that follow
+    // each move.
+    bool PlaceColumns(const std::vector<int>& From);
     // The width of a real column, a hidden one's kept width included.
     int RealColWidth(int ACol);
 
@@ -1493,6 +1501,9 @@ protected:
     // A hidden column's cells moved from real column From to To (the
     // columns between shifting by one), when the shown columns after it were cut.
     virtual void RealColumnMoved(int, int) {}
+    // A derived grid whose own lists follow each moved column keeps the
+    // moves of a new order one at a time (see PlaceColumns).
+    virtual bool FollowsEachColumnMove() const { return false; }
     // What moves with a row: heights with EnhRowColMove; OnRowMoved once, after them.
     void RowMoved(int FromIndex, int ToIndex) override;
     // Every change of the shape or order passes here first: the editor closes.

@@ -395,7 +395,10 @@ TEST(ExGridColumnStates, ReaderEqualsTheOldOneOnGeneratedStates) {
             // hiding the state's set of columns at once may draw it back
             // further than hiding them one at a time did.
             if (wide)
-                for (std::string* s : {&got, &want}) s->erase(s->find(" from "), s->find(" fixed ") - s->find(" from "));
+                for (std::string* s : {&got, &want}) {
+                    const size_t from = s->find(" from ");
+                    s->erase(from, s->find(" fixed ") - from);
+                }
             EXPECT_EQ(got, want);
         }
     }

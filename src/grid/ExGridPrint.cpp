@@ -695,9 +695,9 @@ void TExGridTools::PrintColumnWidths(TPrintRun& Run) {
     }
 }
 
-// The real columns where a row of the print's range (or a fixed row above
-// it) holds a cell, ascending: the walk along each held row passes over
-// the columns between its cells.
+// The real columns where a row down to the range's last holds a cell,
+// ascending: the walk along each held row passes over the columns between
+// its cells.
 std::vector<int> TExGridTools::PrintHeldColumns(TPrintRun& Run) {
     std::vector<int> holds;
     const int total = FGrid.TotalColCount();

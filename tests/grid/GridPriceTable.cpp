@@ -2133,10 +2133,7 @@ const std::vector<TPriceRow>& PriceRows() {
         .Refuses([](TPriceRun&) { return String(u"No printer or output file chosen"); }),
     Op("TExGridTools::PrintSelectedCols()", [](P& p) { p.T().PrintSelectedCols(); })
         .Refuses([](TPriceRun&) { return String(u"No printer or output file chosen"); }),
-    Op("TExGridTools::PrintPreviewSelectedRows(TCanvas&, TRect)", [](P& p) { p.T().PrintPreviewSelectedRows(p.Canvas(), Rect(0, 0, 64, 64)); })
-        .LeftOn("Whole", "completes in about 2.8 s and 193 MiB: the columns without cells are measured once and their strips "
-                         "counted in one step, but the layout still keeps a width and an edge for each of the 2^24 declared "
-                         "columns, and touching that memory takes the time: left"),
+    Op("TExGridTools::PrintPreviewSelectedRows(TCanvas&, TRect)", [](P& p) { p.T().PrintPreviewSelectedRows(p.Canvas(), Rect(0, 0, 64, 64)); }),
     Op("TExGridTools::PrintPreviewSelectedCols(TCanvas&, TRect)", [](P& p) { p.T().PrintPreviewSelectedCols(p.Canvas(), Rect(0, 0, 64, 64)); })
         .Refuses(PrintingPages),
     Op("TExGridTools::SetPreviewPage(int)", [](P& p) { p.T().SetPreviewPage(1); }),

@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 namespace {
 
@@ -129,7 +130,7 @@ bool TExStringGrid::PlaceColumns(const std::vector<int>& From) {
     // columns, the sort column and keys.
     const auto permute = [&](auto& List) {
         if (int(List.size()) < n) return;
-        const auto old = List;
+        const std::vector<typename std::decay_t<decltype(List)>::value_type> old(List.begin(), List.begin() + n);
         for (int k = 0; k < n; ++k) List[size_t(k)] = old[size_t(From[size_t(k)])];
     };
     // As the first move does, the order is recorded before it changes.

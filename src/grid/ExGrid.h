@@ -741,14 +741,6 @@ public:
     void SetColumnOrder(const std::vector<int>& Value) { FColumnOrder = Value; }
     // Moves each column to the position its ColumnOrder entry names.
     void ResetColumnOrder();
-    // Columns 0 .. From.size() - 1 in one step, place k taking the column at
-    // From[k] (each once), as moving each to its place in turn leaves them:
-    // cells, widths, tab stops, the current cell and the lists that follow
-    // a column. False, nothing changed, where the moves are to be made one
-    // at a time: hidden columns or rows, a stretched column, a handler or a
-    // synced grid told of each move, lists of a derived grid that follow
-    // each move.
-    bool PlaceColumns(const std::vector<int>& From);
     // The width of a real column, a hidden one's kept width included.
     int RealColWidth(int ACol);
 
@@ -2140,6 +2132,14 @@ private:
     // at a time from the last to the first would, in one change of the
     // column count and one layout.
     void HideColumnSet(const std::vector<int>& Cols);
+    // Columns 0 .. From.size() - 1 in one step, place k taking the column at
+    // From[k] (each once), as moving each to its place in turn leaves them:
+    // cells, widths, tab stops, the current cell and the lists that follow
+    // a column. False, nothing changed, where the moves are to be made one
+    // at a time: hidden columns or rows, a stretched column, a handler or a
+    // synced grid told of each move, lists of a derived grid that follow
+    // each move.
+    bool PlaceColumns(const std::vector<int>& From);
     friend class TFooterPanel;
     friend class TColumnSize;
     // ClearRect's work without its repaint and notice; real columns.

@@ -5,6 +5,8 @@
 #include "framework/Simulate.h"
 #include "framework/SysUtils.h"
 
+#include "GridMemberCheck.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -145,7 +147,7 @@ TEST(ExGridMove, ANewOrderInOneStepIsTheMovesOneAtATime) {
         if (fallback == 4) one.HideColumn(cols - 1);
         if (fallback == 4) moved.HideColumn(cols - 1);
         const std::string before = OrderSeen(one, keys[0]);
-        const bool placed = one.PlaceColumns(from);
+        const bool placed = TExGridMemberCheck::PlaceColumns(one, from);
         // One step wherever nothing follows each move; otherwise nothing changed.
         EXPECT_EQ(placed, fallback == 0 || fallback == 5);
         if (!placed) {

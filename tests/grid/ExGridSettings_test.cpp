@@ -7,6 +7,7 @@
 #include "support/TempDir.h"
 #include "support/TestData.h"
 
+#include "GridMemberCheck.h"
 #include "GridRefusal.h"
 
 #include <gtest/gtest.h>
@@ -406,10 +407,6 @@ TEST(ExGridColumnStates, ReaderEqualsTheOldOneOnGeneratedStates) {
     EXPECT_GT(accepted, 300);
     EXPECT_GT(refused, 100);
 }
-
-struct TExGridMemberCheck {
-    static void HideColumnSet(TExStringGrid& G, const std::vector<int>& Cols) { G.HideColumnSet(Cols); }
-};
 
 // Hiding a set of columns at once gives what hiding them one at a time,
 // from the last to the first, gives: over grids with columns moved, hidden

@@ -964,7 +964,6 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::ColumnOrder() const", [](P& p) { p.G().ColumnOrder(); }),
     Op("TExStringGrid::SetColumnOrder(const std::vector<int>&)", [](P& p) { p.G().SetColumnOrder(std::vector<int>{}); }),
     Op("TExStringGrid::ResetColumnOrder()", [](P& p) { p.G().ResetColumnOrder(); }),
-    Op("TExStringGrid::PlaceColumns(const std::vector<int>&)", [](P& p) { p.G().PlaceColumns({1, 0}); }),
     Op("TExStringGrid::RealColWidth(int)", [](P& p) { p.G().RealColWidth(p.Col()); }),
     Op("TExStringGrid::HeaderSortClick(int, int, int, int, int, int)", [](P& p) { p.G().HeaderSortClick(p.Col(), p.Row(), p.Col(), p.Row(), p.Col(), p.Row()); }),
     Op("TExStringGrid::FilterButtonRelease(int, int)", [](P& p) { p.G().FilterButtonRelease(p.Col(), p.Row()); }),

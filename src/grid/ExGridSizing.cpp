@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -32,6 +33,60 @@ TSize TextBlockSize(TCanvas& Canvas, const String& Text) {
     }
     return size;
 }
+// The columns of each width among First .. Last: how many, and the first.
+struct TWidthRun {
+    long long Count = 0;
+    int First = 0;
+};
+std::map<int, TWidthRun> WidthRuns(const TCustomGrid& G, int First, int Last) {
+    std::map<int, TWidthRun> runs;
+    for (int c = First; c <= Last;) {
+        const int w = G.ColWidths(c);
+        int end = c + 1;
+        while (end <= Last && G.ColWidths(end) == w) ++end;
+        TWidthRun& run = runs[w];
+        if (run.Count == 0) run.First = c;
+        run.Count += end - c;
+        c = end;
+    }
+    return runs;
+}
+
+// AutoFitColumns as one change: the widths of columns First .. Last scaled
+// to Room (the grid's width less the scroll bar and the border) less the
+// lines Lines, each width rounded as its own, what rounding left over
+// shared out and the rest given to the first widest column.
+void FitColumnsInOneStep(TCustomGrid& G, int First, int Last, int Room, int Lines) {
+    const std::map<int, TWidthRun> runs = WidthRuns(G, First, Last);
+    // The sum as the grid adds its widths: kept within int.
+    const auto sumOf = [&](auto Width) {
+        int sum = 0;
+        for (const auto& [w, run] : runs) sum = GridAdvance(sum, Width(w) * run.Count);
+        return sum;
+    };
+    const int sum = sumOf([](int w) { return 0LL + w; });
+    if (sum == 0 || sum == Room) return;
+    const double f = double(Room - Lines) / sum;
+    long long total = 0;
+    for (const auto& [w, run] : runs) total += std::llround(std::nearbyint(w * f)) * run.Count;
+    const auto scaled = [&](int w) { return std::max(int(std::nearbyint(double(w) * double(total) / sum)), 0); };
+    const long long n = 0LL + Last - First + 1;
+    int rest = Room - sumOf([&](int w) { return 0LL + scaled(w); });
+    int d = 0;
+    if (n > 1 && rest > n) {
+        d = rest / int(n);
+        rest -= int(n) * d;
+    }
+    const auto fitted = [&](int w) { return std::max(scaled(w) + d, 0); };
+    int widest = First, most = -1;
+    for (const auto& [w, run] : runs)
+        if (fitted(w) > most || (fitted(w) == most && run.First < widest)) {
+            most = fitted(w);
+            widest = run.First;
+        }
+    G.SetColWidthsFrom(First, Last + 1, [&](int c, int w) { return c == widest ? fitted(w) + rest : fitted(w); });
+}
+
 }  // namespace
 
 int TExStringGrid::ClampColWidth(int Value) const { return ClampToSizeLimits(Value, FMinColWidth, FMaxColWidth); }
@@ -422,9 +477,10 @@ void TExStringGrid::AutoFitColumns(bool DoFixedCells) {
     const int first = DoFixedCells ? 0 : FixedCols();
     const int last = DoFixedCells ? ColCount() - 1 : ColCount() - 1 - FFixedRightCols;
     int room = Width();
-    if (!DoFixedCells)
-        for (int c = 0; c < ColCount(); ++c)
-            if (c < first || c > last) room -= ColWidths(c);
+    if (!DoFixedCells) {
+        for (int c = 0; c < std::min(first, ColCount()); ++c) room -= ColWidths(c);
+        for (int c = std::max(last + 1, 0); c < ColCount(); ++c) room -= ColWidths(c);
+    }
     int lw = Options().Contains(goVertLine) ? GridLineWidth() * (ColCount() - FixedCols() - FFixedRightCols) : 0;
     if (Options().Contains(goFixedVertLine) && DoFixedCells) lw += FixedCols() + FFixedRightCols;
     auto rangeSum = [&] {
@@ -433,6 +489,16 @@ void TExStringGrid::AutoFitColumns(bool DoFixedCells) {
         return sum;
     };
     if (last < first) return;
+    // Each step below would lay out the grid again, over millions of
+    // columns a few bytes declare: where no step in between can move the
+    // view or stretch a column, the widths are worked out from the columns
+    // of each width and taken in one step.
+    const bool between = (FColchgFlg && FColumnSize.Stretch()) || ColSized || TCustomGrid::LeftCol() != TCustomGrid::FixedCols() ||
+                         TCustomGrid::TopRow() != TCustomGrid::FixedRows();
+    if (ColCount() >= 2 && !between) {
+        FitColumnsInOneStep(*this, first, last, room - sb - bw, lw);
+        return;
+    }
     if (ColCount() < 2) {
         SetColWidths(0, Width() - sb - 5);
     } else {

@@ -204,11 +204,10 @@ std::vector<char> TExStringGrid::AlikeColumns(int First, int Last, const std::ve
     if (hooked || Last < First) return alike;
     const int total = TotalColCount();
     std::vector<char> holds(std::size_t(std::max(total, 0)), 0);
-    for (int r : Held) {
-        const int end = std::min(total, Data().CellExtent(r));
-        for (int c = 0; c < end; ++c)
-            if (!Data().TextView(c, r).empty() || Data().Object(c, r)) holds[std::size_t(c)] = 1;
-    }
+    // From held cell to held cell: a row of two far cells is two steps.
+    for (int r : Held)
+        for (int c = Data().NextHeldColumn(r, 0); c < total; c = Data().NextHeldColumn(r, c + 1))
+            holds[std::size_t(c)] = 1;
     // The sort column shows its indicator.
     const int plain = PlainColumnsFrom();
     alike.assign(std::size_t(Last - First + 1), 0);
@@ -238,9 +237,11 @@ void TExStringGrid::AutoSizeColumns(bool DoFixedCols, int Padding) {
     measure.SetSize(1, 1);
     TCanvas& canvas = measure.Canvas();
     int alikeWidth = -1;
-    std::vector<int> widths(std::size_t(last - first + 1));
+    // The widths as runs of one width, each from its first column: the
+    // columns alike mostly take one.
+    std::vector<std::pair<int, int>> widths;
     for (int c = first; c <= last; ++c) {
-        int& w = widths[std::size_t(c - first)];
+        int w = 0;
         if (!alike[std::size_t(c - first)]) {
             w = ContentsWidthTaken(c, ColumnContentsWidth(c, canvas, &held), FSizeGrowOnly);
         } else {
@@ -248,8 +249,12 @@ void TExStringGrid::AutoSizeColumns(bool DoFixedCols, int Padding) {
             w = ContentsWidthTaken(c, alikeWidth, FSizeGrowOnly);
         }
         if (Padding != 0) w = ClampColWidth(w + Padding);
+        if (widths.empty() || widths.back().second != w) widths.emplace_back(c, w);
     }
-    SetColWidthsFrom(first, last + 1, [&](int c, int) { return widths[std::size_t(c - first)]; });
+    SetColWidthsFrom(first, last + 1, [&](int c, int) {
+        const auto run = std::upper_bound(widths.begin(), widths.end(), std::pair{c, INT_MAX});
+        return std::prev(run)->second;
+    });
 }
 
 TExStringGrid::TAlikeRows TExStringGrid::AlikeRows(int First) {
@@ -363,15 +368,22 @@ int TExStringGrid::ContentsRowHeight(int Index, int Padding) {
     const bool alike = RowsWithoutCellsAlike(rlTexts | rlSizes);
     const int plain = PlainColumnsFrom();
     int emptyHeight = -1;
-    for (int c = 0; c < ColCount(); ++c) {
+    const auto measureCell = [&](int c) {
         const int rc = RealColIndex(c);
         const bool empty = alike && c >= FixedCols() && rc >= plain && Data().TextView(rc, Index).empty() &&
                            !Data().Object(rc, Index);
-        if (empty && emptyHeight >= 0) continue;
-        if (IsYMergedCell(rc, Index) || IsIgnoredColumn(rc)) continue;
+        if (empty && emptyHeight >= 0) return;
+        if (IsYMergedCell(rc, Index) || IsIgnoredColumn(rc)) return;
         const int h = CellContentsHeight(canvas, c, rc, Index, Padding);
         if (empty) emptyHeight = h;
         highest = std::max(highest, h);
+    };
+    // Once an empty cell is measured, the walk goes from held cell to held
+    // cell of the row, where each column shows its own (none hidden).
+    const bool byHeld = alike && NumHiddenColumns() == 0;
+    for (int c = 0; c < ColCount();) {
+        measureCell(c);
+        c = byHeld && emptyHeight >= 0 ? std::min(Data().NextHeldColumn(Index, c + 1), ColCount()) : c + 1;
     }
     return highest + TotalYOffset() + 2 * GridLineWidth() + (FXYOffsetTopLeftOnly ? 2 : 0);
 }

@@ -203,17 +203,30 @@ std::vector<char> TExStringGrid::AlikeColumns(int First, int Last, const std::ve
                         FHasNodeRows || FTools->FilterDropDownAuto || FColumnSize.Stretch();
     if (hooked || Last < First) return alike;
     const int total = TotalColCount();
-    std::vector<char> holds(std::size_t(std::max(total, 0)), 0);
-    // From held cell to held cell: a row of two far cells is two steps.
-    for (int r : Held)
-        for (int c = Data().NextHeldColumn(r, 0); c < total; c = Data().NextHeldColumn(r, c + 1))
-            holds[std::size_t(c)] = 1;
+    // The columns that hold a cell, from held cell to held cell: a row of
+    // two far cells is two steps.
+    std::vector<int> holds;
+    const auto keepEach = [&] {
+        std::sort(holds.begin(), holds.end());
+        holds.erase(std::unique(holds.begin(), holds.end()), holds.end());
+    };
+    // Each column once, also for a million rows of cells: told apart as they come.
+    std::size_t kept = 0;
+    for (int r : Held) {
+        for (int c = Data().NextHeldColumn(r, 0); c < total; c = Data().NextHeldColumn(r, c + 1)) holds.push_back(c);
+        if (holds.size() > 2 * kept + 4096) {
+            keepEach();
+            kept = holds.size();
+        }
+    }
+    keepEach();
     // The sort column shows its indicator.
     const int plain = PlainColumnsFrom();
     alike.assign(std::size_t(Last - First + 1), 0);
     for (int c = First; c <= Last; ++c) {
         const int rc = RealColIndex(c);
-        alike[std::size_t(c - First)] = rc >= plain && rc < total && !holds[std::size_t(rc)] && rc != FSortSettings.Column();
+        alike[std::size_t(c - First)] = rc >= plain && rc < total && !std::binary_search(holds.begin(), holds.end(), rc) &&
+                                        rc != FSortSettings.Column();
     }
     return alike;
 }
@@ -276,7 +289,13 @@ TExStringGrid::TAlikeRows TExStringGrid::AlikeRows(int First) {
 // follow the first alike are passed by.
 int TExStringGrid::TAlikeRows::Next(int ARow) const {
     ++ARow;
-    while (Follows(ARow)) ++ARow;
+    // The rows without cells up to the next held one, the current row or
+    // the end are passed by in one step.
+    while (Follows(ARow)) {
+        int next = std::min(Cells->NextHeldRow(ARow), To);
+        if (Current > ARow) next = std::min(next, Current);
+        ARow = std::max(next, ARow + 1);
+    }
     return ARow;
 }
 

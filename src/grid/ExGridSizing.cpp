@@ -33,6 +33,7 @@ TSize TextBlockSize(TCanvas& Canvas, const String& Text) {
     }
     return size;
 }
+
 // The columns of each width among First .. Last: how many, and the first.
 struct TWidthRun {
     long long Count = 0;

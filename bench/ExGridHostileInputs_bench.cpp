@@ -222,19 +222,26 @@ BENCHMARK_CAPTURE(BM_LoadXML, , "XMLCharacter0InAComment", std::string("<!-- \0 
     ->Unit(benchmark::kMillisecond);
 
 // A column state of Count columns, each moved one place (neighbours swapped
-// in pairs) and every Step-th one shown, the rest hidden: within the limit a
-// state may take, read into a new grid of as many columns.
-void BM_ReadColumnState(benchmark::State& state, const char* Name, int Count, int Step) {
+// in pairs) or, Reversed, every one moved (the order reversed, into a grid
+// whose first row holds a text in every column), and every Step-th one
+// shown, the rest hidden: within the limit a state may take, read into a
+// new grid of as many columns.
+void BM_ReadColumnState(benchmark::State& state, const char* Name, int Count, int Step, bool Reversed = false) {
     String widths, order, shown;
     for (int i = 0; i < Count; ++i) {
         const String sep = i ? u"," : u"";
         widths += sep + IntToStr(20 + i % 50);
-        order += sep + IntToStr(i ^ 1);
+        order += sep + IntToStr(Reversed ? Count - 1 - i : i ^ 1);
         shown += sep + (Step > 0 && i % Step == 0 ? u"1" : u"0");
     }
     const String text = IntToStr(Count) + u"#" + widths + u"#" + order + u"#" + shown;
     TimeOnNewGrid(
-        state, BenchRunsOf(Name), [&](TExStringGrid& g) { g.SetColCount(Count); },
+        state, BenchRunsOf(Name),
+        [&](TExStringGrid& g) {
+            g.SetColCount(Count);
+            if (Reversed)
+                for (int c = 0; c < Count; ++c) g.SetCells(c, 0, IntToStr(c));
+        },
         [&](TExStringGrid& g) { g.Tools().StringToColumnStates(text); });
 }
 BENCHMARK_CAPTURE(BM_ReadColumnState, , "ColumnStateEveryOtherHidden", 80000, 2)
@@ -247,6 +254,14 @@ BENCHMARK_CAPTURE(BM_ReadColumnState, , "ColumnStateAllHidden", 20000, 0)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadColumnState, , "ColumnStateAllHidden80000", 80000, 0)
     ->Name("BM_ReadColumnState80000AllHidden")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadColumnState, , "ColumnStateReversed20000", 20000, 2, true)
+    ->Name("BM_ReadColumnState20000ReversedEveryOtherHidden")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadColumnState, , "ColumnStateReversed80000", 80000, 2, true)
+    ->Name("BM_ReadColumnState80000ReversedEveryOtherHidden")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

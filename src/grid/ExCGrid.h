@@ -294,6 +294,8 @@ protected:
     void ColumnMoved(int FromIndex, int ToIndex) override;
     // The hidden column's item goes with its cells.
     void RealColumnMoved(int From, int To) override;
+    // The items follow each move.
+    bool FollowsEachColumnMove() const override { return true; }
     void ColWidthsChanged() override;
     void ChangeScale(int M, int D) override;
     // Columns let go of a freed editor link.

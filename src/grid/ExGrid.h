@@ -1493,6 +1493,9 @@ protected:
     // A hidden column's cells moved from real column From to To (the
     // columns between shifting by one), when the shown columns after it were cut.
     virtual void RealColumnMoved(int, int) {}
+    // A derived grid whose own lists follow each moved column keeps the
+    // moves of a new order one at a time (see PlaceColumns).
+    virtual bool FollowsEachColumnMove() const { return false; }
     // What moves with a row: heights with EnhRowColMove; OnRowMoved once, after them.
     void RowMoved(int FromIndex, int ToIndex) override;
     // Every change of the shape or order passes here first: the editor closes.
@@ -2129,6 +2132,14 @@ private:
     // at a time from the last to the first would, in one change of the
     // column count and one layout.
     void HideColumnSet(const std::vector<int>& Cols);
+    // Columns 0 .. From.size() - 1 in one step, place k taking the column at
+    // From[k] (each once), as moving each to its place in turn leaves them:
+    // cells, widths, tab stops, the current cell and the lists that follow
+    // a column. False, nothing changed, where the moves are to be made one
+    // at a time: hidden columns or rows, a stretched column, a handler or a
+    // synced grid told of each move, lists of a derived grid that follow
+    // each move.
+    bool PlaceColumns(const std::vector<int>& From);
     friend class TFooterPanel;
     friend class TColumnSize;
     // ClearRect's work without its repaint and notice; real columns.

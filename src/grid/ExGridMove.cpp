@@ -9,7 +9,10 @@
 #include "framework/Windows.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <memory>
+#include <type_traits>
 
 namespace {
 
@@ -70,6 +73,105 @@ void TExStringGrid::ColumnMoved(int FromIndex, int ToIndex) {
     CellControlsMoved();
 
     if (FSyncGrid.MoveColumn()) RepeatMoveOnSyncGrid(true, FromIndex, ToIndex);
+}
+
+bool TExStringGrid::PlaceColumns(const std::vector<int>& From) {
+    const int n = int(From.size());
+    const auto oneStep = [&] {
+        return n <= ColCount() && FNumHidden == 0 && FGridItems.Count() == 0 && !FColumnSize.Stretch() &&
+               !OnColumnMoved && !(FSyncGrid.MoveColumn() && FSyncGrid.Grid()) && !FollowsEachColumnMove();
+    };
+    if (!oneStep()) return false;
+    std::vector<int> to(size_t(n), -1);  // where the column at place i goes
+    bool moved = false;
+    for (int k = 0; k < n; ++k) {
+        if (From[k] < 0 || From[k] >= n || to[size_t(From[k])] >= 0) return false;
+        to[size_t(From[k])] = k;
+        moved = moved || From[k] != k;
+    }
+    if (!moved) return true;
+    // What the closing of an editor runs may change the columns.
+    ShapeChanging();
+    if (!oneStep()) return false;
+    const auto place = [&](int i) { return i >= 0 && i < n ? to[size_t(i)] : i; };
+
+    // The cells the store holds, row by row: a row whose cells move leaves
+    // the store and comes back with each cell at its new place, written
+    // from left to right as a load fills a row (written one by one where
+    // they stood, each write of a long row would pass over the row).
+    struct TCell {
+        int Col;
+        String Text;
+        TObject* Object;
+    };
+    std::vector<TCell> cells;
+    for (int r = Data().NextHeldRow(0); r != INT_MAX; r = Data().NextHeldRow(r + 1)) {
+        cells.clear();
+        bool moves = false;
+        for (int c = Data().NextHeldColumn(r, 0); c != INT_MAX; c = Data().NextHeldColumn(r, c + 1)) {
+            cells.push_back({place(c), String(Data().TextView(c, r)), Data().Object(c, r)});
+            moves = moves || place(c) != c;
+        }
+        if (!moves) continue;
+        std::sort(cells.begin(), cells.end(), [](const TCell& A, const TCell& B) { return A.Col < B.Col; });
+        const std::int64_t key = Data().PeekRowKey(r);
+        Data().TakeRow(r);
+        Data().SetRowKey(r, key);
+        for (const TCell& cell : cells) {
+            if (!cell.Text.empty()) Data().SetText(cell.Col, r, cell.Text);
+            if (cell.Object) Data().SetObject(cell.Col, r, cell.Object);
+        }
+    }
+    std::vector<std::int64_t> keys(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) keys[size_t(i)] = Data().PeekColumnKey(From[size_t(i)]);
+    for (int i = 0; i < n; ++i) Data().SetColumnKey(i, keys[size_t(i)]);
+
+    // The lists that follow a column: the recorded order, the chosen
+    // columns, the sort column and keys.
+    const auto permute = [&](auto& List) {
+        if (int(List.size()) < n) return;
+        const std::vector<typename std::decay_t<decltype(List)>::value_type> old(List.begin(), List.begin() + n);
+        for (int k = 0; k < n; ++k) List[size_t(k)] = old[size_t(From[size_t(k)])];
+    };
+    // As the first move does, the order is recorded before it changes.
+    if (FColumnOrder.empty()) {
+        FColumnOrder.resize(size_t(TotalColCount()));
+        for (int i = 0; i < int(FColumnOrder.size()); ++i) FColumnOrder[size_t(i)] = i;
+    }
+    permute(FColumnOrder);
+    if (!FColSelect.empty()) {
+        if (int(FColSelect.size()) < n) FColSelect.resize(size_t(n), 0);
+        permute(FColSelect);
+    }
+    if (FSortSettings.Column() >= 0) FSortSettings.SetColumn(place(FSortSettings.Column()));
+    if (FSortSettings.IndexShow())
+        for (int i = 0; i < SortIndexes().Count(); ++i) {
+            const int e = SortIndexes().GetInteger(i);
+            SortIndexes().SetInteger(i, (e & ~0xFFFF) | (place(e & 0xFFFF) & 0xFFFF));
+        }
+    if (FEnhRowColMove) FColMoveFlg = true;
+
+    // The framework's part: tab stops, the current cell and the anchor,
+    // then the widths in one layout.
+    std::vector<char> stops(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) stops[size_t(i)] = TabStops(i);
+    for (int k = 0; k < n; ++k)
+        if (stops[size_t(From[size_t(k)])] != stops[size_t(k)]) SetTabStops(k, stops[size_t(From[size_t(k)])]);
+    const TGridCoord anchor = Anchor();
+    const TGridCoord current{Col(), Row()};
+    if (place(anchor.X) != anchor.X || place(current.X) != current.X)
+        TCustomGrid::SetSelection({place(anchor.X), anchor.Y, place(current.X), current.Y});
+    std::vector<int> widths(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) widths[size_t(i)] = ColWidths(i);
+    // A move keeps the first column in view where it is, whatever widths
+    // it brings; setting widths would draw it back to a full last page.
+    const int left = LeftCol(), top = TopRow();
+    SetColWidthsFrom(0, n, [&](int k, int) { return widths[size_t(From[size_t(k)])]; });
+    if (LeftCol() != left || TopRow() != top) MoveTopLeft(left, top);
+    ColWidthsChanged();
+    CellControlsMoved();
+    InvalidateGrid();
+    return true;
 }
 
 // The other grid repeats the move once; its own repetition back stops there.

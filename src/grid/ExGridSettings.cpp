@@ -291,8 +291,10 @@ void TExStringGrid::ResetColumnOrder() {
     std::vector<char> left(size_t(n), 1);
     TOpenPlaces open(n);
     int front = 0;  // the first entry left
-    const bool enh = FEnhRowColMove, flag = FColMoveFlg;
-    FEnhRowColMove = true;  // widths go with their columns
+    // Each place's column, and the moves that bring it there one at a time.
+    std::vector<int> from;
+    std::vector<std::pair<int, int>> moves;
+    from.reserve(size_t(n));
     for (int k = 0; k < n; ++k) {
         while (front < n && !left[size_t(front)]) ++front;
         int entry = -1;
@@ -305,8 +307,15 @@ void TExStringGrid::ResetColumnOrder() {
         const int j = k + open.Below(entry);
         left[size_t(entry)] = 0;
         open.Close(entry);
-        if (j != k) MoveColumn(DisplColIndex(j), DisplColIndex(k));
+        from.push_back(entry);
+        if (j != k) moves.emplace_back(j, k);
     }
+    const bool enh = FEnhRowColMove, flag = FColMoveFlg;
+    FEnhRowColMove = true;  // widths go with their columns
+    // In one step where nothing follows each move: each move passes over
+    // every column, so a new order of many columns took hours.
+    if (!PlaceColumns(from))
+        for (const auto& [j, k] : moves) MoveColumn(DisplColIndex(j), DisplColIndex(k));
     FEnhRowColMove = enh;
     FColMoveFlg = flag;
 }

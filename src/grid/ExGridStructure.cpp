@@ -901,33 +901,123 @@ void TExStringGrid::HideUnSelectedRows() {
     EndUpdate();
 }
 
+namespace {
+
+// Places of shown columns next to each other: the first and how many.
+using TPlaceRuns = std::vector<std::pair<int, int>>;
+
+// Shown columns next to each other with no hidden column between them: the
+// real column of the first and how many.
+struct TShownRun {
+    int Real;
+    int Count;
+};
+
+// The runs of shown places From .. End - 1 that are chosen (Chosen) or not,
+// by their flags; a place past the flags' end is not chosen, and those
+// places make one run at once however many the grid declares.
+TPlaceRuns FlagRuns(const std::vector<char>& Flags, int From, int End, bool Chosen) {
+    TPlaceRuns runs;
+    const auto add = [&](int First, int Count) {
+        if (Count <= 0) return;
+        if (!runs.empty() && runs.back().first + runs.back().second == First) runs.back().second += Count;
+        else runs.emplace_back(First, Count);
+    };
+    From = std::max(From, 0);
+    const int listed = std::min(End, int(Flags.size()));
+    for (int d = From; d < listed; ++d)
+        if ((Flags[size_t(d)] != 0) == Chosen) add(d, 1);
+    if (!Chosen) add(std::max(From, listed), End - std::max(From, listed));
+    return runs;
+}
+
+// The real columns behind the shown places of Places (ascending), in one
+// walk over the hidden columns. The user chose what the grid shows: a
+// hidden column between two chosen places is none of them, so it parts
+// their run and stays.
+std::vector<TShownRun> ShownRuns(const THiddenColumns& Hidden, const TPlaceRuns& Places) {
+    const std::vector<int> hidden = Hidden.From(0);
+    std::vector<TShownRun> runs;
+    size_t h = 0;  // the hidden columns before the real column of place d
+    for (const auto& [first, count] : Places) {
+        for (int d = first, end = first + count; d < end;) {
+            while (h < hidden.size() && hidden[h] <= d + int(h)) ++h;
+            const int real = d + int(h);
+            const int n = h < hidden.size() ? std::min(hidden[h] - real, end - d) : end - d;
+            runs.push_back({real, n});
+            d += n;
+        }
+    }
+    return runs;
+}
+
+// Removes the real columns of Runs (ascending) from the last to the first,
+// so that each run keeps its place while those after it go. When they are
+// every shown column, one stays, as when they went one at a time (the
+// removal stops at the last shown column): the first of them when they
+// went from the right, the last when they went from the left.
+void RemoveShownRuns(TExStringGrid& G, std::vector<TShownRun> Runs, bool FirstStays) {
+    long long chosen = 0;
+    for (const TShownRun& r : Runs) chosen += r.Count;
+    if (!Runs.empty() && chosen >= G.ColCount()) {
+        TShownRun& r = FirstStays ? Runs.front() : Runs.back();
+        if (FirstStays) ++r.Real;
+        --r.Count;
+    }
+    for (auto r = Runs.rbegin(); r != Runs.rend(); ++r)
+        if (r->Count > 0) G.RemoveCols(r->Real, r->Count);
+}
+
+// The flags of the places of Places (ascending) go with their columns, so
+// that clearing the choice afterwards repaints the columns left.
+void DropPlaces(std::vector<char>& Flags, const TPlaceRuns& Places) {
+    std::vector<char> kept;
+    kept.reserve(Flags.size());
+    size_t p = 0;
+    for (int d = 0; d < int(Flags.size()); ++d) {
+        while (p < Places.size() && Places[p].first + Places[p].second <= d) ++p;
+        if (p < Places.size() && d >= Places[p].first) continue;
+        kept.push_back(Flags[size_t(d)]);
+    }
+    Flags = std::move(kept);
+}
+
+}  // namespace
+
+// The selection and the column choice are in shown places, the removal in
+// real columns: each chosen place goes as the real column shown there.
 void TExStringGrid::RemoveSelectedCols() {
+    // Closed first: what the closing runs may change the columns chosen.
+    CloseEditorBeforeRowsMove();
     if (FMouseActions.DisjunctColSelect()) {
-        for (int c = ColCount() - 1; c >= FixedCols(); --c)
-            if (GetColSelect(c)) {
-                RemoveCols(c, 1);
-                if (c < int(FColSelect.size())) FColSelect.erase(FColSelect.begin() + c);
-            }
+        // Chosen one by one they went one at a time from the right: the first stays when they are every one.
+        const TPlaceRuns places = FlagRuns(FColSelect, FixedCols(), ColCount(), true);
+        RemoveShownRuns(*this, ShownRuns(FHiddenCols, places), true);
+        DropPlaces(FColSelect, places);
     } else {
         const TGridRect s = Selection();
-        const int left = std::min(s.Left, s.Right), right = std::max(s.Left, s.Right);
-        RemoveCols(left, right - left + 1);
+        const int left = std::max(std::min(s.Left, s.Right), 0);
+        const int right = std::min(std::max(s.Left, s.Right), ColCount() - 1);
+        // A range went from its left end: its last column stays when it is every one.
+        if (right >= left) RemoveShownRuns(*this, ShownRuns(FHiddenCols, {{left, right - left + 1}}), false);
     }
     ClearColSelect();
 }
 
 void TExStringGrid::RemoveUnSelectedCols() {
+    CloseEditorBeforeRowsMove();
     if (FMouseActions.DisjunctColSelect()) {
-        for (int c = ColCount() - 1; c >= FixedCols(); --c)
-            if (!GetColSelect(c)) {
-                RemoveCols(c, 1);
-                if (c < int(FColSelect.size())) FColSelect.erase(FColSelect.begin() + c);
-            }
+        const TPlaceRuns places = FlagRuns(FColSelect, FixedCols(), ColCount(), false);
+        RemoveShownRuns(*this, ShownRuns(FHiddenCols, places), true);
+        DropPlaces(FColSelect, places);
     } else {
         const TGridRect s = Selection();
         const int left = std::min(s.Left, s.Right), right = std::max(s.Left, s.Right);
-        RemoveCols(right + 1, ColCount() - right);
-        RemoveCols(FixedCols(), left - FixedCols());
+        TPlaceRuns places;
+        if (left > FixedCols()) places.emplace_back(FixedCols(), std::min(left, ColCount()) - FixedCols());
+        const int after = std::max(right + 1, FixedCols());
+        if (after < ColCount()) places.emplace_back(after, ColCount() - after);
+        RemoveShownRuns(*this, ShownRuns(FHiddenCols, places), true);
     }
     ClearColSelect();
 }

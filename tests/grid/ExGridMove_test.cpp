@@ -5,9 +5,15 @@
 #include "framework/Simulate.h"
 #include "framework/SysUtils.h"
 
+#include "GridMemberCheck.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -60,6 +66,106 @@ struct MoveForm {
     }
     void DragColumn(int from, int to) { Drag(Mid(from, 0), {Mid(from + (to > from ? 1 : -1), 0), Mid(to, 0)}); }
 };
+
+// What a new order of the columns moves: every real column's cells with
+// their colours and where its key went, the shown widths and tab stops,
+// the current cell, the anchor, the view, the recorded order, the sort
+// column and the columns chosen.
+std::string OrderSeen(TExStringGrid& g, const std::vector<std::int64_t>& Keys) {
+    std::ostringstream s;
+    for (int c = 0; c < g.TotalColCount(); ++c) {
+        s << c << (g.IsHiddenColumn(c) ? "h" : "") << ":";
+        for (int r = 0; r < 2; ++r) s << " [" << StringToUtf8(g.Cells(c, r)) << "#" << int(g.Colors(c, r)) << "]";
+        s << "\n";
+    }
+    s << "keys:";
+    for (std::int64_t k : Keys) s << " " << g.Data().ColumnOfKey(k);
+    s << "\nshown:";
+    for (int d = 0; d < g.ColCount(); ++d) s << " " << g.ColWidths(d) << (g.TabStops(d) ? "" : "-");
+    s << "\ncurrent " << g.Col() << "," << g.Row() << " anchor " << g.Anchor().X << "," << g.Anchor().Y << " view "
+      << g.LeftCol() << "," << g.TopRow() << " sorted by " << g.SortSettings().Column() << "\norder:";
+    for (int v : g.ColumnOrder()) s << " " << v;
+    s << "\nchosen:";
+    for (int c = 0; c < g.ColCount(); ++c)
+        if (g.GetColSelect(c)) s << " " << c;
+    return s.str();
+}
+
+// A new order placed in one step leaves the grid as moving each column to
+// its place in turn (lowest place first) does, over generated grids: many
+// long moves, fixed columns, colours, tab stops, a column order recorded,
+// a sort column, chosen columns; and where one step cannot stand for the
+// moves (hidden columns or rows, a stretched column, a handler told of each
+// move) it changes nothing and says so.
+TEST(ExGridMove, ANewOrderInOneStepIsTheMovesOneAtATime) {
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        std::mt19937 random(seed);
+        const auto pick = [&](int N) { return N <= 1 ? 0 : int(random() % unsigned(N)); };
+        const int cols = 2 + pick(40), n = 1 + pick(cols);
+        std::vector<int> from(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) from[size_t(i)] = i;
+        if (pick(2) == 0) std::reverse(from.begin(), from.end());
+        else std::shuffle(from.begin(), from.end(), random);
+        const unsigned layout = random();
+        const int fallback = pick(6);  // 1 to 4: what keeps the moves one at a time
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(n) + " of " + std::to_string(cols) +
+                     " columns, fallback " + std::to_string(fallback));
+        TExStringGrid one(nullptr), moved(nullptr);
+        int told[2] = {0, 0};
+        std::vector<std::int64_t> keys[2];
+        for (int i = 0; i < 2; ++i) {
+            TExStringGrid& g = i == 0 ? one : moved;
+            std::mt19937 r(layout);
+            const auto at = [&](int N) { return N <= 1 ? 0 : int(r() % unsigned(N)); };
+            g.SetColCount(cols);
+            g.SetRowCount(4);
+            for (int c = 0; c < cols; ++c) {
+                g.SetColWidths(c, 10 + at(60));
+                g.SetCells(c, 0, u"c" + IntToStr(c));
+                if (at(3) == 0) g.SetCells(c, 1, u"t" + IntToStr(c));
+                if (at(4) == 0) g.SetColors(c, 1, TColor(0x100 + c));
+                if (at(6) == 0) g.SetTabStops(c, false);
+                keys[i].push_back(g.Data().ColumnKey(c));
+            }
+            if (at(3) == 0) g.SetFixedCols(std::min(at(3), cols - 1));
+            if (at(2) == 0) g.SetColumnOrder([&] {
+                std::vector<int> o(static_cast<size_t>(cols));
+                for (int c = 0; c < cols; ++c) o[size_t(c)] = (c * 7) % cols;
+                return o;
+            }());
+            if (at(3) == 0) g.SortSettings().SetColumn(at(cols));
+            if (at(3) == 0) {
+                g.MouseActions().SetDisjunctColSelect(true);
+                for (int k = at(4); k >= 0; --k) g.SetColSelect(at(cols), true);
+            }
+            g.MoveColRow(at(cols), 1 + at(3), true, false);
+            g.MoveColRow(at(cols), 1 + at(3), false, false);
+            if (fallback == 1) g.HideRow(2);
+            if (fallback == 2) g.ColumnSize().SetStretch(true);
+            if (fallback == 3) g.OnColumnMoved = [&told, i](TObject*, int, int) { ++told[i]; };
+        }
+        if (fallback == 4) one.HideColumn(cols - 1);
+        if (fallback == 4) moved.HideColumn(cols - 1);
+        const std::string before = OrderSeen(one, keys[0]);
+        const bool placed = TExGridMemberCheck::PlaceColumns(one, from);
+        // One step wherever nothing follows each move; otherwise nothing changed.
+        EXPECT_EQ(placed, fallback == 0 || fallback == 5);
+        if (!placed) {
+            ASSERT_EQ(OrderSeen(one, keys[0]), before);
+            continue;
+        }
+        std::vector<int> at(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) at[size_t(i)] = i;
+        for (int k = 0; k < n; ++k) {
+            const int j = int(std::find(at.begin(), at.end(), from[size_t(k)]) - at.begin());
+            if (j == k) continue;
+            moved.MoveColumn(j, k);
+            at.insert(at.begin() + k, at[size_t(j)]);
+            at.erase(at.begin() + j + 1);
+        }
+        ASSERT_EQ(OrderSeen(one, keys[0]), OrderSeen(moved, keys[1]));
+    }
+}
 
 TEST(ExGridMove, ADraggedColumnTakesItsCellsWidthItemAndCurrentCell) {
     MoveForm f;

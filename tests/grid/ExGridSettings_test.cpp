@@ -7,6 +7,7 @@
 #include "support/TempDir.h"
 #include "support/TestData.h"
 
+#include "GridMemberCheck.h"
 #include "GridRefusal.h"
 
 #include <gtest/gtest.h>
@@ -269,11 +270,21 @@ void OldStringToColumnStates(TExStringGrid& G, const String& Value) {
 // shown or hidden, the widths, the order and the state written back.
 std::string ColumnsOf(TExStringGrid& g) {
     String s = IntToStr(g.ColCount()) + u"/" + IntToStr(g.TotalColCount()) + u" ";
-    for (int c = 0; c < g.TotalColCount(); ++c)
+    for (int c = 0; c < g.TotalColCount(); ++c) {
         s += g.Cells(c, 0) + (g.IsHiddenColumn(c) ? u"-" : u"+") + IntToStr(g.RealColWidth(c)) + u" ";
+        // A second row's cells and their colours (the cells' objects) go with their columns.
+        if (g.RowCount() > 1 && (!g.Cells(c, 1).empty() || g.Colors(c, 1) != clNone))
+            s += u"[" + g.Cells(c, 1) + u"#" + IntToStr(int(g.Colors(c, 1))) + u"] ";
+    }
     s += u"| shown " + Shown(g) + u"| order";
     for (int v : g.ColumnOrder()) s += u" " + IntToStr(v);
-    s += u" | at " + IntToStr(g.Col()) + u" from " + IntToStr(g.LeftCol()) + u" fixed " + IntToStr(g.FixedCols());
+    s += u" | at " + IntToStr(g.Col()) + u" from " + IntToStr(g.LeftCol()) + u" fixed " + IntToStr(g.FixedCols()) +
+         u" sorted by " + IntToStr(g.SortSettings().Column());
+    if (g.MouseActions().DisjunctColSelect()) {
+        s += u" chosen";
+        for (int c = 0; c < g.ColCount(); ++c)
+            if (g.GetColSelect(c)) s += u" " + IntToStr(c);
+    }
     return StringToUtf8(s + u" | " + g.Tools().ColumnStatesToString());
 }
 
@@ -293,33 +304,67 @@ TEST(ExGridColumnStates, ReaderEqualsTheOldOneOnGeneratedStates) {
         return s;
     };
     int accepted = 0, refused = 0;
-    for (int round = 0; round < 1500; ++round) {
-        const int cols = pick(1, 7);
+    // The last rounds: wider grids whose state names a whole new order
+    // (reversed, turned round, shuffled), every column moving far, with
+    // runs of hidden columns.
+    for (int round = 0; round < 1800; ++round) {
+        const bool wide = round >= 1500;
+        const int cols = wide ? pick(10, 60) : pick(1, 7);
         const auto make = [&](TExStringGrid& g, std::mt19937 r) {
             const auto at = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(r); };
             g.SetColCount(cols);
-            g.SetRowCount(2);
+            g.SetRowCount(3);
             for (int c = 0; c < cols; ++c) {
                 g.SetCellEx(c, 0, u"c" + IntToStr(c));
                 g.SetColWidths(c, 10 + c);
+                // Texts and colours here and there in a second row.
+                if (at(0, 2) == 0) g.SetCellEx(c, 1, u"t" + IntToStr(c));
+                if (at(0, 3) == 0) g.SetColors(c, 1, TColor(0x100 + c));
             }
             if (cols > 2 && at(0, 3) == 0) g.SetFixedCols(1);
             for (int m = at(0, 2); m > 0; --m) g.MoveColumn(at(0, g.ColCount() - 1), at(0, g.ColCount() - 1));
             for (int h = at(0, 2); h > 0 && g.ColCount() > 1; --h) g.HideColumn(at(0, g.TotalColCount() - 1));
+            // Now and then a hidden row, a stretched column or a cell chosen
+            // by its column, which the moves of a new order keep in step too.
+            if (at(0, 7) == 0) g.HideRow(2);
+            if (at(0, 7) == 0) g.ColumnSize().SetStretch(true);
+            if (at(0, 3) == 0) g.SortSettings().SetColumn(at(0, g.TotalColCount() - 1));
+            if (at(0, 5) == 0) {
+                g.MouseActions().SetDisjunctColSelect(true);
+                g.SetColSelect(at(0, g.ColCount() - 1), true);
+            }
             g.SetCol(at(0, g.ColCount() - 1));
         };
         const std::mt19937 shape(rnd());
-        const int n = pick(0, 9) == 0 ? pick(-1, 0) : pick(1, 9);
-        const int bad = pick(0, 11);  // which list, if any, holds an item that is no number
+        const int n = wide ? cols + pick(-2, 2) : pick(0, 9) == 0 ? pick(-1, 0) : pick(1, 9);
+        const int bad = wide ? -1 : pick(0, 11);  // which list, if any, holds an item that is no number
         const auto number = [&](int lo, int hi, bool spoil) { return spoil && pick(0, 4) == 0 ? String(u"x") : IntToStr(pick(lo, hi)); };
         const String widths = list(std::max(n, 1) + pick(-1, 2), [&] { return number(0, 90, bad == 0); });
-        const String order = pick(0, 4) == 0 ? String() : list(pick(0, n + 3), [&] {
-            return pick(0, 5) == 0 ? String(u"-1") : number(-2, 2 * n + 1, bad == 1);
-        });
+        String order;
+        if (wide) {
+            std::vector<int> places(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i) places[size_t(i)] = i;
+            const int how = pick(0, 2);
+            if (how == 0) std::reverse(places.begin(), places.end());
+            else if (how == 1) std::rotate(places.begin(), places.begin() + pick(0, n - 1), places.end());
+            else std::shuffle(places.begin(), places.end(), rnd);
+            for (int i = 0; i < n; ++i) order += (i ? u"," : u"") + IntToStr(places[size_t(i)]);
+        } else if (pick(0, 4) != 0) {
+            order = list(pick(0, n + 3), [&] {
+                return pick(0, 5) == 0 ? String(u"-1") : number(-2, 2 * n + 1, bad == 1);
+            });
+        }
         // Now and then every column hidden, or runs of hidden ones.
         const int hiding = pick(0, 5);
+        int run = 0;
         const String shown = list(std::max(n, 0) + pick(-1, 2), [&] {
             if (hiding == 0) return String(u"0");
+            if (wide) {
+                if (run == 0 && pick(0, 5) == 0) run = pick(1, 6);
+                if (run == 0) return String(u"1");
+                --run;
+                return String(u"0");
+            }
             const int k = pick(0, hiding == 1 ? 3 : 9);
             return k < 3 ? String(u"0") : k == 3 ? String(u" 0") : String(u"1");
         });
@@ -346,17 +391,22 @@ TEST(ExGridColumnStates, ReaderEqualsTheOldOneOnGeneratedStates) {
             EXPECT_EQ(ColumnsOf(g), before);
         } else {
             ++accepted;
-            EXPECT_EQ(ColumnsOf(g), ColumnsOf(model));
+            std::string got = ColumnsOf(g), want = ColumnsOf(model);
+            // The first column in view of a wide grid scrolled is left out:
+            // hiding the state's set of columns at once may draw it back
+            // further than hiding them one at a time did.
+            if (wide)
+                for (std::string* s : {&got, &want}) {
+                    const size_t from = s->find(" from ");
+                    s->erase(from, s->find(" fixed ") - from);
+                }
+            EXPECT_EQ(got, want);
         }
     }
     // Both kinds of state were met.
     EXPECT_GT(accepted, 300);
     EXPECT_GT(refused, 100);
 }
-
-struct TExGridMemberCheck {
-    static void HideColumnSet(TExStringGrid& G, const std::vector<int>& Cols) { G.HideColumnSet(Cols); }
-};
 
 // Hiding a set of columns at once gives what hiding them one at a time,
 // from the last to the first, gives: over grids with columns moved, hidden
@@ -433,6 +483,42 @@ TEST(ExGridColumnStates, ManyHiddenColumnsReadBackAsTheyWere) {
         }
         for (int d = 0; d < g.ColCount(); d += 97) ASSERT_EQ(g.RealColIndex(d), every ? 0 : 2 * d) << d;
         EXPECT_EQ(g.RealColIndex(g.ColCount() - 1), every ? 0 : n - 2);
+    }
+}
+
+// A state that names a new place for every one of many columns, as a hand
+// edit or a hostile file may: the order reversed, every other column
+// hidden. Column c, named for place n - 1 - c, stands there with its cells
+// and their colours; the widths and the hidden marks are those the state
+// gives each place, and the order is the state's.
+TEST(ExGridColumnStates, ManyColumnsReversedAreEachPlacedWhereTheStateNames) {
+    const int n = 80000;
+    String widths, order, shown;
+    std::vector<int> stored;
+    for (int i = 0; i < n; ++i) {
+        const String sep = i ? u"," : u"";
+        widths += sep + IntToStr(20 + i % 50);
+        order += sep + IntToStr(n - 1 - i);
+        shown += sep + (i % 2 == 1 ? u"0" : u"1");
+        stored.push_back(n - 1 - i);
+    }
+    TExStringGrid g(nullptr);
+    g.SetColCount(n);
+    g.SetRowCount(3);
+    for (int c = 0; c < n; ++c) {
+        g.SetCellEx(c, 0, u"c" + IntToStr(c));
+        if (c % 7 == 0) g.SetColors(c, 1, TColor(0x100 + c));
+    }
+    g.Tools().StringToColumnStates(IntToStr(n) + u"#" + widths + u"#" + order + u"#" + shown);
+    EXPECT_EQ(g.TotalColCount(), n);
+    EXPECT_EQ(g.NumHiddenColumns(), n / 2);
+    EXPECT_TRUE(g.ColumnOrder() == stored);
+    for (int p = 0; p < n; ++p) {
+        const int c = n - 1 - p;
+        ASSERT_EQ(g.Cells(p, 0), u"c" + IntToStr(c)) << p;
+        ASSERT_EQ(g.Colors(p, 1), c % 7 == 0 ? TColor(0x100 + c) : clNone) << p;
+        ASSERT_EQ(g.IsHiddenColumn(p), p % 2 == 1) << p;
+        ASSERT_EQ(g.RealColWidth(p), 20 + p % 50) << p;
     }
 }
 

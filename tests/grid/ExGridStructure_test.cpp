@@ -1,4 +1,5 @@
 #include "grid/ExGrid.h"
+#include "grid/ExCGrid.h"
 
 #include "framework/Files.h"
 #include "framework/Forms.h"
@@ -14,6 +15,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -106,6 +108,307 @@ TEST(ExGridStructure, ColumnsGoByTheSelectionOrByTheirChoice) {
     EXPECT_EQ(d.Cells(2, 1), u"3,1");
     EXPECT_EQ(d.Cells(4, 1), u"6,1");
     EXPECT_EQ(d.ColSelectCount(), 0);
+}
+
+// Real columns c0 .. c8 named in row 0; hidden ones marked "h".
+std::string RealColumns(TExStringGrid& g) {
+    std::string s;
+    for (int c = 0; c < g.TotalColCount(); ++c)
+        s += (s.empty() ? "" : " ") + StringToUtf8(g.Cells(c, 0)) + (g.IsHiddenColumn(c) ? "h" : "");
+    return s;
+}
+
+// The selection and the choice of columns are shown places: what goes is
+// the real column shown at each chosen place. A hidden column, whether
+// before, between or after the chosen places, is not seen chosen and stays.
+template <class TGrid>
+void RemoveChosenColumnsBehindHiddenOnes() {
+    struct Case {
+        const char* Name;
+        std::vector<int> Hidden;  // real columns
+        int Fixed;
+        std::function<void(TExStringGrid&)> Act;  // chooses shown places and removes
+        std::string Left;
+    } cases[] = {
+        {"one place after two hidden columns", {2, 3}, 1,
+         [](TExStringGrid& g) {
+             g.SelectCols(2, 1);
+             g.RemoveSelectedCols();
+         },
+         "c0 c1 c2h c3h c5 c6 c7 c8"},
+        {"a range across two hidden columns", {2, 3}, 1,
+         [](TExStringGrid& g) {
+             g.SelectCols(1, 3);
+             g.RemoveSelectedCols();
+         },
+         "c0 c2h c3h c6 c7 c8"},
+        {"a range with a hidden column inside", {5}, 1,
+         [](TExStringGrid& g) {
+             g.SelectCols(3, 4);
+             g.RemoveSelectedCols();
+         },
+         "c0 c1 c2 c5h c8"},
+        {"the columns around a range", {2, 7}, 1,
+         [](TExStringGrid& g) {
+             g.SelectCols(3, 2);
+             g.RemoveUnSelectedCols();
+         },
+         "c0 c2h c4 c5 c7h"},
+        {"columns chosen one by one", {1, 4}, 1,
+         [](TExStringGrid& g) {
+             g.MouseActions().SetDisjunctColSelect(true);
+             for (int d : {1, 3, 4}) g.SetColSelect(d, true);
+             g.RemoveSelectedCols();
+         },
+         "c0 c1h c3 c4h c7 c8"},
+        {"the columns not chosen one by one", {3}, 1,
+         [](TExStringGrid& g) {
+             g.MouseActions().SetDisjunctColSelect(true);
+             for (int d : {2, 5}) g.SetColSelect(d, true);
+             g.RemoveUnSelectedCols();
+         },
+         "c0 c2 c3h c6"},
+        // Every shown column chosen: the removal stops at the last shown
+        // one, as ever; a range goes from its left end, columns chosen one
+        // by one from the right.
+        {"a range of every shown column", {2}, 0,
+         [](TExStringGrid& g) {
+             g.SelectCols(0, 8);
+             g.RemoveSelectedCols();
+         },
+         "c2h c8"},
+        {"every shown column chosen one by one", {2}, 0,
+         [](TExStringGrid& g) {
+             g.MouseActions().SetDisjunctColSelect(true);
+             g.SelectCols(0, 8);
+             g.RemoveSelectedCols();
+         },
+         "c0 c2h"},
+        {"no column chosen, every other goes", {4}, 0,
+         [](TExStringGrid& g) {
+             g.MouseActions().SetDisjunctColSelect(true);
+             g.RemoveUnSelectedCols();
+         },
+         "c0 c4h"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Name);
+        TGrid g(nullptr);
+        g.SetColCount(9);
+        g.SetRowCount(3);
+        g.SetFixedCols(k.Fixed);
+        for (int c = 0; c < 9; ++c) {
+            g.SetCells(c, 0, u"c" + IntToStr(c));
+            g.SetCells(c, 1, u"c" + IntToStr(c) + u"r1");
+        }
+        if constexpr (std::is_same_v<TGrid, TExColumnGrid>)
+            for (int c = 0; c < 9; ++c) g.Columns().Items(c)->SetName(u"c" + IntToStr(c));
+        for (int c : k.Hidden) g.HideColumn(c);
+        k.Act(g);
+        EXPECT_EQ(RealColumns(g), k.Left);
+        // Each column's cells went or stayed with it.
+        for (int c = 0; c < g.TotalColCount(); ++c) EXPECT_EQ(g.Cells(c, 1), g.Cells(c, 0) + u"r1") << c;
+        if (g.MouseActions().DisjunctColSelect()) EXPECT_EQ(g.ColSelectCount(), 0);
+        if constexpr (std::is_same_v<TGrid, TExColumnGrid>) {
+            // The column items go with their columns.
+            ASSERT_EQ(g.Columns().Count(), g.TotalColCount());
+            for (int c = 0; c < g.TotalColCount(); ++c) EXPECT_EQ(g.Columns().Items(c)->Name(), g.Cells(c, 0)) << c;
+        }
+    }
+}
+
+TEST(ExGridStructure, ChosenColumnsGoAsTheUserSeesThemWithHiddenOnesBefore) {
+    RemoveChosenColumnsBehindHiddenOnes<TExStringGrid>();
+    RemoveChosenColumnsBehindHiddenOnes<TExColumnGrid>();
+}
+
+// A grid laid out at random, twice alike: its columns, some hidden (runs
+// of them before, inside and after what is chosen), fixed columns, widths,
+// colours, a merged area, a hidden row, and a choice of shown places, by a
+// range or one by one (several ranges).
+struct TColumnLayout {
+    int Cols = 0, Rows = 0, Fixed = 0;
+    std::vector<int> Widths;  // by real column
+    std::vector<int> Hide;    // real columns, in the order hidden
+    bool Merge = false;
+    int MergeCol = 0, MergeRow = 0, SpanX = 0, SpanY = 0;
+    int HiddenRow = -1;
+    std::vector<std::pair<int, int>> Colours;  // real column, row
+    bool OneByOne = false;
+    int Left = 0, Count = 0;        // a range of shown places
+    std::vector<int> Chosen;        // shown places chosen one by one
+    bool Others = false;            // remove the columns not chosen
+
+    explicit TColumnLayout(unsigned Seed) {
+        std::mt19937 random(Seed);
+        const auto pick = [&](int N) { return N <= 1 ? 0 : int(random() % unsigned(N)); };
+        Cols = 3 + pick(12);
+        Rows = 3 + pick(3);
+        for (int c = 0; c < Cols; ++c) Widths.push_back(20 + pick(60));
+        for (int k = pick(4); k > 0; --k)
+            for (int c = pick(Cols), n = 1 + pick(3); n > 0 && c < Cols; --n, ++c) Hide.push_back(c);
+        Merge = pick(3) == 0;
+        MergeCol = pick(Cols - 1);
+        MergeRow = 1 + pick(Rows - 1);
+        SpanX = 1 + pick(std::min(3, Cols - MergeCol));
+        SpanY = 1 + pick(std::min(2, Rows - MergeRow));
+        if (pick(3) == 0) HiddenRow = 1 + pick(Rows - 1);
+        for (int k = pick(4); k > 0; --k) Colours.emplace_back(pick(Cols), pick(Rows));
+        const int shown = int(Shown().size());
+        Fixed = std::min(pick(3), shown - 1);
+        OneByOne = pick(2) == 1;
+        for (int d = 0; d < shown; ++d)
+            if (pick(2) == 1) Chosen.push_back(d);
+        Left = Fixed + pick(shown - Fixed);
+        Count = 1 + pick(shown - Left);
+        Others = pick(2) == 1;
+    }
+
+    // The model: the real columns shown, in order, after the hiding (the
+    // last shown column is never hidden).
+    std::vector<int> Shown() const {
+        std::vector<bool> hidden(size_t(Cols), false);
+        int shown = Cols;
+        for (int c : Hide)
+            if (!hidden[size_t(c)] && shown >= 2) {
+                hidden[size_t(c)] = true;
+                --shown;
+            }
+        std::vector<int> real;
+        for (int c = 0; c < Cols; ++c)
+            if (!hidden[size_t(c)]) real.push_back(c);
+        return real;
+    }
+
+    // The model: the real columns that go, ascending. The chosen places (or
+    // the others past the fixed ones) are shown places: each stands for the
+    // real column shown there, and no hidden column goes. When they are
+    // every shown column the last shown one stays: the last of a range
+    // (it goes from its left end), the first of columns chosen one by one
+    // (they go from the right).
+    std::vector<int> Gone() const {
+        const std::vector<int> shown = Shown();
+        std::vector<bool> chosen(shown.size(), false);
+        if (OneByOne) {
+            for (int d : Chosen)
+                if (d >= Fixed) chosen[size_t(d)] = true;
+        } else {
+            for (int d = Left; d < Left + Count; ++d) chosen[size_t(d)] = true;
+        }
+        std::vector<int> gone;
+        for (size_t d = Others ? size_t(Fixed) : 0; d < shown.size(); ++d)
+            if (chosen[d] != Others) gone.push_back(shown[d]);
+        if (!gone.empty() && gone.size() == shown.size()) {
+            if (OneByOne || Others) gone.erase(gone.begin());
+            else gone.pop_back();
+        }
+        return gone;
+    }
+
+    void Lay(TExStringGrid& g) const {
+        g.SetColCount(Cols);
+        g.SetRowCount(Rows);
+        for (int c = 0; c < Cols; ++c) {
+            g.SetColWidths(c, Widths[size_t(c)]);
+            g.SetCells(c, 0, u"c" + IntToStr(c));
+            for (int r = 1; r < Rows; ++r)
+                if ((c + r) % 3 != 0) g.SetCells(c, r, u"c" + IntToStr(c) + u"r" + IntToStr(r));
+        }
+        for (const auto& [c, r] : Colours) g.SetColors(c, r, TColor(0x100 + 7 * c + r));
+        if (Merge) g.MergeCells(MergeCol, MergeRow, SpanX, SpanY);
+        for (int c : Hide) g.HideColumn(c);
+        g.SetFixedCols(Fixed);
+        if (HiddenRow >= 0) g.HideRow(HiddenRow);
+        g.MouseActions().SetDisjunctColSelect(OneByOne);
+        if (OneByOne)
+            for (int d : Chosen) g.SetColSelect(d, true);
+        else
+            g.SelectCols(Left, Count);
+    }
+
+    std::string Describe() const {
+        std::ostringstream s;
+        s << Cols << " columns, " << Rows << " rows, " << Fixed << " fixed, hidden:";
+        for (int c : Hide) s << " " << c;
+        if (Merge) s << "; merged " << SpanX << "x" << SpanY << " at " << MergeCol << "," << MergeRow;
+        s << "; hidden row " << HiddenRow << "; ";
+        if (OneByOne) {
+            s << "chosen places:";
+            for (int d : Chosen) s << " " << d;
+        } else {
+            s << "range of " << Count << " places at " << Left;
+        }
+        s << (Others ? "; the others removed" : "; removed");
+        return s.str();
+    }
+};
+
+// What a user or a caller sees of the grid: its counts, fixed columns,
+// current cell, anchor, selection and first column in view, the shown
+// columns' real indexes and widths, every real column's cells with their
+// colours and hidden marks, merged areas and the hidden rows' cells.
+std::string SeenColumns(TExStringGrid& g) {
+    std::ostringstream s;
+    const TGridRect sel = g.Selection();
+    s << "columns " << g.ColCount() << " (" << g.NumHiddenColumns() << " hidden), fixed " << g.FixedCols()
+      << ", current " << g.Col() << "," << g.Row() << ", anchor " << g.Anchor().X << "," << g.Anchor().Y
+      << ", selection " << sel.Left << "," << sel.Top << "-" << sel.Right << "," << sel.Bottom << ", first in view "
+      << g.LeftCol() << ", chosen " << g.ColSelectCount() << "\n shown:";
+    for (int d = 0; d < g.ColCount(); ++d) s << " " << g.RealColIndex(d) << "/" << g.ColWidths(d);
+    s << "\n";
+    for (int c = 0; c < g.TotalColCount(); ++c) {
+        s << " " << c << (g.IsHiddenColumn(c) ? "h" : "") << ":";
+        for (int r = 0; r < g.RowCount(); ++r) {
+            s << " [" << StringToUtf8(g.Cells(c, r)) << "]";
+            if (g.Colors(c, r) != clNone) s << "#" << int(g.Colors(c, r));
+        }
+        s << "\n";
+    }
+    for (int d = 0; d < g.ColCount(); ++d)
+        for (int r = 0; r < g.RowCount(); ++r)
+            if (g.CellSpan(d, r) != TPoint{0, 0} || g.BaseCell(d, r) != TPoint{d, r})
+                s << " merged " << d << "," << r << ": base " << g.BaseCell(d, r).X << "," << g.BaseCell(d, r).Y
+                  << " span " << g.CellSpan(d, r).X << "," << g.CellSpan(d, r).Y << "\n";
+    for (int q = 0; q < g.TotalRowCount() + 1; ++q)
+        if (const TStringList* cells = g.GetHiddenRowCells(q)) {
+            s << " hidden row " << q << ":";
+            for (int c = 0; c < cells->Count(); ++c) s << " [" << StringToUtf8((*cells)[c]) << "]";
+            s << "\n";
+        }
+    return s.str();
+}
+
+// Over generated grids: the columns left are the model's (names, hidden
+// marks, widths), and the grid is the one that removing the model's real
+// columns one at a time from the right leaves, every other thing kept as
+// that removal keeps it.
+TEST(ExGridStructure, ChosenColumnsGoAsTheModelSaysOverGeneratedGrids) {
+    for (unsigned seed = 1; seed <= 400; ++seed) {
+        const TColumnLayout layout(seed);
+        SCOPED_TRACE("seed " + std::to_string(seed) + ": " + layout.Describe());
+        TExStringGrid g(nullptr), twin(nullptr);
+        layout.Lay(g);
+        layout.Lay(twin);
+        if (layout.Others) g.RemoveUnSelectedCols();
+        else g.RemoveSelectedCols();
+        const std::vector<int> gone = layout.Gone();
+        for (auto c = gone.rbegin(); c != gone.rend(); ++c) twin.RemoveCols(*c, 1);
+        twin.ClearColSelect();
+
+        std::string left, shownWidths;
+        const std::vector<int> shown = layout.Shown();
+        for (int c = 0; c < layout.Cols; ++c) {
+            if (std::find(gone.begin(), gone.end(), c) != gone.end()) continue;
+            const bool hidden = std::find(shown.begin(), shown.end(), c) == shown.end();
+            left += (left.empty() ? "c" : " c") + std::to_string(c) + (hidden ? "h" : "");
+            if (!hidden) shownWidths += " " + std::to_string(layout.Widths[size_t(c)]);
+        }
+        ASSERT_EQ(RealColumns(g), left);
+        std::string widths;
+        for (int d = 0; d < g.ColCount(); ++d) widths += " " + std::to_string(g.ColWidths(d));
+        ASSERT_EQ(widths, shownWidths);
+        ASSERT_EQ(SeenColumns(g), SeenColumns(twin));
+    }
 }
 
 TEST(ExGridStructure, ClearingNormalRowsAndColumnsSparesTheFixedCells) {

@@ -1,5 +1,6 @@
 // The cell store of the string grid.
 #include "framework/Grids.h"
+#include "framework/GridExtent.h"
 
 #include <algorithm>
 #include <array>
@@ -510,14 +511,10 @@ int TGridCells::TRowIndex::LastHeldBefore(int End) const {
 // ---------------------------------------------------------------------------
 // The rows.
 
-namespace {
-
-// A cell written this many columns past the last slot of a row that holds
-// few cells makes the row sparse rather than give it a slot for each column
-// between (a grid's rows are rarely wider than a few hundred columns).
-constexpr int kFarColumns = 4096;
-
-}  // namespace
+// A cell written GridFarColumns past the last slot of a row that holds few
+// cells makes the row sparse rather than give it a slot for each column
+// between (a grid's rows are rarely wider than a few hundred columns); the
+// rule is GridCellGoesFar's, which the load limits count by too.
 
 void TGridCells::FreeRow(int ARow) {
     Row::Free(*arena_, rows_.Get(ARow));
@@ -562,7 +559,7 @@ int TGridCells::Row::HeldCells(const Row& R) {
 }
 
 bool TGridCells::Row::FarPast(const Row& R, int ACol, int Slots) {
-    return ACol - static_cast<long long>(Slots) > kFarColumns && 8LL * HeldCells(R) < ACol + 1LL;
+    return GridCellGoesFar(ACol, Slots, [&R] { return HeldCells(R); });
 }
 
 TGridCells::Row* TGridCells::Row::MakeSparse(TRowArena& A, int Cap) {

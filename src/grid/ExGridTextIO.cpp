@@ -437,65 +437,94 @@ long long TExGridTools::LoadRoomBytes(const TLoadRows& Rows) {
     return whole > LLONG_MAX - far ? LLONG_MAX : whole + far;
 }
 
+TExGridTools::TKeptRow TExGridTools::KeptRow(int ARow) {
+    const TGridCells& store = FGrid.Data();
+    const int extent = store.CellExtent(ARow);
+    TKeptRow k{extent, -1};
+    // A row kept whole keeps a slot for every column below its extent, one
+    // kept by its far cells those cells alone: where a column looked at
+    // has none, the row's cells are counted (a walk of what it holds).
+    if (extent < 3) return k;
+    for (const int probe : {1, extent / 2, extent - 2}) {
+        if (store.NextKeptColumn(ARow, probe) == probe) continue;
+        k.FarCells = 0;
+        for (int c = store.NextKeptColumn(ARow, 0); c != INT_MAX; c = store.NextKeptColumn(ARow, c + 1)) ++k.FarCells;
+        break;
+    }
+    return k;
+}
+
+void TExGridTools::ChargeKeptRow(TLoadCount& Count, const TKeptRow& Kept, int Sign) {
+    if (Kept.Extent <= 0) return;
+    if (Kept.FarCells >= 0) {
+        Count.FarRows += Sign;
+        Count.FarCells += Sign * Kept.FarCells;
+    } else {
+        Count.Held += Sign;
+        Count.Slots += Sign * Kept.Extent;
+    }
+    Count.Widest = std::max(Count.Widest, Kept.Extent);
+}
+
 TExGridTools::TLoadCount TExGridTools::CountLoadRoom(const TLoadRows& Rows, bool KeepsRows, TInsertedRows Inserted) {
     const TGridCells& store = FGrid.Data();
-    // What the store holds at row r after the rows were inserted.
+    // The row the store holds now at row r after the rows were inserted (none: extent 0).
     const long long belowInserted = Inserted.First + Inserted.Count;
-    const auto kept = [&](long long r) -> long long {
-        if (!KeepsRows || (r >= Inserted.First && r < belowInserted)) return 0;
-        return store.CellExtent(int(r >= belowInserted ? r - Inserted.Count : r));
+    const auto kept = [&](long long r) -> TKeptRow {
+        if (!KeepsRows || (r >= Inserted.First && r < belowInserted)) return {0, -1};
+        return KeptRow(int(r >= belowInserted ? r - Inserted.Count : r));
     };
     // Rows from here on hold nothing now.
     const long long keptEnd = KeepsRows ? (long long)store.RowExtent() + std::max(0LL, Inserted.Count) : 0;
     // The rows kept whole (held, with their slots) and those kept by their
     // cells alone (far, with their cells).
-    long long slots = 0, widest = 0, held = 0, farRows = 0, farCells = 0;
+    TLoadCount n{Rows.RowCount(), 0, 0, 0, 0, 0};
     if (KeepsRows)
-        for (int r = 0; r < store.RowExtent(); ++r) {
-            slots += store.CellExtent(r);
-            held += store.CellExtent(r) > 0;
-        }
+        for (int r = 0; r < store.RowExtent(); ++r) ChargeKeptRow(n, KeptRow(r), 1);
     // Count rows of Extent, each with Cells cells where it is not kept
     // whole: as the store keeps them, the larger where it may do either.
     const auto charge = [&](long long Count, long long Extent, long long Cells, TLoadRows::TForm Form) {
-        widest = std::max(widest, Extent);
+        n.Widest = std::max(n.Widest, Extent);
         const bool far = Form == TLoadRows::Far ||
                          (Form == TLoadRows::Either && LoadFarBytes(1, Cells) > LoadBytes(1, Extent));
         if (far) {
-            farRows += Count;
+            n.FarRows += Count;
             const long long most = LLONG_MAX / 4;
-            farCells = Cells > 0 && Count > (most - farCells) / Cells ? most : farCells + Count * Cells;
+            n.FarCells = Cells > 0 && Count > (most - n.FarCells) / Cells ? most : n.FarCells + Count * Cells;
         } else {
-            held += Count;
-            slots += Count * Extent;
+            n.Held += Count;
+            n.Slots += Count * Extent;
         }
     };
     for (const TLoadRows::TRun& run : Rows.Runs()) {
         const long long end = (long long)run.First + run.Count, extent = run.Extent;
+        // What the load writes in a run's row: a whole part's places bound its cells.
+        const long long cells = run.Form == TLoadRows::Whole ? extent : run.Cells;
         // The rows the store holds something at are looked at one by one;
         // the rest of the run is new rows.
         const long long split = std::clamp(keptEnd, (long long)run.First, end);
         for (long long r = run.First; r < split; ++r) {
-            const long long k = kept(r);
-            if (k == 0) {
+            const TKeptRow k = kept(r);
+            if (k.Extent == 0) {
                 charge(1, extent, run.Cells, run.Form);
                 continue;
             }
-            // A row the store keeps whole at k (counted above) takes the
-            // load's cells as a part of the row kept whole, or, where they
-            // may make it far, the row's cells and theirs either way.
-            if (run.Form == TLoadRows::Whole) {
-                slots += std::max(0LL, extent - k);
-                widest = std::max(widest, std::max(extent, k));
+            // A row the store keeps whole takes the load's cells as a part
+            // of the row kept whole, or, where they may make it far, the
+            // row's cells and theirs either way; one it keeps by its far
+            // cells keeps them so, with the load's besides.
+            if (k.FarCells < 0 && run.Form == TLoadRows::Whole) {
+                n.Slots += std::max(0LL, extent - k.Extent);
+                n.Widest = std::max(n.Widest, extent);
                 continue;
             }
-            held -= 1;
-            slots -= k;
-            charge(1, std::max(extent, k), k + run.Cells, TLoadRows::Either);
+            ChargeKeptRow(n, k, -1);
+            const long long before = k.FarCells < 0 ? k.Extent : k.FarCells;
+            charge(1, std::max(extent, k.Extent), before + cells, k.FarCells < 0 ? TLoadRows::Either : TLoadRows::Far);
         }
         if (split < end) charge(end - split, extent, run.Cells, run.Form);
     }
-    return {Rows.RowCount(), held, slots, widest, farRows, farCells};
+    return n;
 }
 
 void TExGridTools::CheckLoadSlots(long long Rows, long long HeldRows, long long Slots, long long Widest,

@@ -1070,6 +1070,14 @@ private:
         long long Rows, Held, Slots, Widest, FarRows, FarCells;
     };
     TLoadCount CountLoadRoom(const TLoadRows& Rows, bool KeepsRows, TInsertedRows Inserted);
+    // How the store keeps row ARow now: as wide as Extent (0: it holds
+    // nothing), whole or (FarCells of 0 and more) by its far cells alone.
+    struct TKeptRow {
+        long long Extent, FarCells;
+    };
+    TKeptRow KeptRow(int ARow);
+    // Count charged (Sign 1) or given back (-1) a row the store keeps.
+    static void ChargeKeptRow(TLoadCount& Count, const TKeptRow& Kept, int Sign);
     // The bytes a load of Rows alone into an empty store is charged.
     long long LoadRoomBytes(const TLoadRows& Rows);
     // The refusal of a load of Rows rows whose store would hold Slots cells

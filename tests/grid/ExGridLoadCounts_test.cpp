@@ -846,3 +846,56 @@ TEST(ExGridLoadFarRows, TheWorkbookWriterWritesWhatLoadsBack) {
         EXPECT_EQ(back.Cells(9999, 1), u"b");
     }
 }
+
+// A grid whose rows the store keeps by their far cells (a text at column 0
+// and 16383 in each of 1000 rows, 140 + 2 x 100 bytes a row) is charged
+// them as they are kept: a paste of one text onto the first row's first
+// cell (a cell more, as far as the count knows) and a load of the own text
+// format (a head of 16384 columns, 5 bytes each, and the same text) go
+// through at their
+// budget and are refused one byte under it, the grid as it was. Counted as
+// wide as their last cells, the rows alone were 500 MiB.
+TEST(ExGridLoadFarRows, RowsTheStoreKeepsByTheirFarCellsAreChargedSo) {
+    constexpr long long kept = 1000 * (FarRowBytes + 2 * FarCellBytes);
+    const struct {
+        const char* Name;
+        long long Budget;
+        std::function<void(TExStringGrid&, const TempDir&)> Act;
+        String Cell;  // the text at (0, 0) afterwards
+    } cases[] = {
+        {"a paste", kept + FarCellBytes,
+         [](TExStringGrid& g, const TempDir&) {
+             int rows = 0, cols = 0;
+             g.SetOptions(g.Options() + TGridOptions{goEditing});
+             g.Tools().PasteText(0, 0, rows, cols, u"p");
+         },
+         u"p"},
+        {"a load", kept + FarCellBytes + 16384 * GridColBytes,
+         [](TExStringGrid& g, const TempDir& t) {
+             t.write("g.txt", "16384,1000\r\n0,0,l\r\n");
+             g.Tools().LoadFromFile(P(t, "g.txt"));
+         },
+         u"l"},
+    };
+    TempDir t;
+    for (const auto& c : cases)
+        for (const long long limit : {c.Budget, c.Budget - 1}) {
+            SCOPED_TRACE(std::string(c.Name) + (limit < c.Budget ? ", one byte under" : ", at the budget"));
+            TExStringGrid g(nullptr);
+            Shape(g, 16384, 1000, 0, 0);
+            for (int r = 0; r < 1000; ++r) {
+                g.SetCells(0, r, u"a");
+                g.SetCells(16383, r, u"b");
+            }
+            g.Tools().SetLoadSizeLimitForTest(limit);
+            String refusal;
+            try {
+                c.Act(g, t);
+            } catch (const EExGridError& e) {
+                refusal = e.Message();
+            }
+            EXPECT_EQ(refusal.empty(), limit == c.Budget) << StringToUtf8(refusal);
+            EXPECT_EQ(g.Cells(0, 0), limit == c.Budget ? c.Cell : u"a");
+            EXPECT_EQ(g.Cells(16383, 999), limit == c.Budget && c.Cell == u"l" ? u"" : u"b");
+        }
+}

@@ -20,3 +20,6 @@ template <class THeld>
 bool GridCellGoesFar(long long ACol, long long Slots, THeld Held) {
     return ACol - Slots > GridFarColumns && 8LL * (long long)Held() < ACol + 1;
 }
+// A row kept by its far cells that would hold a cell for a quarter of its
+// columns (Width: one past its last) is kept whole again from that cell on.
+constexpr bool GridFarRowCrowded(long long Cells, long long Width) { return 4 * Cells >= Width; }

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <new>
 #include <type_traits>
@@ -511,10 +512,55 @@ int TGridCells::TRowIndex::LastHeldBefore(int End) const {
 // ---------------------------------------------------------------------------
 // The rows.
 
+namespace {
+
 // A cell written GridFarColumns past the last slot of a row that holds few
 // cells makes the row sparse rather than give it a slot for each column
 // between (a grid's rows are rarely wider than a few hundred columns); the
 // rule is GridCellGoesFar's, which the load limits count by too.
+
+// A sparse row that would hold a cell for a quarter of its columns, up to
+// its last, is no longer a few cells far apart: it takes a slot a column
+// again at once, before the cell goes in, rather than insert every further
+// cell among the ones it holds (a row numbered along 2^24 columns took 14 s
+// that way). A quarter and not the eighth at which a row goes sparse
+// (FarPast), so that a row near either share is not turned back and forth:
+// its width or its cells must double first. Wide, as Width may be one past
+// the last column a row holds.
+bool Crowded(long long Cells, long long Width) { return GridFarRowCrowded(Cells, Width); }
+
+// An empty vector with room for Count items, in large pages where the
+// system gives them: a row's slots are mostly fresh memory, which the
+// system maps on first touch, a fault each 4 KiB (the 512 MiB of a row of
+// 2^24 slots took 2.2 s of faults on a busy virtual machine). Only blocks
+// the allocator maps on their own (past its 32 MiB at the most) and only
+// the whole large pages within them are asked for, before anything
+// touches them; the block stays the allocator's.
+template <class T>
+std::vector<T> RoomInLargePages(size_t Count) {
+    std::vector<T> v;
+    v.reserve(Count);
+#ifdef MADV_HUGEPAGE
+    constexpr std::size_t mappedAlone = std::size_t(32) << 20;
+    if (Count * sizeof(T) <= mappedAlone) return v;
+    const auto first = reinterpret_cast<std::uintptr_t>(v.data());
+    const std::uintptr_t start = (first + kChunkBytes - 1) & ~(std::uintptr_t(kChunkBytes) - 1);
+    const std::uintptr_t end = (first + Count * sizeof(T)) & ~(std::uintptr_t(kChunkBytes) - 1);
+    if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#endif
+    return v;
+}
+
+// Whether a cell written at ACol of a sparse row holding cells at the
+// Count columns of Ends (in order) would crowd it.
+bool CrowdedBy(const int* Ends, int Count, int ACol) {
+    const int* at = std::lower_bound(Ends, Ends + Count, ACol);
+    if (at != Ends + Count && *at == ACol) return false;  // no new cell
+    const long long width = std::max(Count > 0 ? Ends[Count - 1] + 1LL : 0LL, ACol + 1LL);
+    return Crowded(Count + 1LL, width);
+}
+
+}  // namespace
 
 void TGridCells::FreeRow(int ARow) {
     Row::Free(*arena_, rows_.Get(ARow));
@@ -533,6 +579,28 @@ bool TGridCells::Row::Empty() const {
 }
 
 void TGridCells::Row::Unpack(TRowArena& A, Row*& R) {
+    if (R->isSparse) {
+        // Each cell goes to its own column's slot; the slots end at the last
+        // text and the last object, as a row kept whole does.
+        // All it takes is had before a cell moves, so that a row short of
+        // memory stays as it was.
+        std::vector<String> texts = RoomInLargePages<String>(size_t(R->TextCount()));
+        std::vector<TObject*> objects = RoomInLargePages<TObject*>(size_t(R->ObjectCount()));
+        texts.resize(size_t(R->TextCount()));
+        objects.resize(size_t(R->ObjectCount()), nullptr);
+        Row* whole = Make(A, 0, 0);
+        whole->isPacked = false;
+        for (int k = 0; k < R->endCount; ++k) {
+            const size_t c = size_t(R->Ends()[k]);
+            if (!R->texts[size_t(k)].empty()) texts[c] = std::move(R->texts[size_t(k)]);
+            if (R->objects[size_t(k)]) objects[c] = R->objects[size_t(k)];
+        }
+        whole->texts = std::move(texts);
+        whole->objects = std::move(objects);
+        Free(A, R);
+        R = whole;
+        return;
+    }
     if (!R->isPacked) return;
     std::vector<String> texts(size_t(R->endCount));
     int start = 0;
@@ -589,11 +657,19 @@ int TGridCells::Row::SparsePlace(TRowArena& A, Row*& R, int ACol) {
     const int k = static_cast<int>(std::lower_bound(e, e + R->endCount, ACol) - e);
     if (k < R->endCount && e[k] == ACol) return k;
     if (R->endCount == R->endCap) {
-        Row* grown = MakeSparse(A, static_cast<int>(std::min(2LL * R->endCap, static_cast<long long>(INT_MAX))));
+        const int cap = static_cast<int>(std::min(2LL * R->endCap, static_cast<long long>(INT_MAX)));
+        // Its texts and objects get the same room at once, not each a room
+        // of its own as it outgrows the last; all of it is had before a
+        // cell moves.
+        std::vector<String> texts = RoomInLargePages<String>(size_t(cap));
+        std::vector<TObject*> objects = RoomInLargePages<TObject*>(size_t(cap));
+        Row* grown = MakeSparse(A, cap);
         std::copy_n(R->Ends(), R->endCount, grown->Ends());
         grown->endCount = R->endCount;
-        grown->texts = std::move(R->texts);
-        grown->objects = std::move(R->objects);
+        texts.insert(texts.end(), std::make_move_iterator(R->texts.begin()), std::make_move_iterator(R->texts.end()));
+        objects.insert(objects.end(), R->objects.begin(), R->objects.end());
+        grown->texts = std::move(texts);
+        grown->objects = std::move(objects);
         Free(A, R);
         R = grown;
         e = R->Ends();
@@ -768,6 +844,7 @@ void TGridCells::SetTextElsewhere(int ACol, int ARow, std::u16string_view Value)
     }
     CheckStoredColumn(ACol);
     Row*& r = RowFor(ARow);
+    if (r->isSparse && CrowdedBy(r->Ends(), r->endCount, ACol)) Row::Unpack(*arena_, r);
     if (!r->isSparse && Row::FarPast(*r, ACol, r->TextCount())) Row::ToSparse(*arena_, r);
     if (r->isSparse) {
         // The place first: making it may move the row.
@@ -809,6 +886,7 @@ void TGridCells::SetObject(int ACol, int ARow, TObject* Value) {
     }
     CheckStoredColumn(ACol);
     Row*& r = RowFor(ARow);
+    if (r->isSparse && CrowdedBy(r->Ends(), r->endCount, ACol)) Row::Unpack(*arena_, r);
     if (!r->isSparse && ACol >= static_cast<int>(r->objects.size()) &&
         Row::FarPast(*r, ACol, static_cast<int>(r->objects.size())))
         Row::ToSparse(*arena_, r);

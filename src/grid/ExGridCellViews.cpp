@@ -70,7 +70,7 @@ int TExStringGrid::LinesInCell(int ACol, int ARow) {
 }
 
 namespace {
-int PrintLayout(const std::vector<int>& Values, int ACol) {
+int PrintLayout(const TColumnRuns& Values, int ACol) {
     // The layout has room for 512 columns.
     if (ACol < 0 || ACol > 511) throw EExGridError(u"Columns is not in valid range");
     return ACol < int(Values.size()) ? Values[size_t(ACol)] : 0;

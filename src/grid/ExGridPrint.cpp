@@ -185,8 +185,8 @@ int TExGridTools::PrintColStart() const { return FPrint->ColStart; }
 int TExGridTools::PrintColEnd() const { return FPrint->ColEnd; }
 int TExGridTools::PrintPageWidth() const { return FPrint->PageWidth; }
 bool TExGridTools::IsPrintPreview() const { return FPrint->IsPreview; }
-const std::vector<int>& TExGridTools::MaxWidths() const { return FPrint->MaxWidths; }
-const std::vector<int>& TExGridTools::Indents() const { return FPrint->Indents; }
+const TColumnRuns& TExGridTools::MaxWidths() const { return FPrint->MaxWidths; }
+const TColumnRuns& TExGridTools::Indents() const { return FPrint->Indents; }
 TRect TExGridTools::PrevRect() const { return FPrint->PrevRect; }
 double TExGridTools::Fontscalefactor() const { return FPrint->FontScale; }
 
@@ -626,73 +626,97 @@ void TExGridTools::PrintGraphic(TPrintRun& Run, int ACol, int ARow, TRect Cell, 
 
 void TExGridTools::PrintColumnWidths(TPrintRun& Run) {
     TPrintSettings& ps = FPrintSettings;
+    TColumnRuns& widths = FPrint->MaxWidths;
     // The layout reaches the range's last column and the fixed ones repeated
     // beside it, not every column the grid declares.
-    FPrint->MaxWidths.assign(size_t(std::max({FPrint->Rect.Right + 1, FGrid.FixedCols(), 0})), 0);
+    widths.assign(size_t(std::max({FPrint->Rect.Right + 1, FGrid.FixedCols(), 0})), 0);
     const TGridRect& pr = FPrint->Rect;
     // Where cells that hold nothing measure alike, a column's rows are its
     // fixed rows, the rows that hold a cell in it and one that does not
     // (all such rows give the same); each column where no row holds a cell
     // is measured by those alone.
     const bool alike = Run.CellsAlike && pr.Bottom >= pr.Top;
-    std::vector<char> holds;
-    if (alike) {
-        holds.assign(size_t(std::max(FGrid.TotalColCount(), 0)), 0);
-        for (int r : Run.Held)
-            for (int c = FGrid.Data().NextHeldColumn(r, 0); c < int(holds.size());
-                 c = FGrid.Data().NextHeldColumn(r, c + 1))
-                holds[size_t(c)] = 1;
-    }
+    const std::vector<int> holds = alike ? PrintHeldColumns(Run) : std::vector<int>();
+    const auto held = [&](int Real) { return std::binary_search(holds.begin(), holds.end(), Real); };
     const int fixedRows = FGrid.FixedRows();
     // The width of a plain column where no row holds a cell: every such
     // column measures the same rows, each a cell that holds nothing, so the
-    // first of them measured stands for the rest.
+    // first of them measured stands for the rest, and the columns up to the
+    // next that holds a cell take it in one step.
     int emptyColumnWidth = -1;
     for (int c = pr.Left; c <= pr.Right; ++c) {
         if (ps.NoAutoSize) {
-            FPrint->MaxWidths[size_t(c)] = int(std::lround(FGrid.ColWidths(c) * Run.L));
+            widths.Set(size_t(c), int(std::lround(FGrid.ColWidths(c) * Run.L)));
             continue;
         }
         // A text merged across columns has the area's width: it would widen its first column alone.
         const int real = FGrid.RealColIndex(c);
-        const bool emptyColumn = alike && c >= FGrid.FixedCols() && real >= Run.PlainFrom && real >= 0 &&
-                                 real < int(holds.size()) && !holds[size_t(real)];
+        const bool emptyColumn = alike && c >= FGrid.FixedCols() && real >= Run.PlainFrom && real >= 0 && !held(real);
         if (emptyColumn && emptyColumnWidth >= 0) {
-            FPrint->MaxWidths[size_t(c)] = emptyColumnWidth;
+            const int last = PrintEmptyColumnsEnd(c, real, holds);
+            widths.Fill(size_t(c), size_t(last), emptyColumnWidth);
+            c = last;
             continue;
         }
+        int width = 0;
         auto measure = [&](int r) {
             if (FGrid.IsXMergedCell(real, r)) return;
             int w = ps.FixedWidth;
             if (!ps.UseFixedWidth) PrintCellHeight(Run, c, r, &w);
-            FPrint->MaxWidths[size_t(c)] = std::max(FPrint->MaxWidths[size_t(c)], w);
+            width = std::max(width, w);
         };
         if (ps.RepeatFixedRows)
             for (int r = 0; r < fixedRows; ++r) measure(r);
         if (!alike) {
             for (int r = pr.Top; r <= pr.Bottom; ++r) measure(r);
+            widths.Set(size_t(c), width);
             continue;
         }
         for (int r = pr.Top; r <= std::min(pr.Bottom, fixedRows - 1); ++r) measure(r);
         const int dataTop = std::max(pr.Top, fixedRows);
-        if (dataTop > pr.Bottom) continue;
-        // The data rows that hold a cell in the column, and the first that does not.
-        long long holding = 0;
-        int empty = -1;
-        const bool any = real >= 0 && real < int(holds.size()) && holds[size_t(real)];
-        auto r = std::lower_bound(Run.Held.begin(), Run.Held.end(), dataTop);
-        int next = dataTop;
-        for (; any && r != Run.Held.end() && *r <= pr.Bottom; ++r) {
-            if (FGrid.Data().TextView(real, *r).empty() && !FGrid.Data().Object(real, *r)) continue;
-            measure(*r);
-            ++holding;
-            if (empty < 0 && *r > next) empty = next;
-            if (*r == next) ++next;
+        if (dataTop <= pr.Bottom) {
+            // The data rows that hold a cell in the column, and the first that does not.
+            long long holding = 0;
+            int empty = -1;
+            auto r = std::lower_bound(Run.Held.begin(), Run.Held.end(), dataTop);
+            int next = dataTop;
+            for (; held(real) && r != Run.Held.end() && *r <= pr.Bottom; ++r) {
+                if (FGrid.Data().TextView(real, *r).empty() && !FGrid.Data().Object(real, *r)) continue;
+                measure(*r);
+                ++holding;
+                if (empty < 0 && *r > next) empty = next;
+                if (*r == next) ++next;
+            }
+            if (empty < 0 && next <= pr.Bottom && holding < (long long)pr.Bottom - dataTop + 1) empty = next;
+            if (empty >= 0) measure(empty);
+            if (emptyColumn) emptyColumnWidth = width;
         }
-        if (empty < 0 && next <= pr.Bottom && holding < (long long)pr.Bottom - dataTop + 1) empty = next;
-        if (empty >= 0) measure(empty);
-        if (emptyColumn) emptyColumnWidth = FPrint->MaxWidths[size_t(c)];
+        widths.Set(size_t(c), width);
     }
+}
+
+// The real columns where a row down to the range's last holds a cell,
+// ascending: the walk along each held row passes over the columns between
+// its cells.
+std::vector<int> TExGridTools::PrintHeldColumns(TPrintRun& Run) {
+    std::vector<int> holds;
+    const int total = FGrid.TotalColCount();
+    for (int r : Run.Held)
+        for (int c = FGrid.Data().NextHeldColumn(r, 0); c < total; c = FGrid.Data().NextHeldColumn(r, c + 1))
+            holds.push_back(c);
+    std::sort(holds.begin(), holds.end());
+    holds.erase(std::unique(holds.begin(), holds.end()), holds.end());
+    return holds;
+}
+
+// The last shown column of the range from ACol (real column Real, where no
+// row holds a cell) before the next real column that holds one: the
+// columns between hold nothing either. A hidden column that holds a cell
+// ends the run where it would stand; the column after is looked at anew.
+int TExGridTools::PrintEmptyColumnsEnd(int ACol, int Real, const std::vector<int>& Holds) {
+    const auto next = std::upper_bound(Holds.begin(), Holds.end(), Real);
+    if (next == Holds.end()) return FPrint->Rect.Right;
+    return std::max(ACol, std::min(FPrint->Rect.Right, FGrid.DisplColIndex(*next) - 1));
 }
 
 int TExGridTools::PrintRowHeight(TPrintRun& Run, int ARow) {
@@ -974,11 +998,10 @@ bool AnyItemAt(const TPrintSettings& ps, bool (*At)(TPrintPosition)) {
 }
 
 // The factor that brings the columns From..To to Room, their spacing kept as it is.
-double FitFactor(const std::vector<int>& Widths, int From, int To, int Spacing, int Room) {
-    int sum = 0;
-    for (int c = From; c <= To; ++c) sum += Widths[size_t(c)] + Spacing;
-    const int spacing = (To - From + 1) * Spacing;
-    return sum != spacing ? double(Room - spacing) / (sum - spacing) : 1;
+double FitFactor(const TColumnRuns& Widths, int From, int To, int Spacing, int Room) {
+    const long long widths = From <= To ? Widths.Sum(size_t(From), size_t(To)) : 0;
+    const long long spacing = ((long long)To - From + 1) * Spacing;
+    return widths != 0 ? double(Room - spacing) / double(widths) : 1;
 }
 
 bool FitWanted(TFitToPage Fit, double R) {
@@ -987,7 +1010,7 @@ bool FitWanted(TFitToPage Fit, double R) {
 
 // The last column from From that fits Room after Used, two columns at the
 // least so that a strip always moves on; Used grows by the columns taken.
-int StripEnd(const std::vector<int>& Widths, int From, int To, int Spacing, int Room, int& Used) {
+int StripEnd(const TColumnRuns& Widths, int From, int To, int Spacing, int Room, int& Used) {
     int last = From - 1;
     for (int c = From; c <= To; ++c) {
         if (Used + Widths[size_t(c)] + Spacing > Room) break;
@@ -1032,7 +1055,7 @@ void TExGridTools::PrintMeasureLines(TPrintRun& Run) {
 void TExGridTools::PrintFitWidths(TPrintRun& Run) {
     TPrintSettings& ps = FPrintSettings;
     const TGridRect& pr = FPrint->Rect;
-    std::vector<int>& widths = FPrint->MaxWidths;
+    TColumnRuns& widths = FPrint->MaxWidths;
     Run.s = ps.UseFixedWidth ? 0 : ps.ColumnSpacing + 20;
     // The drawing pass after a count measures nothing new: the cells are the same.
     if (FPrint->ReuseWidths && FPrint->RawWidths.size() == widths.size() && !FPrint->RawWidths.empty()) {
@@ -1051,12 +1074,17 @@ void TExGridTools::PrintFitWidths(TPrintRun& Run) {
         }
         // The fonts grow or shrink with the columns.
         if (keep && r != 1) {
-            for (int c = pr.Left; c <= pr.Right; ++c) widths[size_t(c)] = int(widths[size_t(c)] * r);
+            if (pr.Left <= pr.Right)
+                widths.Transform(size_t(pr.Left), size_t(pr.Right), [r](int W) { return int(W * r); });
             FPrint->FontScale = r;
         }
     }
     if (OnPrintSetColumnWidth)
-        for (int c = pr.Left; c <= pr.Right; ++c) OnPrintSetColumnWidth(&FGrid, c, widths[size_t(c)]);
+        for (int c = pr.Left; c <= pr.Right; ++c) {
+            int w = widths[size_t(c)];
+            OnPrintSetColumnWidth(&FGrid, c, w);
+            widths.Set(size_t(c), w);
+        }
 }
 
 // The header band above the rows and the footer band below them: a line for
@@ -1084,7 +1112,7 @@ void TExGridTools::PrintBands(TPrintRun& Run) {
 // columns, and where each starts; returns the strip's last column.
 int TExGridTools::PrintLayoutStrip(TPrintRun& Run, int ColStart) {
     TPrintSettings& ps = FPrintSettings;
-    const std::vector<int>& widths = FPrint->MaxWidths;
+    const TColumnRuns& widths = FPrint->MaxWidths;
     const int fixedCols = FGrid.FixedCols();
     // A part that starts with the fixed columns has them in its first strip already.
     Run.RepeatCols = ps.RepeatFixedCols && fixedCols > 0 && (Run.Strip > 1 || FPrint->Rect.Left > fixedCols);
@@ -1100,12 +1128,12 @@ int TExGridTools::PrintLayoutStrip(TPrintRun& Run, int ColStart) {
     if (ps.Centered && used < Run.W) x += (Run.W - used) / 2;
     if (Run.RepeatCols)
         for (int c = 0; c < fixedCols; ++c) {
-            FPrint->Indents[size_t(c)] = x;
+            FPrint->Indents.Set(size_t(c), x);
             x += widths[size_t(c)] + Run.s;
         }
     // A column left out keeps its indent but takes no room.
     for (int c = ColStart; c <= colEnd; ++c) {
-        FPrint->Indents[size_t(c)] = x;
+        FPrint->Indents.Set(size_t(c), x);
         if (PrintColWanted(c)) x += widths[size_t(c)] + Run.s;
     }
     Run.StripRight = x;
@@ -1334,18 +1362,14 @@ int TExGridTools::PrintAlikeStrips(TPrintRun& Run, int From, int To, long long P
         return To + 1;
     // The run of columns as wide as the strip's first; a strip repeats the
     // one laid out while the column after it lies in the run too.
-    const std::vector<int>& widths = FPrint->MaxWidths;
-    int runEnd = From;
-    while (runEnd < right && widths[size_t(runEnd) + 1] == widths[size_t(From)]) ++runEnd;
+    const int runEnd = int(FPrint->MaxWidths.SameUntil(size_t(From), size_t(right)));
     if (runEnd <= To) return To + 1;
     long long strips = ((long long)runEnd - To - 1) / cols;
     if (Run.Drawing() && Pages > 0 && Run.PageIndex < FPrint->PageTo)
         strips = std::min(strips, std::max(0LL, (FPrint->PageFrom - 1 - Run.PageIndex) / Pages));
     if (strips <= 0) return To + 1;
     // Each strip's columns start where the strip laid out started its own.
-    std::vector<int>& indents = FPrint->Indents;
-    for (long long k = 1; k <= strips; ++k)
-        std::copy(indents.begin() + From, indents.begin() + To + 1, indents.begin() + (From + k * cols));
+    FPrint->Indents.Repeat(size_t(To) + 1, size_t(To + strips * cols), size_t(cols));
     Run.Strip += int(strips);
     Run.PageIndex += strips * Pages;
     return int(To + 1 + strips * cols);

@@ -302,6 +302,11 @@ void TExGridTools::TLoadRows::Add(long long ACol, long long ARow, bool Whole) {
         // distance says so (either).
         if (FForm == TLoadRows::Whole && GridCellGoesFar(col, FExtent, [] { return 0; }))
             FForm = GridCellGoesFar(col, FExtent, [this] { return FCells; }) ? Far : Either;
+        // A far row crowded by its texts is kept whole again (where places
+        // repeated, sooner than the store: a row it keeps far then takes
+        // less than the whole one).
+        else if (FForm == Far && GridFarRowCrowded(FCells + 1, std::max(FExtent, col + 1)))
+            FForm = TLoadRows::Whole;
         ++FCells;
     }
     FExtent = std::max(FExtent, col + 1);
@@ -485,7 +490,9 @@ TExGridTools::TLoadCount TExGridTools::CountLoadRoom(const TLoadRows& Rows, bool
     // whole: as the store keeps them, the larger where it may do either.
     const auto charge = [&](long long Count, long long Extent, long long Cells, TLoadRows::TForm Form) {
         n.Widest = std::max(n.Widest, Extent);
-        const bool far = Form == TLoadRows::Far ||
+        // A far row holding a cell for a quarter of its columns is kept
+        // whole again (GridFarRowCrowded).
+        const bool far = (Form == TLoadRows::Far && !GridFarRowCrowded(Cells, Extent)) ||
                          (Form == TLoadRows::Either && LoadFarBytes(1, Cells) > LoadBytes(1, Extent));
         if (far) {
             n.FarRows += Count;

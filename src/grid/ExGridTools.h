@@ -15,6 +15,7 @@
 #include "grid/ExGridPanels.h"
 #include "grid/ExGridPrintSettings.h"
 #include "grid/GridDataTools.h"
+#include "grid/foundation/ColumnRuns.h"
 #include "grid/foundation/FilterMatch.h"
 #include "grid/foundation/GridHelpers.h"
 
@@ -298,10 +299,11 @@ public:
     bool IsPrintPreview() const;
     int MapFontHeight(int PointSize) const;
     static int MapFontSize(int Height) { return Height * 72 / 254; }
-    // Print widths of the columns (real index) of the last run.
-    const std::vector<int>& MaxWidths() const;
+    // Print widths of the columns (real index) of the last run, kept by
+    // runs of alike columns, read by column as a vector.
+    const TColumnRuns& MaxWidths() const;
     // The left edge of each column on the last page strip, in print units.
-    const std::vector<int>& Indents() const;
+    const TColumnRuns& Indents() const;
     // The page rectangle of the last run: the printable page in 0.1 mm when
     // printing, the target rectangle of a preview or direct drawing.
     TRect PrevRect() const;
@@ -434,6 +436,8 @@ private:
     struct TPrintRun;
     int PrintPages(TCanvas& C, int Mode, int Total);
     void PrintColumnWidths(TPrintRun& Run);
+    std::vector<int> PrintHeldColumns(TPrintRun& Run);
+    int PrintEmptyColumnsEnd(int ACol, int Real, const std::vector<int>& Holds);
     int PrintCellMeasure(TPrintRun& Run, int ACol, int ARow, int* Width);
     int PrintCellHeight(TPrintRun& Run, int ACol, int ARow, int* Width);
     int PrintRowHeight(TPrintRun& Run, int ARow);

@@ -29,10 +29,10 @@ struct TExGridTools::TPrintState {
     int PageWidth = 0;
     bool IsPreview = false;
     double FontScale = 1.0;
-    std::vector<int> MaxWidths;
-    std::vector<int> RawWidths;  // as measured, before fitting and the width event
+    TColumnRuns MaxWidths;
+    TColumnRuns RawWidths;  // as measured, before fitting and the width event
     bool ReuseWidths = false;
-    std::vector<int> Indents;
+    TColumnRuns Indents;
     TPrinter* Printer = nullptr;  // set while a run goes to the printer
     bool PageOutput = false;
     bool ChosenRows = false;  // only the selected rows print

@@ -37,6 +37,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -1051,6 +1052,135 @@ TEST(Grids, CellStoreOfFarRowsAndColumnsMatchesAPlainModel) {
         }
         check(-1);
         if (HasFatalFailure()) return;
+    }
+}
+
+// A row of a few cells far apart keeps only those cells; once it holds a
+// cell for a quarter of its columns up to its last it is kept whole again,
+// a slot a column. Cells written into such rows in every order, in runs
+// that cross that share, and cleared again, must read as a plain model
+// holds them, and the row must cost its cells alone or a slot for each
+// column up to its last: its cells alone until a write brings it to the
+// quarter, a slot a column from that write on.
+TEST(Grids, ARowOfFarCellsFilledUpReadsAsAPlainModelAndIsKeptWholeFromAQuarter) {
+    using TRowModel = std::map<int, std::pair<String, TObject*>>;
+    TObject objects[2];
+    unsigned seed = 977;
+    auto next = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<unsigned>(n));
+    };
+    constexpr int row = 2;
+    for (int round = 0; round < 24; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TGridCells cells;
+        TRowModel model;
+        std::set<int> texts, objectsAt;  // the model's columns holding a text, an object
+        // The row's shape by the model: cells held, one past the last text,
+        // the last object and the last cell.
+        struct TShape {
+            long long Held = 0, TextEnd = 0, ObjectEnd = 0, Width = 0;
+        };
+        auto shape = [&] {
+            TShape s;
+            s.Held = static_cast<long long>(model.size());
+            s.TextEnd = texts.empty() ? 0 : *texts.rbegin() + 1LL;
+            s.ObjectEnd = objectsAt.empty() ? 0 : *objectsAt.rbegin() + 1LL;
+            s.Width = std::max(s.TextEnd, s.ObjectEnd);
+            return s;
+        };
+        // Kept sparse (its cells alone), kept whole (a slot a column), or
+        // the two cost the same (a full row).
+        enum TForm { fSparse, fWhole, fEither };
+        auto form = [&](const TShape& s) {
+            const long long slots = cells.SlotsInUse(), whole = s.TextEnd + s.ObjectEnd;
+            EXPECT_TRUE(slots == s.Held || slots == whole) << slots << " slots for " << s.Held << " cells";
+            return s.Held == whole ? fEither : slots == s.Held ? fSparse : fWhole;
+        };
+        auto checkCells = [&](const char* After) {
+            SCOPED_TRACE(After);
+            const TShape s = shape();
+            ASSERT_EQ(cells.CellExtent(row), s.Width);
+            ASSERT_EQ(cells.TextExtent(row), s.TextEnd);
+            std::vector<int> walked, expected;
+            for (int c = cells.NextHeldColumn(row, 0); c != INT_MAX; c = cells.NextHeldColumn(row, c + 1))
+                walked.push_back(c);
+            for (const auto& [c, cell] : model) {
+                expected.push_back(c);
+                ASSERT_EQ(String(cells.TextView(c, row)), cell.first) << c;
+                ASSERT_EQ(cells.Object(c, row), cell.second) << c;
+            }
+            ASSERT_EQ(walked, expected);
+            for (int i = 0; i < 20; ++i)
+                if (const int c = next(int(s.Width) + 10); !model.count(c)) {
+                    ASSERT_EQ(cells.TextView(c, row), u"") << c;
+                    ASSERT_EQ(cells.Object(c, row), nullptr) << c;
+                }
+        };
+        // One cell written (an empty text or nil clears it), its form
+        // checked against the form before it.
+        auto write = [&](int c, bool Object, bool MayClear = true) {
+            const TShape before = shape();
+            const TForm was = model.empty() ? fEither : form(before);
+            auto& cell = model[c];
+            if (Object) {
+                TObject* o = MayClear && next(3) == 0 ? nullptr : &objects[next(2)];
+                cells.SetObject(c, row, o);
+                cell.second = o;
+            } else {
+                // Some as short as a slot holds, some past it.
+                const String v = MayClear && next(6) == 0 ? String() : u"n" + IntToStr(c) + String(size_t(next(12)), u'x');
+                cells.SetText(c, row, v);
+                cell.first = v;
+            }
+            if (cell.first.empty()) texts.erase(c);
+            else texts.insert(c);
+            if (cell.second) objectsAt.insert(c);
+            else objectsAt.erase(c);
+            if (cell.first.empty() && !cell.second) model.erase(c);
+            const TShape after = shape();
+            const TForm is = form(after);
+            if (after.Held <= before.Held) return;  // no cell added
+            if (4 * after.Held >= after.Width) {
+                EXPECT_NE(is, fSparse) << "a quarter of " << after.Width << " held sparse, at " << c;
+            } else if (was == fSparse) {
+                EXPECT_NE(is, fWhole) << after.Held << " of " << after.Width << " kept whole, at " << c;
+            }
+        };
+        const int width = 5000 + next(30000);
+        // A row of a few far cells, or first filled from left to right and then given one far cell.
+        if (next(3) == 0) {
+            for (int c = 0; c < 200; ++c) write(c, false);
+        } else {
+            write(0, next(2) == 0);
+        }
+        write(width - 1, false, false);
+        ASSERT_EQ(form(shape()), fSparse) << "a row of a few cells far apart";
+        checkCells("the far cells");
+        for (int run = 0; run < 8 && !HasFatalFailure(); ++run) {
+            // Runs of up to a third of the row: forward, backward or in any
+            // order, texts or objects, writing or clearing.
+            const int first = next(width), count = 1 + next(width / 3), order = next(3);
+            const bool object = next(4) == 0;
+            std::vector<int> cols;
+            for (int c = first; c < std::min(first + count, width + 100); ++c) cols.push_back(c);
+            if (order == 1) std::reverse(cols.begin(), cols.end());
+            if (order == 2)
+                for (size_t i = cols.size(); i > 1; --i) std::swap(cols[i - 1], cols[size_t(next(int(i)))]);
+            for (int c : cols) write(c, object);
+            if (next(4) == 0) {
+                // Read as Strings now and then, as a grid's readers do.
+                for (const auto& [c, cell] : model) ASSERT_EQ(cells.Text(c, row), cell.first) << c;
+            }
+            if (next(6) == 0) {
+                const int from = next(width);
+                cells.ClearColumnsFrom(from);
+                model.erase(model.lower_bound(from), model.end());
+                texts.erase(texts.lower_bound(from), texts.end());
+                objectsAt.erase(objectsAt.lower_bound(from), objectsAt.end());
+            }
+            checkCells(("run " + std::to_string(run)).c_str());
+        }
     }
 }
 

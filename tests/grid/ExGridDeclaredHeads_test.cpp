@@ -487,19 +487,22 @@ TEST(ExGridDeclaredHeads, APreviewByTheCellsHeldShowsWhatReadingEveryRowShows) {
 }
 
 // A print of a grid wider than it holds measures a plain column without
-// cells once for all such columns, and counts the strips of them that it
-// does not draw in one step: against the same grid read cell by cell (each
-// column measured and each strip laid out), through the whole grid, a
-// range, the selected rows and direct drawing: the count of pages, each
-// drawn page's last row and where it ends, the widths, the last strip's
-// columns and edges, and the pixels of the first, second, a middle and the
-// last page. Over sparse grids with hidden, fixed and merged columns, far
-// cells, empty rows and many columns without cells, narrow pages,
-// spacings and repeated fixed columns.
+// cells once for all such columns, gives the columns up to the next that
+// holds a cell their width and edge by the run, and counts the strips of
+// them that it does not draw in one step: against the same grid read cell
+// by cell (each column measured, given its own width and each strip laid
+// out), through the whole grid, a range, the selected rows or columns and
+// direct drawing of the whole or a range: the count of pages, each drawn
+// page's last row and where it ends, every column's width and edge, the
+// last strip's columns, and the pixels of the first, second, a middle and
+// the last page. Over sparse grids with hidden, fixed and merged columns,
+// far cells and cells amid the columns without cells (a hidden column
+// before them), empty rows, narrow pages, spacings, repeated fixed columns,
+// columns fitted to the page and widths the width event changes.
 TEST(ExGridDeclaredHeads, AWidePrintLaysOutItsColumnsWithoutCellsAsEachColumnLaidOutShows) {
-    enum { kWhole, kRange, kSelectedRows, kDraw, kDoors };
+    enum { kWhole, kRange, kSelectedRows, kDraw, kSelectedCols, kDrawRange, kDoors };
     std::mt19937 rnd(4242);
-    for (int round = 0; round < 48; ++round) {
+    for (int round = 0; round < 60; ++round) {
         SCOPED_TRACE(round);
         const unsigned seed = rnd();
         const int door = round % kDoors;
@@ -515,6 +518,11 @@ TEST(ExGridDeclaredHeads, AWidePrintLaysOutItsColumnsWithoutCellsAsEachColumnLai
             g.SetRowCount(g.RowCount() + int(same() % 60));
             if (same() % 3 == 0) g.SetCells(g.ColCount() - 1 - int(same() % 5), g.RowCount() - 1, u"far");
             if (same() % 3 == 0) g.HideColumn(held + int(same() % 10));
+            if (same() % 2 == 0) {
+                const int amid = held + 8 + int(same() % 12);
+                g.SetCells(amid, int(same() % unsigned(g.RowCount())), u"amid the empty");
+                if (same() % 2 == 0) g.HideColumn(amid - 1 - int(same() % 6));
+            }
             if (twin) EveryCellRead(g);
             TPrintSettings& ps = g.Tools().PrintSettings();
             ps.RepeatFixedRows = same() % 2;
@@ -522,10 +530,18 @@ TEST(ExGridDeclaredHeads, AWidePrintLaysOutItsColumnsWithoutCellsAsEachColumnLai
             ps.ColumnSpacing = int(same() % 40) - 10;
             ps.LeftSize = int(same() % 30);
             ps.RightSize = int(same() % 30);
+            // Columns fitted to the page, or some widened by the width event, in a round of four each.
+            if (same() % 4 == 0) ps.FitToPage = fpShrink;
+            if (same() % 4 == 0)
+                g.Tools().OnPrintSetColumnWidth = [](TObject*, int ACol, int& Width) {
+                    if (ACol % 7 == 3) Width += 15;
+                };
             const int w = 60 + int(same() % 300), h = 80 + int(same() % 400);
             const int top = int(same() % unsigned(g.RowCount())), bottom = top + int(same() % unsigned(g.RowCount() - top));
             g.SetSelection(TGridRect{g.FixedCols() < g.ColCount() ? g.FixedCols() : 0, top, g.ColCount() - 1, bottom});
             const TGridRect range{int(same() % 3), 0, g.ColCount() - 1 - int(same() % 3), g.RowCount() - 1};
+            if (door == kSelectedCols)
+                g.SetSelection(TGridRect{range.Left + int(same() % 3), top, range.Right, bottom});
             g.Tools().OnPrintPageDone = [&](TObject*, TCanvas&, int LastRow, int Offset, int Page, int, int) {
                 ends[twin].insert(ends[twin].end(), {Page, LastRow, Offset});
             };
@@ -540,6 +556,8 @@ TEST(ExGridDeclaredHeads, AWidePrintLaysOutItsColumnsWithoutCellsAsEachColumnLai
                     case kWhole: g.Tools().PrintPreview(b.Canvas(), Rect(0, 0, w, h)); break;
                     case kRange: g.Tools().PrintPreviewRect(b.Canvas(), Rect(0, 0, w, h), range); break;
                     case kSelectedRows: g.Tools().PrintPreviewSelectedRows(b.Canvas(), Rect(0, 0, w, h)); break;
+                    case kSelectedCols: g.Tools().PrintPreviewSelectedCols(b.Canvas(), Rect(0, 0, w, h)); break;
+                    case kDrawRange: g.Tools().PrintDrawRect(b.Canvas(), Rect(0, 0, w, h), range); break;
                     default: g.Tools().PrintDraw(b.Canvas(), Rect(0, 0, w, h)); break;
                 }
                 layout[twin].insert(layout[twin].end(), {g.Tools().PrintColStart(), g.Tools().PrintColEnd(),

@@ -767,13 +767,17 @@ TEST(ExGridLoadFarRows, EachDoorLoadsRowsAsTheStoreKeepsThemToTheLastByte) {
 }
 
 // A row made far by its first far cell and then filled column by column
-// (an order a hand-made file may take) holds every cell alone at their
-// price, more than the row kept whole would: counted so, at the budget it
+// (an order a hand-made file may take) holds its cells alone until they
+// are a quarter of its columns: counted so, 1499 cells of 6000 columns at
+// their price, and at 1500 as the row kept whole again; at the budget it
 // loads, one byte under it is refused; so is a file of rows dense up to
 // their last cell, at their slots.
 TEST(ExGridLoadFarRows, ARowFilledAfterItWentFarIsCountedByAllItsCells) {
-    std::string filled = "6000,1\r\n0,0,a\r\n5999,0,b\r\n";
-    for (int c = 1; c < 5999; ++c) filled += std::to_string(c) + ",0,x\r\n";
+    const auto filledTo = [](int Last) {
+        std::string s = "6000,1\r\n0,0,a\r\n5999,0,b\r\n";
+        for (int c = 1; c <= Last; ++c) s += std::to_string(c) + ",0,x\r\n";
+        return s;
+    };
     std::string dense = "6000,2\r\n";
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 6000; ++c) dense += std::to_string(c) + "," + std::to_string(r) + ",x\r\n";
@@ -782,7 +786,8 @@ TEST(ExGridLoadFarRows, ARowFilledAfterItWentFarIsCountedByAllItsCells) {
         std::string Text;
         long long Budget;
     } cases[] = {
-        {"filled after it went far", filled, FarRowBytes + 6000 * FarCellBytes + 6000 * GridColBytes},
+        {"filled after it went far", filledTo(1497), FarRowBytes + 1499 * FarCellBytes + 6000 * GridColBytes},
+        {"filled to a quarter", filledTo(1498), RowBytes + 6000 * SlotBytes + 6000 * GridColBytes},
         {"dense rows", dense, 2 * (RowBytes + 6000 * SlotBytes) + 6000 * GridColBytes},
     };
     TempDir t;
@@ -801,19 +806,18 @@ TEST(ExGridLoadFarRows, ARowFilledAfterItWentFarIsCountedByAllItsCells) {
             }
             EXPECT_EQ(refusal.empty(), limit == c.Budget) << StringToUtf8(refusal);
             EXPECT_EQ(g.ColCount(), limit == c.Budget ? 6000 : 3);
-            EXPECT_EQ(g.Cells(5999, 0), limit == c.Budget ? (c.Text == filled ? u"b" : u"x") : u"");
+            EXPECT_EQ(g.Cells(5999, 0), limit == c.Budget ? (c.Text == dense ? u"x" : u"b") : u"");
         }
 }
 
 // The workbook writer is held to what a load of its block may hold: the
 // largest block it writes loads back, one row more is refused. Rows of a
-// text at column 0 and at 5000 to 9999 are kept by their cells alone, at
-// more than their 10000 slots: 140 + 5001 x 100 bytes a row, and the
-// writer's own 2 bytes a character of text, 5001 x 2, besides.
+// text at column 0 and at 5000 to 9999 go far and are kept whole again
+// once they hold a quarter of their columns: 108 + 10000 x 32 bytes a row,
+// and the writer's own 2 bytes a character of text, 5001 x 2, besides.
 TEST(ExGridLoadFarRows, TheWorkbookWriterWritesWhatLoadsBack) {
-    constexpr long long row = FarRowBytes + 5001 * FarCellBytes, text = 5001 * 2;
+    constexpr long long row = RowBytes + 10000 * SlotBytes, text = 5001 * 2;
     constexpr long long limit = 2 * (row + text);
-    static_assert(3 * (RowBytes + 10000 * SlotBytes + text) <= limit, "the rows' slots alone would pass a third");
     TempDir t;
     for (const int rows : {2, 3}) {
         SCOPED_TRACE(std::to_string(rows) + " rows");

@@ -282,6 +282,7 @@ TEST_P(ExGridPriceRows, EachCompletesWithinItsMemoryOrIsRefusedBeforeAnythingCha
             FAIL() << "the head does not load: " << StringToUtf8(e.Message());
         }
         if (const long long limit = row.SaveLimitFor(head.Name)) run.LimitSaves(limit);
+        if (const long long limit = row.LoadLimitFor(head.Name)) run.LimitLoads(limit);
         // Each row starts from the head's file alone: what an earlier row wrote is no input of the next.
         for (const auto& e : std::filesystem::directory_iterator(folder.path()))
             if (e.path().filename() != "head.txt") std::filesystem::remove_all(e.path());

@@ -368,7 +368,7 @@ TEST(PrintCells, RotatedTextsMeasureTurned) {
     bmp.SetSize(800, 800);
     t.SetPreviewPage(1);
     t.PrintPreview(bmp.Canvas(), Rect(0, 0, 800, 800));
-    const std::vector<int>& w = t.MaxWidths();
+    const TColumnRuns& w = t.MaxWidths();
     // Turned upright the text is as wide as a line is high, and the row as high as the text is long.
     EXPECT_LT(w[2] * 4, w[1]);
     EXPECT_GT(w[2], 0);
@@ -437,7 +437,7 @@ TEST(PrintCells, MarkupAndRichTextPrintTheirWordsOnly) {
         g.SetCellEx(2, 1, c.words);
         const int all = Ink(PreviewPixels(g, 800, 400));
         // The tags and the RTF take no room: the column is as wide as its words.
-        const std::vector<int>& w = g.Tools().MaxWidths();
+        const TColumnRuns& w = g.Tools().MaxWidths();
         EXPECT_GT(w[1], w[2] * 9 / 10) << StringToUtf8(c.words);
         EXPECT_LT(w[1], w[2] * 12 / 10) << StringToUtf8(c.words);
         // And the cell is drawn: emptying it takes ink away.
@@ -846,7 +846,7 @@ TEST(PrintCells, MarkupPrintsAsMarkupOnlyWithEnableHTML) {
         g.SetCellEx(1, 1, markup);
         g.PrintSettings().TitleLines().Add(u"<b>Big</b> report");
         PreviewPixels(g, 800, 400);
-        const std::vector<int>& w = g.Tools().MaxWidths();
+        const TColumnRuns& w = g.Tools().MaxWidths();
         EXPECT_GT(w[1], w[2] * c.least);
         EXPECT_LT(w[1], w[2] * c.most);
         EXPECT_EQ(lastY < untitled, c.titleBand);

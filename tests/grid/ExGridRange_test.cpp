@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,6 +76,53 @@ TEST(ExGridRange, RunningNumbersFromTheStartOffsetAndDirection) {
     std::vector<std::string> header;
     for (int c = 1; c < g.ColCount(); ++c) header.push_back(StringToUtf8(g.GetCellEx(c, 0)));
     EXPECT_EQ(header, (std::vector<std::string>{"1", "2", "3", "4"}));
+}
+
+// A row holding a cell in its first and its last column, thousands apart,
+// is kept by those cells alone; numbered or pasted along, it fills up past
+// the share at which the store keeps it whole again. Every column must end
+// up with its own text, the first column's cell (fixed) with its own.
+TEST(ExGridRange, RunsWrittenAlongARowOfFarCellsLandInTheirColumns) {
+    constexpr int cols = 12000, row = 1;
+    String line;
+    for (int c = 1; c < cols; ++c) line += (c > 1 ? u"\t" : u"") + IntToStr(c);
+    const struct {
+        const char* Name;
+        std::function<void(TExStringGrid&)> Write;
+        std::function<int(int)> Number;  // the number column c holds after it
+    } cases[] = {
+        {"numbered", [](TExStringGrid& g) { g.AutoNumberRow(row); }, [](int c) { return c; }},
+        {"numbered backward",
+         [](TExStringGrid& g) {
+             g.SetAutoNumberDirection(sdDescending);
+             g.AutoNumberRow(row);
+         },
+         [](int c) { return cols - c; }},
+        {"pasted",
+         [&](TExStringGrid& g) {
+             int rows = 0, pasted = 0;
+             g.SetOptions(g.Options() + TGridOptions{goEditing});  // a grid pastes only where it edits
+             g.Tools().PasteText(1, row, rows, pasted, line);
+         },
+         [](int c) { return c; }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.Name);
+        TExStringGrid g(nullptr);
+        g.SetColCount(cols);
+        g.SetRowCount(3);
+        g.SetCellEx(0, row, u"first");
+        g.SetCellEx(cols - 1, row, u"last");
+        k.Write(g);
+        EXPECT_EQ(g.Cells(0, row), u"first");
+        int wrong = 0;
+        for (int c = 1; c < cols; ++c)
+            if (g.Cells(c, row) != IntToStr(k.Number(c)) && ++wrong <= 3)
+                ADD_FAILURE() << "column " << c << ": " << StringToUtf8(g.Cells(c, row));
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(g.Data().CellExtent(row), cols);
+        EXPECT_EQ(g.Data().NextHeldRow(row + 1), INT_MAX);
+    }
 }
 
 TEST(ExGridRange, SwappedColumnsKeepTheirCellObjectsWidthsAndTheSortColumn) {

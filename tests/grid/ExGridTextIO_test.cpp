@@ -1622,7 +1622,8 @@ TEST(ExGridLoadSize, ALoadsRowsCountOnceEachAtTheirWidestCell) {
 // keep each row, by the store's rule as the README gives it: a text more
 // than 4096 columns past the row's last, in a row of fewer texts than an
 // eighth of the columns up to it, leaves the row kept by its cells alone
-// (far); where texts may repeat a place the row may be kept either way.
+// (far), until it would hold a cell for a quarter of its columns; where
+// texts may repeat a place the row may be kept either way.
 // Rows that come back out of order take all their parts' cells.
 TEST(ExGridLoadSize, ALoadsTextsTellHowTheStoreKeepsEachRow) {
     using F = TExGridTools::TLoadRows;
@@ -1648,7 +1649,10 @@ TEST(ExGridLoadSize, ALoadsTextsTellHowTheStoreKeepsEachRow) {
         {"a far cell first", {{9000, 0}, {0, 0}}, {{0, 1, 9001, 2, F::Far}}},
         {"a row filled left to right", span(0, 4, 0), {{0, 1, 5, 0, F::Whole}}},
         {"rows alike join", {{0, 0}, {5000, 0}, {0, 1}, {5000, 1}}, {{0, 2, 5001, 2, F::Far}}},
-        {"a far row filled after", join({{0, 0}, {5000, 0}}, span(1, 4999, 0)), {{0, 1, 5001, 5001, F::Far}}},
+        // Once it would hold a cell for a quarter of its columns it is kept
+        // whole again.
+        {"a far row filled after", join({{0, 0}, {5000, 0}}, span(1, 1248, 0)), {{0, 1, 5001, 1250, F::Far}}},
+        {"a far row filled to a quarter", join({{0, 0}, {5000, 0}}, span(1, 1249, 0)), {{0, 1, 5001, 0, F::Whole}}},
         // An eighth of the columns up to the far cell: the store keeps it
         // whole, unless a place came twice.
         {"many texts before a far one", join(span(0, 999, 0), {{5999, 0}}), {{0, 1, 6000, 1001, F::Either}}},

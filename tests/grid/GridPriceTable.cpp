@@ -49,9 +49,15 @@ void TPriceRun::LimitSaves(long long Bytes) {
     FSaveLimit = Bytes > 0 ? Bytes : TExGridTools::SaveSizeLimit;
 }
 
+void TPriceRun::LimitLoads(long long Bytes) {
+    T().SetLoadSizeLimitForTest(Bytes);
+    FLoadLimit = Bytes > 0 ? Bytes : TExGridTools::LoadSizeLimit;
+}
+
 void TPriceRun::Load() {
     FGrid.reset();
     FSaveLimit = TExGridTools::SaveSizeLimit;
+    FLoadLimit = TExGridTools::LoadSizeLimit;
     // What an earlier row wrote into the run's stream, editor, other grid,
     // canvas or the clipboard is no input of the next: each starts anew.
     FStream.reset();
@@ -177,10 +183,11 @@ String Growth(long long Cols, long long Rows) {
            IntToStr(GridExtentLimit) + u" of each";
 }
 
-// Cells made in Rows rows, Cells of them as the rows are wide to their last, past what a load may hold.
-String Made(const char16_t* Doing, long long Rows, long long Cells, long long Widest) {
+// Cells made in Rows rows, Cells of them as the rows are wide to their last,
+// past what a load may hold (the README's limit, or one a test set lower).
+String Made(const char16_t* Doing, long long Rows, long long Cells, long long Widest, long long Limit = LoadBudget) {
     return Refused + u": " + Doing + IntToStr(Rows) + u" rows as wide as their last cells (" + IntToStr(Cells) +
-           u" cells, " + IntToStr(Widest) + u" in the widest row) takes more than the " + IntToStr(LoadBudget) +
+           u" cells, " + IntToStr(Widest) + u" in the widest row) takes more than the " + IntToStr(Limit) +
            u" bytes a load may hold";
 }
 
@@ -219,19 +226,44 @@ String MadeAlone(const char16_t* Doing, const TPriceHead& H, long long First) {
 
 // The same written into the rows as they are: the cells the head's rows
 // hold are counted, and each row from First on as wide as the grid beside
-// them (a row of far cells keeps those written into it besides its own).
-String MadeKept(const char16_t* Doing, const TPriceHead& H, long long First) {
+// them (a row of far cells not written into keeps those alone; one
+// written along is kept whole again, its cells a quarter of its columns).
+String MadeKept(const char16_t* Doing, const TPriceHead& H, long long First, long long Limit = LoadBudget) {
     long long cells = 0;
     for (long long r : {0LL, H.Rows - 1LL}) {
-        if (const long long alone = HeldAlone(H, r); alone >= 0) {
-            cells += alone + (r >= First ? H.Cols : 0);
+        if (const long long alone = HeldAlone(H, r); alone >= 0 && r < First) {
+            cells += alone;
             continue;
         }
         cells += HeldWidth(H, r) + (r >= First ? std::max(0LL, H.Cols - HeldWidth(H, r)) : 0);
     }
     cells += (H.Rows - First - (First == 0 ? 2 : 1)) * H.Cols;  // the rows between, holding nothing
-    return Made(Doing, H.Rows - First, cells, H.Cols);
+    return Made(Doing, H.Rows - First, cells, H.Cols, Limit);
 }
+
+// Running numbers along the last row past its fixed first column, 1 to the
+// last column's: what the rows then hold, each as wide as its last cell
+// (32 bytes a slot, 108 a row that holds a cell), and each number's text
+// as long as the longest, a heap block of 32 bytes once it passes the 7
+// characters a slot holds. Refused past what a load may hold.
+String NumberingLastRow(TPriceRun& R) {
+    const TPriceHead& h = R.Head();
+    constexpr long long rowBytes = 108, slotBytes = 32, textBytes = 32;
+    std::vector<long long> rows{h.Rows - 1LL};
+    for (const TPriceCell& c : h.Cells)
+        if (std::find(rows.begin(), rows.end(), c.Row) == rows.end()) rows.push_back(c.Row);
+    long long slots = 0;
+    for (long long r : rows) slots += r == h.Rows - 1 ? h.Cols : HeldWidth(h, r);
+    const long long numbers = h.Cols - 1LL, digits = (long long)IntToStr(numbers).size();
+    const long long bytes = (long long)rows.size() * rowBytes + slots * slotBytes + (digits > 7 ? numbers * textBytes : 0);
+    return bytes > R.LoadLimit() ? MadeKept(u"numbering ", h, h.Rows - 1LL, R.LoadLimit()) : String();
+}
+// The numbers along the 2^24 columns of "Whole" make about 1.5 GiB by that
+// count, within what a load may hold: a row of the test of outcomes, which
+// runs on machines with little memory, keeps to a few hundred MiB. The test
+// lowers the limit to 256 MiB there, so that the numbers are refused at
+// once, before the first; the benchmark times them whole.
+constexpr long long RowOfTheTest = 268435456;
 
 // Cells from column First to the last of a row as wide as Extent, each
 // given properties of its own, counted by their own cells alone: the row
@@ -504,13 +536,6 @@ String PrintingPages(TPriceRun& R) {
 // Rows left out on one head, their mend still to be made.
 constexpr const char* EachColumn =
     "walks each of the 2^24 declared columns (a look, a size or a state made for each): left";
-// The numbers pass the count of what they make (about 1.5 GiB of the 2 GiB
-// a load may hold, the row's 2^24 slots and the heap of the 8-digit ones).
-constexpr const char* NumbersEachColumn =
-    "writes 2^24 - 1 running numbers into the last row, within what a load may hold by their count: took 18.6 s and "
-    "a peak of 1016 MiB on the shared machine (RelWithDebInfo), most of the time the row of far cells moving its "
-    "block as each number goes in (the cell store's to mend); the row's slots alone take 512 MiB, past what a row "
-    "of this test may take: left";
 constexpr const char* EachRow = "walks each of the 2^24 declared rows, a few seconds: left";
 constexpr const char* WritesOut =
     "writes or builds the 2^25 cells of the head out (hundreds of megabytes), under the limit a save may write: left";
@@ -940,7 +965,8 @@ const std::vector<TPriceRow>& PriceRows() {
     Op("TExStringGrid::AutoNumberCol(int)", [](P& p) { p.G().AutoNumberCol(p.Col()); })
         .Refuses([](TPriceRun& R) { return MadeKept(u"numbering ", R.Head(), 1); }),
     Op("TExStringGrid::AutoNumberRow(int)", [](P& p) { p.G().AutoNumberRow(p.Row()); })
-        .LeftOn("Whole", NumbersEachColumn),
+        .Refuses(NumberingLastRow)
+        .MakesAtMostOn("Whole", RowOfTheTest),
     Op("TExStringGrid::MergeCells(int, int, int, int)", [](P& p) { p.G().MergeCells(1, 1, 1, 1); }),
     Op("TExStringGrid::RegisterSelListener(ITExStringGridSelect*)", [](P& p) { p.G().RegisterSelListener(nullptr); }),
     Op("TExStringGrid::UnRegisterSelListener(ITExStringGridSelect*)", [](P& p) { p.G().UnRegisterSelListener(nullptr); }),
@@ -2133,10 +2159,7 @@ const std::vector<TPriceRow>& PriceRows() {
         .Refuses([](TPriceRun&) { return String(u"No printer or output file chosen"); }),
     Op("TExGridTools::PrintSelectedCols()", [](P& p) { p.T().PrintSelectedCols(); })
         .Refuses([](TPriceRun&) { return String(u"No printer or output file chosen"); }),
-    Op("TExGridTools::PrintPreviewSelectedRows(TCanvas&, TRect)", [](P& p) { p.T().PrintPreviewSelectedRows(p.Canvas(), Rect(0, 0, 64, 64)); })
-        .LeftOn("Whole", "completes in about 2.8 s and 193 MiB: the columns without cells are measured once and their strips "
-                         "counted in one step, but the layout still keeps a width and an edge for each of the 2^24 declared "
-                         "columns, and touching that memory takes the time: left"),
+    Op("TExGridTools::PrintPreviewSelectedRows(TCanvas&, TRect)", [](P& p) { p.T().PrintPreviewSelectedRows(p.Canvas(), Rect(0, 0, 64, 64)); }),
     Op("TExGridTools::PrintPreviewSelectedCols(TCanvas&, TRect)", [](P& p) { p.T().PrintPreviewSelectedCols(p.Canvas(), Rect(0, 0, 64, 64)); })
         .Refuses(PrintingPages),
     Op("TExGridTools::SetPreviewPage(int)", [](P& p) { p.T().SetPreviewPage(1); }),

@@ -60,6 +60,9 @@ public:
     // a lower one set on the loaded grid through SetSaveSizeLimitForTest.
     long long SaveLimit() const { return FSaveLimit; }
     void LimitSaves(long long Bytes);
+    // The same for the most a load or a fill may hold (SetLoadSizeLimitForTest).
+    long long LoadLimit() const { return FLoadLimit; }
+    void LimitLoads(long long Bytes);
     bool ColumnGrid() const { return FColumnGrid; }
 
     TExStringGrid& G() { return *FGrid; }
@@ -106,6 +109,7 @@ private:
     std::unique_ptr<TRichEdit> FRich;
     std::unique_ptr<TExStringGrid> FOther;
     long long FSaveLimit = TExGridTools::SaveSizeLimit;
+    long long FLoadLimit = TExGridTools::LoadSizeLimit;
 };
 
 // Whether Heads, names apart by blanks, names the head Head.
@@ -138,6 +142,11 @@ struct TPriceRow {
     // once, where the test may not write it. The benchmark times it whole.
     const char* SaveLimitOn = nullptr;
     long long SaveLimit = 0;
+    // The same for the most a load (or a fill, which is held to it) may
+    // hold: a fill that really makes as much as the head allows is refused
+    // there at once, where a row of the test may not take that memory.
+    const char* LoadLimitOn = nullptr;
+    long long LoadLimit = 0;
     bool ColumnGrid = false;  // runs on a column grid (the column grid's own members)
 
     TPriceRow&& Memory(long long M) && { MiB = M; return std::move(*this); }
@@ -155,6 +164,11 @@ struct TPriceRow {
         SaveLimit = Bytes;
         return std::move(*this);
     }
+    TPriceRow&& MakesAtMostOn(const char* Heads, long long Bytes) && {
+        LoadLimitOn = Heads;
+        LoadLimit = Bytes;
+        return std::move(*this);
+    }
     // Whether the row is left out on the head named.
     bool LeftOutOn(std::string_view Head) const {
         if (!Pending || !PendingOn) return Pending != nullptr;
@@ -163,6 +177,10 @@ struct TPriceRow {
     // The most a save may write on the head named, 0 for the README's limit.
     long long SaveLimitFor(std::string_view Head) const {
         return SaveLimitOn && NamesHead(SaveLimitOn, Head) ? SaveLimit : 0;
+    }
+    // The most a load may hold on the head named, 0 for the README's limit.
+    long long LoadLimitFor(std::string_view Head) const {
+        return LoadLimitOn && NamesHead(LoadLimitOn, Head) ? LoadLimit : 0;
     }
 };
 

@@ -10,6 +10,7 @@
 #include "Fuzz_Targets.h"
 #include "HiddenColumnsTwins.h"
 #include "RowRemovalTwins.h"
+#include "framework/Forms.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -49,10 +50,14 @@ void Fuzz_Grid_Twins(const std::uint8_t* Data, std::size_t Size) {
 void Fuzz_Grid_Row_Twins(const std::uint8_t* Data, std::size_t Size) {
     Fuzz_Initialize();
     // New grids, as the runner's set-up takes a new grid's state (no hidden
-    // rows, merges or marks).
+    // rows, merges or marks); the forms that show them are kept, shown for
+    // the input and hidden after it: making and showing new ones took a
+    // tenth of an input.
     TExStringGrid once(nullptr);
     TOneRowAtATimeGrid oneByOne(nullptr);
-    const std::string failure = RunRowRemovalTwins(once, oneByOne, Choices(Data, Size));
+    const std::string failure = RunRowRemovalTwins(once, oneByOne, Choices(Data, Size),
+                                                   &Fuzz_Kept<TForm, struct Row_Twins_Form_Once>(),
+                                                   &Fuzz_Kept<TForm, struct Row_Twins_Form_One_By_One>());
     if (failure.empty()) return;
     std::fprintf(stderr, "rows removed in one step and one at a time differ:\n%s", failure.c_str());
     std::abort();

@@ -2,6 +2,7 @@
 // selection, scrolling, keyboard, mouse and the editor protocol.
 #include "framework/Grids.h"
 #include "framework/GridExtent.h"
+#include "framework/GridRuns_p.h"
 
 #include "framework/Controls_p.h"
 #include "framework/Windows.h"
@@ -337,23 +338,35 @@ void TCustomGrid::CalcFixedInfo(TGridDrawInfo& DrawInfo) {
 
 void TCustomGrid::CalcDrawInfoXY(TGridDrawInfo& DrawInfo, int UseWidth, int UseHeight) {
     CalcFixedInfo(DrawInfo);
-    auto calcAxis = [](TGridAxisDrawInfo& a, int useExtent) {
+    // The cells from Held on all have the Default extent: they are taken in one step.
+    auto calcAxis = [](TGridAxisDrawInfo& a, int useExtent, int held, int def) {
         a.GridExtent = useExtent;
         a.GridBoundary = a.FixedBoundary;
         a.FullVisBoundary = a.FixedBoundary;
         a.LastFullVisibleCell = a.FirstGridCell;
-        for (int i = a.FirstGridCell; i < a.GridCellCount; ++i) {
+        const int limit = GridAdvance(a.GridExtent, a.EffectiveLineWidth);
+        int i = a.FirstGridCell;
+        for (; i < std::min(held, a.GridCellCount); ++i) {
             a.GridBoundary = GridAdvance(a.GridBoundary, 0LL + a.GetExtent(i) + a.EffectiveLineWidth);
-            if (a.GridBoundary > GridAdvance(a.GridExtent, a.EffectiveLineWidth)) {
+            if (a.GridBoundary > limit) {
                 a.GridBoundary = a.GridExtent;
-                break;
+                return;
             }
             a.LastFullVisibleCell = i;
             a.FullVisBoundary = a.GridBoundary;
         }
+        const long long alike = 0LL + a.GridCellCount - i, step = 0LL + def + a.EffectiveLineWidth;
+        if (alike <= 0) return;
+        const long long taken = CellsWithin(a.GridBoundary, step, alike, limit);
+        if (taken > 0) {
+            a.GridBoundary = GridAdvance(a.GridBoundary, taken * step);
+            a.LastFullVisibleCell = int(i + taken - 1);
+            a.FullVisBoundary = a.GridBoundary;
+        }
+        if (taken < alike) a.GridBoundary = a.GridExtent;
     };
-    calcAxis(DrawInfo.Horz, UseWidth);
-    calcAxis(DrawInfo.Vert, UseHeight);
+    calcAxis(DrawInfo.Horz, UseWidth, FColWidths.Held(), FColWidths.Default());
+    calcAxis(DrawInfo.Vert, UseHeight, FRowHeights.Held(), FRowHeights.Default());
 }
 
 void TCustomGrid::CalcDrawInfo(TGridDrawInfo& DrawInfo) { CalcDrawInfoXY(DrawInfo, ClientWidth(), ClientHeight()); }
@@ -440,10 +453,22 @@ void TCustomGrid::MouseToCell(int X, int Y, int& ACol, int& ARow) {
 // The top-left cell that shows Coord as the last wholly visible cell (or
 // the first one after the fixed cells, when it alone is larger).
 TGridCoord TCustomGrid::CalcMaxTopLeft(TGridCoord Coord, const TGridDrawInfo& DrawInfo) const {
-    auto axis = [](const TGridAxisDrawInfo& a, int end, int fixedCount) {
+    auto axis = [](const TGridAxisDrawInfo& a, int end, int fixedCount, int held, int def) {
         int result = std::max(end, fixedCount);
         int line = a.GridExtent - a.FixedBoundary;
         int i = result;
+        // The cells from Held on all have the Default extent: the walk back
+        // over them is one step.
+        if (const int low = std::max(held, fixedCount); i >= low) {
+            const long long alike = 0LL + i - low + 1, step = 0LL + def + a.EffectiveLineWidth;
+            const long long taken = CellsBackWithin(line, step, alike, -a.EffectiveLineWidth);
+            if (taken > 0) {
+                result = int(i - taken + 1);
+                line = int(line - taken * step);
+            }
+            if (taken < alike) return std::max(result, fixedCount);
+            i = low - 1;
+        }
         while (i >= fixedCount) {
             line = GridAdvance(line, -(0LL + a.GetExtent(i) + a.EffectiveLineWidth));
             if (line < -a.EffectiveLineWidth) break;
@@ -452,7 +477,8 @@ TGridCoord TCustomGrid::CalcMaxTopLeft(TGridCoord Coord, const TGridDrawInfo& Dr
         }
         return std::max(result, fixedCount);
     };
-    return {axis(DrawInfo.Horz, Coord.X, FFixedCols), axis(DrawInfo.Vert, Coord.Y, FFixedRows)};
+    return {axis(DrawInfo.Horz, Coord.X, FFixedCols, FColWidths.Held(), FColWidths.Default()),
+            axis(DrawInfo.Vert, Coord.Y, FFixedRows, FRowHeights.Held(), FRowHeights.Default())};
 }
 
 void TCustomGrid::ClampTopLeft() {

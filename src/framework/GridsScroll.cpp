@@ -2,6 +2,7 @@
 // rows (columns) do not all fit, with the thumb at 0..127.
 #include "framework/Grids.h"
 #include "framework/GridExtent.h"
+#include "framework/GridRuns_p.h"
 
 #include "framework/Controls_p.h"
 #include "framework/Windows.h"
@@ -13,15 +14,19 @@ namespace {
 constexpr int kThumbRange = 127;
 
 // Whether cells of the given extents, from the first, all fit into Extent
-// (the line after the last one may be cut). Stops at the first that does not.
+// (the line after the last one may be cut). Stops at the first that does
+// not; the cells from Held on, all of the Default extent, are one step.
 template <class F>
-bool AllFit(int Count, int LineWidth, int Extent, F ExtentOf) {
+bool AllFit(int Count, int LineWidth, int Extent, int Held, int Default, F ExtentOf) {
     int pos = 0;
-    for (int i = 0; i < Count; ++i) {
+    const int limit = GridAdvance(Extent, LineWidth);
+    const int held = std::clamp(Held, 0, std::max(Count, 0));
+    for (int i = 0; i < held; ++i) {
         pos = GridAdvance(pos, 0LL + ExtentOf(i) + LineWidth);
-        if (pos > GridAdvance(Extent, LineWidth)) return false;
+        if (pos > limit) return false;
     }
-    return true;
+    const long long alike = 0LL + Count - held;
+    return CellsWithin(pos, 0LL + Default + LineWidth, alike, limit) == std::max(alike, 0LL);
 }
 
 }  // namespace
@@ -39,8 +44,14 @@ bool TCustomGrid::ScrollBarShown(int Bar) const {
     if (FHandleImpl->ExStyle & WS_EX_CLIENTEDGE) InflateRect(inner, -GetSystemMetrics(SM_CXEDGE), -GetSystemMetrics(SM_CYEDGE));
     const int width = inner.Width(), height = inner.Height();
     const int vbar = GetSystemMetrics(SM_CXVSCROLL), hbar = GetSystemMetrics(SM_CYHSCROLL);
-    auto rowsFit = [&](int h) { return AllFit(FRowCount, hlw, h, [this](int i) { return RowHeights(i); }); };
-    auto colsFit = [&](int w) { return AllFit(FColCount, vlw, w, [this](int i) { return ColWidths(i); }); };
+    auto rowsFit = [&](int h) {
+        return AllFit(FRowCount, hlw, h, FRowHeights.Held(), FRowHeights.Default(),
+                      [this](int i) { return FRowHeights.Get(i); });
+    };
+    auto colsFit = [&](int w) {
+        return AllFit(FColCount, vlw, w, FColWidths.Held(), FColWidths.Default(),
+                      [this](int i) { return FColWidths.Get(i); });
+    };
     bool vert = keepV || (wantV && !rowsFit(height));
     const bool horz = keepH || (wantH && !colsFit(width - (vert ? vbar : 0)));
     if (horz && !vert) vert = wantV && !rowsFit(height - hbar);

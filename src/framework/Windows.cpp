@@ -1357,8 +1357,13 @@ const ParameterEntry ParameterTable[] = {
 
 std::mutex OverridesLock;
 std::map<std::pair<int, Cardinal>, Int64> Overrides;
+// How many Overrides holds, set under the lock: with none, a metric is read
+// without taking it (a grid's scroll bar layout reads several at each
+// measure of a cell).
+std::atomic<std::size_t> OverrideCount{0};
 
 bool Overridden(TSystemMetricsGuard::TKind kind, Cardinal index, Int64& value) {
+    if (OverrideCount.load(std::memory_order_acquire) == 0) return false;
     std::lock_guard<std::mutex> lock(OverridesLock);
     auto it = Overrides.find({int(kind), index});
     if (it == Overrides.end()) return false;
@@ -1420,12 +1425,14 @@ TSystemMetricsGuard::TSystemMetricsGuard(TKind Kind, Cardinal Index, Int64 Value
     FHadValue = it != Overrides.end();
     FSaved = FHadValue ? it->second : 0;
     Overrides[{int(Kind), Index}] = Value;
+    OverrideCount.store(Overrides.size(), std::memory_order_release);
 }
 
 TSystemMetricsGuard::~TSystemMetricsGuard() {
     std::lock_guard<std::mutex> lock(OverridesLock);
     if (FHadValue) Overrides[{int(FKind), FIndex}] = FSaved;
     else Overrides.erase({int(FKind), FIndex});
+    OverrideCount.store(Overrides.size(), std::memory_order_release);
 }
 
 bool MessageBeep(Cardinal) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -32,6 +33,61 @@ TSize TextBlockSize(TCanvas& Canvas, const String& Text) {
     }
     return size;
 }
+
+// The columns of each width among First .. Last: how many, and the first.
+struct TWidthRun {
+    long long Count = 0;
+    int First = 0;
+};
+std::map<int, TWidthRun> WidthRuns(const TCustomGrid& G, int First, int Last) {
+    std::map<int, TWidthRun> runs;
+    for (int c = First; c <= Last;) {
+        const int w = G.ColWidths(c);
+        int end = c + 1;
+        while (end <= Last && G.ColWidths(end) == w) ++end;
+        TWidthRun& run = runs[w];
+        if (run.Count == 0) run.First = c;
+        run.Count += end - c;
+        c = end;
+    }
+    return runs;
+}
+
+// AutoFitColumns as one change: the widths of columns First .. Last scaled
+// to Room (the grid's width less the scroll bar and the border) less the
+// lines Lines, each width rounded as its own, what rounding left over
+// shared out and the rest given to the first widest column.
+void FitColumnsInOneStep(TCustomGrid& G, int First, int Last, int Room, int Lines) {
+    const std::map<int, TWidthRun> runs = WidthRuns(G, First, Last);
+    // The sum as the grid adds its widths: kept within int.
+    const auto sumOf = [&](auto Width) {
+        int sum = 0;
+        for (const auto& [w, run] : runs) sum = GridAdvance(sum, Width(w) * run.Count);
+        return sum;
+    };
+    const int sum = sumOf([](int w) { return 0LL + w; });
+    if (sum == 0 || sum == Room) return;
+    const double f = double(Room - Lines) / sum;
+    long long total = 0;
+    for (const auto& [w, run] : runs) total += std::llround(std::nearbyint(w * f)) * run.Count;
+    const auto scaled = [&](int w) { return std::max(int(std::nearbyint(double(w) * double(total) / sum)), 0); };
+    const long long n = 0LL + Last - First + 1;
+    int rest = Room - sumOf([&](int w) { return 0LL + scaled(w); });
+    int d = 0;
+    if (n > 1 && rest > n) {
+        d = rest / int(n);
+        rest -= int(n) * d;
+    }
+    const auto fitted = [&](int w) { return std::max(scaled(w) + d, 0); };
+    int widest = First, most = -1;
+    for (const auto& [w, run] : runs)
+        if (fitted(w) > most || (fitted(w) == most && run.First < widest)) {
+            most = fitted(w);
+            widest = run.First;
+        }
+    G.SetColWidthsFrom(First, Last + 1, [&](int c, int w) { return c == widest ? fitted(w) + rest : fitted(w); });
+}
+
 }  // namespace
 
 int TExStringGrid::ClampColWidth(int Value) const { return ClampToSizeLimits(Value, FMinColWidth, FMaxColWidth); }
@@ -148,18 +204,30 @@ std::vector<char> TExStringGrid::AlikeColumns(int First, int Last, const std::ve
                         FHasNodeRows || FTools->FilterDropDownAuto || FColumnSize.Stretch();
     if (hooked || Last < First) return alike;
     const int total = TotalColCount();
-    std::vector<char> holds(std::size_t(std::max(total, 0)), 0);
+    // The columns that hold a cell, from held cell to held cell: a row of
+    // two far cells is two steps.
+    std::vector<int> holds;
+    const auto keepEach = [&] {
+        std::sort(holds.begin(), holds.end());
+        holds.erase(std::unique(holds.begin(), holds.end()), holds.end());
+    };
+    // Each column once, also for a million rows of cells: told apart as they come.
+    std::size_t kept = 0;
     for (int r : Held) {
-        const int end = std::min(total, Data().CellExtent(r));
-        for (int c = 0; c < end; ++c)
-            if (!Data().TextView(c, r).empty() || Data().Object(c, r)) holds[std::size_t(c)] = 1;
+        for (int c = Data().NextHeldColumn(r, 0); c < total; c = Data().NextHeldColumn(r, c + 1)) holds.push_back(c);
+        if (holds.size() > 2 * kept + 4096) {
+            keepEach();
+            kept = holds.size();
+        }
     }
+    keepEach();
     // The sort column shows its indicator.
     const int plain = PlainColumnsFrom();
     alike.assign(std::size_t(Last - First + 1), 0);
     for (int c = First; c <= Last; ++c) {
         const int rc = RealColIndex(c);
-        alike[std::size_t(c - First)] = rc >= plain && rc < total && !holds[std::size_t(rc)] && rc != FSortSettings.Column();
+        alike[std::size_t(c - First)] = rc >= plain && rc < total && !std::binary_search(holds.begin(), holds.end(), rc) &&
+                                        rc != FSortSettings.Column();
     }
     return alike;
 }
@@ -183,9 +251,11 @@ void TExStringGrid::AutoSizeColumns(bool DoFixedCols, int Padding) {
     measure.SetSize(1, 1);
     TCanvas& canvas = measure.Canvas();
     int alikeWidth = -1;
-    std::vector<int> widths(std::size_t(last - first + 1));
+    // The widths as runs of one width, each from its first column: the
+    // columns alike mostly take one.
+    std::vector<std::pair<int, int>> widths;
     for (int c = first; c <= last; ++c) {
-        int& w = widths[std::size_t(c - first)];
+        int w = 0;
         if (!alike[std::size_t(c - first)]) {
             w = ContentsWidthTaken(c, ColumnContentsWidth(c, canvas, &held), FSizeGrowOnly);
         } else {
@@ -193,8 +263,12 @@ void TExStringGrid::AutoSizeColumns(bool DoFixedCols, int Padding) {
             w = ContentsWidthTaken(c, alikeWidth, FSizeGrowOnly);
         }
         if (Padding != 0) w = ClampColWidth(w + Padding);
+        if (widths.empty() || widths.back().second != w) widths.emplace_back(c, w);
     }
-    SetColWidthsFrom(first, last + 1, [&](int c, int) { return widths[std::size_t(c - first)]; });
+    SetColWidthsFrom(first, last + 1, [&](int c, int) {
+        const auto run = std::upper_bound(widths.begin(), widths.end(), std::pair{c, INT_MAX});
+        return std::prev(run)->second;
+    });
 }
 
 TExStringGrid::TAlikeRows TExStringGrid::AlikeRows(int First) {
@@ -216,7 +290,13 @@ TExStringGrid::TAlikeRows TExStringGrid::AlikeRows(int First) {
 // follow the first alike are passed by.
 int TExStringGrid::TAlikeRows::Next(int ARow) const {
     ++ARow;
-    while (Follows(ARow)) ++ARow;
+    // The rows without cells up to the next held one, the current row or
+    // the end are passed by in one step.
+    while (Follows(ARow)) {
+        int next = std::min(Cells->NextHeldRow(ARow), To);
+        if (Current > ARow) next = std::min(next, Current);
+        ARow = std::max(next, ARow + 1);
+    }
     return ARow;
 }
 
@@ -308,15 +388,22 @@ int TExStringGrid::ContentsRowHeight(int Index, int Padding) {
     const bool alike = RowsWithoutCellsAlike(rlTexts | rlSizes);
     const int plain = PlainColumnsFrom();
     int emptyHeight = -1;
-    for (int c = 0; c < ColCount(); ++c) {
+    const auto measureCell = [&](int c) {
         const int rc = RealColIndex(c);
         const bool empty = alike && c >= FixedCols() && rc >= plain && Data().TextView(rc, Index).empty() &&
                            !Data().Object(rc, Index);
-        if (empty && emptyHeight >= 0) continue;
-        if (IsYMergedCell(rc, Index) || IsIgnoredColumn(rc)) continue;
+        if (empty && emptyHeight >= 0) return;
+        if (IsYMergedCell(rc, Index) || IsIgnoredColumn(rc)) return;
         const int h = CellContentsHeight(canvas, c, rc, Index, Padding);
         if (empty) emptyHeight = h;
         highest = std::max(highest, h);
+    };
+    // Once an empty cell is measured, the walk goes from held cell to held
+    // cell of the row, where each column shows its own (none hidden).
+    const bool byHeld = alike && NumHiddenColumns() == 0;
+    for (int c = 0; c < ColCount();) {
+        measureCell(c);
+        c = byHeld && emptyHeight >= 0 ? std::min(Data().NextHeldColumn(Index, c + 1), ColCount()) : c + 1;
     }
     return highest + TotalYOffset() + 2 * GridLineWidth() + (FXYOffsetTopLeftOnly ? 2 : 0);
 }
@@ -422,9 +509,10 @@ void TExStringGrid::AutoFitColumns(bool DoFixedCells) {
     const int first = DoFixedCells ? 0 : FixedCols();
     const int last = DoFixedCells ? ColCount() - 1 : ColCount() - 1 - FFixedRightCols;
     int room = Width();
-    if (!DoFixedCells)
-        for (int c = 0; c < ColCount(); ++c)
-            if (c < first || c > last) room -= ColWidths(c);
+    if (!DoFixedCells) {
+        for (int c = 0; c < std::min(first, ColCount()); ++c) room -= ColWidths(c);
+        for (int c = std::max(last + 1, 0); c < ColCount(); ++c) room -= ColWidths(c);
+    }
     int lw = Options().Contains(goVertLine) ? GridLineWidth() * (ColCount() - FixedCols() - FFixedRightCols) : 0;
     if (Options().Contains(goFixedVertLine) && DoFixedCells) lw += FixedCols() + FFixedRightCols;
     auto rangeSum = [&] {
@@ -433,6 +521,16 @@ void TExStringGrid::AutoFitColumns(bool DoFixedCells) {
         return sum;
     };
     if (last < first) return;
+    // Each step below would lay out the grid again, over millions of
+    // columns a few bytes declare: where no step in between can move the
+    // view or stretch a column, the widths are worked out from the columns
+    // of each width and taken in one step.
+    const bool between = (FColchgFlg && FColumnSize.Stretch()) || ColSized || TCustomGrid::LeftCol() != TCustomGrid::FixedCols() ||
+                         TCustomGrid::TopRow() != TCustomGrid::FixedRows();
+    if (ColCount() >= 2 && !between) {
+        FitColumnsInOneStep(*this, first, last, room - sb - bw, lw);
+        return;
+    }
     if (ColCount() < 2) {
         SetColWidths(0, Width() - sb - 5);
     } else {

@@ -37,6 +37,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -1374,6 +1375,62 @@ TEST(Grids, ARunOfRowsTakesItsHeightsInOneStep) {
     EXPECT_THROW(g.SetRowHeightsFrom(5, 11, [](int, int) { return 1; }), EInvalidGridOperation);
     EXPECT_THROW(g.SetRowHeightsFrom(-1, 3, [](int, int) { return 1; }), EInvalidGridOperation);
     EXPECT_EQ(heights(), (std::vector<int>{24, 24, 25, 25, 41, 24, 25, 0, 24, 24}));
+}
+
+// The layout walks (what shows, the scroll bars, the last full page) take
+// the columns and rows past the last one that holds a size of its own in
+// one step. A twin grid holds the same sizes for every column and row, its
+// default being one that none has, so that it is walked one by one: both
+// must lay out alike, over generated sizes, lines, fixed counts, scroll
+// bars and client sizes, sums past the largest int among them.
+TEST(Grids, LayoutTakesTheColumnsAndRowsOfTheDefaultSizeAsOneByOne) {
+    std::mt19937 rnd(4242);
+    const auto pick = [&](int n) { return int(rnd() % unsigned(n)); };
+    constexpr int kNoneHas = 777;  // the twin's default: no generated size
+    const int defaults[] = {0, 1, 7, 64, 1 << 29};
+    const int sizes[] = {0, 1, 3, 20, 64, 100, 1 << 30};
+    const TScrollStyle bars[] = {ssNone, ssBoth, ssVertical, ssHorizontal};
+    const auto layout = [](TestGrid& g) {
+        std::vector<int> l{g.VisibleColCount(), g.VisibleRowCount(), g.ClientWidth(), g.ClientHeight()};
+        g.SetLeftCol(g.ColCount() - 1);
+        g.SetTopRow(g.RowCount() - 1);
+        l.insert(l.end(), {g.LeftCol(), g.TopRow(), g.VisibleColCount(), g.VisibleRowCount()});
+        g.SetLeftCol(g.FixedCols());
+        g.SetTopRow(g.FixedRows());
+        g.SetCol(g.ColCount() - 1);
+        g.SetRow(g.RowCount() - 1);
+        l.insert(l.end(), {g.LeftCol(), g.TopRow(), g.VisibleColCount(), g.VisibleRowCount()});
+        return l;
+    };
+    for (int round = 0; round < 600; ++round) {
+        SCOPED_TRACE(round);
+        const int cols = 1 + pick(pick(4) == 0 ? 3000 : 40), rows = 1 + pick(40);
+        const int defW = defaults[pick(5)], defH = defaults[pick(5)];
+        const int heldW = pick(std::min(cols, 30) + 1), heldH = pick(rows + 1);
+        std::vector<int> w(size_t(cols), defW), h(size_t(rows), defH);
+        for (int c = 0; c < heldW; ++c) w[size_t(c)] = pick(3) == 0 ? defW : sizes[pick(7)];
+        for (int r = 0; r < heldH; ++r) h[size_t(r)] = pick(3) == 0 ? defH : sizes[pick(7)];
+        const int line = pick(3), fixedCols = pick(std::min(cols, 3)), fixedRows = pick(std::min(rows, 3));
+        const TScrollStyle bar = bars[pick(4)];
+        const int width = pick(4) == 0 ? INT_MAX - pick(2) * pick(1 << 30) : pick(900), height = pick(700);
+        TestGrid runs(nullptr), each(nullptr);
+        for (TestGrid* g : {&runs, &each}) {
+            const bool oneByOne = g == &each;
+            g->SetColCount(cols);
+            g->SetRowCount(rows);
+            g->SetFixedCols(fixedCols);
+            g->SetFixedRows(fixedRows);
+            g->SetGridLineWidth(line);
+            g->SetScrollBars(bar);
+            g->SetBounds(0, 0, width, height);
+            g->SetDefaultColWidth(oneByOne ? kNoneHas : defW);
+            g->SetDefaultRowHeight(oneByOne ? kNoneHas : defH);
+            for (int c = 0; c < (oneByOne ? cols : heldW); ++c) g->SetColWidths(c, w[size_t(c)]);
+            for (int r = 0; r < (oneByOne ? rows : heldH); ++r) g->SetRowHeights(r, h[size_t(r)]);
+        }
+        for (int c = 0; c < cols; ++c) ASSERT_EQ(runs.ColWidths(c), each.ColWidths(c));
+        ASSERT_EQ(layout(runs), layout(each));
+    }
 }
 
 // Widths, heights and tab stops are held only up to the last that differs

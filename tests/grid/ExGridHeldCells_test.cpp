@@ -790,6 +790,53 @@ TEST(ExGridHeldCells, WholeGridWalksByTheHeldCellsGiveWhatTheCellByCellWalksGive
         }
 }
 
+// The sizings measure one cell for the empty ones alike and go from held
+// cell to held cell: each against the same sizing with a display hook,
+// which takes it over every column and row one by one, on twin grids
+// generated alike, each after a zoom in or out and with a row hidden.
+// Widths, heights and the zoom factor must agree.
+TEST(ExGridHeldCells, SizingsByTheHeldCellsGiveWhatTheOneByOneSizingsGive) {
+    struct TSizing {
+        const char* Name;
+        std::function<void(TExStringGrid&)> Size;
+    };
+    const TSizing sizings[] = {
+        {"AutoSizeColumns",
+         [](TExStringGrid& g) {
+             g.SetSizeGrowOnly(g.FixedRows() == 1);
+             g.AutoSizeColumns(g.FixedCols() == 0, g.RowCount() % 3);
+         }},
+        {"AutoSizeRows by content",
+         [](TExStringGrid& g) {
+             g.SetWordWrap(true);
+             g.AutoSizeRows(g.FixedRows() == 0, g.ColCount() % 3);
+         }},
+        {"AutoSizeRow of each row",
+         [](TExStringGrid& g) {
+             for (int r = 0; r < g.RowCount(); ++r) g.AutoSizeRow(r, r % 2);
+         }},
+        {"a wheel's zoom", [](TExStringGrid& g) { g.AutoSizeCells(true, 4, 4); }},
+    };
+    const auto run = [](TExStringGrid& g, const TSizing& S, bool OneByOne) {
+        g.Zoom(g.RowCount() % 7 - 3);
+        if (g.RowCount() > 4) g.HideRow(g.RowCount() / 2);
+        if (OneByOne) g.OnGetDisplText = [](TObject*, int, int, String&) {};
+        S.Size(g);
+        g.OnGetDisplText = nullptr;
+        if (g.RowCount() > 4) g.UnHideRowsAll();
+        return g.ZoomFactor();
+    };
+    for (unsigned seed = 0; seed < 60; ++seed)
+        for (const TSizing& s : sizings) {
+            SCOPED_TRACE(std::string(s.Name) + " on grid " + std::to_string(seed));
+            TExStringGrid held(nullptr), each(nullptr);
+            WalkedGrid(held, seed);
+            WalkedGrid(each, seed);
+            ASSERT_EQ(run(held, s, false), run(each, s, true));
+            ASSERT_TRUE(Picture(held) == Picture(each));
+        }
+}
+
 TEST(ExGridHeldCells, RemoveDuplicatesInRunsKeepsWhatTheModelKeeps) {
     std::mt19937 rnd(33);
     const char16_t* texts[] = {u"", u"a", u"A", u"b"};

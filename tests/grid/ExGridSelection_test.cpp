@@ -131,6 +131,36 @@ TEST(ExGridSelection, RepaintHelpersInvalidateTheCellsTheyNameAndNothingElse) {
     }
 }
 
+// A grid whose window is made but not shown asks for its whole area at a
+// cell's repaint (its showing paints it whole): whatever cell it is, what
+// the shown grid would ask for, the cell's own rectangle, is within it.
+TEST(ExGridSelection, AGridNotShownAsksAtLeastForTheCellsRectangle) {
+    TForm form{nullptr};
+    form.SetBounds(0, 0, 600, 400);
+    auto* g = new TExStringGrid(&form);
+    g->SetParent(&form);
+    g->SetBounds(0, 0, 300, 260);
+    g->SetScrollBars(ssNone);
+    g->SetDefaultColWidth(40);
+    g->SetDefaultRowHeight(20);
+    g->SetColCount(8);
+    g->SetRowCount(40);
+    g->MergeCells(2, 3, 2, 2);
+    g->HandleNeeded();
+    ASSERT_FALSE(g->Showing());
+    for (int r = 0; r < g->RowCount(); ++r)
+        for (int c = 0; c < g->ColCount(); ++c) {
+            ValidateRect(g->Handle(), nullptr);
+            g->RepaintCell(c, r);
+            TRect pending{}, cell{}, joined{};
+            GetUpdateRect(g->Handle(), &pending, false);
+            IntersectRect(cell, g->CellRect(c, r), g->ClientRect());
+            if (IsRectEmpty(cell)) continue;
+            UnionRect(joined, pending, cell);
+            EXPECT_EQ(joined, pending) << "cell " << c << "," << r;
+        }
+}
+
 TEST(ExGridSelection, CtrlClicksCollectRowsInTheirOrderAndAnotherCtrlClickTakesOneBack) {
     SelForm f;
     f.g->MouseActions().SetDisjunctRowSelect(true);

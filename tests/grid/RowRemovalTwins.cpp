@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 
 void TOneRowAtATimeGrid::RemoveRows(int RowIndex, int RCount) {
@@ -559,34 +560,45 @@ bool TTwins::Release() {
 }
 
 // Each grid on a form of its own, shown, so that its editor opens as a
-// user's does; the grids leave the forms before these go.
+// user's does; the grids leave the forms before these go. Forms given are
+// shown for the run and hidden after it, as new ones would be made and go.
 class TOnForms {
 public:
-    TOnForms(TExStringGrid& A, TExStringGrid& B) : FGrids{&A, &B} {
-        TForm* forms[2] = {&FFormA, &FFormB};
+    TOnForms(TExStringGrid& A, TExStringGrid& B, TForm* FormA, TForm* FormB) : FGrids{&A, &B} {
+        if (!FormA || !FormB) {
+            FOwned[0] = std::make_unique<TForm>(nullptr);
+            FOwned[1] = std::make_unique<TForm>(nullptr);
+            FormA = FOwned[0].get();
+            FormB = FOwned[1].get();
+        }
+        FForms[0] = FormA;
+        FForms[1] = FormB;
         for (int i = 0; i < 2; ++i) {
-            forms[i]->SetBounds(0, 0, 600, 500);
-            FGrids[i]->SetParent(forms[i]);
+            FForms[i]->SetBounds(0, 0, 600, 500);
+            FGrids[i]->SetParent(FForms[i]);
             FGrids[i]->SetBounds(0, 0, 500, 400);
-            forms[i]->Show();
+            FForms[i]->Show();
             FGrids[i]->SetFocus();
         }
     }
     ~TOnForms() {
         for (TExStringGrid* g : FGrids) g->SetParent(nullptr);
+        if (!FOwned[0])
+            for (TForm* f : FForms) f->Hide();
     }
 
 private:
     TExStringGrid* FGrids[2];
-    TForm FFormA{nullptr};
-    TForm FFormB{nullptr};
+    TForm* FForms[2];
+    std::unique_ptr<TForm> FOwned[2];
 };
 
 }  // namespace
 
-std::string RunRowRemovalTwins(TExStringGrid& A, TOneRowAtATimeGrid& B, std::string_view Choices) {
+std::string RunRowRemovalTwins(TExStringGrid& A, TOneRowAtATimeGrid& B, std::string_view Choices, TForm* FormA,
+                               TForm* FormB) {
     TChoices choices(Choices);
-    TOnForms forms(A, B);
+    TOnForms forms(A, B, FormA, FormB);
     TTwins twins(A, B);
     try {
         twins.SetUp(choices);

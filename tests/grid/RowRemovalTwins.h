@@ -12,6 +12,8 @@
 
 #include "grid/ExGrid.h"
 
+class TForm;
+
 #include <string>
 #include <string_view>
 
@@ -25,6 +27,9 @@ public:
 };
 
 // Lays both grids out from the first choices and runs the operations the
-// rest pick. Returns the first difference, with the steps that led to it;
-// empty when the two were the same throughout.
-std::string RunRowRemovalTwins(TExStringGrid& A, TOneRowAtATimeGrid& B, std::string_view Choices);
+// rest pick, each grid shown on a form of its own: FormA and FormB when
+// given (hidden again at the end), new ones otherwise. Returns the first
+// difference, with the steps that led to it; empty when the two were the
+// same throughout.
+std::string RunRowRemovalTwins(TExStringGrid& A, TOneRowAtATimeGrid& B, std::string_view Choices,
+                               TForm* FormA = nullptr, TForm* FormB = nullptr);

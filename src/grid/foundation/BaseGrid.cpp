@@ -376,6 +376,13 @@ int TBaseGrid::FixedRowsHeight() {
 
 void TBaseGrid::RepaintCell(int c, int r) {
     if (!HandleAllocated() || RepaintsLocked()) return;
+    // A grid that is not on screen is painted whole when it shows: its whole
+    // area is asked for, which the window then finds held at once, and no
+    // cell's rectangle is measured (each measure lays the scroll bars out).
+    if (!Showing()) {
+        InvalidateRect(Handle(), nullptr, true);
+        return;
+    }
     // A plain cell out of view has no place on screen (its widened rectangle
     // would name the top-left corner); a merged area may still show in part.
     const TCellProperties* p = PropsOf(c, r);

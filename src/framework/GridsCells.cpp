@@ -1,5 +1,6 @@
 // The cell store of the string grid.
 #include "framework/Grids.h"
+#include "framework/GridExtent.h"
 
 #include <algorithm>
 #include <array>
@@ -513,10 +514,10 @@ int TGridCells::TRowIndex::LastHeldBefore(int End) const {
 
 namespace {
 
-// A cell written this many columns past the last slot of a row that holds
-// few cells makes the row sparse rather than give it a slot for each column
-// between (a grid's rows are rarely wider than a few hundred columns).
-constexpr int kFarColumns = 4096;
+// A cell written GridFarColumns past the last slot of a row that holds few
+// cells makes the row sparse rather than give it a slot for each column
+// between (a grid's rows are rarely wider than a few hundred columns); the
+// rule is GridCellGoesFar's, which the load limits count by too.
 
 // A sparse row that would hold a cell for a quarter of its columns, up to
 // its last, is no longer a few cells far apart: it takes a slot a column
@@ -526,7 +527,7 @@ constexpr int kFarColumns = 4096;
 // (FarPast), so that a row near either share is not turned back and forth:
 // its width or its cells must double first. Wide, as Width may be one past
 // the last column a row holds.
-bool Crowded(long long Cells, long long Width) { return 4 * Cells >= Width; }
+bool Crowded(long long Cells, long long Width) { return GridFarRowCrowded(Cells, Width); }
 
 // An empty vector with room for Count items, in large pages where the
 // system gives them: a row's slots are mostly fresh memory, which the
@@ -626,7 +627,7 @@ int TGridCells::Row::HeldCells(const Row& R) {
 }
 
 bool TGridCells::Row::FarPast(const Row& R, int ACol, int Slots) {
-    return ACol - static_cast<long long>(Slots) > kFarColumns && 8LL * HeldCells(R) < ACol + 1LL;
+    return GridCellGoesFar(ACol, Slots, [&R] { return HeldCells(R); });
 }
 
 TGridCells::Row* TGridCells::Row::MakeSparse(TRowArena& A, int Cap) {

@@ -509,24 +509,26 @@ TExGridTools::TPasteCounts TExGridTools::TextPasteRoom(int ACol, int ARow, std::
     needs.InsertedFirst = InsertedRows + (insert ? e.FullLines : 0);
     const TPasteCounts counts = PasteRoom(ACol, ARow, needs);
     const TGridCells& store = FGrid.Data();
-    long long slots = 0, widest = 0, rows = 0, held = 0;
-    for (int r = 0; r < store.RowExtent(); ++r) {
-        slots += store.CellExtent(r);
-        held += store.CellExtent(r) > 0;
-    }
+    TLoadCount n{0, 0, 0, 0, 0, 0};
+    for (int r = 0; r < store.RowExtent(); ++r) ChargeKeptRow(n, KeptRow(r), 1);
     // A line's cells go in its row up to the last column the grid has; an
-    // inserted row holds nothing before.
+    // inserted row holds nothing before. A row the store keeps by its far
+    // cells keeps the line's besides them.
     MeasureClipText(Text, [&](long long Index, long long Fields, bool Full) {
         const long long r = ARow + Index;
         if (r >= counts.Rows || ACol >= counts.Cols) return;
         const long long extent = FGrid.RealColIndex(int(std::min(ACol + Fields, counts.Cols) - 1)) + 1;
-        const long long kept = insert && Full ? 0 : store.CellExtent(int(r));
-        ++rows;
-        held += kept == 0;
-        slots += std::max(0LL, extent - kept);
-        widest = std::max(widest, std::max(extent, kept));
+        const TKeptRow kept = insert && Full ? TKeptRow{0, -1} : KeptRow(int(r));
+        ++n.Rows;
+        n.Widest = std::max(n.Widest, std::max(extent, kept.Extent));
+        if (kept.FarCells >= 0) {
+            n.FarCells += std::min(ACol + Fields, counts.Cols) - ACol;
+            return;
+        }
+        n.Held += kept.Extent == 0;
+        n.Slots += std::max(0LL, extent - kept.Extent);
     });
-    CheckLoadSlots(rows, held, slots, widest);
+    CheckLoadSlots(n.Rows, n.Held, n.Slots, n.Widest, {0, 0}, n.FarRows, n.FarCells);
     return counts;
 }
 

@@ -1150,12 +1150,16 @@ void TExGridTools::LoadXLS(const String& FileName, const String* SheetName) {
         cols = c2 - c1 + 1 + CO, rows = r2 - r1 + 1 + RO;
         return true;
     };
-    // The store's room for the cells at (row, column) of the sheet.
-    const auto checkRoom = [&](const std::vector<std::pair<int, int>>& Cells) {
+    // The store's room for the cells at (row, column) of the sheet, in the
+    // order the load writes them (by row, then column); Empty the cells
+    // whose text is empty.
+    const auto checkRoom = [&](std::vector<std::pair<int, int>> Cells, const std::set<std::pair<int, int>>& Empty) {
+        std::sort(Cells.begin(), Cells.end());
         TLoadRows places;
         for (const auto& [row, col] : Cells) {
             const int r = row - r1, c = col - c1;
-            if (r >= 0 && c >= 0 && r + RO < rows && c + CO < cols) places.Cell(LoadColumn(CO + c), RO + r);
+            if (r >= 0 && c >= 0 && r + RO < rows && c + CO < cols)
+                LoadedText(places, LoadColumn(CO + c), RO + r, !Empty.contains({row, col}));
         }
         CheckLoadSize(places, true);
     };
@@ -1172,15 +1176,19 @@ void TExGridTools::LoadXLS(const String& FileName, const String* SheetName) {
         // of reading.
         TSheetData counted;
         std::vector<std::pair<int, int>> valued;
-        if (TSheetCount(part).Count(counted, valued) && range(counted)) checkRoom(valued);
+        if (TSheetCount(part).Count(counted, valued) && range(counted)) checkRoom(valued, {});
         ReadSharedStrings(b);
         d = ReadSheet(b, part);
     }
     if (!range(d)) throw Exception(u"Incorrect XLS file");
     std::vector<std::pair<int, int>> loaded;
+    std::set<std::pair<int, int>> empty;
     loaded.reserve(d.Cells.size());
-    for (const auto& [k, v] : d.Cells) loaded.push_back(k);
-    checkRoom(loaded);
+    for (const auto& [k, v] : d.Cells) {
+        loaded.push_back(k);
+        if (v.empty()) empty.insert(k);
+    }
+    checkRoom(std::move(loaded), empty);
     // A sheet saved without the fixed cells leaves room for the grid's
     // footers and right fixed columns, which come back at the new ends.
     const int right = LeftOutRightCols(), footers = LeftOutFooters();
@@ -1222,10 +1230,14 @@ void TExGridTools::WriteXLS(const String& FileName, const String* SheetName, boo
     const int h = SaveHiddenCells ? FGrid.NumHiddenColumns() : 0;
     const int c0 = SaveStartCol(), c1 = SaveEndCol() + h, r0 = SaveStartRow(), r1 = SaveEndRow();
     // The block holds a text for every cell before the sheet is written,
-    // and is held to what a load of it may hold, so that it loads back.
+    // and is held to what a load of it may hold, so that it loads back:
+    // the block's own slots, and the load's count of the texts it writes
+    // where that is more (rows the store keeps by their far cells).
     const long long cols = (long long)c1 - c0 + 1, rows = (long long)r1 - r0 + 1;
-    CheckSaveBytes(cols, rows, LoadBytes(rows, std::max(0LL, cols) * std::max(0LL, rows)));
+    const long long slots = LoadBytes(rows, std::max(0LL, cols) * std::max(0LL, rows));
+    CheckSaveBytes(cols, rows, slots);
     std::vector<std::vector<String>> block;
+    TLoadRows written;
     // The texts the block holds count besides: two bytes a code unit.
     long long texts = 0;
     FGrid.ExportNotification(0, r0);
@@ -1237,10 +1249,12 @@ void TExGridTools::WriteXLS(const String& FileName, const String* SheetName, boo
         for (int c = c0; c <= c1; ++c) {
             line.push_back(FGrid.SaveCell(SaveColumn(c), r));
             texts += 2 * (long long)line.back().size();
+            if (!line.back().empty()) written.Text(SaveColumn(c), r);
         }
         block.push_back(std::move(line));
-        CheckSaveBytes(cols, rows, LoadBytes(rows, std::max(0LL, cols) * std::max(0LL, rows)) + texts);
+        CheckSaveBytes(cols, rows, slots + texts);
     }
+    CheckSaveBytes(cols, rows, std::max(slots, LoadRoomBytes(written)) + texts);
     FGrid.ExportNotification(2);
 
     if (NewBook || !FileExists(FileName)) {

@@ -8,6 +8,7 @@
 #include "grid/foundation/GridText.h"
 
 #include "framework/Encoding.h"
+#include "framework/GridExtent.h"
 #include "framework/Files.h"
 #include "framework/Streams.h"
 #include "framework/SysUtils.h"
@@ -275,66 +276,113 @@ long long TExGridTools::SumOfSteps(long long Lo, long long Hi, const std::functi
     return SumOfSteps(Lo, mid, Size) + SumOfSteps(mid + 1, Hi, Size);
 }
 
-void TExGridTools::TLoadRows::Cell(long long ACol, long long ARow) {
+void TExGridTools::TLoadRows::Cell(long long ACol, long long ARow) { Add(ACol, ARow, true); }
+
+void TExGridTools::TLoadRows::Text(long long ACol, long long ARow) { Add(ACol, ARow, false); }
+
+void TExGridTools::TLoadRows::Add(long long ACol, long long ARow, bool Whole) {
     if (ACol < 0 || ARow < 0 || ACol >= INT_MAX || ARow >= INT_MAX) return;
-    const int row = int(ARow), extent = int(ACol) + 1;
-    if (!FRuns.empty()) {
-        TRun& back = FRuns.back();
-        const int last = back.First + back.Count - 1;
-        if (row == last) {
-            if (extent <= back.Extent) return;
-            if (back.Count == 1) {
-                back.Extent = extent;
-                JoinLast();
-                return;
-            }
-            --back.Count;
-            FRuns.push_back(TRun{row, 1, extent});
-            return;
-        }
-        if (row == last + 1 && extent == back.Extent) {
-            ++back.Count;
-            return;
-        }
-        FInOrder = FInOrder && row > last;
+    const int row = int(ARow), col = int(ACol);
+    if (!FOpen || row != FRow) {
+        Close();
+        FOpen = true;
+        FRow = row;
+        FExtent = 0;
+        FCells = 0;
+        FForm = TLoadRows::Whole;
     }
-    FRuns.push_back(TRun{row, 1, extent});
+    if (Whole) {
+        // Every column up to ACol: as many cells as a row kept alone may hold.
+        if (FForm != TLoadRows::Whole) FForm = Either;
+        FCells += col + 1LL;
+    } else {
+        // The store's own rule, with the texts written so far for the cells
+        // the row holds: they are as many, or more where a place came twice,
+        // so the store goes far where this does, and may where only the
+        // distance says so (either).
+        if (FForm == TLoadRows::Whole && GridCellGoesFar(col, FExtent, [] { return 0; }))
+            FForm = GridCellGoesFar(col, FExtent, [this] { return FCells; }) ? Far : Either;
+        // A far row crowded by its texts is kept whole again (where places
+        // repeated, sooner than the store: a row it keeps far then takes
+        // less than the whole one).
+        else if (FForm == Far && GridFarRowCrowded(FCells + 1, std::max(FExtent, col + 1)))
+            FForm = TLoadRows::Whole;
+        ++FCells;
+    }
+    FExtent = std::max(FExtent, col + 1);
+}
+
+void TExGridTools::TLoadRows::Close() const {
+    if (!FOpen) return;
+    FOpen = false;
+    const TRun run{FRow, 1, FExtent, FForm == TLoadRows::Whole ? 0 : int(std::min<long long>(FCells, INT_MAX)), FForm};
+    if (!FRuns.empty()) FInOrder = FInOrder && FRow >= FRuns.back().First + FRuns.back().Count;
+    FRuns.push_back(run);
     JoinLast();
     // Runs out of order are merged as the list doubles, so that cells that
     // go back and forth between a few rows keep it as short as those rows.
     if (!FInOrder && FRuns.size() >= 2 * std::max<std::size_t>(FMerged, 4096)) Merge();
 }
 
-// The last run goes into the one before when it follows it as wide.
-void TExGridTools::TLoadRows::JoinLast() {
+// The last run goes into the one before when it follows it alike.
+void TExGridTools::TLoadRows::JoinLast() const {
     if (FRuns.size() < 2) return;
     TRun& before = FRuns[FRuns.size() - 2];
     const TRun& last = FRuns.back();
-    if (before.First + before.Count != last.First || before.Extent != last.Extent) return;
+    if (before.First + before.Count != last.First || before.Extent != last.Extent || before.Cells != last.Cells ||
+        before.Form != last.Form)
+        return;
     before.Count += last.Count;
     FRuns.pop_back();
 }
 
-// The widest run over each stretch of rows, swept from run edge to run edge.
+// The runs over each stretch of rows taken together, swept from run edge
+// to run edge. One run over a stretch stays as it is; rows that came in
+// parts are kept whole as wide as the widest part where every part is
+// (a part's texts went no further past the row's slots than they do in
+// the whole row), else either way, with all the parts' cells (a whole
+// part's counted as its width).
 void TExGridTools::TLoadRows::Merge() const {
-    std::vector<std::pair<long long, int>> edges;  // (row, +extent at a start, -extent past an end)
+    struct TEdge {
+        long long Row;
+        bool Start;
+        std::size_t Run;
+    };
+    std::vector<TEdge> edges;
     edges.reserve(FRuns.size() * 2);
-    for (const TRun& r : FRuns) {
-        edges.emplace_back(r.First, r.Extent);
-        edges.emplace_back((long long)r.First + r.Count, -r.Extent);
+    for (std::size_t i = 0; i < FRuns.size(); ++i) {
+        edges.push_back({FRuns[i].First, true, i});
+        edges.push_back({(long long)FRuns[i].First + FRuns[i].Count, false, i});
     }
-    std::sort(edges.begin(), edges.end());
-    std::multiset<int> open;
+    std::sort(edges.begin(), edges.end(), [](const TEdge& A, const TEdge& B) { return A.Row < B.Row; });
+    std::multiset<int> extents;
+    long long open = 0, notWhole = 0, cells = 0;
+    std::size_t lone = 0;  // the sum of the open runs' places: the one open when only one is
+    const auto cellsOf = [](const TRun& R) -> long long { return R.Form == TLoadRows::Whole ? R.Extent : R.Cells; };
     std::vector<TRun> runs;
     for (std::size_t i = 0; i < edges.size();) {
-        const long long at = edges[i].first;
-        for (; i < edges.size() && edges[i].first == at; ++i) {
-            if (edges[i].second > 0) open.insert(edges[i].second);
-            else open.erase(open.find(-edges[i].second));
+        const long long at = edges[i].Row;
+        for (; i < edges.size() && edges[i].Row == at; ++i) {
+            const TRun& r = FRuns[edges[i].Run];
+            const int sign = edges[i].Start ? 1 : -1;
+            if (edges[i].Start) extents.insert(r.Extent);
+            else extents.erase(extents.find(r.Extent));
+            open += sign;
+            notWhole += sign * (r.Form != TLoadRows::Whole);
+            cells += sign * cellsOf(r);
+            lone += edges[i].Start ? edges[i].Run : 0 - edges[i].Run;
         }
-        if (open.empty() || i == edges.size()) continue;
-        const TRun run{int(at), int(edges[i].first - at), *open.rbegin()};
-        if (!runs.empty() && runs.back().First + runs.back().Count == run.First && runs.back().Extent == run.Extent)
+        if (open == 0 || i == edges.size()) continue;
+        TRun run{int(at), int(edges[i].Row - at), *extents.rbegin()};
+        if (open == 1) {
+            run.Cells = FRuns[lone].Cells;
+            run.Form = FRuns[lone].Form;
+        } else if (notWhole > 0) {
+            run.Cells = int(std::min<long long>(cells, INT_MAX));
+            run.Form = Either;
+        }
+        if (!runs.empty() && runs.back().First + runs.back().Count == run.First && runs.back().Extent == run.Extent &&
+            runs.back().Cells == run.Cells && runs.back().Form == run.Form)
             runs.back().Count += run.Count;
         else
             runs.push_back(run);
@@ -345,6 +393,7 @@ void TExGridTools::TLoadRows::Merge() const {
 }
 
 const std::vector<TExGridTools::TLoadRows::TRun>& TExGridTools::TLoadRows::Runs() const {
+    Close();
     if (!FInOrder) Merge();
     return FRuns;
 }
@@ -361,6 +410,19 @@ long long TExGridTools::LoadBytes(long long Rows, long long Slots) {
     return rows * LoadRowBytes + slots * LoadSlotBytes;
 }
 
+long long TExGridTools::LoadFarBytes(long long Rows, long long Cells) {
+    const long long rows = std::max(0LL, Rows), cells = std::max(0LL, Cells);
+    if (rows > LLONG_MAX / 4 / LoadFarRowBytes || cells > LLONG_MAX / 4 / LoadFarCellBytes) return LLONG_MAX;
+    return rows * LoadFarRowBytes + cells * LoadFarCellBytes;
+}
+
+void TExGridTools::LoadedText(TLoadRows& Places, long long ACol, long long ARow, bool HasText) {
+    // The grid's hook may give any cell a text, or take it: its rows are
+    // counted whole, as wide as their last place.
+    if (FGrid.OnLoadCell) Places.Cell(ACol, ARow);
+    else if (HasText) Places.Text(ACol, ARow);
+}
+
 void TExGridTools::CheckLoadSize(const TLoadRows& Rows, bool KeepsRows, TInsertedRows Inserted) {
     CheckLoadRoom(Rows, KeepsRows, Inserted, {0, 0});
 }
@@ -370,55 +432,124 @@ void TExGridTools::CheckLoadSize(const TLoadRows& Rows, bool KeepsRows, TDeclare
 }
 
 void TExGridTools::CheckLoadRoom(const TLoadRows& Rows, bool KeepsRows, TInsertedRows Inserted, TDeclaredGrid Grid) {
+    const TLoadCount n = CountLoadRoom(Rows, KeepsRows, Inserted);
+    CheckLoadSlots(n.Rows, n.Held, n.Slots, n.Widest, Grid, n.FarRows, n.FarCells);
+}
+
+long long TExGridTools::LoadRoomBytes(const TLoadRows& Rows) {
+    const TLoadCount n = CountLoadRoom(Rows, false, {0, 0});
+    const long long whole = LoadBytes(n.Held, n.Slots), far = LoadFarBytes(n.FarRows, n.FarCells);
+    return whole > LLONG_MAX - far ? LLONG_MAX : whole + far;
+}
+
+TExGridTools::TKeptRow TExGridTools::KeptRow(int ARow) {
     const TGridCells& store = FGrid.Data();
-    // What the store holds at row r after the rows were inserted.
+    const int extent = store.CellExtent(ARow);
+    TKeptRow k{extent, -1};
+    // A row kept whole keeps a slot for every column below its extent, one
+    // kept by its far cells those cells alone: where a column looked at
+    // has none, the row's cells are counted (a walk of what it holds).
+    if (extent < 3) return k;
+    for (const int probe : {1, extent / 2, extent - 2}) {
+        if (store.NextKeptColumn(ARow, probe) == probe) continue;
+        k.FarCells = 0;
+        for (int c = store.NextKeptColumn(ARow, 0); c != INT_MAX; c = store.NextKeptColumn(ARow, c + 1)) ++k.FarCells;
+        break;
+    }
+    return k;
+}
+
+void TExGridTools::ChargeKeptRow(TLoadCount& Count, const TKeptRow& Kept, int Sign) {
+    if (Kept.Extent <= 0) return;
+    if (Kept.FarCells >= 0) {
+        Count.FarRows += Sign;
+        Count.FarCells += Sign * Kept.FarCells;
+    } else {
+        Count.Held += Sign;
+        Count.Slots += Sign * Kept.Extent;
+    }
+    Count.Widest = std::max(Count.Widest, Kept.Extent);
+}
+
+TExGridTools::TLoadCount TExGridTools::CountLoadRoom(const TLoadRows& Rows, bool KeepsRows, TInsertedRows Inserted) {
+    const TGridCells& store = FGrid.Data();
+    // The row the store holds now at row r after the rows were inserted (none: extent 0).
     const long long belowInserted = Inserted.First + Inserted.Count;
-    const auto kept = [&](long long r) -> long long {
-        if (!KeepsRows || (r >= Inserted.First && r < belowInserted)) return 0;
-        return store.CellExtent(int(r >= belowInserted ? r - Inserted.Count : r));
+    const auto kept = [&](long long r) -> TKeptRow {
+        if (!KeepsRows || (r >= Inserted.First && r < belowInserted)) return {0, -1};
+        return KeptRow(int(r >= belowInserted ? r - Inserted.Count : r));
     };
     // Rows from here on hold nothing now.
     const long long keptEnd = KeepsRows ? (long long)store.RowExtent() + std::max(0LL, Inserted.Count) : 0;
-    long long slots = 0, widest = 0, held = 0;
+    // The rows kept whole (held, with their slots) and those kept by their
+    // cells alone (far, with their cells).
+    TLoadCount n{Rows.RowCount(), 0, 0, 0, 0, 0};
     if (KeepsRows)
-        for (int r = 0; r < store.RowExtent(); ++r) {
-            slots += store.CellExtent(r);
-            held += store.CellExtent(r) > 0;
+        for (int r = 0; r < store.RowExtent(); ++r) ChargeKeptRow(n, KeptRow(r), 1);
+    // Count rows of Extent, each with Cells cells where it is not kept
+    // whole: as the store keeps them, the larger where it may do either.
+    const auto charge = [&](long long Count, long long Extent, long long Cells, TLoadRows::TForm Form) {
+        n.Widest = std::max(n.Widest, Extent);
+        // A far row holding a cell for a quarter of its columns is kept
+        // whole again (GridFarRowCrowded).
+        const bool far = (Form == TLoadRows::Far && !GridFarRowCrowded(Cells, Extent)) ||
+                         (Form == TLoadRows::Either && LoadFarBytes(1, Cells) > LoadBytes(1, Extent));
+        if (far) {
+            n.FarRows += Count;
+            const long long most = LLONG_MAX / 4;
+            n.FarCells = Cells > 0 && Count > (most - n.FarCells) / Cells ? most : n.FarCells + Count * Cells;
+        } else {
+            n.Held += Count;
+            n.Slots += Count * Extent;
         }
+    };
     for (const TLoadRows::TRun& run : Rows.Runs()) {
         const long long end = (long long)run.First + run.Count, extent = run.Extent;
+        // What the load writes in a run's row: a whole part's places bound its cells.
+        const long long cells = run.Form == TLoadRows::Whole ? extent : run.Cells;
         // The rows the store holds something at are looked at one by one;
-        // the rest of the run is new rows as wide as the run.
+        // the rest of the run is new rows.
         const long long split = std::clamp(keptEnd, (long long)run.First, end);
         for (long long r = run.First; r < split; ++r) {
-            const long long k = kept(r);
-            slots += std::max(0LL, extent - k);
-            widest = std::max(widest, std::max(extent, k));
-            held += k == 0;
+            const TKeptRow k = kept(r);
+            if (k.Extent == 0) {
+                charge(1, extent, run.Cells, run.Form);
+                continue;
+            }
+            // A row the store keeps whole takes the load's cells as a part
+            // of the row kept whole, or, where they may make it far, the
+            // row's cells and theirs either way; one it keeps by its far
+            // cells keeps them so, with the load's besides.
+            if (k.FarCells < 0 && run.Form == TLoadRows::Whole) {
+                n.Slots += std::max(0LL, extent - k.Extent);
+                n.Widest = std::max(n.Widest, extent);
+                continue;
+            }
+            ChargeKeptRow(n, k, -1);
+            const long long before = k.FarCells < 0 ? k.Extent : k.FarCells;
+            charge(1, std::max(extent, k.Extent), before + cells, k.FarCells < 0 ? TLoadRows::Either : TLoadRows::Far);
         }
-        if (split < end) {
-            slots += (end - split) * extent;
-            widest = std::max(widest, extent);
-            held += end - split;
-        }
+        if (split < end) charge(end - split, extent, run.Cells, run.Form);
     }
-    CheckLoadSlots(Rows.RowCount(), held, slots, widest, Grid);
+    return n;
 }
 
 void TExGridTools::CheckLoadSlots(long long Rows, long long HeldRows, long long Slots, long long Widest,
-                                  TDeclaredGrid Grid) {
+                                  TDeclaredGrid Grid, long long FarRows, long long FarCells) {
     long long bytes = LoadBytes(HeldRows, Slots);
-    // A row that holds a cell has its height in LoadRowBytes; the others
-    // and the columns cost the grid their own.
+    const long long far = LoadFarBytes(FarRows, FarCells);
+    bytes = bytes > LLONG_MAX - far ? LLONG_MAX : bytes + far;
+    // A row that holds a cell has its height in LoadRowBytes (LoadFarRowBytes);
+    // the others and the columns cost the grid their own.
     if (Grid.Rows > 0 || Grid.Cols > 0) {
-        const long long grid = std::max(0LL, Grid.Rows - HeldRows) * LoadGridRowBytes +
+        const long long grid = std::max(0LL, Grid.Rows - HeldRows - FarRows) * LoadGridRowBytes +
                                std::max(0LL, Grid.Cols) * LoadGridColBytes;
         bytes = bytes > LLONG_MAX - grid ? LLONG_MAX : bytes + grid;
     }
     bytes = bytes > LLONG_MAX - FMadeBytes ? LLONG_MAX : bytes + FMadeBytes;
     if (bytes <= FLoadSizeLimit) return;
-    const String cells = IntToStr(Rows) + u" rows as wide as their last cells (" + IntToStr(Slots) + u" cells, " +
-                         IntToStr(Widest) + u" in the widest row)";
+    const String cells = IntToStr(Rows) + u" rows as wide as their last cells (" + IntToStr(Slots + FarCells) +
+                         u" cells, " + IntToStr(Widest) + u" in the widest row)";
     const String grid = Grid.Rows > 0 || Grid.Cols > 0
                             ? u"a grid of " + IntToStr(Grid.Cols) + u" columns by " + IntToStr(Grid.Rows) +
                                   u" rows with " + cells
@@ -765,7 +896,8 @@ TExGridTools::TLoadRows TExGridTools::TextFilePlaces(const std::vector<String>& 
         // The load stops at a line whose place does not read, as the count does.
         if ((!cf.empty() && !TryStrToInt(cf, c)) || (!rf.empty() && !TryStrToInt(rf, r))) break;
         const int rc = c >= 0 ? LoadColumn(c) : -1;
-        if (rc >= 0 && r >= 0 && rc < Cols && r < Rows) places.Cell(rc, r);
+        // A line without a text leaves its cell empty.
+        if (rc >= 0 && r >= 0 && rc < Cols && r < Rows) LoadedText(places, rc, r, !s.empty());
     }
     return places;
 }
@@ -985,7 +1117,7 @@ TExGridTools::TLoadRows TExGridTools::TextStreamPlaces(TStream& Stream, long lon
         // The load stops at a line whose place does not read, as the count does.
         if (!StreamCellFields(line, cf, rf) || !TryStrToInt(cf, c) || !TryStrToInt(rf, r)) break;
         const long long row = (long long)r + SaveStartRow();
-        if (const int rc = StreamCellColumn(c, row, Rows); rc >= 0) places.Cell(rc, row);
+        if (const int rc = StreamCellColumn(c, row, Rows); rc >= 0) LoadedText(places, rc, row, !line.empty());
     }
     Stream.SetPosition(at);
     return places;
@@ -1297,14 +1429,26 @@ void TExGridTools::ReadCSVText(const String& Text, int MaxRows, bool Insert) {
     const std::size_t most = MaxRows > 0 ? std::size_t(MaxRows) : SIZE_MAX;
     long long cols = FGrid.ColCount();
     TLoadRows places;
+    String farBuffer;
     std::size_t lines = 0;
     ScanRecords(text, [&](std::size_t Start, std::size_t End, bool) {
         if (lines >= first && lines - first < most) {
             String converted;
-            const long long fields = CSVFieldCount(oemLine(text.substr(Start, End - Start), converted), d);
+            const std::u16string_view line = oemLine(text.substr(Start, End - Start), converted);
+            const long long fields = CSVFieldCount(line, d);
             cols = std::max(cols, LoadedColCount(startCol + fields) + right);
             const long long last = std::min<long long>(startCol + fields - 1, INT_MAX - 1);
-            if (fields > 0) places.Cell(LoadColumn(int(last)), firstRow + (long long)(lines - first));
+            const long long row = firstRow + (long long)(lines - first);
+            // A record no wider than the store's far distance is kept whole;
+            // a wider one by the fields that hold a text.
+            if (fields > 0 && LoadColumn(int(last)) <= GridFarColumns) {
+                places.Cell(LoadColumn(int(last)), row);
+            } else if (fields > 0) {
+                long long c = startCol;
+                CSVFields::Split(line, d, farBuffer, [&](std::u16string_view Field) {
+                    LoadedText(places, LoadColumn(int(std::min<long long>(c++, INT_MAX - 1))), row, !Field.empty());
+                });
+            }
         }
         return ++lines <= cap;
     });

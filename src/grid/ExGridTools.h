@@ -641,16 +641,18 @@ public:
     long long FMadeBytes = 0;
     bool FCellImagesByTable = false;
 
-    // The most a load may make the cell store hold. The store keeps each
-    // row as wide as its last cell, so a few bytes naming a far cell cost a
-    // whole row of slots, and a slot takes a text of its own (LoadSlotBytes)
-    // once its row is read or edited; and each row that holds a cell costs
-    // LoadRowBytes besides, so that a few bytes a line cost a row each.
-    // Every loader counts, after reading the file's text and before the
-    // grid changes, the rows and slots its rows will hold (TLoadRows) with
-    // those of the grid's rows it keeps, and refuses a load past the limit
-    // (EExGridError). The workbook writer's block is held to the same
-    // estimate, so what a save writes loads back.
+    // The most a load may make the cell store hold. The store keeps a row
+    // whole, a slot for each column up to its last cell, so that a few bytes
+    // naming a far cell cost a whole row of slots, and a slot takes a text
+    // of its own (LoadSlotBytes) once its row is read or edited; and each
+    // row that holds a cell costs LoadRowBytes besides, so that a few bytes
+    // a line cost a row each. A row of a few cells far apart (the store's
+    // rule, GridCellGoesFar) keeps its cells alone: LoadFarRowBytes and
+    // LoadFarCellBytes a cell. Every loader counts, after reading the file's
+    // text and before the grid changes, the rows and cells its rows will
+    // hold (TLoadRows) with those of the grid's rows it keeps, and refuses a
+    // load past the limit (EExGridError). The workbook writer's block is
+    // held to the same count, so what a save writes loads back.
     static constexpr long long LoadSizeLimit = SaveSizeLimit;  // 2 GiB
     static constexpr int LoadSlotBytes = int(sizeof(String));
     // What the grid itself keeps for a row (its height) and a column (its
@@ -669,29 +671,62 @@ public:
     // short text took 88 bytes filled and 48 more once read (its String
     // and the heap's 16), and the grid 4.
     static constexpr int LoadRowBytes = 80 + 8 + 16 + LoadGridRowBytes;
+    // A row of a few far cells keeps, for each cell, its String (32 bytes)
+    // and its object's pointer (8) in two lists, each grown by doubling, so
+    // up to twice that; and its column (4) in the row's block, also grown
+    // by doubling, whose size class rounds up by a quarter at most and
+    // which leaves the blocks it grew from in the arena: up to 4 x 2 x 5/4
+    // x 2. The row itself is its header with room for four columns (88
+    // bytes, in the size class of 96), its pointer in the store (8), the
+    // heap's own bytes for its two lists (16 each) and the grid's height.
+    // Measured by bench/CellStoreMemory_bench.cpp (BM_FarRowMemory).
+    static constexpr int LoadFarCellBytes = 2 * (32 + 8) + 20;
+    static constexpr int LoadFarRowBytes = 96 + 8 + 2 * 16 + LoadGridRowBytes;
     // The bytes a load leaves the store holding: Rows rows that hold a cell
     // and Slots slots in them (LLONG_MAX past what a count may hold).
     static long long LoadBytes(long long Rows, long long Slots);
-    // The places a load's cells will take: for each row, one past the last
-    // (real) column it will hold. Rows mostly come in order, and rows next
-    // to each other mostly as wide: they are kept as runs of rows as wide,
-    // so that millions of lines cost a few runs, put in order (and merged)
-    // only when they came out of it.
+    // The same for Rows rows of a few far cells holding Cells cells in all.
+    static long long LoadFarBytes(long long Rows, long long Cells);
+    // The places a load's cells will take, row by row: how wide the store
+    // keeps each row, or the cells it keeps of a row of a few far cells.
+    // Rows mostly come in order, and rows next to each other mostly alike:
+    // they are kept as runs of rows alike, so that millions of lines cost a
+    // few runs, put in order (and merged) only when they came out of it.
     class TLoadRows {
     public:
+        // How the store will keep a row: whole; by its cells alone; or
+        // either (texts that might repeat a place or stay empty left the
+        // store's choice open), charged the larger.
+        enum TForm : unsigned char { Whole, Far, Either };
         struct TRun {
             int First, Count, Extent;
+            int Cells = 0;  // the cells of each row, for a row not kept whole
+            TForm Form = Whole;
         };
+        // The row holds every column up to ACol (a record's fields, a
+        // cell image for every place): it is kept whole up to there.
         void Cell(long long ACol, long long ARow);
+        // The load writes a text that is not empty at ACol of ARow: called
+        // for each in the order the load writes them, so that the store's
+        // rule (GridCellGoesFar) tells how each row will be kept.
+        void Text(long long ACol, long long ARow);
         // The runs by row, each row in one run at most.
         const std::vector<TRun>& Runs() const;
         long long RowCount() const;
     private:
-        void JoinLast();
+        void Add(long long ACol, long long ARow, bool Whole);
+        // The row being written goes into the runs.
+        void Close() const;
+        void JoinLast() const;
         void Merge() const;
         mutable std::vector<TRun> FRuns;
         mutable std::size_t FMerged = 0;  // the list's size after its last merge
         mutable bool FInOrder = true;
+        // The row the cells come to now, as the store will have it so far.
+        mutable bool FOpen = false;
+        int FRow = 0, FExtent = 0;
+        long long FCells = 0;
+        TForm FForm = Whole;
     };
     // Rows a paste inserts where its cells go: rows from First on are as
     // many rows further down, and the Count rows at First hold nothing.
@@ -1026,14 +1061,37 @@ private:
     // ByOptions false always, as the selection's text grows), and the cells
     // it writes within what a load may hold.
     TPasteCounts TextPasteRoom(int ACol, int ARow, std::u16string_view Text, long long InsertedRows, bool ByOptions);
+    // A place a load writes the file's text to, HasText where it is not
+    // empty: a text (TLoadRows::Text), or with the grid's load hook, which
+    // may change any text, a place of a row kept whole.
+    void LoadedText(TLoadRows& Places, long long ACol, long long ARow, bool HasText);
     // Both CheckLoadSize: a Grid of counts above 0 is a head's.
     void CheckLoadRoom(const TLoadRows& Rows, bool KeepsRows, TInsertedRows Inserted, TDeclaredGrid Grid);
+    // What the store will hold after a load of Rows: the rows it names,
+    // those kept whole (Held) with their Slots and the widest, and those
+    // kept by their cells alone (FarRows) with their FarCells.
+    struct TLoadCount {
+        long long Rows, Held, Slots, Widest, FarRows, FarCells;
+    };
+    TLoadCount CountLoadRoom(const TLoadRows& Rows, bool KeepsRows, TInsertedRows Inserted);
+    // How the store keeps row ARow now: as wide as Extent (0: it holds
+    // nothing), whole or (FarCells of 0 and more) by its far cells alone.
+    struct TKeptRow {
+        long long Extent, FarCells;
+    };
+    TKeptRow KeptRow(int ARow);
+    // Count charged (Sign 1) or given back (-1) a row the store keeps.
+    static void ChargeKeptRow(TLoadCount& Count, const TKeptRow& Kept, int Sign);
+    // The bytes a load of Rows alone into an empty store is charged.
+    long long LoadRoomBytes(const TLoadRows& Rows);
     // The refusal of a load of Rows rows whose store would hold Slots cells
     // (Widest in its widest row) in HeldRows rows that hold a cell, past
     // LoadSizeLimit (LoadBytes): every load's, and a paste's. A Grid of
     // counts above 0 is a head's, charged as CheckLoadSize says.
+    // FarRows of the rows hold FarCells cells kept alone, the others
+    // Slots slots.
     void CheckLoadSlots(long long Rows, long long HeldRows, long long Slots, long long Widest,
-                        TDeclaredGrid Grid = {0, 0});
+                        TDeclaredGrid Grid = {0, 0}, long long FarRows = 0, long long FarCells = 0);
     void FileProgress(int Value, int& Last);
     // Characters of the longest line (split at CR) of any cell of the real column.
     int LongestLine(int ACol);

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -154,15 +156,22 @@ constexpr long long Extent = 16777216;  // 2^24, the most rows or columns a grid
 
 // Three rows as wide as the grid at its extent and a fourth of 12582912
 // cells: the cells alone keep within the budget, the head's grid of
-// 2^24 x 2^24 besides them does not.
+// 2^24 x 2^24 besides them does not. Each row's cells stand 4096 columns
+// apart, no further, so that the store keeps the rows whole.
 constexpr long long FarSlots = 3 * Extent + 12582912;
 static_assert(FarSlots * SlotBytes + 4 * RowBytes <= Budget);
 static_assert(FarSlots * SlotBytes + 4 * RowBytes + (Extent - 4) * GridRowBytes + Extent * GridColBytes > Budget);
 
+std::string WholeRow(long long Last, int Row) {
+    std::string s;
+    for (long long c = 0; c < Last; c += 4096) s += std::to_string(c) + "," + std::to_string(Row) + ",x\r\n";
+    return s + std::to_string(Last) + "," + std::to_string(Row) + ",x\r\n";
+}
+
 std::string FarRowsPastTheHead() {
     std::string s = "16777216,16777216\r\n";
-    for (int r = 0; r < 3; ++r) s += "16777215," + std::to_string(r) + ",x\r\n";
-    return s + "12582911,3,x\r\n";
+    for (int r = 0; r < 3; ++r) s += WholeRow(16777215, r);
+    return s + WholeRow(12582911, 3);
 }
 
 }  // namespace
@@ -631,5 +640,266 @@ TEST(ExGridReplacingLoads, TheFootersCellsMoveWholeInEveryOwnFormat) {
                 EXPECT_FALSE(b.CellPropsAssigned(1, r)) << "row " << r;
                 EXPECT_FALSE(b.HasCheckBox(2, r)) << "row " << r;
             }
+        }
+}
+
+// ----- rows the store keeps by their far cells
+
+namespace {
+
+// A row of a few far cells is kept by its cells alone, priced as the
+// README gives it: 140 bytes a row and 100 a cell; a row kept whole 108
+// and 32 a slot up to its last cell (RowBytes, SlotBytes above).
+constexpr long long FarRowBytes = 140, FarCellBytes = 100;
+
+// A grid's rows by the columns that hold a text, left to right, and how
+// the store keeps each (worked out by hand from the README's rule: a cell
+// more than 4096 columns past a row's last, in a row holding fewer cells
+// than an eighth of the columns up to it, leaves the row kept by its
+// cells alone).
+struct TFarRow {
+    std::vector<int> Cols;
+    bool Far;
+};
+struct TFarShape {
+    const char* Name;
+    int Cols;
+    std::vector<TFarRow> Rows;
+};
+
+std::vector<int> Span(int First, int Last) {
+    std::vector<int> c;
+    for (int i = First; i <= Last; ++i) c.push_back(i);
+    return c;
+}
+
+const std::vector<TFarShape>& FarShapes() {
+    static const std::vector<TFarShape> shapes = {
+        {"rows of two far cells", 6000, {{{0, 5999}, true}, {{0, 5999}, true}, {{0, 5999}, true}}},
+        {"rows kept whole", 6000, {{Span(0, 4), false}, {Span(0, 4), false}, {Span(0, 4), false}}},
+        {"cells 4096 columns apart", 6000, {{{0, 4096, 5999}, false}, {{0, 4096, 5999}, false}}},
+        {"mixed",
+         6000,
+         {{{0, 5999}, true},
+          {{}, false},
+          {Span(0, 4), false},
+          {{0, 4999, 5000, 5001}, true},
+          // A thousand cells before it: an eighth of the 6000 columns.
+          {[] {
+               std::vector<int> c = Span(0, 999);
+               c.push_back(5999);
+               return c;
+           }(),
+           false}}},
+    };
+    return shapes;
+}
+
+// What a row takes by the README's prices.
+long long RowPrice(const TFarRow& R) {
+    if (R.Cols.empty()) return 0;
+    return R.Far ? FarRowBytes + FarCellBytes * (long long)R.Cols.size() : RowBytes + SlotBytes * (R.Cols.back() + 1LL);
+}
+
+}  // namespace
+
+// Every load counts what the store will hold: a row of a few far cells by
+// those cells, a row kept whole by its slots, each as the store keeps it.
+// Each door loads a grid of such rows written by its writer at the budget
+// worked out from the README's prices (a head's grid, for the own text
+// file and stream, 4 bytes each row without a cell and 5 a column
+// besides), with every text in its place; one byte under, it is refused
+// before the grid changes. Counted as wide as their last cells, far rows
+// were refused at the first budget.
+TEST(ExGridLoadFarRows, EachDoorLoadsRowsAsTheStoreKeepsThemToTheLastByte) {
+    const std::vector<std::string> doors = {"own text file", "own text stream", "CSV", "CSV stream", "workbook"};
+    TempDir t;
+    for (const TFarShape& shape : FarShapes()) {
+        TExStringGrid from(nullptr);
+        Shape(from, shape.Cols, int(shape.Rows.size()), 0, 0);
+        long long cells = 0, held = 0;
+        for (std::size_t r = 0; r < shape.Rows.size(); ++r) {
+            for (int c : shape.Rows[r].Cols) from.SetCells(c, int(r), u"t" + IntToStr(c));
+            cells += RowPrice(shape.Rows[r]);
+            held += !shape.Rows[r].Cols.empty();
+            // The store keeps the row as the shape says.
+            if (shape.Rows[r].Cols.size() > 1) {
+                EXPECT_EQ(from.Data().NextKeptColumn(int(r), 1) != 1, shape.Rows[r].Far) << shape.Name << " row " << r;
+            }
+        }
+        for (const TLoadDoor& door : LoadDoors()) {
+            if (std::find(doors.begin(), doors.end(), door.Name) == doors.end()) continue;
+            SCOPED_TRACE(std::string(door.Name) + ": " + shape.Name);
+            door.Write(from, t);
+            const bool head = std::string(door.Name).starts_with("own");
+            const long long budget =
+                cells + (head ? shape.Cols * GridColBytes + ((long long)shape.Rows.size() - held) * GridRowBytes : 0);
+            for (const long long limit : {budget, budget - 1}) {
+                TExStringGrid into(nullptr);
+                Shape(into, 3, 3, 0, 0);
+                into.Tools().SetLoadSizeLimitForTest(limit);
+                String refusal;
+                try {
+                    door.Load(into, t);
+                } catch (const EExGridError& e) {
+                    refusal = e.Message();
+                }
+                if (limit < budget) {
+                    EXPECT_TRUE(refusal.starts_with(u"Grid too large for operation: loading ")) << StringToUtf8(refusal);
+                    EXPECT_EQ(into.ColCount(), 3);
+                    EXPECT_EQ(into.RowCount(), 3);
+                    EXPECT_EQ(into.Data().RowExtent(), 0);
+                    continue;
+                }
+                ASSERT_EQ(refusal, u"");
+                long long texts = 0, loaded = 0;
+                for (std::size_t r = 0; r < shape.Rows.size(); ++r) {
+                    for (int c : shape.Rows[r].Cols) EXPECT_EQ(into.Cells(c, int(r)), u"t" + IntToStr(c));
+                    texts += (long long)shape.Rows[r].Cols.size();
+                    for (int c = into.Data().NextHeldColumn(int(r), 0); c != INT_MAX;
+                         c = into.Data().NextHeldColumn(int(r), c + 1))
+                        loaded += !into.Data().TextView(c, int(r)).empty();
+                }
+                EXPECT_EQ(loaded, texts);
+            }
+        }
+    }
+}
+
+// A row made far by its first far cell and then filled column by column
+// (an order a hand-made file may take) holds its cells alone until they
+// are a quarter of its columns: counted so, 1499 cells of 6000 columns at
+// their price, and at 1500 as the row kept whole again; at the budget it
+// loads, one byte under it is refused; so is a file of rows dense up to
+// their last cell, at their slots.
+TEST(ExGridLoadFarRows, ARowFilledAfterItWentFarIsCountedByAllItsCells) {
+    const auto filledTo = [](int Last) {
+        std::string s = "6000,1\r\n0,0,a\r\n5999,0,b\r\n";
+        for (int c = 1; c <= Last; ++c) s += std::to_string(c) + ",0,x\r\n";
+        return s;
+    };
+    std::string dense = "6000,2\r\n";
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 6000; ++c) dense += std::to_string(c) + "," + std::to_string(r) + ",x\r\n";
+    const struct {
+        const char* Name;
+        std::string Text;
+        long long Budget;
+    } cases[] = {
+        {"filled after it went far", filledTo(1497), FarRowBytes + 1499 * FarCellBytes + 6000 * GridColBytes},
+        {"filled to a quarter", filledTo(1498), RowBytes + 6000 * SlotBytes + 6000 * GridColBytes},
+        {"dense rows", dense, 2 * (RowBytes + 6000 * SlotBytes) + 6000 * GridColBytes},
+    };
+    TempDir t;
+    for (const auto& c : cases)
+        for (const long long limit : {c.Budget, c.Budget - 1}) {
+            SCOPED_TRACE(std::string(c.Name) + (limit < c.Budget ? ", one byte under" : ", at the budget"));
+            t.write("g.txt", c.Text);
+            TExStringGrid g(nullptr);
+            Shape(g, 3, 3, 0, 0);
+            g.Tools().SetLoadSizeLimitForTest(limit);
+            String refusal;
+            try {
+                g.Tools().LoadFromFile(P(t, "g.txt"));
+            } catch (const EExGridError& e) {
+                refusal = e.Message();
+            }
+            EXPECT_EQ(refusal.empty(), limit == c.Budget) << StringToUtf8(refusal);
+            EXPECT_EQ(g.ColCount(), limit == c.Budget ? 6000 : 3);
+            EXPECT_EQ(g.Cells(5999, 0), limit == c.Budget ? (c.Text == dense ? u"x" : u"b") : u"");
+        }
+}
+
+// The workbook writer is held to what a load of its block may hold: the
+// largest block it writes loads back, one row more is refused. Rows of a
+// text at column 0 and at 5000 to 9999 go far and are kept whole again
+// once they hold a quarter of their columns: 108 + 10000 x 32 bytes a row,
+// and the writer's own 2 bytes a character of text, 5001 x 2, besides.
+TEST(ExGridLoadFarRows, TheWorkbookWriterWritesWhatLoadsBack) {
+    constexpr long long row = RowBytes + 10000 * SlotBytes, text = 5001 * 2;
+    constexpr long long limit = 2 * (row + text);
+    TempDir t;
+    for (const int rows : {2, 3}) {
+        SCOPED_TRACE(std::to_string(rows) + " rows");
+        TExStringGrid g(nullptr);
+        Shape(g, 10000, rows, 0, 0);
+        for (int r = 0; r < rows; ++r) {
+            g.SetCells(0, r, u"a");
+            for (int c = 5000; c < 10000; ++c) g.SetCells(c, r, u"b");
+        }
+        g.Tools().SetSaveSizeLimitForTest(limit);
+        String refusal;
+        try {
+            g.Tools().SaveToXLS(P(t, "g.xlsx"));
+        } catch (const EExGridError& e) {
+            refusal = e.Message();
+        }
+        if (rows == 3) {
+            EXPECT_EQ(refusal, u"Grid too large for operation: saving 10000 columns by 3 rows takes more than the " +
+                                   IntToStr(limit) + u" bytes a save may write");
+            continue;
+        }
+        ASSERT_EQ(refusal, u"");
+        TExStringGrid back(nullptr);
+        Shape(back, 3, 3, 0, 0);
+        back.Tools().SetLoadSizeLimitForTest(limit);
+        back.Tools().LoadFromXLS(P(t, "g.xlsx"));
+        EXPECT_EQ(back.RowCount(), 2);
+        EXPECT_EQ(back.Cells(0, 1), u"a");
+        EXPECT_EQ(back.Cells(4999, 1), u"");
+        EXPECT_EQ(back.Cells(9999, 1), u"b");
+    }
+}
+
+// A grid whose rows the store keeps by their far cells (a text at column 0
+// and 16383 in each of 1000 rows, 140 + 2 x 100 bytes a row) is charged
+// them as they are kept: a paste of one text onto the first row's first
+// cell (a cell more, as far as the count knows) and a load of the own text
+// format (a head of 16384 columns, 5 bytes each, and the same text) go
+// through at their
+// budget and are refused one byte under it, the grid as it was. Counted as
+// wide as their last cells, the rows alone were 500 MiB.
+TEST(ExGridLoadFarRows, RowsTheStoreKeepsByTheirFarCellsAreChargedSo) {
+    constexpr long long kept = 1000 * (FarRowBytes + 2 * FarCellBytes);
+    const struct {
+        const char* Name;
+        long long Budget;
+        std::function<void(TExStringGrid&, const TempDir&)> Act;
+        String Cell;  // the text at (0, 0) afterwards
+    } cases[] = {
+        {"a paste", kept + FarCellBytes,
+         [](TExStringGrid& g, const TempDir&) {
+             int rows = 0, cols = 0;
+             g.SetOptions(g.Options() + TGridOptions{goEditing});
+             g.Tools().PasteText(0, 0, rows, cols, u"p");
+         },
+         u"p"},
+        {"a load", kept + FarCellBytes + 16384 * GridColBytes,
+         [](TExStringGrid& g, const TempDir& t) {
+             t.write("g.txt", "16384,1000\r\n0,0,l\r\n");
+             g.Tools().LoadFromFile(P(t, "g.txt"));
+         },
+         u"l"},
+    };
+    TempDir t;
+    for (const auto& c : cases)
+        for (const long long limit : {c.Budget, c.Budget - 1}) {
+            SCOPED_TRACE(std::string(c.Name) + (limit < c.Budget ? ", one byte under" : ", at the budget"));
+            TExStringGrid g(nullptr);
+            Shape(g, 16384, 1000, 0, 0);
+            for (int r = 0; r < 1000; ++r) {
+                g.SetCells(0, r, u"a");
+                g.SetCells(16383, r, u"b");
+            }
+            g.Tools().SetLoadSizeLimitForTest(limit);
+            String refusal;
+            try {
+                c.Act(g, t);
+            } catch (const EExGridError& e) {
+                refusal = e.Message();
+            }
+            EXPECT_EQ(refusal.empty(), limit == c.Budget) << StringToUtf8(refusal);
+            EXPECT_EQ(g.Cells(0, 0), limit == c.Budget ? c.Cell : u"a");
+            EXPECT_EQ(g.Cells(16383, 999), limit == c.Budget && c.Cell == u"l" ? u"" : u"b");
         }
 }

@@ -310,11 +310,12 @@ void WriteFarCellBook(const String& FileName, int Rows, const std::string& FarCe
 
 // A sheet past the store's budget is refused from its cells' references
 // before its texts are read; only cells that hold a value count, as in the
-// load itself. Fewer than 4096 rows as wide as column XFD are the budget
-// (a text a slot and each row's own cost), so a cell there in each of
-// 4097 rows is refused when it holds a value, and loads
-// when it holds none (no value, an empty text, an error, a cell in a
-// comment): the count never refuses what the load takes.
+// load itself. With the budget lowered to 4097 rows of one text at A (a
+// slot and the row's own cost, 32 + 108 bytes as the README prices them),
+// a cell at XFD in each of 4097 rows (a row of two far cells, 140 bytes
+// and 100 a cell) is refused when it holds a value, and loads when it
+// holds none (no value, an empty text, an error, a cell in a comment): the
+// count never refuses what the load takes.
 TEST(ExGridOffice, ASheetIsRefusedByTheCellsThatHoldValuesAndOnlyThem) {
     const struct {
         const char* what;
@@ -344,12 +345,14 @@ TEST(ExGridOffice, ASheetIsRefusedByTheCellsThatHoldValuesAndOnlyThem) {
         g.SetFixedRows(0);
         g.SetColCount(3);
         g.SetRowCount(3);
-        g.SetCells(1, 1, u"old");
+        g.SetCells(0, 1, u"old");
+        g.Tools().SetLoadSizeLimitForTest(4097 * (32 + 108));
         const String m = MessageOf([&] { g.Tools().LoadFromXLS(P(t, "far.xlsx")); });
+        g.Tools().SetLoadSizeLimitForTest(0);
         if (c.refused) {
             EXPECT_TRUE(m.starts_with(u"EExGridError: Grid too large for operation: loading 4097 rows")) << StringToUtf8(m);
             EXPECT_EQ(g.RowCount(), 3);
-            EXPECT_EQ(g.Cells(1, 1), u"old");
+            EXPECT_EQ(g.Cells(0, 1), u"old");
         } else {
             EXPECT_EQ(m, u"none") << StringToUtf8(m);
             EXPECT_EQ(g.RowCount(), 4097);

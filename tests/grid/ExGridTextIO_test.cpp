@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <tuple>
 #include <cstring>
 
 #include <fstream>
@@ -1397,22 +1398,29 @@ TEST(ExGridSaveSize, AGridTooLargeToWriteIsRefusedByEveryWriterBeforeItWrites) {
 
 namespace {
 
-// A sheet whose cells are A1 and XFD in each of its first Rows rows.
-std::string FarColumnSheet(int Rows) {
+// A sheet whose cells are A1 and XFD in each of its first Rows rows; with
+// Whole cells at FAO, LCC and RDQ too (columns 4096, 8192 and 12288), no
+// further apart than the store keeps a row whole for.
+std::string FarColumnSheet(int Rows, bool Whole = false) {
     std::string s = "<dimension ref=\"A1:XFD" + std::to_string(Rows) + "\"/><sheetData>";
     for (int r = 1; r <= Rows; ++r) {
         const std::string n = std::to_string(r);
-        s += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>1</v></c><c r=\"XFD" + n + "\"><v>2</v></c></row>";
+        s += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>1</v></c>";
+        if (Whole)
+            for (const char* c : {"FAO", "LCC", "RDQ"}) s += "<c r=\"" + std::string(c) + n + "\"><v>3</v></c>";
+        s += "<c r=\"XFD" + n + "\"><v>2</v></c></row>";
     }
     return s + "</sheetData>";
 }
 
 // The own text format with the head Head and a cell "x" at (Col, r) for
-// every row r of Rows, and one "a" at (0, r) when Short.
-std::string FarColumnText(const std::string& Head, long long Col, int Rows, bool Short = false) {
+// every row r of Rows, and one "a" at (0, r) when Short; with Whole "a" at
+// every 4096th column before Col too, so that the store keeps the row whole.
+std::string FarColumnText(const std::string& Head, long long Col, int Rows, bool Short = false, bool Whole = false) {
     std::string s = Head + "\r\n";
     for (int r = 0; r < Rows; ++r) {
         if (Short) s += "0," + std::to_string(r) + ",a\r\n";
+        for (long long c = 0; Whole && c < Col; c += 4096) s += std::to_string(c) + "," + std::to_string(r) + ",a\r\n";
         s += std::to_string(Col) + "," + std::to_string(r) + ",x\r\n";
     }
     return s;
@@ -1463,23 +1471,39 @@ std::vector<TLoadCase> LoadCases() {
             g.Tools().LoadFromFile(P(t, Name));
         };
     };
-    auto book = [](int Rows) {
-        return [Rows](TempDir& t, TExStringGrid& g) {
-            WriteOneSheetBook(P(t, "far.xlsx"), FarColumnSheet(Rows));
+    auto book = [](int Rows, bool Whole) {
+        return [Rows, Whole](TempDir& t, TExStringGrid& g) {
+            WriteOneSheetBook(P(t, "far.xlsx"), FarColumnSheet(Rows, Whole));
             g.Tools().LoadFromXLS(P(t, "far.xlsx"));
         };
     };
     const std::string text20 = FarColumnText("16777216,100000", 16777215, 20);
     return {
-        {"workbook with a cell at XFD in each of 100,000 rows", false, book(100000),
-         u"Grid too large for operation: loading 100000 rows as wide as their last cells (1638400000 cells, 16384 "
-         u"in the widest row) takes more than the 2147483648 bytes a load may hold",
-         nullptr},
-        {"own text file of 20 lines at column 16777215", false, file("far.txt", text20),
-         u"Grid too large for operation: loading a grid of 16777216 columns by 100000 rows with 20 rows as wide as "
-         u"their last cells (335544320 cells, 16777216 in the widest row) takes more than the 2147483648 bytes a "
-         u"load may hold",
-         nullptr},
+        // Rows of two cells far apart: the store keeps their cells alone,
+        // 100,000 x (140 + 2 x 100) bytes (34 MB) by the README's prices;
+        // counted as wide as XFD they were refused.
+        {"workbook with a cell at XFD in each of 100,000 rows", false, book(100000, false), nullptr,
+         [](TExStringGrid& g) {
+             EXPECT_EQ(g.ColCount(), 16384);
+             EXPECT_EQ(g.RowCount(), 100000);
+             for (int r : {0, 50000, 99999}) {
+                 EXPECT_EQ(g.Cells(0, r), u"1");
+                 EXPECT_EQ(g.Cells(16383, r), u"2");
+                 EXPECT_EQ(g.Cells(8192, r), u"");
+             }
+             EXPECT_EQ(g.Data().SlotsInUse(), 200000);
+         }},
+        // A grid of 2^24 columns (84 MB of widths and tab stops) and 100,000
+        // rows, 20 of them holding one far cell.
+        {"own text file of 20 lines at column 16777215", false, file("far.txt", text20), nullptr,
+         [](TExStringGrid& g) {
+             EXPECT_EQ(g.ColCount(), 16777216);
+             EXPECT_EQ(g.RowCount(), 100000);
+             EXPECT_EQ(g.Cells(16777215, 19), u"x");
+             EXPECT_EQ(g.Cells(16777215, 20), u"");
+             EXPECT_EQ(g.Data().SlotsInUse(), 20);
+         },
+         256LL << 20},
         {"own text stream of 20 lines at column 16777215", false,
          [text20](TempDir&, TExStringGrid& g) {
              TMemoryStream s;
@@ -1487,10 +1511,13 @@ std::vector<TLoadCase> LoadCases() {
              s.SetPosition(0);
              g.Tools().LoadFromStream(s);
          },
-         u"Grid too large for operation: loading a grid of 16777216 columns by 100000 rows with 20 rows as wide as "
-         u"their last cells (335544320 cells, 16777216 in the widest row) takes more than the 2147483648 bytes a "
-         u"load may hold",
-         nullptr},
+         nullptr,
+         [](TExStringGrid& g) {
+             EXPECT_EQ(g.RowCount(), 100000);
+             EXPECT_EQ(g.Cells(16777215, 0), u"x");
+             EXPECT_EQ(g.Data().SlotsInUse(), 20);
+         },
+         256LL << 20},
         {"XML rows begun past 100,000 branches", false,
          [](TempDir& t, TExStringGrid& g) {
              t.write("far.xml", FarColumnDocument(100000, 2000));
@@ -1523,7 +1550,7 @@ std::vector<TLoadCase> LoadCases() {
          0},
         // The rows of 16384 slots the budget takes, a text a slot and each
         // row's own cost: the largest block the workbook writer writes.
-        {"workbook with a cell at XFD in each row up to the budget", false, book(XFDRowsInBudget), nullptr,
+        {"workbook with a cell at XFD in each row up to the budget", false, book(XFDRowsInBudget, true), nullptr,
          [](TExStringGrid& g) {
              EXPECT_EQ(g.ColCount(), 16384);
              EXPECT_EQ(g.RowCount(), XFDRowsInBudget);
@@ -1531,10 +1558,11 @@ std::vector<TLoadCase> LoadCases() {
              EXPECT_EQ(g.Cells(1, 1), u"");
          },
          0},
-        {"workbook with a cell at XFD in each row and one past the budget", false, book(XFDRowsInBudget + 1), u"",
+        {"workbook with a cell at XFD in each row and one past the budget", false, book(XFDRowsInBudget + 1, true), u"",
          nullptr},
         {"own text file of lines at column 16383 up to the budget", false,
-         file("far.txt", FarColumnText("16384," + std::to_string(XFDRowsInBudget), 16383, XFDRowsInBudget)), nullptr,
+         file("far.txt", FarColumnText("16384," + std::to_string(XFDRowsInBudget), 16383, XFDRowsInBudget, false, true)),
+         nullptr,
          [](TExStringGrid& g) {
              EXPECT_EQ(g.Cells(16383, XFDRowsInBudget - 1), u"x");
              // The file has no text there: the load leaves none.
@@ -1542,7 +1570,8 @@ std::vector<TLoadCase> LoadCases() {
          },
          0},
         {"own text file of lines at column 16383 and one past the budget", false,
-         file("far.txt", FarColumnText("16384," + std::to_string(XFDRowsInBudget + 1), 16383, XFDRowsInBudget + 1)),
+         file("far.txt",
+              FarColumnText("16384," + std::to_string(XFDRowsInBudget + 1), 16383, XFDRowsInBudget + 1, false, true)),
          u"", nullptr},
     };
 }
@@ -1586,6 +1615,59 @@ TEST(ExGridLoadSize, ALoadsRowsCountOnceEachAtTheirWidestCell) {
         }
         EXPECT_EQ(runs, c.Runs);
         EXPECT_EQ(rows.RowCount(), count);
+    }
+}
+
+// A load's texts, in the order it writes them, tell how the store will
+// keep each row, by the store's rule as the README gives it: a text more
+// than 4096 columns past the row's last, in a row of fewer texts than an
+// eighth of the columns up to it, leaves the row kept by its cells alone
+// (far), until it would hold a cell for a quarter of its columns; where
+// texts may repeat a place the row may be kept either way.
+// Rows that come back out of order take all their parts' cells.
+TEST(ExGridLoadSize, ALoadsTextsTellHowTheStoreKeepsEachRow) {
+    using F = TExGridTools::TLoadRows;
+    using TTexts = std::vector<std::pair<int, int>>;                // (column, row) in the order written
+    using TRuns = std::vector<std::tuple<int, int, int, int, int>>;  // first row, rows, extent, cells, form
+    const auto span = [](int First, int Last, int Row) {
+        TTexts t;
+        for (int c = First; c <= Last; ++c) t.push_back({c, Row});
+        return t;
+    };
+    const auto join = [](TTexts A, const TTexts& B) {
+        A.insert(A.end(), B.begin(), B.end());
+        return A;
+    };
+    const struct {
+        const char* Name;
+        TTexts Texts;
+        TRuns Runs;
+    } cases[] = {
+        {"two far cells", {{0, 0}, {5000, 0}}, {{0, 1, 5001, 2, F::Far}}},
+        {"4097 columns past the last is not far", {{0, 0}, {4097, 0}}, {{0, 1, 4098, 0, F::Whole}}},
+        {"4098 columns past the last is", {{0, 0}, {4098, 0}}, {{0, 1, 4099, 2, F::Far}}},
+        {"a far cell first", {{9000, 0}, {0, 0}}, {{0, 1, 9001, 2, F::Far}}},
+        {"a row filled left to right", span(0, 4, 0), {{0, 1, 5, 0, F::Whole}}},
+        {"rows alike join", {{0, 0}, {5000, 0}, {0, 1}, {5000, 1}}, {{0, 2, 5001, 2, F::Far}}},
+        // Once it would hold a cell for a quarter of its columns it is kept
+        // whole again.
+        {"a far row filled after", join({{0, 0}, {5000, 0}}, span(1, 1248, 0)), {{0, 1, 5001, 1250, F::Far}}},
+        {"a far row filled to a quarter", join({{0, 0}, {5000, 0}}, span(1, 1249, 0)), {{0, 1, 5001, 0, F::Whole}}},
+        // An eighth of the columns up to the far cell: the store keeps it
+        // whole, unless a place came twice.
+        {"many texts before a far one", join(span(0, 999, 0), {{5999, 0}}), {{0, 1, 6000, 1001, F::Either}}},
+        {"a far row's parts out of order", {{0, 0}, {5000, 0}, {0, 1}, {5001, 0}},
+         {{0, 1, 5002, 3, F::Either}, {1, 1, 1, 0, F::Whole}}},
+        {"a whole row's parts out of order", {{0, 0}, {1, 0}, {0, 1}, {2, 0}},
+         {{0, 1, 3, 0, F::Whole}, {1, 1, 1, 0, F::Whole}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        F rows;
+        for (const auto& [col, row] : c.Texts) rows.Text(col, row);
+        TRuns runs;
+        for (const auto& r : rows.Runs()) runs.push_back({r.First, r.Count, r.Extent, r.Cells, int(r.Form)});
+        EXPECT_EQ(runs, c.Runs);
     }
 }
 

@@ -199,6 +199,25 @@ long long HeldWidth(const TPriceHead& H, long long R) {
     return w;
 }
 
+// The cells of the head's row R where the store keeps them alone (the
+// README's rule: a cell more than 4096 columns past the row's last, in a
+// row holding fewer cells than an eighth of the columns up to it), -1
+// where it keeps the row whole.
+long long HeldAlone(const TPriceHead& H, long long R) {
+    std::vector<long long> cols;
+    for (const TPriceCell& c : H.Cells)
+        if (c.Row == R) cols.push_back(c.Col);
+    std::sort(cols.begin(), cols.end());
+    long long slots = 0, held = 0;
+    bool far = false;
+    for (long long c : cols) {
+        far = far || (c - slots > 4096 && 8 * held < c + 1);
+        slots = c + 1;
+        ++held;
+    }
+    return far ? held : -1;
+}
+
 // A cell in the last column of each row from First on, counted by its own
 // cells alone: each row as wide as the grid.
 String MadeAlone(const char16_t* Doing, const TPriceHead& H, long long First) {
@@ -206,11 +225,18 @@ String MadeAlone(const char16_t* Doing, const TPriceHead& H, long long First) {
 }
 
 // The same written into the rows as they are: the cells the head's rows
-// hold are counted, and each row from First on as wide as the grid beside them.
+// hold are counted, and each row from First on as wide as the grid beside
+// them (a row of far cells not written into keeps those alone; one
+// written along is kept whole again, its cells a quarter of its columns).
 String MadeKept(const char16_t* Doing, const TPriceHead& H, long long First, long long Limit = LoadBudget) {
     long long cells = 0;
-    for (long long r : {0LL, H.Rows - 1LL})
+    for (long long r : {0LL, H.Rows - 1LL}) {
+        if (const long long alone = HeldAlone(H, r); alone >= 0 && r < First) {
+            cells += alone;
+            continue;
+        }
         cells += HeldWidth(H, r) + (r >= First ? std::max(0LL, H.Cols - HeldWidth(H, r)) : 0);
+    }
     cells += (H.Rows - First - (First == 0 ? 2 : 1)) * H.Cols;  // the rows between, holding nothing
     return Made(Doing, H.Rows - First, cells, H.Cols, Limit);
 }
@@ -2260,6 +2286,9 @@ const std::vector<TPriceRow>& PriceRows() {
     Field("TExGridTools::LoadGridColBytes", [](P& p) { Touch(p.T().LoadGridColBytes); }),
     Field("TExGridTools::LoadRowBytes", [](P& p) { Touch(p.T().LoadRowBytes); }),
     Op("TExGridTools::LoadBytes(long long, long long)", [](P& p) { p.T().LoadBytes(p.Row(), 1); }),
+    Field("TExGridTools::LoadFarCellBytes", [](P& p) { Touch(p.T().LoadFarCellBytes); }),
+    Field("TExGridTools::LoadFarRowBytes", [](P& p) { Touch(p.T().LoadFarRowBytes); }),
+    Op("TExGridTools::LoadFarBytes(long long, long long)", [](P& p) { p.T().LoadFarBytes(p.Row(), 1); }),
     Field("TExGridTools::CellPropsBytes", [](P& p) { Touch(p.T().CellPropsBytes); }),
     Field("TExGridTools::CellGraphicBytes", [](P& p) { Touch(p.T().CellGraphicBytes); }),
     Op("TExGridTools::TextBytes(long long)", [](P& p) { p.T().TextBytes(p.Row()); }),

@@ -154,10 +154,12 @@ void TExStringGrid::HideColumnSet(const std::vector<int>& Cols) {
         }
         FHiddenCols.Hide(hide);
         FNumHidden = FHiddenCols.Count();
+        // The places closed up take their widths first, so that the view
+        // follows the current column over the columns that are left.
+        if (first < left) SetColWidthsFrom(first, left, [&](int d, int) { return widths[size_t(d - first)]; });
         // The current column past the last one left goes back to it.
         if (Col() >= left && Col() < count && Col() > 0) SetCol(std::max(left - 1, 0));
         TCustomGrid::SetColCount(left);
-        if (first < left) SetColWidthsFrom(first, left, [&](int d, int) { return widths[size_t(d - first)]; });
     }
     CellControlsMoved();
     InvalidateGrid();

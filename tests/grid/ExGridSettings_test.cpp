@@ -392,14 +392,6 @@ TEST(ExGridColumnStates, ReaderEqualsTheOldOneOnGeneratedStates) {
         } else {
             ++accepted;
             std::string got = ColumnsOf(g), want = ColumnsOf(model);
-            // The first column in view of a wide grid scrolled is left out:
-            // hiding the state's set of columns at once may draw it back
-            // further than hiding them one at a time did.
-            if (wide)
-                for (std::string* s : {&got, &want}) {
-                    const size_t from = s->find(" from ");
-                    s->erase(from, s->find(" fixed ") - from);
-                }
             EXPECT_EQ(got, want);
         }
     }

@@ -519,16 +519,6 @@ namespace {
 // between (a grid's rows are rarely wider than a few hundred columns); the
 // rule is GridCellGoesFar's, which the load limits count by too.
 
-// A sparse row that would hold a cell for a quarter of its columns, up to
-// its last, is no longer a few cells far apart: it takes a slot a column
-// again at once, before the cell goes in, rather than insert every further
-// cell among the ones it holds (a row numbered along 2^24 columns took 14 s
-// that way). A quarter and not the eighth at which a row goes sparse
-// (FarPast), so that a row near either share is not turned back and forth:
-// its width or its cells must double first. Wide, as Width may be one past
-// the last column a row holds.
-bool Crowded(long long Cells, long long Width) { return GridFarRowCrowded(Cells, Width); }
-
 // An empty vector with room for Count items, in large pages where the
 // system gives them: a row's slots are mostly fresh memory, which the
 // system maps on first touch, a fault each 4 KiB (the 512 MiB of a row of
@@ -551,13 +541,20 @@ std::vector<T> RoomInLargePages(size_t Count) {
     return v;
 }
 
+// A sparse row that would hold a cell for a quarter of its columns, up to
+// its last, is no longer a few cells far apart: it takes a slot a column
+// again at once, before the cell goes in, rather than insert every further
+// cell among the ones it holds (a row numbered along 2^24 columns took 14 s
+// that way). A quarter and not the eighth at which a row goes sparse
+// (FarPast), so that a row near either share is not turned back and forth:
+// its width or its cells must double first (GridFarRowCrowded).
 // Whether a cell written at ACol of a sparse row holding cells at the
 // Count columns of Ends (in order) would crowd it.
 bool CrowdedBy(const int* Ends, int Count, int ACol) {
     const int* at = std::lower_bound(Ends, Ends + Count, ACol);
     if (at != Ends + Count && *at == ACol) return false;  // no new cell
     const long long width = std::max(Count > 0 ? Ends[Count - 1] + 1LL : 0LL, ACol + 1LL);
-    return Crowded(Count + 1LL, width);
+    return GridFarRowCrowded(Count + 1LL, width);
 }
 
 }  // namespace

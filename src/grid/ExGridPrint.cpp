@@ -2,6 +2,7 @@
 // (rotated text placement, page-number texts, header and footer texts per
 // position) and the page engine behind printing, preview and drawing.
 #include "grid/ExGrid.h"
+#include "grid/ExGridHeldColumns_p.h"
 #include "grid/ExGridTools_p.h"
 #include "grid/ExRichEdit.h"
 
@@ -636,7 +637,7 @@ void TExGridTools::PrintColumnWidths(TPrintRun& Run) {
     // (all such rows give the same); each column where no row holds a cell
     // is measured by those alone.
     const bool alike = Run.CellsAlike && pr.Bottom >= pr.Top;
-    const std::vector<int> holds = alike ? PrintHeldColumns(Run) : std::vector<int>();
+    const std::vector<int> holds = alike ? HeldColumnsOf(FGrid.Data(), Run.Held, FGrid.TotalColCount()) : std::vector<int>();
     const auto held = [&](int Real) { return std::binary_search(holds.begin(), holds.end(), Real); };
     const int fixedRows = FGrid.FixedRows();
     // The width of a plain column where no row holds a cell: every such
@@ -693,20 +694,6 @@ void TExGridTools::PrintColumnWidths(TPrintRun& Run) {
         }
         widths.Set(size_t(c), width);
     }
-}
-
-// The real columns where a row down to the range's last holds a cell,
-// ascending: the walk along each held row passes over the columns between
-// its cells.
-std::vector<int> TExGridTools::PrintHeldColumns(TPrintRun& Run) {
-    std::vector<int> holds;
-    const int total = FGrid.TotalColCount();
-    for (int r : Run.Held)
-        for (int c = FGrid.Data().NextHeldColumn(r, 0); c < total; c = FGrid.Data().NextHeldColumn(r, c + 1))
-            holds.push_back(c);
-    std::sort(holds.begin(), holds.end());
-    holds.erase(std::unique(holds.begin(), holds.end()), holds.end());
-    return holds;
 }
 
 // The last shown column of the range from ACol (real column Real, where no

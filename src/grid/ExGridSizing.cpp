@@ -1,5 +1,6 @@
 // The grid control's sizing of columns to their content.
 #include "grid/ExGrid.h"
+#include "grid/ExGridHeldColumns_p.h"
 
 #include "grid/foundation/CellCodecs.h"
 #include "grid/foundation/GridText.h"
@@ -89,6 +90,25 @@ void FitColumnsInOneStep(TCustomGrid& G, int First, int Last, int Room, int Line
 }
 
 }  // namespace
+
+std::vector<int> HeldColumnsOf(TGridCells& Cells, const std::vector<int>& Rows, int Total) {
+    std::vector<int> holds;
+    const auto keepEach = [&] {
+        std::sort(holds.begin(), holds.end());
+        holds.erase(std::unique(holds.begin(), holds.end()), holds.end());
+    };
+    // Each column once, also for a million rows of cells: told apart as they come.
+    std::size_t kept = 0;
+    for (int r : Rows) {
+        for (int c = Cells.NextHeldColumn(r, 0); c < Total; c = Cells.NextHeldColumn(r, c + 1)) holds.push_back(c);
+        if (holds.size() > 2 * kept + 4096) {
+            keepEach();
+            kept = holds.size();
+        }
+    }
+    keepEach();
+    return holds;
+}
 
 int TExStringGrid::ClampColWidth(int Value) const { return ClampToSizeLimits(Value, FMinColWidth, FMaxColWidth); }
 
@@ -204,23 +224,7 @@ std::vector<char> TExStringGrid::AlikeColumns(int First, int Last, const std::ve
                         FHasNodeRows || FTools->FilterDropDownAuto || FColumnSize.Stretch();
     if (hooked || Last < First) return alike;
     const int total = TotalColCount();
-    // The columns that hold a cell, from held cell to held cell: a row of
-    // two far cells is two steps.
-    std::vector<int> holds;
-    const auto keepEach = [&] {
-        std::sort(holds.begin(), holds.end());
-        holds.erase(std::unique(holds.begin(), holds.end()), holds.end());
-    };
-    // Each column once, also for a million rows of cells: told apart as they come.
-    std::size_t kept = 0;
-    for (int r : Held) {
-        for (int c = Data().NextHeldColumn(r, 0); c < total; c = Data().NextHeldColumn(r, c + 1)) holds.push_back(c);
-        if (holds.size() > 2 * kept + 4096) {
-            keepEach();
-            kept = holds.size();
-        }
-    }
-    keepEach();
+    const std::vector<int> holds = HeldColumnsOf(Data(), Held, total);
     // The sort column shows its indicator.
     const int plain = PlainColumnsFrom();
     alike.assign(std::size_t(Last - First + 1), 0);

@@ -436,7 +436,6 @@ private:
     struct TPrintRun;
     int PrintPages(TCanvas& C, int Mode, int Total);
     void PrintColumnWidths(TPrintRun& Run);
-    std::vector<int> PrintHeldColumns(TPrintRun& Run);
     int PrintEmptyColumnsEnd(int ACol, int Real, const std::vector<int>& Holds);
     int PrintCellMeasure(TPrintRun& Run, int ACol, int ARow, int* Width);
     int PrintCellHeight(TPrintRun& Run, int ACol, int ARow, int* Width);

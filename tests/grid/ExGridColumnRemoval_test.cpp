@@ -7,6 +7,8 @@
 #include "framework/Forms.h"
 #include "framework/SysUtils.h"
 
+#include "GridAreasText.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -235,17 +237,7 @@ private:
             }
             s << "\n";
         }
-        for (int d = 0; d < g.ColCount(); ++d)
-            for (int r = 0; r < g.RowCount(); ++r)
-                if (g.CellSpan(d, r) != TPoint{0, 0} || g.BaseCell(d, r) != TPoint{d, r})
-                    s << " merged " << d << "," << r << ": base " << g.BaseCell(d, r).X << ","
-                      << g.BaseCell(d, r).Y << " span " << g.CellSpan(d, r).X << "," << g.CellSpan(d, r).Y << "\n";
-        for (int q = 0; q < g.TotalRowCount() + 1; ++q)
-            if (const TStringList* cells = g.GetHiddenRowCells(q)) {
-                s << " hidden row " << q << ":";
-                for (int c = 0; c < cells->Count(); ++c) s << " [" << StringToUtf8((*cells)[c]) << "]";
-                s << "\n";
-            }
+        WriteAreasAndHiddenRows(s, g);
         return s.str();
     }
 

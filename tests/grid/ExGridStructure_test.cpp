@@ -7,6 +7,8 @@
 
 #include "support/TempDir.h"
 
+#include "GridAreasText.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -364,17 +366,7 @@ std::string SeenColumns(TExStringGrid& g) {
         }
         s << "\n";
     }
-    for (int d = 0; d < g.ColCount(); ++d)
-        for (int r = 0; r < g.RowCount(); ++r)
-            if (g.CellSpan(d, r) != TPoint{0, 0} || g.BaseCell(d, r) != TPoint{d, r})
-                s << " merged " << d << "," << r << ": base " << g.BaseCell(d, r).X << "," << g.BaseCell(d, r).Y
-                  << " span " << g.CellSpan(d, r).X << "," << g.CellSpan(d, r).Y << "\n";
-    for (int q = 0; q < g.TotalRowCount() + 1; ++q)
-        if (const TStringList* cells = g.GetHiddenRowCells(q)) {
-            s << " hidden row " << q << ":";
-            for (int c = 0; c < cells->Count(); ++c) s << " [" << StringToUtf8((*cells)[c]) << "]";
-            s << "\n";
-        }
+    WriteAreasAndHiddenRows(s, g);
     return s.str();
 }
 
